@@ -1,0 +1,1 @@
+// Hosts the shared precompiled header; holds no code.
