@@ -1,0 +1,20 @@
+// Conversion errors raised by the number, money and date routines, with the Portuguese texts users see.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace rtl {
+
+// Thrown when a text is not a valid number or date, or a date part is out of range.
+// what() gives the UTF-8 text; message() the same text as a QString.
+class ConvertError : public std::runtime_error {
+public:
+    explicit ConvertError(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace rtl
