@@ -28,13 +28,13 @@ public:
     // Rounded half to even at the fourth decimal, on the value's shortest decimal text, so 0.1 is exactly 0,1000.
     // Throws ConvertError when the value is not finite or out of range.
     static Currency fromDouble(double value);
-    // Parses a Brazilian text ("1234,5", "-0,25", "1.234,50"); throws ConvertError ("'x' não é um valor de
-    // ponto flutuante válido") like strToCurr.
+    // Parses a Brazilian text ("1234,5", "-0,25") as strToCurr does; throws ConvertError
+    // ("'x' não é um valor de ponto flutuante válido").
     static Currency fromString(const QString& text);
 
     constexpr qint64 raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / double(Scale); }
-    // Whole cents, rounded half to even (1,2350 -> 124; 1,2250 -> 122).
+    // Whole cents as the money text shows them: halves away from zero (1,2350 -> 124; 1,2250 -> 123).
     qint64 toCents() const;
     // Shortest text with a decimal comma, as CurrToStr ("12,5", "3", "-0,0001").
     QString toString() const;

@@ -8,20 +8,32 @@
 #include <QStringView>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 namespace rtl {
 
 // ---- Number to text -------------------------------------------------------------------------------------
 
 // Shortest text of up to 15 significant digits with a decimal comma: 12.5 -> "12,5", 3 -> "3", 0.1 -> "0,1",
-// 1e20 -> "1E20", 1.5e-7 -> "1,5E-7", 1/3 -> "0,333333333333333". Exponent form from 1E15 up and below 1E-4.
-// NaN -> "NAN", infinities -> "INF" / "-INF".
+// 1e20 -> "1E20", 1.5e-7 -> "1,5E-7", 1/3 -> "0,333333333333333". Exponent form from 1E15 up and below
+// 0,0001 (0.00001 -> "1E-5"). NaN -> "NAN", infinities -> "INF" / "-INF". Negative zero is "0".
 QString floatToStr(double value);
+// The same general text with another decimal separator and number of significant digits (1..17), for texts
+// that machines read: floatToStr(2.5, u'.', 16) -> "2.5".
+QString floatToStr(double value, QChar decimalSeparator, int precision = 15);
 // Same for money ("12,5", "0,0001").
 QString currToStr(Currency value);
 QString intToStr(qint64 value);
 // Zero-padded hexadecimal, upper case, at least `digits` long.
 QString intToHex(quint64 value, int digits);
+
+enum class FloatFormat { General, Exponent, Fixed, Number, Currency };
+// FloatToStrF: the value is first rounded to `precision` significant digits (at most 15), then written as
+// General (digits = least exponent digits), Exponent ("1,2345E+003" for digits 3), Fixed ("1234,50"),
+// Number ("1.234,50") or Currency ("R$ 1.234,50") with `digits` decimals. Fixed, Number and Currency fall
+// back to General when the integer part has more than `precision` digits.
+// floatToStrF(1234567.891, FloatFormat::Currency, 8, 2) -> "R$ 1.234.567,90".
+QString floatToStrF(double value, FloatFormat format, int precision, int digits);
 
 // Mask formatting: '0' digit or zero, '#' digit or nothing, '.' decimal point (printed as ','), ',' anywhere
 // in the integer part turns on thousands separators (printed as '.'), 'E+'/'E-' exponent, quoted '...'/"..."
@@ -75,11 +87,14 @@ private:
 // format("%.0n", {1500.0}) -> "1.500", format("%5d", {42}) -> "   42". A wrong argument type, a missing
 // argument or a bad specifier throws ConvertError ("Formato 'x' inválido ou incompatível com o argumento").
 QString format(const QString& fmt, std::initializer_list<FormatArg> args);
+// The same with arguments gathered at run time.
+QString format(const QString& fmt, const std::vector<FormatArg>& args);
 
 // ---- Text to number ---------------------------------------------------------------------------------------
-// Leading and trailing blanks are allowed; integers accept a sign and a "$"/"0x" hexadecimal prefix.
-// Floats take ',' as the decimal separator (a '.' is not accepted, as in the original), an optional exponent,
-// and no thousands separators. Money text may also hold thousands dots and an "R$" prefix.
+// Integers: leading blanks, a sign, decimal digits or a "$"/"0x"/"x" hexadecimal prefix; nothing after the
+// digits (a trailing blank is an error, as in the original); out of range is an error.
+// Floats and money: blanks around, a sign, digits with ',' as the decimal separator (a '.' is an error, as in
+// the original), an optional exponent ("1,5E3"); no thousands separators.
 
 // Throws ConvertError "'abc' não é um valor inteiro válido".
 int strToInt(const QString& text);

@@ -1,0 +1,7 @@
+#include "Compartilhados/ORM/Json/JsonBr.h"
+
+const TJsonBrObject& TJsonBr::Objeto()
+{
+    static const TJsonBrObject objeto;
+    return objeto;
+}

@@ -1,0 +1,250 @@
+#include "platform/db/QueryData.h"
+#include "platform/rtl/Text.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace db {
+
+namespace {
+
+constexpr qint64 MsPerDay = 86400000;
+
+qint64 encodeDateTime(const QDateTime& dt)
+{
+    const QDateTime local = dt.timeSpec() == Qt::LocalTime ? dt : dt.toLocalTime();
+    return local.date().toJulianDay() * MsPerDay + local.time().msecsSinceStartOfDay();
+}
+
+QDateTime decodeDateTime(qint64 v)
+{
+    qint64 day = v / MsPerDay;
+    qint64 ms = v % MsPerDay;
+    if (ms < 0) {
+        ms += MsPerDay;
+        --day;
+    }
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+// Upper case without accents for the Latin-1 range by table; other texts go the long way.
+struct LooseTable {
+    char16_t map[256];
+    LooseTable()
+    {
+        for (int i = 0; i < 256; ++i) {
+            QString s(QChar(char16_t(i)));
+            const QString k = rtl::searchKey(s);
+            map[i] = k.size() == 1 ? k.at(0).unicode() : char16_t(i);
+        }
+    }
+};
+
+} // namespace
+
+QString foldText(const QString& text, Fold fold)
+{
+    switch (fold) {
+    case Fold::None: return text;
+    case Fold::Upper: return text.toUpper();
+    case Fold::Loose: {
+        static const LooseTable table;
+        QString out(text.size(), Qt::Uninitialized);
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+        const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (src[i] > 0xFF)
+                return rtl::searchKey(text);
+            dst[i] = table.map[src[i]];
+        }
+        return out;
+    }
+    }
+    return text;
+}
+
+void ColumnData::reserve(size_t n)
+{
+    nulls.reserve(n);
+    switch (store) {
+    case Store::Int: ints.reserve(n); break;
+    case Store::Double: reals.reserve(n); break;
+    case Store::Text: ids.reserve(n); break;
+    case Store::Bytes: bytes.reserve(n); break;
+    }
+}
+
+quint32 ColumnData::addText(const QString& text)
+{
+    if (interning) {
+        auto it = intern.constFind(text);
+        if (it != intern.constEnd())
+            return it.value();
+        const quint32 id = quint32(dict.size());
+        dict.push_back(text);
+        intern.insert(text, id);
+        // Mostly distinct values (descriptions, barcodes): stop paying for the hash.
+        if (dict.size() == 4096 && ids.size() < 4096 * 2) {
+            interning = false;
+            intern.clear();
+            intern.squeeze();
+        }
+        return id;
+    }
+    dict.push_back(text);
+    return quint32(dict.size() - 1);
+}
+
+void ColumnData::appendNull()
+{
+    nulls.push_back(true);
+    switch (store) {
+    case Store::Int: ints.push_back(0); break;
+    case Store::Double: reals.push_back(0); break;
+    case Store::Text: ids.push_back(0); break;
+    case Store::Bytes: bytes.emplace_back(); break;
+    }
+}
+
+void ColumnData::append(const QVariant& v)
+{
+    if (v.isNull()) {
+        appendNull();
+        return;
+    }
+    nulls.push_back(false);
+    switch (store) {
+    case Store::Int:
+        switch (type) {
+        case FieldType::Boolean: ints.push_back(v.toBool() ? 1 : 0); break;
+        case FieldType::Date: ints.push_back(v.toDate().toJulianDay()); break;
+        case FieldType::Time: ints.push_back(v.toTime().msecsSinceStartOfDay()); break;
+        case FieldType::Timestamp: ints.push_back(encodeDateTime(v.toDateTime())); break;
+        default: ints.push_back(v.toLongLong()); break;
+        }
+        break;
+    case Store::Double: reals.push_back(v.toDouble()); break;
+    case Store::Text: ids.push_back(addText(v.toString())); break;
+    case Store::Bytes: bytes.push_back(v.toByteArray()); break;
+    }
+}
+
+void ColumnData::finishLoading()
+{
+    intern.clear();
+    intern.squeeze();
+    interning = false;
+    dict.shrink_to_fit();
+}
+
+void ColumnData::set(int row, const QVariant& v)
+{
+    const size_t r = size_t(row);
+    if (v.isNull()) {
+        nulls[r] = true;
+        return;
+    }
+    nulls[r] = false;
+    switch (store) {
+    case Store::Int:
+        switch (type) {
+        case FieldType::Boolean: ints[r] = v.toBool() ? 1 : 0; break;
+        case FieldType::Date: ints[r] = v.toDate().toJulianDay(); break;
+        case FieldType::Time: ints[r] = v.toTime().msecsSinceStartOfDay(); break;
+        case FieldType::Timestamp: ints[r] = encodeDateTime(v.toDateTime()); break;
+        default: ints[r] = v.toLongLong(); break;
+        }
+        break;
+    case Store::Double: reals[r] = v.toDouble(); break;
+    case Store::Text: {
+        const QString s = v.toString();
+        if (dict[ids[r]] != s)
+            ids[r] = addText(s);
+        break;
+    }
+    case Store::Bytes: bytes[r] = v.toByteArray(); break;
+    }
+    rankValid = false;
+}
+
+QVariant ColumnData::get(int row) const
+{
+    const size_t r = size_t(row);
+    if (nulls[r])
+        return QVariant();
+    switch (store) {
+    case Store::Int:
+        switch (type) {
+        case FieldType::Boolean: return bool(ints[r]);
+        case FieldType::Date: return QDate::fromJulianDay(ints[r]);
+        case FieldType::Time: return QTime::fromMSecsSinceStartOfDay(int(ints[r]));
+        case FieldType::Timestamp: return decodeDateTime(ints[r]);
+        case FieldType::Integer: return int(ints[r]);
+        default: return QVariant::fromValue(qlonglong(ints[r]));
+        }
+    case Store::Double: return reals[r];
+    case Store::Text: return dict[ids[r]];
+    case Store::Bytes: return bytes[r];
+    }
+    return QVariant();
+}
+
+const QString& ColumnData::foldedText(quint32 id, Fold fold)
+{
+    if (fold == Fold::None)
+        return dict[id];
+    const int f = int(fold);
+    auto& cache = folded[f];
+    auto& ready = foldedReady[f];
+    if (ready.size() < dict.size()) {
+        cache.resize(dict.size());
+        ready.resize(dict.size(), 0);
+    }
+    if (!ready[id]) {
+        cache[id] = foldText(dict[id], fold);
+        ready[id] = 1;
+    }
+    return cache[id];
+}
+
+const std::vector<quint32>& ColumnData::sortRank()
+{
+    if (rankValid && rank.size() == dict.size())
+        return rank;
+    const size_t n = dict.size();
+    // Order: letters first ignoring case and accents, then accents/case as a tie-break; the first four
+    // folded characters packed in an integer settle most comparisons without touching the strings.
+    std::vector<QString> keys(n);
+    std::vector<quint64> prefix(n);
+    for (size_t i = 0; i < n; ++i) {
+        keys[i] = foldText(dict[i], Fold::Loose);
+        quint64 p = 0;
+        for (int k = 0; k < 4; ++k)
+            p = (p << 16) | (k < keys[i].size() ? keys[i].at(k).unicode() : 0);
+        prefix[i] = p;
+    }
+    std::vector<quint32> idx(n);
+    std::iota(idx.begin(), idx.end(), 0u);
+    std::sort(idx.begin(), idx.end(), [&](quint32 a, quint32 b) {
+        if (prefix[a] != prefix[b])
+            return prefix[a] < prefix[b];
+        const int c = keys[a].compare(keys[b]);
+        if (c != 0)
+            return c < 0;
+        const int d = dict[a].compare(dict[b]);
+        if (d != 0)
+            return d < 0;
+        return a < b;
+    });
+    rank.assign(n, 0);
+    quint32 r = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && dict[idx[k]] != dict[idx[k - 1]])
+            ++r;
+        rank[idx[k]] = r;
+    }
+    rankValid = true;
+    return rank;
+}
+
+} // namespace db

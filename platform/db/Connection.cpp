@@ -1,0 +1,328 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/Statement.h"
+
+#include <QAtomicInteger>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlIndex>
+#include <QSqlRecord>
+
+namespace db {
+
+namespace {
+
+QString newConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("etiqueta_db_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// A conninfo value in single quotes; Qt turns ';' into blanks, so it is dropped from the value.
+QString conninfoValue(QString value)
+{
+    value.remove(u';');
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + value + u'\'';
+}
+
+Params paramsFromMap(const QVariantMap& map)
+{
+    Params params;
+    params.redefine(map.keys());
+    for (auto it = map.begin(); it != map.end(); ++it)
+        params.byName(it.key()).setValue(it.value());
+    return params;
+}
+
+QString processOffset()
+{
+    const int seconds = QDateTime::currentDateTime().offsetFromUtc();
+    const int a = std::abs(seconds);
+    return QStringLiteral("%1%2:%3")
+        .arg(seconds < 0 ? u'-' : u'+')
+        .arg(a / 3600, 2, 10, QChar(u'0'))
+        .arg((a % 3600) / 60, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+Connection::Connection(const ConnectionSettings& settings) : m_settings(settings), m_name(newConnectionName())
+{
+    QSqlDatabase::addDatabase(m_settings.driver == Driver::PostgreSQL ? QStringLiteral("QPSQL")
+                                                                      : QStringLiteral("QMYSQL"),
+                              m_name);
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::setSettings(const ConnectionSettings& settings)
+{
+    const bool driverChanged = settings.driver != m_settings.driver;
+    close();
+    m_settings = settings;
+    if (driverChanged) {
+        QSqlDatabase::removeDatabase(m_name);
+        m_name = newConnectionName();
+        QSqlDatabase::addDatabase(m_settings.driver == Driver::PostgreSQL ? QStringLiteral("QPSQL")
+                                                                          : QStringLiteral("QMYSQL"),
+                                  m_name);
+    }
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+
+bool Connection::isOpen() const { return database().isOpen(); }
+
+void Connection::open()
+{
+    QSqlDatabase db = database();
+    if (db.isOpen())
+        return;
+    const bool pg = m_settings.driver == Driver::PostgreSQL;
+    db.setHostName(m_settings.host);
+    db.setPort(m_settings.port > 0 ? m_settings.port : (pg ? 5432 : 3306));
+    db.setDatabaseName(m_settings.database);
+    db.setUserName(m_settings.user);
+    db.setPassword(m_settings.password);
+    QStringList options;
+    const int timeout = std::max(1, m_settings.connectTimeoutSeconds);
+    if (pg) {
+        options << QStringLiteral("connect_timeout=%1").arg(timeout);
+        if (!m_settings.applicationName.isEmpty())
+            options << QStringLiteral("application_name=") + conninfoValue(m_settings.applicationName);
+    } else {
+        options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(timeout);
+    }
+    db.setConnectOptions(options.join(u';'));
+    const bool ok = db.open();
+    db.setPassword(QString()); // the handle does not keep it once connected
+    if (!ok) {
+        const QString message = detail::serverMessage(db.lastError(), m_settings.password);
+        throw Error(QStringLiteral("Não foi possível conectar ao banco de dados: ") + message,
+                    Error::Kind::Connection, db.lastError().nativeErrorCode());
+    }
+    m_depth = 0;
+    if (!pg) {
+        // Text in full Unicode (emoji) and TIMESTAMP columns in the program's own offset.
+        try {
+            execute(QStringLiteral("SET NAMES utf8mb4"));
+            execute(QStringLiteral("SET time_zone = :tz"), {{QStringLiteral("tz"), processOffset()}});
+        } catch (...) {
+            db.close();
+            throw;
+        }
+    }
+}
+
+void Connection::close()
+{
+    QSqlDatabase db = database();
+    if (db.isOpen())
+        db.close();
+    m_depth = 0;
+}
+
+bool Connection::ping()
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT 1")) && q.next();
+}
+
+std::unique_ptr<Connection> Connection::clone() const { return std::make_unique<Connection>(m_settings); }
+
+qint64 Connection::serverProcessId()
+{
+    return selectValue(m_settings.driver == Driver::PostgreSQL ? QStringLiteral("SELECT pg_backend_pid()")
+                                                               : QStringLiteral("SELECT CONNECTION_ID()"))
+        .toLongLong();
+}
+
+qint64 Connection::execute(const QString& sql, const QVariantMap& params)
+{
+    return execute(sql, paramsFromMap(params));
+}
+
+qint64 Connection::execute(const QString& sql, const Params& params)
+{
+    QSqlQuery q = detail::run(*this, sql, params);
+    return q.numRowsAffected();
+}
+
+QVariant Connection::selectValue(const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q = detail::run(*this, sql, paramsFromMap(params));
+    if (q.isSelect() && q.next())
+        return q.value(0);
+    return QVariant();
+}
+
+void Connection::beginTransaction()
+{
+    if (!isOpen())
+        throw Error(QStringLiteral("A conexão com o banco de dados não está aberta"), Error::Kind::ConnectionLost);
+    if (m_depth == 0) {
+        QSqlDatabase db = database();
+        if (!db.transaction())
+            detail::raise(*this, db.lastError());
+    } else {
+        execute(QStringLiteral("SAVEPOINT etiqueta_sp%1").arg(m_depth));
+    }
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth <= 0)
+        throw Error(QStringLiteral("Não há transação aberta"), Error::Kind::Usage);
+    if (m_depth == 1) {
+        QSqlDatabase db = database();
+        if (!db.commit()) {
+            const QSqlError e = db.lastError();
+            m_depth = 0;
+            // A failed COMMIT ends the transaction on the server; roll back what the driver still holds.
+            db.rollback();
+            detail::raise(*this, e);
+        }
+        m_depth = 0;
+    } else {
+        execute(QStringLiteral("RELEASE SAVEPOINT etiqueta_sp%1").arg(m_depth - 1));
+        --m_depth;
+    }
+}
+
+void Connection::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    if (m_depth == 1) {
+        m_depth = 0;
+        QSqlDatabase db = database();
+        if (!db.rollback() && isOpen())
+            detail::raise(*this, db.lastError());
+    } else {
+        --m_depth;
+        execute(QStringLiteral("ROLLBACK TO SAVEPOINT etiqueta_sp%1").arg(m_depth));
+        execute(QStringLiteral("RELEASE SAVEPOINT etiqueta_sp%1").arg(m_depth));
+    }
+}
+
+void Connection::markBroken()
+{
+    m_depth = 0;
+}
+
+namespace {
+void requirePostgres(const Connection& c)
+{
+    if (c.driver() != Driver::PostgreSQL)
+        throw Error(QStringLiteral("Bloqueio consultivo só existe no PostgreSQL"), Error::Kind::Usage);
+}
+} // namespace
+
+bool Connection::tryAdvisoryLock(qint64 key)
+{
+    requirePostgres(*this);
+    return selectValue(QStringLiteral("SELECT pg_try_advisory_lock(:k)"), {{QStringLiteral("k"), key}}).toBool();
+}
+
+void Connection::advisoryLock(qint64 key)
+{
+    requirePostgres(*this);
+    selectValue(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{QStringLiteral("k"), key}});
+}
+
+bool Connection::advisoryUnlock(qint64 key)
+{
+    requirePostgres(*this);
+    return selectValue(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{QStringLiteral("k"), key}}).toBool();
+}
+
+QString Connection::quoteIdentifier(const QString& identifier) const
+{
+    if (!detail::isPlainIdentifier(identifier))
+        throw Error(QStringLiteral("Nome inválido: '%1'").arg(identifier), Error::Kind::Usage);
+    const QChar q = m_settings.driver == Driver::PostgreSQL ? u'"' : u'`';
+    QStringList parts = identifier.split(u'.');
+    for (QString& p : parts) {
+        // PostgreSQL folds unquoted names to lower case; quoting keeps the name as the program wrote it
+        // in lower case, which is how the shop's tables are named.
+        if (m_settings.driver == Driver::PostgreSQL)
+            p = p.toLower();
+        p = q + p + q;
+    }
+    return parts.join(u'.');
+}
+
+QStringList Connection::primaryKey(const QString& table)
+{
+    if (!detail::isPlainIdentifier(table))
+        throw Error(QStringLiteral("Nome de tabela inválido: '%1'").arg(table), Error::Kind::Usage);
+    QString name = table;
+    if (m_settings.driver == Driver::PostgreSQL)
+        name = name.toLower();
+    const QSqlIndex index = database().primaryIndex(name);
+    QStringList out;
+    for (int i = 0; i < index.count(); ++i)
+        out << index.fieldName(i);
+    return out;
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection) { m_connection.beginTransaction(); }
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            m_connection.rollback();
+        } catch (...) {
+            // The link may be gone; the server has rolled back by itself then.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_connection.commit();
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_connection.rollback();
+}
+
+AdvisoryLock::AdvisoryLock(Connection& connection, qint64 key) : m_connection(connection), m_key(key)
+{
+    m_connection.advisoryLock(key);
+}
+
+AdvisoryLock::~AdvisoryLock()
+{
+    try {
+        m_connection.advisoryUnlock(m_key);
+    } catch (...) {
+        // A lost session releases its locks on the server.
+    }
+}
+
+} // namespace db

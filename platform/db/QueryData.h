@@ -1,0 +1,143 @@
+// Internal state of a Query: the rows stored per column, the sorted and filtered orders, the cursor, the
+// edit buffer and the pending cached changes. Not part of the public interface.
+#pragma once
+
+#include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
+
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace db {
+
+enum class Store : quint8 { Int, Double, Text, Bytes };
+
+// How text is compared: as stored, by upper case (accents kept), or by upper case without accents.
+enum class Fold : quint8 { None, Upper, Loose };
+
+// One column of every row. Text is a dictionary of distinct values plus one id per row, so repeated values
+// (supplier names, the shop's own data on every row) take four bytes a row.
+struct ColumnData {
+    FieldType type = FieldType::Unknown;
+    Store store = Store::Text;
+    std::vector<qint64> ints;   // integers, Booleans, dates (Julian day), times (ms of day), timestamps
+    std::vector<double> reals;  // float, numeric, money
+    std::vector<quint32> ids;   // text: index into dict
+    std::vector<QString> dict;
+    std::vector<QByteArray> bytes;
+    std::vector<bool> nulls;
+
+    // Loading: repeated texts share one dictionary entry while that pays off.
+    QHash<QString, quint32> intern;
+    bool interning = true;
+
+    // Lazy caches over dict (folded texts per id; sort rank per id).
+    std::vector<QString> folded[3];
+    std::vector<quint8> foldedReady[3];
+    std::vector<quint32> rank;
+    bool rankValid = false;
+
+    void reserve(size_t n);
+    void appendNull();
+    void append(const QVariant& value); // value already of the column's canonical type, or null
+    void set(int row, const QVariant& value);
+    QVariant get(int row) const;
+    bool isNull(int row) const { return nulls[size_t(row)]; }
+    quint32 addText(const QString& text);
+    const QString& foldedText(quint32 id, Fold fold);
+    const std::vector<quint32>& sortRank();
+    void invalidateCaches() { rankValid = false; }
+    void finishLoading();
+};
+
+// Folding of a text for comparisons.
+QString foldText(const QString& text, Fold fold);
+
+namespace detail {
+struct FilterExpr;
+}
+
+enum : quint8 { RowUnchanged = 0, RowModified, RowInserted, RowDeleted, RowDropped };
+
+class QueryData {
+public:
+    explicit QueryData(Query* owner) : q(owner) {}
+
+    Query* q;
+    Connection* connection = nullptr;
+
+    QString sqlText;
+    detail::ParsedStatement parsed;
+    Params params;
+    qint64 affected = -1;
+
+    // Fields
+    std::vector<FieldDef> defs;       // per result column
+    std::vector<int> fieldOrder;      // position -> column
+    QHash<QString, int> fieldIndex;   // lower-case name -> column (first of that name)
+    bool hasOriginInfo = false;       // the driver told the real table of each column
+
+    // Rows
+    std::vector<ColumnData> cols;
+    int rowCount = 0;
+    std::vector<quint8> status;
+    std::vector<int> sorted;          // live rows in index order
+    std::vector<int> view;            // sorted rows that pass the filter
+    int cur = -1;                     // index into view
+    bool bofFlag = true;
+    bool eofFlag = true;
+    DatasetState state = DatasetState::Inactive;
+
+    // Edit buffer
+    int editRow = -1;
+    std::vector<QVariant> buffer;
+    std::vector<bool> bufferTouched;
+
+    // Pending cached changes
+    std::vector<int> pending;
+    std::unordered_map<int, std::vector<QVariant>> originals;
+    std::unordered_map<int, std::vector<bool>> assigned;
+
+    // Options
+    bool cached = false;
+    QString keyFieldsText;
+    QString updatingTableName;
+    QString indexText;
+    struct SortKey {
+        int column;
+        bool descending;
+    };
+    std::vector<SortKey> sortKeys;
+    QString filterText;
+    std::shared_ptr<detail::FilterExpr> filterExpr;
+    bool filterOn = false;
+    FilterOptions filterOpts;
+
+    // ---- helpers ----
+    bool active() const { return state != DatasetState::Inactive; }
+    void requireActive() const;
+    void requireRow() const;
+    int column(const QString& name) const; // -1 when absent
+    int columnOrThrow(const QString& name) const;
+    int physical(int viewRow) const { return view[size_t(viewRow)]; }
+    int currentPhysical() const { return cur >= 0 && cur < int(view.size()) ? view[size_t(cur)] : -1; }
+    QVariant value(int row, int col) const; // the edit buffer for the row being edited
+    bool isNull(int row, int col) const;
+    QVariant currentValue(int col) const;
+    void setBufferValue(int col, const QVariant& canonical);
+
+    QVariant convert(int col, const QVariant& value) const; // to the canonical type; throws Error
+    QString asString(int col, const QVariant& v) const;
+    QString displayText(int col, const QVariant& v) const;
+
+    void rebuildSorted();
+    void rebuildView();
+    std::function<bool(int)> compileFilter() const; // empty function = no filter
+    void setCursor(int viewRow, bool notify = true);
+    void emitCurrent();
+};
+
+} // namespace db

@@ -1,0 +1,435 @@
+#include "platform/report/Layout.h"
+
+#include "platform/report/DisplayFormat.h"
+#include "platform/report/LayoutReader.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TextTemplate.h"
+
+#include <QLoggingCategory>
+#include <QMutex>
+
+namespace report {
+
+Q_LOGGING_CATEGORY(lcReport, "etiqueta.report")
+
+namespace {
+
+// Labels of one batch repeat the same barcodes: keep the last encodings.
+class BarcodeCache {
+public:
+    std::shared_ptr<const BarcodeGeometry> get(Symbology s, const QString& data, bool text, QSizeF box, QString* why)
+    {
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(int(s))
+                                .arg(text)
+                                .arg(box.width(), 0, 'f', 2)
+                                .arg(box.height(), 0, 'f', 2)
+                                .arg(data);
+        {
+            QMutexLocker lock(&m_mutex);
+            const auto it = m_entries.constFind(key);
+            if (it != m_entries.constEnd()) {
+                if (why)
+                    *why = it->reason;
+                return it->geometry;
+            }
+        }
+        Entry e;
+        e.geometry = Barcode::encode(s, data, text, box, &e.reason);
+        if (why)
+            *why = e.reason;
+        QMutexLocker lock(&m_mutex);
+        if (m_entries.size() > 512)
+            m_entries.clear();
+        m_entries.insert(key, e);
+        return e.geometry;
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<const BarcodeGeometry> geometry;
+        QString reason;
+    };
+    QMutex m_mutex;
+    QHash<QString, Entry> m_entries;
+};
+
+BarcodeCache& barcodeCache()
+{
+    static BarcodeCache cache;
+    return cache;
+}
+
+struct Override {
+    std::optional<bool> visible;
+    std::optional<double> fontSize;
+};
+
+bool compareValues(const QString& left, Condition::Op op, const QString& right)
+{
+    const auto l = numericValue(QVariant(left));
+    const auto r = numericValue(QVariant(right));
+    int cmp;
+    if (l && r)
+        cmp = (*l < *r) ? -1 : (*l > *r ? 1 : 0);
+    else
+        cmp = left.compare(right);
+    switch (op) {
+    case Condition::Op::Equal:
+        return cmp == 0;
+    case Condition::Op::NotEqual:
+        return cmp != 0;
+    case Condition::Op::Less:
+        return cmp < 0;
+    case Condition::Op::LessEqual:
+        return cmp <= 0;
+    case Condition::Op::Greater:
+        return cmp > 0;
+    case Condition::Op::GreaterEqual:
+        return cmp >= 0;
+    default:
+        return false;
+    }
+}
+
+bool evaluate(const Condition& c, const TemplateScope& scope)
+{
+    QString subject;
+    switch (c.subject) {
+    case Condition::Subject::All:
+        for (const Condition& child : c.children)
+            if (!evaluate(child, scope))
+                return false;
+        return true;
+    case Condition::Subject::Any:
+        for (const Condition& child : c.children)
+            if (evaluate(child, scope))
+                return true;
+        return false;
+    case Condition::Subject::Not:
+        return !evaluate(c.children.front(), scope);
+    case Condition::Subject::Variable: {
+        const auto v = scope.variables ? scope.variables->value(c.operand) : std::nullopt;
+        subject = v ? displayText(*v) : QString();
+        break;
+    }
+    case Condition::Subject::Field: {
+        const auto v = referenceValue(c.operand, scope);
+        subject = v ? displayText(*v) : QString();
+        break;
+    }
+    case Condition::Subject::Length:
+        subject = QString::number(expandTemplate(c.operand, QString(), scope).size());
+        break;
+    case Condition::Subject::Text:
+        subject = expandTemplate(c.operand, QString(), scope);
+        break;
+    }
+    switch (c.op) {
+    case Condition::Op::Empty:
+        return subject.trimmed().isEmpty();
+    case Condition::Op::NotEmpty:
+        return !subject.trimmed().isEmpty();
+    case Condition::Op::In:
+    case Condition::Op::NotIn: {
+        bool found = false;
+        for (const QString& v : c.values)
+            found = found || compareValues(subject, Condition::Op::Equal, v);
+        return c.op == Condition::Op::In ? found : !found;
+    }
+    default:
+        return compareValues(subject, c.op, c.values.value(0));
+    }
+}
+
+} // namespace
+
+Layout::Layout(LayoutDefinition definition) : m_def(std::move(definition))
+{
+    for (PageSpec& page : m_def.pages)
+        for (Band& band : page.bands)
+            for (LayoutObject& obj : band.objects)
+                m_objects.insert(obj.name().toLower(), &obj);
+    clearVariables();
+}
+
+std::unique_ptr<Layout> Layout::fromFile(const QString& path)
+{
+    return std::make_unique<Layout>(LayoutReader::readFile(path));
+}
+
+void Layout::setVariable(const QString& name, const QVariant& value) { m_variables.set(name, value); }
+
+QVariant Layout::variable(const QString& name) const { return m_variables.value(name).value_or(QVariant()); }
+
+void Layout::clearVariables()
+{
+    m_variables.clear();
+    for (const auto& [name, value] : m_def.variables)
+        m_variables.set(name, value);
+}
+
+void Layout::setDataSource(const QString& name, DataSource* source)
+{
+    if (source)
+        m_bindings.insert(name.toLower(), Binding{name, source});
+    else
+        m_bindings.remove(name.toLower());
+}
+
+DataSource* Layout::dataSource(const QString& name) const
+{
+    const auto it = m_bindings.constFind(name.toLower());
+    if (it != m_bindings.constEnd())
+        return it->source;
+    return registeredDataSource(name);
+}
+
+LayoutObject* Layout::findObject(const QString& name) { return m_objects.value(name.toLower(), nullptr); }
+
+LayoutObject& Layout::object(const QString& name)
+{
+    if (LayoutObject* o = findObject(name))
+        return *o;
+    throw Error(QStringLiteral("O layout \"%1\" não tem o objeto \"%2\".").arg(m_def.name, name));
+}
+
+std::vector<LayoutObject*> Layout::objects()
+{
+    std::vector<LayoutObject*> out;
+    for (PageSpec& page : m_def.pages)
+        for (Band& band : page.bands)
+            for (LayoutObject& obj : band.objects)
+                out.push_back(&obj);
+    return out;
+}
+
+const PreparedReport& Layout::prepare()
+{
+    auto out = std::make_shared<PreparedReport>();
+    out->layoutName = m_def.name;
+    for (const PageSpec& spec : m_def.pages)
+        preparePage(spec, *out);
+    for (const QString& problem : std::as_const(out->problems))
+        qCWarning(lcReport).noquote() << m_def.name << ":" << problem;
+    m_prepared = std::move(out);
+    return *m_prepared;
+}
+
+void Layout::preparePage(const PageSpec& spec, PreparedReport& out)
+{
+    const size_t firstPage = out.pages.size();
+    auto newPage = [&]() -> PreparedPage& {
+        out.pages.emplace_back();
+        out.pages.back().sizeMm = QSizeF(spec.width.toMm(), spec.height.toMm());
+        return out.pages.back();
+    };
+    newPage();
+
+    const Distance bottom = spec.dataBottom.toMm() > 0 ? spec.dataBottom : spec.height;
+    const int columns = std::max(1, spec.columns);
+    const Distance columnWidth = spec.columnWidth.toMm() > 0
+                                     ? spec.columnWidth
+                                     : (spec.width - spec.columnGap * (columns - 1)) / double(columns);
+    bool flowStarted = false;
+    Distance y;
+    int column = 0;
+
+    for (const Band& band : spec.bands) {
+        if (band.kind != BandKind::Data)
+            continue;
+        DataSource* ds = dataSource(band.dataset);
+        if (!ds) {
+            out.problems << QStringLiteral("dataset \"%1\" não ligado ao layout").arg(band.dataset);
+            continue;
+        }
+        if (!ds->isOpen())
+            continue;
+        if (!flowStarted || y < band.top) {
+            y = std::max(y, band.top);
+            flowStarted = true;
+        }
+        column = 0;
+        const int saved = ds->position();
+        int line = 0;
+        for (ds->first(); !ds->eof(); ds->next()) {
+            if (column == 0 && y + band.height > bottom + Distance::mm(0.001) && y > band.top) {
+                newPage();
+                y = band.top;
+            }
+            ++line;
+            const Distance x = (columnWidth + spec.columnGap) * column;
+            emitObjects(band, x, y, int(out.pages.size() - firstPage), line, out.pages.back(), out);
+            if (++column == columns) {
+                column = 0;
+                y += band.height;
+            }
+        }
+        if (column != 0) {
+            column = 0;
+            y += band.height;
+        }
+        ds->setPosition(saved);
+    }
+
+    for (const Band& band : spec.bands) {
+        if (band.kind != BandKind::Summary)
+            continue;
+        Distance top = flowStarted ? std::max(y, band.top) : band.top;
+        if (top + band.height > bottom + Distance::mm(0.001) && top > band.top) {
+            newPage();
+            top = band.top;
+        }
+        emitObjects(band, Distance(), top, int(out.pages.size() - firstPage), 0, out.pages.back(), out);
+        y = top + band.height;
+    }
+
+    // Page bands go under the rows, on every page of this page's run.
+    for (size_t i = firstPage; i < out.pages.size(); ++i) {
+        PreparedPage pageBand;
+        for (const Band& band : spec.bands)
+            if (band.kind == BandKind::Page)
+                emitObjects(band, Distance(), band.top, int(i - firstPage + 1), 0, pageBand, out);
+        auto& items = out.pages[i].items;
+        items.insert(items.begin(), std::make_move_iterator(pageBand.items.begin()),
+                     std::make_move_iterator(pageBand.items.end()));
+    }
+}
+
+void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, int line, PreparedPage& target,
+                         PreparedReport& out)
+{
+    TemplateScope scope;
+    scope.variables = &m_variables;
+    scope.dataSource = [this](const QString& name) { return dataSource(name); };
+    scope.page = page;
+    scope.line = line;
+    scope.problems = &out.problems;
+
+    // Rules decide visibility and font sizes for this band at these rows, on top of what code has set.
+    QHash<QString, Override> overrides;
+    for (const Rule& rule : m_def.rules) {
+        bool touchesBand = false;
+        for (const auto* list : {&rule.then, &rule.otherwise})
+            for (const RuleAction& a : *list)
+                for (const LayoutObject& o : band.objects)
+                    touchesBand = touchesBand || o.name().compare(a.object, Qt::CaseInsensitive) == 0;
+        if (!touchesBand)
+            continue;
+        const auto& actions = evaluate(rule.when, scope) ? rule.then : rule.otherwise;
+        for (const RuleAction& a : actions) {
+            Override& o = overrides[a.object.toLower()];
+            if (a.visible)
+                o.visible = a.visible;
+            if (a.fontSize)
+                o.fontSize = a.fontSize;
+        }
+    }
+
+    for (const LayoutObject& obj : band.objects) {
+        Override ov;
+        if (!overrides.isEmpty())
+            ov = overrides.value(obj.name().toLower());
+        if (!ov.visible.value_or(obj.isVisible()))
+            continue;
+
+        PreparedItem item;
+        item.kind = obj.kind();
+        item.name = obj.name();
+        item.rectMm = obj.box().translated(dx, dy).toRectMm();
+        item.rotation = obj.rotation();
+        item.color = obj.color();
+        item.fill = obj.fill();
+        item.frame = obj.frame();
+
+        switch (obj.kind()) {
+        case ObjectKind::Text: {
+            item.text = obj.textIsTemplate() ? expandTemplate(obj.text(), obj.displayFormat(), scope) : obj.text();
+            item.font = obj.font();
+            if (ov.fontSize)
+                item.font.size = *ov.fontSize;
+            item.hAlign = obj.hAlign();
+            item.vAlign = obj.vAlign();
+            item.wordWrap = obj.wordWrap();
+            if (obj.shrinkToFit())
+                item.font.size =
+                    PageRenderer::fittingFontSize(item.text, item.font, item.rectMm, item.wordWrap, item.rotation);
+            break;
+        }
+        case ObjectKind::Barcode: {
+            const QString data =
+                obj.barcodeDataIsTemplate() ? expandTemplate(obj.barcodeData(), QString(), scope) : obj.barcodeData();
+            item.barcodeData = data.trimmed();
+            item.symbology = obj.symbology();
+            item.showText = obj.showText();
+            QSizeF box = item.rectMm.size();
+            const double r = obj.rotation() * M_PI / 180.0;
+            if (std::abs(std::sin(r)) > std::abs(std::cos(r)))
+                box.transpose();
+            item.barcode = barcodeCache().get(item.symbology, item.barcodeData, item.showText, box, &item.barcodeError);
+            if (!item.barcode)
+                out.problems << QStringLiteral("%1: %2").arg(obj.name(), item.barcodeError);
+            break;
+        }
+        case ObjectKind::Picture:
+            item.picture = obj.picture();
+            item.keepAspect = obj.keepAspect();
+            break;
+        case ObjectKind::Line:
+            item.lineMm = QLineF(item.rectMm.topLeft(), item.rectMm.topLeft() + QPointF(obj.width().toMm(), obj.height().toMm()));
+            item.lineWidthMm = obj.lineWidth().toMm();
+            break;
+        case ObjectKind::Rectangle:
+            break;
+        }
+        target.items.push_back(std::move(item));
+    }
+}
+
+PrintSink* Layout::sink() const { return m_sink ? m_sink : jobRecorder(); }
+
+void Layout::ensurePrepared()
+{
+    if (!m_prepared)
+        prepare();
+}
+
+bool Layout::print()
+{
+    ensurePrepared();
+    if (m_options.copies < 1)
+        return false;
+    if (PrintSink* s = sink()) {
+        s->deliver(PrintJob{JobKind::Print, m_def.name, m_options, m_prepared});
+        return true;
+    }
+    return PrinterOutput::print(*m_prepared, m_options);
+}
+
+void Layout::showPreview()
+{
+    prepare();
+    if (PrintSink* s = sink()) {
+        s->deliver(PrintJob{JobKind::Preview, m_def.name, m_options, m_prepared});
+        return;
+    }
+    PrinterOutput::preview(*m_prepared, m_options);
+}
+
+void Layout::exportPdf(const QString& path)
+{
+    ensurePrepared();
+    PrinterOutput::writePdf(*m_prepared, path);
+}
+
+QImage Layout::renderPage(int pageIndex, double dpi)
+{
+    ensurePrepared();
+    if (pageIndex < 0 || pageIndex >= int(m_prepared->pages.size()))
+        return {};
+    return PageRenderer::toImage(m_prepared->pages[size_t(pageIndex)], dpi);
+}
+
+} // namespace report

@@ -1,0 +1,210 @@
+#include "platform/report/PageRenderer.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+QFont toQFont(const FontSpec& f)
+{
+    QFont q(f.family);
+    q.setPointSizeF(f.size);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    // Same advances at every resolution, so a text that fits at 600 dpi fits on the printer too.
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+
+Qt::Alignment alignment(HAlign h, VAlign v)
+{
+    Qt::Alignment a;
+    switch (h) {
+    case HAlign::Left:
+        a = Qt::AlignLeft;
+        break;
+    case HAlign::Center:
+        a = Qt::AlignHCenter;
+        break;
+    case HAlign::Right:
+        a = Qt::AlignRight;
+        break;
+    case HAlign::Justify:
+        a = Qt::AlignJustify;
+        break;
+    }
+    switch (v) {
+    case VAlign::Top:
+        a |= Qt::AlignTop;
+        break;
+    case VAlign::Center:
+        a |= Qt::AlignVCenter;
+        break;
+    case VAlign::Bottom:
+        a |= Qt::AlignBottom;
+        break;
+    }
+    return a;
+}
+
+bool quarterTurned(double degrees)
+{
+    const double r = degrees * M_PI / 180.0;
+    return std::abs(std::sin(r)) > std::abs(std::cos(r));
+}
+
+QRectF scaled(const QRectF& mm, double k) { return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k); }
+
+void drawFrame(QPainter& p, const QRectF& r, const FrameSpec& f, double k)
+{
+    if (!f.any())
+        return;
+    QPen pen(f.color, std::max(0.5, f.width.toMm() * k));
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+    if (f.left && f.top && f.right && f.bottom) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
+    if (f.left)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (f.top)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (f.right)
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (f.bottom)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+const QImage& referenceDevice()
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
+        return img;
+    }();
+    return device;
+}
+
+} // namespace
+
+double PageRenderer::fittingFontSize(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
+                                     double rotation)
+{
+    if (text.isEmpty())
+        return font.size;
+    const double k = 600 / 25.4;
+    QSizeF box(rectMm.width() * k, rectMm.height() * k);
+    if (quarterTurned(rotation))
+        box.transpose();
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0);
+    FontSpec f = font;
+    const double minimum = 3.0;
+    // Coarse steps first, then half points, to keep long batches quick.
+    while (f.size > minimum) {
+        const QFontMetricsF fm(toQFont(f), const_cast<QImage*>(&referenceDevice()));
+        const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), flags, text);
+        if (need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5)
+            return f.size;
+        f.size = std::max(minimum, f.size - (f.size > 12 ? 1.0 : 0.5));
+    }
+    return minimum;
+}
+
+void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool raster)
+{
+    for (const PreparedItem& item : page.items) {
+        p.save();
+        if (item.kind == ObjectKind::Line) {
+            QPen pen(item.color, std::max(raster ? 1.0 : 0.5, item.lineWidthMm * k));
+            p.setPen(pen);
+            p.setRenderHint(QPainter::Antialiasing, !raster);
+            p.drawLine(QLineF(item.lineMm.p1() * k, item.lineMm.p2() * k));
+            p.restore();
+            continue;
+        }
+
+        const QRectF box = scaled(item.rectMm, k);
+        p.translate(box.center());
+        if (item.rotation != 0)
+            p.rotate(-item.rotation);
+        QSizeF size = box.size();
+        if (item.kind != ObjectKind::Rectangle && quarterTurned(item.rotation))
+            size.transpose();
+        const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+
+        if (item.fill.isValid())
+            p.fillRect(local, item.fill);
+
+        switch (item.kind) {
+        case ObjectKind::Text: {
+            if (!item.text.isEmpty()) {
+                p.setFont(toQFont(item.font));
+                p.setPen(item.color);
+                QTextOption option(alignment(item.hAlign, item.vAlign));
+                option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+                p.setClipRect(local, Qt::IntersectClip);
+                p.drawText(local, item.text, option);
+                p.setClipping(false);
+            }
+            break;
+        }
+        case ObjectKind::Picture: {
+            if (!item.picture.isNull()) {
+                QRectF target = local;
+                if (item.keepAspect) {
+                    QSizeF s = item.picture.size();
+                    s.scale(local.size(), Qt::KeepAspectRatio);
+                    target = QRectF(local.center() - QPointF(s.width() / 2, s.height() / 2), s);
+                }
+                p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                p.drawImage(target, item.picture);
+            }
+            break;
+        }
+        case ObjectKind::Barcode: {
+            if (item.barcode) {
+                Barcode::paint(p, local, *item.barcode, item.color, raster ? k : 0);
+            } else if (!item.frame.any()) {
+                // The empty box tells whoever looks at the label that a barcode belongs here.
+                FrameSpec empty;
+                empty.left = empty.top = empty.right = empty.bottom = true;
+                empty.color = Qt::gray;
+                drawFrame(p, local, empty, k);
+            }
+            break;
+        }
+        case ObjectKind::Rectangle:
+        case ObjectKind::Line:
+            break;
+        }
+        drawFrame(p, local, item.frame, k);
+        p.restore();
+    }
+}
+
+QImage PageRenderer::toImage(const PreparedPage& page, double dpi)
+{
+    const double k = dpi / 25.4;
+    QImage image(std::max(1, int(std::lround(page.sizeMm.width() * k))),
+                 std::max(1, int(std::lround(page.sizeMm.height() * k))), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    paint(painter, page, k, true);
+    painter.end();
+    return image;
+}
+
+} // namespace report

@@ -1,0 +1,24 @@
+// Draws a prepared page with QPainter on any device: printer, PDF writer or raster image.
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+
+class QPainter;
+
+namespace report {
+
+class PageRenderer {
+public:
+    // `dotsPerMm`: device units per millimetre; the page's top-left corner is the device origin.
+    // `raster` aligns barcode modules to whole dots (images and thermal printers).
+    static void paint(QPainter& painter, const PreparedPage& page, double dotsPerMm, bool raster);
+
+    // A page as an image at `dpi` (white background), what a printer of that resolution receives.
+    static QImage toImage(const PreparedPage& page, double dpi);
+
+    // The fitting used when preparing: the largest size up to `item.font.size` at which the text fits.
+    static double fittingFontSize(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
+                                  double rotation);
+};
+
+} // namespace report

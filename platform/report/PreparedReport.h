@@ -1,0 +1,62 @@
+// The result of preparing a layout: pages whose objects hold their final texts, pictures and encoded
+// barcodes in page millimetres. Renderers only draw this; recorders only read it.
+#pragma once
+
+#include "platform/report/Barcode.h"
+#include "platform/report/LayoutObject.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace report {
+
+struct PreparedItem {
+    ObjectKind kind = ObjectKind::Text;
+    QString name;
+    QRectF rectMm;      // page millimetres
+    double rotation = 0; // degrees counter-clockwise
+    QColor color;
+    QColor fill;
+    FrameSpec frame;
+
+    // Text
+    QString text;
+    FontSpec font;      // size after shrinking to fit
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    bool wordWrap = true;
+
+    // Barcode
+    Symbology symbology = Symbology::Ean13;
+    QString barcodeData;
+    QString barcodeError; // why the data was not drawn; empty when it was
+    bool showText = true;
+    std::shared_ptr<const BarcodeGeometry> barcode;
+
+    // Picture
+    QImage picture;
+    bool keepAspect = true;
+
+    // Line
+    QLineF lineMm;
+    double lineWidthMm = 0.2;
+};
+
+struct PreparedPage {
+    QSizeF sizeMm;
+    std::vector<PreparedItem> items;
+};
+
+struct PreparedReport {
+    QString layoutName;
+    std::vector<PreparedPage> pages;
+    // Things that did not print as designed (unknown variables, barcodes refused); the job went on.
+    QStringList problems;
+};
+
+} // namespace report

@@ -1,0 +1,194 @@
+#include "platform/report/TextTemplate.h"
+
+#include "platform/report/DataSource.h"
+#include "platform/report/DisplayFormat.h"
+#include "platform/rtl/DateTime.h"
+
+namespace report {
+
+namespace {
+
+struct Reference {
+    enum class Kind { Invalid, Field, Variable, Date, Time, Page, Line, Sum, Count };
+    Kind kind = Kind::Invalid;
+    QString dataset;
+    QString name; // field or variable
+};
+
+bool isIdentifier(QStringView s)
+{
+    if (s.isEmpty() || !(s[0].isLetter() || s[0] == u'_'))
+        return false;
+    for (QChar c : s)
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            return false;
+    return true;
+}
+
+Reference fieldReference(QStringView text)
+{
+    Reference r;
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot <= 0)
+        return r;
+    const QStringView dataset = text.left(dot).trimmed();
+    QStringView field = text.mid(dot + 1).trimmed();
+    if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"'))
+        field = field.mid(1, field.size() - 2);
+    else if (!isIdentifier(field))
+        return r;
+    if (!isIdentifier(dataset) || field.isEmpty() || field.contains(u'"'))
+        return r;
+    r.kind = Reference::Kind::Field;
+    r.dataset = dataset.toString();
+    r.name = field.toString();
+    return r;
+}
+
+Reference parse(QStringView content)
+{
+    const QStringView c = content.trimmed();
+    Reference r;
+    if (c.isEmpty())
+        return r;
+    const qsizetype paren = c.indexOf(u'(');
+    if (paren > 0 && c.endsWith(u')')) {
+        const QStringView function = c.left(paren).trimmed();
+        const QStringView argument = c.mid(paren + 1, c.size() - paren - 2).trimmed();
+        if (function.compare(u"Sum", Qt::CaseInsensitive) == 0) {
+            r = fieldReference(argument);
+            if (r.kind == Reference::Kind::Field)
+                r.kind = Reference::Kind::Sum;
+            return r;
+        }
+        if (function.compare(u"Count", Qt::CaseInsensitive) == 0 && isIdentifier(argument)) {
+            r.kind = Reference::Kind::Count;
+            r.dataset = argument.toString();
+        }
+        return r;
+    }
+    if (c.contains(u'.'))
+        return fieldReference(c);
+    if (!isIdentifier(c))
+        return r;
+    r.name = c.toString();
+    if (c.compare(u"Date", Qt::CaseInsensitive) == 0)
+        r.kind = Reference::Kind::Date;
+    else if (c.compare(u"Time", Qt::CaseInsensitive) == 0)
+        r.kind = Reference::Kind::Time;
+    else if (c.compare(u"Page", Qt::CaseInsensitive) == 0)
+        r.kind = Reference::Kind::Page;
+    else if (c.compare(u"Line", Qt::CaseInsensitive) == 0)
+        r.kind = Reference::Kind::Line;
+    else
+        r.kind = Reference::Kind::Variable;
+    return r;
+}
+
+void report(const TemplateScope& scope, const QString& problem)
+{
+    if (scope.problems && !scope.problems->contains(problem))
+        scope.problems->append(problem);
+}
+
+// Walks every row of a dataset and puts the cursor back where it was.
+template <typename Fn>
+void forEachRow(DataSource* ds, Fn fn)
+{
+    if (!ds || !ds->isOpen())
+        return;
+    const int saved = ds->position();
+    for (ds->first(); !ds->eof(); ds->next())
+        fn();
+    ds->setPosition(saved);
+}
+
+std::optional<QVariant> resolve(const Reference& r, const TemplateScope& scope)
+{
+    switch (r.kind) {
+    case Reference::Kind::Invalid:
+        return std::nullopt;
+    case Reference::Kind::Date:
+        return QVariant(rtl::toQDate(rtl::date()));
+    case Reference::Kind::Time:
+        return QVariant(rtl::toQTime(rtl::time()));
+    case Reference::Kind::Page:
+        return QVariant(scope.page);
+    case Reference::Kind::Line:
+        return QVariant(scope.line);
+    case Reference::Kind::Variable: {
+        if (scope.variables)
+            if (auto v = scope.variables->value(r.name))
+                return v;
+        report(scope, QStringLiteral("variável \"%1\" não definida").arg(r.name));
+        return QVariant();
+    }
+    case Reference::Kind::Field:
+    case Reference::Kind::Sum:
+    case Reference::Kind::Count:
+        break;
+    }
+
+    DataSource* ds = scope.dataSource ? scope.dataSource(r.dataset) : nullptr;
+    if (!ds) {
+        report(scope, QStringLiteral("dataset \"%1\" não ligado ao layout").arg(r.dataset));
+        return QVariant();
+    }
+    if (r.kind == Reference::Kind::Count) {
+        int count = 0;
+        forEachRow(ds, [&] { ++count; });
+        return QVariant(count);
+    }
+    // A closed dataset prints its fields empty, as a slot nobody filled.
+    if (!ds->isOpen())
+        return QVariant();
+    if (!ds->hasField(r.name)) {
+        report(scope, QStringLiteral("campo \"%1\" não existe em \"%2\"").arg(r.name, r.dataset));
+        return QVariant();
+    }
+    if (r.kind == Reference::Kind::Field)
+        return ds->value(r.name);
+    double sum = 0;
+    forEachRow(ds, [&] {
+        if (auto n = numericValue(ds->value(r.name)))
+            sum += *n;
+    });
+    return QVariant(sum);
+}
+
+} // namespace
+
+std::optional<QVariant> referenceValue(const QString& reference, const TemplateScope& scope)
+{
+    return resolve(parse(reference), scope);
+}
+
+QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope)
+{
+    const qsizetype firstOpen = templ.indexOf(u'[');
+    if (firstOpen < 0)
+        return templ;
+    QString out;
+    out.reserve(templ.size() + 16);
+    qsizetype pos = 0;
+    qsizetype open = firstOpen;
+    while (open >= 0) {
+        const qsizetype close = templ.indexOf(u']', open + 1);
+        if (close < 0)
+            break;
+        // "[[x]" keeps its first bracket as text: the reference starts at the last '[' before the ']'.
+        const qsizetype inner = templ.lastIndexOf(u'[', close);
+        out += QStringView(templ).mid(pos, inner - pos);
+        const Reference r = parse(QStringView(templ).mid(inner + 1, close - inner - 1));
+        if (const auto value = resolve(r, scope))
+            out += displayText(*value, format);
+        else
+            out += QStringView(templ).mid(inner, close - inner + 1);
+        pos = close + 1;
+        open = templ.indexOf(u'[', pos);
+    }
+    out += QStringView(templ).mid(pos);
+    return out;
+}
+
+} // namespace report

@@ -1,0 +1,35 @@
+// Texts with references in square brackets: [dataset."field"] (or [dataset.field]), [variable], and the
+// built-ins [Date], [Time], [Page], [Line], [Sum(dataset."field")], [Count(dataset)]. Values replace their
+// references once and are never read again, so a value holding brackets or quotes prints as it stands.
+// Brackets that hold no reference ("[ 10% ]") are printed as written.
+#pragma once
+
+#include "platform/report/Variables.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace report {
+
+class DataSource;
+
+// What references are resolved against while a page is prepared.
+struct TemplateScope {
+    const Variables* variables = nullptr;
+    std::function<DataSource*(const QString&)> dataSource; // nullptr when the layout has no such dataset
+    int page = 1;
+    int line = 0;                                           // row number within the data band, from 1
+    QStringList* problems = nullptr;                        // unknown names are reported here
+};
+
+// The text with every reference replaced by its value's display text (`format` applied to each value).
+QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope);
+
+// The value of one reference, as written between the brackets ("frxDBDataset1.\"preco\"", "TipoPreco").
+// nullopt when it names nothing.
+std::optional<QVariant> referenceValue(const QString& reference, const TemplateScope& scope);
+
+} // namespace report

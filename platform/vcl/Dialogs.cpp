@@ -1,0 +1,316 @@
+#include "platform/vcl/Dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace vcl {
+
+namespace {
+
+const char* const ModalResultProperty = "vclModalResult";
+
+struct ButtonInfo {
+    MsgDlgBtn button;
+    const char* name;
+    int result;
+};
+
+// The order the original laid the buttons out in.
+constexpr ButtonInfo Buttons[] = {
+    {mbYes, "Yes", mrYes},         {mbNo, "No", mrNo},           {mbOK, "OK", mrOk},
+    {mbCancel, "Cancel", mrCancel}, {mbAbort, "Abort", mrAbort},  {mbRetry, "Retry", mrRetry},
+    {mbIgnore, "Ignore", mrIgnore}, {mbAll, "All", mrAll},        {mbNoToAll, "NoToAll", mrNoToAll},
+    {mbYesToAll, "YesToAll", mrYesToAll}, {mbHelp, "Help", mrNone}, {mbClose, "Close", mrClose},
+};
+
+QWidget* dialogParent(QWidget* parent)
+{
+    if (parent)
+        return parent;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+QString applicationTitle()
+{
+    const QString title = QGuiApplication::applicationDisplayName();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+} // namespace
+
+MessageDialog::MessageDialog(QWidget* parent) : QMessageBox(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWindowModality(Qt::ApplicationModal);
+}
+
+QPushButton* MessageDialog::addModalButton(const QString& caption, const QString& name, int modalResult)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setProperty(ModalResultProperty, modalResult);
+    button->setAutoDefault(false);
+    // One role for all keeps the buttons in the order they were added.
+    addButton(button, QMessageBox::ActionRole);
+    return button;
+}
+
+QPushButton* MessageDialog::findButton(const QString& name) const
+{
+    const auto list = buttons();
+    for (QAbstractButton* b : list)
+        if (b->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return qobject_cast<QPushButton*>(b);
+    return nullptr;
+}
+
+void MessageDialog::setDefaultModalButton(QPushButton* button)
+{
+    if (button)
+        setDefaultButton(button);
+}
+
+void MessageDialog::setCancelModalButton(QPushButton* button)
+{
+    m_cancelButton = button;
+    setEscapeButton(button);
+}
+
+int MessageDialog::showModal()
+{
+    m_modalResult = mrNone;
+    exec();
+    if (m_modalResult == mrNone) {
+        QAbstractButton* clicked = clickedButton();
+        m_modalResult = clicked ? clicked->property(ModalResultProperty).toInt() : (m_closeResult < 0 ? int(mrCancel) : m_closeResult);
+    }
+    return m_modalResult;
+}
+
+void MessageDialog::closeEvent(QCloseEvent* event)
+{
+    if (clickedButton())
+        return QMessageBox::closeEvent(event);
+    // Closed without a button: the close result, not the Escape button's (the original's behaviour).
+    if (m_closeResult < 0) {
+        event->ignore();
+        return;
+    }
+    m_modalResult = m_closeResult;
+    QDialog::closeEvent(event);
+}
+
+void MessageDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_cancelButton)
+            m_cancelButton->click();
+        event->accept();
+        return;
+    }
+    QMessageBox::keyPressEvent(event);
+}
+
+QString messageDlgCaption(MsgDlgType type)
+{
+    switch (type) {
+    case MsgDlgType::Warning:
+        return QStringLiteral("Aviso");
+    case MsgDlgType::Error:
+        return QStringLiteral("Erro");
+    case MsgDlgType::Information:
+        return QStringLiteral("Informação");
+    case MsgDlgType::Confirmation:
+        return QStringLiteral("Confirmação");
+    case MsgDlgType::Custom:
+        break;
+    }
+    return applicationTitle();
+}
+
+QString messageDlgButtonCaption(MsgDlgBtn button)
+{
+    switch (button) {
+    case mbYes:
+        return QStringLiteral("Sim");
+    case mbNo:
+        return QStringLiteral("Não");
+    case mbOK:
+        return QStringLiteral("OK");
+    case mbCancel:
+        return QStringLiteral("Cancelar");
+    case mbAbort:
+        return QStringLiteral("Abortar");
+    case mbRetry:
+        return QStringLiteral("Repetir");
+    case mbIgnore:
+        return QStringLiteral("Ignorar");
+    case mbAll:
+        return QStringLiteral("Todos");
+    case mbNoToAll:
+        return QStringLiteral("Não para Todos");
+    case mbYesToAll:
+        return QStringLiteral("Sim para Todos");
+    case mbHelp:
+        return QStringLiteral("Ajuda");
+    case mbClose:
+        return QStringLiteral("Fechar");
+    }
+    return {};
+}
+
+std::unique_ptr<MessageDialog> createMessageDialog(const QString& text, MsgDlgType type, MsgDlgButtons buttons,
+                                                   QWidget* parent)
+{
+    auto dialog = std::make_unique<MessageDialog>(dialogParent(parent));
+    dialog->setObjectName(QStringLiteral("MessageDlg"));
+    dialog->setWindowTitle(messageDlgCaption(type));
+    dialog->setText(text);
+    switch (type) {
+    case MsgDlgType::Warning:
+        dialog->setIcon(QMessageBox::Warning);
+        break;
+    case MsgDlgType::Error:
+        dialog->setIcon(QMessageBox::Critical);
+        break;
+    case MsgDlgType::Information:
+        dialog->setIcon(QMessageBox::Information);
+        break;
+    case MsgDlgType::Confirmation:
+        dialog->setIcon(QMessageBox::Question);
+        break;
+    case MsgDlgType::Custom:
+        dialog->setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    QPushButton* first = nullptr;
+    for (const ButtonInfo& info : Buttons) {
+        if (!buttons.testFlag(info.button))
+            continue;
+        QPushButton* b = dialog->addModalButton(messageDlgButtonCaption(info.button), QLatin1String(info.name), info.result);
+        if (!first)
+            first = b;
+    }
+    if (!first) // no buttons asked for: an OK, so the dialog can be closed
+        first = dialog->addModalButton(messageDlgButtonCaption(mbOK), QStringLiteral("OK"), mrOk);
+    QPushButton* def = dialog->findButton(QStringLiteral("OK"));
+    if (!def)
+        def = dialog->findButton(QStringLiteral("Yes"));
+    if (!def)
+        def = dialog->findButton(QStringLiteral("Retry"));
+    dialog->setDefaultModalButton(def ? def : first);
+    QPushButton* cancel = dialog->findButton(QStringLiteral("Cancel"));
+    if (!cancel)
+        cancel = dialog->findButton(QStringLiteral("No"));
+    if (!cancel)
+        cancel = dialog->findButton(QStringLiteral("OK"));
+    dialog->setCancelModalButton(cancel);
+    return dialog;
+}
+
+int messageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons)
+{
+    return createMessageDialog(text, type, buttons)->showModal();
+}
+
+void showMessage(const QString& text)
+{
+    messageDlg(text, MsgDlgType::Custom, mbOK);
+}
+
+int messageBox(const QString& text, const QString& caption, unsigned flags)
+{
+    MessageDialog dialog(dialogParent(nullptr));
+    dialog.setObjectName(QStringLiteral("MessageBox"));
+    dialog.setWindowTitle(caption);
+    dialog.setText(text);
+    switch (flags & 0xF0) {
+    case MB_ICONHAND:
+        dialog.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        dialog.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        dialog.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONASTERISK:
+        dialog.setIcon(QMessageBox::Information);
+        break;
+    default:
+        dialog.setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    struct B {
+        const char* caption;
+        const char* name;
+        int id;
+    };
+    static const B ok{"OK", "OK", IDOK}, cancel{"Cancelar", "Cancel", IDCANCEL}, abort{"Anular", "Abort", IDABORT},
+        retry{"Repetir", "Retry", IDRETRY}, ignore{"Ignorar", "Ignore", IDIGNORE}, yes{"Sim", "Yes", IDYES},
+        no{"Não", "No", IDNO};
+    QList<B> set;
+    switch (flags & 0xF) {
+    case MB_OKCANCEL:
+        set = {ok, cancel};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        set = {abort, retry, ignore};
+        break;
+    case MB_YESNOCANCEL:
+        set = {yes, no, cancel};
+        break;
+    case MB_YESNO:
+        set = {yes, no};
+        break;
+    case MB_RETRYCANCEL:
+        set = {retry, cancel};
+        break;
+    default:
+        set = {ok};
+        break;
+    }
+    QList<QPushButton*> made;
+    for (const B& b : set)
+        made << dialog.addModalButton(QString::fromUtf8(b.caption), QLatin1String(b.name), b.id);
+    const int defIndex = int((flags & 0xF00) >> 8);
+    dialog.setDefaultModalButton(made.value(defIndex < made.size() ? defIndex : 0));
+    // Escape and the close button answer Cancel when there is one, OK when it is alone; else they do nothing.
+    QPushButton* escape = dialog.findButton(QStringLiteral("Cancel"));
+    if (!escape && set.size() == 1)
+        escape = made.first();
+    dialog.setCancelModalButton(escape);
+    dialog.setCloseResult(escape ? escape->property(ModalResultProperty).toInt() : -1);
+    return dialog.showModal();
+}
+
+bool inputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    QInputDialog dialog(dialogParent(nullptr));
+    dialog.setObjectName(QStringLiteral("InputBox"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+QString inputBox(const QString& caption, const QString& prompt, const QString& defaultValue)
+{
+    QString value = defaultValue;
+    inputQuery(caption, prompt, value);
+    return value;
+}
+
+} // namespace vcl
