@@ -179,8 +179,8 @@ void checkText(const QString& what, const QString& text, bool name)
 {
     if (text.contains(u'\n') || text.contains(u'\r'))
         throw IniFileError(QStringLiteral("%1 de arquivo ini não pode ter quebra de linha: \"%2\"").arg(what, text));
-    if (name && (text.trimmed().isEmpty() || (what == QLatin1String("Chave") && (text.contains(u'=') || text.trimmed().startsWith(u'[') || text.trimmed().startsWith(u';')))
-                 || (what == QLatin1String("Seção") && text.contains(u']'))))
+    if (name && (text.trimmed().isEmpty() || (what == QStringLiteral("Chave") && (text.contains(u'=') || text.trimmed().startsWith(u'[') || text.trimmed().startsWith(u';')))
+                 || (what == QStringLiteral("Seção") && text.contains(u']'))))
         throw IniFileError(QStringLiteral("%1 inválida em arquivo ini: \"%2\"").arg(what, text));
 }
 
