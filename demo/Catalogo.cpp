@@ -9,7 +9,7 @@ const Embalagem kg1{"1KG", 100, 1000, "Kg"};
 const Embalagem kg2{"2KG", 195, 2000, "Kg"};
 const Embalagem kg5{"5KG", 460, 5000, "Kg"};
 const Embalagem g500{"500G", 55, 500, "Kg"};
-const Embalagem g500r{"500G", 100, 500, "Kg"};  // items priced by the 500 g package
+const Embalagem g500r{"500G", 100, 500, "Kg"}; // items priced by the 500 g package
 const Embalagem g250{"250G", 55, 250, "Kg"};
 const Embalagem g200{"200G", 100, 200, "Kg"};
 const Embalagem g170{"170G", 100, 170, "Kg"};
@@ -23,97 +23,110 @@ const Embalagem ml500{"500ML", 100, 500, "Litro"};
 const Embalagem ml900{"900ML", 100, 900, "Litro"};
 const Embalagem unico{"", 100, 0, nullptr};
 
-}  // namespace
+} // namespace
 
 const std::vector<Grupo>& grupos()
 {
+    // clang-format off
     static const std::vector<Grupo> lista = {
-        {"MERCEARIA", Tipo::Embalado, 30, false,
-         {"CAMIL", "TIO JOÃO", "PRATO FINO", "KICALDO", "UNIÃO", "DA BARRA", "PILÃO", "MELITTA", "3 CORAÇÕES",
-          "DONA BENTA", "RENATA", "FUGINI", "POMAROLA", "BAUDUCCO", "NESTLÉ", "YOKI", "KNORR", "SANTA AMÁLIA",
-          "BOM SABOR", "VALE VERDE", "SÃO JOSÉ", "TERRA NOSSA", "SABOR DE MINAS", "QUALITÁ"},
-         {
+        {"MERCEARIA", Tipo::Embalado, 30, false, {
              {"ARROZ TIPO 1", 650, {"", "", "PARBOILIZADO", "INTEGRAL"}, {kg1, kg2, kg5},
-              "ARROZ BENEFICIADO POLIDO TIPO 1."},
-             {"FEIJÃO CARIOCA TIPO 1", 799, {}, {kg1, g500}, "FEIJÃO CARIOCA TIPO 1."},
-             {"FEIJÃO PRETO TIPO 1", 849, {}, {kg1}, "FEIJÃO PRETO TIPO 1."},
-             {"AÇÚCAR REFINADO", 479, {"", "ORGÂNICO"}, {kg1, kg5}, "AÇÚCAR REFINADO."},
+              "ARROZ BENEFICIADO POLIDO TIPO 1.", {"CAMIL", "TIO JOÃO", "PRATO FINO", "QUALITÁ"}},
+             {"FEIJÃO CARIOCA TIPO 1", 799, {}, {kg1, g500}, "FEIJÃO CARIOCA TIPO 1.",
+              {"CAMIL", "KICALDO", "SABOR DE MINAS"}},
+             {"FEIJÃO PRETO TIPO 1", 849, {}, {kg1}, "FEIJÃO PRETO TIPO 1.", {"CAMIL", "KICALDO", "TERRA NOSSA"}},
+             {"AÇÚCAR REFINADO", 479, {"", "ORGÂNICO"}, {kg1, kg5}, "AÇÚCAR REFINADO.",
+              {"UNIÃO", "DA BARRA", "QUALITÁ"}},
              {"CAFÉ TORRADO E MOÍDO", 1890, {"TRADICIONAL", "EXTRAFORTE", "GOURMET"}, {g500r, g250},
-              "CAFÉ TORRADO E MOÍDO. CONTÉM CAFEÍNA."},
-             {"CAFÉ TORRADO", 1790, {""}, {g500r}, "CAFÉ TORRADO EM GRÃOS."},
+              "CAFÉ TORRADO E MOÍDO. CONTÉM CAFEÍNA.", {"PILÃO", "MELITTA", "3 CORAÇÕES", "SABOR DE MINAS"}},
+             {"CAFÉ TORRADO", 1790, {""}, {g500r}, "CAFÉ TORRADO EM GRÃOS.", {"PILÃO", "3 CORAÇÕES", "MELITTA"}},
              {"MACARRÃO ESPAGUETE Nº 8", 529, {"", "COM OVOS", "INTEGRAL"}, {g500r},
-              "SÊMOLA DE TRIGO ENRIQUECIDA COM FERRO E ÁCIDO FÓLICO, OVOS."},
+              "SÊMOLA DE TRIGO ENRIQUECIDA COM FERRO E ÁCIDO FÓLICO, OVOS.", {"RENATA", "DONA BENTA", "SANTA AMÁLIA"}},
              {"FARINHA DE TRIGO", 599, {"TIPO 1", "INTEGRAL"}, {kg1, kg5},
-              "FARINHA DE TRIGO ENRIQUECIDA COM FERRO E ÁCIDO FÓLICO."},
-             {"SAL REFINADO IODADO", 249, {}, {kg1}, "SAL REFINADO, IODATO DE POTÁSSIO, ANTIUMECTANTE."},
+              "FARINHA DE TRIGO ENRIQUECIDA COM FERRO E ÁCIDO FÓLICO.", {"DONA BENTA", "RENATA", "QUALITÁ"}},
+             {"SAL REFINADO IODADO", 249, {}, {kg1}, "SAL REFINADO, IODATO DE POTÁSSIO, ANTIUMECTANTE.",
+              {"CISNE", "QUALITÁ"}},
              {"MOLHO DE TOMATE", 299, {"TRADICIONAL", "COM MANJERICÃO", "PIZZA"}, {{"340G SACHÊ", 100, 340, "Kg"}},
-              "POLPA DE TOMATE, AÇÚCAR, AMIDO, SAL, CEBOLA, ALHO, SALSA."},
+              "POLPA DE TOMATE, AÇÚCAR, AMIDO, SAL, CEBOLA, ALHO, SALSA.", {"FUGINI", "POMAROLA", "QUALITÁ"}},
              {"BISCOITO RECHEADO", 349, {"CHOCOLATE", "MORANGO", "BAUNILHA"}, {{"130G", 100, 130, "Kg"}},
-              "FARINHA DE TRIGO ENRIQUECIDA COM FERRO E ÁCIDO FÓLICO, AÇÚCAR, GORDURA VEGETAL, CACAU."},
+              "FARINHA DE TRIGO ENRIQUECIDA COM FERRO E ÁCIDO FÓLICO, AÇÚCAR, GORDURA VEGETAL, CACAU.",
+              {"BAUDUCCO", "MARILAN", "NESTLÉ"}},
              {"BISCOITO CREAM CRACKER", 459, {"", "INTEGRAL"}, {{"350G", 100, 350, "Kg"}},
-              "FARINHA DE TRIGO ENRIQUECIDA COM FERRO E ÁCIDO FÓLICO, GORDURA VEGETAL, SAL, AÇÚCAR."},
-             {"ÓLEO DE SOJA", 749, {}, {ml900}, "ÓLEO DE SOJA REFINADO, ANTIOXIDANTE TBHQ."},
-             {"AZEITE EXTRA VIRGEM", 3490, {""}, {ml500, {"250ML", 55, 250, "Litro"}}, "AZEITE DE OLIVA EXTRA VIRGEM."},
+              "FARINHA DE TRIGO ENRIQUECIDA COM FERRO E ÁCIDO FÓLICO, GORDURA VEGETAL, SAL, AÇÚCAR.",
+              {"VITARELLA", "MARILAN", "BAUDUCCO"}},
+             {"ÓLEO DE SOJA", 749, {}, {ml900}, "ÓLEO DE SOJA REFINADO, ANTIOXIDANTE TBHQ.",
+              {"SOYA", "LIZA", "COCAMAR"}},
+             {"AZEITE EXTRA VIRGEM", 3490, {""}, {ml500, {"250ML", 55, 250, "Litro"}}, "AZEITE DE OLIVA EXTRA VIRGEM.",
+              {"GALLO", "ANDORINHA", "BORGES"}},
              {"LEITE CONDENSADO", 729, {"", "SEMIDESNATADO"}, {{"395G", 100, 395, "Kg"}},
-              "LEITE INTEGRAL, AÇÚCAR E LACTOSE."},
-             {"CREME DE LEITE", 399, {}, {g200}, "CREME DE LEITE, ESTABILIZANTE CARRAGENA."},
-             {"ACHOCOLATADO EM PÓ", 899, {"", "50% MENOS AÇÚCAR"}, {{"400G", 100, 400, "Kg"}, {"800G", 185, 800, "Kg"}},
-              "AÇÚCAR, CACAU EM PÓ, MALTODEXTRINA, SAL, AROMATIZANTE."},
-             {"MILHO VERDE EM CONSERVA", 379, {}, {{"170G", 100, 170, "Kg"}}, "MILHO, ÁGUA, SAL E AÇÚCAR."},
+              "LEITE INTEGRAL, AÇÚCAR E LACTOSE.", {"NESTLÉ", "ITALAC", "PIRACANJUBA"}},
+             {"CREME DE LEITE", 399, {}, {g200}, "CREME DE LEITE, ESTABILIZANTE CARRAGENA.",
+              {"NESTLÉ", "ITALAC", "PIRACANJUBA"}},
+             {"ACHOCOLATADO EM PÓ", 899, {"", "50% MENOS AÇÚCAR"},
+              {{"400G", 100, 400, "Kg"}, {"800G", 185, 800, "Kg"}},
+              "AÇÚCAR, CACAU EM PÓ, MALTODEXTRINA, SAL, AROMATIZANTE.", {"NESCAU", "TODDY"}},
+             {"MILHO VERDE EM CONSERVA", 379, {}, {{"170G", 100, 170, "Kg"}}, "MILHO, ÁGUA, SAL E AÇÚCAR.",
+              {"QUERO", "BONDUELLE", "PREDILECTA"}},
              {"SARDINHA EM ÓLEO", 699, {"", "COM MOLHO DE TOMATE"}, {{"125G", 100, 125, "Kg"}},
-              "SARDINHA, ÓLEO COMESTÍVEL E SAL."},
-             {"FARINHA DE MANDIOCA TORRADA", 649, {}, {g500, kg1}, "FARINHA DE MANDIOCA TORRADA."},
+              "SARDINHA, ÓLEO COMESTÍVEL E SAL.", {"GOMES DA COSTA", "COQUEIRO"}},
+             {"FARINHA DE MANDIOCA TORRADA", 649, {}, {g500, kg1}, "FARINHA DE MANDIOCA TORRADA.",
+              {"YOKI", "KICALDO", "TERRA NOSSA"}},
              {"TEMPERO COMPLETO", 449, {"COM PIMENTA", "SEM PIMENTA"}, {{"300G", 100, 300, "Kg"}},
-              "SAL, ALHO, CEBOLA, SALSA, CEBOLINHA, PIMENTA."},
+              "SAL, ALHO, CEBOLA, SALSA, CEBOLINHA, PIMENTA.", {"KITANO", "KNORR", "SABOR DE MINAS"}},
          }},
-        {"BEBIDAS", Tipo::Bebida, 14, true,
-         {"COCA-COLA", "GUARANÁ ANTARCTICA", "FANTA", "SPRITE", "SKOL", "BRAHMA", "ITAIPAVA", "HEINEKEN",
-          "CRYSTAL", "MINALBA", "BONAFONT", "ALIANÇA", "MAGUARY", "DEL VALLE", "SÃO LOURENÇO", "ÁGUA DA SERRA"},
-         {
-             {"REFRIGERANTE", 699, {"COLA", "GUARANÁ", "LARANJA", "LIMÃO", "COLA ZERO"}, {ml350, ml600, l2},
-              "ÁGUA GASEIFICADA, AÇÚCAR, EXTRATO DE NOZ DE COLA, CAFEÍNA, CORANTE CARAMELO IV."},
+        {"BEBIDAS", Tipo::Bebida, 14, true, {
+             {"REFRIGERANTE COCA-COLA", 799, {"", "SEM AÇÚCAR"}, {ml350, ml600, l2},
+              "ÁGUA GASEIFICADA, AÇÚCAR, EXTRATO DE NOZ DE COLA, CAFEÍNA, CORANTE CARAMELO IV.", {"COCA-COLA"}},
+             {"REFRIGERANTE GUARANÁ ANTARCTICA", 699, {"", "ZERO"}, {ml350, ml600, l2},
+              "ÁGUA GASEIFICADA, AÇÚCAR, EXTRATO DE GUARANÁ, ACIDULANTE ÁCIDO CÍTRICO.", {"GUARANÁ ANTARCTICA"}},
+             {"REFRIGERANTE FANTA", 649, {"LARANJA", "UVA"}, {ml350, l2},
+              "ÁGUA GASEIFICADA, AÇÚCAR, SUCO DE FRUTA, ACIDULANTE ÁCIDO CÍTRICO.", {"FANTA"}},
              {"CERVEJA PILSEN", 449, {"", "PURO MALTE"}, {ml350, ml600},
-              "ÁGUA, MALTE, CEREAIS NÃO MALTADOS E LÚPULO. CONTÉM GLÚTEN."},
-             {"ÁGUA MINERAL", 249, {"SEM GÁS", "COM GÁS"}, {ml500, l15}, "ÁGUA MINERAL NATURAL."},
-             {"SUCO DE UVA INTEGRAL", 1599, {""}, {l1, {"1,5L", 140, 1500, "Litro"}}, "SUCO DE UVA INTEGRAL."},
+              "ÁGUA, MALTE, CEREAIS NÃO MALTADOS E LÚPULO. CONTÉM GLÚTEN.", {"SKOL", "BRAHMA", "ITAIPAVA", "HEINEKEN"}},
+             {"ÁGUA MINERAL", 249, {"SEM GÁS", "COM GÁS"}, {ml500, l15}, "ÁGUA MINERAL NATURAL.",
+              {"MINALBA", "BONAFONT", "CRYSTAL", "SÃO LOURENÇO"}},
+             {"SUCO DE UVA INTEGRAL", 1599, {""}, {l1, {"1,5L", 140, 1500, "Litro"}}, "SUCO DE UVA INTEGRAL.",
+              {"ALIANÇA", "CASA DE BENTO", "SUPERBOM"}},
              {"NÉCTAR DE FRUTAS", 699, {"PÊSSEGO", "MARACUJÁ", "MANGA", "CAJU"}, {l1},
-              "ÁGUA, POLPA DE FRUTA, AÇÚCAR, ACIDULANTE ÁCIDO CÍTRICO."},
+              "ÁGUA, POLPA DE FRUTA, AÇÚCAR, ACIDULANTE ÁCIDO CÍTRICO.", {"MAGUARY", "DEL VALLE"}},
              {"ENERGÉTICO", 899, {"", "SEM AÇÚCAR"}, {{"250ML LATA", 100, 250, "Litro"}},
-              "ÁGUA GASEIFICADA, AÇÚCAR, TAURINA, CAFEÍNA."},
+              "ÁGUA GASEIFICADA, AÇÚCAR, TAURINA, CAFEÍNA.", {"RED BULL", "MONSTER", "TNT"}},
          }},
-        {"LATICÍNIOS", Tipo::Embalado, 8, true,
-         {"PIRACANJUBA", "ITALAC", "PARMALAT", "NESTLÉ", "DANONE", "TIROLEZ", "PRESIDENT", "AVIAÇÃO", "ITAMBÉ",
-          "VIGOR", "LEITE DA FAZENDA", "VALE DO LEITE"},
-         {
-             {"LEITE UHT", 549, {"INTEGRAL", "DESNATADO", "SEMIDESNATADO", "ZERO LACTOSE"}, {l1}, "LEITE UHT."},
-             {"IOGURTE", 349, {"NATURAL", "MORANGO", "GREGO"}, {g170}, "LEITE INTEGRAL, FERMENTO LÁCTEO."},
-             {"QUEIJO MUÇARELA FATIADO", 1299, {}, {{"150G", 100, 150, "Kg"}}, "LEITE, SAL, FERMENTO LÁCTEO, COALHO."},
-             {"MANTEIGA", 1399, {"COM SAL", "SEM SAL"}, {g200}, "CREME DE LEITE PASTEURIZADO E SAL."},
-             {"REQUEIJÃO CREMOSO", 899, {"", "LIGHT"}, {g200}, "LEITE, CREME DE LEITE, SAL, FERMENTO LÁCTEO."},
+        {"LATICÍNIOS", Tipo::Embalado, 8, true, {
+             {"LEITE UHT", 549, {"INTEGRAL", "DESNATADO", "SEMIDESNATADO", "ZERO LACTOSE"}, {l1}, "LEITE UHT.",
+              {"PIRACANJUBA", "ITALAC", "PARMALAT", "ITAMBÉ", "LEITE DA FAZENDA"}},
+             {"IOGURTE", 349, {"NATURAL", "MORANGO", "GREGO"}, {g170}, "LEITE INTEGRAL, FERMENTO LÁCTEO.",
+              {"DANONE", "NESTLÉ", "VIGOR", "ITAMBÉ"}},
+             {"QUEIJO MUÇARELA FATIADO", 1299, {}, {{"150G", 100, 150, "Kg"}}, "LEITE, SAL, FERMENTO LÁCTEO, COALHO.",
+              {"TIROLEZ", "PRESIDENT", "QUATÁ", "VALE DO LEITE"}},
+             {"MANTEIGA", 1399, {"COM SAL", "SEM SAL"}, {g200}, "CREME DE LEITE PASTEURIZADO E SAL.",
+              {"AVIAÇÃO", "PRESIDENT", "ITAMBÉ", "VIGOR"}},
+             {"REQUEIJÃO CREMOSO", 899, {"", "LIGHT"}, {g200}, "LEITE, CREME DE LEITE, SAL, FERMENTO LÁCTEO.",
+              {"POLENGHI", "VIGOR", "TIROLEZ"}},
          }},
-        {"AÇOUGUE", Tipo::Pesado, 5, false,
-         {"FRIBOI", "SEARA", "SADIA", "AURORA", "FRIGORÍFICO BOM CORTE"},
-         {
-             {"ALCATRA BOVINA", 4999, {}, {}, "CARNE BOVINA RESFRIADA."},
-             {"PICANHA BOVINA", 7990, {}, {}, "CARNE BOVINA RESFRIADA."},
-             {"COSTELA BOVINA", 2999, {}, {}, "CARNE BOVINA RESFRIADA."},
+        {"AÇOUGUE", Tipo::Pesado, 5, false, {
+             {"ALCATRA BOVINA", 4999, {}, {}, "CARNE BOVINA RESFRIADA.", {"FRIBOI", "SWIFT"}},
+             {"PICANHA BOVINA", 7990, {}, {}, "CARNE BOVINA RESFRIADA.", {"FRIBOI", "SWIFT"}},
+             {"COSTELA BOVINA", 2999, {}, {}, "CARNE BOVINA RESFRIADA.", {"FRIBOI"}},
              {"CARNE MOÍDA DE PATINHO", 4290, {}, {}, "CARNE BOVINA MOÍDA RESFRIADA."},
-             {"FRANGO INTEIRO RESFRIADO", 1290, {}, {}, "FRANGO RESFRIADO."},
-             {"COXA E SOBRECOXA DE FRANGO", 1490, {}, {}, "CORTES DE FRANGO RESFRIADOS."},
-             {"LINGUIÇA TOSCANA", 2390, {}, {}, "CARNE SUÍNA, SAL, ALHO, PIMENTA, CONSERVANTE NITRITO DE SÓDIO."},
-             {"PERNIL SUÍNO", 2290, {}, {}, "CARNE SUÍNA RESFRIADA."},
+             {"FRANGO INTEIRO RESFRIADO", 1290, {}, {}, "FRANGO RESFRIADO.", {"SEARA", "SADIA", "AURORA"}},
+             {"COXA E SOBRECOXA DE FRANGO", 1490, {}, {}, "CORTES DE FRANGO RESFRIADOS.", {"SEARA", "SADIA", "AURORA"}},
+             {"LINGUIÇA TOSCANA", 2390, {}, {}, "CARNE SUÍNA, SAL, ALHO, PIMENTA, CONSERVANTE NITRITO DE SÓDIO.",
+              {"SADIA", "SEARA", "AURORA", "PERDIGÃO"}},
+             {"PERNIL SUÍNO", 2290, {}, {}, "CARNE SUÍNA RESFRIADA.", {"SADIA", "AURORA"}},
          }},
-        {"FRIOS", Tipo::Pesado, 4, false,
-         {"SADIA", "PERDIGÃO", "SEARA", "AURORA", "TIROLEZ"},
-         {
-             {"PRESUNTO COZIDO FATIADO", 3290, {}, {}, "PERNIL SUÍNO, ÁGUA, SAL, AÇÚCAR, CONSERVANTE NITRITO DE SÓDIO."},
-             {"MORTADELA", 1990, {"", "DEFUMADA"}, {}, "CARNE SUÍNA, CARNE DE AVE, TOUCINHO, SAL, CONDIMENTOS."},
-             {"QUEIJO PRATO", 4590, {}, {}, "LEITE, SAL, FERMENTO LÁCTEO, COALHO, CORANTE URUCUM."},
-             {"SALAME ITALIANO", 8990, {}, {}, "CARNE SUÍNA, TOUCINHO, SAL, VINHO, ALHO, PIMENTA."},
+        {"FRIOS", Tipo::Pesado, 4, false, {
+             {"PRESUNTO COZIDO FATIADO", 3290, {}, {},
+              "PERNIL SUÍNO, ÁGUA, SAL, AÇÚCAR, CONSERVANTE NITRITO DE SÓDIO.",
+              {"SADIA", "PERDIGÃO", "SEARA", "AURORA"}},
+             {"MORTADELA", 1990, {"", "DEFUMADA"}, {}, "CARNE SUÍNA, CARNE DE AVE, TOUCINHO, SAL, CONDIMENTOS.",
+              {"SADIA", "PERDIGÃO", "SEARA", "AURORA"}},
+             {"QUEIJO PRATO", 4590, {}, {}, "LEITE, SAL, FERMENTO LÁCTEO, COALHO, CORANTE URUCUM.",
+              {"TIROLEZ", "PRESIDENT"}},
+             {"SALAME ITALIANO", 8990, {}, {}, "CARNE SUÍNA, TOUCINHO, SAL, VINHO, ALHO, PIMENTA.",
+              {"SADIA", "SEARA", "AURORA"}},
          }},
-        {"HORTIFRÚTI", Tipo::Pesado, 5, false,
-         {},
-         {
+        {"HORTIFRÚTI", Tipo::Pesado, 5, false, {
              {"BANANA PRATA", 699, {}, {}, nullptr},
              {"TOMATE ITALIANO", 899, {}, {}, nullptr},
              {"BATATA INGLESA", 599, {}, {}, nullptr},
@@ -123,9 +136,7 @@ const std::vector<Grupo>& grupos()
              {"MAMÃO FORMOSA", 699, {}, {}, nullptr},
              {"LIMÃO TAHITI", 499, {}, {}, nullptr},
          }},
-        {"PADARIA", Tipo::Padaria, 3, false,
-         {},
-         {
+        {"PADARIA", Tipo::Padaria, 3, false, {
              {"PÃO FRANCÊS", 1690, {}, {}, nullptr},
              {"PÃO DE QUEIJO", 3990, {}, {}, nullptr},
              {"BOLO DE CENOURA COM COBERTURA DE CHOCOLATE", 2490, {}, {}, nullptr},
@@ -133,74 +144,91 @@ const std::vector<Grupo>& grupos()
              {"BROA DE MILHO", 2290, {}, {}, nullptr},
              {"ROSCA DE COCO", 2890, {}, {}, nullptr},
          }},
-        {"HIGIENE", Tipo::Casa, 10, false,
-         {"LUX", "DOVE", "PROTEX", "PALMOLIVE", "COLGATE", "SORRISO", "ORAL-B", "SEDA", "PANTENE", "ELSEVE",
-          "NEVE", "PERSONAL", "REXONA", "NÍVEA", "JOHNSON'S", "BOM AROMA"},
-         {
-             {"SABONETE", 259, {"", "HIDRATANTE", "ERVA-DOCE", "ANTIBACTERIANO"}, {g85, {"90G", 105, 90, "Kg"}}},
-             {"CREME DENTAL", 549, {"", "BRANQUEADOR", "MENTA"}, {{"90G", 100, 90, "Kg"}}},
-             {"SHAMPOO", 1899, {"", "ANTICASPA", "CACHOS", "LISO"}, {{"325ML", 100, 325, "Litro"}}},
-             {"CONDICIONADOR", 1999, {"", "RECONSTRUÇÃO"}, {{"325ML", 100, 325, "Litro"}}},
-             {"PAPEL HIGIÊNICO FOLHA DUPLA", 1890, {"", "NEUTRO"}, {{"12 ROLOS", 100, 12000, "Unidade"}, {"4 ROLOS", 38, 4000, "Unidade"}}},
-             {"DESODORANTE AEROSOL", 1599, {"", "MEN", "WOMEN"}, {{"150ML", 100, 150, "Litro"}}},
-             {"ABSORVENTE COM ABAS", 699, {""}, {{"C/ 8", 100, 8000, "Unidade"}}},
+        {"HIGIENE", Tipo::Casa, 10, false, {
+             {"SABONETE", 259, {"", "HIDRATANTE", "ERVA-DOCE", "ANTIBACTERIANO"}, {g85, {"90G", 105, 90, "Kg"}},
+              nullptr, {"LUX", "DOVE", "PROTEX", "PALMOLIVE", "NÍVEA"}},
+             {"CREME DENTAL", 549, {"", "BRANQUEADOR", "MENTA"}, {{"90G", 100, 90, "Kg"}}, nullptr,
+              {"COLGATE", "SORRISO", "ORAL-B", "CLOSE UP"}},
+             {"SHAMPOO", 1899, {"", "ANTICASPA", "CACHOS", "LISO"}, {{"325ML", 100, 325, "Litro"}}, nullptr,
+              {"SEDA", "PANTENE", "ELSEVE", "DOVE", "JOHNSON'S"}},
+             {"CONDICIONADOR", 1999, {"", "RECONSTRUÇÃO"}, {{"325ML", 100, 325, "Litro"}}, nullptr,
+              {"SEDA", "PANTENE", "ELSEVE", "DOVE"}},
+             {"PAPEL HIGIÊNICO FOLHA DUPLA", 1890, {"", "NEUTRO"},
+              {{"12 ROLOS", 100, 12000, "Unidade"}, {"4 ROLOS", 38, 4000, "Unidade"}}, nullptr,
+              {"NEVE", "PERSONAL", "MILI"}},
+             {"DESODORANTE AEROSOL", 1599, {"", "MEN", "WOMEN"}, {{"150ML", 100, 150, "Litro"}}, nullptr,
+              {"REXONA", "DOVE", "NÍVEA", "AXE"}},
+             {"ABSORVENTE COM ABAS", 699, {""}, {{"C/ 8", 100, 8000, "Unidade"}}, nullptr,
+              {"ALWAYS", "INTIMUS", "SYM"}},
          }},
-        {"LIMPEZA", Tipo::Casa, 8, false,
-         {"YPÊ", "LIMPOL", "OMO", "TIXAN", "BRILHANTE", "QBOA", "COMFORT", "DOWNY", "VEJA", "PINHO SOL",
-          "BOM BRIL", "CASA LIMPA"},
-         {
-             {"DETERGENTE LÍQUIDO", 249, {"NEUTRO", "LIMÃO", "COCO"}, {ml500}},
-             {"SABÃO EM PÓ", 1399, {"", "PROFISSIONAL"}, {{"800G", 100, 800, "Kg"}, {"1,6KG", 190, 1600, "Kg"}}},
-             {"ÁGUA SANITÁRIA", 599, {}, {l1, l2}},
-             {"AMACIANTE CONCENTRADO", 1799, {"", "BRISA"}, {l2, {"500ML", 35, 500, "Litro"}}},
-             {"DESINFETANTE", 899, {"LAVANDA", "EUCALIPTO", "FLORAL"}, {l2}},
-             {"ESPONJA DUPLA FACE", 399, {}, {{"C/ 3", 100, 3000, "Unidade"}}},
-             {"LÃ DE AÇO", 299, {}, {{"C/ 8", 100, 8000, "Unidade"}}},
+        {"LIMPEZA", Tipo::Casa, 8, false, {
+             {"DETERGENTE LÍQUIDO", 249, {"NEUTRO", "LIMÃO", "COCO"}, {ml500}, nullptr, {"YPÊ", "LIMPOL", "MINUANO"}},
+             {"SABÃO EM PÓ", 1399, {"", "PROFISSIONAL"}, {{"800G", 100, 800, "Kg"}, {"1,6KG", 190, 1600, "Kg"}},
+              nullptr, {"OMO", "TIXAN YPÊ", "BRILHANTE", "ARIEL"}},
+             {"ÁGUA SANITÁRIA", 599, {}, {l1, l2}, nullptr, {"QBOA", "YPÊ", "CANDURA"}},
+             {"AMACIANTE CONCENTRADO", 1799, {"", "BRISA"}, {l2, {"500ML", 35, 500, "Litro"}}, nullptr,
+              {"COMFORT", "DOWNY", "YPÊ"}},
+             {"DESINFETANTE", 899, {"LAVANDA", "EUCALIPTO", "FLORAL"}, {l2}, nullptr, {"VEJA", "PINHO SOL", "YPÊ"}},
+             {"ESPONJA DUPLA FACE", 399, {}, {{"C/ 3", 100, 3000, "Unidade"}}, nullptr,
+              {"SCOTCH-BRITE", "BOM BRIL", "YPÊ"}},
+             {"LÃ DE AÇO", 299, {}, {{"C/ 8", 100, 8000, "Unidade"}}, nullptr, {"BOM BRIL", "ASSOLAN"}},
          }},
-        {"UTILIDADES", Tipo::Casa, 3, false,
-         {"DURACELL", "RAYOVAC", "PHILIPS", "ELGIN", "TRAMONTINA", "WYDA", "SANTA LUZIA"},
-         {
-             {"PILHA ALCALINA", 1699, {"AA", "AAA"}, {{"C/ 4", 100, 4000, "Unidade"}, {"C/ 2", 55, 2000, "Unidade"}}},
-             {"LÂMPADA LED BULBO", 999, {"9W", "12W"}, {{"BIVOLT", 100, 0, nullptr}}},
-             {"COPO DESCARTÁVEL", 599, {"180ML"}, {{"C/ 100", 100, 100000, "Unidade"}}},
-             {"PANO DE PRATO", 899, {"XADREZ", "LISO"}, {unico}},
+        {"UTILIDADES", Tipo::Casa, 3, false, {
+             {"PILHA ALCALINA", 1699, {"AA", "AAA"}, {{"C/ 4", 100, 4000, "Unidade"}, {"C/ 2", 55, 2000, "Unidade"}},
+              nullptr, {"DURACELL", "RAYOVAC", "ELGIN"}},
+             {"LÂMPADA LED BULBO", 999, {"9W", "12W"}, {{"BIVOLT", 100, 0, nullptr}}, nullptr,
+              {"PHILIPS", "ELGIN", "OSRAM"}},
+             {"COPO DESCARTÁVEL", 599, {"180ML"}, {{"C/ 100", 100, 100000, "Unidade"}}, nullptr,
+              {"COPOBRAS", "TOTALPLAST"}},
+             {"PANO DE PRATO", 899, {"XADREZ", "LISO"}, {unico}, nullptr, {"SANTA LUZIA", "DÖHLER"}},
          }},
-        {"PET SHOP", Tipo::Casa, 2, false,
-         {"PEDIGREE", "GOLDEN", "WHISKAS", "PREMIER", "ALPO"},
-         {
-             {"RAÇÃO PARA CÃES ADULTOS", 2490, {"CARNE", "FRANGO"}, {kg1, {"15KG", 1150, 15000, "Kg"}}},
-             {"RAÇÃO PARA GATOS", 2790, {"PEIXE", "CARNE"}, {kg1}},
-             {"AREIA HIGIÊNICA", 1990, {}, {{"4KG", 100, 4000, "Kg"}}},
+        {"PET SHOP", Tipo::Casa, 2, false, {
+             {"RAÇÃO PARA CÃES ADULTOS", 2490, {"CARNE", "FRANGO"}, {kg1, {"15KG", 1150, 15000, "Kg"}}, nullptr,
+              {"PEDIGREE", "GOLDEN", "PREMIER"}},
+             {"RAÇÃO PARA GATOS", 2790, {"PEIXE", "CARNE"}, {kg1}, nullptr, {"WHISKAS", "GOLDEN", "FRISKIES"}},
+             {"AREIA HIGIÊNICA", 1990, {}, {{"4KG", 100, 4000, "Kg"}}, nullptr, {"PIPICAT", "KELCO"}},
          }},
-        {"CONFECÇÃO", Tipo::Confeccao, 5, false,
-         {"HERING", "MALWEE", "RESERVA", "MARISA", "LUPO", "ELLUS"},
-         {
-             {"CAMISETA BÁSICA GOLA REDONDA", 4990, {"MASCULINA", "FEMININA", "INFANTIL"}, {unico}},
-             {"CALÇA JEANS SKINNY", 14990, {"MASCULINA", "FEMININA"}, {unico}},
-             {"BERMUDA MOLETOM", 8990, {""}, {unico}},
-             {"VESTIDO MIDI ESTAMPADO", 15990, {""}, {unico}},
-             {"MEIA SOQUETE", 2990, {"KIT 3 PARES"}, {unico}},
-             {"JAQUETA CORTA-VENTO", 19990, {""}, {unico}},
+        {"CONFECÇÃO", Tipo::Confeccao, 5, false, {
+             {"CAMISETA BÁSICA GOLA REDONDA", 4990, {"MASCULINA", "FEMININA", "INFANTIL"}, {unico}, nullptr,
+              {"HERING", "MALWEE", "RESERVA"}},
+             {"CALÇA JEANS SKINNY", 14990, {"MASCULINA", "FEMININA"}, {unico}, nullptr, {"LEVI'S", "ELLUS", "HERING"}},
+             {"BERMUDA MOLETOM", 8990, {""}, {unico}, nullptr, {"HERING", "MALWEE"}},
+             {"VESTIDO MIDI ESTAMPADO", 15990, {""}, {unico}, nullptr, {"FARM", "MARISA"}},
+             {"MEIA SOQUETE", 2990, {"KIT 3 PARES"}, {unico}, nullptr, {"LUPO", "PUKET"}},
+             {"JAQUETA CORTA-VENTO", 19990, {""}, {unico}, nullptr, {"RESERVA", "HERING"}},
          }},
     };
+    // clang-format on
     return lista;
 }
 
 const std::vector<Cidade>& cidades()
 {
     static const std::vector<Cidade> lista = {
-        {"SÃO PAULO", "SP", "3550308"},       {"RIO DE JANEIRO", "RJ", "3304557"},
-        {"BELO HORIZONTE", "MG", "3106200"},  {"CURITIBA", "PR", "4106902"},
-        {"PORTO ALEGRE", "RS", "4314902"},    {"GOIÂNIA", "GO", "5208707"},
-        {"CAMPINAS", "SP", "3509502"},        {"RIBEIRÃO PRETO", "SP", "3543402"},
-        {"UBERLÂNDIA", "MG", "3170206"},      {"LONDRINA", "PR", "4113700"},
-        {"MARINGÁ", "PR", "4115200"},         {"FLORIANÓPOLIS", "SC", "4205407"},
-        {"JOINVILLE", "SC", "4209102"},       {"SALVADOR", "BA", "2927408"},
-        {"RECIFE", "PE", "2611606"},          {"FORTALEZA", "CE", "2304400"},
-        {"BRASÍLIA", "DF", "5300108"},        {"CAMPO GRANDE", "MS", "5002704"},
-        {"CUIABÁ", "MT", "5103403"},          {"VITÓRIA DA CONQUISTA", "BA", "2933307"},
-        {"SÃO JOSÉ DO RIO PRETO", "SP", "3549805"}, {"JUIZ DE FORA", "MG", "3136702"},
-        {"ANÁPOLIS", "GO", "5201108"},        {"CASCAVEL", "PR", "4104808"},
+        {"SÃO PAULO", "SP", "3550308"},
+        {"RIO DE JANEIRO", "RJ", "3304557"},
+        {"BELO HORIZONTE", "MG", "3106200"},
+        {"CURITIBA", "PR", "4106902"},
+        {"PORTO ALEGRE", "RS", "4314902"},
+        {"GOIÂNIA", "GO", "5208707"},
+        {"CAMPINAS", "SP", "3509502"},
+        {"RIBEIRÃO PRETO", "SP", "3543402"},
+        {"UBERLÂNDIA", "MG", "3170206"},
+        {"LONDRINA", "PR", "4113700"},
+        {"MARINGÁ", "PR", "4115200"},
+        {"FLORIANÓPOLIS", "SC", "4205407"},
+        {"JOINVILLE", "SC", "4209102"},
+        {"SALVADOR", "BA", "2927408"},
+        {"RECIFE", "PE", "2611606"},
+        {"FORTALEZA", "CE", "2304400"},
+        {"BRASÍLIA", "DF", "5300108"},
+        {"CAMPO GRANDE", "MS", "5002704"},
+        {"CUIABÁ", "MT", "5103403"},
+        {"VITÓRIA DA CONQUISTA", "BA", "2933307"},
+        {"SÃO JOSÉ DO RIO PRETO", "SP", "3549805"},
+        {"JUIZ DE FORA", "MG", "3136702"},
+        {"ANÁPOLIS", "GO", "5201108"},
+        {"CASCAVEL", "PR", "4104808"},
     };
     return lista;
 }
@@ -208,9 +236,10 @@ const std::vector<Cidade>& cidades()
 const std::vector<const char*>& prenomes()
 {
     static const std::vector<const char*> lista = {
-        "MARIA", "JOSÉ", "ANA", "JOÃO", "ANTÔNIO", "FRANCISCA", "CARLOS", "PAULO", "ADRIANA", "LUCAS",
-        "JULIANA", "MÁRCIA", "FERNANDO", "PATRÍCIA", "RAFAEL", "ALINE", "SEBASTIÃO", "CONCEIÇÃO", "GABRIEL",
-        "LETÍCIA", "RODRIGO", "SIMONE", "CLÁUDIO", "VITÓRIA", "BRUNO", "RITA", "MARCOS", "LÚCIA", "ANDRÉ", "ÉRICA",
+        "MARIA",     "JOSÉ",      "ANA",     "JOÃO",    "ANTÔNIO",  "FRANCISCA", "CARLOS",  "PAULO",
+        "ADRIANA",   "LUCAS",     "JULIANA", "MÁRCIA",  "FERNANDO", "PATRÍCIA",  "RAFAEL",  "ALINE",
+        "SEBASTIÃO", "CONCEIÇÃO", "GABRIEL", "LETÍCIA", "RODRIGO",  "SIMONE",    "CLÁUDIO", "VITÓRIA",
+        "BRUNO",     "RITA",      "MARCOS",  "LÚCIA",   "ANDRÉ",    "ÉRICA",
     };
     return lista;
 }
@@ -218,9 +247,9 @@ const std::vector<const char*>& prenomes()
 const std::vector<const char*>& sobrenomes()
 {
     static const std::vector<const char*> lista = {
-        "DA SILVA", "DOS SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES", "FERREIRA", "ALVES", "PEREIRA", "LIMA",
-        "GOMES", "RIBEIRO", "CARVALHO", "ARAÚJO", "MELO", "BARBOSA", "CONCEIÇÃO", "D'ÁVILA", "FALCÃO",
-        "GONÇALVES", "MONTEIRO", "NASCIMENTO", "ROCHA", "SIMÕES", "TAVARES",
+        "DA SILVA", "DOS SANTOS", "OLIVEIRA",  "SOUZA",    "RODRIGUES",  "FERREIRA", "ALVES",   "PEREIRA",
+        "LIMA",     "GOMES",      "RIBEIRO",   "CARVALHO", "ARAÚJO",     "MELO",     "BARBOSA", "CONCEIÇÃO",
+        "D'ÁVILA",  "FALCÃO",     "GONÇALVES", "MONTEIRO", "NASCIMENTO", "ROCHA",    "SIMÕES",  "TAVARES",
     };
     return lista;
 }
@@ -228,9 +257,18 @@ const std::vector<const char*>& sobrenomes()
 const std::vector<const char*>& ruas()
 {
     static const std::vector<const char*> lista = {
-        "RUA DAS FLORES", "AVENIDA BRASIL", "RUA SÃO JOÃO", "AVENIDA GETÚLIO VARGAS", "RUA TIRADENTES",
-        "RUA SETE DE SETEMBRO", "AVENIDA PAULISTA", "RUA DOM PEDRO II", "TRAVESSA DA CONCEIÇÃO",
-        "RUA BARÃO DO RIO BRANCO", "AVENIDA JUSCELINO KUBITSCHEK", "RUA MARECHAL DEODORO",
+        "RUA DAS FLORES",
+        "AVENIDA BRASIL",
+        "RUA SÃO JOÃO",
+        "AVENIDA GETÚLIO VARGAS",
+        "RUA TIRADENTES",
+        "RUA SETE DE SETEMBRO",
+        "AVENIDA PAULISTA",
+        "RUA DOM PEDRO II",
+        "TRAVESSA DA CONCEIÇÃO",
+        "RUA BARÃO DO RIO BRANCO",
+        "AVENIDA JUSCELINO KUBITSCHEK",
+        "RUA MARECHAL DEODORO",
     };
     return lista;
 }
@@ -238,8 +276,8 @@ const std::vector<const char*>& ruas()
 const std::vector<const char*>& bairros()
 {
     static const std::vector<const char*> lista = {
-        "CENTRO", "JARDIM AMÉRICA", "VILA NOVA", "SANTA MÔNICA", "BOA VISTA", "SÃO CRISTÓVÃO", "JARDIM EUROPA",
-        "VILA MARIANA", "PARQUE INDUSTRIAL", "BELA VISTA",
+        "CENTRO",        "JARDIM AMÉRICA", "VILA NOVA",    "SANTA MÔNICA",      "BOA VISTA",
+        "SÃO CRISTÓVÃO", "JARDIM EUROPA",  "VILA MARIANA", "PARQUE INDUSTRIAL", "BELA VISTA",
     };
     return lista;
 }
@@ -247,9 +285,9 @@ const std::vector<const char*>& bairros()
 const std::vector<const char*>& palavrasFornecedor()
 {
     static const std::vector<const char*> lista = {
-        "BOA ESPERANÇA", "SANTA CLARA", "SÃO JORGE", "NOVA ERA", "VALE DO SOL", "TRÊS IRMÃOS", "CENTRO-OESTE",
-        "PAULISTA", "MINEIRA", "DO SUL", "NORDESTE", "PARANÁ", "ALIANÇA", "UNIÃO", "PROGRESSO", "ESTRELA",
-        "HORIZONTE", "BANDEIRANTES", "PIONEIRA", "GUARANY",
+        "BOA ESPERANÇA", "SANTA CLARA", "SÃO JORGE", "NOVA ERA",     "VALE DO SOL", "TRÊS IRMÃOS", "CENTRO-OESTE",
+        "PAULISTA",      "MINEIRA",     "DO SUL",    "NORDESTE",     "PARANÁ",      "ALIANÇA",     "UNIÃO",
+        "PROGRESSO",     "ESTRELA",     "HORIZONTE", "BANDEIRANTES", "PIONEIRA",    "GUARANY",
     };
     return lista;
 }
@@ -265,10 +303,10 @@ const std::vector<const char*>& cores()
 const std::vector<TamanhoRoupa>& tamanhos()
 {
     static const std::vector<TamanhoRoupa> lista = {
-        {"PP", 1}, {"P", 2}, {"M", 3}, {"G", 4}, {"GG", 5}, {"XG", 6}, {"36", 10}, {"38", 11},
-        {"40", 12}, {"42", 13}, {"44", 14}, {"46", 15}, {"ÚNICO", 20},
+        {"PP", 1},  {"P", 2},   {"M", 3},   {"G", 4},   {"GG", 5},  {"XG", 6},     {"36", 10},
+        {"38", 11}, {"40", 12}, {"42", 13}, {"44", 14}, {"46", 15}, {"ÚNICO", 20},
     };
     return lista;
 }
 
-}  // namespace demo::catalogo
+} // namespace demo::catalogo

@@ -1,5 +1,5 @@
 // What a Brazilian supermarket with a small clothing corner sells: the groups, the items of each group
-// with their brands, variants and package sizes, and the fixed lists (cities, names, sizes, colours) the
+// with their variants, package sizes and brands, and the fixed lists (cities, names, sizes, colours) the
 // demo generator draws from.
 #pragma once
 
@@ -8,35 +8,35 @@
 namespace demo::catalogo {
 
 enum class Tipo {
-    Embalado,   // packaged food
-    Bebida,     // packaged drink
-    Pesado,     // sold by weight at the counter, no barcode
-    Padaria,    // made in the shop from other products
-    Confeccao,  // clothes with sizes and colours
-    Casa,       // not food: hygiene, cleaning, household
+    Embalado,  // packaged food
+    Bebida,    // packaged drink
+    Pesado,    // sold by weight at the counter, no barcode
+    Padaria,   // made in the shop from other products
+    Confeccao, // clothes with sizes and colours
+    Casa,      // not food: hygiene, cleaning, household
 };
 
 struct Embalagem {
-    const char* texto;         // "5KG", "350ML LATA"
-    int multiplicador;         // price of this size against the item's base price, in hundredths
-    int quantidadeMil;         // amount in the unit below, in thousandths (0: no unit price)
-    const char* unidadeProp;   // "Kg", "Litro", "Unidade" or nullptr
+    const char* texto;       // "5KG", "350ML LATA"
+    int multiplicador;       // price of this size against the item's base price, in hundredths
+    int quantidadeMil;       // amount in the unit below, in thousandths (0: no unit price)
+    const char* unidadeProp; // "Kg", "Litro", "Unidade" or nullptr
 };
 
 struct Item {
     const char* nome;
-    int precoBase;  // cents
+    int precoBase; // cents
     std::vector<const char*> variantes;
     std::vector<Embalagem> embalagens;
     const char* ingredientes = nullptr;
+    std::vector<const char*> marcas = {}; // who makes it (empty: made or weighed in the shop, no brand)
 };
 
 struct Grupo {
     const char* nome;
     Tipo tipo;
-    int peso;  // share of the products
+    int peso; // share of the products
     bool liquido;
-    std::vector<const char*> marcas;
     std::vector<Item> itens;
 };
 
@@ -62,4 +62,4 @@ struct TamanhoRoupa {
 };
 const std::vector<TamanhoRoupa>& tamanhos();
 
-}  // namespace demo::catalogo
+} // namespace demo::catalogo

@@ -35,8 +35,7 @@ public:
     }
     // True with the given chance in thousandths.
     bool milesimos(int chance) { return entre(0, 999) < chance; }
-    template <class T>
-    const T& um(const std::vector<T>& v)
+    template <class T> const T& um(const std::vector<T>& v)
     {
         return v[static_cast<std::size_t>(entre(0, static_cast<std::int64_t>(v.size()) - 1))];
     }
@@ -81,11 +80,20 @@ public:
         separador();
         for (char c : s) {
             switch (c) {
-            case '\\': buffer_ += "\\\\"; break;
-            case '\t': buffer_ += "\\t"; break;
-            case '\n': buffer_ += "\\n"; break;
-            case '\r': buffer_ += "\\r"; break;
-            default: buffer_ += c;
+            case '\\':
+                buffer_ += "\\\\";
+                break;
+            case '\t':
+                buffer_ += "\\t";
+                break;
+            case '\n':
+                buffer_ += "\\n";
+                break;
+            case '\r':
+                buffer_ += "\\r";
+                break;
+            default:
+                buffer_ += c;
             }
         }
         return *this;
@@ -241,8 +249,8 @@ std::string cpf(Aleatorio& a)
 
 std::string telefone(Aleatorio& a)
 {
-    return "(" + std::to_string(a.entre(11, 99)) + ") 9" + zeros(static_cast<std::uint64_t>(a.entre(0, 9999)), 4) + "-" +
-           zeros(static_cast<std::uint64_t>(a.entre(0, 9999)), 4);
+    return "(" + std::to_string(a.entre(11, 99)) + ") 9" + zeros(static_cast<std::uint64_t>(a.entre(0, 9999)), 4) +
+           "-" + zeros(static_cast<std::uint64_t>(a.entre(0, 9999)), 4);
 }
 
 std::string cep(Aleatorio& a)
@@ -267,21 +275,21 @@ struct Produto {
     int item = 0;
     int variante = -1;
     int embalagem = -1;
-    int marca = 0;       // codmarca, 0: none
-    int fornecedor = 0;  // codfornecedor
+    int marca = 0;      // codmarca, 0: none
+    int fornecedor = 0; // codfornecedor
     int colecao = 0;
-    std::int64_t preco = 0;     // cents
-    std::int64_t estoque = 0;   // thousandths
+    std::int64_t preco = 0;   // cents
+    std::int64_t estoque = 0; // thousandths
     int validade = 0;
     bool pesado = false;
     bool alimento = false;
     bool liquido = false;
     bool confeccao = false;
     bool emPromocao = false;
-    int nutricao = 0;  // codinformacoesnutricionais, 0: none
+    int nutricao = 0; // codinformacoesnutricionais, 0: none
     std::string descricao;
     std::string unidade;
-    std::string ean13;  // first EAN-13 of the product, if any (for its pack codes)
+    std::string ean13; // first EAN-13 of the product, if any (for its pack codes)
 };
 
 struct Marca {
@@ -315,7 +323,10 @@ public:
     }
 
 private:
-    const catalogo::Grupo& grupoDe(const Produto& p) const { return catalogo::grupos()[static_cast<std::size_t>(p.grupo)]; }
+    const catalogo::Grupo& grupoDe(const Produto& p) const
+    {
+        return catalogo::grupos()[static_cast<std::size_t>(p.grupo)];
+    }
     const catalogo::Item& itemDe(const Produto& p) const { return grupoDe(p).itens[static_cast<std::size_t>(p.item)]; }
     const catalogo::Embalagem* embalagemDe(const Produto& p) const
     {
@@ -333,14 +344,15 @@ private:
     {
         const auto& gs = catalogo::grupos();
         for (std::size_t g = 0; g < gs.size(); ++g)
-            for (const char* m : gs[g].marcas) {
-                int cod = codMarca(m);
-                if (cod == 0) {
-                    marcas_.push_back({m, static_cast<int>(g)});
-                    cod = static_cast<int>(marcas_.size());
+            for (std::size_t i = 0; i < gs[g].itens.size(); ++i)
+                for (const char* m : gs[g].itens[i].marcas) {
+                    int cod = codMarca(m);
+                    if (cod == 0) {
+                        marcas_.push_back({m, static_cast<int>(g)});
+                        cod = static_cast<int>(marcas_.size());
+                    }
+                    marcasDoItem_[{static_cast<int>(g), static_cast<int>(i)}].push_back(cod);
                 }
-                marcasDoGrupo_[g].push_back(cod);
-            }
         fornecedores_ = static_cast<int>(quantos(100, 15, 2000));
     }
 
@@ -368,7 +380,7 @@ private:
             {"AÇOUGUE", "ALCATRA BOVINA", nullptr, nullptr, -1},
             {"HIGIENE", "SHAMPOO", "", "JOHNSON'S", 0},
             {"CONFECÇÃO", "CAMISETA BÁSICA GOLA REDONDA", "MASCULINA", "HERING", 0},
-            {"BEBIDAS", "REFRIGERANTE", "COLA", "COCA-COLA", 2},
+            {"BEBIDAS", "REFRIGERANTE COCA-COLA", "", "COCA-COLA", 2},
         };
         for (std::int64_t i = 0; i < op_.produtos; ++i) {
             Produto p;
@@ -377,9 +389,10 @@ private:
                 const Vitrine& v = vitrine[i];
                 p.grupo = indiceGrupo(v.grupo);
                 const auto& g = gs[static_cast<std::size_t>(p.grupo)];
-                p.item = static_cast<int>(std::find_if(g.itens.begin(), g.itens.end(),
-                                                       [&](const catalogo::Item& it) { return std::strcmp(it.nome, v.item) == 0; }) -
-                                          g.itens.begin());
+                p.item = static_cast<int>(
+                    std::find_if(g.itens.begin(), g.itens.end(),
+                                 [&](const catalogo::Item& it) { return std::strcmp(it.nome, v.item) == 0; }) -
+                    g.itens.begin());
                 const auto& it = g.itens[static_cast<std::size_t>(p.item)];
                 for (std::size_t k = 0; v.variante && k < it.variantes.size(); ++k)
                     if (std::strcmp(it.variantes[k], v.variante) == 0)
@@ -399,7 +412,7 @@ private:
                     p.variante = static_cast<int>(a.entre(0, static_cast<std::int64_t>(it.variantes.size()) - 1));
                 if (!it.embalagens.empty())
                     p.embalagem = static_cast<int>(a.entre(0, static_cast<std::int64_t>(it.embalagens.size()) - 1));
-                const auto& pool = marcasDoGrupo_[static_cast<std::size_t>(p.grupo)];
+                const auto& pool = marcasDoItem_[{p.grupo, p.item}];
                 if (!pool.empty() && (g.tipo != Tipo::Pesado || a.milesimos(400)))
                     p.marca = a.um(pool);
             }
@@ -431,15 +444,18 @@ private:
         const auto& it = itemDe(p);
         const auto* emb = embalagemDe(p);
         p.pesado = g.tipo == Tipo::Pesado || (g.tipo == Tipo::Padaria && p.item < 2);
-        p.alimento = g.tipo == Tipo::Embalado || g.tipo == Tipo::Bebida || g.tipo == Tipo::Pesado || g.tipo == Tipo::Padaria;
-        p.liquido = g.liquido && (g.tipo == Tipo::Bebida || (emb && emb->unidadeProp && std::strcmp(emb->unidadeProp, "Litro") == 0));
+        p.alimento =
+            g.tipo == Tipo::Embalado || g.tipo == Tipo::Bebida || g.tipo == Tipo::Pesado || g.tipo == Tipo::Padaria;
+        p.liquido = g.liquido && (g.tipo == Tipo::Bebida ||
+                                  (emb && emb->unidadeProp && std::strcmp(emb->unidadeProp, "Litro") == 0));
         p.confeccao = g.tipo == Tipo::Confeccao;
         p.unidade = p.pesado ? "KG" : "UN";
 
         std::string d = it.nome;
         if (p.variante >= 0 && *it.variantes[static_cast<std::size_t>(p.variante)])
             d += std::string(" ") + it.variantes[static_cast<std::size_t>(p.variante)];
-        if (p.marca)
+        // "REFRIGERANTE COCA-COLA" already names its maker.
+        if (p.marca && d.find(marcas_[static_cast<std::size_t>(p.marca - 1)].nome) == std::string::npos)
             d += " " + marcas_[static_cast<std::size_t>(p.marca - 1)].nome;
         if (emb && *emb->texto)
             d += std::string(" ") + emb->texto;
@@ -450,7 +466,7 @@ private:
         std::int64_t base = it.precoBase * (emb ? emb->multiplicador : 100) / 100;
         p.preco = vitrine ? precoDePrateleira(base) : precoDePrateleira(base * a.entre(85, 125) / 100);
         if (!vitrine && a.milesimos(5))
-            p.preco = 0;  // registered but not priced yet: stays out of the product list
+            p.preco = 0; // registered but not priced yet: stays out of the product list
 
         if (vitrine && p.grupo == indiceGrupo("AÇOUGUE"))
             p.estoque = 0;
@@ -459,7 +475,7 @@ private:
         else if (p.pesado)
             p.estoque = a.entre(500, 80000);
         else if (a.milesimos(20))
-            p.estoque = a.entre(1, 20) * 1000 + 500;  // halves, as loose units counted by hand
+            p.estoque = a.entre(1, 20) * 1000 + 500; // halves, as loose units counted by hand
         else
             p.estoque = a.entre(1, 300) * 1000;
 
@@ -486,10 +502,11 @@ private:
         out_.fimCopia();
         cidades_ = n;
 
-        out_.copia("emitente",
-                   "codemitente, razaosocial, nomefantasia, cnpjcpf, inscricaoestadual, logradouro, numero, complemento, "
-                   "bairro, cep, codcidade, telefone, whatsapp, instagram, email, dataliberacao, dataultimaabertura, "
-                   "versaosistema, versaobanco, versaosintegra, versaospedicms, versaospedpiscofins, versaoparvolinopdv");
+        out_.copia(
+            "emitente",
+            "codemitente, razaosocial, nomefantasia, cnpjcpf, inscricaoestadual, logradouro, numero, complemento, "
+            "bairro, cep, codcidade, telefone, whatsapp, instagram, email, dataliberacao, dataultimaabertura, "
+            "versaosistema, versaobanco, versaosintegra, versaospedicms, versaospedpiscofins, versaoparvolinopdv");
         out_.inteiro(1)
             .campo("SUPERMERCADO BOA COMPRA LTDA")
             .campo("BOA COMPRA")
@@ -518,7 +535,7 @@ private:
 
         out_.copia("fornecedor", "codfornecedor, razaossocialnome, nomefantasia, cnpjcpf, telefone, codcidade");
         static const char* formas[] = {"DISTRIBUIDORA %s LTDA", "ATACADO %s EIRELI", "%s ALIMENTOS S.A.",
-                                       "COMERCIAL %s LTDA", "INDÚSTRIA %s LTDA", "LATICÍNIOS %s LTDA"};
+                                       "COMERCIAL %s LTDA",     "INDÚSTRIA %s LTDA", "LATICÍNIOS %s LTDA"};
         for (int f = 1; f <= fornecedores_; ++f) {
             const char* palavra = a.um(catalogo::palavrasFornecedor());
             char nome[160];
@@ -526,7 +543,13 @@ private:
             std::string razao = nome;
             if (f > static_cast<int>(catalogo::palavrasFornecedor().size()))
                 razao += " - FILIAL " + std::to_string(f);
-            out_.inteiro(f).campo(razao).campo(palavra).campo(cnpj(a)).campo(telefone(a)).inteiro(a.entre(1, cidades_)).fimLinha();
+            out_.inteiro(f)
+                .campo(razao)
+                .campo(palavra)
+                .campo(cnpj(a))
+                .campo(telefone(a))
+                .inteiro(a.entre(1, cidades_))
+                .fimLinha();
         }
         out_.fimCopia();
 
@@ -595,17 +618,18 @@ private:
     void escreveProdutos()
     {
         Aleatorio a = fluxo(op_.semente, 3);
-        out_.copia("produto",
-                   "codproduto, descricao, descricaoexpandida, unidademedida, preco, precorevenda, custodecompra, "
-                   "quantidade, peso, codfornecedor, codgrupo, codmarca, codcolecao, codalternativoa, codalternativob, "
-                   "codalternativoc, aplicacao, tipo, classe, inativo, promocao, marcadoretiqueta, locacao01, locacao02, "
-                   "proporcaocalculopreco, unidadeproporcional, composicaoetiqueta, validade, validaderefriado, "
-                   "diasaposaberto, outrasinformacoes, ingredientes, obsindividual, tipoalimento, temperatura, "
-                   "valor_eneretico_gramas, valor_carboidratos_gramas, valor_acucarestotais_gramas, "
-                   "valor_acucares_adicionado_gramas, valor_proteinas_gramas, valor_gordura_gramas, "
-                   "valor_gordura_saturada_gramas, valor_gordura_trans_gramas, valor_fibras_alimentares_gramas, "
-                   "valor_sodio_alimentares_gramas, valor_gramatura, outrosinfo, codinformacoesnutricionais, "
-                   "datacadastro, diaslembrar");
+        out_.copia(
+            "produto",
+            "codproduto, descricao, descricaoexpandida, unidademedida, preco, precorevenda, custodecompra, "
+            "quantidade, peso, codfornecedor, codgrupo, codmarca, codcolecao, codalternativoa, codalternativob, "
+            "codalternativoc, aplicacao, tipo, classe, inativo, promocao, marcadoretiqueta, locacao01, locacao02, "
+            "proporcaocalculopreco, unidadeproporcional, composicaoetiqueta, validade, validaderefriado, "
+            "diasaposaberto, outrasinformacoes, ingredientes, obsindividual, tipoalimento, temperatura, "
+            "valor_eneretico_gramas, valor_carboidratos_gramas, valor_acucarestotais_gramas, "
+            "valor_acucares_adicionado_gramas, valor_proteinas_gramas, valor_gordura_gramas, "
+            "valor_gordura_saturada_gramas, valor_gordura_trans_gramas, valor_fibras_alimentares_gramas, "
+            "valor_sodio_alimentares_gramas, valor_gramatura, outrosinfo, codinformacoesnutricionais, "
+            "datacadastro, diaslembrar");
         Aleatorio promo = fluxo(op_.semente, 4);
         for (auto& p : produtos_) {
             const auto& g = grupoDe(p);
@@ -629,7 +653,8 @@ private:
             out_.dinheiro(precoDePrateleira(p.preco * a.entre(86, 95) / 100));
             out_.dinheiro(p.preco * a.entre(55, 78) / 100);
             out_.decimal(p.estoque, 3);
-            out_.decimal(emb && emb->unidadeProp && std::strcmp(emb->unidadeProp, "Unidade") != 0 ? emb->quantidadeMil : 0, 3);
+            out_.decimal(
+                emb && emb->unidadeProp && std::strcmp(emb->unidadeProp, "Unidade") != 0 ? emb->quantidadeMil : 0, 3);
             out_.inteiro(p.fornecedor);
             out_.inteiro(p.grupo + 1);
             out_.inteiroOuNulo(p.marca);
@@ -655,7 +680,8 @@ private:
             out_.booleano(p.emPromocao);
             out_.booleano(p.cod > 10 && a.milesimos(10));
             if (a.milesimos(400))
-                out_.campo("CORREDOR " + std::to_string(a.entre(1, 12))).campo("PRAT. " + std::to_string(a.entre(1, 6)));
+                out_.campo("CORREDOR " + std::to_string(a.entre(1, 12)))
+                    .campo("PRAT. " + std::to_string(a.entre(1, 6)));
             else
                 out_.nulo().nulo();
             // Unit price for the shelf-price law: most packaged goods know their content.
@@ -673,7 +699,8 @@ private:
                 out_.campo("APÓS ABERTO, CONSUMIR EM ATÉ 3 DIAS");
             else
                 out_.nulo();
-            out_.campoOuNulo(p.alimento && a.milesimos(200) ? "CONTÉM GLÚTEN. ALÉRGICOS: CONTÉM DERIVADOS DE LEITE." : "");
+            out_.campoOuNulo(p.alimento && a.milesimos(200) ? "CONTÉM GLÚTEN. ALÉRGICOS: CONTÉM DERIVADOS DE LEITE."
+                                                            : "");
             out_.campoOuNulo(it.ingredientes && p.alimento ? it.ingredientes : "");
             out_.campoOuNulo(a.milesimos(50) ? "CONFERIR VALIDADE NO RECEBIMENTO" : "");
             if (p.alimento) {
@@ -681,8 +708,9 @@ private:
                 const bool frio = g.tipo == Tipo::Pesado || std::strcmp(g.nome, "LATICÍNIOS") == 0;
                 out_.campo(frio ? "CONSERVAR RESFRIADO DE 0°C A 5°C" : "CONSERVAR EM LOCAL SECO E AREJADO");
                 // Amounts per portion, typed with a decimal comma as the back office does.
-                const std::int64_t v[] = {a.entre(200, 4500), a.entre(0, 600), a.entre(0, 300), a.entre(0, 150), a.entre(0, 300),
-                                          a.entre(0, 250),    a.entre(0, 100), a.entre(0, 5),   a.entre(0, 80),  a.entre(0, 9000)};
+                const std::int64_t v[] = {a.entre(200, 4500), a.entre(0, 600), a.entre(0, 300), a.entre(0, 150),
+                                          a.entre(0, 300),    a.entre(0, 250), a.entre(0, 100), a.entre(0, 5),
+                                          a.entre(0, 80),     a.entre(0, 9000)};
                 for (std::int64_t x : v)
                     out_.campo(Saida::textoDecimal(x, 1, ','));
                 out_.campo(p.liquido ? "200" : std::to_string(a.entre(1, 20) * 5));
@@ -714,8 +742,8 @@ private:
         out_.copia("codigobarra",
                    "codcodigobarra, codproduto, codigobarra, fatorbaixa, indicedesconto, campo1, campo2, "
                    "quantidadecodbarra, marcador, status, utilizaressecodigonfe");
-        auto linha = [&](const Produto& p, const std::string& codigo, int fator, std::int64_t indiceMil, const std::string& campo1,
-                         bool nfe) {
+        auto linha = [&](const Produto& p, const std::string& codigo, int fator, std::int64_t indiceMil,
+                         const std::string& campo1, bool nfe) {
             out_.inteiro(++codigosBarra_)
                 .inteiro(p.cod)
                 .campo(codigo)
@@ -762,12 +790,13 @@ private:
                 linha(p, p.ean13, 1, 0, "", true);
                 linha(p, novoEan13(p.marca), 12, 1000, "CX 12", false);
                 continue;
-            default: break;
+            default:
+                break;
             }
             if (g.tipo == Tipo::Pesado || g.tipo == Tipo::Padaria)
-                continue;  // weighed at the counter: the scale prints its own code
+                continue; // weighed at the counter: the scale prints its own code
             if (a.milesimos(20))
-                continue;  // not coded yet
+                continue; // not coded yet
             const int r = static_cast<int>(a.entre(0, 999));
             if (r < 40 && contadorEan8_ < 100000) {
                 linha(p, comDigito("78" + zeros(contadorEan8_++, 5)), 1, 0, "", true);
@@ -830,12 +859,13 @@ private:
     void escreveNutricao()
     {
         Aleatorio a = fluxo(op_.semente, 7);
-        out_.copia("informacoesadicionaisproduto",
-                   "codinformacoesadicionaisproduto, codproduto, quantidadeporporcao, valorenergetico, valorenergeticoporc, "
-                   "carboidratos, carboidratosporc, proteinas, proteinasporc, gordurastotais, gordurastotaisporc, "
-                   "gordurassaturadas, gordurassaturadasporc, gordurastrans, gordurastransporc, colesterol, colesterolporc, "
-                   "fibraalimentar, fibraalimentarporc, calcio, calcioporc, ferro, ferroporc, sodio, sodioporc, "
-                   "acucarestotais, acucarestotaisporc, acucaresadicionados, acucaresadicionadosporc");
+        out_.copia(
+            "informacoesadicionaisproduto",
+            "codinformacoesadicionaisproduto, codproduto, quantidadeporporcao, valorenergetico, valorenergeticoporc, "
+            "carboidratos, carboidratosporc, proteinas, proteinasporc, gordurastotais, gordurastotaisporc, "
+            "gordurassaturadas, gordurassaturadasporc, gordurastrans, gordurastransporc, colesterol, colesterolporc, "
+            "fibraalimentar, fibraalimentarporc, calcio, calcioporc, ferro, ferroporc, sodio, sodioporc, "
+            "acucarestotais, acucarestotaisporc, acucaresadicionados, acucaresadicionadosporc");
         int n = 0;
         for (const auto& p : produtos_) {
             if (!p.alimento || !(p.cod <= 2 || a.milesimos(600)))
@@ -844,11 +874,19 @@ private:
             // Per 100 g (or 100 ml); about one in five is high in sugar, saturated fat or sodium.
             const bool alto = a.milesimos(200);
             const std::int64_t por100[13] = {
-                a.entre(200, 5000),                        a.entre(0, 800),  a.entre(0, 300),
-                a.entre(0, 350),                           alto ? a.entre(60, 200) : a.entre(0, 59),
-                a.entre(0, 10),                            a.entre(0, 900),  a.entre(0, 120),
-                a.entre(0, 3000),                          a.entre(0, 80),   alto ? a.entre(6000, 12000) : a.entre(0, 5999),
-                a.entre(0, 600),                           alto ? a.entre(150, 400) : a.entre(0, 149),
+                a.entre(200, 5000),
+                a.entre(0, 800),
+                a.entre(0, 300),
+                a.entre(0, 350),
+                alto ? a.entre(60, 200) : a.entre(0, 59),
+                a.entre(0, 10),
+                a.entre(0, 900),
+                a.entre(0, 120),
+                a.entre(0, 3000),
+                a.entre(0, 80),
+                alto ? a.entre(6000, 12000) : a.entre(0, 5999),
+                a.entre(0, 600),
+                alto ? a.entre(150, 400) : a.entre(0, 149),
             };
             for (std::int64_t v : por100)
                 out_.campo(Saida::textoDecimal(v, 1, ',')).inteiro(a.entre(0, 45));
@@ -888,7 +926,9 @@ private:
     void escreveLotes()
     {
         Aleatorio a = fluxo(op_.semente, 9);
-        out_.copia("loteproduto", "codloteproduto, codproduto, numerolote, quantidadelote, datacompra, datavalidade, status, cprodanvisa");
+        out_.copia(
+            "loteproduto",
+            "codloteproduto, codproduto, numerolote, quantidadelote, datacompra, datavalidade, status, cprodanvisa");
         int n = 0;
         for (const auto& p : produtos_) {
             if (!p.alimento || !(p.cod == 1 || a.milesimos(150)))
@@ -898,8 +938,8 @@ private:
                 const QDate compra = op_.hoje.addDays(-a.entre(1, 120));
                 const QDate validade = compra.addDays(std::max(p.validade, 5));
                 char lote[32];
-                std::snprintf(lote, sizeof lote, "L%02d%02d%02d-%02d", compra.year() % 100, compra.month(), compra.day(),
-                              static_cast<int>(a.entre(1, 99)));
+                std::snprintf(lote, sizeof lote, "L%02d%02d%02d-%02d", compra.year() % 100, compra.month(),
+                              compra.day(), static_cast<int>(a.entre(1, 99)));
                 out_.inteiro(++n)
                     .inteiro(p.cod)
                     .campo(lote)
@@ -917,7 +957,8 @@ private:
     void escrevePrecosPorQuantidade()
     {
         Aleatorio a = fluxo(op_.semente, 10);
-        out_.copia("precoporquantidadeproduto", "codprecoporquantidadeproduto, codproduto, quantidade, valorunitario, descontopreco");
+        out_.copia("precoporquantidadeproduto",
+                   "codprecoporquantidadeproduto, codproduto, quantidade, valorunitario, descontopreco");
         int n = 0;
         for (const auto& p : produtos_) {
             if (p.preco <= 0 || p.pesado || !(p.cod == 2 || a.milesimos(30)))
@@ -939,7 +980,8 @@ private:
     void escreveCodigosExternos()
     {
         Aleatorio a = fluxo(op_.semente, 11);
-        out_.copia("codigoexterno", "codcodigoexterno, codproduto, codfornecedor, codigoexterno, exportado, descricaoproduto");
+        out_.copia("codigoexterno",
+                   "codcodigoexterno, codproduto, codfornecedor, codigoexterno, exportado, descricaoproduto");
         int n = 0;
         for (const auto& p : produtos_) {
             if (!(p.cod == 1 || a.milesimos(200)))
@@ -962,10 +1004,34 @@ private:
         Aleatorio a = fluxo(op_.semente, 12);
         const QDate h = op_.hoje;
         out_.copia("promocao", "codpromocao, descricao, tipopromocao, status, datainicial, datafinal");
-        out_.inteiro(1).campo("OFERTAS DA SEMANA").campo("Normal").booleano(true).data(h.addDays(-3)).data(h.addDays(4)).fimLinha();
-        out_.inteiro(2).campo("ANIVERSÁRIO DA LOJA").campo("Normal").booleano(true).data(h.addDays(-10)).data(h.addDays(20)).fimLinha();
-        out_.inteiro(3).campo("QUEIMA DE ESTOQUE").campo("Normal").booleano(false).data(h.addDays(-60)).data(h.addDays(-30)).fimLinha();
-        out_.inteiro(4).campo("LEVE 3 PAGUE 2").campo("Leve Pague").booleano(true).data(h.addDays(-5)).data(h.addDays(25)).fimLinha();
+        out_.inteiro(1)
+            .campo("OFERTAS DA SEMANA")
+            .campo("Normal")
+            .booleano(true)
+            .data(h.addDays(-3))
+            .data(h.addDays(4))
+            .fimLinha();
+        out_.inteiro(2)
+            .campo("ANIVERSÁRIO DA LOJA")
+            .campo("Normal")
+            .booleano(true)
+            .data(h.addDays(-10))
+            .data(h.addDays(20))
+            .fimLinha();
+        out_.inteiro(3)
+            .campo("QUEIMA DE ESTOQUE")
+            .campo("Normal")
+            .booleano(false)
+            .data(h.addDays(-60))
+            .data(h.addDays(-30))
+            .fimLinha();
+        out_.inteiro(4)
+            .campo("LEVE 3 PAGUE 2")
+            .campo("Leve Pague")
+            .booleano(true)
+            .data(h.addDays(-5))
+            .data(h.addDays(25))
+            .fimLinha();
         out_.fimCopia();
 
         out_.copia("promocaoproduto", "codpromocaoproduto, codpromocao, codproduto, precoantigo, precopromocao");
@@ -974,12 +1040,27 @@ private:
             if (p.emPromocao) {
                 const int promocao = p.cod == 2 ? 1 : static_cast<int>(a.entre(1, 2));
                 const std::int64_t novo = precoDePrateleira(p.preco * a.entre(78, 92) / 100) - 100;
-                out_.inteiro(++n).inteiro(promocao).inteiro(p.cod).dinheiro(p.preco).dinheiro(std::max<std::int64_t>(novo, 49)).fimLinha();
-                if (a.milesimos(100))  // also in the other running promotion, at another price
-                    out_.inteiro(++n).inteiro(3 - promocao).inteiro(p.cod).dinheiro(p.preco).dinheiro(std::max<std::int64_t>(novo - 50, 49)).fimLinha();
+                out_.inteiro(++n)
+                    .inteiro(promocao)
+                    .inteiro(p.cod)
+                    .dinheiro(p.preco)
+                    .dinheiro(std::max<std::int64_t>(novo, 49))
+                    .fimLinha();
+                if (a.milesimos(100)) // also in the other running promotion, at another price
+                    out_.inteiro(++n)
+                        .inteiro(3 - promocao)
+                        .inteiro(p.cod)
+                        .dinheiro(p.preco)
+                        .dinheiro(std::max<std::int64_t>(novo - 50, 49))
+                        .fimLinha();
             } else if (p.preco > 0 && a.milesimos(15)) {
                 // Items of the ended or of the other kind of promotion do not count as on offer.
-                out_.inteiro(++n).inteiro(a.milesimos(500) ? 3 : 4).inteiro(p.cod).dinheiro(p.preco).dinheiro(p.preco * 80 / 100).fimLinha();
+                out_.inteiro(++n)
+                    .inteiro(a.milesimos(500) ? 3 : 4)
+                    .inteiro(p.cod)
+                    .dinheiro(p.preco)
+                    .dinheiro(p.preco * 80 / 100)
+                    .fimLinha();
             }
         }
         out_.fimCopia();
@@ -988,7 +1069,8 @@ private:
     void escreveAlteracoesPreco()
     {
         Aleatorio a = fluxo(op_.semente, 13);
-        out_.copia("alteracaodepreco", "codalteracaodepreco, codproduto, dataalteracao, precoanterior, preconovo, impresso");
+        out_.copia("alteracaodepreco",
+                   "codalteracaodepreco, codproduto, dataalteracao, precoanterior, preconovo, impresso");
         int n = 0;
         for (const auto& p : produtos_) {
             if (p.preco <= 0 || !(p.cod == 3 || a.milesimos(50)))
@@ -996,7 +1078,8 @@ private:
             const bool impresso = p.cod != 3 && a.milesimos(600);
             out_.inteiro(++n)
                 .inteiro(p.cod)
-                .campo(op_.hoje.addDays(-a.entre(0, 30)).toString(Qt::ISODate).toStdString() + " 08:" + zeros(static_cast<std::uint64_t>(a.entre(0, 59)), 2) + ":00")
+                .campo(op_.hoje.addDays(-a.entre(0, 30)).toString(Qt::ISODate).toStdString() +
+                       " 08:" + zeros(static_cast<std::uint64_t>(a.entre(0, 59)), 2) + ":00")
                 .dinheiro(p.preco * a.entre(85, 110) / 100)
                 .dinheiro(p.preco)
                 .booleano(impresso)
@@ -1034,15 +1117,17 @@ private:
         }
         out_.fimCopia();
 
-        static const char* vendedores[] = {"CARLOS EDUARDO", "JULIANA MOREIRA", "ROBERTO SANTOS", "FERNANDA LIMA",
-                                           "MÁRCIO ARAÚJO", "PATRÍCIA GONÇALVES", "ANDRÉ LUÍS", "CONCEIÇÃO BATISTA"};
+        static const char* vendedores[] = {"CARLOS EDUARDO", "JULIANA MOREIRA",  "ROBERTO SANTOS",
+                                           "FERNANDA LIMA",  "MÁRCIO ARAÚJO",    "PATRÍCIA GONÇALVES",
+                                           "ANDRÉ LUÍS",     "CONCEIÇÃO BATISTA"};
         out_.copia("vendedor", "codvendedor, nome");
         for (int v = 0; v < 8; ++v)
             out_.inteiro(v + 1).campo(vendedores[v]).fimLinha();
         out_.fimCopia();
 
         const int vendas = static_cast<int>(quantos(20, 20, 20000));
-        out_.copia("venda", "codvenda, numeronf, datavenda, codcliente, codvendedor, numerovolume, quantidade, valortotal");
+        out_.copia("venda",
+                   "codvenda, numeronf, datavenda, codcliente, codvendedor, numerovolume, quantidade, valortotal");
         for (int v = 1; v <= vendas; ++v)
             out_.inteiro(v)
                 .inteiro(1000 + v)
@@ -1108,10 +1193,12 @@ private:
             const auto& daquele = porFornecedor[static_cast<std::size_t>(cs[c].fornecedor)];
             const int linhas = static_cast<int>(a.entre(1, 25));
             for (int l = 0; l < linhas; ++l) {
-                const int cod = !daquele.empty() && a.milesimos(800) ? a.um(daquele)
-                                                                      : static_cast<int>(a.entre(1, op_.produtos));
+                const int cod =
+                    !daquele.empty() && a.milesimos(800) ? a.um(daquele) : static_cast<int>(a.entre(1, op_.produtos));
                 const Produto& p = produtos_[static_cast<std::size_t>(cod - 1)];
-                const std::int64_t qtd = p.pesado ? a.entre(1000, 30000) : (a.milesimos(50) ? a.entre(1, 9) * 1000 + 500 : a.entre(1, 48) * 1000);
+                const std::int64_t qtd = p.pesado
+                                             ? a.entre(1000, 30000)
+                                             : (a.milesimos(50) ? a.entre(1, 9) * 1000 + 500 : a.entre(1, 48) * 1000);
                 const std::int64_t unitario = std::max<std::int64_t>(p.preco * a.entre(55, 75) / 100, 10);
                 out_.inteiro(++n)
                     .inteiro(static_cast<std::int64_t>(c + 1))
@@ -1123,7 +1210,8 @@ private:
             }
         }
         out_.fimCopia();
-        out_.texto("UPDATE compra SET valortotal = t.total FROM (SELECT codcompra, sum(valortotal) AS total FROM produtocompra "
+        out_.texto("UPDATE compra SET valortotal = t.total FROM (SELECT codcompra, sum(valortotal) AS total FROM "
+                   "produtocompra "
                    "GROUP BY codcompra) t WHERE t.codcompra = compra.codcompra;\n");
     }
 
@@ -1135,6 +1223,28 @@ private:
         out_.inteiro(3).campo("SELF-SERVICE").decimal(1000, 3).dinheiro(6990).nulo().fimLinha();
         out_.fimCopia();
 
+        out_.copia("caixa",
+                   "codcaixa, codmodeloserie, numerocaixa, modelo, marca, status, numeroloja, dataultimaabertura");
+        out_.inteiro(1)
+            .inteiro(1)
+            .campo("001")
+            .campo("MP-4200 TH")
+            .campo("BEMATECH")
+            .campo("Livre")
+            .campo("0001")
+            .data(op_.hoje)
+            .fimLinha();
+        out_.inteiro(2)
+            .inteiro(1)
+            .campo("002")
+            .campo("I9")
+            .campo("ELGIN")
+            .campo("Livre")
+            .campo("0001")
+            .data(op_.hoje)
+            .fimLinha();
+        out_.fimCopia();
+
         out_.copia("destinoetiqueta", "coddestinoetiqueta, destinoetiqueta");
         out_.inteiro(1).campo("CAIXA 01").fimLinha();
         out_.inteiro(2).campo("DEPÓSITO").fimLinha();
@@ -1142,7 +1252,8 @@ private:
         out_.fimCopia();
 
         // versaobanco stays empty: the label program's update scripts have not run on this database.
-        out_.copia("configuracao", "codconfiguracao, versaobanco, pdvquantidade4casasdecimais, pdvsomentecomercializavel");
+        out_.copia("configuracao",
+                   "codconfiguracao, versaobanco, pdvquantidade4casasdecimais, pdvsomentecomercializavel");
         out_.inteiro(1).nulo().booleano(false).booleano(false).fimLinha();
         out_.fimCopia();
         out_.copia("configuracao2", "codconfiguracao");
@@ -1179,6 +1290,7 @@ private:
             {"compra", "codcompra"},
             {"produtocompra", "codprodutocompra"},
             {"precadastroservico", "codservico"},
+            {"caixa", "codcaixa"},
             {"destinoetiqueta", "coddestinoetiqueta"},
             {"configuracao", "codconfiguracao"},
             {"configuracao2", "codconfiguracao"},
@@ -1187,7 +1299,8 @@ private:
         for (const auto& c : chaves) {
             char s[400];
             std::snprintf(s, sizeof s,
-                          "SELECT setval(pg_get_serial_sequence('%s', '%s'), coalesce((SELECT max(%s) FROM %s), 0) + 1, false);\n",
+                          "SELECT setval(pg_get_serial_sequence('%s', '%s'), coalesce((SELECT max(%s) FROM %s), 0) + "
+                          "1, false);\n",
                           c[0], c[1], c[1], c[0]);
             out_.texto(s);
         }
@@ -1196,7 +1309,7 @@ private:
     const OpcoesGerador& op_;
     Saida out_;
     std::vector<Marca> marcas_;
-    std::map<std::size_t, std::vector<int>> marcasDoGrupo_;
+    std::map<std::pair<int, int>, std::vector<int>> marcasDoItem_;
     std::map<std::pair<int, int>, int> tabelaNutricional_;
     std::vector<Produto> produtos_;
     std::vector<std::uint64_t> contadorMarca_;
@@ -1215,7 +1328,7 @@ bool soDigitos(const QString& s, int maximo)
     return s.size() <= maximo && re.match(s).hasMatch();
 }
 
-}  // namespace
+} // namespace
 
 char digitoVerificadorGs1(std::string_view corpo)
 {
@@ -1237,7 +1350,8 @@ std::optional<OpcoesGerador> lerOpcoes(const QStringList& argumentos, QString* e
         if (nome.startsWith(QLatin1String("--")) && igual > 0) {
             valor = nome.mid(igual + 1);
             nome = nome.left(igual);
-        } else if (nome == QLatin1String("--produtos") || nome == QLatin1String("--semente") || nome == QLatin1String("--hoje")) {
+        } else if (nome == QLatin1String("--produtos") || nome == QLatin1String("--semente") ||
+                   nome == QLatin1String("--hoje")) {
             if (i + 1 >= argumentos.size()) {
                 *erro = QStringLiteral("Falta o valor de %1 (%2).").arg(nome, uso);
                 return std::nullopt;
@@ -1257,7 +1371,8 @@ std::optional<OpcoesGerador> lerOpcoes(const QStringList& argumentos, QString* e
             bool ok = false;
             const qulonglong s = soDigitos(valor, 19) ? valor.toULongLong(&ok) : 0;
             if (!ok) {
-                *erro = QStringLiteral("Valor inválido para --semente: \"%1\" (use um número inteiro não negativo).").arg(valor);
+                *erro = QStringLiteral("Valor inválido para --semente: \"%1\" (use um número inteiro não negativo).")
+                            .arg(valor);
                 return std::nullopt;
             }
             o.semente = s;
@@ -1283,4 +1398,4 @@ void gerarDados(const OpcoesGerador& opcoes, std::FILE* saida)
     std::fflush(saida);
 }
 
-}  // namespace demo
+} // namespace demo

@@ -17,7 +17,7 @@ namespace demo {
 struct OpcoesGerador {
     std::int64_t produtos = 5000;
     std::uint64_t semente = 20240501;
-    QDate hoje = QDate::currentDate();  // reference for promotions, lots, invoices
+    QDate hoje = QDate::currentDate(); // reference for promotions, lots, invoices
 };
 
 constexpr std::int64_t maximoProdutos = 5000000;
@@ -33,4 +33,4 @@ char digitoVerificadorGs1(std::string_view corpo);
 // Writes the whole data set to `saida` (no transaction control: the loader wraps it).
 void gerarDados(const OpcoesGerador& opcoes, std::FILE* saida);
 
-}  // namespace demo
+} // namespace demo

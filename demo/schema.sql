@@ -6,7 +6,8 @@
 -- created here. Columns that those scripts add to shop tables are declared here with the same or a wider
 -- type, so that a later run of the scripts finds them in place.
 --
--- Loaded by demo/carregar before the generated data; usable on its own for an empty shop.
+-- Usable on its own for an empty shop. demo/carregar runs the part above the line "-- @depois-dos-dados",
+-- copies the generated rows in, then runs the rest (keys between tables and indexes).
 
 SET client_min_messages = warning;
 
@@ -43,8 +44,7 @@ CREATE TABLE emitente (
     versaospedicms varchar(20),
     versaospedpiscofins varchar(20),
     versaoparvolinopdv varchar(20),
-    CONSTRAINT pkemitente PRIMARY KEY (codemitente),
-    CONSTRAINT fkemitentecidade FOREIGN KEY (codcidade) REFERENCES cidade (codcidade)
+    CONSTRAINT pkemitente PRIMARY KEY (codemitente)
 );
 
 CREATE TABLE fornecedor (
@@ -54,8 +54,7 @@ CREATE TABLE fornecedor (
     cnpjcpf varchar(18),
     telefone varchar(20),
     codcidade integer,
-    CONSTRAINT pkfornecedor PRIMARY KEY (codfornecedor),
-    CONSTRAINT fkfornecedorcidade FOREIGN KEY (codcidade) REFERENCES cidade (codcidade)
+    CONSTRAINT pkfornecedor PRIMARY KEY (codfornecedor)
 );
 
 CREATE TABLE grupo (
@@ -152,16 +151,8 @@ CREATE TABLE produto (
     datacadastro date DEFAULT CURRENT_DATE,
     updated_at timestamp without time zone DEFAULT LOCALTIMESTAMP(0),
     diaslembrar integer DEFAULT 0,
-    CONSTRAINT pkproduto PRIMARY KEY (codproduto),
-    CONSTRAINT fkprodutofornecedor FOREIGN KEY (codfornecedor) REFERENCES fornecedor (codfornecedor),
-    CONSTRAINT fkprodutogrupo FOREIGN KEY (codgrupo) REFERENCES grupo (codgrupo),
-    CONSTRAINT fkprodutomarca FOREIGN KEY (codmarca) REFERENCES marca (codmarca),
-    CONSTRAINT fkprodutocolecao FOREIGN KEY (codcolecao) REFERENCES colecao (codcolecao),
-    CONSTRAINT fkprodutoinformacoesnutricionais FOREIGN KEY (codinformacoesnutricionais)
-        REFERENCES informacoesnutricionais (codinformacoesnutricionais)
+    CONSTRAINT pkproduto PRIMARY KEY (codproduto)
 );
-CREATE INDEX idx_produto_descricao ON produto (descricao);
-CREATE INDEX idx_produto_codfornecedor ON produto (codfornecedor);
 
 -- One row per barcode of a product. A pack barcode (fatorbaixa > 1) sells that many units at once;
 -- indicedesconto > 0 gives the pack its own price: (preco / indicedesconto) * fatorbaixa.
@@ -179,11 +170,8 @@ CREATE TABLE codigobarra (
     utilizaressecodigonfe boolean DEFAULT false,
     created_at timestamp without time zone DEFAULT LOCALTIMESTAMP(0),
     updated_at timestamp without time zone DEFAULT LOCALTIMESTAMP(0),
-    CONSTRAINT pkcodigobarra PRIMARY KEY (codcodigobarra),
-    CONSTRAINT fkcodigobarraproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto)
+    CONSTRAINT pkcodigobarra PRIMARY KEY (codcodigobarra)
 );
-CREATE INDEX idx_codigobarra_codigobarra ON codigobarra (codigobarra);
-CREATE INDEX idx_codigobarra_codproduto ON codigobarra (codproduto);
 
 -- Sizes and size/colour variants of apparel products.
 CREATE TABLE tamanhos (
@@ -202,11 +190,8 @@ CREATE TABLE grade (
     cor varchar(30),
     codigobarra varchar(14),
     quantidade numeric(15,4) DEFAULT 0,
-    CONSTRAINT pkgrade PRIMARY KEY (codgrade),
-    CONSTRAINT fkgradeproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto),
-    CONSTRAINT fkgradetamanho FOREIGN KEY (codtamanho) REFERENCES tamanhos (codtamanho)
+    CONSTRAINT pkgrade PRIMARY KEY (codgrade)
 );
-CREATE INDEX idx_grade_codproduto ON grade (codproduto);
 
 -- Nutrition facts per 100 g (amounts as typed) and their daily-value percentages.
 CREATE TABLE informacoesadicionaisproduto (
@@ -239,10 +224,8 @@ CREATE TABLE informacoesadicionaisproduto (
     acucarestotaisporc numeric(15,4) DEFAULT 0,
     acucaresadicionados varchar(20),
     acucaresadicionadosporc numeric(15,4) DEFAULT 0,
-    CONSTRAINT pkinformacoesadicionaisproduto PRIMARY KEY (codinformacoesadicionaisproduto),
-    CONSTRAINT fkinformacoesadicionaisprodutoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto)
+    CONSTRAINT pkinformacoesadicionaisproduto PRIMARY KEY (codinformacoesadicionaisproduto)
 );
-CREATE INDEX idx_informacoesadicionaisproduto_codproduto ON informacoesadicionaisproduto (codproduto);
 
 -- Recipes: the source products (ingredients) of a produced product.
 CREATE TABLE produtoorigemfinal (
@@ -252,11 +235,8 @@ CREATE TABLE produtoorigemfinal (
     quantidade numeric(15,4) DEFAULT 0,
     tipo varchar(20),
     precoreceita numeric(15,4) DEFAULT 0,
-    CONSTRAINT pkprodutoorigemfinal PRIMARY KEY (id),
-    CONSTRAINT fkprodutoorigemfinalorigem FOREIGN KEY (codprodutoorigem) REFERENCES produto (codproduto),
-    CONSTRAINT fkprodutoorigemfinalfinal FOREIGN KEY (codprodutofinal) REFERENCES produto (codproduto)
+    CONSTRAINT pkprodutoorigemfinal PRIMARY KEY (id)
 );
-CREATE INDEX idx_produtoorigemfinal_codprodutofinal ON produtoorigemfinal (codprodutofinal);
 
 CREATE TABLE loteproduto (
     codloteproduto serial NOT NULL,
@@ -267,10 +247,8 @@ CREATE TABLE loteproduto (
     datavalidade date,
     status varchar(10) DEFAULT 'Ativo',
     cprodanvisa varchar(13),
-    CONSTRAINT pkloteproduto PRIMARY KEY (codloteproduto),
-    CONSTRAINT fkloteprodutoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto)
+    CONSTRAINT pkloteproduto PRIMARY KEY (codloteproduto)
 );
-CREATE INDEX idx_loteproduto_codproduto ON loteproduto (codproduto);
 
 CREATE TABLE precoporquantidadeproduto (
     codprecoporquantidadeproduto serial NOT NULL,
@@ -278,10 +256,8 @@ CREATE TABLE precoporquantidadeproduto (
     quantidade numeric(15,4) NOT NULL,
     valorunitario numeric(15,4) DEFAULT 0,
     descontopreco numeric(15,4) DEFAULT 0,
-    CONSTRAINT pkprecoporquantidadeproduto PRIMARY KEY (codprecoporquantidadeproduto),
-    CONSTRAINT fkprecoporquantidadeprodutoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto)
+    CONSTRAINT pkprecoporquantidadeproduto PRIMARY KEY (codprecoporquantidadeproduto)
 );
-CREATE INDEX idx_precoporquantidadeproduto_codproduto ON precoporquantidadeproduto (codproduto);
 
 -- The supplier's own code of a product.
 CREATE TABLE codigoexterno (
@@ -291,12 +267,8 @@ CREATE TABLE codigoexterno (
     codigoexterno varchar(20) NOT NULL,
     exportado boolean DEFAULT false,
     descricaoproduto varchar(65),
-    CONSTRAINT pkcodigoexterno PRIMARY KEY (codcodigoexterno),
-    CONSTRAINT fkcodigoexternoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto),
-    CONSTRAINT fkcodigoexternofornecedor FOREIGN KEY (codfornecedor) REFERENCES fornecedor (codfornecedor)
+    CONSTRAINT pkcodigoexterno PRIMARY KEY (codcodigoexterno)
 );
-CREATE INDEX idx_codigoexterno_codfornecedor_fk ON codigoexterno (codfornecedor);
-CREATE INDEX idx_codigoexterno_codproduto_fk ON codigoexterno (codproduto);
 
 CREATE TABLE promocao (
     codpromocao serial NOT NULL,
@@ -314,11 +286,8 @@ CREATE TABLE promocaoproduto (
     codproduto integer NOT NULL,
     precoantigo numeric(15,4),
     precopromocao numeric(15,4),
-    CONSTRAINT pkpromocaoproduto PRIMARY KEY (codpromocaoproduto),
-    CONSTRAINT fkpromocaoprodutopromocao FOREIGN KEY (codpromocao) REFERENCES promocao (codpromocao),
-    CONSTRAINT fkpromocaoprodutoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto)
+    CONSTRAINT pkpromocaoproduto PRIMARY KEY (codpromocaoproduto)
 );
-CREATE INDEX idx_promocaoproduto_codproduto ON promocaoproduto (codproduto);
 
 -- Price changes written by the back office; the label program flags them printed.
 CREATE TABLE alteracaodepreco (
@@ -328,10 +297,8 @@ CREATE TABLE alteracaodepreco (
     precoanterior numeric(15,4),
     preconovo numeric(15,4),
     impresso boolean DEFAULT false,
-    CONSTRAINT pkalteracaodepreco PRIMARY KEY (codalteracaodepreco),
-    CONSTRAINT fkalteracaodeprecoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto)
+    CONSTRAINT pkalteracaodepreco PRIMARY KEY (codalteracaodepreco)
 );
-CREATE INDEX idx_alteracaodepreco_codproduto ON alteracaodepreco (codproduto);
 
 CREATE TABLE cliente (
     codcliente serial NOT NULL,
@@ -345,8 +312,7 @@ CREATE TABLE cliente (
     cep varchar(9),
     codcidade integer,
     telefone varchar(20),
-    CONSTRAINT pkcliente PRIMARY KEY (codcliente),
-    CONSTRAINT fkclientecidade FOREIGN KEY (codcidade) REFERENCES cidade (codcidade)
+    CONSTRAINT pkcliente PRIMARY KEY (codcliente)
 );
 
 CREATE TABLE vendedor (
@@ -365,11 +331,8 @@ CREATE TABLE venda (
     numerovolume integer DEFAULT 1,
     quantidade numeric(15,4) DEFAULT 0,
     valortotal numeric(15,4) DEFAULT 0,
-    CONSTRAINT pkvenda PRIMARY KEY (codvenda),
-    CONSTRAINT fkvendacliente FOREIGN KEY (codcliente) REFERENCES cliente (codcliente),
-    CONSTRAINT fkvendavendedor FOREIGN KEY (codvendedor) REFERENCES vendedor (codvendedor)
+    CONSTRAINT pkvenda PRIMARY KEY (codvenda)
 );
-CREATE INDEX idx_venda_numeronf ON venda (numeronf);
 
 -- Sales orders and service orders.
 CREATE TABLE pedidovenda (
@@ -379,9 +342,7 @@ CREATE TABLE pedidovenda (
     codcliente integer,
     codvendedor integer,
     valortotal numeric(15,4) DEFAULT 0,
-    CONSTRAINT pkpedidovenda PRIMARY KEY (codpedidovenda),
-    CONSTRAINT fkpedidovendacliente FOREIGN KEY (codcliente) REFERENCES cliente (codcliente),
-    CONSTRAINT fkpedidovendavendedor FOREIGN KEY (codvendedor) REFERENCES vendedor (codvendedor)
+    CONSTRAINT pkpedidovenda PRIMARY KEY (codpedidovenda)
 );
 
 -- Purchase invoices and their lines.
@@ -392,10 +353,8 @@ CREATE TABLE compra (
     dataemissao date,
     dataentrada date,
     valortotal numeric(15,4) DEFAULT 0,
-    CONSTRAINT pkcompra PRIMARY KEY (codcompra),
-    CONSTRAINT fkcomprafornecedor FOREIGN KEY (codfornecedor) REFERENCES fornecedor (codfornecedor)
+    CONSTRAINT pkcompra PRIMARY KEY (codcompra)
 );
-CREATE INDEX idx_compra_numeronf ON compra (numeronf);
 
 CREATE TABLE produtocompra (
     codprodutocompra serial NOT NULL,
@@ -404,12 +363,8 @@ CREATE TABLE produtocompra (
     quantidade numeric(15,4) DEFAULT 0,
     valorunitario numeric(15,4) DEFAULT 0,
     valortotal numeric(15,4) DEFAULT 0,
-    CONSTRAINT pkprodutocompra PRIMARY KEY (codprodutocompra),
-    CONSTRAINT fkprodutocompracompra FOREIGN KEY (codcompra) REFERENCES compra (codcompra),
-    CONSTRAINT fkprodutocompraproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto)
+    CONSTRAINT pkprodutocompra PRIMARY KEY (codprodutocompra)
 );
-CREATE INDEX idx_produtocompra_codcompra ON produtocompra (codcompra);
-CREATE INDEX idx_produtocompra_codproduto ON produtocompra (codproduto);
 
 -- Services weighed and priced at the counter.
 CREATE TABLE precadastroservico (
@@ -419,6 +374,36 @@ CREATE TABLE precadastroservico (
     preco numeric(15,4) DEFAULT 0,
     codigo varchar(14),
     CONSTRAINT pkprecadastroservico PRIMARY KEY (codservico)
+);
+
+-- Point-of-sale registers (the framework's data module declares a query over them).
+CREATE TABLE caixa (
+    codcaixa serial NOT NULL,
+    codmodeloserie integer,
+    numerocaixa varchar(4),
+    modelo varchar(30),
+    marca varchar(30),
+    codvenda varchar(15),
+    status varchar(50) DEFAULT 'Livre',
+    modeloimpressoragaveta varchar(60),
+    portaimpressoragaveta varchar(60),
+    tamanhofontelistaprodutos integer DEFAULT 8,
+    negritofontelistaprodutos boolean DEFAULT false,
+    diaaberto boolean DEFAULT false,
+    operadoraberto boolean DEFAULT false,
+    datadiaaberto timestamp without time zone,
+    codfuncionarioaberturadia integer,
+    dataultimaabertura date,
+    numeroloja varchar(4),
+    numeroserieimpressora varchar(30),
+    emcontigencia boolean DEFAULT false,
+    datahoraentradacontigencia timestamp without time zone,
+    qtdemcontigencia integer DEFAULT 0,
+    atualizarcontigencia boolean DEFAULT false,
+    codmovimentoacumulado integer,
+    restaurante boolean DEFAULT false,
+    pdvcomandatouch boolean DEFAULT false,
+    CONSTRAINT pkcaixa PRIMARY KEY (codcaixa)
 );
 
 -- Computers that take label requests from the mobile apps.
@@ -615,3 +600,54 @@ CREATE TABLE configuracao2 (
     pdv_tempoexibicaoalerta_autoatendimento integer DEFAULT 0,
     CONSTRAINT pkconfiguracao2 PRIMARY KEY (codconfiguracao)
 );
+
+-- @depois-dos-dados
+-- Keys between tables and the indexes: built after the bulk load, which is much faster than checking
+-- and indexing row by row.
+
+ALTER TABLE emitente ADD CONSTRAINT fkemitentecidade FOREIGN KEY (codcidade) REFERENCES cidade (codcidade);
+ALTER TABLE fornecedor ADD CONSTRAINT fkfornecedorcidade FOREIGN KEY (codcidade) REFERENCES cidade (codcidade);
+ALTER TABLE produto ADD CONSTRAINT fkprodutofornecedor FOREIGN KEY (codfornecedor) REFERENCES fornecedor (codfornecedor);
+ALTER TABLE produto ADD CONSTRAINT fkprodutogrupo FOREIGN KEY (codgrupo) REFERENCES grupo (codgrupo);
+ALTER TABLE produto ADD CONSTRAINT fkprodutomarca FOREIGN KEY (codmarca) REFERENCES marca (codmarca);
+ALTER TABLE produto ADD CONSTRAINT fkprodutocolecao FOREIGN KEY (codcolecao) REFERENCES colecao (codcolecao);
+ALTER TABLE produto ADD CONSTRAINT fkprodutoinformacoesnutricionais FOREIGN KEY (codinformacoesnutricionais) REFERENCES informacoesnutricionais (codinformacoesnutricionais);
+ALTER TABLE codigobarra ADD CONSTRAINT fkcodigobarraproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto);
+ALTER TABLE grade ADD CONSTRAINT fkgradeproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto);
+ALTER TABLE grade ADD CONSTRAINT fkgradetamanho FOREIGN KEY (codtamanho) REFERENCES tamanhos (codtamanho);
+ALTER TABLE informacoesadicionaisproduto ADD CONSTRAINT fkinformacoesadicionaisprodutoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto);
+ALTER TABLE produtoorigemfinal ADD CONSTRAINT fkprodutoorigemfinalorigem FOREIGN KEY (codprodutoorigem) REFERENCES produto (codproduto);
+ALTER TABLE produtoorigemfinal ADD CONSTRAINT fkprodutoorigemfinalfinal FOREIGN KEY (codprodutofinal) REFERENCES produto (codproduto);
+ALTER TABLE loteproduto ADD CONSTRAINT fkloteprodutoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto);
+ALTER TABLE precoporquantidadeproduto ADD CONSTRAINT fkprecoporquantidadeprodutoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto);
+ALTER TABLE codigoexterno ADD CONSTRAINT fkcodigoexternoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto);
+ALTER TABLE codigoexterno ADD CONSTRAINT fkcodigoexternofornecedor FOREIGN KEY (codfornecedor) REFERENCES fornecedor (codfornecedor);
+ALTER TABLE promocaoproduto ADD CONSTRAINT fkpromocaoprodutopromocao FOREIGN KEY (codpromocao) REFERENCES promocao (codpromocao);
+ALTER TABLE promocaoproduto ADD CONSTRAINT fkpromocaoprodutoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto);
+ALTER TABLE alteracaodepreco ADD CONSTRAINT fkalteracaodeprecoproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto);
+ALTER TABLE cliente ADD CONSTRAINT fkclientecidade FOREIGN KEY (codcidade) REFERENCES cidade (codcidade);
+ALTER TABLE venda ADD CONSTRAINT fkvendacliente FOREIGN KEY (codcliente) REFERENCES cliente (codcliente);
+ALTER TABLE venda ADD CONSTRAINT fkvendavendedor FOREIGN KEY (codvendedor) REFERENCES vendedor (codvendedor);
+ALTER TABLE pedidovenda ADD CONSTRAINT fkpedidovendacliente FOREIGN KEY (codcliente) REFERENCES cliente (codcliente);
+ALTER TABLE pedidovenda ADD CONSTRAINT fkpedidovendavendedor FOREIGN KEY (codvendedor) REFERENCES vendedor (codvendedor);
+ALTER TABLE compra ADD CONSTRAINT fkcomprafornecedor FOREIGN KEY (codfornecedor) REFERENCES fornecedor (codfornecedor);
+ALTER TABLE produtocompra ADD CONSTRAINT fkprodutocompracompra FOREIGN KEY (codcompra) REFERENCES compra (codcompra);
+ALTER TABLE produtocompra ADD CONSTRAINT fkprodutocompraproduto FOREIGN KEY (codproduto) REFERENCES produto (codproduto);
+
+CREATE INDEX idx_produto_descricao ON produto (descricao);
+CREATE INDEX idx_produto_codfornecedor ON produto (codfornecedor);
+CREATE INDEX idx_codigobarra_codigobarra ON codigobarra (codigobarra);
+CREATE INDEX idx_codigobarra_codproduto ON codigobarra (codproduto);
+CREATE INDEX idx_grade_codproduto ON grade (codproduto);
+CREATE INDEX idx_informacoesadicionaisproduto_codproduto ON informacoesadicionaisproduto (codproduto);
+CREATE INDEX idx_produtoorigemfinal_codprodutofinal ON produtoorigemfinal (codprodutofinal);
+CREATE INDEX idx_loteproduto_codproduto ON loteproduto (codproduto);
+CREATE INDEX idx_precoporquantidadeproduto_codproduto ON precoporquantidadeproduto (codproduto);
+CREATE INDEX idx_codigoexterno_codfornecedor_fk ON codigoexterno (codfornecedor);
+CREATE INDEX idx_codigoexterno_codproduto_fk ON codigoexterno (codproduto);
+CREATE INDEX idx_promocaoproduto_codproduto ON promocaoproduto (codproduto);
+CREATE INDEX idx_alteracaodepreco_codproduto ON alteracaodepreco (codproduto);
+CREATE INDEX idx_venda_numeronf ON venda (numeronf);
+CREATE INDEX idx_compra_numeronf ON compra (numeronf);
+CREATE INDEX idx_produtocompra_codcompra ON produtocompra (codcompra);
+CREATE INDEX idx_produtocompra_codproduto ON produtocompra (codproduto);

@@ -151,7 +151,7 @@ void ScratchDatabase::exec(const QString& sql)
         s = s.trimmed();
         if (s.endsWith(QLatin1Char(';')))
             s.chop(1);
-        if (s.isEmpty() || s.startsWith(QLatin1String("--")) && !s.contains(QLatin1Char('\n')))
+        if (s.isEmpty() || (s.startsWith(QLatin1String("--")) && !s.contains(QLatin1Char('\n'))))
             continue;
         run(db, s);
     }
