@@ -99,10 +99,13 @@ double DoubleComPonto(const QString& texto)
 
 // ---- Value texts ----------------------------------------------------------------------------------------------
 
-QString TJsonBrObject::StringToJson(const QString& AText)
+namespace {
+
+// Appends the JSON string literal of a text to out.
+void AcrescentaString(QString& out, QStringView texto)
 {
-    const QChar* d = AText.constData();
-    const qsizetype n = AText.size();
+    const QChar* d = texto.data();
+    const qsizetype n = texto.size();
     qsizetype primeiro = 0;
     while (primeiro < n) {
         const char16_t c = d[primeiro].unicode();
@@ -110,8 +113,6 @@ QString TJsonBrObject::StringToJson(const QString& AText)
             break;
         ++primeiro;
     }
-    QString out;
-    out.reserve(n + 2 + (primeiro < n ? 8 : 0));
     out += QLatin1Char('"');
     out.append(d, primeiro);
     static const char hex[] = "0123456789ABCDEF";
@@ -150,6 +151,15 @@ QString TJsonBrObject::StringToJson(const QString& AText)
         }
     }
     out += QLatin1Char('"');
+}
+
+} // namespace
+
+QString TJsonBrObject::StringToJson(const QString& AText)
+{
+    QString out;
+    out.reserve(AText.size() + 2);
+    AcrescentaString(out, AText);
     return out;
 }
 
@@ -235,6 +245,10 @@ const QList<TJsonBrObject::TPropMeta>& TJsonBrObject::ObterPropMeta(const TvxMet
         m.ChaveLeitura = alias.isEmpty() ? p.ColumnNamePg() : alias;
         lista->append(std::move(m));
     }
+    for (qsizetype i = 0; i < lista->size(); ++i)
+        for (qsizetype j = 0; j < lista->size(); ++j)
+            if (i != j && (*lista)[i].ChaveLeitura.compare((*lista)[j].ChaveLeitura, Qt::CaseInsensitive) == 0)
+                (*lista)[i].ChaveUnica = false;
     QMutexLocker locker(&lock);
     // A list already stored by another thread stays: callers may hold references to it.
     auto it = cache.constFind(&meta);
@@ -263,7 +277,13 @@ void TJsonBrObject::Escreve(QString& out, const TvxObjeto* AObject, bool AStoreC
         for (int i = 0; i < lista->Count(); ++i) {
             if (i > 0)
                 out += QLatin1String(", ");
+            const qsizetype inicio = out.size();
             Escreve(out, lista->ItemObjeto(i), AStoreClassName);
+            // The first item tells roughly how long the others are: one allocation for the whole list.
+            if (i == 0 && lista->Count() > 1) {
+                const qsizetype estimativa = (out.size() - inicio + 2) * (lista->Count() - 1) * 9 / 8;
+                out.reserve(out.size() + qMin<qsizetype>(estimativa, 64 << 20));
+            }
         }
         out += QLatin1Char(']');
         return;
@@ -315,10 +335,10 @@ void TJsonBrObject::EscreveValor(QString& out, const TvxPropriedade& prop, const
         out += NumeroParaJson(prop.Ref<rtl::Currency>(AObject));
         return;
     case TvxTipo::String:
-        out += StringToJson(prop.Ref<QString>(AObject));
+        AcrescentaString(out, prop.Ref<QString>(AObject));
         return;
     case TvxTipo::Blob:
-        out += StringToJson(prop.Ref<TBlob>(AObject).ToString());
+        AcrescentaString(out, prop.Ref<TBlob>(AObject).ToString());
         return;
     case TvxTipo::Objeto:
         Escreve(out, prop.Objeto(AObject), AStoreClassName);
@@ -381,15 +401,29 @@ bool TJsonBrObject::PreencheObjeto(TvxObjeto* AObject, const TJsonData& doc)
         const auto& props = ObterPropMeta(*meta);
         const auto& nomes = doc.Names();
         const auto& valores = doc.Values();
+        auto casa = [](const TPropMeta& m, const QString& nome) {
+            return m.ChaveLeitura.size() == nome.size() &&
+                   (m.ChaveLeitura == nome || m.ChaveLeitura.compare(nome, Qt::CaseInsensitive) == 0);
+        };
+        // Members usually come in property order (the writer's): the property after the last one matched is
+        // tried first, when no other property answers to the same key.
+        qsizetype proxima = 0;
         for (qsizetype i = 0; i < nomes.size(); ++i) {
             const QString& nome = nomes[i];
-            for (const auto& m : props) {
-                if (m.ChaveLeitura.size() == nome.size() &&
-                    m.ChaveLeitura.compare(nome, Qt::CaseInsensitive) == 0) {
-                    AtribuirPropriedade(*m.Prop, AObject, valores[i]);
-                    break;
-                }
+            qsizetype achada = -1;
+            if (proxima < props.size() && props[proxima].ChaveUnica && casa(props[proxima], nome)) {
+                achada = proxima;
+            } else {
+                for (qsizetype k = 0; k < props.size(); ++k)
+                    if (casa(props[k], nome)) {
+                        achada = k;
+                        break;
+                    }
             }
+            if (achada < 0)
+                continue;
+            AtribuirPropriedade(*props[achada].Prop, AObject, valores[i]);
+            proxima = achada + 1;
         }
         return true;
     }

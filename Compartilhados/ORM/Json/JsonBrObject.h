@@ -18,6 +18,7 @@ public:
         QString NomeJson;
         TvxTipo Kind = TvxTipo::Desconhecido;
         QString ChaveLeitura; // what a JSON key must equal (ignoring case) to name this property
+        bool ChaveUnica = true; // no other property answers to the same key
     };
 
     // The JSON string literal of a text (control characters, quote and backslash escaped; the rest as is).

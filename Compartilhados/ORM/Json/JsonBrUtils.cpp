@@ -22,7 +22,18 @@ bool peca(const QString& text, int posicao, int tamanho, int& out)
 {
     if (text.size() < posicao)
         return false;
-    return rtl::tryStrToInt(text.mid(posicao - 1, tamanho), out);
+    // Plain digits, the usual case, are read in place; anything else goes through the integer conversion.
+    const QStringView pedaco = QStringView(text).mid(posicao - 1, tamanho);
+    int valor = 0;
+    for (QChar c : pedaco) {
+        if (c < u'0' || c > u'9')
+            return rtl::tryStrToInt(pedaco.toString(), out);
+        valor = valor * 10 + (c.unicode() - u'0');
+    }
+    if (pedaco.isEmpty())
+        return false;
+    out = valor;
+    return true;
 }
 
 bool hora(const QString& text, int inicio, rtl::TDateTime& out)
@@ -67,7 +78,7 @@ QString NumeroParaJson(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("null"); // JSON has no NaN or infinity
-    return rtl::floatToStr(value).replace(QLatin1Char(','), QLatin1Char('.'));
+    return rtl::floatToStr(value, u'.', 15);
 }
 
 QString NumeroParaJson(rtl::Currency value)

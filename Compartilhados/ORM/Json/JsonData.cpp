@@ -242,8 +242,15 @@ private:
         if (FIndex >= FJsonLength)
             return false;
         if (FJson[FIndex] == u'"') {
-            if (!LerString(nome))
+            qsizetype fim = FIndex + 1;
+            while (fim < FJsonLength && FJson[fim] != u'"' && FJson[fim] != u'\\')
+                ++fim;
+            if (fim < FJsonLength && FJson[fim] == u'"') { // no escapes: the text between the quotes
+                nome = Nome(FIndex + 1, fim - FIndex - 1);
+                FIndex = fim + 1;
+            } else if (!LerString(nome)) {
                 return false;
+            }
             PulaBrancos();
             return FIndex < FJsonLength && FJson[FIndex++] == u':';
         }
@@ -254,10 +261,25 @@ private:
             ++FIndex;
         if (FIndex >= FJsonLength || (FJson[FIndex] != u':' && FJson[FIndex] != u'='))
             return false;
-        nome = QString(reinterpret_cast<const QChar*>(FJson + inicio), FIndex - inicio);
+        nome = Nome(inicio, FIndex - inicio);
         ++FIndex;
         return true;
     }
+
+    // Lists of entities repeat the same member names in every object: a name already seen is shared instead
+    // of allocated again.
+    QString Nome(qsizetype inicio, qsizetype tamanho)
+    {
+        const QStringView nome(FJson + inicio, tamanho);
+        for (const QString& visto : FNomesVistos)
+            if (visto.size() == tamanho && QStringView(visto) == nome)
+                return visto;
+        QString novo = nome.toString();
+        if (FNomesVistos.size() < 64)
+            FNomesVistos.append(novo);
+        return novo;
+    }
+    QList<QString> FNomesVistos;
 
     bool LerObjeto(TJsonData& doc, int profundidade)
     {
