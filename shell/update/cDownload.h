@@ -1,0 +1,79 @@
+// Downloads one address into a file of the program's folder without holding up the window: the transfer runs
+// in Qt's network worker and its start, progress and end reach the caller as signals on the main thread.
+// Certificates are checked the standard way (an untrusted issuer or a name that does not match fails the
+// download), the body goes to a temporary file that takes the final name only after a complete 200 answer,
+// and a failed or cancelled download leaves nothing behind. One transfer at a time.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QString>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSaveFile;
+
+class TCDownload : public QObject {
+    Q_OBJECT
+public:
+    explicit TCDownload(QObject* AOwner = nullptr);
+    ~TCDownload() override;
+
+    // Sub-folder of the download folder (empty: the folder itself).
+    QString PastaDownload;
+    // When set, the file's name in place of the one the address gives (a plain name, no folder).
+    QString NomeArquivo;
+    // The folder the files go to (by default the program's own folder).
+    void SetPastaBase(const QString& pasta) { FPastaBase = pasta; }
+    QString PastaBase() const;
+    // No data for this long ends the transfer as failed.
+    void SetTempoLimite(int ms) { FTempoLimite = ms; }
+    // Certificates trusted for HTTPS (by default the system's).
+    void SetConfiguracaoSsl(const QSslConfiguration& c);
+
+    // Starts downloading `url`. False, with nothing started, while another transfer runs. Errors found before
+    // anything is sent (no file name in the address, the file cannot be replaced) raise OnTerminarDownload
+    // at once with failure and also give false.
+    bool Baixar(const QString& url);
+    // Cancels the running transfer; its end event then reports Cancelado.
+    void Stop();
+    bool EmAndamento() const { return FEmAndamento; }
+
+    // File name the download gets: the last segment of the address's path (query and fragment left out);
+    // empty when it has none or it would name a folder ("", ".", "..").
+    static QString NomeArquivoDaUrl(const QString& url);
+    // Host of the address, in lower case.
+    static QString HostDaUrl(const QString& url);
+
+signals:
+    void OnIniciaDownload(const QString& NomeArquivo, qint64 TamanhoTotal);
+    // Velocidade: average KB/s since the start; Progresso: bytes received so far.
+    void OnRecebeDados(const QString& NomeArquivo, int Velocidade, qint64 Progresso);
+    void OnTerminarDownload(bool Cancelado, bool Sucesso, const QString& ArquivoBaixado);
+
+private:
+    void cabecalhoRecebido();
+    void iniciarGet();
+    void dadosRecebidos();
+    void progresso(qint64 recebidos, qint64 total);
+    void terminou();
+    QNetworkReply* enviar(const QString& metodo);
+
+    QNetworkAccessManager* FClient;
+    QElapsedTimer FGlobalStart;
+    QPointer<QNetworkReply> FAsyncResult;
+    std::unique_ptr<QSaveFile> FDownloadStream;
+    QString FPastaBase;
+    int FTempoLimite = 30000;
+    QSslConfiguration FSsl = QSslConfiguration::defaultConfiguration();
+    QString FUrl;
+    QString LFileName;
+    QString FNomeArquivo;
+    QString FHostDownload;
+    bool FEmAndamento = false;
+    bool FCancelado = false;
+    bool FErroEscrita = false;
+};
