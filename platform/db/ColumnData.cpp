@@ -33,7 +33,7 @@ struct LooseTable {
     LooseTable()
     {
         for (int i = 0; i < 256; ++i) {
-            QString s(QChar(char16_t(i)));
+            const QString s{QChar(char16_t(i))};
             const QString k = rtl::searchKey(s);
             map[i] = k.size() == 1 ? k.at(0).unicode() : char16_t(i);
         }
@@ -144,6 +144,7 @@ void ColumnData::set(int row, const QVariant& v)
         nulls[r] = true;
         return;
     }
+    const bool wasNull = nulls[r];
     nulls[r] = false;
     switch (store) {
     case Store::Int:
@@ -158,7 +159,7 @@ void ColumnData::set(int row, const QVariant& v)
     case Store::Double: reals[r] = v.toDouble(); break;
     case Store::Text: {
         const QString s = v.toString();
-        if (dict[ids[r]] != s)
+        if (wasNull || ids[r] >= dict.size() || dict[ids[r]] != s)
             ids[r] = addText(s);
         break;
     }

@@ -43,53 +43,44 @@ QString processOffset()
     const int seconds = QDateTime::currentDateTime().offsetFromUtc();
     const int a = std::abs(seconds);
     return QStringLiteral("%1%2:%3")
-        .arg(seconds < 0 ? u'-' : u'+')
+        .arg(seconds < 0 ? QChar(u'-') : QChar(u'+'))
         .arg(a / 3600, 2, 10, QChar(u'0'))
         .arg((a % 3600) / 60, 2, 10, QChar(u'0'));
 }
 
 } // namespace
 
-Connection::Connection(const ConnectionSettings& settings) : m_settings(settings), m_name(newConnectionName())
-{
-    QSqlDatabase::addDatabase(m_settings.driver == Driver::PostgreSQL ? QStringLiteral("QPSQL")
-                                                                      : QStringLiteral("QMYSQL"),
-                              m_name);
-}
+// The Qt SQL handle is made by open() and dropped by close(), so it belongs to the thread that opened it and
+// a closed connection can be opened again on another thread.
+Connection::Connection(const ConnectionSettings& settings) : m_settings(settings), m_name(newConnectionName()) {}
 
-Connection::~Connection()
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
-}
+Connection::~Connection() { close(); }
 
 void Connection::setSettings(const ConnectionSettings& settings)
 {
-    const bool driverChanged = settings.driver != m_settings.driver;
     close();
     m_settings = settings;
-    if (driverChanged) {
-        QSqlDatabase::removeDatabase(m_name);
-        m_name = newConnectionName();
-        QSqlDatabase::addDatabase(m_settings.driver == Driver::PostgreSQL ? QStringLiteral("QPSQL")
-                                                                          : QStringLiteral("QMYSQL"),
-                                  m_name);
-    }
 }
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Connection::database() const
+{
+    if (!QSqlDatabase::contains(m_name))
+        return QSqlDatabase();
+    return QSqlDatabase::database(m_name, false);
+}
 
 bool Connection::isOpen() const { return database().isOpen(); }
 
 void Connection::open()
 {
-    QSqlDatabase db = database();
-    if (db.isOpen())
+    if (isOpen())
         return;
+    if (!QSqlDatabase::contains(m_name)) {
+        QSqlDatabase::addDatabase(m_settings.driver == Driver::PostgreSQL ? QStringLiteral("QPSQL")
+                                                                          : QStringLiteral("QMYSQL"),
+                                  m_name);
+    }
+    QSqlDatabase db = database();
     const bool pg = m_settings.driver == Driver::PostgreSQL;
     db.setHostName(m_settings.host);
     db.setPort(m_settings.port > 0 ? m_settings.port : (pg ? 5432 : 3306));
@@ -128,10 +119,40 @@ void Connection::open()
 
 void Connection::close()
 {
-    QSqlDatabase db = database();
-    if (db.isOpen())
-        db.close();
     m_depth = 0;
+    m_origins.clear();
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QList<QPair<QString, QString>> Connection::columnOrigins(const QList<QPair<quint32, int>>& columns)
+{
+    QStringList missing;
+    for (const auto& c : columns) {
+        if (c.first != 0 && !m_origins.contains((quint64(c.first) << 16) | quint64(c.second)) &&
+            !missing.contains(QString::number(c.first)))
+            missing << QString::number(c.first);
+    }
+    if (!missing.isEmpty() && m_settings.driver == Driver::PostgreSQL) {
+        QSqlQuery q = detail::run(*this,
+                                  QStringLiteral("SELECT c.oid::int8, a.attnum, c.relname, a.attname FROM pg_attribute a "
+                                                 "JOIN pg_class c ON c.oid = a.attrelid "
+                                                 "WHERE c.oid = ANY (CAST(:oids AS oid[])) AND a.attnum > 0"),
+                                  paramsFromMap({{QStringLiteral("oids"), u'{' + missing.join(u',') + u'}'}}));
+        while (q.next())
+            m_origins.insert((quint64(q.value(0).toLongLong()) << 16) | quint64(q.value(1).toInt()),
+                             qMakePair(q.value(2).toString(), q.value(3).toString()));
+    }
+    QList<QPair<QString, QString>> out;
+    for (const auto& c : columns)
+        out << m_origins.value((quint64(c.first) << 16) | quint64(c.second));
+    return out;
 }
 
 bool Connection::ping()

@@ -5,6 +5,8 @@
 #include "platform/db/Params.h"
 
 #include <QSqlDatabase>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
@@ -78,6 +80,10 @@ public:
     // The identifier quoted for this server ("name" / `name`), after the check above.
     QString quoteIdentifier(const QString& identifier) const;
 
+    // Table and column names of PostgreSQL result columns given as (table oid, column number), as the
+    // server's catalogue has them; cached while the connection stays open. Empty names when unknown.
+    QList<QPair<QString, QString>> columnOrigins(const QList<QPair<quint32, int>>& columns);
+
     // Marks the connection as broken after a statement failed because the link was lost: the transaction
     // depth is reset, since the server has rolled back.
     void markBroken();
@@ -86,6 +92,7 @@ private:
     ConnectionSettings m_settings;
     QString m_name;
     int m_depth = 0;
+    QHash<quint64, QPair<QString, QString>> m_origins;
 };
 
 // Commits on commit(); rolls back when it goes out of scope without commit (also on an exception).

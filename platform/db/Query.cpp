@@ -8,6 +8,8 @@
 #include "platform/rtl/Numbers.h"
 
 #include <QLocale>
+#include <QSqlResult>
+#include <dlfcn.h>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
@@ -85,7 +87,8 @@ FieldDef defFromField(const QSqlField& f, Driver driver)
     case 253:
     case 254:
         d.type = meta == QMetaType::QByteArray ? FieldType::Bytes : FieldType::Text;
-        d.size = std::max(0, f.length());
+        // The server counts bytes; the session's utf8mb4 takes four per character.
+        d.size = std::max(0, d.type == FieldType::Text ? f.length() / 4 : f.length());
         break;
     case 16: d.type = f.length() == 1 ? FieldType::Boolean : FieldType::LargeInt; break;
     default:
@@ -125,6 +128,10 @@ Store storeFor(FieldType t)
     default: return Store::Text;
     }
 }
+
+} // namespace
+
+namespace detail {
 
 // Money as the server writes it ("R$1.234,50", "$1,234.50", "-1234.5"): the last separator followed by one
 // or two digits is the decimal one.
@@ -166,7 +173,11 @@ QString quoteColumn(const QString& name, Driver driver)
     return q + n + q;
 }
 
-} // namespace
+} // namespace detail
+
+using detail::parseMoneyText;
+using detail::quoteColumn;
+using detail::splitNames;
 
 // ---- QueryData helpers -------------------------------------------------------------------------------------
 
@@ -558,11 +569,49 @@ struct Loaded {
     int rows = 0;
 };
 
-Loaded load(QSqlQuery& qq, Driver driver)
+// libpq's column origins, reached through the library the Qt driver already loaded (Qt does not pass them on).
+struct PqOrigins {
+    using Ftable = unsigned (*)(const void*, int);
+    using Ftablecol = int (*)(const void*, int);
+    Ftable ftable = nullptr;
+    Ftablecol ftablecol = nullptr;
+};
+
+const PqOrigins& pq()
 {
+    static const PqOrigins p = [] {
+        PqOrigins o;
+        if (void* h = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD)) {
+            o.ftable = reinterpret_cast<PqOrigins::Ftable>(dlsym(h, "PQftable"));
+            o.ftablecol = reinterpret_cast<PqOrigins::Ftablecol>(dlsym(h, "PQftablecol"));
+        }
+        return o;
+    }();
+    return p;
+}
+
+QList<QPair<quint32, int>> pgColumnSources(const QSqlQuery& qq, int n)
+{
+    QList<QPair<quint32, int>> out;
+    const QVariant handle = qq.result() ? qq.result()->handle() : QVariant();
+    if (!pq().ftable || !pq().ftablecol || (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0))
+        return out;
+    const void* res = *static_cast<void* const*>(handle.constData());
+    if (!res)
+        return out;
+    for (int i = 0; i < n; ++i)
+        out << qMakePair(quint32(pq().ftable(res, i)), pq().ftablecol(res, i));
+    return out;
+}
+
+Loaded loadRows(QSqlQuery& qq, Connection& connection)
+{
+    const Driver driver = connection.driver();
     Loaded out;
     const QSqlRecord rec = qq.record();
     const int n = rec.count();
+    const QList<QPair<quint32, int>> sources =
+        driver == Driver::PostgreSQL ? pgColumnSources(qq, n) : QList<QPair<quint32, int>>();
     out.defs.reserve(size_t(n));
     out.cols.resize(size_t(n));
     std::vector<bool> money(size_t(n), false);
@@ -591,6 +640,15 @@ Loaded load(QSqlQuery& qq, Driver driver)
     }
     for (ColumnData& c : out.cols)
         c.finishLoading();
+    if (!sources.isEmpty() && !qq.lastError().isValid()) {
+        // Asked once all rows are in: the driver reads a result row by row and allows no other statement meanwhile.
+        qq.finish();
+        const QList<QPair<QString, QString>> names = connection.columnOrigins(sources);
+        for (int i = 0; i < n && i < names.size(); ++i) {
+            out.defs[size_t(i)].originTable = names[i].first;
+            out.defs[size_t(i)].originColumn = names[i].first.isEmpty() ? out.defs[size_t(i)].name : names[i].second;
+        }
+    }
     return out;
 }
 
@@ -600,6 +658,11 @@ void Query::open()
 {
     if (d->active())
         return;
+    load(false);
+}
+
+void Query::load(bool refreshing)
+{
     if (!d->connection)
         usage(QStringLiteral("O conjunto de dados não tem conexão"));
     const QString text = statementText();
@@ -612,7 +675,7 @@ void Query::open()
     QSqlQuery qq = detail::run(*d->connection, parsed, d->params, true);
     if (!qq.isSelect())
         usage(QStringLiteral("A instrução não retorna registros; use execSql"));
-    Loaded loaded = load(qq, driver);
+    Loaded loaded = loadRows(qq, *d->connection);
     if (qq.lastError().isValid())
         detail::raise(*d->connection, qq.lastError());
     qq.finish();
@@ -676,6 +739,10 @@ void Query::open()
     d->originals.clear();
     d->assigned.clear();
     d->editRow = -1;
+    d->buffer.clear();
+    d->bufferTouched.clear();
+    d->defaultsLoaded = false;
+    d->serverDefaults.clear();
     d->sortKeys = std::move(sortKeys);
     d->state = DatasetState::Browse;
     d->affected = loaded.rows;
@@ -692,7 +759,8 @@ void Query::open()
     d->eofFlag = d->view.empty();
     emit reset();
     emit currentRowChanged(d->cur);
-    emit stateChanged(d->state);
+    if (!refreshing)
+        emit stateChanged(d->state);
 }
 
 void Query::close()

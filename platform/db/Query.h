@@ -150,6 +150,10 @@ public:
     // from. Only fields of that table are written.
     QString updatingTable() const;
     void setUpdatingTable(const QString& table);
+    // A new row starts with the database defaults of the updating table's columns (on by default). The
+    // columns left untouched are not sent, so the server applies its own default and it is read back.
+    bool defaultValues() const;
+    void setDefaultValues(bool on);
 
     void edit();   // no-op while editing already; throws on an empty or closed dataset
     void insert(); // a new row before the current one
@@ -191,6 +195,9 @@ protected:
     virtual QString statementText() const;
 
 private:
+    // Runs the statement and replaces the rows; on failure nothing changes.
+    void load(bool refreshing);
+
     friend class Field;
     friend class QueryData;
     std::unique_ptr<QueryData> d;

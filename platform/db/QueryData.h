@@ -58,7 +58,10 @@ QString foldText(const QString& text, Fold fold);
 
 namespace detail {
 struct FilterExpr;
-}
+double parseMoneyText(const QString& text);
+QStringList splitNames(const QString& text); // "a;b", "a,b"
+QString quoteColumn(const QString& name, Driver driver); // a name as the server reported it
+} // namespace detail
 
 enum : quint8 { RowUnchanged = 0, RowModified, RowInserted, RowDeleted, RowDropped };
 
@@ -116,6 +119,11 @@ public:
     bool filterOn = false;
     FilterOptions filterOpts;
 
+    // Server defaults of the updating table, per column (null = none), read on the first insert after open.
+    bool defaultValues = true;
+    bool defaultsLoaded = false;
+    std::vector<QVariant> serverDefaults;
+
     // ---- helpers ----
     bool active() const { return state != DatasetState::Inactive; }
     void requireActive() const;
@@ -137,6 +145,21 @@ public:
     void rebuildView();
     std::function<bool(int)> compileFilter() const; // empty function = no filter
     void setCursor(int viewRow, bool notify = true);
+    // Stores a value as the driver returned it (read-backs, refreshRecord).
+    void storeRaw(int row, int col, const QVariant& raw);
+
+    // Cached updates: the table that receives them, its key and the dataset columns it has.
+    QString resolveUpdatingTable() const;
+    QStringList resolveKeyFields(const QString& table) const;
+    std::vector<bool> writableColumns(const QString& table) const;
+    // The column of the updating table a field writes to (its origin column when the server told it).
+    QString targetColumn(int col) const
+    {
+        const FieldDef& f = defs[size_t(col)];
+        return f.originTable.isEmpty() || f.originColumn.isEmpty() ? f.name : f.originColumn;
+    }
+    QList<int> keyColumns() const; // empty when no key can be found (no error)
+    void loadServerDefaults();
     void emitCurrent();
 };
 

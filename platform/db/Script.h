@@ -16,6 +16,7 @@ struct ScriptStatement {
     QString text;   // without the final ';'
     int line = 1;   // 1-based line of the script where it starts
     int block = -1; // index of the BEGIN ... COMMIT block it belongs to, -1 outside any
+    bool blockRollsBack = false; // the block ends in ROLLBACK instead of COMMIT
 };
 
 struct StatementFailure {
@@ -26,7 +27,7 @@ struct StatementFailure {
 };
 
 struct ScriptResult {
-    int executed = 0; // statements that succeeded
+    int executed = 0; // statements that succeeded (those of a block rolled back after a failure included)
     QList<StatementFailure> failures;
     bool stopped = false; // the Stop policy ended the run at the first failure
     bool ok() const { return failures.isEmpty(); }
@@ -49,6 +50,9 @@ public:
     // Called for each failing statement (both policies). With it set, Stop does not throw.
     void setFailureHandler(std::function<void(const StatementFailure&)> handler) { m_onFailure = std::move(handler); }
 
+    // Statements run as written, without parameter scanning. Inside a transaction of the caller each
+    // statement (or block) runs under a savepoint, so a failure undoes only its own part. A lost connection
+    // ends the run with Error (ConnectionLost) under either policy.
     ScriptResult execute();
 
     // The statements of a script; BEGIN/START TRANSACTION/COMMIT/END/ROLLBACK lines mark blocks and are not

@@ -113,11 +113,12 @@ void raise(Connection& connection, const QSqlError& error)
 {
     const QString message = serverMessage(error, connection.settings().password);
     bool lost = looksLost(error, connection.driver());
-    if (!lost && error.nativeErrorCode().isEmpty() && connection.isOpen() && !connection.ping())
+    if (!lost && error.nativeErrorCode().isEmpty() && (!connection.isOpen() || !connection.ping()))
         lost = true; // no SQLSTATE at all: the link itself is gone
     if (lost) {
         connection.markBroken();
-        throw Error(message, Error::Kind::ConnectionLost, error.nativeErrorCode());
+        throw Error(QStringLiteral("A conexão com o banco de dados foi perdida: ") + message,
+                    Error::Kind::ConnectionLost, error.nativeErrorCode());
     }
     throw Error(message, Error::Kind::Statement, error.nativeErrorCode());
 }

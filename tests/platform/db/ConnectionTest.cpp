@@ -1,0 +1,152 @@
+// Connections on both servers: refused logins, a clone on another thread, transactions, advisory locks and a
+// connection dropped under a dataset.
+#include "DbFixture.h"
+
+#include "platform/db/Field.h"
+
+#include <QThread>
+
+using namespace db;
+using namespace dbtest;
+
+namespace {
+
+class ConnectionTest : public DbTest {};
+
+TEST_P(ConnectionTest, RefusedLoginCarriesTheServersMessageButNotThePassword)
+{
+    ConnectionSettings s = settings();
+    s.password = QStringLiteral("senha-errada-123");
+    Connection bad(s);
+    try {
+        bad.open();
+        FAIL() << "connected with a wrong password";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Connection);
+        EXPECT_TRUE(e.message().startsWith(u"Não foi possível conectar ao banco de dados: "));
+        EXPECT_GT(e.message().size(), 50) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(s.password));
+    }
+    EXPECT_FALSE(bad.isOpen());
+    s = settings();
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = 1; // nothing listens there
+    Connection nowhere(s);
+    EXPECT_THROW(nowhere.open(), Error);
+}
+
+TEST_P(ConnectionTest, CloneWorksOnAnotherThread)
+{
+    std::unique_ptr<Connection> copy = conn->clone();
+    EXPECT_FALSE(copy->isOpen());
+    QString result;
+    QString failure;
+    QThread* worker = QThread::create([&] {
+        try {
+            copy->open();
+            result = copy->selectValue(QStringLiteral("SELECT :a + 1"), {{QStringLiteral("a"), 41}}).toString();
+            copy->close();
+        } catch (const Error& e) {
+            failure = e.message();
+        }
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(result.toDouble(), 42.0);
+    if (pg()) {
+        EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT current_setting('application_name')")).toString(),
+                  QStringLiteral("etiqueta-testes"));
+    }
+}
+
+TEST_P(ConnectionTest, NestedTransactionsUseSavepoints)
+{
+    exec(QStringLiteral("DROP TABLE IF EXISTS tr1"));
+    exec(sql("CREATE TABLE tr1 (x integer)", "CREATE TABLE tr1 (x integer) ENGINE=InnoDB"));
+    {
+        Transaction outer(*conn);
+        exec(QStringLiteral("INSERT INTO tr1 VALUES (1)"));
+        {
+            Transaction inner(*conn);
+            exec(QStringLiteral("INSERT INTO tr1 VALUES (2)"));
+        } // rolled back
+        EXPECT_EQ(conn->transactionDepth(), 1);
+        outer.commit();
+    }
+    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT sum(x) FROM tr1")).toInt(), 1);
+    {
+        Transaction t(*conn);
+        exec(QStringLiteral("INSERT INTO tr1 VALUES (5)"));
+    }
+    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT sum(x) FROM tr1")).toInt(), 1);
+}
+
+TEST_P(ConnectionTest, AdvisoryLocksArePerSession)
+{
+    if (!pg()) {
+        EXPECT_THROW(conn->tryAdvisoryLock(42), Error);
+        return;
+    }
+    std::unique_ptr<Connection> other = conn->clone();
+    other->open();
+    {
+        AdvisoryLock lock(*conn, 7301);
+        EXPECT_FALSE(other->tryAdvisoryLock(7301));
+    }
+    EXPECT_TRUE(other->tryAdvisoryLock(7301));
+    EXPECT_TRUE(other->advisoryUnlock(7301));
+}
+
+TEST_P(ConnectionTest, DroppedConnectionLeavesTheDatasetAsItWas)
+{
+    createProducts(QStringLiteral("prod_drop"));
+    std::unique_ptr<Connection> victim = conn->clone();
+    victim->open();
+    Query q(victim.get());
+    q.setSql(QStringLiteral("SELECT * FROM prod_drop ORDER BY codproduto"));
+    q.setCachedUpdates(true);
+    q.setKeyFields(QStringLiteral("codproduto"));
+    q.setUpdatingTable(QStringLiteral("prod_drop"));
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("preco")).setValue(99.0);
+    q.post();
+    q.next();
+    q.deleteRecord();
+    ASSERT_EQ(q.pendingCount(), 2);
+
+    const qint64 pid = victim->serverProcessId();
+    conn->execute(pg() ? QStringLiteral("SELECT pg_terminate_backend(:p)") : QStringLiteral("KILL :p"),
+                  {{QStringLiteral("p"), pid}});
+    QThread::msleep(200);
+
+    try {
+        q.applyUpdates();
+        FAIL() << "applied over a dropped connection";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::ConnectionLost) << e.message().toStdString() << " code " << e.serverCode().toStdString();
+    }
+    EXPECT_EQ(q.pendingCount(), 2);
+    EXPECT_EQ(q.recordCount(), 6);
+    q.first();
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("preco")).asFloat(), 99.0);
+    EXPECT_FALSE(victim->inTransaction());
+    EXPECT_DOUBLE_EQ(conn->selectValue(QStringLiteral("SELECT preco FROM prod_drop WHERE codproduto = 1")).toDouble(), 25.90);
+
+    // Refresh over the dead link fails and keeps the rows; once reconnected the pending changes go through.
+    EXPECT_THROW(q.refresh(), Error);
+    EXPECT_EQ(q.recordCount(), 6);
+    victim->close();
+    victim->open();
+    q.applyUpdates();
+    EXPECT_EQ(q.pendingCount(), 0);
+    EXPECT_DOUBLE_EQ(conn->selectValue(QStringLiteral("SELECT preco FROM prod_drop WHERE codproduto = 1")).toDouble(), 99.0);
+    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT count(*) FROM prod_drop")).toInt(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ConnectionTest, ::testing::Values(ServerKind::Postgres, ServerKind::MariaDB),
+                         kindName);
+
+} // namespace
