@@ -74,7 +74,8 @@ QString plan(Symbology symbology, const QString& data, Plan& p)
             QStringList ls;
             for (int n : lengths)
                 ls << QString::number(n);
-            return QStringLiteral("%1 aceita só %2 dígitos; recebeu \"%3\"").arg(title, ls.join(QStringLiteral(" ou ")), data);
+            return QStringLiteral("%1 aceita só %2 dígitos; recebeu \"%3\"")
+                .arg(title, ls.join(QStringLiteral(" ou ")), data);
         }
         if (data.size() == withCheck && gs1CheckDigit(QStringView(data).left(withCheck - 1)) != data.back())
             return QStringLiteral("%1 com dígito verificador inválido em \"%2\" (esperado %3)")
@@ -231,7 +232,7 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
     // Linear symbols: make the bars as tall as the box allows at the width it gives, so the digits keep their
     // proportions when the symbol is scaled to the box.
     if (!fixedRatio && boxMm.width() > 0 && boxMm.height() > 0) {
-        const double scale = boxMm.width() / s->vector->width;  // mm per zint unit
+        const double scale = boxMm.width() / s->vector->width;    // mm per zint unit
         const double wantedUnits = boxMm.height() / scale;        // total height in zint units
         const double extra = s->vector->height - 2.0 * s->height; // digits and quiet zones (units)
         const float barHeight = float(std::max(5.0, (wantedUnits - extra) / 2.0));

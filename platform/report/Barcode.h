@@ -35,7 +35,7 @@ struct BarcodeGeometry {
         QString text;
     };
     std::vector<Text> texts;
-    int modulesWide = 0;  // width of the symbol in modules, quiet zones included
+    int modulesWide = 0;     // width of the symbol in modules, quiet zones included
     bool fixedRatio = false; // 2D symbols keep their aspect
 };
 

@@ -1,9 +1,9 @@
-// What a layout reads rows from. The engine knows only this interface, so it works over the program's queries
-// (QueryDataSource), over rows held in memory (MemoryDataSource) and over anything else that can walk rows.
+// What a layout reads rows from. The engine only reads: the row count, which row is current, and a value by
+// row and field, so preparing a label never moves a dataset's cursor (a grid showing the same query does not
+// jump while labels print). QueryDataSource adapts the program's queries; MemoryDataSource holds rows itself.
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 namespace report {
@@ -14,17 +14,14 @@ public:
 
     // The name layouts use for it ("frxDBDataset1").
     virtual QString name() const = 0;
+    // A closed dataset has no rows: its fields print empty and its data bands print nothing.
     virtual bool isOpen() const = 0;
-    virtual void first() = 0;
-    virtual void next() = 0;
-    virtual bool eof() const = 0;
-    virtual bool hasField(const QString& field) const = 0;
-    // The current row's value; a null QVariant when there is no current row.
-    virtual QVariant value(const QString& field) const = 0;
-    virtual int recordCount() const = 0;
-    // The current row (0-based, -1 when none), so a data band can walk the rows and put the cursor back.
-    virtual int position() const = 0;
-    virtual void setPosition(int row) = 0;
+    virtual int rowCount() const = 0;
+    // The row the page band reads (0-based); -1 when there is none.
+    virtual int currentRow() const = 0;
+    // Index of a field, found without regard to case; -1 when the dataset has no such field.
+    virtual int fieldIndex(const QString& field) const = 0;
+    virtual QVariant value(int row, int field) const = 0;
 };
 
 // Data sources known to every layout of the process, by name without regard to case (the main window's

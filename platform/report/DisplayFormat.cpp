@@ -13,7 +13,10 @@ namespace report {
 
 namespace {
 
-bool isCurrency(const QVariant& v) { return v.metaType() == QMetaType::fromType<rtl::Currency>(); }
+bool isCurrency(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<rtl::Currency>();
+}
 
 bool isNumberType(const QVariant& v)
 {

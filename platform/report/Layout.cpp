@@ -160,9 +160,15 @@ std::unique_ptr<Layout> Layout::fromFile(const QString& path)
     return std::make_unique<Layout>(LayoutReader::readFile(path));
 }
 
-void Layout::setVariable(const QString& name, const QVariant& value) { m_variables.set(name, value); }
+void Layout::setVariable(const QString& name, const QVariant& value)
+{
+    m_variables.set(name, value);
+}
 
-QVariant Layout::variable(const QString& name) const { return m_variables.value(name).value_or(QVariant()); }
+QVariant Layout::variable(const QString& name) const
+{
+    return m_variables.value(name).value_or(QVariant());
+}
 
 void Layout::clearVariables()
 {
@@ -187,7 +193,10 @@ DataSource* Layout::dataSource(const QString& name) const
     return registeredDataSource(name);
 }
 
-LayoutObject* Layout::findObject(const QString& name) { return m_objects.value(name.toLower(), nullptr); }
+LayoutObject* Layout::findObject(const QString& name)
+{
+    return m_objects.value(name.toLower(), nullptr);
+}
 
 LayoutObject& Layout::object(const QString& name)
 {
@@ -208,6 +217,9 @@ std::vector<LayoutObject*> Layout::objects()
 
 const PreparedReport& Layout::prepare()
 {
+    for (LayoutObject* obj : objects())
+        if (obj->kind() == ObjectKind::Picture)
+            obj->loadPendingPicture();
     auto out = std::make_shared<PreparedReport>();
     out->layoutName = m_def.name;
     for (const PageSpec& spec : m_def.pages)
@@ -252,16 +264,13 @@ void Layout::preparePage(const PageSpec& spec, PreparedReport& out)
             flowStarted = true;
         }
         column = 0;
-        const int saved = ds->position();
-        int line = 0;
-        for (ds->first(); !ds->eof(); ds->next()) {
+        for (int row = 0, rows = ds->rowCount(); row < rows; ++row) {
             if (column == 0 && y + band.height > bottom + Distance::mm(0.001) && y > band.top) {
                 newPage();
                 y = band.top;
             }
-            ++line;
             const Distance x = (columnWidth + spec.columnGap) * column;
-            emitObjects(band, x, y, int(out.pages.size() - firstPage), line, out.pages.back(), out);
+            emitObjects(band, x, y, int(out.pages.size() - firstPage), row, out.pages.back(), out);
             if (++column == columns) {
                 column = 0;
                 y += band.height;
@@ -271,7 +280,6 @@ void Layout::preparePage(const PageSpec& spec, PreparedReport& out)
             column = 0;
             y += band.height;
         }
-        ds->setPosition(saved);
     }
 
     for (const Band& band : spec.bands) {
@@ -282,7 +290,7 @@ void Layout::preparePage(const PageSpec& spec, PreparedReport& out)
             newPage();
             top = band.top;
         }
-        emitObjects(band, Distance(), top, int(out.pages.size() - firstPage), 0, out.pages.back(), out);
+        emitObjects(band, Distance(), top, int(out.pages.size() - firstPage), -1, out.pages.back(), out);
         y = top + band.height;
     }
 
@@ -291,21 +299,25 @@ void Layout::preparePage(const PageSpec& spec, PreparedReport& out)
         PreparedPage pageBand;
         for (const Band& band : spec.bands)
             if (band.kind == BandKind::Page)
-                emitObjects(band, Distance(), band.top, int(i - firstPage + 1), 0, pageBand, out);
+                emitObjects(band, Distance(), band.top, int(i - firstPage + 1), -1, pageBand, out);
         auto& items = out.pages[i].items;
         items.insert(items.begin(), std::make_move_iterator(pageBand.items.begin()),
                      std::make_move_iterator(pageBand.items.end()));
     }
 }
 
-void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, int line, PreparedPage& target,
+void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, int row, PreparedPage& target,
                          PreparedReport& out)
 {
     TemplateScope scope;
     scope.variables = &m_variables;
     scope.dataSource = [this](const QString& name) { return dataSource(name); };
     scope.page = page;
-    scope.line = line;
+    scope.line = row + 1;
+    if (row >= 0) {
+        scope.bandDataset = band.dataset;
+        scope.bandRow = row;
+    }
     scope.problems = &out.problems;
 
     // Rules decide visibility and font sizes for this band at these rows, on top of what code has set.
@@ -378,7 +390,8 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             item.keepAspect = obj.keepAspect();
             break;
         case ObjectKind::Line:
-            item.lineMm = QLineF(item.rectMm.topLeft(), item.rectMm.topLeft() + QPointF(obj.width().toMm(), obj.height().toMm()));
+            item.lineMm =
+                QLineF(item.rectMm.topLeft(), item.rectMm.topLeft() + QPointF(obj.width().toMm(), obj.height().toMm()));
             item.lineWidthMm = obj.lineWidth().toMm();
             break;
         case ObjectKind::Rectangle:
@@ -388,7 +401,10 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
     }
 }
 
-PrintSink* Layout::sink() const { return m_sink ? m_sink : jobRecorder(); }
+PrintSink* Layout::sink() const
+{
+    return m_sink ? m_sink : jobRecorder();
+}
 
 void Layout::ensurePrepared()
 {

@@ -77,14 +77,14 @@ private:
     };
 
     void preparePage(const PageSpec& spec, PreparedReport& out);
-    void emitObjects(const Band& band, Distance dx, Distance dy, int page, int line, PreparedPage& target,
+    void emitObjects(const Band& band, Distance dx, Distance dy, int page, int row, PreparedPage& target,
                      PreparedReport& out);
     PrintSink* sink() const;
     void ensurePrepared();
 
     LayoutDefinition m_def;
     Variables m_variables;
-    QHash<QString, Binding> m_bindings; // key: lower-cased name
+    QHash<QString, Binding> m_bindings;      // key: lower-cased name
     QHash<QString, LayoutObject*> m_objects; // key: lower-cased name
     PrintOptions m_options;
     PrintSink* m_sink = nullptr;

@@ -21,19 +21,19 @@ enum class BandKind {
 struct Band {
     BandKind kind = BandKind::Page;
     QString name;
-    QString dataset;             // data bands
-    Distance top;                // where the band (the first row of a data band) starts on the page
-    Distance height;             // height of one row of a data band or of the summary
+    QString dataset; // data bands
+    Distance top;    // where the band (the first row of a data band) starts on the page
+    Distance height; // height of one row of a data band or of the summary
     std::vector<LayoutObject> objects;
 };
 
 struct PageSpec {
     QString name;
     Distance width, height;
-    int columns = 1;             // rows of a data band flow across the columns, then down
-    Distance columnWidth;        // 0 = width / columns
+    int columns = 1;      // rows of a data band flow across the columns, then down
+    Distance columnWidth; // 0 = width / columns
     Distance columnGap;
-    Distance dataBottom;         // where data rows stop (0 = page height)
+    Distance dataBottom; // where data rows stop (0 = page height)
     std::vector<Band> bands;
 };
 
@@ -42,9 +42,9 @@ struct Condition {
     enum class Subject { Variable, Field, Length, Text, All, Any, Not };
     enum class Op { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, In, NotIn, Empty, NotEmpty };
     Subject subject = Subject::Variable;
-    QString operand;               // variable name, "dataset.field" or a text template
+    QString operand; // variable name, "dataset.field" or a text template
     Op op = Op::Equal;
-    QStringList values;            // right-hand side (one value, or the list of "in")
+    QStringList values;              // right-hand side (one value, or the list of "in")
     std::vector<Condition> children; // All / Any / Not
 };
 
@@ -63,7 +63,7 @@ struct Rule {
 struct LayoutDefinition {
     QString name;
     QString title;
-    QString sourceFile;            // where it was read from (resource or path)
+    QString sourceFile; // where it was read from (resource or path)
     QStringList datasets;
     std::vector<std::pair<QString, QVariant>> variables; // declared variables with their first values
     std::vector<PageSpec> pages;

@@ -26,6 +26,7 @@ void LayoutObject::setPictureFile(const QString& path)
     if (path.trimmed().isEmpty()) {
         m_picture = QImage();
         m_pictureFile.clear();
+        m_picturePending = false;
         return;
     }
     QImageReader reader(path);
@@ -38,12 +39,27 @@ void LayoutObject::setPictureFile(const QString& path)
     }
     m_picture = std::move(image);
     m_pictureFile = path;
+    m_picturePending = false;
 }
 
 void LayoutObject::setPicture(const QImage& image)
 {
     m_picture = image;
     m_pictureFile.clear();
+    m_picturePending = false;
+}
+
+void LayoutObject::setPicturePath(const QString& path)
+{
+    m_picture = QImage();
+    m_pictureFile = path.trimmed().isEmpty() ? QString() : path;
+    m_picturePending = !m_pictureFile.isEmpty();
+}
+
+void LayoutObject::loadPendingPicture()
+{
+    if (m_picturePending)
+        setPictureFile(m_pictureFile);
 }
 
 void LayoutObject::setBarcodeData(const QString& value)

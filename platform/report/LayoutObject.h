@@ -95,6 +95,12 @@ public:
     // naming the file, and the object keeps its previous picture.
     void setPictureFile(const QString& path);
     void setPicture(const QImage& image);
+    // Remembers a path to load when the layout is next prepared (layout files name pictures this way, so a
+    // layout whose logo is missing still opens and the job says which file it could not read).
+    void setPicturePath(const QString& path);
+    bool picturePending() const { return m_picturePending; }
+    // Loads a pending path now; throws report::Error naming the file.
+    void loadPendingPicture();
     bool keepAspect() const { return m_keepAspect; }
     void setKeepAspect(bool keep) { m_keepAspect = keep; }
 
@@ -135,6 +141,7 @@ private:
 
     QImage m_picture;
     QString m_pictureFile;
+    bool m_picturePending = false;
     bool m_keepAspect = true;
 
     Symbology m_symbology = Symbology::Ean13;

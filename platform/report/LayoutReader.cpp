@@ -8,6 +8,13 @@
 #include <QJsonObject>
 #include <QSet>
 
+// The resource file generated from forms/layouts (see platform/report/CMakeLists.txt) lives in this static
+// library; calling its initialiser registers it and keeps the linker from dropping it.
+static void initLayoutResources()
+{
+    Q_INIT_RESOURCE(etiqueta_layouts);
+}
+
 namespace report {
 
 namespace {
@@ -165,14 +172,16 @@ LayoutDefinition Reader::document(const QByteArray& json)
         for (auto it = vars.begin(); it != vars.end(); ++it) {
             const QJsonValue v = it.value();
             if (v.isObject() || v.isArray())
-                fail(QStringLiteral("variables.%1").arg(it.key()), QStringLiteral("valor deveria ser texto, número ou booleano"));
+                fail(QStringLiteral("variables.%1").arg(it.key()),
+                     QStringLiteral("valor deveria ser texto, número ou booleano"));
             QVariant value;
             if (v.isString())
                 value = v.toString();
             else if (v.isBool())
                 value = v.toBool();
             else if (v.isDouble())
-                value = (v.toDouble() == double(qint64(v.toDouble()))) ? QVariant(qint64(v.toDouble())) : QVariant(v.toDouble());
+                value = (v.toDouble() == double(qint64(v.toDouble()))) ? QVariant(qint64(v.toDouble()))
+                                                                       : QVariant(v.toDouble());
             else
                 value = QString();
             def.variables.emplace_back(it.key(), value);
@@ -330,16 +339,19 @@ LayoutObject Reader::layoutObject(const QJsonObject& o, const QString& where)
     ObjectKind kind;
     if (type == QLatin1String("text")) {
         kind = ObjectKind::Text;
-        allowOnly(o, here, {"type", "name", "left", "top", "width", "height", "visible", "rotation", "color", "fill",
-                            "frame", "text", "format", "font", "align", "valign", "wordWrap", "shrinkToFit"});
+        allowOnly(o, here,
+                  {"type", "name", "left", "top", "width", "height", "visible", "rotation", "color", "fill", "frame",
+                   "text", "format", "font", "align", "valign", "wordWrap", "shrinkToFit"});
     } else if (type == QLatin1String("picture")) {
         kind = ObjectKind::Picture;
-        allowOnly(o, here, {"type", "name", "left", "top", "width", "height", "visible", "rotation", "fill", "frame",
-                            "image", "file", "keepAspect"});
+        allowOnly(o, here,
+                  {"type", "name", "left", "top", "width", "height", "visible", "rotation", "fill", "frame", "image",
+                   "file", "keepAspect"});
     } else if (type == QLatin1String("barcode")) {
         kind = ObjectKind::Barcode;
-        allowOnly(o, here, {"type", "name", "left", "top", "width", "height", "visible", "rotation", "color", "fill",
-                            "frame", "symbology", "data", "showText"});
+        allowOnly(o, here,
+                  {"type", "name", "left", "top", "width", "height", "visible", "rotation", "color", "fill", "frame",
+                   "symbology", "data", "showText"});
     } else if (type == QLatin1String("line")) {
         kind = ObjectKind::Line;
         allowOnly(o, here, {"type", "name", "left", "top", "width", "height", "visible", "color", "lineWidth"});
@@ -402,11 +414,9 @@ LayoutObject Reader::layoutObject(const QJsonObject& o, const QString& where)
         }
         const QString file = string(o, "file", here, false);
         if (!file.isEmpty()) {
-            try {
-                obj.setPictureFile(file);
-            } catch (const Error& e) {
-                fail(here, e.message());
-            }
+            if (!image.isEmpty())
+                fail(here, QStringLiteral("use \"image\" ou \"file\", não os dois"));
+            obj.setPicturePath(file);
         }
         break;
     }
@@ -434,10 +444,11 @@ Condition Reader::condition(const QJsonValue& v, const QString& where) const
     const QJsonObject o = object(v, where);
     Condition c;
     static const std::pair<const char*, Condition::Op> ops[] = {
-        {"=", Condition::Op::Equal},           {"<>", Condition::Op::NotEqual}, {"<", Condition::Op::Less},
-        {"<=", Condition::Op::LessEqual},      {">", Condition::Op::Greater},   {">=", Condition::Op::GreaterEqual},
-        {"in", Condition::Op::In},             {"notIn", Condition::Op::NotIn}, {"empty", Condition::Op::Empty},
-        {"notEmpty", Condition::Op::NotEmpty}};
+        {"=", Condition::Op::Equal},     {"<>", Condition::Op::NotEqual},
+        {"<", Condition::Op::Less},      {"<=", Condition::Op::LessEqual},
+        {">", Condition::Op::Greater},   {">=", Condition::Op::GreaterEqual},
+        {"in", Condition::Op::In},       {"notIn", Condition::Op::NotIn},
+        {"empty", Condition::Op::Empty}, {"notEmpty", Condition::Op::NotEmpty}};
 
     auto children = [&](const char* key, Condition::Subject subject) {
         allowOnly(o, where, {key});
@@ -466,11 +477,10 @@ Condition Reader::condition(const QJsonValue& v, const QString& where) const
     }
 
     int subjects = 0;
-    static const std::pair<const char*, Condition::Subject> subjectKeys[] = {
-        {"variable", Condition::Subject::Variable},
-        {"field", Condition::Subject::Field},
-        {"length", Condition::Subject::Length},
-        {"text", Condition::Subject::Text}};
+    static const std::pair<const char*, Condition::Subject> subjectKeys[] = {{"variable", Condition::Subject::Variable},
+                                                                             {"field", Condition::Subject::Field},
+                                                                             {"length", Condition::Subject::Length},
+                                                                             {"text", Condition::Subject::Text}};
     for (const auto& [key, subject] : subjectKeys) {
         if (o.contains(QLatin1String(key))) {
             ++subjects;
@@ -505,7 +515,9 @@ Condition Reader::condition(const QJsonValue& v, const QString& where) const
         }
     }
     if (opCount != 1)
-        fail(where, QStringLiteral("a condição precisa de exatamente um operador (=, <>, <, <=, >, >=, in, notIn, empty, notEmpty)"));
+        fail(where,
+             QStringLiteral(
+                 "a condição precisa de exatamente um operador (=, <>, <, <=, >, >=, in, notIn, empty, notEmpty)"));
     for (auto it = o.begin(); it != o.end(); ++it) {
         bool known = false;
         for (const auto& [key, subject] : subjectKeys)
@@ -552,8 +564,15 @@ LayoutDefinition LayoutReader::read(const QByteArray& json, const QString& fileN
     return reader.document(json);
 }
 
+void LayoutReader::registerResources()
+{
+    static const bool once = (initLayoutResources(), true);
+    Q_UNUSED(once);
+}
+
 LayoutDefinition LayoutReader::readFile(const QString& path)
 {
+    registerResources();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw LayoutError(path, QStringLiteral("não foi possível abrir o arquivo (%1)").arg(file.errorString()));

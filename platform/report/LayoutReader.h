@@ -13,7 +13,10 @@ class LayoutReader {
 public:
     // `fileName` names the source in messages (a resource path or a file path).
     static LayoutDefinition read(const QByteArray& json, const QString& fileName);
+    // Reads a file, or a compiled-in layout by its resource path (":/layouts/<Owner>/<Name>.json").
     static LayoutDefinition readFile(const QString& path);
+    // Makes the compiled-in layouts readable under :/layouts (done by readFile and the registry).
+    static void registerResources();
 };
 
 } // namespace report

@@ -6,14 +6,13 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
-// The resource file generated from forms/layouts (see platform/report/CMakeLists.txt) lives in this static
-// library; referencing its initialiser keeps the linker from dropping it.
-static void initLayoutResources() { Q_INIT_RESOURCE(etiqueta_layouts); }
-
 namespace report {
 
 namespace {
-QString keyOf(const QString& owner, const QString& name) { return (owner + u'/' + name).toLower(); }
+QString keyOf(const QString& owner, const QString& name)
+{
+    return (owner + u'/' + name).toLower();
+}
 } // namespace
 
 LayoutRegistry& LayoutRegistry::instance()
@@ -24,7 +23,7 @@ LayoutRegistry& LayoutRegistry::instance()
 
 LayoutRegistry::LayoutRegistry()
 {
-    initLayoutResources();
+    LayoutReader::registerResources();
     scan(QStringLiteral(":/layouts"));
 }
 

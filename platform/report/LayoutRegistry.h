@@ -36,8 +36,8 @@ private:
     void scan(const QString& root);
 
     mutable QMutex m_mutex;
-    QHash<QString, QString> m_files;                                   // "owner/name" lower-cased -> path
-    QHash<QString, QString> m_displayNames;                           // same key -> "Owner/Name"
+    QHash<QString, QString> m_files;        // "owner/name" lower-cased -> path
+    QHash<QString, QString> m_displayNames; // same key -> "Owner/Name"
     QHash<QString, std::shared_ptr<const LayoutDefinition>> m_definitions;
     QHash<QString, std::shared_ptr<Layout>> m_layouts;
 };

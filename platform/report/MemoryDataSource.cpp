@@ -10,32 +10,19 @@ void MemoryDataSource::addRow(const QVariantList& values)
     while (row.size() < m_fields.size())
         row << QVariant();
     m_rows.push_back(std::move(row));
+    if (m_current < 0)
+        m_current = 0;
 }
 
 void MemoryDataSource::clearRows()
 {
     m_rows.clear();
-    m_row = 0;
+    m_current = -1;
 }
 
-void MemoryDataSource::setOpen(bool open)
+void MemoryDataSource::setCurrentRow(int row)
 {
-    m_open = open;
-    m_row = 0;
-}
-
-void MemoryDataSource::next()
-{
-    if (m_row < int(m_rows.size()))
-        ++m_row;
-}
-
-QVariant MemoryDataSource::value(const QString& field) const
-{
-    const int i = fieldIndex(field);
-    if (i < 0 || eof())
-        return {};
-    return m_rows[size_t(m_row)].value(i);
+    m_current = (row < 0 || m_rows.empty()) ? -1 : std::min(row, int(m_rows.size()) - 1);
 }
 
 int MemoryDataSource::fieldIndex(const QString& field) const
@@ -44,6 +31,13 @@ int MemoryDataSource::fieldIndex(const QString& field) const
         if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+QVariant MemoryDataSource::value(int row, int field) const
+{
+    if (!m_open || row < 0 || row >= int(m_rows.size()) || field < 0)
+        return {};
+    return m_rows[size_t(row)].value(field);
 }
 
 } // namespace report

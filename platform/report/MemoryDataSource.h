@@ -3,6 +3,7 @@
 
 #include "platform/report/DataSource.h"
 
+#include <QStringList>
 #include <QVariantList>
 #include <vector>
 
@@ -12,28 +13,26 @@ class MemoryDataSource : public DataSource {
 public:
     MemoryDataSource(const QString& name, const QStringList& fields);
 
+    // Adds a row (missing trailing values are null); the first row added becomes the current one.
     void addRow(const QVariantList& values);
     void clearRows();
-    void setOpen(bool open);
+    void setOpen(bool open) { m_open = open; }
+    // -1 = no current row; clipped to the rows there are.
+    void setCurrentRow(int row);
+    const QStringList& fields() const { return m_fields; }
 
     QString name() const override { return m_name; }
     bool isOpen() const override { return m_open; }
-    void first() override { m_row = 0; }
-    void next() override;
-    bool eof() const override { return !m_open || m_row >= int(m_rows.size()); }
-    bool hasField(const QString& field) const override { return fieldIndex(field) >= 0; }
-    QVariant value(const QString& field) const override;
-    int recordCount() const override { return m_open ? int(m_rows.size()) : 0; }
-    int position() const override { return eof() ? -1 : m_row; }
-    void setPosition(int row) override { m_row = row < 0 ? int(m_rows.size()) : row; }
+    int rowCount() const override { return m_open ? int(m_rows.size()) : 0; }
+    int currentRow() const override { return m_open ? m_current : -1; }
+    int fieldIndex(const QString& field) const override;
+    QVariant value(int row, int field) const override;
 
 private:
-    int fieldIndex(const QString& field) const;
-
     QString m_name;
     QStringList m_fields;
     std::vector<QVariantList> m_rows;
-    int m_row = 0;
+    int m_current = -1;
     bool m_open = true;
 };
 

@@ -60,7 +60,10 @@ bool quarterTurned(double degrees)
     return std::abs(std::sin(r)) > std::abs(std::cos(r));
 }
 
-QRectF scaled(const QRectF& mm, double k) { return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k); }
+QRectF scaled(const QRectF& mm, double k)
+{
+    return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k);
+}
 
 void drawFrame(QPainter& p, const QRectF& r, const FrameSpec& f, double k)
 {

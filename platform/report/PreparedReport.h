@@ -18,7 +18,7 @@ namespace report {
 struct PreparedItem {
     ObjectKind kind = ObjectKind::Text;
     QString name;
-    QRectF rectMm;      // page millimetres
+    QRectF rectMm;       // page millimetres
     double rotation = 0; // degrees counter-clockwise
     QColor color;
     QColor fill;
@@ -26,7 +26,7 @@ struct PreparedItem {
 
     // Text
     QString text;
-    FontSpec font;      // size after shrinking to fit
+    FontSpec font; // size after shrinking to fit
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;

@@ -8,8 +8,14 @@ namespace {
 std::atomic<PrintSink*> g_recorder{nullptr};
 }
 
-PrintSink* installJobRecorder(PrintSink* recorder) { return g_recorder.exchange(recorder); }
+PrintSink* installJobRecorder(PrintSink* recorder)
+{
+    return g_recorder.exchange(recorder);
+}
 
-PrintSink* jobRecorder() { return g_recorder.load(); }
+PrintSink* jobRecorder()
+{
+    return g_recorder.load();
+}
 
 } // namespace report

@@ -1,4 +1,6 @@
 // Prepared pages to a CUPS printer (exact page size, no margins, no scaling), to the print preview, to PDF.
+// Jobs for a printer are drawn into a PDF of the exact page size and handed to CUPS with lp, asking for that
+// media: Qt's own print path rounds page sizes to whole points, which is 0.2 mm off on a 100 x 29 mm label.
 #pragma once
 
 #include "platform/report/PrintSink.h"
@@ -23,6 +25,11 @@ public:
     static void preview(const PreparedReport& report, const PrintOptions& options);
     // Writes the pages to a PDF file, each page at its own size; throws report::Error when it cannot.
     static void writePdf(const PreparedReport& report, const QString& path);
+    // The same PDF in memory.
+    static QByteArray pdfBytes(const PreparedReport& report);
+    // Hands a PDF to a CUPS queue with the media size and copies; throws report::Error with CUPS's reason.
+    static void submitToCups(const QByteArray& pdf, const QString& printerName, int copies, const QString& title,
+                             const QSizeF& pageMm);
 
     // Page size in millimetres, no margins, full page: what every output of ours uses.
     static void setExactPage(QPrinter& printer, const QSizeF& sizeMm);

@@ -13,10 +13,10 @@ namespace report {
 struct RecordedObject {
     QString name;
     ObjectKind kind = ObjectKind::Text;
-    QString text;          // texts
-    QString barcodeData;   // barcodes
-    QString symbology;     // barcodes: "ean13", ...
-    QString barcodeError;  // barcodes refused by their symbology
+    QString text;         // texts
+    QString barcodeData;  // barcodes
+    QString symbology;    // barcodes: "ean13", ...
+    QString barcodeError; // barcodes refused by their symbology
     QRectF rectMm;
 };
 

@@ -91,18 +91,6 @@ void report(const TemplateScope& scope, const QString& problem)
         scope.problems->append(problem);
 }
 
-// Walks every row of a dataset and puts the cursor back where it was.
-template <typename Fn>
-void forEachRow(DataSource* ds, Fn fn)
-{
-    if (!ds || !ds->isOpen())
-        return;
-    const int saved = ds->position();
-    for (ds->first(); !ds->eof(); ds->next())
-        fn();
-    ds->setPosition(saved);
-}
-
 std::optional<QVariant> resolve(const Reference& r, const TemplateScope& scope)
 {
     switch (r.kind) {
@@ -134,25 +122,24 @@ std::optional<QVariant> resolve(const Reference& r, const TemplateScope& scope)
         report(scope, QStringLiteral("dataset \"%1\" não ligado ao layout").arg(r.dataset));
         return QVariant();
     }
-    if (r.kind == Reference::Kind::Count) {
-        int count = 0;
-        forEachRow(ds, [&] { ++count; });
-        return QVariant(count);
-    }
+    if (r.kind == Reference::Kind::Count)
+        return QVariant(ds->isOpen() ? ds->rowCount() : 0);
     // A closed dataset prints its fields empty, as a slot nobody filled.
     if (!ds->isOpen())
         return QVariant();
-    if (!ds->hasField(r.name)) {
+    const int field = ds->fieldIndex(r.name);
+    if (field < 0) {
         report(scope, QStringLiteral("campo \"%1\" não existe em \"%2\"").arg(r.name, r.dataset));
         return QVariant();
     }
-    if (r.kind == Reference::Kind::Field)
-        return ds->value(r.name);
+    if (r.kind == Reference::Kind::Field) {
+        const bool inBand = scope.bandRow >= 0 && r.dataset.compare(scope.bandDataset, Qt::CaseInsensitive) == 0;
+        return ds->value(inBand ? scope.bandRow : ds->currentRow(), field);
+    }
     double sum = 0;
-    forEachRow(ds, [&] {
-        if (auto n = numericValue(ds->value(r.name)))
+    for (int row = 0, rows = ds->rowCount(); row < rows; ++row)
+        if (auto n = numericValue(ds->value(row, field)))
             sum += *n;
-    });
     return QVariant(sum);
 }
 

@@ -21,8 +21,12 @@ struct TemplateScope {
     const Variables* variables = nullptr;
     std::function<DataSource*(const QString&)> dataSource; // nullptr when the layout has no such dataset
     int page = 1;
-    int line = 0;                                           // row number within the data band, from 1
-    QStringList* problems = nullptr;                        // unknown names are reported here
+    int line = 0; // row number within the data band, from 1
+    // While a data band is filled: its dataset and the row being printed. Every other dataset is read at
+    // its current row.
+    QString bandDataset;
+    int bandRow = -1;
+    QStringList* problems = nullptr; // unknown names are reported here
 };
 
 // The text with every reference replaced by its value's display text (`format` applied to each value).

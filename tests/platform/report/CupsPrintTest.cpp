@@ -1,0 +1,179 @@
+// A label printed through CUPS to the PDF queue arrives at the exact page size with its texts and a barcode
+// that decodes where the layout puts it; an unknown printer is refused with the message and prints nothing.
+#include "ReportTestTools.h"
+
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportError.h"
+#include "tests/support/Modal.h"
+#include "tests/support/Servers.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QSet>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+class CupsPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_CUPS();
+        m_queue = *testsupport::cupsPdfQueue();
+        // CUPS reads its server once per process, at the first call: set it before anything asks.
+        qputenv("CUPS_SERVER", m_queue.server.toUtf8());
+    }
+
+    QSet<QString> pdfs() const
+    {
+        QSet<QString> out;
+        for (const QFileInfo& f : QDir(m_queue.outputDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+            out.insert(f.absoluteFilePath());
+        return out;
+    }
+
+    // The new PDF whose name holds `title`, once cups-pdf has finished writing it.
+    QString waitForPdf(const QSet<QString>& before, const QString& title, int timeoutMs = 60000) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 lastSize = -1;
+        QString candidate;
+        while (timer.elapsed() < timeoutMs) {
+            for (const QString& f : pdfs() - before)
+                if (QFileInfo(f).fileName().contains(title))
+                    candidate = f;
+            if (!candidate.isEmpty()) {
+                const qint64 size = QFileInfo(candidate).size();
+                if (size > 0 && size == lastSize && pdfPageCount(candidate) > 0)
+                    return candidate;
+                lastSize = size;
+            }
+            QThread::msleep(300);
+        }
+        return {};
+    }
+
+    testsupport::CupsQueue m_queue;
+};
+
+} // namespace
+
+TEST_F(CupsPrint, GondolaLabelArrivesAtTheExactPageSize)
+{
+    auto produto = productRow(QStringLiteral("CAFE TORRADO 500G"), 15.49, QStringLiteral("7891234567895"), 4321);
+    // The worked example of docs/layouts.md, a 100 x 29 mm shelf label.
+    auto gondola =
+        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
+    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    gondola->printOptions().printerName = m_queue.queue;
+    gondola->printOptions().showDialog = false;
+    gondola->printOptions().copies = 1;
+
+    const QSet<QString> before = pdfs();
+    gondola->prepare();
+    ASSERT_TRUE(gondola->print());
+    const QString pdf = waitForPdf(before, QStringLiteral("Gondola100x29"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+
+    EXPECT_EQ(pdfPageCount(pdf), 1);
+    // We hand CUPS a 283.46 x 82.2 pt page and ask for that media; the PDF queue passes it through PostScript,
+    // which keeps whole points, so what lands may be up to half a point smaller.
+    const QSizeF size = pdfPageSizePt(pdf);
+    EXPECT_NEAR(size.width(), 283.46, 0.6);
+    EXPECT_NEAR(size.height(), 82.2, 0.6);
+
+    // The queue re-encodes fonts so their text cannot be extracted; compare the ink of every text object with
+    // the page drawn directly instead: the same texts at the same places.
+    const QImage arrived = pdfPageImage(pdf, 150);
+    const QImage drawn = gondola->renderPage(0, 150);
+    int texts = 0;
+    for (const PreparedItem& item : gondola->preparedReport()->pages.front().items) {
+        if (item.kind != ObjectKind::Text || item.text.isEmpty())
+            continue;
+        ++texts;
+        SCOPED_TRACE(item.text.toStdString());
+        const QImage a = cropMm(arrived, 150, item.rectMm);
+        const QImage b = cropMm(drawn, 150, item.rectMm);
+        EXPECT_GT(inkPixels(b), 20);
+        EXPECT_GT(inkAgreement(a, b), 0.97);
+        EXPECT_GT(inkAgreement(b, a), 0.97);
+    }
+    EXPECT_EQ(texts, 5); // description, price, unit, code, date
+    const QImage page = pdfPageImage(pdf, 300);
+    EXPECT_TRUE(decode(cropMm(page, 300, QRectF(0, 9, 41, 20))).contains(QStringLiteral("EAN-13:7891234567895")));
+    EXPECT_TRUE(decode(cropMm(page, 300, QRectF(41, 0, 59, 29))).isEmpty());
+    if (!HasFailure())
+        QFile::remove(pdf);
+}
+
+TEST_F(CupsPrint, UnknownPrinterIsAnErrorAndNothingPrints)
+{
+    auto produto = productRow(QStringLiteral("NADA"), 1, QStringLiteral("7891234567895"));
+    auto gondola =
+        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
+    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    gondola->printOptions().printerName = QStringLiteral("Zebra-Inexistente");
+    gondola->printOptions().showDialog = false;
+
+    const QSet<QString> before = pdfs();
+    try {
+        gondola->print();
+        FAIL() << "an unknown printer must be refused";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), PrinterOutput::unknownPrinterMessage(QStringLiteral("Zebra-Inexistente")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Zebra-Inexistente")));
+    }
+    // An empty printer name with the dialog off is refused too: never the system's default.
+    gondola->printOptions().printerName.clear();
+    EXPECT_THROW(gondola->print(), Error);
+    QThread::msleep(1500);
+    EXPECT_EQ(pdfs(), before);
+}
+
+TEST_F(CupsPrint, PreviewIsModalAndItsPrintButtonOffersTheJobsPrinter)
+{
+    auto produto = productRow(QStringLiteral("PREVIA"), 2.5, QStringLiteral("7891234567895"));
+    auto gondola =
+        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
+    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    gondola->printOptions().printerName = m_queue.queue;
+    gondola->printOptions().showDialog = true;
+
+    const QSet<QString> before = pdfs();
+    int previewPages = 0;
+    QString offeredPrinter;
+    testsupport::ModalAnswerer dialogs(10000);
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
+        if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
+            previewPages = widget->pageCount();
+        for (QAction* action : preview->findChildren<QAction*>())
+            if (action->text().remove(u'&') == QLatin1String("Print")) {
+                action->trigger(); // opens the print dialog, answered below
+                break;
+            }
+    });
+    dialogs.expect()
+        .run([&](QWidget* printDialog) {
+            if (auto* printers = printDialog->findChild<QComboBox*>(QStringLiteral("printers")))
+                offeredPrinter = printers->currentText();
+        })
+        .close();
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).close();
+    gondola->showPreview();
+    EXPECT_TRUE(dialogs.waitDone());
+
+    EXPECT_EQ(previewPages, 1);
+    EXPECT_EQ(offeredPrinter, m_queue.queue);
+    QThread::msleep(1000);
+    EXPECT_EQ(pdfs(), before); // the print dialog was cancelled: nothing printed
+}

@@ -1,0 +1,255 @@
+// Preparing pages (page band at the current rows, data bands per row, columns, page breaks), the object API the
+// label code uses between jobs, and what a job hands to its output, seen through the recording sink.
+#include "ReportTestTools.h"
+
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/RecordingSink.h"
+#include "platform/report/ReportError.h"
+#include "tests/support/Servers.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+std::unique_ptr<Layout> faixas()
+{
+    return Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Faixas.json")));
+}
+
+std::vector<const PreparedItem*> named(const PreparedPage& page, const QString& name)
+{
+    std::vector<const PreparedItem*> out;
+    for (const PreparedItem& item : page.items)
+        if (item.name == name)
+            out.push_back(&item);
+    return out;
+}
+
+} // namespace
+
+TEST(Prepare, DataBandsRepeatPerRowAcrossColumnsAndPages)
+{
+    MemoryDataSource itens(QStringLiteral("Itens"), {QStringLiteral("nome"), QStringLiteral("preco")});
+    for (int i = 1; i <= 10; ++i)
+        itens.addRow({QStringLiteral("Item %1").arg(i), i * 1.5});
+    itens.setCurrentRow(4);
+    auto layout = faixas();
+    layout->setDataSource(QStringLiteral("itens"), &itens);
+
+    const PreparedReport& r = layout->prepare();
+    ASSERT_EQ(r.pages.size(), 2u) << r.problems.join(u'\n').toStdString();
+    // 2 columns x 4 rows fit between 6 mm and the 35 mm data bottom; the last two rows go to page 2.
+    const auto nomes1 = named(r.pages[0], QStringLiteral("Nome"));
+    const auto nomes2 = named(r.pages[1], QStringLiteral("Nome"));
+    ASSERT_EQ(nomes1.size(), 8u);
+    ASSERT_EQ(nomes2.size(), 2u);
+    EXPECT_EQ(nomes1[0]->text, QStringLiteral("1. Item 1"));
+    EXPECT_EQ(nomes1[1]->text, QStringLiteral("2. Item 2"));
+    EXPECT_EQ(nomes2[1]->text, QStringLiteral("10. Item 10"));
+    // Column 2 starts at half the page less the gap; rows step by the band height.
+    EXPECT_DOUBLE_EQ(nomes1[0]->rectMm.left(), 0);
+    EXPECT_DOUBLE_EQ(nomes1[1]->rectMm.left(), 31);
+    EXPECT_DOUBLE_EQ(nomes1[0]->rectMm.top(), 6);
+    EXPECT_DOUBLE_EQ(nomes1[2]->rectMm.top(), 13);
+    EXPECT_DOUBLE_EQ(nomes2[0]->rectMm.top(), 6);
+    EXPECT_EQ(named(r.pages[0], QStringLiteral("Preco"))[1]->text, QStringLiteral("3,00"));
+
+    // The page band is on both pages, reads the current row, and the cursor did not move.
+    EXPECT_EQ(named(r.pages[0], QStringLiteral("Titulo"))[0]->text, QStringLiteral("Lista - pág. 1"));
+    EXPECT_EQ(named(r.pages[1], QStringLiteral("Titulo"))[0]->text, QStringLiteral("Lista - pág. 2"));
+    EXPECT_EQ(named(r.pages[1], QStringLiteral("Atual"))[0]->text, QStringLiteral("Item 5"));
+    EXPECT_EQ(itens.currentRow(), 4);
+    EXPECT_TRUE(named(r.pages[0], QStringLiteral("Total")).empty());
+    EXPECT_EQ(named(r.pages[1], QStringLiteral("Total"))[0]->text, QStringLiteral("Total R$ 82,50"));
+    EXPECT_EQ(named(r.pages[1], QStringLiteral("Quantidade"))[0]->text, QStringLiteral("10 itens"));
+}
+
+TEST(Prepare, EmptyOrClosedDatasetsPrintNoRowsAndEmptyFields)
+{
+    MemoryDataSource itens(QStringLiteral("Itens"), {QStringLiteral("nome"), QStringLiteral("preco")});
+    auto layout = faixas();
+    layout->setDataSource(QStringLiteral("Itens"), &itens);
+    const PreparedReport& empty = layout->prepare();
+    ASSERT_EQ(empty.pages.size(), 1u);
+    EXPECT_TRUE(named(empty.pages[0], QStringLiteral("Nome")).empty());
+    EXPECT_EQ(named(empty.pages[0], QStringLiteral("Atual"))[0]->text, QString());
+
+    itens.addRow({QStringLiteral("A"), 1});
+    itens.setOpen(false);
+    const PreparedReport& closed = layout->prepare();
+    EXPECT_TRUE(named(closed.pages[0], QStringLiteral("Nome")).empty());
+    EXPECT_EQ(named(closed.pages[0], QStringLiteral("Atual"))[0]->text, QString());
+    EXPECT_EQ(named(closed.pages[0], QStringLiteral("Total"))[0]->text, QStringLiteral("Total "));
+    EXPECT_EQ(named(closed.pages[0], QStringLiteral("Quantidade"))[0]->text, QStringLiteral("0 itens"));
+}
+
+TEST(Prepare, ThreeAcrossLayoutPrintsTheCurrentProductInEveryColumn)
+{
+    Layout& layout = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREan133por1"));
+    auto produto = reporttest::productRow(QStringLiteral("FEIJAO PRETO 1KG"), 8.99, QStringLiteral("7891000100103"));
+    MemoryDataSource codigo(QStringLiteral("frxDBDCodigodeBarra"), {QStringLiteral("codigobarra")});
+    codigo.addRow({QStringLiteral("7896004000015")});
+    layout.setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    layout.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), &codigo);
+
+    RecordingSink sink;
+    layout.setSink(&sink);
+    layout.printOptions().printerName = QStringLiteral("Argox");
+    layout.printOptions().copies = 2;
+    layout.printOptions().showDialog = false;
+    layout.prepare();
+    ASSERT_TRUE(layout.print());
+    layout.setSink(nullptr);
+
+    ASSERT_EQ(sink.jobs().size(), 1u);
+    const RecordedJob& job = sink.jobs().front();
+    EXPECT_EQ(job.kind, JobKind::Print);
+    EXPECT_EQ(job.layoutName, QStringLiteral("frxREan133por1"));
+    EXPECT_EQ(job.printerName, QStringLiteral("Argox"));
+    EXPECT_EQ(job.copies, 2);
+    ASSERT_EQ(job.pages.size(), 1u);
+    EXPECT_EQ(job.pages[0].sizeMm, QSizeF(106, 20));
+    // Three columns across the page, each a description over a barcode of the current product.
+    std::vector<double> texts, barcodes;
+    for (const RecordedObject& o : job.pages[0].objects) {
+        if (o.kind == ObjectKind::Text) {
+            EXPECT_EQ(o.text, QStringLiteral("FEIJAO PRETO 1KG"));
+            texts.push_back(o.rectMm.left());
+        } else if (o.kind == ObjectKind::Barcode) {
+            EXPECT_EQ(o.barcodeData, QStringLiteral("7896004000015"));
+            EXPECT_EQ(o.symbology, QStringLiteral("ean13"));
+            EXPECT_TRUE(o.barcodeError.isEmpty());
+            barcodes.push_back(o.rectMm.left());
+        }
+    }
+    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(barcodes.size(), 3u);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_LT(texts[0], 10);
+    EXPECT_GT(texts[1], 30);
+    EXPECT_GT(texts[2], 65);
+    layout.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
+    layout.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), nullptr);
+}
+
+TEST(Prepare, ObjectSettingsAndVariablesPersistBetweenJobs)
+{
+    auto produto = reporttest::productRow(QStringLiteral("LEITE 1L"), 4.79, QStringLiteral("7891234567895"));
+    registerDataSource(produto.get());
+    RecordingSink sink;
+    ScopedJobRecorder recorder(&sink);
+
+    Layout& gondola = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREAN13Gondola"));
+    gondola.printOptions().copies = 1;
+    const Distance codigoLeft = gondola.object(QStringLiteral("MemoCodigo")).left();
+    const double codigoSize = gondola.object(QStringLiteral("MemoCodigo")).fontSize();
+    gondola.setVariable(QStringLiteral("TipoPreco"), 2);
+    LayoutObject* barcode = gondola.findObject(QStringLiteral("barcode1"));
+    ASSERT_NE(barcode, nullptr);
+    barcode->setSymbology(Symbology::Code128);
+    barcode->setBarcodeData(QStringLiteral("ABC-123"));
+    gondola.object(QStringLiteral("MemoCodigo")).setLeft(Distance::mm(60));
+    gondola.object(QStringLiteral("MemoCodigo")).setFontSize(6);
+    gondola.object(QStringLiteral("MemoUnidade")).setVisible(false);
+    EXPECT_EQ(gondola.findObject(QStringLiteral("NaoExiste")), nullptr);
+    EXPECT_THROW(gondola.object(QStringLiteral("NaoExiste")), Error);
+    gondola.prepare();
+    gondola.print();
+
+    // A later job of the same layout (as the program finds it again) sees what the first one left.
+    Layout& again = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREAN13Gondola"));
+    again.showPreview();
+    unregisterDataSource(produto.get());
+
+    ASSERT_EQ(sink.jobs().size(), 2u);
+    EXPECT_EQ(sink.jobs()[1].kind, JobKind::Preview);
+    for (const RecordedJob& job : sink.jobs()) {
+        const RecordedPage& page = job.pages.front();
+        ASSERT_NE(page.find(QStringLiteral("BarCode1")), nullptr);
+        EXPECT_EQ(page.find(QStringLiteral("BarCode1"))->barcodeData, QStringLiteral("ABC-123"));
+        EXPECT_EQ(page.find(QStringLiteral("BarCode1"))->symbology, QStringLiteral("code128"));
+        EXPECT_DOUBLE_EQ(page.find(QStringLiteral("MemoCodigo"))->rectMm.left(), 60);
+        EXPECT_EQ(page.find(QStringLiteral("MemoUnidade")), nullptr);
+        EXPECT_EQ(page.find(QStringLiteral("MemoPreco")), nullptr);
+        EXPECT_EQ(page.find(QStringLiteral("MemoDescricao"))->text, QStringLiteral("LEITE 1L"));
+    }
+
+    // Put the shared layout back as the file has it, for the other tests.
+    barcode->setSymbology(Symbology::Ean13);
+    barcode->setBarcodeExpression(QStringLiteral("[frxDBDataset1.\"codigobarra\"]"));
+    gondola.object(QStringLiteral("MemoCodigo")).setLeft(codigoLeft);
+    gondola.object(QStringLiteral("MemoCodigo")).setFontSize(codigoSize);
+    gondola.object(QStringLiteral("MemoUnidade")).setVisible(true);
+    gondola.clearVariables();
+}
+
+TEST(Prepare, CopiesBelowOnePrintNothing)
+{
+    RecordingSink sink;
+    ScopedJobRecorder recorder(&sink);
+    auto layout = faixas();
+    for (int copies : {0, -3}) {
+        layout->printOptions().copies = copies;
+        EXPECT_FALSE(layout->print());
+    }
+    EXPECT_TRUE(sink.jobs().empty());
+}
+
+TEST(Prepare, BadBarcodeDataLeavesAnEmptyBoxAndTheReason)
+{
+    auto produto = reporttest::productRow(QStringLiteral("PRODUTO"), 1, QStringLiteral("78912345"));
+    Layout& gondola = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREAN13Gondola"));
+    gondola.setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    const PreparedReport& r = gondola.prepare();
+    gondola.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
+    const PreparedItem* bar = named(r.pages[0], QStringLiteral("BarCode1")).front();
+    EXPECT_EQ(bar->barcode, nullptr);
+    EXPECT_TRUE(bar->barcodeError.contains(QStringLiteral("EAN-13"))) << bar->barcodeError.toStdString();
+    EXPECT_TRUE(r.problems.join(u'\n').contains(QStringLiteral("BarCode1"))) << r.problems.join(u'\n').toStdString();
+    // The rest of the label is there.
+    EXPECT_EQ(named(r.pages[0], QStringLiteral("MemoDescricao")).front()->text, QStringLiteral("PRODUTO"));
+}
+
+TEST(Prepare, PicturesFromFilesAndTheirErrors)
+{
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(logo));
+
+    const QByteArray json = R"({"format": "etiqueta-layout/1", "name": "P", "pages": [{"width": 40, "height": 20,
+        "bands": [{"kind": "page", "objects": [
+          {"type": "picture", "name": "Picture1", "left": 0, "top": 0, "width": 40, "height": 20, "file": ")" +
+                            dir.filePath(QStringLiteral("falta.png")).toUtf8() + R"("}]}]}]})";
+    auto layout = reporttest::layoutFromJson(json);
+    // A layout naming a missing file opens; preparing it says which file.
+    try {
+        layout->prepare();
+        FAIL() << "missing picture must throw";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("falta.png"))) << e.what();
+    }
+
+    LayoutObject& picture = layout->object(QStringLiteral("picture1"));
+    picture.setPictureFile(logo);
+    EXPECT_EQ(picture.pictureFile(), logo);
+    const PreparedReport& r = layout->prepare();
+    EXPECT_EQ(r.pages[0].items[0].picture.size(), QSize(40, 20));
+
+    // An unreadable file keeps the picture the layout already holds.
+    const QString notImage = dir.filePath(QStringLiteral("texto.png"));
+    QFile f(notImage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    EXPECT_THROW(picture.setPictureFile(notImage), Error);
+    EXPECT_EQ(picture.picture().size(), QSize(40, 20));
+    // An empty path means no picture.
+    picture.setPictureFile(QString());
+    EXPECT_TRUE(picture.picture().isNull());
+}

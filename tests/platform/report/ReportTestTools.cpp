@@ -1,0 +1,138 @@
+#include "ReportTestTools.h"
+
+#include "platform/report/LayoutReader.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace reporttest {
+
+std::unique_ptr<report::Layout> layoutFromJson(const QByteArray& json)
+{
+    return std::make_unique<report::Layout>(report::LayoutReader::read(json, QStringLiteral("teste.json")));
+}
+
+std::unique_ptr<report::MemoryDataSource> productRow(const QString& descricao, double preco, const QString& codigobarra,
+                                                     int codproduto, const QString& unidade, double precoantigo)
+{
+    auto ds = std::make_unique<report::MemoryDataSource>(
+        QStringLiteral("frxDBDataset1"),
+        QStringList{QStringLiteral("descricao"), QStringLiteral("preco"), QStringLiteral("precoantigo"),
+                    QStringLiteral("codproduto"), QStringLiteral("unidademedida"), QStringLiteral("codigobarra")});
+    ds->addRow(
+        {descricao, preco, precoantigo > 0 ? QVariant(precoantigo) : QVariant(), codproduto, unidade, codigobarra});
+    return ds;
+}
+
+QString run(const QString& program, const QStringList& args, int* exitCode)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) {
+        ADD_FAILURE() << "could not start " << program.toStdString();
+        return {};
+    }
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return {};
+    }
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList decodeFile(const QString& path)
+{
+    int code = 0;
+    // zbarimg exits 4 when it finds nothing: that is an answer, not a failure.
+    const QString out = run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), path}, &code);
+    return out.split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList decode(const QImage& image)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.png"));
+    EXPECT_TRUE(image.save(path));
+    return decodeFile(path);
+}
+
+QSizeF pdfPageSizePt(const QString& pdf)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+    if (!m.hasMatch())
+        return {};
+    return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+}
+
+int pdfPageCount(const QString& pdf)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QString pdfText(const QString& pdf)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+QImage pdfPageImage(const QString& pdf, int dpi)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+namespace {
+bool ink(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
+} // namespace
+
+int inkPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += ink(image, x, y) ? 1 : 0;
+    return n;
+}
+
+double inkAgreement(const QImage& image, const QImage& other)
+{
+    int total = 0, matched = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!ink(image, x, y))
+                continue;
+            ++total;
+            bool found = false;
+            for (int dy = -2; dy <= 2 && !found; ++dy)
+                for (int dx = -2; dx <= 2 && !found; ++dx) {
+                    const int ox = x + dx, oy = y + dy;
+                    found = ox >= 0 && oy >= 0 && ox < other.width() && oy < other.height() && ink(other, ox, oy);
+                }
+            matched += found ? 1 : 0;
+        }
+    }
+    return total == 0 ? 1.0 : double(matched) / total;
+}
+
+QImage cropMm(const QImage& image, double dpi, const QRectF& mm)
+{
+    const double k = dpi / 25.4;
+    return image.copy(QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k).toRect());
+}
+
+} // namespace reporttest

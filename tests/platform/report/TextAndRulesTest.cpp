@@ -1,0 +1,208 @@
+// Texts of a label: references, display formats, variables as data, and the rules that replace layout scripts.
+#include "ReportTestTools.h"
+
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/TextTemplate.h"
+#include "platform/report/Variables.h"
+
+#include <QDate>
+#include <QTime>
+#include <gtest/gtest.h>
+
+using namespace report;
+using reporttest::layoutFromJson;
+
+namespace {
+
+// One text object "T" on a 60 x 20 mm page, with its text and format.
+std::unique_ptr<Layout> oneText(const QString& text, const QString& format = {})
+{
+    QJsonObject obj{{"type", "text"}, {"name", "T"},  {"left", 0},   {"top", 0},
+                    {"width", 60},    {"height", 20}, {"text", text}};
+    if (!format.isEmpty())
+        obj.insert(QStringLiteral("format"), format);
+    const QByteArray objJson = QJsonDocument(obj).toJson(QJsonDocument::Compact);
+    return layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "T", "pages": [{"width": 60, "height": 20,
+        "bands": [{"kind": "page", "objects": [)" +
+                          objJson + "]}]}]}");
+}
+
+QString printed(Layout& layout, const QString& object = QStringLiteral("T"))
+{
+    const PreparedReport& r = layout.prepare();
+    for (const PreparedItem& item : r.pages.front().items)
+        if (item.name == object)
+            return item.kind == ObjectKind::Barcode ? item.barcodeData : item.text;
+    return QStringLiteral("<not printed>");
+}
+
+bool isPrinted(const PreparedReport& r, const QString& object)
+{
+    for (const PreparedItem& item : r.pages.front().items)
+        if (item.name == object)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(LabelText, ReferencesAndDisplayFormats)
+{
+    MemoryDataSource ds(QStringLiteral("frxDBDataset1"),
+                        {QStringLiteral("descricao"), QStringLiteral("preco"), QStringLiteral("codproduto"),
+                         QStringLiteral("validade"), QStringLiteral("vazio"), QStringLiteral("texto")});
+    ds.addRow({QStringLiteral("ARROZ 5KG"), 1234.5, 42, QDate(2024, 3, 7), QVariant(), QStringLiteral("12,5")});
+
+    struct Case {
+        const char* text;
+        const char* format;
+        QString expected;
+    };
+    const QDate today = QDate::currentDate();
+    const Case cases[] = {
+        {"[frxDBDataset1.\"descricao\"]", "", QStringLiteral("ARROZ 5KG")},
+        {"[frxDBDataset1.descricao]", "", QStringLiteral("ARROZ 5KG")},
+        {"[FRXDBDATASET1.\"DESCRICAO\"]", "", QStringLiteral("ARROZ 5KG")},
+        {"Cod: [frxDBDataset1.\"codproduto\"]", "", QStringLiteral("Cod: 42")},
+        {"[frxDBDataset1.\"preco\"]", "%2.2m", QStringLiteral("R$ 1.234,50")},
+        {"[frxDBDataset1.\"preco\"]", "%2.2n", QStringLiteral("1.234,50")},
+        {"[frxDBDataset1.\"preco\"]", "", QStringLiteral("1234,5")},
+        {"[frxDBDataset1.\"texto\"]", "%2.2m", QStringLiteral("R$ 12,50")},
+        {"[frxDBDataset1.\"validade\"]", "dd/mm/yyyy", QStringLiteral("07/03/2024")},
+        {"[frxDBDataset1.\"validade\"]", "dd/mm", QStringLiteral("07/03")},
+        {"[frxDBDataset1.\"vazio\"]", "%2.2m", QString()},
+        {"[Date]", "dd/mm", today.toString(QStringLiteral("dd/MM"))},
+        {"[Date]", "", today.toString(QStringLiteral("dd/MM/yyyy"))},
+        {"[Variavel]", "", QStringLiteral("valor")},
+        {"[VARIAVEL]", "", QStringLiteral("valor")},
+        {"[Naodefinida]x", "", QStringLiteral("x")},
+        {"[ 10% ] off", "", QStringLiteral("[ 10% ] off")},
+        {"[frxDBDataset1.\"naoexiste\"]!", "", QStringLiteral("!")},
+        {"sem referencias", "%2.2m", QStringLiteral("sem referencias")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto layout = oneText(QString::fromUtf8(c.text), QString::fromUtf8(c.format));
+        layout->setDataSource(QStringLiteral("frxDBDataset1"), &ds);
+        layout->setVariable(QStringLiteral("variavel"), QStringLiteral("valor"));
+        EXPECT_EQ(printed(*layout), c.expected);
+    }
+}
+
+TEST(LabelText, TimeAndUnknownNamesAreReportedNotFatal)
+{
+    auto layout = oneText(QStringLiteral("[Time] [Sumido] [Outro.\"campo\"]"));
+    const PreparedReport& r = layout->prepare();
+    const QString text = r.pages.front().items.front().text;
+    EXPECT_TRUE(QTime::fromString(text.trimmed(), QStringLiteral("hh:mm:ss")).isValid()) << text.toStdString();
+    EXPECT_TRUE(r.problems.join(u'\n').contains(QStringLiteral("Sumido")));
+    EXPECT_TRUE(r.problems.join(u'\n').contains(QStringLiteral("Outro")));
+}
+
+TEST(LabelText, VariableValuesAreDataNeverExpressions)
+{
+    struct Case {
+        QString value;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("' + 1 + '"), QStringLiteral("' + 1 + '")},
+        {QStringLiteral("[frxDBDataset1.\"descricao\"]"), QStringLiteral("[frxDBDataset1.\"descricao\"]")},
+        {QStringLiteral("1 + 1"), QStringLiteral("1 + 1")},
+        {QStringLiteral("SUCO 'NATURAL'"), QStringLiteral("SUCO 'NATURAL'")},
+    };
+    auto ds = reporttest::productRow(QStringLiteral("NÃO DEVE APARECER"), 1, QString());
+    for (const Case& c : cases) {
+        auto layout = oneText(QStringLiteral("<[Texto]>"));
+        layout->setDataSource(QStringLiteral("frxDBDataset1"), ds.get());
+        layout->setVariable(QStringLiteral("Texto"), c.value);
+        EXPECT_EQ(printed(*layout), u'<' + c.expected + u'>');
+    }
+    // Text set on an object from code is data too.
+    auto layout = oneText(QStringLiteral("x"));
+    layout->object(QStringLiteral("t")).setText(QStringLiteral("[Date] ' + 1"));
+    EXPECT_EQ(printed(*layout), QStringLiteral("[Date] ' + 1"));
+}
+
+TEST(LabelText, UnquotedTakesBackTheOldQuoting)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"'abc'", "abc"},
+        {"'SUCO ''NATURAL'''", "SUCO 'NATURAL'"},
+        {"''", ""},
+        {"'' + 1 + ''", "'' + 1 + ''"}, // not one literal: kept as it stands
+        {"'a' + 'b'", "'a' + 'b'"},
+        {"' + 1 + '", " + 1 + "}, // one literal holding " + 1 + "
+        {"abc", "abc"},
+        {"'abc", "'abc"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(unquoted(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+TEST(LabelRules, TipoPrecoChoosesThePriceOfTheGondolaLabel)
+{
+    Layout& gondola = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREAN13Gondola"));
+    auto ds = reporttest::productRow(QStringLiteral("CAFE 500G"), 15.9, QStringLiteral("7891234567895"), 7,
+                                     QStringLiteral("UN"), 18.5);
+    gondola.setDataSource(QStringLiteral("frxDBDataset1"), ds.get());
+    struct Case {
+        int tipoPreco;
+        bool preco, antigo;
+    };
+    for (const Case c : {Case{0, true, false}, Case{1, true, false}, Case{2, false, true}, Case{7, false, false}}) {
+        SCOPED_TRACE(c.tipoPreco);
+        gondola.setVariable(QStringLiteral("tipopreco"), c.tipoPreco);
+        const PreparedReport& r = gondola.prepare();
+        EXPECT_EQ(isPrinted(r, QStringLiteral("MemoPreco")), c.preco);
+        EXPECT_EQ(isPrinted(r, QStringLiteral("MemoPrecoAntigo")), c.antigo);
+    }
+    gondola.setVariable(QStringLiteral("TipoPreco"), 2);
+    EXPECT_EQ(printed(gondola, QStringLiteral("MemoPrecoAntigo")), QStringLiteral("R$ 18,50"));
+    gondola.clearVariables();
+    EXPECT_EQ(gondola.variable(QStringLiteral("TipoPreco")).toInt(), 0);
+    gondola.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
+}
+
+TEST(LabelRules, ConditionsOnFieldsLengthsAndCombinations)
+{
+    auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "R", "pages": [{"width": 60, "height": 20,
+        "bands": [{"kind": "page", "objects": [
+          {"type": "text", "name": "Parcelas", "left": 0, "top": 0, "width": 30, "height": 5, "text": "[P.parcelas]x"},
+          {"type": "text", "name": "Descricao", "left": 0, "top": 5, "width": 60, "height": 5, "text": "[P.descricao]",
+           "font": {"size": 12}},
+          {"type": "text", "name": "Aviso", "left": 0, "top": 10, "width": 60, "height": 5, "text": "!"}]}]}],
+        "rules": [
+          {"when": {"field": "P.parcelas", "<>": 1}, "then": [{"object": "Parcelas", "visible": true}],
+           "else": [{"object": "Parcelas", "visible": false}]},
+          {"when": {"length": "[P.descricao]", ">": 10}, "then": [{"object": "Descricao", "fontSize": 8}]},
+          {"when": {"all": [{"variable": "Modo", "in": ["a", "b"]}, {"not": {"field": "P.descricao", "empty": true}}]},
+           "then": [{"object": "Aviso", "visible": false}]}
+        ]})");
+    MemoryDataSource p(QStringLiteral("P"), {QStringLiteral("parcelas"), QStringLiteral("descricao")});
+    p.addRow({1, QStringLiteral("CURTO")});
+    p.addRow({3, QStringLiteral("DESCRICAO MUITO LONGA")});
+    layout->setDataSource(QStringLiteral("p"), &p);
+
+    auto fontOf = [](const PreparedReport& r, const char* name) {
+        for (const PreparedItem& i : r.pages.front().items)
+            if (i.name == QLatin1String(name))
+                return i.font.size;
+        return -1.0;
+    };
+    p.setCurrentRow(0);
+    layout->setVariable(QStringLiteral("modo"), QStringLiteral("b"));
+    const PreparedReport& first = layout->prepare();
+    EXPECT_FALSE(isPrinted(first, QStringLiteral("Parcelas")));
+    EXPECT_EQ(fontOf(first, "Descricao"), 12);
+    EXPECT_FALSE(isPrinted(first, QStringLiteral("Aviso")));
+
+    p.setCurrentRow(1);
+    layout->setVariable(QStringLiteral("modo"), QStringLiteral("c"));
+    const PreparedReport& second = layout->prepare();
+    EXPECT_TRUE(isPrinted(second, QStringLiteral("Parcelas")));
+    EXPECT_EQ(fontOf(second, "Descricao"), 8);
+    EXPECT_TRUE(isPrinted(second, QStringLiteral("Aviso")));
+    // Rules decide for one job; what code set on the object stays as code set it.
+    EXPECT_EQ(layout->object(QStringLiteral("Descricao")).fontSize(), 12);
+}

@@ -1,0 +1,228 @@
+// Renders one label layout to a PDF file or a PNG image, filled with given variables and field values or with
+// a product of the demo database. A tool for people designing layouts; the program itself never runs it.
+//
+//   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out gondola.pdf
+//                 --field frxDBDataset1.descricao="ARROZ 5KG" --field frxDBDataset1.preco=21.9 --var TipoPreco=0
+//   render-layout --file my.json --out my.png --dpi 203
+//   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out g.png
+//                 --db "host=127.0.0.1 port=54329 dbname=etiqueta_demo user=postgres" [--produto 42]
+//   render-layout --list
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/MemoryDataSource.h"
+#include "platform/report/ReportError.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QImage>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+// The current product as the shelf layouts read it: the product row with its first barcode and, where the
+// shop has promotions, the price before the promotion.
+const char* kProductSql = R"(
+select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra, prm.precoantigo, prm.precopromocao
+  from produto p
+  left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
+             order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
+  left join (select distinct on (codproduto) codproduto, precoantigo, precopromocao
+               from promocaoproduto order by codproduto) prm on prm.codproduto = p.codproduto
+ where (:codproduto = 0 or p.codproduto = :codproduto)
+ order by p.codproduto
+ limit 1)";
+const char* kProductSqlWithoutPromotions = R"(
+select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
+       null::numeric as precoantigo, null::numeric as precopromocao
+  from produto p
+  left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
+             order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
+ where (:codproduto = 0 or p.codproduto = :codproduto)
+ order by p.codproduto
+ limit 1)";
+
+// Reads the product into `fields` (dataset frxDBDataset1 and the barcode lookup frxDBDCodigodeBarra).
+bool readProduct(const QString& conninfo, int codproduto, std::map<QString, std::map<QString, QVariant>>& fields)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("render-layout"));
+    for (const QString& part : conninfo.split(u' ', Qt::SkipEmptyParts)) {
+        const QString key = part.section(u'=', 0, 0);
+        const QString value = part.section(u'=', 1);
+        if (key == QLatin1String("host"))
+            db.setHostName(value);
+        else if (key == QLatin1String("port"))
+            db.setPort(value.toInt());
+        else if (key == QLatin1String("dbname"))
+            db.setDatabaseName(value);
+        else if (key == QLatin1String("user"))
+            db.setUserName(value);
+        else if (key == QLatin1String("password"))
+            db.setPassword(value);
+    }
+    if (!db.open()) {
+        err() << "render-layout: não foi possível conectar: " << db.lastError().text() << Qt::endl;
+        return false;
+    }
+    QSqlQuery q(db);
+    bool ran = false;
+    for (const char* sql : {kProductSql, kProductSqlWithoutPromotions}) {
+        q.prepare(QString::fromUtf8(sql));
+        q.bindValue(QStringLiteral(":codproduto"), codproduto);
+        if ((ran = q.exec()))
+            break;
+    }
+    if (!ran) {
+        err() << "render-layout: " << q.lastError().text() << Qt::endl;
+        return false;
+    }
+    if (!q.next()) {
+        err() << "render-layout: produto não encontrado" << Qt::endl;
+        return false;
+    }
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        fields[QStringLiteral("frxDBDataset1")][rec.fieldName(i)] = q.value(i);
+    fields[QStringLiteral("frxDBDCodigodeBarra")][QStringLiteral("codigobarra")] =
+        q.value(QStringLiteral("codigobarra"));
+    fields[QStringLiteral("frxDBDCodigodeBarra")][QStringLiteral("codproduto")] = q.value(QStringLiteral("codproduto"));
+    return true;
+}
+
+// "12,5" and "12.5" become numbers, so display formats apply; anything else stays text.
+QVariant typedValue(const QString& text)
+{
+    bool ok = false;
+    QString t = text;
+    if (!t.contains(u'.') && t.count(u',') == 1)
+        t.replace(u',', u'.');
+    const double d = t.toDouble(&ok);
+    if (ok && !text.isEmpty() && !text.startsWith(u'0'))
+        return d;
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders a label layout to PDF or PNG."));
+    parser.addHelpOption();
+    const QCommandLineOption layoutOpt(QStringLiteral("layout"), QStringLiteral("Compiled-in layout Owner/Name."),
+                                       QStringLiteral("owner/name"));
+    const QCommandLineOption fileOpt(QStringLiteral("file"), QStringLiteral("Layout file to read instead."),
+                                     QStringLiteral("path"));
+    const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("Output .pdf or .png."),
+                                    QStringLiteral("path"));
+    const QCommandLineOption dpiOpt(QStringLiteral("dpi"), QStringLiteral("Resolution of a PNG (default 300)."),
+                                    QStringLiteral("dpi"), QStringLiteral("300"));
+    const QCommandLineOption pageOpt(QStringLiteral("page"), QStringLiteral("Page of a PNG, from 1."),
+                                     QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption varOpt(QStringLiteral("var"), QStringLiteral("Variable name=value."),
+                                    QStringLiteral("name=value"));
+    const QCommandLineOption fieldOpt(QStringLiteral("field"),
+                                      QStringLiteral("Field dataset.field=value (one row per dataset)."),
+                                      QStringLiteral("dataset.field=value"));
+    const QCommandLineOption dbOpt(
+        QStringLiteral("db"), QStringLiteral("PostgreSQL of the demo shop: \"host=.. port=.. dbname=.. user=..\"."),
+        QStringLiteral("conninfo"));
+    const QCommandLineOption productOpt(QStringLiteral("produto"),
+                                        QStringLiteral("codproduto to print (default: the first)."),
+                                        QStringLiteral("code"), QStringLiteral("0"));
+    const QCommandLineOption searchOpt(QStringLiteral("layouts"),
+                                       QStringLiteral("Extra folder laid out as <Owner>/<Name>.json."),
+                                       QStringLiteral("folder"));
+    const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("List the layouts known."));
+    parser.addOptions(
+        {layoutOpt, fileOpt, outOpt, dpiOpt, pageOpt, varOpt, fieldOpt, dbOpt, productOpt, searchOpt, listOpt});
+    parser.process(app);
+
+    try {
+        for (const QString& folder : parser.values(searchOpt))
+            report::LayoutRegistry::instance().addSearchPath(folder);
+        if (parser.isSet(listOpt)) {
+            QTextStream out(stdout);
+            for (const QString& name : report::LayoutRegistry::instance().available())
+                out << name << Qt::endl;
+            return 0;
+        }
+        if (parser.isSet(layoutOpt) == parser.isSet(fileOpt) || !parser.isSet(outOpt)) {
+            err() << "render-layout: give --layout Owner/Name or --file path, and --out" << Qt::endl;
+            return 2;
+        }
+
+        std::unique_ptr<report::Layout> fromFile;
+        report::Layout* layout = nullptr;
+        if (parser.isSet(fileOpt)) {
+            fromFile = report::Layout::fromFile(parser.value(fileOpt));
+            layout = fromFile.get();
+        } else {
+            const QString id = parser.value(layoutOpt);
+            layout = &report::layout(id.section(u'/', 0, 0), id.section(u'/', 1));
+        }
+
+        std::map<QString, std::map<QString, QVariant>> fields;
+        if (parser.isSet(dbOpt) && !readProduct(parser.value(dbOpt), parser.value(productOpt).toInt(), fields))
+            return 1;
+        for (const QString& f : parser.values(fieldOpt)) {
+            const QString target = f.section(u'=', 0, 0);
+            const QString value = f.section(u'=', 1);
+            if (!target.contains(u'.')) {
+                err() << "render-layout: --field wants dataset.field=value: " << f << Qt::endl;
+                return 2;
+            }
+            fields[target.section(u'.', 0, 0)][target.section(u'.', 1)] = typedValue(value);
+        }
+        std::vector<std::unique_ptr<report::MemoryDataSource>> sources;
+        for (const auto& [dataset, values] : fields) {
+            QStringList names;
+            QVariantList row;
+            for (const auto& [name, value] : values) {
+                names << name;
+                row << value;
+            }
+            auto source = std::make_unique<report::MemoryDataSource>(dataset, names);
+            source->addRow(row);
+            layout->setDataSource(dataset, source.get());
+            sources.push_back(std::move(source));
+        }
+        for (const QString& v : parser.values(varOpt))
+            layout->setVariable(v.section(u'=', 0, 0), typedValue(v.section(u'=', 1)));
+
+        const report::PreparedReport& prepared = layout->prepare();
+        for (const QString& problem : prepared.problems)
+            err() << "aviso: " << problem << Qt::endl;
+
+        const QString out = parser.value(outOpt);
+        if (out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            layout->exportPdf(out);
+        } else {
+            const QImage image = layout->renderPage(parser.value(pageOpt).toInt() - 1, parser.value(dpiOpt).toDouble());
+            if (image.isNull() || !image.save(out)) {
+                err() << "render-layout: não foi possível gravar " << out << Qt::endl;
+                return 1;
+            }
+        }
+        return 0;
+    } catch (const report::Error& e) {
+        err() << "render-layout: " << e.message() << Qt::endl;
+        return 1;
+    }
+}
