@@ -59,14 +59,18 @@ db::Param ParaParametroDb(const TvxParam& t)
 void VinculaParametros(QSqlQuery& query, const db::detail::ParsedStatement& comando, const TvxParams& AParams,
                        db::Driver driver)
 {
+    // A bulk insert carries tens of thousands of parameters: look them up by name, not by scanning the list.
+    QHash<QString, const TvxParam*> porNome;
+    porNome.reserve(AParams.size());
+    for (const TvxParam& p : AParams) {
+        const QString chave = p.Nome.toLower();
+        if (!porNome.contains(chave)) // the first of a repeated name wins, as a scan would
+            porNome.insert(chave, &p);
+    }
     std::vector<QVariant> valores(size_t(comando.names.size()), QVariant(QMetaType::fromType<QString>()));
     for (qsizetype i = 0; i < comando.names.size(); ++i) {
-        for (const TvxParam& p : AParams) {
-            if (p.Nome.compare(comando.names[i], Qt::CaseInsensitive) == 0) {
-                valores[size_t(i)] = db::detail::bindValue(ParaParametroDb(p), driver);
-                break;
-            }
-        }
+        if (const TvxParam* p = porNome.value(comando.names[i].toLower()))
+            valores[size_t(i)] = db::detail::bindValue(ParaParametroDb(*p), driver);
     }
     for (qsizetype pos = 0; pos < comando.bindOrder.size(); ++pos)
         query.bindValue(int(pos), valores[size_t(comando.bindOrder[pos])]);

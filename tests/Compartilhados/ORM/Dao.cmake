@@ -1,0 +1,5 @@
+# The generic DAO on both servers (reads, filters, pages, writes, the change feed), and the application's
+# controllers end to end on PostgreSQL with their alerts.
+etiqueta_test(orm_dao_test LABEL db
+  SOURCES DaoBanco.h DaoBanco.cpp DaoLeituraTest.cpp DaoEscritaTest.cpp DaoControllerTest.cpp
+  LIBS etiqueta_orm_dao)
