@@ -1,0 +1,141 @@
+// Opening the product list and the search keys on a shop of 200,000 products (BENCH_PRODUTOS to change it).
+// Needs the test PostgreSQL server (TEST_PG_HOST, TEST_PG_PORT, TEST_PG_USER, TEST_PG_PASSWORD); the shop is
+// loaded once by demo/carregar into database "bench_loja_<n>" and kept for the next runs.
+#include "platform/db/Query.h"
+#include "shell/ConsultasJanelaPrincipal.h"
+#include "shell/ContextoAplicacao.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+
+namespace {
+
+ContextoAplicacao* contexto = nullptr;
+
+db::ConnectionSettings servidor(const QString& banco)
+{
+    db::ConnectionSettings s;
+    s.host = qEnvironmentVariable("TEST_PG_HOST");
+    s.port = qEnvironmentVariableIntValue("TEST_PG_PORT");
+    s.user = qEnvironmentVariable("TEST_PG_USER");
+    s.password = qEnvironmentVariable("TEST_PG_PASSWORD");
+    s.database = banco;
+    return s;
+}
+
+bool prepararLoja()
+{
+    const int produtos = qEnvironmentVariableIsSet("BENCH_PRODUTOS") ? qEnvironmentVariableIntValue("BENCH_PRODUTOS")
+                                                                      : 200000;
+    const QString banco = QStringLiteral("bench_loja_%1").arg(produtos);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral(ETIQUETA_SOURCE_DIR "/demo/carregar"), "--host", qEnvironmentVariable("TEST_PG_HOST"),
+             "--port", qEnvironmentVariable("TEST_PG_PORT"), "--user", qEnvironmentVariable("TEST_PG_USER"),
+             "--password-env", "TEST_PG_PASSWORD", "--banco", banco, "--produtos", QString::number(produtos),
+             "--gerador", QStringLiteral(ETIQUETA_BINARY_DIR "/demo/gerar-demo")});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return false;
+    contexto->ZConnection1.setSettings(servidor(banco));
+    contexto->ZConnection1.open();
+    return true;
+}
+
+void AbrirListaDeProdutos(benchmark::State& state)
+{
+    db::Query q(&contexto->ZConnection1);
+    q.setSql(ComandoJanelaPrincipal(QStringLiteral("ZQuery1")));
+    for (auto _ : state) {
+        q.close();
+        q.open();
+    }
+    state.counters["linhas"] = q.recordCount();
+}
+BENCHMARK(AbrirListaDeProdutos)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window built and its list open and laid out (what the user waits for at start, less the update check;
+// not shown, so the start-up sequence does not run).
+void AbrirJanelaComLista(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TFImprimeEtiqueta janela(contexto);
+        janela.AbrirListaProdutos();
+        benchmark::DoNotOptimize(janela.ZQuery1->recordCount());
+    }
+}
+BENCHMARK(AbrirJanelaComLista)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct JanelaAberta {
+    JanelaAberta() : janela(contexto)
+    {
+        janela.AbrirListaProdutos();
+    }
+    TFImprimeEtiqueta janela;
+};
+
+// One key in the code edit: the locate after the release.
+void TeclaNoCodigo(benchmark::State& state)
+{
+    JanelaAberta a;
+    const QString codigo = QString::number(a.janela.ZQuery1->recordCount() / 2);
+    int i = 0;
+    for (auto _ : state) {
+        a.janela.Edit2->setText(codigo.left(1 + i++ % codigo.size()));
+        a.janela.Edit2KeyUp();
+    }
+}
+BENCHMARK(TeclaNoCodigo)->Unit(benchmark::kMillisecond);
+
+// One key in the description edit: the locate, without regard to case and accents.
+void TeclaNaDescricao(benchmark::State& state)
+{
+    JanelaAberta a;
+    const QString texto = QStringLiteral("zzz produto que não existe");
+    int i = 0;
+    for (auto _ : state) {
+        a.janela.Edit4->setText(texto.left(1 + i++ % texto.size()));
+        a.janela.Edit4KeyUp();
+    }
+}
+BENCHMARK(TeclaNaDescricao)->Unit(benchmark::kMillisecond);
+
+// One key in the description edit with the advanced search: the filter.
+void TeclaNaDescricaoComFiltro(benchmark::State& state)
+{
+    JanelaAberta a;
+    const QString texto = QStringLiteral("acucar cristal");
+    int i = 0;
+    for (auto _ : state) {
+        a.janela.ZQuery1->setFiltered(false);
+        a.janela.ZQuery1->setFilter(QStringLiteral("descricao like ") + u'\'' + u'*' + texto.left(1 + i++ % texto.size()) +
+                                    u'*' + u'\'');
+        a.janela.ZQuery1->setFiltered(true);
+        benchmark::DoNotOptimize(a.janela.ZQuery1->recordCount());
+    }
+}
+BENCHMARK(TeclaNaDescricaoComFiltro)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ContextoAplicacao c;
+    contexto = &c;
+    if (!qEnvironmentVariableIsSet("TEST_PG_HOST") || !prepararLoja()) {
+        fprintf(stderr, "servidor PostgreSQL de teste indisponível (TEST_PG_*)\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The statements of the main window's queries and of the model catalogue's query, kept in one place: the
+// window builds its datasets from this table, and the tests prepare and run every entry against a shop
+// database. Parameters are written ":name" and always reach the server bound.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct ConsultaJanela {
+    QString nome; // component name ("ZQuery1", "QProduto2", "Produto7EtiquetaA4")
+    QString sql;
+    // True for statements that change rows (updates, deletes); they are run, never opened.
+    bool comando = false;
+};
+
+// Every query and statement of the main window, one entry per component (the members of a family, such as
+// QProduto1 to QProduto3, each have their own entry with the same text). The settings table
+// `tabimprimeetiqueta` and the print-log table `TabRelImpressaoEtiqueta` are tables, not listed here.
+const QList<ConsultaJanela>& ConsultasJanelaPrincipal();
+
+// The statement of one component of the main window; empty when there is none of that name.
+QString ComandoJanelaPrincipal(const QString& nome);
+
+// `QInformacoesNutricionaisBalanca` of the model catalogue.
+QString ComandoInformacoesNutricionaisBalanca();

@@ -1,0 +1,149 @@
+#include "shell/CriacaoFormularios.h"
+
+#include "controls/FuncoesUteis.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ContextoAplicacao.h"
+#include "shell/JanelaPrincipalProvisoria.h"
+#include "shell/TDMModelosEtiqueta.h"
+#include "shell/TDMConexao.h"
+#include "shell/TFConfiguracao.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcFormularios, "etiqueta.formularios")
+
+namespace {
+
+CriadorJanelaPrincipal& criadorJanelaPrincipal()
+{
+    static CriadorJanelaPrincipal criador;
+    return criador;
+}
+
+QPointer<QWidget>& janelaPrincipal()
+{
+    static QPointer<QWidget> janela;
+    return janela;
+}
+
+// The label forms live as long as the main window: it owns them.
+void criarFConfiguracao(QWidget* principal) { vcl::bindFormVariable(FConfiguracao, new TFConfiguracao(principal)); }
+
+// The model catalogue reads the main window's connection; it lives as long as the main window.
+void criarDMModelosEtiqueta(QWidget* principal)
+{
+    if (Contexto)
+        vcl::bindFormVariable(DMModelosEtiqueta, new TDMModelosEtiqueta(&Contexto->ZConnection1, principal));
+}
+
+} // namespace
+
+const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
+{
+    static const std::vector<CriacaoFormulario> ordem = {
+        {1, "TFImprimeEtiqueta", nullptr}, // see DefinirCriadorJanelaPrincipal
+        {2, "TFConfiguracao", &criarFConfiguracao},
+        {3, "TFQtdEtiqueta", nullptr},
+        {4, "TFEtiquetaAvulsaMod1", nullptr},
+        {5, "TFQuantidadeEtiqueta3x10", nullptr},
+        {6, "TFEtiquetaAvulsaMod6", nullptr},
+        {7, "TFEtiquetaNF", nullptr},
+        {8, "TFDetalhesEtiquetaLogomarca", nullptr},
+        {9, "TFProdutosParaEtiqueta2x1", nullptr},
+        {10, "TFProdutosParaEtiqueta2x1ComLogo", nullptr},
+        {11, "TFProdutosParaEtiqueta4x1", nullptr},
+        {12, "TFProdutosParaEtiqueta2x1LogoTopo", nullptr},
+        {13, "TFNumeroPedido", nullptr},
+        {14, "TFProdutosEtiqueta3x1Preco", nullptr},
+        {15, "TFEtiquetaAvulsaBlackFriday", nullptr},
+        {16, "TFProdutosEtiquetaA4", nullptr},
+        {17, "TFDatasFabVal", nullptr},
+        {18, "TFProdutosEtiquetaAdesivaA4", nullptr},
+        {19, "TFProdutosEtiquetasAdesivas", nullptr},
+        {20, "TFPesquisaProdutoEtiqueta", nullptr},
+        {21, "TFEtiquetaAvulsaOtica", nullptr},
+        {22, "TFEtiquetasComComposicao", nullptr},
+        {23, "TFValoresProdutosEtiqueta", nullptr},
+        {24, "TFSelecionaImagemEtiqueta", nullptr},
+        {25, "TFValorEtiqueta", nullptr},
+        {26, "TFSelecionaCliente", nullptr},
+        {27, "TFProdutosA4MOD2", nullptr},
+        {28, "TFListaProdutosMarcador", nullptr},
+        {29, "TFProdutosEtiqueta3x1Grade", nullptr},
+        {30, "TFEtiquetaCliente", nullptr},
+        {31, "TFProdutosPrecoAlteradoEtiqueta", nullptr},
+        {32, "TFEtiquetaDeComposicaoMOD2", nullptr},
+        {33, "TFAvisoEtiquetaMobile", nullptr},
+        {34, "TFEtiqueta10x5Mod3", nullptr},
+        {35, "TFVerificaPrecoProdutoEtiqueta", nullptr},
+        {36, "TFProdutos3x1Grade", nullptr},
+        {37, "TFProdutosA4MOD3", nullptr},
+        {38, "TFListaSelecionaProdutoEtiqueta", nullptr},
+        {39, "TFSelecionaImpressoraImpressao", nullptr},
+        {40, "TFTesteQRCode", nullptr},
+        {41, "TDMGeralEtiqueta", nullptr},
+        {42, "TDMModelosEtiqueta", &criarDMModelosEtiqueta},
+        {43, "TFSelecionaGradeProdutoEtiqueta", nullptr},
+        {44, "TFInformacoesAdicionaisGondolaProduto", nullptr},
+        {45, "TFPecasParaEtiqueta", nullptr},
+        {46, "TFProdutosParaEtiquetaA4ComPeso", nullptr},
+        {47, "TFProdutosA4MOD4", nullptr},
+        {48, "TFInformacoesLoteProdutoEtiqueta", nullptr},
+        {49, "TFDetalhesProdutoEtiqueta", nullptr},
+        {50, "Tfdatahora", nullptr},
+        {51, "TFReferenciaTamanho", nullptr},
+        {52, "TFInfoProdutos", nullptr},
+        {53, "TFDadosMedicamento", nullptr},
+        {54, "TFMensagemEtiqueta", nullptr},
+        {55, "TFDadosLote", nullptr},
+        {56, "TFProdutoEtiqueta8x6DuasCarreiras", nullptr},
+        {57, "TFEtiquetaEsterelizacao", nullptr},
+        {58, "TFInfoProdutosMod21", nullptr},
+        {59, "TFListaLote", nullptr},
+        {60, "TDM1", nullptr},
+    };
+    return ordem;
+}
+
+void DefinirCriadorJanelaPrincipal(CriadorJanelaPrincipal criador) { criadorJanelaPrincipal() = std::move(criador); }
+
+QWidget* CriarFormularios()
+{
+    QWidget* principal = nullptr;
+    if (criadorJanelaPrincipal()) {
+        principal = criadorJanelaPrincipal()();
+    } else if (Contexto) {
+        auto* janela = new TFImprimeEtiqueta(Contexto);
+        vcl::bindFormVariable(FImprimeEtiqueta, janela);
+        principal = janela;
+    } else {
+        principal = new JanelaPrincipalProvisoria();
+    }
+    janelaPrincipal() = principal;
+    for (const CriacaoFormulario& f : OrdemCriacaoFormularios()) {
+        if (f.posicao == 1 || !f.criar)
+            continue;
+        try {
+            f.criar(principal);
+        } catch (...) {
+            const QString motivo = vcl::exceptionMessage(std::current_exception());
+            qCWarning(lcFormularios).noquote() << "não foi possível criar" << f.classe << ":" << motivo;
+            try {
+                GravarLogFuncao(QStringLiteral("Criação de %1").arg(QLatin1String(f.classe)), motivo, false, false);
+            } catch (...) {
+            }
+        }
+    }
+    return principal;
+}
+
+void DestruirFormularios()
+{
+    delete janelaPrincipal().data();
+    janelaPrincipal() = nullptr;
+    vcl::freeForm(FConfiguracao);
+    vcl::freeForm(DMConexao);
+}

@@ -1,0 +1,317 @@
+#include "shell/TFConfiguracao.h"
+
+#include "platform/db/Error.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/IniFile.h"
+#include "shell/ContextoAplicacao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "ui_TFConfiguracao.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QShowEvent>
+
+TFConfiguracao* FConfiguracao = nullptr;
+
+namespace {
+
+QButtonGroup* grupoRadio(QWidget* caixa, QObject* dono)
+{
+    auto* grupo = new QButtonGroup(dono);
+    grupo->setObjectName(caixa->objectName());
+    const QString prefixo = caixa->objectName() + u'_';
+    for (QRadioButton* botao : caixa->findChildren<QRadioButton*>()) {
+        if (botao->objectName().startsWith(prefixo))
+            grupo->addButton(botao, botao->objectName().mid(prefixo.size()).toInt());
+    }
+    return grupo;
+}
+
+// Selects the item equal (case and blanks included) to the stored value; a value outside the list stays
+// in the edit text as stored, so saving again keeps it.
+void mostrarValor(QComboBox* combo, const QString& valor)
+{
+    const int indice = combo->findText(valor, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(indice);
+    if (indice < 0)
+        combo->setEditText(valor);
+}
+
+const QString OpcoesEtiqueta[] = {QStringLiteral("Padrão"), QStringLiteral("Etiqueta Principal"),
+                                  QStringLiteral("Etiqueta de Oferta")};
+
+} // namespace
+
+TFConfiguracao::TFConfiguracao(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ui(new Ui::TFConfiguracao)
+{
+    ui->setupUi(this);
+    RGOpcaoEtiqueta = grupoRadio(ui->RGOpcaoEtiqueta, this);
+    rgcodbarraauto = grupoRadio(ui->rgcodbarraauto, this);
+    RadioGroup1 = grupoRadio(ui->RadioGroup1, this);
+
+    ui->ComboBox1->addItems(ModelosEtiqueta());
+    ui->ComboBox2->addItems(TiposImpressao());
+    ui->ComboBox4->addItems(ModelosEtiquetaOferta());
+    ui->ComboBox5->addItems(TiposImpressao());
+
+    m_caixas = {
+        {ui->DBCheckBox1, QStringLiteral("etiquetaconfeccaodiversa")},
+        {ui->DBCheckBox2, QStringLiteral("pesquisarprodutoporcodigobarra")},
+        {ui->DBCheckBox3, QStringLiteral("etiqueta4x1comtamanho")},
+        {ui->DBCheckBox4, QStringLiteral("trocarcaractereespecialcodigobarraetiqueta")},
+        {ui->DBCheckBox5, QStringLiteral("utilizaremitentealternativo")},
+        {ui->DBCheckBox6, QStringLiteral("exibirlogoetiquetacomposicao")},
+        {ui->DBCheckBox7, QStringLiteral("selecionarmultiplosprodutosetiqueta")},
+        {ui->DBCheckBox8, QStringLiteral("perguntarimagemcomposicao")},
+        {ui->DBCheckBox9, QStringLiteral("utilizaretiqueta4x1personalizada")},
+        {ui->DBCheckBox10, QStringLiteral("naoimprimirprodutoetiquetapromocao")},
+        {ui->DBCheckBox11, QStringLiteral("impressaounica")},
+        {ui->DBCheckBox12, QStringLiteral("utilizarparcelasetiquetaa4")},
+        {ui->DBCheckBox13, QStringLiteral("etiquetacomfundopreto")},
+        {ui->DBCheckBox14, QStringLiteral("etiquetadeprecoproduto")},
+        {ui->DBCheckBox15, QStringLiteral("etiquetamobile")},
+        {ui->DBCheckBox16, QStringLiteral("atualizacodaltacomcodexternoproduto")},
+        {ui->DBCheckBox17, QStringLiteral("selecionarcodigoimpressaoestoque")},
+        {ui->DBCheckBox18, QStringLiteral("utilizarpesquisacodalternativoa")},
+    };
+
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TFConfiguracao::BitBtn1Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &TFConfiguracao::BitBtn2Click);
+    connect(ui->btn1, &QPushButton::clicked, this, &TFConfiguracao::btn1Click);
+    connect(ui->btn2, &QPushButton::clicked, this, &TFConfiguracao::btn2Click);
+    connect(ui->btn3, &QPushButton::clicked, this, &TFConfiguracao::btn3Click);
+    connect(ui->Button1, &QPushButton::clicked, this, &TFConfiguracao::Button1Click);
+}
+
+TFConfiguracao::~TFConfiguracao()
+{
+    delete ui;
+}
+
+db::Table* TFConfiguracao::tabela() const
+{
+    if (m_tabela)
+        return m_tabela;
+    return Contexto ? &Contexto->tabimprimeetiqueta : nullptr;
+}
+
+QString TFConfiguracao::caminhoArquivoIni() const
+{
+    if (!m_caminhoIni.isEmpty())
+        return m_caminhoIni;
+    return Contexto ? Contexto->caminhoArquivoIni : CaminhoArquivoIni();
+}
+
+void TFConfiguracao::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFConfiguracao::MostrarModeloETipo()
+{
+    db::Table* t = tabela();
+    if (!t || !t->isActive() || t->isEmpty())
+        return;
+    mostrarValor(ui->ComboBox1, t->fieldByName(QStringLiteral("modelo")).asString());
+    mostrarValor(ui->ComboBox2, t->fieldByName(QStringLiteral("tipoimpressao")).asString());
+}
+
+void TFConfiguracao::selecionarImpressora(QComboBox* combo, const QString& valor)
+{
+    int indice = combo->findText(valor, Qt::MatchFixedString); // printer names ignore case, as CUPS does
+    if (indice < 0 && !valor.isEmpty()) {
+        // A printer removed from the system keeps its stored name rather than being blanked on the next save.
+        combo->addItem(valor);
+        indice = combo->count() - 1;
+        if (!m_ausentes.contains(valor))
+            m_ausentes << valor;
+    }
+    combo->setCurrentIndex(indice);
+}
+
+void TFConfiguracao::FormShow()
+{
+    const vcl::IniFile ini(caminhoArquivoIni());
+    ui->cbEtiquetaMobile->setChecked(ini.readBool(QStringLiteral("Etiqueta"), QStringLiteral("EtiquetaMobile"), false));
+
+    const QStringList impressoras = m_impressoras ? m_impressoras() : QPrinterInfo::availablePrinterNames();
+    for (QComboBox* combo : {ui->ComboBox3, ui->ComboBox6, ui->ComboBox7}) {
+        combo->clear();
+        combo->addItems(impressoras);
+    }
+
+    db::Table* t = tabela();
+    m_ausentes.clear();
+    if (!t || !t->isActive() || t->isEmpty()) {
+        ui->LbAvisoImpressora->setText(QStringLiteral("A configuração de etiquetas não está carregada: verifique a "
+                                                      "conexão com o banco de dados."));
+        ui->LbAvisoImpressora->setVisible(true);
+        ui->BitBtn1->setEnabled(false);
+        return;
+    }
+    ui->BitBtn1->setEnabled(true);
+    auto campo = [t](const char* nome) { return t->fieldByName(QLatin1String(nome)); };
+
+    MostrarModeloETipo();
+    selecionarImpressora(ui->ComboBox3, campo("selecaoimpressora").asString());
+    selecionarImpressora(ui->ComboBox6, campo("selecaoimpressoraoferta").asString());
+    selecionarImpressora(ui->ComboBox7, campo("impressoraetiqueta3carreiras").asString());
+    mostrarValor(ui->ComboBox4, campo("modeloetiquetaoferta").asString());
+    mostrarValor(ui->ComboBox5, campo("tipoimpressaooferta").asString());
+
+    ui->edtlogomarcaetiqueta->setText(campo("imagemproduto").asString());
+    ui->edtSelosim->setText(campo("imagemselosim").asString());
+    ui->Edit1->setText(campo("razaosocialnomealternativo").asString());
+    ui->Edit2->setText(campo("cnpjcpfalternativo").asString());
+    ui->Edit3->setText(campo("rodapeetiquetas").asString());
+    ui->Edit5->setText(campo("enderecoalternativo").asString());
+    ui->Edit4->setText(campo("telefonealternativo").asString());
+    ui->EdtCodigoSim->setText(campo("codigosim").asString());
+    ui->edtlogoetiquetamod7oferta->setText(campo("logoetiquetamod7oferta").asString());
+    ui->edtlogoetiquetamod8oferta->setText(campo("logoetiquetamod8oferta").asString());
+    ui->edtQrCode->setText(campo("qrcode").asString());
+    if (QAbstractButton* b = rgcodbarraauto->button(int(campo("codbarraauto").asInteger())))
+        b->setChecked(true);
+    RadioGroup1->button(campo("imprimirestoque").asBoolean() ? 1 : 0)->setChecked(true);
+    const QString opcao = campo("opcaoescolheretiqueta").asString();
+    for (int i = 0; i < 3; ++i) {
+        if (opcao == OpcoesEtiqueta[i])
+            RGOpcaoEtiqueta->button(i)->setChecked(true);
+    }
+    ui->CheckBox17->setChecked(campo("pesquisaavancadaproduto").asBoolean());
+    for (const CaixaColuna& c : m_caixas)
+        c.caixa->setChecked(t->fieldByName(c.coluna).asBoolean());
+
+    if (m_ausentes.isEmpty()) {
+        ui->LbAvisoImpressora->clear();
+        ui->LbAvisoImpressora->setVisible(false);
+    } else {
+        QStringList linhas;
+        for (const QString& nome : m_ausentes)
+            linhas << QStringLiteral("A impressora \"%1\" não está instalada neste computador; o nome gravado foi "
+                                     "mantido.")
+                          .arg(nome);
+        ui->LbAvisoImpressora->setText(linhas.join(u'\n'));
+        ui->LbAvisoImpressora->setVisible(true);
+    }
+}
+
+void TFConfiguracao::BitBtn1Click()
+{
+    db::Table* t = tabela();
+    if (!t || !t->isActive() || t->isEmpty())
+        throw vcl::Exception(QStringLiteral("A configuração de etiquetas não está carregada: verifique a conexão com "
+                                            "o banco de dados."));
+    auto definir = [t](const char* nome, const QVariant& valor) {
+        t->fieldByName(QLatin1String(nome)).setValue(valor);
+    };
+    try {
+        t->edit();
+        definir("modelo", ui->ComboBox1->currentText());
+        definir("tipoimpressao", ui->ComboBox2->currentText());
+        definir("selecaoimpressora", ui->ComboBox3->currentText());
+        definir("modeloetiquetaoferta", ui->ComboBox4->currentText());
+        definir("tipoimpressaooferta", ui->ComboBox5->currentText());
+        definir("selecaoimpressoraoferta", ui->ComboBox6->currentText());
+        definir("impressoraetiqueta3carreiras", ui->ComboBox7->currentText());
+        definir("imagemproduto", ui->edtlogomarcaetiqueta->text());
+        definir("razaosocialnomealternativo", ui->Edit1->text());
+        definir("cnpjcpfalternativo", ui->Edit2->text());
+        definir("rodapeetiquetas", ui->Edit3->text());
+        definir("enderecoalternativo", ui->Edit5->text());
+        definir("telefonealternativo", ui->Edit4->text());
+        definir("imagemselosim", ui->edtSelosim->text());
+        definir("qrcode", ui->edtQrCode->text());
+        definir("codigosim", ui->EdtCodigoSim->text());
+        definir("logoetiquetamod7oferta", ui->edtlogoetiquetamod7oferta->text());
+        definir("logoetiquetamod8oferta", ui->edtlogoetiquetamod8oferta->text());
+        if (rgcodbarraauto->checkedId() >= 0)
+            definir("codbarraauto", rgcodbarraauto->checkedId());
+        definir("imprimirestoque", RadioGroup1->checkedId() > 0);
+        if (RGOpcaoEtiqueta->checkedId() >= 0)
+            definir("opcaoescolheretiqueta", OpcoesEtiqueta[RGOpcaoEtiqueta->checkedId()]);
+        for (const CaixaColuna& c : m_caixas)
+            t->fieldByName(c.coluna).setValue(c.caixa->isChecked());
+        t->post();
+        t->applyUpdates();
+    } catch (...) {
+        // The form stays open with the user's choices; the row goes back to what the database holds.
+        descartarAlteracoes();
+        throw;
+    }
+
+    // The station's switch is written once the shared row is safe; it takes effect at the next start.
+    vcl::IniFile(caminhoArquivoIni())
+        .writeBool(QStringLiteral("Etiqueta"), QStringLiteral("EtiquetaMobile"), ui->cbEtiquetaMobile->isChecked());
+
+    vcl::showMessage(QStringLiteral("Configuração Salva com Sucesso"));
+    Q_EMIT configuracaoGravada();
+    accept();
+}
+
+void TFConfiguracao::descartarAlteracoes()
+{
+    db::Table* t = tabela();
+    if (!t || !t->isActive())
+        return;
+    if (t->state() != db::DatasetState::Browse)
+        t->cancel();
+    if (t->updatesPending())
+        t->cancelUpdates();
+}
+
+void TFConfiguracao::BitBtn2Click()
+{
+    descartarAlteracoes();
+    MostrarModeloETipo();
+    vcl::showMessage(QStringLiteral("Cancelado com Sucesso"));
+    reject();
+}
+
+void TFConfiguracao::escolherFigura(QLineEdit* destino)
+{
+    QFileDialog dlgOpenPic1(this, QStringLiteral("Abrir figura"));
+    dlgOpenPic1.setObjectName(QStringLiteral("dlgOpenPic1"));
+    dlgOpenPic1.setOption(QFileDialog::DontUseNativeDialog);
+    dlgOpenPic1.setFileMode(QFileDialog::ExistingFile);
+    dlgOpenPic1.setNameFilters(
+        {QStringLiteral("Figuras (*.bmp *.jpg *.jpeg *.png *.gif *.ico)"), QStringLiteral("Todos os arquivos (*)")});
+    if (db::Table* t = tabela(); t && t->isActive() && !t->isEmpty()) {
+        dir = t->fieldByName(QStringLiteral("imagemproduto")).asString();
+        if (!dir.isEmpty()) {
+            const QFileInfo info(dir);
+            dlgOpenPic1.setDirectory(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+        }
+    }
+    if (dlgOpenPic1.exec() != QDialog::Accepted || dlgOpenPic1.selectedFiles().isEmpty())
+        return;
+    const QFileInfo escolhido(dlgOpenPic1.selectedFiles().constFirst());
+    dir = escolhido.absolutePath() + u'/' + escolhido.fileName();
+    destino->setText(dir);
+}
+
+void TFConfiguracao::btn1Click()
+{
+    escolherFigura(ui->edtlogomarcaetiqueta);
+}
+
+void TFConfiguracao::btn2Click()
+{
+    ui->edtlogomarcaetiqueta->clear();
+}
+
+void TFConfiguracao::btn3Click()
+{
+    escolherFigura(ui->edtSelosim);
+}
+
+void TFConfiguracao::Button1Click()
+{
+    escolherFigura(ui->edtQrCode);
+}

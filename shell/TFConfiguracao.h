@@ -1,0 +1,86 @@
+// The settings form: edits the label settings row (`tabimprimeetiqueta`) and this station's mobile-queue
+// switch in arquivo.ini. Nothing is written until "Gravar"; "Cancelar" leaves the row and the file as they
+// were. A stored printer that is no longer installed keeps its name (shown, and saved as it was) with a
+// warning.
+#pragma once
+
+#include "platform/db/Table.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+
+namespace Ui {
+class TFConfiguracao;
+}
+
+class TFConfiguracao : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFConfiguracao(QWidget* parent = nullptr);
+    ~TFConfiguracao() override;
+
+    // The controls, by their names (other forms read ComboBox2 and ComboBox3).
+    Ui::TFConfiguracao* ui;
+    QButtonGroup* RGOpcaoEtiqueta;
+    QButtonGroup* rgcodbarraauto;
+    QButtonGroup* RadioGroup1;
+
+    // The path last built by a picture picker.
+    QString dir;
+
+    // The settings row edited (default: the application's `tabimprimeetiqueta`).
+    db::Table* tabela() const;
+    void setTabela(db::Table* tabela) { m_tabela = tabela; }
+    // Where EtiquetaMobile is read and written (default: the application's arquivo.ini).
+    QString caminhoArquivoIni() const;
+    void setCaminhoArquivoIni(const QString& caminho) { m_caminhoIni = caminho; }
+    // Printer names offered (default: the printers CUPS knows, in its order). Tests may fix the list.
+    void setListaImpressoras(std::function<QStringList()> lista) { m_impressoras = std::move(lista); }
+
+    // Printers listed in the combo boxes that the system no longer knows (shown in the warning).
+    const QStringList& impressorasAusentes() const { return m_ausentes; }
+
+public Q_SLOTS:
+    void FormShow();
+    void BitBtn1Click(); // "Gravar"
+    void BitBtn2Click(); // "Cancelar"
+    void btn1Click();    // logo "Procurar"
+    void btn2Click();    // logo "Limpar"
+    void btn3Click();    // seal "Procurar"
+    void Button1Click(); // QR code "Procurar"
+    // Shows the row's `modelo` and `tipoimpressao` in ComboBox1 and ComboBox2.
+    void MostrarModeloETipo();
+
+Q_SIGNALS:
+    // The row was saved: the main window updates its "Estoque" button and barcode search caption.
+    void configuracaoGravada();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct CaixaColuna {
+        QCheckBox* caixa;
+        QString coluna;
+    };
+    void selecionarImpressora(QComboBox* combo, const QString& valor);
+    void escolherFigura(QLineEdit* destino);
+    void descartarAlteracoes();
+
+    std::vector<CaixaColuna> m_caixas;
+    db::Table* m_tabela = nullptr;
+    QString m_caminhoIni;
+    std::function<QStringList()> m_impressoras;
+    QStringList m_ausentes;
+};
+
+extern TFConfiguracao* FConfiguracao;

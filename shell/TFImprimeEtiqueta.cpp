@@ -1,0 +1,740 @@
+#include "shell/TFImprimeEtiqueta.h"
+
+#include "controls/FuncoesUteis.h"
+#include "controls/TDBGridC.h"
+#include "controls/TEnterTabC.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/report/QueryDataSource.h"
+#include "platform/rtl/Text.h"
+#include "platform/vcl/ExitFilter.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ConsultasJanelaPrincipal.h"
+#include "shell/ContextoAplicacao.h"
+#include "shell/Inicializacao.h"
+#include "shell/TFConfiguracao.h"
+#include "shell/TFStatusAtualizacao.h"
+#include "ui_TFImprimeEtiqueta.h"
+
+#include <QButtonGroup>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcJanelaPrincipal, "etiqueta.janelaprincipal")
+
+TFImprimeEtiqueta* FImprimeEtiqueta = nullptr;
+
+namespace {
+
+// Colour of products on promotion, in the grid and in the legend.
+const QColor corPromocao(255, 0, 128);
+
+ContextoAplicacao& contextoDe(ContextoAplicacao* contexto)
+{
+    if (!contexto)
+        contexto = Contexto;
+    if (!contexto)
+        throw std::logic_error("a janela principal precisa do contexto da aplicação");
+    return *contexto;
+}
+
+struct CampoGrade {
+    const char* nome;
+    const char* titulo;
+    int largura; // in characters; 0 = the grid's default
+};
+
+// The fields the grid shows, in the statement's order, with their titles.
+const CampoGrade camposGrade[] = {
+    {"marcadoretiqueta", "    ", 4},
+    {"codproduto", "Cód Produto", 0},
+    {"codigobarra", "Cód. Barra", 0},
+    {"descricao", "Descrição", 50},
+    {"preco", "Preço", 0},
+    {"tipopreco", "Tipo Preço", 0},
+    {"unidademedida", "Unidade Medida", 0},
+    {"precorevenda", "Preço Revenda", 0},
+    {"quantidade", "Quantidade", 0},
+    {"razaossocialnome", "Razão Social ", 0},
+    {"codalternativoa", "Cód Alternativo A", 15},
+    {"aplicacao", "Aplicação", 20},
+    {"nomegrupo", "Nome Grupo", 0},
+    {"proporcaocalculopreco", nullptr, 0},
+    {"unidadeproporcional", nullptr, 0},
+};
+
+// "Ordenação" items.
+const char* const ordenacoes[] = {"CodProduto", "codigobarra", "descricao", "preco", "razaossocialnome"};
+
+struct DatasetRelatorioJanela {
+    QString nome;
+    QString consulta; // empty: the settings row
+};
+
+// Report datasets of the window: name -> query (the A4 slots are added by tabelaDatasets()).
+const DatasetRelatorioJanela datasetsFixos[] = {
+    {QStringLiteral("frxDBDataset1"), QStringLiteral("ZQuery1")},
+    {QStringLiteral("frxDBDataset2"), QString()},
+    {QStringLiteral("frxDBDatasetFantasiaEmitente"), QStringLiteral("ZQueryFantasiaEmitente")},
+    {QStringLiteral("frxDBDCodigodeBarra"), QStringLiteral("ZQCodigodeBarras")},
+    {QStringLiteral("frxDBDatasetProduto1"), QStringLiteral("QProduto1")},
+    {QStringLiteral("frxDBDatasetProduto2"), QStringLiteral("QProduto2")},
+    {QStringLiteral("frxDBDatasetProduto3"), QStringLiteral("QProduto3")},
+    {QStringLiteral("frxDBDatasetProduto4"), QStringLiteral("QProduto4")},
+    {QStringLiteral("frxDBDatasetQProdutosEtiquetaUnica"), QStringLiteral("zqryQProdutosEtiquetaUnica")},
+    {QStringLiteral("frxDBDatasetQListaIngredientes"), QStringLiteral("QListaIngredientes")},
+    {QStringLiteral("frxDBDatasetQInfoAdicionais"), QStringLiteral("QInfoAdicionais")},
+    {QStringLiteral("frxDBDatasetQListaIngredientesUnica"), QStringLiteral("QListaIngredientesUnica")},
+    {QStringLiteral("frxDBDQProdutoCBManual1"), QStringLiteral("QProdutoCBManual1")},
+    {QStringLiteral("frxDBDQProdutoCBManual2"), QStringLiteral("QProdutoCBManual2")},
+    {QStringLiteral("frxDBDQProduto1CodAltBarra"), QStringLiteral("QProduto1CodAltBarra")},
+    {QStringLiteral("frxDBDQProduto2CodAltBarra"), QStringLiteral("QProduto2CodAltBarra")},
+    {QStringLiteral("frxDBDQProduto3CodAltBarra"), QStringLiteral("QProduto3CodAltBarra")},
+    {QStringLiteral("frxDBDQDadosEmitente"), QStringLiteral("QDadosEmitente")},
+    {QStringLiteral("frxDBDQListaLoteProduto"), QStringLiteral("QListaLoteProduto")},
+    {QStringLiteral("frxDBDQDadosNotaVenda"), QStringLiteral("QDadosNotaVenda")},
+    {QStringLiteral("frxDBDQDadosOrdemServico"), QStringLiteral("QDadosOrdemServico")},
+    {QStringLiteral("frxDBDQCodigoExternoProduto"), QStringLiteral("QCodigoExternoProduto")},
+    {QStringLiteral("frxDBDQListaPrecosPorUnidadeProduto"), QStringLiteral("QListaPrecosPorUnidadeProduto")},
+    {QStringLiteral("frxDBEtiqueta10x5Mod3"), QStringLiteral("QEtiqueta10x5Mod3")},
+    {QStringLiteral("frxDBProdutoGrade1"), QStringLiteral("QProdutoGrade1")},
+    {QStringLiteral("frxDBProdutoGrade2"), QStringLiteral("QProdutoGrade2")},
+    {QStringLiteral("frxDBProdutoGrade3"), QStringLiteral("QProdutoGrade3")},
+    {QStringLiteral("frxDBDQGradeProduto1"), QStringLiteral("QGradeProduto1")},
+    {QStringLiteral("frxDBDQGradeProduto2"), QStringLiteral("QGradeProduto2")},
+    {QStringLiteral("frxDBDQGradeProduto3"), QStringLiteral("QGradeProduto3")},
+    {QStringLiteral("frxDBRelImpressao"), QStringLiteral("qRelImpressao")},
+    {QStringLiteral("frxDBProd01"), QStringLiteral("qProd015cm75cm")},
+    {QStringLiteral("frxDBProd02"), QStringLiteral("qProd025cm75cm")},
+    {QStringLiteral("frxDBEtiquetaAcougue"), QStringLiteral("qEtiquetaAcougue")},
+    {QStringLiteral("frxDBProdutosPromo"), QStringLiteral("QProdutosPromocao")},
+};
+
+QList<DatasetRelatorioJanela> tabelaDatasets()
+{
+    QList<DatasetRelatorioJanela> t(std::begin(datasetsFixos), std::end(datasetsFixos));
+    for (int i = 1; i <= 18; ++i)
+        t.append({QStringLiteral("frxDBDProduto%1EtiquetaA4").arg(i), QStringLiteral("Produto%1EtiquetaA4").arg(i)});
+    return t;
+}
+
+// Buttons whose commands the program has today; the others stay disabled until theirs exist.
+const char* const botoesProntos[] = {"BitBtn1"};
+
+} // namespace
+
+TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::TFImprimeEtiqueta), ZConnection1(contextoDe(contexto).ZConnection1),
+      tabimprimeetiqueta(contextoDe(contexto).tabimprimeetiqueta), m_contexto(&contextoDe(contexto))
+{
+    ui->setupUi(this);
+    Edit1 = ui->Edit1;
+    Edit2 = ui->Edit2;
+    Edit3 = ui->Edit3;
+    Edit4 = ui->Edit4;
+    Edit11 = ui->Edit11;
+    Label9 = ui->Label9;
+    DBGridC1 = ui->DBGridC1;
+
+    setWindowTitle(QStringLiteral("Impressão de Etiquetas"));
+    // The design gives the client area; the menu bar comes on top of it.
+    resize(1111, 593 + menuBar()->sizeHint().height());
+
+    RadioGroup1 = new QButtonGroup(this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    const QList<QRadioButton*> itens1 = {ui->RadioGroup1Item0, ui->RadioGroup1Item1, ui->RadioGroup1Item2,
+                                         ui->RadioGroup1Item3, ui->RadioGroup1Item4};
+    for (int i = 0; i < itens1.size(); ++i)
+        RadioGroup1->addButton(itens1[i], i);
+    RadioGroup2 = new QButtonGroup(this);
+    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
+    const QList<QRadioButton*> itens2 = {ui->RadioGroup2Item0, ui->RadioGroup2Item1, ui->RadioGroup2Item2};
+    for (int i = 0; i < itens2.size(); ++i)
+        RadioGroup2->addButton(itens2[i], i);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    for (const char* texto : {"Etiqueta Avulsa Mudando Nome", "Texto Livre", "Etiqueta Reduzida"})
+        PopupMenu1->addAction(QString::fromUtf8(texto))->setEnabled(false);
+    ui->DownloadAtualizador1->setEnabled(false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5000);
+
+    ACBrEnterTab1 = new TEnterTabC(this);
+    ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
+    ACBrEnterTab1->setEnterAsTab(true);
+
+    // Pictures of the buttons: the platform's standard ones.
+    QStyle* estilo = style();
+    ui->btnAtualizar->setIcon(estilo->standardIcon(QStyle::SP_BrowserReload));
+    const struct {
+        QAbstractButton* botao;
+        QStyle::StandardPixmap figura;
+    } figuras[] = {
+        {ui->Btn_GerarCod, QStyle::SP_FileDialogNewFolder}, {ui->BitBtn3, QStyle::SP_FileIcon},
+        {ui->BitBtn2, QStyle::SP_DialogSaveButton},         {ui->BitBtn12, QStyle::SP_DriveFDIcon},
+        {ui->BitBtn4, QStyle::SP_ArrowDown},                {ui->BitBtn5, QStyle::SP_FileDialogDetailedView},
+        {ui->BitBtn7, QStyle::SP_MediaSeekForward},         {ui->BitBtn6, QStyle::SP_FileDialogContentsView},
+        {ui->BitBtnImprimirEstoque, QStyle::SP_DirIcon},     {ui->BitBtn1, QStyle::SP_FileDialogListView},
+        {ui->BitBtn8, QStyle::SP_DirHomeIcon},              {ui->BitBtn10, QStyle::SP_ArrowUp},
+        {ui->BitBtn11, QStyle::SP_FileDialogInfoView},      {ui->BitBtn9, QStyle::SP_MessageBoxQuestion},
+    };
+    for (const auto& f : figuras)
+        f.botao->setIcon(estilo->standardIcon(f.figura));
+    habilitarBotoes(false);
+
+    criarConsultas();
+    criarDatasetsRelatorio();
+
+    // The grid over the product list: title sorting, and the marker column toggled in memory only.
+    DBGridC1->setDataSource(ZQuery1);
+    DBGridC1->set_01OrdenaPorTitulo(true);
+    ui->imgTrue->setPixmap(TDBGridC::ImagemMarcador(true));
+    ui->imgFalse->setPixmap(TDBGridC::ImagemMarcador(false));
+    DBGridC1->set_12ImgTrue(ui->imgTrue);
+    DBGridC1->set_13ImgFalse(ui->imgFalse);
+    DBGridC1->set_11CampoMarcador(QStringLiteral("marcadoretiqueta"));
+    DBGridC1->set_10UsaCampoMarcador(true);
+    DBGridC1->set_11ApplyAposMarcador(false);
+    DBGridC1->setReadOnly(true);
+    DBGridC1->_OnDrawColumnCell = [this](QObject* sender, const QRect& rect, int dataCol, const TColumn& column,
+                                         TGridDrawState) { DBGridC1_OnDrawColumnCell(sender, rect, dataCol, column); };
+    connect(DBGridC1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGridC1->viewport()->mapToGlobal(p)); });
+    connect(ZQuery1, &db::Query::reset, this, &TFImprimeEtiqueta::ajustarLargurasColunas);
+
+    // Keys of the search edits: characters go to the KeyPress handlers, releases to the KeyUp ones.
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit11})
+        e->installEventFilter(this);
+    connect(Edit4, &QLineEdit::textChanged, this, &TFImprimeEtiqueta::Edit4Change);
+    connect(vcl::ExitFilter::install(Edit2), &vcl::ExitFilter::exited, this, &TFImprimeEtiqueta::Edit2Exit);
+    connect(vcl::ExitFilter::install(Edit3), &vcl::ExitFilter::exited, this, &TFImprimeEtiqueta::Edit3Exit);
+
+    connect(RadioGroup1, &QButtonGroup::idToggled, this, [this](int, bool marcado) {
+        if (marcado)
+            RadioGroup1Click();
+    });
+    connect(RadioGroup2, &QButtonGroup::idToggled, this, [this](int, bool marcado) {
+        if (marcado)
+            RadioGroup2Click();
+    });
+    connect(ui->btnAtualizar, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::btnAtualizarClick);
+    connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn1Click);
+    connect(m_contexto, &ContextoAplicacao::conectadoMudou, this, &TFImprimeEtiqueta::habilitarBotoes);
+}
+
+TFImprimeEtiqueta::~TFImprimeEtiqueta()
+{
+    for (const auto& d : m_datasets)
+        report::unregisterDataSource(d.get());
+    delete ui;
+}
+
+void TFImprimeEtiqueta::criarConsultas()
+{
+    static const struct {
+        QString nome;
+        db::Query* TFImprimeEtiqueta::*membro;
+    } membros[] = {
+        {QStringLiteral("ZQuery1"), &TFImprimeEtiqueta::ZQuery1},
+        {QStringLiteral("ZQuery1BKP"), &TFImprimeEtiqueta::ZQuery1BKP},
+        {QStringLiteral("ZQuery2"), &TFImprimeEtiqueta::ZQuery2},
+        {QStringLiteral("ZQueryFantasiaEmitente"), &TFImprimeEtiqueta::ZQueryFantasiaEmitente},
+        {QStringLiteral("ZQCodigodeBarras"), &TFImprimeEtiqueta::ZQCodigodeBarras},
+        {QStringLiteral("QAtualizaUltimaPesquisa"), &TFImprimeEtiqueta::QAtualizaUltimaPesquisa},
+        {QStringLiteral("QUltimaPosicaoRadioGroup"), &TFImprimeEtiqueta::QUltimaPosicaoRadioGroup},
+        {QStringLiteral("QListaEstoqueProdutos"), &TFImprimeEtiqueta::QListaEstoqueProdutos},
+        {QStringLiteral("VerificaEtiquetaMobile"), &TFImprimeEtiqueta::VerificaEtiquetaMobile},
+        {QStringLiteral("QryImprimiuEtiqueta"), &TFImprimeEtiqueta::QryImprimiuEtiqueta},
+        {QStringLiteral("qRelImpressao"), &TFImprimeEtiqueta::qRelImpressao},
+        {QStringLiteral("QDadosEmitente"), &TFImprimeEtiqueta::QDadosEmitente},
+        {QStringLiteral("QProdutosPromocao"), &TFImprimeEtiqueta::QProdutosPromocao},
+        {QStringLiteral("QDeletaCodigoBarraVazio"), &TFImprimeEtiqueta::QDeletaCodigoBarraVazio},
+        {QStringLiteral("QVerificaServicoAvulso"), &TFImprimeEtiqueta::QVerificaServicoAvulso},
+        {QStringLiteral("QInsereCodigoServAvulso"), &TFImprimeEtiqueta::QInsereCodigoServAvulso},
+        {QStringLiteral("QProduto1"), &TFImprimeEtiqueta::QProduto1},
+        {QStringLiteral("QProduto2"), &TFImprimeEtiqueta::QProduto2},
+        {QStringLiteral("QProduto3"), &TFImprimeEtiqueta::QProduto3},
+        {QStringLiteral("QProduto4"), &TFImprimeEtiqueta::QProduto4},
+        {QStringLiteral("Produto1EtiquetaA4"), &TFImprimeEtiqueta::Produto1EtiquetaA4},
+        {QStringLiteral("Produto2EtiquetaA4"), &TFImprimeEtiqueta::Produto2EtiquetaA4},
+        {QStringLiteral("Produto3EtiquetaA4"), &TFImprimeEtiqueta::Produto3EtiquetaA4},
+        {QStringLiteral("Produto4EtiquetaA4"), &TFImprimeEtiqueta::Produto4EtiquetaA4},
+        {QStringLiteral("Produto5EtiquetaA4"), &TFImprimeEtiqueta::Produto5EtiquetaA4},
+        {QStringLiteral("Produto6EtiquetaA4"), &TFImprimeEtiqueta::Produto6EtiquetaA4},
+        {QStringLiteral("Produto7EtiquetaA4"), &TFImprimeEtiqueta::Produto7EtiquetaA4},
+        {QStringLiteral("Produto8EtiquetaA4"), &TFImprimeEtiqueta::Produto8EtiquetaA4},
+        {QStringLiteral("Produto9EtiquetaA4"), &TFImprimeEtiqueta::Produto9EtiquetaA4},
+        {QStringLiteral("Produto10EtiquetaA4"), &TFImprimeEtiqueta::Produto10EtiquetaA4},
+        {QStringLiteral("Produto11EtiquetaA4"), &TFImprimeEtiqueta::Produto11EtiquetaA4},
+        {QStringLiteral("Produto12EtiquetaA4"), &TFImprimeEtiqueta::Produto12EtiquetaA4},
+        {QStringLiteral("Produto13EtiquetaA4"), &TFImprimeEtiqueta::Produto13EtiquetaA4},
+        {QStringLiteral("Produto14EtiquetaA4"), &TFImprimeEtiqueta::Produto14EtiquetaA4},
+        {QStringLiteral("Produto15EtiquetaA4"), &TFImprimeEtiqueta::Produto15EtiquetaA4},
+        {QStringLiteral("Produto16EtiquetaA4"), &TFImprimeEtiqueta::Produto16EtiquetaA4},
+        {QStringLiteral("Produto17EtiquetaA4"), &TFImprimeEtiqueta::Produto17EtiquetaA4},
+        {QStringLiteral("Produto18EtiquetaA4"), &TFImprimeEtiqueta::Produto18EtiquetaA4},
+        {QStringLiteral("QProdutoGrade1"), &TFImprimeEtiqueta::QProdutoGrade1},
+        {QStringLiteral("QProdutoGrade2"), &TFImprimeEtiqueta::QProdutoGrade2},
+        {QStringLiteral("QProdutoGrade3"), &TFImprimeEtiqueta::QProdutoGrade3},
+        {QStringLiteral("QGradeProduto1"), &TFImprimeEtiqueta::QGradeProduto1},
+        {QStringLiteral("QGradeProduto2"), &TFImprimeEtiqueta::QGradeProduto2},
+        {QStringLiteral("QGradeProduto3"), &TFImprimeEtiqueta::QGradeProduto3},
+        {QStringLiteral("QProduto1CodAltBarra"), &TFImprimeEtiqueta::QProduto1CodAltBarra},
+        {QStringLiteral("QProduto2CodAltBarra"), &TFImprimeEtiqueta::QProduto2CodAltBarra},
+        {QStringLiteral("QProduto3CodAltBarra"), &TFImprimeEtiqueta::QProduto3CodAltBarra},
+        {QStringLiteral("QProdutoCBManual1"), &TFImprimeEtiqueta::QProdutoCBManual1},
+        {QStringLiteral("QProdutoCBManual2"), &TFImprimeEtiqueta::QProdutoCBManual2},
+        {QStringLiteral("qProd015cm75cm"), &TFImprimeEtiqueta::qProd015cm75cm},
+        {QStringLiteral("qProd025cm75cm"), &TFImprimeEtiqueta::qProd025cm75cm},
+        {QStringLiteral("QEtiqueta10x5Mod3"), &TFImprimeEtiqueta::QEtiqueta10x5Mod3},
+        {QStringLiteral("zqryQProdutosEtiquetaUnica"), &TFImprimeEtiqueta::zqryQProdutosEtiquetaUnica},
+        {QStringLiteral("QInfoAdicionais"), &TFImprimeEtiqueta::QInfoAdicionais},
+        {QStringLiteral("QListaIngredientes"), &TFImprimeEtiqueta::QListaIngredientes},
+        {QStringLiteral("QListaIngredientesUnica"), &TFImprimeEtiqueta::QListaIngredientesUnica},
+        {QStringLiteral("QListaLoteProduto"), &TFImprimeEtiqueta::QListaLoteProduto},
+        {QStringLiteral("QDadosNotaVenda"), &TFImprimeEtiqueta::QDadosNotaVenda},
+        {QStringLiteral("QDadosOrdemServico"), &TFImprimeEtiqueta::QDadosOrdemServico},
+        {QStringLiteral("QListaPrecosPorUnidadeProduto"), &TFImprimeEtiqueta::QListaPrecosPorUnidadeProduto},
+        {QStringLiteral("QCodigoExternoProduto"), &TFImprimeEtiqueta::QCodigoExternoProduto},
+        {QStringLiteral("qEtiquetaAcougue"), &TFImprimeEtiqueta::qEtiquetaAcougue},
+    };
+    for (const auto& m : membros) {
+        auto* q = new db::Query(&ZConnection1, this);
+        q->setObjectName(m.nome);
+        q->setSql(ComandoJanelaPrincipal(m.nome));
+        this->*m.membro = q;
+    }
+    TabRelImpressaoEtiqueta = new db::Table(&ZConnection1, this);
+    TabRelImpressaoEtiqueta->setObjectName(QStringLiteral("TabRelImpressaoEtiqueta"));
+    TabRelImpressaoEtiqueta->setTableName(QStringLiteral("relimpressaoetiqueta"));
+
+    // The product list keeps marks in memory and is found again by product and barcode: a product with two
+    // barcodes has two rows, and a refresh must come back to the same one.
+    ZQuery1->setCachedUpdates(true);
+    ZQuery1->setKeyFields(QStringLiteral("codproduto;codigobarra"));
+    ZQuery1->setUpdatingTable(QStringLiteral("produto"));
+    ZQuery1->setFilterOptions(db::FilterOption::CaseInsensitive | db::FilterOption::AccentInsensitive);
+}
+
+void TFImprimeEtiqueta::criarDatasetsRelatorio()
+{
+    for (const auto& d : tabelaDatasets()) {
+        db::Query* q = d.consulta.isEmpty() ? &tabimprimeetiqueta : Consulta(d.consulta);
+        for (const QString& nome : {d.nome, QStringLiteral("FImprimeEtiqueta.") + d.nome}) {
+            m_datasets.push_back(std::make_unique<report::QueryDataSource>(nome, q));
+            report::registerDataSource(m_datasets.back().get());
+        }
+    }
+}
+
+db::Query* TFImprimeEtiqueta::Consulta(const QString& nome) const
+{
+    if (nome == QLatin1String("tabimprimeetiqueta"))
+        return &tabimprimeetiqueta;
+    if (nome == QLatin1String("TabRelImpressaoEtiqueta"))
+        return TabRelImpressaoEtiqueta;
+    return findChild<db::Query*>(nome, Qt::FindDirectChildrenOnly);
+}
+
+report::DataSource* TFImprimeEtiqueta::DatasetRelatorio(const QString& nome) const
+{
+    for (const auto& d : m_datasets) {
+        if (d->name().compare(nome, Qt::CaseInsensitive) == 0)
+            return d.get();
+    }
+    return nullptr;
+}
+
+QStringList TFImprimeEtiqueta::NomesDatasetsRelatorio()
+{
+    QStringList nomes;
+    for (const auto& d : tabelaDatasets())
+        nomes << d.nome;
+    return nomes;
+}
+
+// ---- Start-up -------------------------------------------------------------------------------------------
+
+void TFImprimeEtiqueta::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_iniciada)
+        return;
+    m_iniciada = true;
+    if (const QScreen* tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
+    // Let the window paint before the start-up talks to the database.
+    QTimer::singleShot(0, this, &TFImprimeEtiqueta::FormShow);
+}
+
+void TFImprimeEtiqueta::FormShow()
+{
+    m_iniciada = true;
+    if (FConfiguracao)
+        connect(FConfiguracao, &TFConfiguracao::configuracaoGravada, this,
+                &TFImprimeEtiqueta::AjustarPesquisaCodigoBarras, Qt::UniqueConnection);
+
+    EtapasJanelaPrincipal etapas;
+    etapas.definirTitulo = [this](const QString& titulo) { setWindowTitle(titulo); };
+    etapas.abrirDadosEmitente = [this] {
+        ZQueryFantasiaEmitente->open();
+        if (ZQueryFantasiaEmitente->isEmpty())
+            qCWarning(lcJanelaPrincipal) << "a tabela emitente está vazia: a lista de produtos e as etiquetas "
+                                            "saem sem os dados da loja";
+        QDadosEmitente->open();
+    };
+    etapas.abrirProdutos = [this] { AbrirListaProdutos(); };
+    etapas.habilitarEstoque = [this](bool) {}; // the stock print enables its button itself
+    etapas.ligarFilaMobile = [](bool) {};      // the mobile queue starts its timer itself
+    etapas.habilitarImpressao = [this](bool h) { habilitarBotoes(h); };
+
+    TFStatusAtualizacao& progresso = vcl::ensureForm(FStatusAtualizacao, this);
+    ExecutarInicializacao(*m_contexto, etapas, &progresso);
+}
+
+void TFImprimeEtiqueta::habilitarBotoes(bool conectado)
+{
+    const QList<QAbstractButton*> botoes = ui->Panel1->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : botoes) {
+        bool pronto = false;
+        for (const char* nome : botoesProntos)
+            pronto = pronto || b->objectName() == QLatin1String(nome);
+        b->setEnabled(pronto && conectado);
+    }
+}
+
+void TFImprimeEtiqueta::AbrirListaProdutos()
+{
+    ZQuery1->setFiltered(false);
+    ZQuery1->setFilter(QString());
+    ZQuery1->setIndexFieldNames(QStringLiteral("CodProduto"));
+    ZQuery1->open();
+    ZQuery1->first();
+    configurarCamposProdutos();
+    AjustarPesquisaCodigoBarras();
+    RestaurarUltimaPesquisa();
+}
+
+void TFImprimeEtiqueta::configurarCamposProdutos()
+{
+    for (const db::Field& f : ZQuery1->fields())
+        f.query()->fieldByName(f.name()).setVisible(false);
+    for (const CampoGrade& c : camposGrade) {
+        db::Field f = ZQuery1->fieldByName(QLatin1String(c.nome));
+        f.setVisible(true);
+        if (c.titulo)
+            f.setDisplayLabel(QString::fromUtf8(c.titulo));
+    }
+    const db::Field promocao = ZQuery1->findField(QStringLiteral("promocao"));
+    m_colunaPromocao = promocao.isValid() ? promocao.column() : -1;
+    ajustarLargurasColunas();
+}
+
+void TFImprimeEtiqueta::ajustarLargurasColunas()
+{
+    db::DatasetModel* modelo = DBGridC1->Modelo();
+    if (!modelo)
+        return;
+    const int caractere = DBGridC1->fontMetrics().averageCharWidth();
+    for (const CampoGrade& c : camposGrade) {
+        const int coluna = modelo->columnOf(QLatin1String(c.nome));
+        if (c.largura > 0 && coluna >= 0)
+            DBGridC1->horizontalHeader()->resizeSection(coluna, c.largura * caractere + 8);
+    }
+}
+
+bool TFImprimeEtiqueta::configuracao(const char* coluna) const
+{
+    if (!tabimprimeetiqueta.isActive() || tabimprimeetiqueta.isEmpty())
+        return false;
+    const db::Field f = tabimprimeetiqueta.findField(QLatin1String(coluna));
+    return f.isValid() && f.asBoolean();
+}
+
+QString TFImprimeEtiqueta::configuracaoTexto(const char* coluna) const
+{
+    if (!tabimprimeetiqueta.isActive() || tabimprimeetiqueta.isEmpty())
+        return {};
+    const db::Field f = tabimprimeetiqueta.findField(QLatin1String(coluna));
+    return f.isValid() ? f.asString() : QString();
+}
+
+void TFImprimeEtiqueta::AjustarPesquisaCodigoBarras()
+{
+    const bool alternativo = configuracao("utilizarpesquisacodalternativoa");
+    Label9->setText(alternativo ? QStringLiteral("Cód. Alternativo A") : QStringLiteral("Código de Barras"));
+    if (!ZQuery1->isActive())
+        return;
+    const db::Field f = ZQuery1->findField(QStringLiteral("codalternativoa"));
+    if (f.isValid())
+        db::Field(f).setPosition(alternativo ? 1 : 11);
+}
+
+void TFImprimeEtiqueta::RestaurarUltimaPesquisa()
+{
+    const QString ultima = configuracaoTexto("ultimapesquisa");
+    const auto focar = [](QLineEdit* e) {
+        e->clear();
+        e->setFocus();
+    };
+    if (ultima.isEmpty()) {
+        Edit2->setFocus();
+    } else if (ultima == QLatin1String("codigo")) {
+        focar(Edit2);
+    } else if (configuracao("utilizarpesquisacodalternativoa")) {
+        if (ultima == QLatin1String("codalternativoa")) {
+            Label9->setText(QStringLiteral("Cód. Alternativo A"));
+            focar(Edit3);
+        }
+    } else if (ultima == QLatin1String("codigobarras")) {
+        Label9->setText(QStringLiteral("Código de Barras"));
+        focar(Edit3);
+    }
+    if (ultima == QLatin1String("descricao"))
+        focar(Edit4);
+    else if (ultima == QLatin1String("fornecedor"))
+        focar(Edit11);
+
+    const QString posicao = configuracaoTexto("ultimaposicaoradiogroup");
+    bool ok = false;
+    const int item = posicao.toInt(&ok);
+    if (ok && item != RadioGroup1->checkedId() && RadioGroup1->button(item))
+        RadioGroup1->button(item)->setChecked(true); // runs RadioGroup1Click, as a click does
+}
+
+// ---- Searches -------------------------------------------------------------------------------------------
+
+bool TFImprimeEtiqueta::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return QMainWindow::eventFilter(watched, event);
+    auto* tecla = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyRelease) {
+        if (tecla->isAutoRepeat())
+            return false;
+        if (edit == Edit2)
+            Edit2KeyUp();
+        else if (edit == Edit4)
+            Edit4KeyUp();
+        else if (edit == Edit11)
+            Edit11KeyUp();
+        else if (edit == Edit1)
+            Edit1KeyUp();
+        return false;
+    }
+    // A typed character (letters, digits, Backspace, Enter, control characters), as a key press handler sees it.
+    const QString texto = tecla->text();
+    if (texto.size() != 1 || texto[0] == QChar(0x7f))
+        return false;
+    const QChar original = texto[0];
+    QChar key = original;
+    if (edit == Edit2)
+        Edit2KeyPress(key);
+    else if (edit == Edit3)
+        Edit3KeyPress(key);
+    else if (edit == Edit4)
+        Edit4KeyPress(key);
+    else if (edit == Edit11)
+        Edit11KeyPress(key);
+    else if (edit == Edit1)
+        Edit1KeyPress(key);
+    if (key.isNull())
+        return true; // discarded
+    if (key != original) {
+        edit->insert(QString(key));
+        return true;
+    }
+    return false;
+}
+
+namespace {
+bool digitoOuControle(QChar key)
+{
+    return (key >= u'0' && key <= u'9') || key == u'\b' || key == u'\r';
+}
+} // namespace
+
+void TFImprimeEtiqueta::Edit2KeyPress(QChar& Key)
+{
+    campopesquisa = QStringLiteral("codigo");
+    if (!digitoOuControle(Key))
+        Key = QChar();
+}
+
+void TFImprimeEtiqueta::Edit2KeyUp()
+{
+    if (ZQuery1->isActive())
+        ZQuery1->locate(QStringLiteral("CodProduto"), Edit2->text(), db::LocateOption::PartialKey);
+}
+
+void TFImprimeEtiqueta::Edit2Exit()
+{
+    if (ZQuery1->isActive())
+        ZQuery1->refresh();
+}
+
+void TFImprimeEtiqueta::Edit3KeyPress(QChar& Key)
+{
+    if (configuracao("utilizarpesquisacodalternativoa")) {
+        campopesquisa = QStringLiteral("codalternativoa");
+        return;
+    }
+    campopesquisa = QStringLiteral("codigobarras");
+    if (!configuracao("trocarcaractereespecialcodigobarraetiqueta")) {
+        if (!digitoOuControle(Key))
+            Key = QChar();
+    } else if (Key == u';') {
+        Key = u'/';
+    }
+}
+
+void TFImprimeEtiqueta::Edit3Exit() {}
+
+void TFImprimeEtiqueta::Edit4KeyPress(QChar&) { campopesquisa = QStringLiteral("descricao"); }
+
+void TFImprimeEtiqueta::Edit4Change()
+{
+    if (!configuracao("pesquisaavancadaproduto") || !ZQuery1->isActive())
+        return;
+    const QString texto = Edit4->text();
+    ZQuery1->setFiltered(false);
+    if (texto.isEmpty()) {
+        ZQuery1->setFilter(QString());
+        return;
+    }
+    ZQuery1->setFilter(QStringLiteral("descricao like ") + rtl::quotedStr(u'*' + texto + u'*'));
+    ZQuery1->setFiltered(true);
+}
+
+void TFImprimeEtiqueta::localizarPorTexto(QLineEdit* edit, const QString& campo)
+{
+    // A text of blanks only does not move the list; the text itself is searched as typed.
+    if (!ZQuery1->isActive() || edit->text().trimmed().isEmpty())
+        return;
+    ZQuery1->locate(campo, edit->text(),
+                    db::LocateOption::CaseInsensitive | db::LocateOption::AccentInsensitive |
+                        db::LocateOption::PartialKey);
+}
+
+void TFImprimeEtiqueta::Edit4KeyUp()
+{
+    if (!configuracao("pesquisaavancadaproduto"))
+        localizarPorTexto(Edit4, QStringLiteral("descricao"));
+}
+
+void TFImprimeEtiqueta::Edit11KeyPress(QChar&) { campopesquisa = QStringLiteral("fornecedor"); }
+
+void TFImprimeEtiqueta::Edit11KeyUp() { localizarPorTexto(Edit11, QStringLiteral("razaossocialnome")); }
+
+void TFImprimeEtiqueta::Edit1KeyPress(QChar&) { campopesquisa = QStringLiteral("marcadescricao"); }
+
+void TFImprimeEtiqueta::Edit1KeyUp() { localizarPorTexto(Edit1, QStringLiteral("marcadescricao")); }
+
+void TFImprimeEtiqueta::RadioGroup1Click()
+{
+    const int item = RadioGroup1->checkedId();
+    if (item < 0 || item >= int(std::size(ordenacoes)))
+        return;
+    if (ZQuery1->isActive()) {
+        ZQuery1->setIndexFieldNames(QLatin1String(ordenacoes[item]));
+        ZQuery1->first();
+    }
+    if (ZConnection1.isOpen()) {
+        QUltimaPosicaoRadioGroup->paramByName(QStringLiteral("ultimaposicao")).setInteger(item);
+        QUltimaPosicaoRadioGroup->execSql();
+    }
+}
+
+void TFImprimeEtiqueta::RadioGroup2Click()
+{
+    if (!ZQuery1->isActive())
+        return;
+    ZQuery1->setFiltered(false);
+    switch (RadioGroup2->checkedId()) {
+    case 1:
+        ZQuery1->setFilter(QStringLiteral("quantidade > 0"));
+        ZQuery1->setFiltered(true);
+        break;
+    case 2:
+        ZQuery1->setFilter(QStringLiteral("quantidade = 0"));
+        ZQuery1->setFiltered(true);
+        break;
+    default:
+        ZQuery1->setFilter(QString());
+        break;
+    }
+    ZQuery1->first();
+}
+
+bool TFImprimeEtiqueta::LocalizarProduto(qint64 codproduto, const QVariant& codigobarra)
+{
+    if (!ZQuery1->isActive())
+        return false;
+    if (!codigobarra.isNull() && !codigobarra.toString().isEmpty() &&
+        ZQuery1->locate(QStringLiteral("codproduto;codigobarra"), {codproduto, codigobarra.toString()}))
+        return true;
+    return ZQuery1->locate(QStringLiteral("codproduto"), codproduto);
+}
+
+void TFImprimeEtiqueta::LimpaCampos()
+{
+    Edit11->clear();
+    Edit4->clear();
+    Edit3->clear();
+    Edit2->clear();
+    Edit3->setFocus();
+}
+
+// ---- Commands -------------------------------------------------------------------------------------------
+
+void TFImprimeEtiqueta::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key());
+    QMainWindow::keyPressEvent(event);
+}
+
+void TFImprimeEtiqueta::FormKeyDown(int Key)
+{
+    if (Key == Qt::Key_F5 && ZQuery1->isActive())
+        ZQuery1->refresh();
+}
+
+void TFImprimeEtiqueta::btnAtualizarClick()
+{
+    if (!ZConnection1.isOpen())
+        return;
+    // The statement runs again; ordering and filter stay, and so does the product the user was on.
+    const bool tinhaLinha = ZQuery1->isActive() && !ZQuery1->isEmpty();
+    const qint64 codigo = tinhaLinha ? ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger() : 0;
+    const QVariant barra = tinhaLinha ? ZQuery1->fieldByName(QStringLiteral("codigobarra")).value() : QVariant();
+    ZQuery1->close();
+    ZQuery1->open();
+    if (tinhaLinha && !LocalizarProduto(codigo, barra))
+        ZQuery1->first();
+}
+
+void TFImprimeEtiqueta::BitBtn1Click()
+{
+    vcl::ensureForm(FConfiguracao, this).exec();
+}
+
+void TFImprimeEtiqueta::DBGridC1_OnDrawColumnCell(QObject*, const QRect& Rect, int, const TColumn&)
+{
+    if (m_colunaPromocao < 0 || !ZQuery1->isActive())
+        return;
+    const int linha = DBGridC1->rowAt(Rect.center().y());
+    if (linha >= 0 && ZQuery1->valueAt(linha, m_colunaPromocao).toBool())
+        DBGridC1->Canvas().FontColor = corPromocao;
+}

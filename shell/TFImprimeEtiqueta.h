@@ -1,0 +1,444 @@
+// The main window: the product list `ZQuery1` in the grid with its five search edits, the ordering and the
+// stock filter, the button bar, and the data hub the label code works with (every query of the window, the
+// report datasets the layouts read, and the public fields through which label dialogs hand values back).
+//
+// The search edits follow the shop's habit: the code edit moves to the first product whose code begins with
+// what was typed; the barcode edit takes a scan; the description edit moves (or filters, with the advanced
+// search on) without regard to case and accents; supplier and brand move by the start of their names.
+#pragma once
+
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+#include <QChar>
+#include <QDateTime>
+#include <QMainWindow>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class ContextoAplicacao;
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class TColumn;
+class TDBGridC;
+class TEnterTabC;
+
+namespace db {
+class Connection;
+}
+namespace report {
+class DataSource;
+class LayoutObject;
+class QueryDataSource;
+}
+namespace Ui {
+class TFImprimeEtiqueta;
+}
+
+class TFImprimeEtiqueta : public QMainWindow {
+    Q_OBJECT
+public:
+    // `contexto` holds the connection and the settings row (default: the program's `Contexto`).
+    explicit TFImprimeEtiqueta(ContextoAplicacao* contexto = nullptr, QWidget* parent = nullptr);
+    ~TFImprimeEtiqueta() override;
+
+    Ui::TFImprimeEtiqueta* ui;
+
+    // ---- Controls, by their names ----
+    QLineEdit* Edit2;  // "Código"
+    QLineEdit* Edit3;  // "Código de Barras" / "Cód. Alternativo A"
+    QLineEdit* Edit4;  // "Descrição"
+    QLineEdit* Edit11; // "Fornecedor"
+    QLineEdit* Edit1;  // "Marca"
+    QLabel* Label9;
+    TDBGridC* DBGridC1;
+    QButtonGroup* RadioGroup1; // "Ordenação", ids 0..4
+    QButtonGroup* RadioGroup2; // " Exibir Estoque ", ids 0..2
+    QMenu* PopupMenu1;
+    QTimer* Timer1; // mobile print queue
+    TEnterTabC* ACBrEnterTab1;
+
+    // ---- Data ----
+    db::Connection& ZConnection1;
+    db::Table& tabimprimeetiqueta;
+    db::Table* TabRelImpressaoEtiqueta;
+    db::Query* ZQuery1 = nullptr;
+    db::Query* ZQuery1BKP = nullptr;
+    db::Query* ZQuery2 = nullptr;
+    db::Query* ZQueryFantasiaEmitente = nullptr;
+    db::Query* ZQCodigodeBarras = nullptr;
+    db::Query* QAtualizaUltimaPesquisa = nullptr;
+    db::Query* QUltimaPosicaoRadioGroup = nullptr;
+    db::Query* QListaEstoqueProdutos = nullptr;
+    db::Query* VerificaEtiquetaMobile = nullptr;
+    db::Query* QryImprimiuEtiqueta = nullptr;
+    db::Query* qRelImpressao = nullptr;
+    db::Query* QDadosEmitente = nullptr;
+    db::Query* QProdutosPromocao = nullptr;
+    db::Query* QDeletaCodigoBarraVazio = nullptr;
+    db::Query* QVerificaServicoAvulso = nullptr;
+    db::Query* QInsereCodigoServAvulso = nullptr;
+    db::Query* QProduto1 = nullptr;
+    db::Query* QProduto2 = nullptr;
+    db::Query* QProduto3 = nullptr;
+    db::Query* QProduto4 = nullptr;
+    db::Query* Produto1EtiquetaA4 = nullptr;
+    db::Query* Produto2EtiquetaA4 = nullptr;
+    db::Query* Produto3EtiquetaA4 = nullptr;
+    db::Query* Produto4EtiquetaA4 = nullptr;
+    db::Query* Produto5EtiquetaA4 = nullptr;
+    db::Query* Produto6EtiquetaA4 = nullptr;
+    db::Query* Produto7EtiquetaA4 = nullptr;
+    db::Query* Produto8EtiquetaA4 = nullptr;
+    db::Query* Produto9EtiquetaA4 = nullptr;
+    db::Query* Produto10EtiquetaA4 = nullptr;
+    db::Query* Produto11EtiquetaA4 = nullptr;
+    db::Query* Produto12EtiquetaA4 = nullptr;
+    db::Query* Produto13EtiquetaA4 = nullptr;
+    db::Query* Produto14EtiquetaA4 = nullptr;
+    db::Query* Produto15EtiquetaA4 = nullptr;
+    db::Query* Produto16EtiquetaA4 = nullptr;
+    db::Query* Produto17EtiquetaA4 = nullptr;
+    db::Query* Produto18EtiquetaA4 = nullptr;
+    db::Query* QProdutoGrade1 = nullptr;
+    db::Query* QProdutoGrade2 = nullptr;
+    db::Query* QProdutoGrade3 = nullptr;
+    db::Query* QGradeProduto1 = nullptr;
+    db::Query* QGradeProduto2 = nullptr;
+    db::Query* QGradeProduto3 = nullptr;
+    db::Query* QProduto1CodAltBarra = nullptr;
+    db::Query* QProduto2CodAltBarra = nullptr;
+    db::Query* QProduto3CodAltBarra = nullptr;
+    db::Query* QProdutoCBManual1 = nullptr;
+    db::Query* QProdutoCBManual2 = nullptr;
+    db::Query* qProd015cm75cm = nullptr;
+    db::Query* qProd025cm75cm = nullptr;
+    db::Query* QEtiqueta10x5Mod3 = nullptr;
+    db::Query* zqryQProdutosEtiquetaUnica = nullptr;
+    db::Query* QInfoAdicionais = nullptr;
+    db::Query* QListaIngredientes = nullptr;
+    db::Query* QListaIngredientesUnica = nullptr;
+    db::Query* QListaLoteProduto = nullptr;
+    db::Query* QDadosNotaVenda = nullptr;
+    db::Query* QDadosOrdemServico = nullptr;
+    db::Query* QListaPrecosPorUnidadeProduto = nullptr;
+    db::Query* QCodigoExternoProduto = nullptr;
+    db::Query* qEtiquetaAcougue = nullptr;
+
+    // A query or statement of the window by component name; null when there is none.
+    db::Query* Consulta(const QString& nome) const;
+    // A report dataset of the window ("frxDBDataset1"); null when there is none. They are also published to
+    // every layout under their names and as "FImprimeEtiqueta.<name>".
+    report::DataSource* DatasetRelatorio(const QString& nome) const;
+    static QStringList NomesDatasetsRelatorio();
+
+    // ---- Start-up pieces (run by FormShow; public so the settings form and tests can run them) ----
+    // Opens the product list ordered by code on its first row, then lays out its fields, applies the barcode
+    // search caption and column position, and restores the last search and ordering.
+    void AbrirListaProdutos();
+    // Caption of the barcode edit and position of `codalternativoa` by `utilizarpesquisacodalternativoa`.
+    void AjustarPesquisaCodigoBarras();
+    // Focus on the edit of `ultimapesquisa` and the ordering of `ultimaposicaoradiogroup`.
+    void RestaurarUltimaPesquisa();
+
+    // Moves the product list to the row of this product and barcode (a product with two barcodes has two
+    // rows); falls back to the product's first row when that barcode is gone. False when the product is not
+    // in the list.
+    bool LocalizarProduto(qint64 codproduto, const QVariant& codigobarra);
+
+    // Clears the search edits (not the brand) and leaves the cursor in the barcode edit for the next scan.
+    void LimpaCampos();
+
+    // ---- Public fields: values handed between label dialogs, the dispatcher and the shell ----
+    QString FUNDOPRETO;
+    QString loteetiqueta;
+    QString tamanho;
+    QString numeropedido;
+    QString auxstring;
+    int totaletiquetasimprimir = 0;
+    int qtdeprod1 = 0;
+    int qtdeprod2 = 0;
+    int qtdeprod3 = 0;
+    int codprod1 = 0;
+    int codprod2 = 0;
+    int codprod3 = 0;
+    int condicao = 0;
+    int condicao2 = 0;
+    int diferencaprodutos = 0;
+    QString campopesquisa;
+    int posicaogrid = 0;
+    QChar Key;
+    bool cancelado = false;
+    bool mobile = false;
+    QString tamanho1;
+    QString tamanho2;
+    QString tamanho3;
+    QString tamanho4;
+    QString ref1;
+    QString ref2;
+    QString auxpalavra;
+    QString codigobarra1;
+    QString codigobarra2;
+    QString descricao1;
+    QString descricao2;
+    QString setor01;
+    QString setor02;
+    double avista1 = 0;
+    double aprazo1 = 0;
+    double avista2 = 0;
+    double aprazo2 = 0;
+    double avista3 = 0;
+    double aprazo3 = 0;
+    double avista4 = 0;
+    double aprazo4 = 0;
+    double avista5 = 0;
+    double aprazo5 = 0;
+    double avista6 = 0;
+    double aprazo6 = 0;
+    double avista7 = 0;
+    double aprazo7 = 0;
+    double avista8 = 0;
+    double aprazo8 = 0;
+    double aprazo9 = 0;
+    double avista9 = 0;
+    double aprazo10 = 0;
+    double avista10 = 0;
+    double aprazo11 = 0;
+    double avista11 = 0;
+    double aprazo12 = 0;
+    double avista12 = 0;
+    double aprazo13 = 0;
+    double avista13 = 0;
+    double aprazo14 = 0;
+    double avista14 = 0;
+    double aprazo15 = 0;
+    double avista15 = 0;
+    double aprazo16 = 0;
+    double avista16 = 0;
+    double aprazo17 = 0;
+    double avista17 = 0;
+    double aprazo18 = 0;
+    double avista18 = 0;
+    double auxvaloretiqueta = 0;
+    int parcelaproduto1 = 0;
+    int parcelaproduto2 = 0;
+    int parcelaproduto3 = 0;
+    int parcelaproduto4 = 0;
+    int parcelaproduto5 = 0;
+    int parcelaproduto6 = 0;
+    int parcelaproduto7 = 0;
+    int parcelaproduto8 = 0;
+    int parcelaproduto9 = 0;
+    int parcelaproduto10 = 0;
+    int parcelaproduto11 = 0;
+    int parcelaproduto12 = 0;
+    int parcelaproduto13 = 0;
+    int parcelaproduto14 = 0;
+    int parcelaproduto15 = 0;
+    int parcelaproduto16 = 0;
+    int parcelaproduto17 = 0;
+    int parcelaproduto18 = 0;
+    QString listaingredientes;
+    QString valoresnutricionais;
+    QString valoresnutricionaisporc;
+    QString fabricacao;
+    QString validade;
+    QString pesoinfonutricional;
+    int prodtamanho1 = 0;
+    int prodtamanho2 = 0;
+    int prodtamanho3 = 0;
+    double valorparcelado1 = 0;
+    double valorparcelado2 = 0;
+    double valorparcelado3 = 0;
+    double valoravista1 = 0;
+    double valoravista2 = 0;
+    double valoravista3 = 0;
+    double preco01 = 0;
+    double preco02 = 0;
+    QString razaosocialparte1;
+    QString razaosocialparte2;
+    double valoretiquetacb = 0;
+    QString clientefidelidade1;
+    QString clientefidelidade2;
+    QString clientefidelidade3;
+    QString codclientefidelidade1;
+    QString codclientefidelidade2;
+    QString codclientefidelidade3;
+    QString qtdeporporcaonutricional;
+    QString mesano1;
+    QString mesano2;
+    QString mesano3;
+    QString referencia1;
+    QString referencia2;
+    QString referencia3;
+    QString SIGLACARREGACAO1;
+    QString SIGLACARREGACAO2;
+    QString SIGLACARREGACAO3;
+    QString SIGLADEPARTAMENTO1;
+    QString SIGLADEPARTAMENTO2;
+    QString SIGLADEPARTAMENTO3;
+    QString SIGLASECAO1;
+    QString SIGLASECAO2;
+    QString SIGLASECAO3;
+    QString refcliente1;
+    QString refcliente2;
+    QString refcliente3;
+    QString LOCAEXPO1;
+    QString LOCAEXPO2;
+    QString LOCAEXPO3;
+    QString auxtextopromocao;
+    QString auxvalorpromocao;
+    QString precoproduto;
+    QString auxcomposicao;
+    QString textoetiqueta1;
+    QString textoetiqueta2;
+    QString textoetiqueta3;
+    QString precoetiqueta1;
+    QString precoetiqueta2;
+    QString precoetiqueta3;
+    double auxprecoetiqueta3precos = 0;
+    QString valor1etiqueta;
+    QString valor2etiqueta;
+    QString codigoos;
+    QString pesoembaladoproduto;
+    double pesoCorrigido = 0;
+    double valorNutrientePorcao = 0;
+    double valorNutrientePorcaoArredondado = 0;
+    int porcao = 0;
+    QString rodapegondolamod4;
+    QString numeropecas;
+    QString pecas1;
+    QString pecas2;
+    QString produto1;
+    QString produto2;
+    QString produto3;
+    QString produto4;
+    QString produto5;
+    QString produto6;
+    QString produto7;
+    QString preco1;
+    QString preco2;
+    QString preco3;
+    QString preco4;
+    QString preco5;
+    QString preco6;
+    QString preco7;
+    QString peso1;
+    QString peso2;
+    QString peso3;
+    QString peso4;
+    QString peso5;
+    QString peso6;
+    QString peso7;
+    QString codigo1;
+    QString codigo2;
+    QString codigo3;
+    QString codigo4;
+    QString codigo5;
+    QString codigo6;
+    QString codigo7;
+    QString validade1;
+    QString validade2;
+    QString validade3;
+    QString validade4;
+    QString validade5;
+    QString validade6;
+    QString validade7;
+    QString campolivreetiqueta;
+    report::LayoutObject* MemoCampoLivre = nullptr;
+    QDateTime datahorainicial;
+    QDateTime datahorafinal;
+    QDateTime data1;
+    QDateTime data2;
+    QString pesoproduto;
+    QString codmontando;
+    QString pesoprodutosempontos;
+    QString ref01;
+    QString ref02;
+    QString codprod01;
+    QString codprod02;
+    QString cor01;
+    QString cor02;
+    QString cor03;
+    QString DESCRICOES;
+    double QUANTIDADES = 0;
+    QString DATAFABRICACAO;
+    QString HORAFABRICACAO;
+    QString QUANTIDADESPEIXES;
+    bool continuar = false;
+    QString qtdsParcelas;
+    QString valoresparcelas;
+    QString valoraprazo;
+    QString origem;
+    QString CNPJ;
+    QString RegistroIMA;
+    QString mensagem;
+    QString marca;
+    QString caminhoimg;
+    QString qtd_parcelas1;
+    QString qtd_parcelas2;
+    QString qtd_parcelas3;
+    QString nome_fabricante;
+    QString cnpj_fabricante;
+    QString telefone_fabricante;
+    QString endereco_fabricante;
+    QString temperatura_fabricante;
+    QString codigoSim;
+    int inteiros = 0;
+    QString destino;
+    bool fundopretomobile = false;
+    QString vTARA;
+    QString vQTD;
+    double vqtdcalculada = 0;
+    double vtotalcalculado = 0;
+    QString textoresp;
+
+public Q_SLOTS:
+    void FormShow();
+    void Edit2KeyPress(QChar& Key);
+    void Edit2KeyUp();
+    void Edit2Exit();
+    void Edit3KeyPress(QChar& Key);
+    void Edit3Exit();
+    void Edit4KeyPress(QChar& Key);
+    void Edit4Change();
+    void Edit4KeyUp();
+    void Edit11KeyPress(QChar& Key);
+    void Edit11KeyUp();
+    void Edit1KeyPress(QChar& Key);
+    void Edit1KeyUp();
+    void RadioGroup1Click();
+    void RadioGroup2Click();
+    void FormKeyDown(int Key);
+    void btnAtualizarClick();
+    void BitBtn1Click();
+    void DBGridC1_OnDrawColumnCell(QObject* Sender, const QRect& Rect, int DataCol, const TColumn& Column);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void criarConsultas();
+    void criarDatasetsRelatorio();
+    void configurarCamposProdutos();
+    void ajustarLargurasColunas();
+    bool configuracao(const char* coluna) const;
+    QString configuracaoTexto(const char* coluna) const;
+    void localizarPorTexto(QLineEdit* edit, const QString& campo);
+    void habilitarBotoes(bool conectado);
+
+    ContextoAplicacao* m_contexto;
+    bool m_iniciada = false;
+    int m_colunaPromocao = -1;
+    std::vector<std::unique_ptr<report::QueryDataSource>> m_datasets;
+};
+
+extern TFImprimeEtiqueta* FImprimeEtiqueta;

@@ -1,0 +1,35 @@
+// The progress window of the database update: a borderless window centred on the screen with the step
+// ("Atualizando Banco de Dados Etapa : 5 De : 2493") written inside the progress bar.
+#pragma once
+
+#include "shell/AtualizacaoBanco.h"
+
+#include <QLabel>
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TFStatusAtualizacao;
+}
+
+class TFStatusAtualizacao : public QWidget, public ProgressoAtualizacao {
+    Q_OBJECT
+public:
+    explicit TFStatusAtualizacao(QWidget* parent = nullptr);
+    ~TFStatusAtualizacao() override;
+
+    QLabel* LbStatus = nullptr;
+    Ui::TFStatusAtualizacao* ui() const { return m_ui.get(); }
+
+    void aguardandoOutraEstacao() override;
+    void iniciar(int maximo) override;
+    void etapa(int indice, int ultimo) override;
+    void terminar() override;
+    void processarEventos() override;
+
+private:
+    void mostrar();
+    std::unique_ptr<Ui::TFStatusAtualizacao> m_ui;
+};
+
+extern TFStatusAtualizacao* FStatusAtualizacao;

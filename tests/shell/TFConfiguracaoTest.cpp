@@ -1,0 +1,238 @@
+// The settings form on the offscreen platform over a real settings row: the lists it offers (models, print
+// modes, the printers of the test CUPS server), "Gravar" writing the row and arquivo.ini, "Cancelar" writing
+// nothing, and a stored printer the system no longer knows kept with a warning.
+#include "shell/TFConfiguracao.h"
+#include "controls/FuncoesUteis.h"
+#include "platform/vcl/IniFile.h"
+#include "shell/AtualizacaoBanco.h"
+#include "shell/ConfiguracaoEtiqueta.h"
+#include "shell/ModelosEtiqueta.h"
+#include "tests/shell/BancoTeste.h"
+#include "tests/support/Modal.h"
+#include "ui_TFConfiguracao.h"
+
+#include <gtest/gtest.h>
+
+#include <QPrinterInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testsupport::ScratchDatabase;
+using testsupport::ServerKind;
+
+namespace {
+
+QStringList itens(const QComboBox* combo)
+{
+    QStringList lista;
+    for (int i = 0; i < combo->count(); ++i)
+        lista << combo->itemText(i);
+    return lista;
+}
+
+class TFConfiguracaoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // CUPS is asked once per process: point it at the test server before the first question.
+        if (const auto cups = testsupport::cupsPdfQueue())
+            qputenv("CUPS_SERVER", cups->server.toUtf8());
+    }
+
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        ASSERT_TRUE(pasta.isValid());
+        DefinirPastaLogErro(pasta.path());
+        banco = std::make_unique<ScratchDatabase>(ServerKind::Postgres, QStringLiteral("shell_configuracao"));
+        banco->exec(
+            QStringLiteral("CREATE TABLE configuracao (codconfiguracao serial PRIMARY KEY, versaobanco varchar(20));\n"
+                           "INSERT INTO configuracao (versaobanco) VALUES (NULL);\n"));
+        conexao = bancoteste::conectar(*banco);
+        // The settings table as the program's own scripts make it.
+        const ResultadoAtualizacao r = AtualizarBancoDeDados(*conexao, AtualizacoesPrograma());
+        ASSERT_NE(r.situacao, ResultadoAtualizacao::Situacao::Falhou) << r.motivo.toStdString();
+        tabela = std::make_unique<db::Table>(conexao.get());
+        AbrirConfiguracaoEtiqueta(*tabela);
+        caminhoIni = QDir(pasta.path()).filePath(QStringLiteral("arquivo.ini"));
+
+        form = std::make_unique<TFConfiguracao>();
+        form->setTabela(tabela.get());
+        form->setCaminhoArquivoIni(caminhoIni);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        tabela.reset();
+        conexao.reset();
+        banco.reset();
+        DefinirPastaLogErro(QString());
+    }
+
+    QVariant noBanco(const char* coluna)
+    {
+        return conexao->selectValue(QStringLiteral("SELECT %1 FROM imprimeetiqueta").arg(QLatin1String(coluna)));
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<ScratchDatabase> banco;
+    std::unique_ptr<db::Connection> conexao;
+    std::unique_ptr<db::Table> tabela;
+    std::unique_ptr<TFConfiguracao> form;
+    QString caminhoIni;
+};
+
+TEST_F(TFConfiguracaoTest, OffersTheModelNamesPrintModesAndInstalledPrinters)
+{
+    REQUIRE_CUPS();
+    const QString fila = testsupport::cupsPdfQueue()->queue;
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(fila));
+
+    form->show();
+    form->hide();
+    form->show(); // shown twice: each printer listed once
+    Ui::TFConfiguracao& ui = *form->ui;
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Configuração"));
+
+    const QStringList modelos = itens(ui.ComboBox1);
+    EXPECT_EQ(modelos, ModelosEtiqueta());
+    ASSERT_EQ(modelos.size(), 240);
+    EXPECT_EQ(modelos.first(), QStringLiteral("3cm Largura x 1cm Altura = 3 Etiquetas MOD 1"));
+    EXPECT_EQ(modelos.last(), QStringLiteral("10cm Largura X 4 cm Altura =  2 Etiquetas Est."));
+    EXPECT_TRUE(modelos.contains(QStringLiteral("3,5cm Largura X  4,5cm Altura = 2 Etiquetas")));
+    EXPECT_TRUE(modelos.contains(QStringLiteral("10cm Largura x 8cm ALtura = 2 Etiq.")));
+    EXPECT_EQ(QStringList(modelos).removeDuplicates(), 0);
+
+    const QStringList ofertas = itens(ui.ComboBox4);
+    ASSERT_EQ(ofertas.size(), 15);
+    EXPECT_EQ(ofertas.first(), QStringLiteral("Oferta A4 Mod 1"));
+    EXPECT_EQ(ofertas.at(6), QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD Promo"));
+    EXPECT_EQ(ofertas.last(), QStringLiteral("10cm Largura x 3cm  Altura = 1 Et. MOD4"));
+
+    const QStringList modos = {QStringLiteral("Impressão Direta"), QStringLiteral("Visualizar Impressão")};
+    EXPECT_EQ(itens(ui.ComboBox2), modos);
+    EXPECT_EQ(itens(ui.ComboBox5), modos);
+
+    for (QComboBox* combo : {ui.ComboBox3, ui.ComboBox6, ui.ComboBox7}) {
+        EXPECT_EQ(itens(combo), QPrinterInfo::availablePrinterNames()) << combo->objectName().toStdString();
+        EXPECT_EQ(itens(combo).count(fila), 1);
+    }
+    EXPECT_EQ(ui.ComboBox1->currentText(), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
+    EXPECT_EQ(ui.ComboBox2->currentText(), QStringLiteral("Impressão Direta"));
+    EXPECT_TRUE(ui.RGOpcaoEtiqueta_0->isChecked()); // 'Padrão', the database default
+    EXPECT_FALSE(ui.LbAvisoImpressora->isVisible());
+}
+
+TEST_F(TFConfiguracaoTest, GravarWritesTheRowAndTheStationSwitch)
+{
+    form->setListaImpressoras([] { return QStringList{QStringLiteral("Zebra"), QStringLiteral("Elgin L42")}; });
+    form->show();
+    Ui::TFConfiguracao& ui = *form->ui;
+    const QString modelo = QStringLiteral("6cm Largura x 9cm Altura = 1 Etiqueta - Inf. Nutri.");
+    ui.ComboBox1->setCurrentIndex(ui.ComboBox1->findText(modelo, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    ui.ComboBox2->setCurrentIndex(1);
+    ui.ComboBox3->setCurrentIndex(1);
+    ui.ComboBox4->setCurrentIndex(0);
+    ui.ComboBox7->setEditText(QStringLiteral("Impressora digitada"));
+    ui.Edit1->setText(QStringLiteral("Açougue São João Ltda"));
+    ui.EdtCodigoSim->setText(QStringLiteral("123"));
+    ui.RadioGroup1_1->setChecked(true);
+    ui.rgcodbarraauto_1->setChecked(true);
+    ui.RGOpcaoEtiqueta_2->setChecked(true);
+    ui.DBCheckBox15->setChecked(true);
+    ui.DBCheckBox18->setChecked(true);
+    ui.cbEtiquetaMobile->setChecked(true);
+
+    QSignalSpy gravada(form.get(), &TFConfiguracao::configuracaoGravada);
+    testsupport::ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(ui.BitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(dialogos.waitDone());
+    EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Configuração Salva com Sucesso"));
+    EXPECT_EQ(gravada.count(), 1);
+    EXPECT_FALSE(form->isVisible());
+
+    EXPECT_EQ(noBanco("modelo").toString(), modelo);
+    EXPECT_EQ(noBanco("tipoimpressao").toString(), QStringLiteral("Visualizar Impressão"));
+    EXPECT_EQ(noBanco("selecaoimpressora").toString(), QStringLiteral("Elgin L42"));
+    EXPECT_EQ(noBanco("modeloetiquetaoferta").toString(), QStringLiteral("Oferta A4 Mod 1"));
+    EXPECT_EQ(noBanco("impressoraetiqueta3carreiras").toString(), QStringLiteral("Impressora digitada"));
+    EXPECT_EQ(noBanco("razaosocialnomealternativo").toString(), QStringLiteral("Açougue São João Ltda"));
+    EXPECT_EQ(noBanco("codigosim").toString(), QStringLiteral("123"));
+    EXPECT_EQ(noBanco("imprimirestoque").toBool(), true);
+    EXPECT_EQ(noBanco("codbarraauto").toInt(), 1);
+    EXPECT_EQ(noBanco("opcaoescolheretiqueta").toString(), QStringLiteral("Etiqueta de Oferta"));
+    EXPECT_EQ(noBanco("etiquetamobile").toBool(), true);
+    EXPECT_EQ(noBanco("utilizarpesquisacodalternativoa").toBool(), true);
+    EXPECT_EQ(noBanco("impressaounica").toBool(), false);
+    EXPECT_EQ(vcl::IniFile(caminhoIni).readString(QStringLiteral("Etiqueta"), QStringLiteral("EtiquetaMobile"), {}),
+              QStringLiteral("1"));
+
+    // Shown again, the form reads back what was saved.
+    form->show();
+    EXPECT_EQ(ui.ComboBox1->currentText(), modelo);
+    EXPECT_EQ(ui.ComboBox7->currentText(), QStringLiteral("Impressora digitada"));
+    EXPECT_TRUE(ui.DBCheckBox15->isChecked());
+    EXPECT_TRUE(ui.cbEtiquetaMobile->isChecked());
+    EXPECT_TRUE(ui.RGOpcaoEtiqueta_2->isChecked());
+}
+
+TEST_F(TFConfiguracaoTest, CancelarWritesNothing)
+{
+    form->setListaImpressoras([] { return QStringList{QStringLiteral("Zebra")}; });
+    form->show();
+    Ui::TFConfiguracao& ui = *form->ui;
+    ui.ComboBox1->setCurrentIndex(0);
+    ui.ComboBox3->setCurrentIndex(0);
+    ui.DBCheckBox11->setChecked(true);
+    ui.cbEtiquetaMobile->setChecked(true);
+    ui.Edit3->setText(QStringLiteral("Rodapé"));
+
+    QSignalSpy gravada(form.get(), &TFConfiguracao::configuracaoGravada);
+    testsupport::ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(ui.BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(dialogos.waitDone());
+    EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Cancelado com Sucesso"));
+    EXPECT_EQ(gravada.count(), 0);
+
+    EXPECT_EQ(noBanco("modelo").toString(), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
+    EXPECT_TRUE(noBanco("selecaoimpressora").isNull());
+    EXPECT_FALSE(noBanco("impressaounica").toBool());
+    EXPECT_TRUE(noBanco("rodapeetiquetas").isNull());
+    EXPECT_FALSE(QFile::exists(caminhoIni));
+    // Nothing is left pending in the row other readers see, and the model choice is back to the stored one.
+    EXPECT_FALSE(tabela->updatesPending());
+    EXPECT_FALSE(tabela->fieldByName(QStringLiteral("impressaounica")).asBoolean());
+    EXPECT_EQ(ui.ComboBox1->currentText(), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
+}
+
+TEST_F(TFConfiguracaoTest, PrinterNoLongerInstalledKeepsItsNameWithAWarning)
+{
+    conexao->execute(QStringLiteral("UPDATE imprimeetiqueta SET selecaoimpressora = 'Argox Removida', "
+                                    "modeloetiquetaoferta = 'Modelo Antigo Digitado'"));
+    AbrirConfiguracaoEtiqueta(*tabela);
+    form->setListaImpressoras([] { return QStringList{QStringLiteral("Zebra")}; });
+    form->show();
+    Ui::TFConfiguracao& ui = *form->ui;
+    EXPECT_EQ(ui.ComboBox3->currentText(), QStringLiteral("Argox Removida"));
+    EXPECT_EQ(form->impressorasAusentes(), QStringList{QStringLiteral("Argox Removida")});
+    EXPECT_TRUE(ui.LbAvisoImpressora->isVisible());
+    EXPECT_TRUE(ui.LbAvisoImpressora->text().contains(QStringLiteral("\"Argox Removida\"")));
+    EXPECT_EQ(ui.ComboBox4->currentText(), QStringLiteral("Modelo Antigo Digitado"));
+    EXPECT_TRUE(ui.ComboBox6->currentText().isEmpty()); // nothing stored, nothing invented
+
+    testsupport::ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(ui.BitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(dialogos.waitDone());
+    EXPECT_EQ(noBanco("selecaoimpressora").toString(), QStringLiteral("Argox Removida"));
+    EXPECT_EQ(noBanco("modeloetiquetaoferta").toString(), QStringLiteral("Modelo Antigo Digitado"));
+
+    // Showing again lists the kept name once.
+    form->show();
+    EXPECT_EQ(itens(ui.ComboBox3).count(QStringLiteral("Argox Removida")), 1);
+}
+
+} // namespace

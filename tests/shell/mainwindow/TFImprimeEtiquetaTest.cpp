@@ -1,0 +1,370 @@
+// The main window on a demo shop, driven on real widgets: it opens through the start-up with the grid, the
+// search edits, the radio groups, the legend and the button bar; each search kind moves (or filters) the
+// product list; ordering and the stock filter; F5 and the refresh button keep the row (product and barcode);
+// the last search kind and ordering come back at the next start; products on promotion in the legend's colour.
+#include "controls/TDBGridC.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/report/DataSource.h"
+#include "platform/rtl/Text.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ConfiguracaoEtiqueta.h"
+#include "shell/ConsultasJanelaPrincipal.h"
+#include "shell/ContextoAplicacao.h"
+#include "shell/TDMConexao.h"
+#include "shell/TFImprimeEtiqueta.h"
+#include "tests/shell/BancoTeste.h"
+#include "tests/shell/mainwindow/LojaDemo.h"
+#include "ui_TFImprimeEtiqueta.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using testsupport::ScratchDatabase;
+
+class JanelaPrincipal : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::postgresServer())
+            return;
+        banco_ = std::make_unique<ScratchDatabase>(testsupport::ServerKind::Postgres, QStringLiteral("janela"));
+        lojademo::carregar(*banco_, 120);
+        auto c = lojademo::conectar(*banco_);
+        // A product without barcode on promotion, one whose only barcode is a pack, one with two barcodes, and
+        // one with accents to search for.
+        c->execute(QStringLiteral(
+            "INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES "
+            "(990001, 'TESTE EM PROMOCAO', 100, 3), (990002, 'TESTE DEZ', 10, 0), "
+            "(990003, 'TESTE DOIS CODIGOS', 7.5, 1), (990004, 'ÁGUA TÔNICA QUIXADÁ', 4.2, 0)"));
+        c->execute(QStringLiteral(
+            "INSERT INTO codigobarra (codproduto, codigobarra, fatorbaixa) VALUES "
+            "(990002, '17890000000024', 6), (990003, '7890000000031', 1), (990003, '7890000000048', 1)"));
+        c->execute(QStringLiteral("INSERT INTO promocao (codpromocao, descricao, tipopromocao, status) VALUES "
+                                  "(99001, 'TESTE', 'Normal', true)"));
+        c->execute(QStringLiteral("INSERT INTO promocaoproduto (codpromocao, codproduto, precoantigo, precopromocao) "
+                                  "VALUES (99001, 990001, 120, 100)"));
+    }
+    static void TearDownTestSuite() { banco_.reset(); }
+
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        ASSERT_TRUE(pasta.isValid());
+        qputenv("PGPASSWORD", banco_->server().password.toUtf8());
+        conexao = lojademo::conectar(*banco_);
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        contexto.reset();
+        vcl::freeForm(DMConexao);
+        qunsetenv("PGPASSWORD");
+    }
+
+    // Writes settings columns straight to the table (as another station would) before the window starts.
+    void configurar(const QString& atribuicoes)
+    {
+        db::Table t(conexao.get());
+        AbrirConfiguracaoEtiqueta(t); // the default row when there is none yet
+        conexao->execute(QStringLiteral("UPDATE imprimeetiqueta SET ") + atribuicoes);
+    }
+
+    // A fresh context and window, started as the program starts it.
+    TFImprimeEtiqueta& abrir()
+    {
+        janela.reset();
+        contexto.reset();
+        contexto = std::make_unique<ContextoAplicacao>();
+        contexto->caminhoArquivoIni = bancoteste::escreverArquivoIni(pasta.path(), *banco_);
+        janela = std::make_unique<TFImprimeEtiqueta>(contexto.get());
+        janela->show();
+        QApplication::setActiveWindow(janela.get());
+        janela->FormShow();
+        return *janela;
+    }
+
+    db::Query& produtos() { return *janela->ZQuery1; }
+    qint64 codigoAtual() { return produtos().fieldByName(QStringLiteral("codproduto")).asInteger(); }
+    QString textoAtual(const char* campo) { return produtos().fieldByName(QLatin1String(campo)).asString(); }
+    qint64 numero(const QString& sql)
+    {
+        db::Query q(conexao.get());
+        q.setSql(sql);
+        q.open();
+        return q.field(0).asInteger();
+    }
+
+    static std::unique_ptr<ScratchDatabase> banco_;
+    QTemporaryDir pasta;
+    std::unique_ptr<db::Connection> conexao;
+    std::unique_ptr<ContextoAplicacao> contexto;
+    std::unique_ptr<TFImprimeEtiqueta> janela;
+};
+std::unique_ptr<ScratchDatabase> JanelaPrincipal::banco_;
+
+TEST_F(JanelaPrincipal, AbreComAListaAsPesquisasEOsBotoes)
+{
+    configurar(QStringLiteral("ultimapesquisa = NULL, ultimaposicaoradiogroup = 0"));
+    TFImprimeEtiqueta& j = abrir();
+    EXPECT_TRUE(j.windowTitle().startsWith(QStringLiteral("Impressão de Etiquetas Versão: ")));
+    EXPECT_EQ(j.width(), 1111);
+    EXPECT_EQ(j.centralWidget()->height(), 593);
+
+    // The product list, ordered by code on its first row, with the grid's columns and titles.
+    ASSERT_TRUE(produtos().isActive());
+    EXPECT_EQ(produtos().indexFieldNames(), QStringLiteral("CodProduto"));
+    EXPECT_EQ(codigoAtual(), numero(QStringLiteral("SELECT min(codproduto) FROM produto WHERE preco > 0")));
+    db::DatasetModel* modelo = j.DBGridC1->Modelo();
+    QStringList titulos;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        titulos << modelo->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, QStringList({"    ", "Cód Produto", "Cód. Barra", "Descrição", "Preço", "Tipo Preço",
+                                    "Unidade Medida", "Preço Revenda", "Quantidade", "Razão Social ",
+                                    "Cód Alternativo A", "Aplicação", "Nome Grupo", "proporcaocalculopreco",
+                                    "unidadeproporcional"}));
+
+    // The search strip, the radio groups, the legend.
+    const QStringList legendas = {j.ui->Label1->text(), j.Label9->text(), j.ui->Label3->text(), j.ui->Label11->text(),
+                                  j.ui->Label12->text()};
+    EXPECT_EQ(legendas, QStringList({"Código", "Código de Barras", "Descrição", "Fornecedor", "Marca"}));
+    const QList<QLineEdit*> edicoes = {j.Edit2, j.Edit3, j.Edit4, j.Edit11, j.Edit1};
+    const int larguras[] = {97, 92, 307, 245, 152};
+    for (int i = 0; i < edicoes.size(); ++i)
+        EXPECT_EQ(edicoes[i]->width(), larguras[i]) << i;
+    EXPECT_EQ(j.ui->RadioGroup1->title(), QStringLiteral("Ordenação"));
+    EXPECT_EQ(j.RadioGroup1->buttons().size(), 5);
+    EXPECT_EQ(j.RadioGroup1->checkedId(), 0);
+    EXPECT_EQ(j.ui->RadioGroup2->title(), QStringLiteral(" Exibir Estoque "));
+    EXPECT_EQ(j.RadioGroup2->checkedId(), 0);
+    EXPECT_EQ(j.ui->Label2->text(), QStringLiteral("Produtos em Promoção"));
+    EXPECT_EQ(j.findChild<QToolButton*>(QStringLiteral("btnAtualizar"))->toolTip(),
+              QStringLiteral("Atualizar Lista de Produtos ou F5"));
+
+    // The button bar: every button of the design; only those whose commands exist are enabled.
+    const struct {
+        const char* nome;
+        const char* legenda;
+        bool habilitado, visivel;
+    } botoes[] = {
+        {"Btn_GerarCod", "Gerar Código", false, true}, {"BitBtn3", "Avulsa", false, true},
+        {"BitBtn2", "Imprimir", false, true},          {"BitBtn12", "Imp. 02", false, true},
+        {"BitBtn4", "Ofertas", false, true},           {"BitBtn5", "Avulsa Oferta", false, true},
+        {"BitBtn7", "Black Friday", false, true},      {"BitBtn6", "Etiqueta N.F.", false, true},
+        {"BitBtnImprimirEstoque", "Estoque", false, true}, {"BitBtn1", "Configuração", true, true},
+        {"BitBtn8", "Cliente", false, true},           {"BitBtn10", "Preços Alt.", false, true},
+        {"BitBtn11", "Relatório", false, true},        {"BitBtn9", "Teste Impressão", false, false},
+        {"Button1", "Button1", false, false},
+    };
+    int x = -1;
+    for (const auto& b : botoes) {
+        auto* botao = j.findChild<QToolButton*>(QLatin1String(b.nome));
+        ASSERT_NE(botao, nullptr) << b.nome;
+        EXPECT_EQ(botao->text(), QString::fromUtf8(b.legenda));
+        EXPECT_EQ(botao->isEnabled(), b.habilitado) << b.nome;
+        EXPECT_EQ(botao->isVisible(), b.visivel) << b.nome;
+        if (b.visivel) {
+            EXPECT_GT(botao->x(), x) << b.nome; // left to right
+            x = botao->x();
+            // Nothing clipped: the caption fits its button.
+            EXPECT_LE(botao->fontMetrics().horizontalAdvance(botao->text()), botao->width()) << b.nome;
+        }
+    }
+    EXPECT_EQ(j.focusWidget(), j.Edit2); // no last search: the code edit
+
+    // Every query of the window holds its statement, and the layouts reach the current product by name.
+    for (const ConsultaJanela& c : ConsultasJanelaPrincipal()) {
+        ASSERT_NE(j.Consulta(c.nome), nullptr) << c.nome.toStdString();
+        EXPECT_EQ(j.Consulta(c.nome)->sql(), c.sql);
+    }
+    for (const char* nome : {"frxDBDataset1", "FImprimeEtiqueta.frxDBDataset1"}) {
+        report::DataSource* d = report::registeredDataSource(QLatin1String(nome));
+        ASSERT_NE(d, nullptr) << nome;
+        EXPECT_EQ(d->value(d->currentRow(), d->fieldIndex(QStringLiteral("codproduto"))).toLongLong(), codigoAtual());
+    }
+    EXPECT_EQ(report::registeredDataSource(QStringLiteral("frxDBDataset2"))->rowCount(), 1);
+}
+
+TEST_F(JanelaPrincipal, CadaPesquisaEncontraALinhaCerta)
+{
+    configurar(QStringLiteral("pesquisaavancadaproduto = false, trocarcaractereespecialcodigobarraetiqueta = false"));
+    TFImprimeEtiqueta& j = abrir();
+
+    // Code: digits only, partial key, the ordering stays.
+    QTest::keyClicks(j.Edit2, QStringLiteral("99x0003"));
+    EXPECT_EQ(j.Edit2->text(), QStringLiteral("990003"));
+    EXPECT_EQ(codigoAtual(), 990003);
+    EXPECT_EQ(j.campopesquisa, QStringLiteral("codigo"));
+    EXPECT_EQ(produtos().indexFieldNames(), QStringLiteral("CodProduto"));
+
+    // Barcode edit: digits only unless the settings let any key through.
+    QTest::keyClicks(j.Edit3, QStringLiteral("78a9;"));
+    EXPECT_EQ(j.Edit3->text(), QStringLiteral("789"));
+    EXPECT_EQ(j.campopesquisa, QStringLiteral("codigobarras"));
+
+    // Description, without regard to case and accents; a locate that finds nothing leaves the row.
+    QTest::keyClicks(j.Edit4, QStringLiteral("agua tonica quixada"));
+    EXPECT_EQ(codigoAtual(), 990004);
+    EXPECT_EQ(j.campopesquisa, QStringLiteral("descricao"));
+    QTest::keyClicks(j.Edit4, QStringLiteral("zzz"));
+    EXPECT_EQ(codigoAtual(), 990004);
+
+    // Supplier and brand: the start of the name, any case; blanks only do not move the list.
+    const QString fornecedor = [&] {
+        db::Query q(conexao.get());
+        q.setSql(QStringLiteral("SELECT f.razaossocialnome FROM produto p JOIN fornecedor f ON f.codfornecedor = "
+                                "p.codfornecedor WHERE p.preco > 0 ORDER BY p.codproduto DESC LIMIT 1"));
+        q.open();
+        return q.field(0).asString();
+    }();
+    QTest::keyClicks(j.Edit11, fornecedor.left(8).toLower());
+    EXPECT_TRUE(textoAtual("razaossocialnome").startsWith(fornecedor.left(8), Qt::CaseInsensitive));
+    EXPECT_EQ(j.campopesquisa, QStringLiteral("fornecedor"));
+    produtos().last();
+    const int linha = produtos().recNo();
+    j.Edit11->clear();
+    QTest::keyClicks(j.Edit11, QStringLiteral("   "));
+    EXPECT_EQ(produtos().recNo(), linha);
+
+    const QString marca = [&] {
+        db::Query q(conexao.get());
+        q.setSql(QStringLiteral("SELECT m.marcadescricao FROM produto p JOIN marca m ON m.codmarca = p.codmarca "
+                                "WHERE p.preco > 0 ORDER BY p.codproduto DESC LIMIT 1"));
+        q.open();
+        return q.field(0).asString();
+    }();
+    produtos().first();
+    QTest::keyClicks(j.Edit1, marca.toLower());
+    EXPECT_EQ(textoAtual("marcadescricao").toUpper(), marca.toUpper());
+    EXPECT_EQ(j.campopesquisa, QStringLiteral("marcadescricao"));
+}
+
+TEST_F(JanelaPrincipal, FiltroDaDescricaoEEstoqueDividemOFiltro)
+{
+    configurar(QStringLiteral("pesquisaavancadaproduto = true, trocarcaractereespecialcodigobarraetiqueta = true"));
+    TFImprimeEtiqueta& j = abrir();
+    const int todas = produtos().recordCount();
+
+    QTest::keyClicks(j.Edit4, QStringLiteral("TONICA quix"));
+    EXPECT_EQ(produtos().recordCount(), 1);
+    EXPECT_EQ(codigoAtual(), 990004);
+    // A quote in the text is data, not the end of the pattern.
+    j.Edit4->setText(QStringLiteral("d'agua"));
+    EXPECT_EQ(produtos().recordCount(), 0);
+
+    // The stock filter replaces the description filter, and the other way round.
+    j.RadioGroup2->button(1)->click();
+    EXPECT_EQ(produtos().filter(), QStringLiteral("quantidade > 0"));
+    EXPECT_EQ(produtos().recordCount(),
+              numero(QStringLiteral("SELECT count(*) FROM produto p LEFT JOIN codigobarra cb ON cb.codproduto = "
+                                    "p.codproduto WHERE p.preco > 0 AND p.quantidade > 0")));
+    j.RadioGroup2->button(2)->click();
+    for (produtos().first(); !produtos().eof(); produtos().next())
+        ASSERT_EQ(produtos().fieldByName(QStringLiteral("quantidade")).asFloat(), 0);
+    j.Edit4->clear();
+    EXPECT_FALSE(produtos().filtered());
+    EXPECT_EQ(produtos().recordCount(), todas);
+
+    // With any key allowed in the barcode edit, ";" becomes "/".
+    QTest::keyClicks(j.Edit3, QStringLiteral("AB;12"));
+    EXPECT_EQ(j.Edit3->text(), QStringLiteral("AB/12"));
+}
+
+TEST_F(JanelaPrincipal, OrdenacaoGravaAEscolhaEVoltaNaPartida)
+{
+    configurar(QStringLiteral("ultimapesquisa = 'descricao', ultimaposicaoradiogroup = 0, "
+                              "utilizarpesquisacodalternativoa = false"));
+    TFImprimeEtiqueta& j = abrir();
+    EXPECT_EQ(j.focusWidget(), j.Edit4);
+
+    j.RadioGroup1->button(3)->click();
+    EXPECT_EQ(produtos().indexFieldNames(), QStringLiteral("preco"));
+    EXPECT_EQ(produtos().recNo(), 1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT ultimaposicaoradiogroup FROM imprimeetiqueta")), 3);
+    j.RadioGroup2->button(1)->click();
+
+    // Next start: the ordering chosen last, the stock filter back on "Todos".
+    TFImprimeEtiqueta& k = abrir();
+    EXPECT_EQ(k.RadioGroup1->checkedId(), 3);
+    EXPECT_EQ(produtos().indexFieldNames(), QStringLiteral("preco"));
+    EXPECT_EQ(k.RadioGroup2->checkedId(), 0);
+    EXPECT_FALSE(produtos().filtered());
+
+    // The alternative-code search: its caption, its column right after the marker, its edit focused.
+    configurar(QStringLiteral("ultimapesquisa = 'codalternativoa', utilizarpesquisacodalternativoa = true"));
+    TFImprimeEtiqueta& m = abrir();
+    EXPECT_EQ(m.Label9->text(), QStringLiteral("Cód. Alternativo A"));
+    EXPECT_EQ(m.DBGridC1->Modelo()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Cód Alternativo A"));
+    EXPECT_EQ(m.focusWidget(), m.Edit3);
+    QTest::keyClicks(m.Edit3, QStringLiteral("AB;"));
+    EXPECT_EQ(m.Edit3->text(), QStringLiteral("AB;"));
+    EXPECT_EQ(m.campopesquisa, QStringLiteral("codalternativoa"));
+
+    // A kind of search that moves no focus ("marcadescricao") leaves it where the window put it.
+    configurar(QStringLiteral("ultimapesquisa = 'marcadescricao', utilizarpesquisacodalternativoa = false"));
+    TFImprimeEtiqueta& n = abrir();
+    EXPECT_NE(n.focusWidget(), n.Edit1);
+    EXPECT_EQ(n.Label9->text(), QStringLiteral("Código de Barras"));
+    EXPECT_EQ(n.DBGridC1->Modelo()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Cód Alternativo A"));
+}
+
+TEST_F(JanelaPrincipal, AtualizarVoltaAMesmaLinhaProdutoECodigo)
+{
+    configurar(QStringLiteral("ultimapesquisa = NULL, ultimaposicaoradiogroup = 0"));
+    TFImprimeEtiqueta& j = abrir();
+    ASSERT_TRUE(j.LocalizarProduto(990003, QStringLiteral("7890000000048")));
+    const int linha = produtos().recNo();
+    conexao->execute(QStringLiteral("UPDATE produto SET preco = 8.25 WHERE codproduto = 990003"));
+
+    QTest::keyClick(&j, Qt::Key_F5);
+    EXPECT_EQ(codigoAtual(), 990003);
+    EXPECT_EQ(textoAtual("codigobarra"), QStringLiteral("7890000000048"));
+    EXPECT_EQ(produtos().recNo(), linha);
+    EXPECT_EQ(produtos().fieldByName(QStringLiteral("preco")).asCurrency(), rtl::Currency::fromCents(825));
+
+    j.findChild<QToolButton*>(QStringLiteral("btnAtualizar"))->click();
+    EXPECT_EQ(textoAtual("codigobarra"), QStringLiteral("7890000000048"));
+
+    // A product without barcode is found again too.
+    ASSERT_TRUE(j.LocalizarProduto(990001, QVariant()));
+    QTest::keyClick(&j, Qt::Key_F5);
+    EXPECT_EQ(codigoAtual(), 990001);
+    conexao->execute(QStringLiteral("UPDATE produto SET preco = 7.5 WHERE codproduto = 990003"));
+}
+
+TEST_F(JanelaPrincipal, ProdutoEmPromocaoNaCorDaLegenda)
+{
+    configurar(QStringLiteral("ultimapesquisa = NULL, ultimaposicaoradiogroup = 0"));
+    TFImprimeEtiqueta& j = abrir();
+    produtos().setFilter(QStringLiteral("codproduto >= 990001"));
+    produtos().setFiltered(true);
+    produtos().last(); // rows 0 (on promotion) and 1 drawn unselected
+    j.DBGridC1->resize(900, 300);
+    const QImage imagem = j.DBGridC1->viewport()->grab().toImage();
+    const int coluna = j.DBGridC1->Modelo()->columnOf(QStringLiteral("descricao"));
+    const auto rosa = [&](int linha) {
+        const QRect r = j.DBGridC1->visualRect(j.DBGridC1->Modelo()->index(linha, coluna));
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = imagem.pixelColor(x * imagem.width() / j.DBGridC1->viewport()->width(),
+                                                   y * imagem.height() / j.DBGridC1->viewport()->height());
+                n += c.red() > 180 && c.green() < 110 && c.blue() > 60 && c.blue() < 190;
+            }
+        return n;
+    };
+    EXPECT_GT(rosa(0), 5);
+    EXPECT_EQ(rosa(1), 0);
+}
+
+} // namespace
