@@ -1,5 +1,7 @@
 #include "shell/CriacaoFormularios.h"
 
+#include "Compartilhados/ORM/Controller/Configuracao2.h"
+#include "Compartilhados/ORM/TDM1.h"
 #include "controls/FuncoesUteis.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -37,6 +39,15 @@ void criarDMModelosEtiqueta(QWidget* principal)
 {
     if (Contexto)
         vcl::bindFormVariable(DMModelosEtiqueta, new TDMModelosEtiqueta(&Contexto->ZConnection1, principal));
+}
+
+// The framework's data module hands out the main connection; the full-screen alert setting is read through it.
+void criarDM1(QWidget* principal)
+{
+    if (!Contexto)
+        return;
+    vcl::bindFormVariable(DM1, new TDM1([]() -> db::Connection& { return Contexto->ZConnection1; }, principal));
+    configuracaoAlerta().alertaTelaCheia = AlertaTelaCheia;
 }
 
 } // namespace
@@ -103,7 +114,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {57, "TFEtiquetaEsterelizacao", nullptr},
         {58, "TFInfoProdutosMod21", nullptr},
         {59, "TFListaLote", nullptr},
-        {60, "TDM1", nullptr},
+        {60, "TDM1", &criarDM1},
     };
     return ordem;
 }

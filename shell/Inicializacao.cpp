@@ -8,6 +8,7 @@
 #include "shell/ContextoAplicacao.h"
 #include "shell/TDMConexao.h"
 #include "shell/TFConfiguracao.h"
+#include "shell/update/uAtualizacaoAPI.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -49,6 +50,33 @@ template <class F, class... A> void chamar(const F& gancho, A&&... args)
 {
     if (gancho)
         gancho(std::forward<A>(args)...);
+}
+
+// Asks the version service in the background: the window never waits for it. When a newer release exists
+// and the user agrees (or the settings say not to ask), the updater is started.
+void VerificarNovaVersao(const ContextoAplicacao& contexto)
+{
+    const TConfigAtualizacao config = TConfigAtualizacao::Ler(contexto.caminhoArquivoIni);
+    ConfigurarAtualizacaoAPI(config);
+    if (config.Endereco.isEmpty())
+        return;
+    VerificarAtualizacaoSistema(config, qApp, [](bool possuiAtualizacao, int) {
+        if (!possuiAtualizacao)
+            return;
+        std::optional<bool> perguntar;
+        try {
+            if (DMConexao && DMConexao->DBPostgres.isOpen()) {
+                const QVariant v = DMConexao->DBPostgres.selectValue(
+                    QStringLiteral("select perguntarparaatualizar from configuracao2 limit 1"));
+                if (!v.isNull())
+                    perguntar = v.toBool();
+            }
+        } catch (...) {
+            // an unreadable setting is the same as no setting: the update runs without asking
+        }
+        if (PerguntarAtualizacao(perguntar))
+            ExecutarAtualizador({});
+    });
 }
 
 } // namespace
@@ -96,7 +124,12 @@ ResultadoInicializacao ExecutarInicializacao(ContextoAplicacao& contexto, const 
         });
     }
 
-    seq.etapa(QStringLiteral("Verificação de nova versão"), [&] { chamar(etapas.verificarVersaoPrograma); });
+    seq.etapa(QStringLiteral("Verificação de nova versão"), [&] {
+        if (etapas.verificarVersaoPrograma)
+            etapas.verificarVersaoPrograma();
+        else if (conectado)
+            VerificarNovaVersao(contexto);
+    });
 
     bool configuracaoAberta = false;
     if (conectado) {
