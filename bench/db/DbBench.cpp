@@ -121,6 +121,18 @@ void BM_OpenProductList(benchmark::State& state)
 }
 BENCHMARK(BM_OpenProductList)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The first open of a new dataset (start-up to the main window): no earlier row count to size the columns.
+void BM_OpenProductListFirst(benchmark::State& state)
+{
+    for (auto _ : state) {
+        db::Query q(&connection());
+        q.setSql(QString::fromUtf8(productList));
+        q.open();
+        state.counters["rows"] = q.recordCount();
+    }
+}
+BENCHMARK(BM_OpenProductListFirst)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 // The statement alone, rows read and dropped: what the server and the driver take.
 void BM_ServerAndDriverOnly(benchmark::State& state)
 {
@@ -139,6 +151,7 @@ void BM_ServerAndDriverOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ServerAndDriverOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 
 // Locate-as-you-type: the 3-letter prefix of a description far down the list, case-insensitive.
 void BM_LocateDescriptionPrefix(benchmark::State& state)

@@ -2,6 +2,7 @@
 #include "platform/rtl/Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace db {
@@ -95,6 +96,35 @@ quint32 ColumnData::addText(const QString& text)
     return quint32(dict.size() - 1);
 }
 
+quint32 ColumnData::addUtf8(const char* text, qsizetype size)
+{
+    if (!interning) {
+        dict.push_back(QString::fromUtf8(text, size));
+        return quint32(dict.size() - 1);
+    }
+    if (!lastUtf8.isNull() && lastUtf8.size() == size && std::memcmp(lastUtf8.constData(), text, size_t(size)) == 0)
+        return lastUtf8Id;
+    // The raw view allocates nothing; only a new distinct text is copied.
+    const auto it = internUtf8.constFind(QByteArray::fromRawData(text, size));
+    if (it != internUtf8.constEnd()) {
+        lastUtf8 = it.key();
+        lastUtf8Id = it.value();
+        return lastUtf8Id;
+    }
+    const quint32 id = quint32(dict.size());
+    dict.push_back(QString::fromUtf8(text, size));
+    lastUtf8 = QByteArray(text, size);
+    lastUtf8Id = id;
+    internUtf8.insert(lastUtf8, id);
+    if (dict.size() == 4096 && ids.size() < 4096 * 2) {
+        interning = false;
+        internUtf8.clear();
+        internUtf8.squeeze();
+        lastUtf8.clear();
+    }
+    return id;
+}
+
 void ColumnData::appendNull()
 {
     nulls.push_back(true);
@@ -133,8 +163,21 @@ void ColumnData::finishLoading()
 {
     intern.clear();
     intern.squeeze();
+    internUtf8.clear();
+    internUtf8.squeeze();
+    lastUtf8.clear();
     interning = false;
-    dict.shrink_to_fit();
+    // The row count may not have been known while reading: give back what the vectors grew well beyond it.
+    auto fit = [](auto& v) {
+        if (v.capacity() > v.size() + v.size() / 8)
+            v.shrink_to_fit();
+    };
+    fit(dict);
+    fit(ints);
+    fit(reals);
+    fit(ids);
+    fit(bytes);
+    fit(nulls);
 }
 
 void ColumnData::set(int row, const QVariant& v)

@@ -13,6 +13,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -544,6 +545,8 @@ void Query::setSql(const QString& sql)
 {
     if (d->active())
         close();
+    if (sql != d->sqlText)
+        d->lastLoadedRows = 0;
     d->sqlText = sql;
     const Driver driver = d->connection ? d->connection->driver() : Driver::PostgreSQL;
     d->parsed = detail::parseParameters(sql, driver);
@@ -569,34 +572,58 @@ struct Loaded {
     int rows = 0;
 };
 
-// libpq's column origins, reached through the library the Qt driver already loaded (Qt does not pass them on).
-struct PqOrigins {
+// libpq, reached through the library the Qt driver already loaded: column origins (Qt does not pass them on)
+// and the values of the current row as the server sent them, read without a QVariant each.
+struct Pq {
     using Ftable = unsigned (*)(const void*, int);
     using Ftablecol = int (*)(const void*, int);
+    using Count = int (*)(const void*);
+    using GetValue = const char* (*)(const void*, int, int);
+    using GetInt = int (*)(const void*, int, int);
     Ftable ftable = nullptr;
     Ftablecol ftablecol = nullptr;
+    Count ntuples = nullptr;
+    Count nfields = nullptr;
+    GetValue getvalue = nullptr;
+    GetInt getlength = nullptr;
+    GetInt getisnull = nullptr;
+
+    bool hasValues() const { return ntuples && nfields && getvalue && getlength && getisnull; }
 };
 
-const PqOrigins& pq()
+const Pq& pq()
 {
-    static const PqOrigins p = [] {
-        PqOrigins o;
+    static const Pq p = [] {
+        Pq o;
         if (void* h = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD)) {
-            o.ftable = reinterpret_cast<PqOrigins::Ftable>(dlsym(h, "PQftable"));
-            o.ftablecol = reinterpret_cast<PqOrigins::Ftablecol>(dlsym(h, "PQftablecol"));
+            o.ftable = reinterpret_cast<Pq::Ftable>(dlsym(h, "PQftable"));
+            o.ftablecol = reinterpret_cast<Pq::Ftablecol>(dlsym(h, "PQftablecol"));
+            o.ntuples = reinterpret_cast<Pq::Count>(dlsym(h, "PQntuples"));
+            o.nfields = reinterpret_cast<Pq::Count>(dlsym(h, "PQnfields"));
+            o.getvalue = reinterpret_cast<Pq::GetValue>(dlsym(h, "PQgetvalue"));
+            o.getlength = reinterpret_cast<Pq::GetInt>(dlsym(h, "PQgetlength"));
+            o.getisnull = reinterpret_cast<Pq::GetInt>(dlsym(h, "PQgetisnull"));
         }
         return o;
     }();
     return p;
 }
 
+// The driver's PGresult for the current row, or null when the driver is not libpq's.
+const void* pgResult(const QSqlQuery& qq)
+{
+    const QVariant handle = qq.result() ? qq.result()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0)
+        return nullptr;
+    return *static_cast<void* const*>(handle.constData());
+}
+
 QList<QPair<quint32, int>> pgColumnSources(const QSqlQuery& qq, int n)
 {
     QList<QPair<quint32, int>> out;
-    const QVariant handle = qq.result() ? qq.result()->handle() : QVariant();
-    if (!pq().ftable || !pq().ftablecol || (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0))
+    if (!pq().ftable || !pq().ftablecol)
         return out;
-    const void* res = *static_cast<void* const*>(handle.constData());
+    const void* res = pgResult(qq);
     if (!res)
         return out;
     for (int i = 0; i < n; ++i)
@@ -604,7 +631,83 @@ QList<QPair<quint32, int>> pgColumnSources(const QSqlQuery& qq, int n)
     return out;
 }
 
-Loaded loadRows(QSqlQuery& qq, Connection& connection)
+// How a column is read from the server's text. Anything the parsers below do not take as plain (infinite
+// dates, NaN, money, time zones, bytea) goes through the Qt driver's own conversion.
+enum class Read : quint8 { Driver, Int, Bool, Real, Date, Text };
+
+Read directRead(const QSqlField& f, const ColumnData& c)
+{
+    const int meta = f.metaType().id();
+    switch (c.type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt: return Read::Int;
+    case FieldType::Boolean: return meta == QMetaType::Bool ? Read::Bool : Read::Driver;
+    case FieldType::Float:
+    case FieldType::Numeric: return Read::Real;
+    case FieldType::Date: return meta == QMetaType::QDate ? Read::Date : Read::Driver;
+    case FieldType::Text:
+    case FieldType::Memo: return meta == QMetaType::QString ? Read::Text : Read::Driver;
+    default: return Read::Driver;
+    }
+}
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Stores one value from the server's text; false leaves the column untouched for the driver's conversion.
+bool appendDirect(ColumnData& c, Read how, const char* s, int len)
+{
+    switch (how) {
+    case Read::Int: {
+        qint64 v = 0;
+        const auto [end, ec] = std::from_chars(s, s + len, v);
+        if (ec != std::errc() || end != s + len)
+            return false;
+        c.appendInt(v);
+        return true;
+    }
+    case Read::Bool:
+        if (len != 1 || (s[0] != 't' && s[0] != 'f'))
+            return false;
+        c.appendInt(s[0] == 't' ? 1 : 0);
+        return true;
+    case Read::Real: {
+        // Plain decimal text only: "NaN" and "Infinity" keep the driver's reading.
+        if (len == 0 || !(isDigit(s[0]) || (s[0] == '-' && len > 1 && isDigit(s[1]))))
+            return false;
+        double v = 0;
+        const auto [end, ec] = std::from_chars(s, s + len, v);
+        if (ec != std::errc() || end != s + len)
+            return false;
+        c.appendReal(v);
+        return true;
+    }
+    case Read::Date: {
+        if (len != 10 || s[4] != '-' || s[7] != '-')
+            return false;
+        for (int k : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            if (!isDigit(s[k]))
+                return false;
+        }
+        auto num = [s](int from, int count) {
+            int v = 0;
+            for (int k = from; k < from + count; ++k)
+                v = v * 10 + (s[k] - '0');
+            return v;
+        };
+        const QDate date(num(0, 4), num(5, 2), num(8, 2));
+        if (!date.isValid())
+            return false;
+        c.appendInt(date.toJulianDay());
+        return true;
+    }
+    case Read::Text: c.appendUtf8(s, len); return true;
+    case Read::Driver: return false;
+    }
+    return false;
+}
+
+// `expectedRows` sizes the columns when the driver cannot tell the row count up front (0 = unknown).
+Loaded loadRows(QSqlQuery& qq, Connection& connection, int expectedRows)
 {
     const Driver driver = connection.driver();
     Loaded out;
@@ -615,21 +718,45 @@ Loaded loadRows(QSqlQuery& qq, Connection& connection)
     out.defs.reserve(size_t(n));
     out.cols.resize(size_t(n));
     std::vector<bool> money(size_t(n), false);
+    std::vector<Read> how(size_t(n), Read::Driver);
+    const bool direct = driver == Driver::PostgreSQL && pq().hasValues();
     for (int i = 0; i < n; ++i) {
-        out.defs.push_back(defFromField(rec.field(i), driver));
+        const QSqlField field = rec.field(i);
+        out.defs.push_back(defFromField(field, driver));
         ColumnData& c = out.cols[size_t(i)];
         c.type = out.defs.back().type;
         c.store = storeFor(c.type);
         money[size_t(i)] = c.type == FieldType::Currency;
+        if (direct)
+            how[size_t(i)] = directRead(field, c);
     }
-    const int hint = qq.size();
+    // A little room over the last count, so a few new rows do not double every column.
+    const int hint = qq.size() >= 0 ? qq.size() : expectedRows + expectedRows / 32;
     if (hint > 0) {
         for (ColumnData& c : out.cols)
             c.reserve(size_t(hint));
     }
+    const Pq& api = pq();
     while (qq.next()) {
+        // A forward-only statement gets one result per row from the driver; a buffered one holds them all.
+        const void* res = direct ? pgResult(qq) : nullptr;
+        int pgRow = 0;
+        if (res) {
+            const int tuples = api.ntuples(res);
+            pgRow = tuples == 1 ? 0 : qq.at();
+            if (pgRow < 0 || pgRow >= tuples || api.nfields(res) != n)
+                res = nullptr;
+        }
         for (int i = 0; i < n; ++i) {
             ColumnData& c = out.cols[size_t(i)];
+            if (res && how[size_t(i)] != Read::Driver) {
+                if (api.getisnull(res, pgRow, i)) {
+                    c.appendNull();
+                    continue;
+                }
+                if (appendDirect(c, how[size_t(i)], api.getvalue(res, pgRow, i), api.getlength(res, pgRow, i)))
+                    continue;
+            }
             const QVariant v = qq.value(i);
             if (money[size_t(i)] && !v.isNull() && v.metaType().id() == QMetaType::QString)
                 c.append(parseMoneyText(v.toString()));
@@ -675,7 +802,7 @@ void Query::load(bool refreshing)
     QSqlQuery qq = detail::run(*d->connection, parsed, d->params, true);
     if (!qq.isSelect())
         usage(QStringLiteral("A instrução não retorna registros; use execSql"));
-    Loaded loaded = loadRows(qq, *d->connection);
+    Loaded loaded = loadRows(qq, *d->connection, d->lastLoadedRows);
     if (qq.lastError().isValid())
         detail::raise(*d->connection, qq.lastError());
     qq.finish();
@@ -734,6 +861,7 @@ void Query::load(bool refreshing)
     d->fieldIndex = std::move(index);
     d->cols = std::move(loaded.cols);
     d->rowCount = loaded.rows;
+    d->lastLoadedRows = loaded.rows;
     d->status.assign(size_t(loaded.rows), RowUnchanged);
     d->pending.clear();
     d->originals.clear();

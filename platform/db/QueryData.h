@@ -30,8 +30,12 @@ struct ColumnData {
     std::vector<QByteArray> bytes;
     std::vector<bool> nulls;
 
-    // Loading: repeated texts share one dictionary entry while that pays off.
+    // Loading: repeated texts share one dictionary entry while that pays off. Texts read straight from the
+    // driver's UTF-8 are looked up by their bytes, so a repeated one costs no conversion and no allocation.
     QHash<QString, quint32> intern;
+    QHash<QByteArray, quint32> internUtf8;
+    QByteArray lastUtf8; // the text of the previous row: joined rows often repeat it (shop, supplier, unit)
+    quint32 lastUtf8Id = 0;
     bool interning = true;
 
     // Lazy caches over dict (folded texts per id; sort rank per id).
@@ -43,10 +47,27 @@ struct ColumnData {
     void reserve(size_t n);
     void appendNull();
     void append(const QVariant& value); // value already of the column's canonical type, or null
+    // Loading from the driver's own text, already parsed (ints: as stored; see append()).
+    void appendInt(qint64 value)
+    {
+        nulls.push_back(false);
+        ints.push_back(value);
+    }
+    void appendReal(double value)
+    {
+        nulls.push_back(false);
+        reals.push_back(value);
+    }
+    void appendUtf8(const char* text, qsizetype size)
+    {
+        nulls.push_back(false);
+        ids.push_back(addUtf8(text, size));
+    }
     void set(int row, const QVariant& value);
     QVariant get(int row) const;
     bool isNull(int row) const { return nulls[size_t(row)]; }
     quint32 addText(const QString& text);
+    quint32 addUtf8(const char* text, qsizetype size);
     const QString& foldedText(quint32 id, Fold fold);
     const std::vector<quint32>& sortRank();
     void invalidateCaches() { rankValid = false; }
@@ -86,6 +107,7 @@ public:
     // Rows
     std::vector<ColumnData> cols;
     int rowCount = 0;
+    int lastLoadedRows = 0;           // rows of the last open, to size the next one (refresh, reopening)
     std::vector<quint8> status;
     std::vector<int> sorted;          // live rows in index order
     std::vector<int> view;            // sorted rows that pass the filter

@@ -4,6 +4,9 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Currency.h"
 
+#include <QSqlQuery>
+#include <cmath>
+
 using namespace db;
 using namespace dbtest;
 
@@ -95,6 +98,67 @@ TEST_P(QueryTest, ParametersAndTypesRoundTrip)
     }
     EXPECT_EQ(q.fieldByName(QStringLiteral("grande")).asInteger(), 0);
     EXPECT_EQ(q.fieldByName(QStringLiteral("curto")).asString(), QString());
+}
+
+// Rows are read from the server's text without the driver's conversion where that is plain; every value must
+// still be what the driver makes of it, edge values and repeated texts included.
+TEST_P(QueryTest, RowsReadAsTheDriverReadsThem)
+{
+    if (!pg())
+        GTEST_SKIP() << "only PostgreSQL rows are read past the driver";
+    const QString text = QStringLiteral(
+        "SELECT i,"
+        " (CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN -2147483648 WHEN 2 THEN 0 ELSE i END)::integer AS inteiro,"
+        " (CASE WHEN i % 5 = 0 THEN NULL ELSE 9223372036854775807 - i END)::bigint AS grande,"
+        " ((ARRAY['NaN','Infinity','-Infinity','1e-300','0.1','-2.5e10',NULL])[i % 7 + 1])::float8 AS real8,"
+        " ((ARRAY['NaN','-0.005','12345678901234567890.123','0',NULL,'7.10'])[i % 6 + 1])::numeric AS valor,"
+        " ((ARRAY['t','f',NULL])[i % 3 + 1])::boolean AS ativo,"
+        " ((ARRAY['infinity','-infinity','2024-02-29','0044-03-15 BC','0001-01-01',NULL,'12345-06-07'])"
+        "[i % 7 + 1])::date AS dia,"
+        " ((ARRAY['','ação 😀',NULL,'ab'])[i % 4 + 1])::char(5) AS fixo,"
+        " CASE WHEN i % 2 = 0 THEN 'par' ELSE 'n' || i END AS texto,"
+        " CASE WHEN i < 5000 THEN 'loja' ELSE 'outra' END AS constante,"
+        " (CASE WHEN i % 3 = 0 THEN 1.5 END)::money AS dinheiro "
+        "FROM generate_series(1, 10000) AS i ORDER BY i");
+    Query q(conn.get());
+    q.setSql(text);
+    for (int pass = 0; pass < 2; ++pass) { // the second open is sized by the first
+        q.close();
+        q.open();
+        QSqlQuery driver(conn->database());
+        ASSERT_TRUE(driver.exec(text));
+        int row = 0;
+        while (driver.next()) {
+            ASSERT_LT(row, q.recordCount());
+            for (int c = 0; c < q.fieldCount(); ++c) {
+                const QVariant want = driver.value(c);
+                const QVariant got = q.valueAt(row, c);
+                const std::string where = q.fieldDef(c).name.toStdString() + " row " + std::to_string(row);
+                ASSERT_EQ(q.isNullAt(row, c), want.isNull()) << where;
+                if (want.isNull())
+                    continue;
+                switch (q.fieldDef(c).type) {
+                case FieldType::Integer:
+                case FieldType::LargeInt: EXPECT_EQ(got.toLongLong(), want.toLongLong()) << where; break;
+                case FieldType::Float:
+                case FieldType::Numeric: {
+                    const double a = got.toDouble(), b = want.toDouble();
+                    EXPECT_TRUE((std::isnan(a) && std::isnan(b)) || a == b) << where << ": " << a << " " << b;
+                    break;
+                }
+                case FieldType::Boolean: EXPECT_EQ(got.toBool(), want.toBool()) << where; break;
+                case FieldType::Date: EXPECT_EQ(got.toDate(), want.toDate()) << where; break;
+                case FieldType::Currency: EXPECT_DOUBLE_EQ(got.toDouble(), 1.5) << where; break;
+                default: EXPECT_EQ(got.toString(), want.toString()) << where; break;
+                }
+            }
+            ++row;
+        }
+        EXPECT_EQ(row, q.recordCount());
+    }
+    EXPECT_EQ(q.fieldByName(QStringLiteral("dia")).type(), FieldType::Date);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("fixo")).type(), FieldType::Text);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("dinheiro")).type(), FieldType::Currency);
 }
 
 TEST_P(QueryTest, CastsCommentsAndUnsetParameters)
