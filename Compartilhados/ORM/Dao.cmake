@@ -2,7 +2,6 @@
 # that hands out the main connection.
 etiqueta_library(etiqueta_orm_dao
   SOURCES vxInterface.h vxDAO.h vxDAO.cpp
-          DTO/CodigoBarra.h DTO/CodigoBarra.cpp
           DTO/Configuracao2.h DTO/Configuracao2.cpp
           TDM1.h TDM1.cpp
           Controller/Configuracao2.h Controller/Configuracao2.cpp

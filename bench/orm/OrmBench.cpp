@@ -1,4 +1,5 @@
 // Entity JSON and gzip text on the sizes a synchronisation page and a large change feed reach.
+#include "Compartilhados/ORM/DTO/CodigoBarra.h"
 #include "Compartilhados/ORM/Json/JsonBr.h"
 #include "Compartilhados/ORM/vxEntidade.h"
 #include "Compartilhados/ORM/vxFuncoesSQL.h"
@@ -7,44 +8,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Mapped as the shop's codigobarra table.
-class TCodigoBarra : public TvxEntidade {
-    VX_META(TCodigoBarra)
-public:
-    qint32 Empresa_id = 0;
-    qint32 Codcodigobarra = 0;
-    qint32 Codproduto = 0;
-    QString Codigobarra;
-    qint32 Fatorbaixa = 0;
-    double Indicedesconto = 0;
-    QString Campo1;
-    QString Campo2;
-    QString Status;
-    TDataHora Created_at;
-    TDataHora Updated_at;
-};
-
-const TvxMetaClasse& TCodigoBarra::Meta()
-{
-    auto cb = [](const char* coluna) { return Campo(QLatin1String(coluna), QLatin1String(coluna), QStringLiteral("cb")); };
-    static const TvxMetaClasse meta =
-        TvxMeta<TCodigoBarra>(QStringLiteral("TCodigoBarra"), QStringLiteral("DTO.CodigoBarra"))
-            .Atributos(Tabela(QStringLiteral("codigobarra"), QStringLiteral("codigobarra"), QStringLiteral("cb")))
-            .Prop<&TCodigoBarra::Empresa_id>(QStringLiteral("Empresa_id"), cb("empresa_id"), IgnorePg(), PKMy())
-            .Prop<&TCodigoBarra::Codcodigobarra>(QStringLiteral("Codcodigobarra"), cb("codcodigobarra"), PKPg(),
-                                                 AutoIncPG(), PKMy())
-            .Prop<&TCodigoBarra::Codproduto>(QStringLiteral("Codproduto"), cb("codproduto"), FKPg(), FKMy())
-            .Prop<&TCodigoBarra::Codigobarra>(QStringLiteral("Codigobarra"), cb("codigobarra"), FormatField(14, 0))
-            .Prop<&TCodigoBarra::Fatorbaixa>(QStringLiteral("Fatorbaixa"), cb("fatorbaixa"))
-            .Prop<&TCodigoBarra::Indicedesconto>(QStringLiteral("Indicedesconto"), cb("indicedesconto"))
-            .Prop<&TCodigoBarra::Campo1>(QStringLiteral("Campo1"), cb("campo1"), FormatField(50, 0))
-            .Prop<&TCodigoBarra::Campo2>(QStringLiteral("Campo2"), cb("campo2"), FormatField(50, 0))
-            .Prop<&TCodigoBarra::Status>(QStringLiteral("Status"), cb("status"), FormatField(10, 0))
-            .Prop<&TCodigoBarra::Created_at>(QStringLiteral("Created_at"), cb("created_at"))
-            .Prop<&TCodigoBarra::Updated_at>(QStringLiteral("Updated_at"), cb("updated_at"));
-    return meta;
-}
 
 constexpr int Quantidade = 10000;
 

@@ -1,25 +1,5 @@
 #include "tests/Compartilhados/ORM/EntidadesDeTeste.h"
 
-const TvxMetaClasse& TCodigoBarra::Meta()
-{
-    auto cb = [](const char* coluna) { return Campo(QLatin1String(coluna), QLatin1String(coluna), QStringLiteral("cb")); };
-    static const TvxMetaClasse meta =
-        TvxMeta<TCodigoBarra>(QStringLiteral("TCodigoBarra"), QStringLiteral("DTO.CodigoBarra"))
-            .Atributos(Tabela(QStringLiteral("codigobarra"), QStringLiteral("codigobarra"), QStringLiteral("cb")))
-            .Prop<&TCodigoBarra::Empresa_id>(QStringLiteral("Empresa_id"), cb("empresa_id"), IgnorePg(), PKMy())
-            .Prop<&TCodigoBarra::Codcodigobarra>(QStringLiteral("Codcodigobarra"), cb("codcodigobarra"), PKPg(), AutoIncPG(), PKMy())
-            .Prop<&TCodigoBarra::Codproduto>(QStringLiteral("Codproduto"), cb("codproduto"), FKPg(), FKMy())
-            .Prop<&TCodigoBarra::Codigobarra>(QStringLiteral("Codigobarra"), cb("codigobarra"), FormatField(14, 0))
-            .Prop<&TCodigoBarra::Fatorbaixa>(QStringLiteral("Fatorbaixa"), cb("fatorbaixa"))
-            .Prop<&TCodigoBarra::Indicedesconto>(QStringLiteral("Indicedesconto"), cb("indicedesconto"))
-            .Prop<&TCodigoBarra::Campo1>(QStringLiteral("Campo1"), cb("campo1"), FormatField(50, 0))
-            .Prop<&TCodigoBarra::Campo2>(QStringLiteral("Campo2"), cb("campo2"), FormatField(50, 0))
-            .Prop<&TCodigoBarra::Status>(QStringLiteral("Status"), cb("status"), FormatField(10, 0))
-            .Prop<&TCodigoBarra::Created_at>(QStringLiteral("Created_at"), cb("created_at"))
-            .Prop<&TCodigoBarra::Updated_at>(QStringLiteral("Updated_at"), cb("updated_at"));
-    return meta;
-}
-
 const TvxMetaClasse& TItemTeste::Meta()
 {
     static const TvxMetaClasse meta = TvxMeta<TItemTeste>(QStringLiteral("TItemTeste"), QStringLiteral("Teste"))

@@ -1,24 +1,9 @@
-// Entities used by the framework's tests: a barcode entity mapped like the shop's codigobarra table, and one
-// entity with a property of every kind the framework knows.
+// Entities used by the framework's tests besides the program's barcode entity: one with a property of every
+// kind the framework knows.
 #pragma once
 
+#include "Compartilhados/ORM/DTO/CodigoBarra.h"
 #include "Compartilhados/ORM/vxEntidade.h"
-
-class TCodigoBarra : public TvxEntidade {
-    VX_META(TCodigoBarra)
-public:
-    qint32 Empresa_id = 0;
-    qint32 Codcodigobarra = 0;
-    qint32 Codproduto = 0;
-    QString Codigobarra;
-    qint32 Fatorbaixa = 0;
-    double Indicedesconto = 0;
-    QString Campo1;
-    QString Campo2;
-    QString Status;
-    TDataHora Created_at;
-    TDataHora Updated_at;
-};
 
 class TItemTeste : public TvxEntidade {
     VX_META(TItemTeste)

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "tests/demo/Comandos.h"
+#include "tests/shell/BancoTeste.h"
 #include "tests/shell/mainwindow/LojaDemo.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
             return;
         banco_ = std::make_unique<ScratchDatabase>(testsupport::ServerKind::Postgres, QStringLiteral("consultas"));
         lojademo::carregar(*banco_, 80);
-        conexao_ = lojademo::conectar(*banco_);
+        conexao_ = bancoteste::conectar(*banco_);
         // Rows made for the rules: a product of price 100 with three alternative codes and 5 days of shelf
         // life; a product of price 10 whose only barcode is a pack of 6 with a discount index 2 and "500g";
         // a product with two barcodes.

@@ -1,29 +1,12 @@
 #include "tests/shell/mainwindow/LojaDemo.h"
 
 #include "shell/AtualizacaoBanco.h"
+#include "tests/shell/BancoTeste.h"
 
 #include <QProcess>
 #include <stdexcept>
 
 namespace lojademo {
-
-db::ConnectionSettings configuracoes(const testsupport::ScratchDatabase& banco)
-{
-    db::ConnectionSettings s;
-    s.host = banco.server().host;
-    s.port = banco.server().port;
-    s.user = banco.server().user;
-    s.password = banco.server().password;
-    s.database = banco.name();
-    return s;
-}
-
-std::unique_ptr<db::Connection> conectar(const testsupport::ScratchDatabase& banco)
-{
-    auto c = std::make_unique<db::Connection>(configuracoes(banco));
-    c->open();
-    return c;
-}
 
 void carregar(testsupport::ScratchDatabase& banco, int produtos)
 {
@@ -45,7 +28,7 @@ void carregar(testsupport::ScratchDatabase& banco, int produtos)
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw std::runtime_error(("demo/carregar falhou: " + QString::fromUtf8(p.readAll())).toStdString());
 
-    auto conexao = conectar(banco);
+    auto conexao = bancoteste::conectar(banco);
     const ResultadoAtualizacao r = AtualizarBancoDeDados(*conexao, AtualizacoesPrograma(), nullptr);
     if (r.situacao == ResultadoAtualizacao::Situacao::Falhou)
         throw std::runtime_error(("atualização do banco falhou: " + r.motivo).toStdString());

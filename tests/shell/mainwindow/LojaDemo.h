@@ -12,7 +12,5 @@ namespace lojademo {
 // Loads `produtos` generated products into `banco` and runs the program's update scripts. Throws with the
 // loader's or the server's message.
 void carregar(testsupport::ScratchDatabase& banco, int produtos);
-db::ConnectionSettings configuracoes(const testsupport::ScratchDatabase& banco);
-std::unique_ptr<db::Connection> conectar(const testsupport::ScratchDatabase& banco);
 
 } // namespace lojademo

@@ -40,7 +40,7 @@ protected:
             return;
         banco_ = std::make_unique<ScratchDatabase>(testsupport::ServerKind::Postgres, QStringLiteral("janela"));
         lojademo::carregar(*banco_, 120);
-        auto c = lojademo::conectar(*banco_);
+        auto c = bancoteste::conectar(*banco_);
         // A product without barcode on promotion, one whose only barcode is a pack, one with two barcodes, and
         // one with accents to search for.
         c->execute(QStringLiteral(
@@ -62,7 +62,7 @@ protected:
         REQUIRE_POSTGRES();
         ASSERT_TRUE(pasta.isValid());
         qputenv("PGPASSWORD", banco_->server().password.toUtf8());
-        conexao = lojademo::conectar(*banco_);
+        conexao = bancoteste::conectar(*banco_);
     }
     void TearDown() override
     {
