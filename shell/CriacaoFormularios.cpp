@@ -3,6 +3,7 @@
 #include "Compartilhados/ORM/Controller/Configuracao2.h"
 #include "Compartilhados/ORM/TDM1.h"
 #include "controls/FuncoesUteis.h"
+#include "dialogs/TFQtdEtiqueta.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -33,6 +34,7 @@ QPointer<QWidget>& janelaPrincipal()
 
 // The label forms live as long as the main window: it owns them.
 void criarFConfiguracao(QWidget* principal) { vcl::bindFormVariable(FConfiguracao, new TFConfiguracao(principal)); }
+void criarFQtdEtiqueta(QWidget* principal) { vcl::bindFormVariable(FQtdEtiqueta, new TFQtdEtiqueta(principal)); }
 
 // The model catalogue reads the main window's connection; it lives as long as the main window.
 void criarDMModelosEtiqueta(QWidget* principal)
@@ -57,7 +59,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
     static const std::vector<CriacaoFormulario> ordem = {
         {1, "TFImprimeEtiqueta", nullptr}, // see DefinirCriadorJanelaPrincipal
         {2, "TFConfiguracao", &criarFConfiguracao},
-        {3, "TFQtdEtiqueta", nullptr},
+        {3, "TFQtdEtiqueta", &criarFQtdEtiqueta},
         {4, "TFEtiquetaAvulsaMod1", nullptr},
         {5, "TFQuantidadeEtiqueta3x10", nullptr},
         {6, "TFEtiquetaAvulsaMod6", nullptr},

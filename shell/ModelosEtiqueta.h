@@ -1,7 +1,9 @@
 // The label model names and print modes offered by the settings form. A model is identified by its name,
-// compared exactly (case and blanks count: several names carry two blanks in a row), so these texts must
-// stay as they are: the print dispatcher and the label forms hold the same literals.
+// compared exactly (case and blanks count: several names carry two blanks in a row); the names themselves
+// live in the model catalogue (dispatch/CatalogoModelos.h), the one list the dispatcher tests too.
 #pragma once
+
+#include "dispatch/CatalogoModelos.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,7 @@ inline const QString ImpressaoDireta = QStringLiteral("Impressão Direta");
 inline const QString VisualizarImpressao = QStringLiteral("Visualizar Impressão");
 
 // Model of the default settings row.
-inline const QString ModeloPadrao = QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta");
+inline const QString ModeloPadrao = Modelo::Gondola10x3();
 
 // Ordinary label models, in the order the settings form lists them (240).
 const QStringList& ModelosEtiqueta();

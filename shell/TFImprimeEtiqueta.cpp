@@ -3,6 +3,9 @@
 #include "controls/FuncoesUteis.h"
 #include "controls/TDBGridC.h"
 #include "controls/TEnterTabC.h"
+#include "dialogs/MensagemPersonalizada.h"
+#include "dispatch/BotoesImpressao.h"
+#include "dispatch/Imprimir.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/report/QueryDataSource.h"
 #include "platform/rtl/Text.h"
@@ -127,7 +130,7 @@ QList<DatasetRelatorioJanela> tabelaDatasets()
 }
 
 // Buttons whose commands the program has today; the others stay disabled until theirs exist.
-const char* const botoesProntos[] = {"BitBtn1"};
+const char* const botoesProntos[] = {"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn7"};
 
 } // namespace
 
@@ -230,6 +233,9 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     });
     connect(ui->btnAtualizar, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::btnAtualizarClick);
     connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn1Click);
+    connect(ui->BitBtn2, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn2Click);
+    connect(ui->BitBtn4, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn4Click);
+    connect(ui->BitBtn7, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn7Click);
     connect(m_contexto, &ContextoAplicacao::conectadoMudou, this, &TFImprimeEtiqueta::habilitarBotoes);
 }
 
@@ -600,7 +606,7 @@ void TFImprimeEtiqueta::Edit3KeyPress(QChar& Key)
     }
 }
 
-void TFImprimeEtiqueta::Edit3Exit() {}
+void TFImprimeEtiqueta::Edit3Exit() { ImprimirCodigoLido(*this); }
 
 void TFImprimeEtiqueta::Edit4KeyPress(QChar&) { campopesquisa = QStringLiteral("descricao"); }
 
@@ -738,3 +744,15 @@ void TFImprimeEtiqueta::DBGridC1_OnDrawColumnCell(QObject*, const QRect& Rect, i
     if (linha >= 0 && ZQuery1->valueAt(linha, m_colunaPromocao).toBool())
         DBGridC1->Canvas().FontColor = corPromocao;
 }
+
+// ---- Printing: the print commands and the dispatcher live in dispatch/ ----------------------------------
+
+bool TFImprimeEtiqueta::Imprimir(int imprimi) { return ImprimirEtiqueta(*this, imprimi); }
+
+bool TFImprimeEtiqueta::MensagemDlg(const QString& txtMsg) { return ConfirmacaoSimNao(txtMsg); }
+
+void TFImprimeEtiqueta::BitBtn2Click() { ImprimirProdutoAtual(*this, BotaoImpressao::Imprimir); }
+
+void TFImprimeEtiqueta::BitBtn4Click() { ImprimirProdutoAtual(*this, BotaoImpressao::Ofertas); }
+
+void TFImprimeEtiqueta::BitBtn7Click() { ImprimirProdutoAtual(*this, BotaoImpressao::BlackFriday); }

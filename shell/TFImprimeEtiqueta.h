@@ -155,6 +155,12 @@ public:
     // Clears the search edits (not the brand) and leaves the cursor in the barcode edit for the next scan.
     void LimpaCampos();
 
+    // ---- Printing (dispatch/) ----
+    // Prints or previews the current product with the print context's model; `imprimi` is its barcode length.
+    bool Imprimir(int imprimi);
+    // Yes/No question titled "Confirmação": true only when "Sim" was pressed.
+    bool MensagemDlg(const QString& txtMsg);
+
     // ---- Public fields: values handed between label dialogs, the dispatcher and the shell ----
     QString FUNDOPRETO;
     QString loteetiqueta;
@@ -418,6 +424,9 @@ public Q_SLOTS:
     void FormKeyDown(int Key);
     void btnAtualizarClick();
     void BitBtn1Click();
+    void BitBtn2Click(); // "Imprimir"
+    void BitBtn4Click(); // "Ofertas"
+    void BitBtn7Click(); // "Black Friday"
     void DBGridC1_OnDrawColumnCell(QObject* Sender, const QRect& Rect, int DataCol, const TColumn& Column);
 
 protected:

@@ -158,9 +158,9 @@ TEST_F(JanelaPrincipal, AbreComAListaAsPesquisasEOsBotoes)
         bool habilitado, visivel;
     } botoes[] = {
         {"Btn_GerarCod", "Gerar Código", false, true}, {"BitBtn3", "Avulsa", false, true},
-        {"BitBtn2", "Imprimir", false, true},          {"BitBtn12", "Imp. 02", false, true},
-        {"BitBtn4", "Ofertas", false, true},           {"BitBtn5", "Avulsa Oferta", false, true},
-        {"BitBtn7", "Black Friday", false, true},      {"BitBtn6", "Etiqueta N.F.", false, true},
+        {"BitBtn2", "Imprimir", true, true},           {"BitBtn12", "Imp. 02", false, true},
+        {"BitBtn4", "Ofertas", true, true},            {"BitBtn5", "Avulsa Oferta", false, true},
+        {"BitBtn7", "Black Friday", true, true},       {"BitBtn6", "Etiqueta N.F.", false, true},
         {"BitBtnImprimirEstoque", "Estoque", false, true}, {"BitBtn1", "Configuração", true, true},
         {"BitBtn8", "Cliente", false, true},           {"BitBtn10", "Preços Alt.", false, true},
         {"BitBtn11", "Relatório", false, true},        {"BitBtn9", "Teste Impressão", false, false},

@@ -1,0 +1,74 @@
+#include "dialogs/TFMensagemEtiqueta.h"
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/PictureButton.h"
+#include "ui_TFMensagemEtiqueta.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+TFMensagemEtiqueta* FMensagemEtiqueta = nullptr;
+
+TFMensagemEtiqueta::TFMensagemEtiqueta(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::TFMensagemEtiqueta)
+{
+    ui->setupUi(this);
+    edtMensagem = ui->edtMensagem;
+    BtnConfirmar = ui->BtnConfirmar;
+    BtnCancelar = ui->BtnCancelar;
+    BtnConfirmar->setKind(vcl::PictureButton::OK);
+    BtnConfirmar->setText(QStringLiteral("Confirmar"));
+    BtnCancelar->setKind(vcl::PictureButton::Cancel);
+    connect(BtnConfirmar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnConfirmarClick);
+    connect(BtnCancelar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnCancelarClick);
+}
+
+TFMensagemEtiqueta::~TFMensagemEtiqueta() { delete ui; }
+
+void TFMensagemEtiqueta::showEvent(QShowEvent* event)
+{
+    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+    // Only "Confirmar" clears it: a window closed any other way is a cancel.
+    cancelado = true;
+    edtMensagem->setFocus();
+}
+
+void TFMensagemEtiqueta::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no close button; Escape is its way out and counts as "Cancelar".
+    if (event->key() == Qt::Key_Escape) {
+        BtnCancelarClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFMensagemEtiqueta::BtnConfirmarClick()
+{
+    const QString texto = edtMensagem->toPlainText();
+    if (texto.isEmpty()) {
+        vcl::showMessage(QStringLiteral("Informe uma mensagem!"));
+        edtMensagem->setFocus();
+        return;
+    }
+    mensagem = texto;
+    mensagem.replace(u'\n', QStringLiteral("\r\n"));
+    cancelado = false;
+    accept();
+}
+
+void TFMensagemEtiqueta::BtnCancelarClick()
+{
+    cancelado = true;
+    reject();
+}
+
+TFMensagemEtiqueta& CaixaMensagemEtiqueta(QWidget* parent)
+{
+    return vcl::ensureForm(FMensagemEtiqueta, parent);
+}

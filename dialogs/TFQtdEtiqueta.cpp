@@ -1,0 +1,89 @@
+#include "dialogs/TFQtdEtiqueta.h"
+
+#include "controls/TEnterTabC.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/KeyFilters.h"
+#include "shell/ContextoImpressao.h"
+#include "ui_TFQtdEtiqueta.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+
+TFQtdEtiqueta* FQtdEtiqueta = nullptr;
+
+TFQtdEtiqueta::TFQtdEtiqueta(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ui(new Ui::TFQtdEtiqueta)
+{
+    ui->setupUi(this);
+    GroupBox1 = ui->GroupBox1;
+    Edt_QtdEtiqueta = ui->Edt_QtdEtiqueta;
+    Btn_QtdEtOk = ui->Btn_QtdEtOk;
+    Btn_QtdCancel = ui->Btn_QtdCancel;
+
+    ACBrEnterTab1 = new TEnterTabC(this);
+    ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
+    ACBrEnterTab1->setEnterAsTab(true);
+    vcl::DigitsOnlyFilter::install(Edt_QtdEtiqueta);
+
+    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFQtdEtiqueta::Btn_QtdEtOkClick);
+    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFQtdEtiqueta::Btn_QtdCancelClick);
+}
+
+TFQtdEtiqueta::~TFQtdEtiqueta()
+{
+    delete ui;
+}
+
+void TFQtdEtiqueta::showEvent(QShowEvent* event)
+{
+    // Centred on the desktop, with the cursor in the count.
+    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+    Edt_QtdEtiqueta->setFocus();
+    Edt_QtdEtiqueta->selectAll();
+}
+
+int& TFQtdEtiqueta::contador()
+{
+    if (etiquetaporcliente && contadorCliente)
+        return *contadorCliente;
+    return ContextoImpressao.QuantidadeImpressao;
+}
+
+void TFQtdEtiqueta::Btn_QtdEtOkClick()
+{
+    const QString texto = Edt_QtdEtiqueta->text().trimmed();
+    if (texto.isEmpty()) {
+        vcl::showMessage(QStringLiteral("Informe o número de etiquetas que deseja imprimir."));
+        Edt_QtdEtiqueta->setFocus();
+        return;
+    }
+    // Only digits get into the edit; a number no label printer takes in one go is refused here, so a
+    // slip of the finger never sends thousands of labels (or a count that does not fit) to the printer.
+    bool ok = false;
+    const qlonglong quantidade = texto.toLongLong(&ok);
+    if (!ok || quantidade > LimiteCopiasImpressao) {
+        vcl::showMessage(QStringLiteral("A quantidade máxima é de %1 etiquetas por vez.")
+                             .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(LimiteCopiasImpressao)));
+        Edt_QtdEtiqueta->setFocus();
+        Edt_QtdEtiqueta->selectAll();
+        return;
+    }
+    contador() = int(quantidade);
+    accept();
+}
+
+void TFQtdEtiqueta::Btn_QtdCancelClick()
+{
+    vcl::showMessage(QStringLiteral("Cancelado com Sucesso"));
+    contador() = 0;
+    reject();
+}
+
+TFQtdEtiqueta& CaixaQuantidadeEtiquetas(QWidget* parent)
+{
+    return vcl::ensureForm(FQtdEtiqueta, parent);
+}

@@ -1,0 +1,116 @@
+#include "dialogs/Tfdatahora.h"
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Errors.h"
+#include "platform/vcl/DateEdit.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/PictureButton.h"
+#include "shell/ContextoImpressao.h"
+#include "ui_Tfdatahora.h"
+
+#include <QKeyEvent>
+#include <optional>
+
+Tfdatahora* fdatahora = nullptr;
+
+Tfdatahora::Tfdatahora(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::Tfdatahora)
+{
+    ui->setupUi(this);
+    GroupBox1 = ui->GroupBox1;
+    MaskEdit1 = ui->MaskEdit1;
+    MaskEdit2 = ui->MaskEdit2;
+    GroupBox2 = ui->GroupBox2;
+    edtDataFabricacao = ui->edtDataFabricacao;
+    BitBtn1 = ui->BitBtn1;
+    BitBtn2 = ui->BitBtn2;
+    BitBtn2->setKind(vcl::PictureButton::Cancel);
+    BitBtn1->setKind(vcl::PictureButton::OK);
+    BitBtn1->setText(QStringLiteral("Gravar"));
+    m_topoFabricacao = GroupBox2->y();
+    setFixedSize(size());
+    connect(BitBtn1, &QPushButton::clicked, this, &Tfdatahora::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &Tfdatahora::BitBtn2Click);
+}
+
+Tfdatahora::~Tfdatahora() { delete ui; }
+
+bool Tfdatahora::ModeloDataFabricacao(const QString& modelo)
+{
+    return modelo == QLatin1String("3cm Largura x 2cm Altura = 3 Etiquetas MOD Açougue")
+        || modelo == QLatin1String("11cm Largura x 7cm Altura = Acougue Produto")
+        || modelo == QLatin1String("3cm Largura x 2cm Altura = 3 Etiquetas MOD SIM");
+}
+
+void Tfdatahora::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void Tfdatahora::FormShow()
+{
+    cancelado = true;
+    // The packing date takes the range's place at the top; the range stays where it is for the report.
+    m_soFabricacao = ModeloDataFabricacao(ContextoImpressao.ModeloImpressao);
+    GroupBox1->setEnabled(!m_soFabricacao);
+    GroupBox1->setVisible(!m_soFabricacao);
+    GroupBox2->move(GroupBox2->x(), m_soFabricacao ? 8 : m_topoFabricacao);
+    GroupBox2->raise();
+    (m_soFabricacao ? static_cast<QWidget*>(edtDataFabricacao) : MaskEdit1)->setFocus();
+}
+
+void Tfdatahora::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        BitBtn2Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Tfdatahora::BitBtn1Click()
+{
+    if (m_soFabricacao) {
+        // A label must never carry a blank or impossible packing date.
+        if (!edtDataFabricacao->date().isValid()) {
+            vcl::showMessage(QStringLiteral("Informe uma data de fabricação válida!"));
+            edtDataFabricacao->setFocus();
+            return;
+        }
+        fabricacao = edtDataFabricacao->text();
+    } else {
+        // Both ends are checked before either is stored, so a refused range changes nothing.
+        auto ler = [](QLineEdit* edit) -> std::optional<QDateTime> {
+            try {
+                return rtl::toQDateTime(rtl::strToDateTime(edit->text()));
+            } catch (const rtl::ConvertError& e) {
+                vcl::showMessage(e.message());
+                edit->setFocus();
+                return std::nullopt;
+            }
+        };
+        const auto inicial = ler(MaskEdit1);
+        if (!inicial)
+            return;
+        const auto final_ = ler(MaskEdit2);
+        if (!final_)
+            return;
+        datahorainicial = *inicial;
+        datahorafinal = *final_;
+    }
+    cancelado = false;
+    accept();
+}
+
+void Tfdatahora::BitBtn2Click()
+{
+    cancelado = true;
+    reject();
+}
+
+Tfdatahora& CaixaDataHora(QWidget* parent)
+{
+    return vcl::ensureForm(fdatahora, parent);
+}

@@ -1,0 +1,180 @@
+// The gondola (shelf) labels of 100 x 29 mm: the shop's default model, which picks its layout by barcode
+// length, black background and promotion price, and the further gondola models of the same size.
+#include "dispatch/BlocosGondola.h"
+
+#include "dialogs/MensagemPersonalizada.h"
+#include "dialogs/TFValorEtiqueta.h"
+#include "dispatch/PassoImpressao.h"
+#include "dispatch/rules/EscolhaLayout.h"
+#include "jobs/ConfiguracaoImpressao.h"
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/rtl/Numbers.h"
+#include "platform/vcl/Dialogs.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/EtiquetaLeiPrecificacao.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+namespace blocos {
+
+report::Layout& LayoutJanela(const QString& nome)
+{
+    return report::layout(QStringLiteral("TFImprimeEtiqueta"), nome);
+}
+
+report::Layout& LayoutModelos(const QString& nome)
+{
+    return report::layout(QStringLiteral("TDMModelosEtiqueta"), nome);
+}
+
+int RecalcularTamanhoCodigoBarras(TFImprimeEtiqueta& janela)
+{
+    const QString codigo = janela.ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString();
+    ContextoImpressao.TamanhoCodigoBarras = int(codigo.size());
+    return ContextoImpressao.TamanhoCodigoBarras;
+}
+
+void AbrirCodigoBarrasDoProduto(TFImprimeEtiqueta& janela)
+{
+    const QString codigo = janela.ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString();
+    db::Query& q = *janela.ZQCodigodeBarras;
+    db::Param& p = q.paramByName(QStringLiteral("Pcodigodebarra"));
+    if (q.isActive() && p.value().toString() == codigo)
+        return;
+    q.close();
+    p.setValue(codigo);
+    q.open();
+}
+
+Seguir ImprimirSeHouver(TFImprimeEtiqueta& janela, const QString& nome)
+{
+    if (!nome.isEmpty())
+        PassoImpressaoPadrao(janela, LayoutJanela(nome));
+    return Seguir::Continuar;
+}
+
+} // namespace blocos
+
+using namespace blocos;
+
+Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
+{
+    TContextoImpressao& c = ContextoImpressao;
+    const int tamanho = RecalcularTamanhoCodigoBarras(janela);
+    AbrirCodigoBarrasDoProduto(janela);
+
+    // A shop that does not print products on promotion refuses them whatever the background.
+    const bool promocao = janela.ZQuery1->fieldByName(QStringLiteral("promocao")).asBoolean();
+    if (promocao && ConfiguracaoLigada(QStringLiteral("naoimprimirprodutoetiquetapromocao"))) {
+        vcl::showMessage(QStringLiteral("Esse Produto está em Promoção. Não será possível Imprimir!"));
+        return Seguir::Sair;
+    }
+
+    CaminhoGondola caminho = CaminhoGondola::Normal;
+    int escolhaPreco = 0;
+    if (ConfiguracaoLigada(QStringLiteral("etiquetacomfundopreto"))) {
+        if (!janela.mobile)
+            c.RespostaMensagem = vcl::messageBox(QStringLiteral("Deseja imprimir com fundo preto?"),
+                                                 QStringLiteral("Impressão"), vcl::MB_YESNO | vcl::MB_ICONQUESTION);
+        else
+            c.RespostaMensagem = janela.fundopretomobile ? vcl::IDYES : 3;
+        caminho = c.RespostaMensagem == vcl::IDYES ? CaminhoGondola::FundoPreto : CaminhoGondola::FundoPretoRecusado;
+    } else if (promocao) {
+        escolhaPreco = MensagemPersonalizada(
+            QStringLiteral("Esse Produto está em Promoção, Escolha o preço que será Impresso!"),
+            QStringLiteral("CONFIRMAÇÃO"), QStringLiteral("Impressão"), 2,
+            {QStringLiteral("Promoção"), QStringLiteral("Antigo")});
+        // The question closed without a choice: print nothing rather than a label without a price.
+        if (escolhaPreco != PrecoPromocao && escolhaPreco != PrecoAntigo)
+            return Seguir::Sair;
+    }
+
+    const std::optional<EscolhaGondola> escolha = EscolherLayoutGondola(tamanho, caminho, promocao, escolhaPreco);
+    if (!escolha)
+        return Seguir::Continuar;
+    report::Layout& R = LayoutJanela(escolha->layout);
+    OpcoesPassoImpressao opcoes;
+    if (escolha->TipoPreco) {
+        const int tipo = *escolha->TipoPreco;
+        opcoes.antesDeCadaCopia = [&R, tipo](int) { R.setVariable(QStringLiteral("TipoPreco"), tipo); };
+    }
+    PassoImpressaoPadrao(janela, R, opcoes);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoGondolaLei(TFImprimeEtiqueta& janela)
+{
+    const int tamanho = RecalcularTamanhoCodigoBarras(janela);
+    report::Layout& R = LayoutModelos(LayoutGondolaLei(tamanho));
+    PrepararEtiquetaLeiPrecificacao(janela, R);
+    // Every code of 8 to 14 characters goes on the barcode layout, each in the symbology its length fits.
+    if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode1")))
+        barras->setSymbology(SimbologiaPorTamanho(tamanho));
+    PassoImpressaoPadrao(janela, R);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoGondola10x3MOD7(TFImprimeEtiqueta& janela)
+{
+    TFValorEtiqueta& dialogo = CaixaValorEtiqueta(&janela);
+    dialogo.exec();
+    janela.valoretiquetacb = dialogo.valoretiquetacb;
+    if (dialogo.cancelado)
+        return Seguir::Sair;
+    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiqueta10x3MOD7"));
+    R.setVariable(QStringLiteral("preco"),
+                  rtl::floatToStrF(janela.valoretiquetacb, rtl::FloatFormat::Currency, 8, 2));
+    PassoImpressaoPadrao(janela, R);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoGondolaReduzida(TFImprimeEtiqueta& janela)
+{
+    PassoImpressaoPadrao(janela, LayoutJanela(QStringLiteral("frxREtiquetaGondolaReduzida")));
+    return Seguir::Continuar;
+}
+
+Seguir BlocoGondola10x3MOD8(TFImprimeEtiqueta& janela)
+{
+    PassoImpressaoPadrao(janela, LayoutModelos(QStringLiteral("frxEtiqueta10x3MOD8")));
+    return Seguir::Continuar;
+}
+
+Seguir BlocoGondola10x3MOD9(TFImprimeEtiqueta& janela)
+{
+    report::Layout& R = LayoutModelos(QStringLiteral("frxRSemCBGondolaMOD4"));
+    R.setVariable(QStringLiteral("rodape"), QString());
+    PassoImpressaoPadrao(janela, R);
+    return Seguir::Continuar;
+}
+
+QList<QPair<int, BlocoModelo>> BlocosGondolaOfertaTiras()
+{
+    return {
+        {28, &BlocoTira3x2MOD1},
+        {29, &BlocoTira3x22MOD1},
+        {30, &BlocoTira3x22MOD2Ean13},
+        {31, &BlocoTira3x1MOD1},
+        {32, &BlocoTira3x2DescricaoLogo},
+        {33, &BlocoTira3x2MensagemLogo},
+        {34, &BlocoTira3x2MOD2},
+        {35, &BlocoTira3x22MOD2Code14},
+        {36, &BlocoTira3x2MOD38},
+        {37, &BlocoTira3x2MOD4},
+        {38, &BlocoTira3x2Acougue},
+        {39, &BlocoEtiqueta40x13Mod1},
+        {40, &BlocoEtiqueta40x13Mod2},
+        {41, &BlocoEtiqueta4x4MOD5},
+        {43, &BlocoOfertaMOD7},
+        {44, &BlocoOfertaMOD8},
+        {45, &BlocoOfertaMOD6},
+        {46, &BlocoBlackFriday},
+        {50, &BlocoGondola10x3},
+        {51, &BlocoGondolaLei},
+        {52, &BlocoGondolaLei},
+        {53, &BlocoGondola10x3MOD7},
+        {54, &BlocoGondolaReduzida},
+        {55, &BlocoGondola10x3MOD8},
+        {56, &BlocoGondola10x3MOD9},
+    };
+}

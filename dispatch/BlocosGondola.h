@@ -1,0 +1,60 @@
+// Blocks of the gondola (shelf) labels of 100 x 29 mm, the offer and campaign posters of 105 x 160 mm and
+// the three-across strips and small labels, with the helpers they share. Each block prints the current
+// product of the main window with its model and says whether the chain goes on.
+#pragma once
+
+#include "dispatch/Imprimir.h"
+
+#include <QList>
+#include <QPair>
+
+namespace report {
+class Layout;
+}
+
+// Every block of these groups with its catalogue position (a block serving two names stands at both).
+QList<QPair<int, BlocoModelo>> BlocosGondolaOfertaTiras();
+
+// ---- Gondola labels (BlocosGondola.cpp) ----
+Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela);              // "10cm Largura x 3cm  Altura = 1 Etiqueta"
+Seguir BlocoGondolaLei(TFImprimeEtiqueta& janela);               // "... = Gôndola Lei" and "... Precificação"
+Seguir BlocoGondola10x3MOD7(TFImprimeEtiqueta& janela);          // "... = 1 Et. MOD7": value typed at print time
+Seguir BlocoGondolaReduzida(TFImprimeEtiqueta& janela);          // "... = 1 Et. Reduzida"
+Seguir BlocoGondola10x3MOD8(TFImprimeEtiqueta& janela);          // "10cm Largura x 3cm Altura = 1 Et. MOD8"
+Seguir BlocoGondola10x3MOD9(TFImprimeEtiqueta& janela);          // "10cm Largura x 3cm Altura = 1 Et. MOD9"
+
+// ---- Offer and campaign posters (BlocosOferta.cpp) ----
+Seguir BlocoOfertaMOD7(TFImprimeEtiqueta& janela);
+Seguir BlocoOfertaMOD8(TFImprimeEtiqueta& janela);
+Seguir BlocoOfertaMOD6(TFImprimeEtiqueta& janela);
+Seguir BlocoBlackFriday(TFImprimeEtiqueta& janela);
+
+// ---- Three-across strips and small labels (BlocosTiras.cpp) ----
+Seguir BlocoTira3x2MOD1(TFImprimeEtiqueta& janela);
+Seguir BlocoTira3x22MOD1(TFImprimeEtiqueta& janela);
+Seguir BlocoTira3x22MOD2Ean13(TFImprimeEtiqueta& janela);
+Seguir BlocoTira3x1MOD1(TFImprimeEtiqueta& janela);
+Seguir BlocoTira3x2DescricaoLogo(TFImprimeEtiqueta& janela);
+Seguir BlocoTira3x2MensagemLogo(TFImprimeEtiqueta& janela);
+Seguir BlocoTira3x2MOD2(TFImprimeEtiqueta& janela);
+Seguir BlocoTira3x22MOD2Code14(TFImprimeEtiqueta& janela);
+Seguir BlocoTira3x2MOD38(TFImprimeEtiqueta& janela);
+Seguir BlocoTira3x2MOD4(TFImprimeEtiqueta& janela);
+Seguir BlocoTira3x2Acougue(TFImprimeEtiqueta& janela);
+Seguir BlocoEtiqueta40x13Mod1(TFImprimeEtiqueta& janela);
+Seguir BlocoEtiqueta40x13Mod2(TFImprimeEtiqueta& janela);
+Seguir BlocoEtiqueta4x4MOD5(TFImprimeEtiqueta& janela);
+
+// ---- Shared by the three groups ----
+namespace blocos {
+// A layout of the main window / of the model data module.
+report::Layout& LayoutJanela(const QString& nome);
+report::Layout& LayoutModelos(const QString& nome);
+// `TamanhoCodigoBarras` := length of the current product row's barcode (0 without one); returns it.
+int RecalcularTamanhoCodigoBarras(TFImprimeEtiqueta& janela);
+// Makes the barcode query hold the current row's barcode (the layouts that print from the barcode table
+// read it there); it is only run again when it holds another code.
+void AbrirCodigoBarrasDoProduto(TFImprimeEtiqueta& janela);
+// The standard print step on a main-window layout chosen by length; nothing when `nome` is empty.
+Seguir ImprimirSeHouver(TFImprimeEtiqueta& janela, const QString& nome);
+} // namespace blocos

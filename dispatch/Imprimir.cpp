@@ -1,0 +1,72 @@
+#include "dispatch/Imprimir.h"
+
+#include "dispatch/CatalogoModelos.h"
+#include "jobs/ConfiguracaoImpressao.h"
+#include "platform/db/Error.h"
+#include "platform/vcl/Dialogs.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDespacho, "etiqueta.despacho")
+
+namespace {
+
+// The preamble: the row read again from the database, the product's promotion data, the product found
+// again (the same barcode row when it has several). False when it is no longer there.
+bool prepararProduto(TFImprimeEtiqueta& janela)
+{
+    db::Query& produtos = *janela.ZQuery1;
+    if (!produtos.isActive() || produtos.isEmpty())
+        return false;
+    const qint64 codigo = produtos.fieldByName(QStringLiteral("codproduto")).asInteger();
+    const QVariant barra = produtos.fieldByName(QStringLiteral("codigobarra")).value();
+    try {
+        produtos.refreshRecord();
+    } catch (const db::Error& e) {
+        if (e.kind() != db::Error::Kind::Conflict)
+            throw;
+        return false; // deleted since the list was read
+    }
+    db::Query& promocao = *janela.QProdutosPromocao;
+    promocao.close();
+    promocao.paramByName(QStringLiteral("codproduto")).setValue(codigo);
+    promocao.open();
+    return janela.LocalizarProduto(codigo, barra);
+}
+
+} // namespace
+
+bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
+{
+    // The print context serves one job at a time; a call while another waits in a dialog or preview (the
+    // mobile queue's timer keeps running there) would overwrite it under the running job.
+    TrabalhoImpressao trabalho;
+    if (!trabalho.iniciado()) {
+        qCInfo(lcDespacho) << "impressão pedida durante outra; ignorada";
+        return false;
+    }
+
+    if (!prepararProduto(janela)) {
+        vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
+        return false;
+    }
+    TContextoImpressao& c = ContextoImpressao;
+    if (ConfiguracaoLigada(QStringLiteral("impressaounica")))
+        c.QuantidadeImpressao = 1;
+    c.TamanhoCodigoBarras = imprimi;
+
+    const QHash<int, BlocoModelo>& blocos = BlocosModelos();
+    for (const EntradaCatalogo& entrada : CatalogoModelos()) {
+        if (!entrada.dentroDaOpcaoEtiqueta && entrada.nome == c.ModeloImpressao) {
+            if (const BlocoModelo bloco = blocos.value(entrada.posicao)) {
+                if (bloco(janela) == Seguir::Sair)
+                    return true;
+            }
+        }
+        if (entrada.posicao == PosicaoOpcaoEtiqueta && ChaveOpcaoEtiqueta(janela) == Seguir::Sair)
+            return true;
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+// The label dispatcher: prints the product of the current row of the main window's product list with the
+// model of the print context. After a short preamble (the row read again, the promotion query reopened, the
+// product found again) every model block whose catalogue name equals the model runs, in catalogue order;
+// the label option switch runs for every model at its place. A name without a block prints nothing.
+#pragma once
+
+#include <QHash>
+
+class TFImprimeEtiqueta;
+
+// What a block tells the chain: go on with the next entries, or leave the dispatcher now.
+enum class Seguir { Continuar, Sair };
+
+using BlocoModelo = Seguir (*)(TFImprimeEtiqueta& janela);
+
+// The blocks built so far, by catalogue position (a block serving several names stands at each of them).
+const QHash<int, BlocoModelo>& BlocosModelos();
+// The statement that runs for every model, right after catalogue position PosicaoOpcaoEtiqueta.
+Seguir ChaveOpcaoEtiqueta(TFImprimeEtiqueta& janela);
+
+// Prints or previews the current product. `imprimi` is the length of its barcode (0 when it has none).
+// Returns false when nothing was started: another label job is still running, or the product is gone.
+// Errors of queries, dialogs and layouts reach the caller.
+bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi);

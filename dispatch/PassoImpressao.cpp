@@ -1,0 +1,45 @@
+#include "dispatch/PassoImpressao.h"
+
+#include "dialogs/TFQtdEtiqueta.h"
+#include "jobs/ConfiguracaoImpressao.h"
+#include "platform/report/Layout.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const OpcoesPassoImpressao& opcoes)
+{
+    TContextoImpressao& c = ContextoImpressao;
+    int impressas = 0;
+    if (c.TipoImpressaoAtual == ImpressaoDireta) {
+        if (opcoes.perguntarCopias) {
+            if (janela.mobile)
+                c.QuantidadeImpressao = CopiasPedidoMobile(janela);
+            else if (!ConfiguracaoLigada(QStringLiteral("impressaounica")))
+                CaixaQuantidadeEtiquetas(&janela).exec();
+        }
+        // A count below 1 prints nothing (a negative one would never reach 0), and none is endless.
+        c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
+        while (c.QuantidadeImpressao > 0) {
+            if (opcoes.antesDeCadaCopia)
+                opcoes.antesDeCadaCopia(impressas + 1);
+            R.printOptions().showDialog = false;
+            R.prepare();
+            R.printOptions().printerName = c.ImpressoraImpressao;
+            R.print();
+            ++impressas;
+            if (opcoes.limparCampos)
+                janela.LimpaCampos();
+            --c.QuantidadeImpressao;
+        }
+    }
+    if (c.TipoImpressaoAtual == VisualizarImpressao) {
+        if (opcoes.antesDeCadaCopia)
+            opcoes.antesDeCadaCopia(1);
+        R.printOptions().showDialog = opcoes.dialogoNaVisualizacao;
+        R.showPreview();
+        if (opcoes.limparCampos)
+            janela.LimpaCampos();
+    }
+    return impressas;
+}

@@ -1,0 +1,150 @@
+// The value, message and date dialogs on the offscreen platform: what each hands back on every way it closes,
+// and what it refuses.
+#include "dialogs/TFMensagemEtiqueta.h"
+#include "dialogs/TFValorEtiqueta.h"
+#include "dialogs/Tfdatahora.h"
+#include "platform/vcl/CurrencyEdit.h"
+#include "platform/vcl/DateEdit.h"
+#include "shell/ContextoImpressao.h"
+#include "tests/support/Modal.h"
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using testsupport::ModalAnswerer;
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+TEST(TFValorEtiqueta, OkHandsBackTheValueCancelZeroAndEveryShowStartsEmpty)
+{
+    TFValorEtiqueta& d = CaixaValorEtiqueta();
+    EXPECT_EQ(d.windowTitle(), L("Valor Etiqueta"));
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().typeText(L("12,5")).clickButton(L("OK"));
+        d.exec();
+    }
+    EXPECT_DOUBLE_EQ(d.valoretiquetacb, 12.5);
+    EXPECT_FALSE(d.cancelado);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([](QWidget* w) {
+                EXPECT_TRUE(w->findChild<vcl::CurrencyEdit*>(L("CurrencyEdit1"))->text().isEmpty());
+            })
+            .clickButton(L("Cancelar"));
+        dialogos.expect().clickButton(L("OK"));
+        d.exec();
+        EXPECT_EQ(dialogos.shown().at(1).text, L("Cancelado com Sucesso"));
+    }
+    EXPECT_EQ(d.valoretiquetacb, 0);
+    EXPECT_TRUE(d.cancelado);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().typeText(L("3")).close();
+        d.exec();
+    }
+    EXPECT_TRUE(d.cancelado); // closed with the window's button: not a confirmation
+    delete FValorEtiqueta;
+    EXPECT_EQ(FValorEtiqueta, nullptr);
+}
+
+TEST(TFMensagemEtiqueta, RefusesAnEmptyMessageAndHandsBackLinesWithCrLf)
+{
+    TFMensagemEtiqueta& d = CaixaMensagemEtiqueta();
+    EXPECT_EQ(d.windowTitle(), L("Mensagem Etiqueta"));
+    d.mensagem = L("anterior");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L("Confirmar"));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect()
+            .run([](QWidget* w) { w->findChild<QPlainTextEdit*>(L("edtMensagem"))->setPlainText(L("OFERTA\nDO DIA")); })
+            .clickButton(L("Confirmar"));
+        d.exec();
+        EXPECT_EQ(dialogos.shown().at(1).text, L("Informe uma mensagem!"));
+    }
+    EXPECT_EQ(d.mensagem, L("OFERTA\r\nDO DIA"));
+    EXPECT_FALSE(d.cancelado);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L("Cancelar"));
+        d.exec();
+    }
+    EXPECT_TRUE(d.cancelado);
+    EXPECT_EQ(d.mensagem, L("OFERTA\r\nDO DIA"));
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().pressKey(Qt::Key_Escape);
+        d.exec();
+    }
+    EXPECT_TRUE(d.cancelado);
+    delete FMensagemEtiqueta;
+}
+
+TEST(Tfdatahora, PackingDateModelsAskOnlyTheDateOthersTheRange)
+{
+    Tfdatahora& d = CaixaDataHora();
+    EXPECT_EQ(d.windowTitle(), L("Data/Hora"));
+
+    ContextoImpressao.ModeloImpressao = L("3cm Largura x 2cm Altura = 3 Etiquetas MOD SIM");
+    d.datahorainicial = QDateTime();
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([](QWidget* w) {
+                EXPECT_FALSE(w->findChild<QGroupBox*>(L("GroupBox1"))->isEnabled());
+                EXPECT_EQ(w->findChild<QGroupBox*>(L("GroupBox2"))->y(), 8);
+            })
+            .clickButton(L("Gravar"));
+        dialogos.expect().clickButton(L("OK")); // no date typed
+        dialogos.expect()
+            .run([](QWidget* w) { w->findChild<vcl::DateEdit*>(L("edtDataFabricacao"))->setText(L("05/03/2025")); })
+            .clickButton(L("Gravar"));
+        d.exec();
+    }
+    EXPECT_EQ(d.fabricacao, L("05/03/2025"));
+    EXPECT_FALSE(d.cancelado);
+    EXPECT_FALSE(d.datahorainicial.isValid());
+
+    ContextoImpressao.ModeloImpressao = L("10cm Largura x 3cm  Altura = 1 Etiqueta");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([](QWidget* w) {
+                EXPECT_TRUE(w->findChild<QGroupBox*>(L("GroupBox1"))->isEnabled());
+                w->findChild<QLineEdit*>(L("MaskEdit1"))->setText(L("01/12/2024 08:00:00"));
+                w->findChild<QLineEdit*>(L("MaskEdit2"))->setText(L("31/12/2024 18:30:00"));
+            })
+            .clickButton(L("Gravar"));
+        d.exec();
+    }
+    EXPECT_EQ(d.datahorainicial, QDateTime(QDate(2024, 12, 1), QTime(8, 0)));
+    EXPECT_EQ(d.datahorafinal, QDateTime(QDate(2024, 12, 31), QTime(18, 30)));
+
+    // A final date that is no date stores neither end and keeps the dialog open.
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([](QWidget* w) {
+                w->findChild<QLineEdit*>(L("MaskEdit1"))->setText(L("02/12/2024 08:00:00"));
+                w->findChild<QLineEdit*>(L("MaskEdit2"))->setText(L("31/02/2024 18:30:00"));
+            })
+            .clickButton(L("Gravar"));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect().clickButton(L("Cancelar"));
+        d.exec();
+    }
+    EXPECT_EQ(d.datahorainicial, QDateTime(QDate(2024, 12, 1), QTime(8, 0)));
+    EXPECT_TRUE(d.cancelado);
+    ContextoImpressao = TContextoImpressao();
+    delete fdatahora;
+}
+
+} // namespace

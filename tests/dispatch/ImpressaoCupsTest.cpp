@@ -1,0 +1,103 @@
+// The 6,5 x 1 cm label printed from the main window's "Imprimir" through CUPS to the PDF queue: the page has
+// the layout's size, the product's texts where the layout puts them and a barcode zbar reads back.
+#include "dispatch/BotoesImpressao.h"
+#include "dispatch/CatalogoModelos.h"
+#include "platform/report/LayoutRegistry.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "tests/dispatch/LojaTeste.h"
+#include "tests/platform/report/ReportTestTools.h"
+#include "tests/support/Modal.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using lojateste::Loja;
+
+namespace {
+
+QSet<QString> pdfs(const QString& pasta)
+{
+    QSet<QString> out;
+    for (const QFileInfo& f : QDir(pasta).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        out.insert(f.absoluteFilePath());
+    return out;
+}
+
+// The new PDF whose name holds `titulo`, once cups-pdf has finished writing it.
+QString esperarPdf(const QString& pasta, const QSet<QString>& antes, const QString& titulo)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    qint64 ultimoTamanho = -1;
+    while (relogio.elapsed() < 60000) {
+        for (const QString& f : pdfs(pasta) - antes) {
+            if (!QFileInfo(f).fileName().contains(titulo))
+                continue;
+            const qint64 tamanho = QFileInfo(f).size();
+            if (tamanho > 0 && tamanho == ultimoTamanho && reporttest::pdfPageCount(f) > 0)
+                return f;
+            ultimoTamanho = tamanho;
+        }
+        QThread::msleep(300);
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ImpressaoCups, FirstModelArrivesAtItsSizeWithTextsAndBarcode)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
+    qputenv("CUPS_SERVER", fila.server.toUtf8());
+
+    Loja loja(QStringLiteral("dispatch_cups"));
+    loja.configurar(QStringLiteral("modelo"), Modelo::Etiqueta65x1());
+    loja.configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+    loja.configurar(QStringLiteral("selecaoimpressora"), fila.queue);
+    loja.configurar(QStringLiteral("impressaounica"), true);
+    loja.imprimirDeVerdade();
+    ASSERT_TRUE(loja.irPara(lojateste::CodCafe));
+
+    const QSet<QString> antes = pdfs(fila.outputDir);
+    {
+        testsupport::ModalAnswerer nenhum;
+        loja.janela().BitBtn2Click();
+    }
+    const QString pdf = esperarPdf(fila.outputDir, antes, QStringLiteral("frx65x1"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
+    // 65 x 10 mm = 184.25 x 28.35 pt; the queue's PostScript keeps whole points.
+    const QSizeF tamanho = reporttest::pdfPageSizePt(pdf);
+    EXPECT_NEAR(tamanho.width(), 184.25, 0.6);
+    EXPECT_NEAR(tamanho.height(), 28.35, 0.6);
+
+    // The queue re-encodes the fonts, so compare the ink of each text with the same label drawn here.
+    report::Layout& rotulo = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frx65x1"));
+    const QImage chegou = reporttest::pdfPageImage(pdf, 300);
+    const QImage desenhado = rotulo.renderPage(0, 300);
+    QStringList textos;
+    for (const report::PreparedItem& item : rotulo.preparedReport()->pages.front().items) {
+        if (item.kind != report::ObjectKind::Text || item.text.isEmpty())
+            continue;
+        textos << item.text;
+        SCOPED_TRACE(item.text.toStdString());
+        const QImage a = reporttest::cropMm(chegou, 300, item.rectMm);
+        const QImage b = reporttest::cropMm(desenhado, 300, item.rectMm);
+        EXPECT_GT(reporttest::inkPixels(b), 20);
+        EXPECT_GT(reporttest::inkAgreement(a, b), 0.95);
+        EXPECT_GT(reporttest::inkAgreement(b, a), 0.95);
+    }
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("CAFE TORRADO 500G"), QStringLiteral("Cód.: 101"),
+                                   QStringLiteral("R$ 15,49")}));
+    EXPECT_EQ(reporttest::decode(chegou), QStringList{QStringLiteral("CODE-128:") + lojateste::BarrasCafe});
+    if (!HasFailure())
+        QFile::remove(pdf);
+}

@@ -1,0 +1,322 @@
+// The print road on the real main window over a small shop: the print buttons and the scan fill the print
+// context and reach the dispatcher, the standard print step asks for copies and prints one job per copy on
+// the configured printer (or previews), and the 6,5 x 1 cm label carries the product's texts and barcode.
+#include "dispatch/BotoesImpressao.h"
+#include "dispatch/CatalogoModelos.h"
+#include "dispatch/Imprimir.h"
+#include "dispatch/PassoImpressao.h"
+#include "jobs/ConfiguracaoImpressao.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TFConfiguracao.h"
+#include "tests/dispatch/LojaTeste.h"
+#include "tests/support/Modal.h"
+
+#include <QLineEdit>
+#include <climits>
+#include <gtest/gtest.h>
+
+using lojateste::Loja;
+using testsupport::ModalAnswerer;
+
+namespace {
+
+// A name the settings form offers but no block answers to: the dispatcher runs and prints nothing.
+const QString modeloSemBloco = QStringLiteral("5cm Largura x 7cm Altura = 1 Etiqueta");
+
+class ImpressaoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        loja = std::make_unique<Loja>(QStringLiteral("dispatch_impressao"));
+        loja->configurar(QStringLiteral("modelo"), Modelo::Etiqueta65x1());
+        loja->configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+        loja->configurar(QStringLiteral("selecaoimpressora"), QStringLiteral("Termica-Caixa"));
+        loja->configurar(QStringLiteral("modeloetiquetaoferta"), modeloSemBloco);
+        loja->configurar(QStringLiteral("tipoimpressaooferta"), VisualizarImpressao);
+        loja->configurar(QStringLiteral("selecaoimpressoraoferta"), QStringLiteral("Termica-Ofertas"));
+        // The settings form, when a print button shows it, lists these printers (none missing, no warning).
+        auto* form = new TFConfiguracao(&loja->janela());
+        form->setListaImpressoras([] {
+            return QStringList{QStringLiteral("Termica-Caixa"), QStringLiteral("Termica-Ofertas")};
+        });
+        vcl::bindFormVariable(FConfiguracao, form);
+    }
+    void TearDown() override
+    {
+        vcl::freeForm(FConfiguracao);
+        loja.reset();
+    }
+
+    TFImprimeEtiqueta& janela() { return loja->janela(); }
+    const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobs(); }
+
+    std::unique_ptr<Loja> loja;
+};
+
+} // namespace
+
+TEST_F(ImpressaoTest, PrintButtonsFillTheContextFromTheSettingsAndReachTheDispatcher)
+{
+    struct Caso {
+        BotaoImpressao botao;
+        bool unica;
+        bool configurarAntes;
+        QString modelo, tipo, impressora;
+        int quantidade; // what the button leaves (the previous job left 7)
+    };
+    const Caso casos[] = {
+        {BotaoImpressao::Imprimir, false, false, modeloSemBloco, ImpressaoDireta, "Termica-Caixa", 0},
+        {BotaoImpressao::Imprimir, true, false, modeloSemBloco, ImpressaoDireta, "Termica-Caixa", 1},
+        {BotaoImpressao::Imprimir, false, true, modeloSemBloco, ImpressaoDireta, "Termica-Caixa", 0},
+        {BotaoImpressao::Ofertas, false, false, modeloSemBloco, VisualizarImpressao, "Termica-Ofertas", 7},
+        {BotaoImpressao::Ofertas, true, true, modeloSemBloco, VisualizarImpressao, "Termica-Ofertas", 1},
+        {BotaoImpressao::BlackFriday, false, false, Modelo::BlackFriday(), VisualizarImpressao, "Termica-Ofertas", 7},
+        // With the settings shown first, Black Friday prints with the offer model.
+        {BotaoImpressao::BlackFriday, false, true, modeloSemBloco, VisualizarImpressao, "Termica-Ofertas", 7},
+    };
+    loja->configurar(QStringLiteral("modelo"), modeloSemBloco);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(testing::Message() << int(caso.botao) << " unica=" << caso.unica
+                                        << " configurar=" << caso.configurarAntes);
+        loja->configurar(QStringLiteral("impressaounica"), caso.unica);
+        loja->configurar(QStringLiteral("exibirconfiguracoesantesdeimprimir"), caso.configurarAntes);
+        ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+        ContextoImpressao.QuantidadeImpressao = 7;
+        ContextoImpressao.TamanhoCodigoBarras = -1;
+        janela().campopesquisa = QStringLiteral("descricao");
+
+        ModalAnswerer dialogos;
+        if (caso.configurarAntes)
+            dialogos.expect().expectName(QStringLiteral("FConfiguracao")).close();
+        switch (caso.botao) {
+        case BotaoImpressao::Imprimir:
+            janela().BitBtn2Click();
+            break;
+        case BotaoImpressao::Ofertas:
+            janela().BitBtn4Click();
+            break;
+        case BotaoImpressao::BlackFriday:
+            janela().BitBtn7Click();
+            break;
+        }
+        EXPECT_TRUE(dialogos.done());
+
+        EXPECT_EQ(ContextoImpressao.ModeloImpressao, caso.modelo);
+        EXPECT_EQ(ContextoImpressao.TipoImpressaoAtual, caso.tipo);
+        EXPECT_EQ(ContextoImpressao.ImpressoraImpressao, caso.impressora);
+        EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, caso.quantidade);
+        EXPECT_EQ(ContextoImpressao.QtdDigitos, 13);
+        EXPECT_EQ(ContextoImpressao.TamanhoCodigoBarras, 13); // set by the dispatcher
+        EXPECT_TRUE(trabalhos().empty());
+    }
+    // The search kind was saved once, the first time it differed.
+    EXPECT_EQ(loja->conexao().selectValue(QStringLiteral("SELECT ultimapesquisa FROM imprimeetiqueta")).toString(),
+              QStringLiteral("descricao"));
+}
+
+TEST_F(ImpressaoTest, ProductWithoutBarcodeGivesLengthZero)
+{
+    loja->configurar(QStringLiteral("modelo"), modeloSemBloco);
+    ASSERT_TRUE(loja->irPara(lojateste::CodSemBarras));
+    janela().BitBtn2Click();
+    EXPECT_EQ(ContextoImpressao.QtdDigitos, 0);
+    EXPECT_EQ(ContextoImpressao.TamanhoCodigoBarras, 0);
+}
+
+TEST_F(ImpressaoTest, VanishedProductSaysSoAndPrintsNothing)
+{
+    ASSERT_TRUE(loja->irPara(lojateste::CodArroz));
+    loja->conexao().execute(QStringLiteral("DELETE FROM codigobarra WHERE codproduto = 102"));
+    loja->conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto = 102"));
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        janela().BitBtn2Click();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
+        EXPECT_TRUE(trabalhos().empty());
+    }
+
+    // The dispatcher itself finds the row gone when it reads it again.
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    loja->conexao().execute(
+        QStringLiteral("UPDATE codigobarra SET codigobarra = '7890000000024' WHERE codproduto = 101"));
+    ContextoImpressao.ModeloImpressao = Modelo::Etiqueta65x1();
+    ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
+    ModalAnswerer outra;
+    outra.expect().clickButton(QStringLiteral("OK"));
+    EXPECT_FALSE(janela().Imprimir(13));
+    ASSERT_EQ(outra.shown().size(), 1);
+    EXPECT_EQ(outra.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
+    EXPECT_TRUE(trabalhos().empty());
+}
+
+TEST_F(ImpressaoTest, FirstModelPrintsOneJobPerCopyOnTheConfiguredPrinter)
+{
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    janela().Edit4->setText(QStringLiteral("CAFE"));
+    ModalAnswerer dialogos;
+    dialogos.expect()
+        .expectName(QStringLiteral("FQtdEtiqueta"))
+        .typeText(QStringLiteral("3"))
+        .clickButton(QStringLiteral("OK"));
+    janela().BitBtn2Click();
+    ASSERT_TRUE(dialogos.done());
+
+    ASSERT_EQ(trabalhos().size(), 3u);
+    for (const report::RecordedJob& job : trabalhos()) {
+        EXPECT_EQ(job.kind, report::JobKind::Print);
+        EXPECT_EQ(job.layoutName, QStringLiteral("frx65x1"));
+        EXPECT_EQ(job.printerName, QStringLiteral("Termica-Caixa"));
+        EXPECT_FALSE(job.showDialog);
+        ASSERT_EQ(job.pages.size(), 1u);
+        const report::RecordedPage& page = job.pages.front();
+        EXPECT_EQ(page.sizeMm, QSizeF(65, 10));
+        ASSERT_TRUE(page.find(QStringLiteral("MemoDescricao")));
+        EXPECT_EQ(page.find(QStringLiteral("MemoDescricao"))->text, QStringLiteral("CAFE TORRADO 500G"));
+        EXPECT_EQ(page.find(QStringLiteral("MemoCodigo"))->text, QStringLiteral("Cód.: 101"));
+        EXPECT_EQ(page.find(QStringLiteral("MemoPreco"))->text, QStringLiteral("R$ 15,49"));
+        EXPECT_EQ(page.find(QStringLiteral("BarCode1"))->barcodeData, lojateste::BarrasCafe);
+        EXPECT_TRUE(page.find(QStringLiteral("BarCode1"))->barcodeError.isEmpty());
+    }
+    EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
+    EXPECT_TRUE(janela().Edit4->text().isEmpty()); // cleared after the job, ready for the next scan
+}
+
+TEST_F(ImpressaoTest, FirstModelPreviewsOnceWithoutAskingForCopies)
+{
+    loja->configurar(QStringLiteral("tipoimpressao"), VisualizarImpressao);
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    ModalAnswerer nenhum;
+    janela().BitBtn2Click();
+    ASSERT_EQ(trabalhos().size(), 1u);
+    EXPECT_EQ(trabalhos().front().kind, report::JobKind::Preview);
+    EXPECT_TRUE(trabalhos().front().showDialog);
+    EXPECT_EQ(trabalhos().front().pages.front().find(QStringLiteral("MemoDescricao"))->text,
+              QStringLiteral("CAFE TORRADO 500G"));
+}
+
+TEST_F(ImpressaoTest, CopiesBelowOneOrCancelledPrintNothingAndKeepTheSearch)
+{
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    janela().Edit4->setText(QStringLiteral("CAFE"));
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().typeText(QStringLiteral("0")).clickButton(QStringLiteral("OK"));
+        janela().BitBtn2Click();
+    }
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("Cancelar"));
+        dialogos.expect().clickButton(QStringLiteral("OK")); // "Cancelado com Sucesso"
+        janela().BitBtn2Click();
+        EXPECT_TRUE(dialogos.done());
+    }
+    EXPECT_TRUE(trabalhos().empty());
+    EXPECT_EQ(janela().Edit4->text(), QStringLiteral("CAFE"));
+
+    // A count from elsewhere below 1 never loops.
+    ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
+    for (int n : {0, -1, INT_MIN}) {
+        ContextoImpressao.QuantidadeImpressao = n;
+        OpcoesPassoImpressao semPerguntar;
+        semPerguntar.perguntarCopias = false;
+        EXPECT_EQ(PassoImpressaoPadrao(janela(),
+                                       report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frx65x1")),
+                                       semPerguntar),
+                  0);
+        EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
+    }
+    EXPECT_TRUE(trabalhos().empty());
+}
+
+TEST(LimitarCopias, BelowOneIsNothingAndHugeIsCut)
+{
+    const std::pair<int, int> casos[] = {{INT_MIN, 0}, {-3, 0},       {0, 0},         {1, 1},
+                                         {9999, 9999}, {10000, 9999}, {INT_MAX, 9999}};
+    for (const auto& [pedido, esperado] : casos)
+        EXPECT_EQ(LimitarCopias(pedido), esperado) << pedido;
+}
+
+TEST_F(ImpressaoTest, SinglePrintingPrintsOnceWithoutDialogAndUnknownModelsNothing)
+{
+    loja->configurar(QStringLiteral("impressaounica"), true);
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    {
+        ModalAnswerer nenhum;
+        janela().BitBtn2Click();
+    }
+    EXPECT_EQ(trabalhos().size(), 1u);
+
+    // One blank less before "Altura" is not the model: nothing printed, nothing said.
+    loja->configurar(QStringLiteral("modelo"), QStringLiteral("6,5cm Largura x 1cm Altura = 1 Etiqueta"));
+    ModalAnswerer nenhum;
+    janela().BitBtn2Click();
+    EXPECT_EQ(trabalhos().size(), 1u);
+}
+
+TEST_F(ImpressaoTest, ADispatchWhileAnotherJobRunsStartsNothing)
+{
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    ContextoImpressao.ModeloImpressao = Modelo::Etiqueta65x1();
+    ContextoImpressao.TipoImpressaoAtual = VisualizarImpressao;
+    {
+        TrabalhoImpressao outro;
+        ModalAnswerer nenhum;
+        EXPECT_FALSE(janela().Imprimir(13));
+    }
+    EXPECT_TRUE(trabalhos().empty());
+    EXPECT_TRUE(janela().Imprimir(13));
+    EXPECT_EQ(trabalhos().size(), 1u);
+}
+
+TEST_F(ImpressaoTest, ScanPrintsOnceInDirectMode)
+{
+    ASSERT_TRUE(loja->irPara(lojateste::CodArroz));
+    janela().Edit3->setText(lojateste::BarrasCafe);
+    ModalAnswerer dialogos;
+    dialogos.expect()
+        .expectName(QStringLiteral("FQtdEtiqueta"))
+        .typeText(QStringLiteral("2"))
+        .clickButton(QStringLiteral("OK"));
+    janela().Edit3Exit();
+    ASSERT_TRUE(dialogos.done());
+
+    ASSERT_EQ(trabalhos().size(), 2u);
+    EXPECT_EQ(trabalhos().front().pages.front().find(QStringLiteral("BarCode1"))->barcodeData, lojateste::BarrasCafe);
+    EXPECT_EQ(ContextoImpressao.TamanhoCodigoBarras, 13);
+    // The edit is empty after the job, so leaving it again prints nothing more.
+    EXPECT_TRUE(janela().Edit3->text().isEmpty());
+    janela().Edit3Exit();
+    EXPECT_EQ(trabalhos().size(), 2u);
+}
+
+TEST_F(ImpressaoTest, ScanOutsideDirectModeOrByAlternativeCodeOnlyFindsTheProduct)
+{
+    struct Caso {
+        bool alternativo;
+        QString tipo;
+        QString lido;
+        int produto; // where the list ends up
+    };
+    const Caso casos[] = {
+        {false, VisualizarImpressao, QStringLiteral("7890000000017"), lojateste::CodAlternativo},
+        {true, ImpressaoDireta, QStringLiteral("ALT-104"), lojateste::CodAlternativo},
+        {false, ImpressaoDireta, QStringLiteral("0000000000000"), lojateste::CodCafe}, // unknown: nothing at all
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.lido.toStdString());
+        loja->configurar(QStringLiteral("utilizarpesquisacodalternativoa"), caso.alternativo);
+        loja->configurar(QStringLiteral("tipoimpressao"), caso.tipo);
+        ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+        janela().Edit3->setText(caso.lido);
+        ModalAnswerer nenhum;
+        janela().Edit3Exit();
+        EXPECT_TRUE(trabalhos().empty());
+        EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), caso.produto);
+    }
+}

@@ -1,0 +1,446 @@
+// The gondola, offer and strip blocks on a real main window over a scratch shop database: what each path
+// asks, which layout it prints with which variables (recording sink), and what it refuses.
+#include "dispatch/BlocosGondola.h"
+#include "dialogs/TFMensagemEtiqueta.h"
+#include "dialogs/TFValorEtiqueta.h"
+#include "platform/report/Layout.h"
+#include "platform/report/PrintSink.h"
+#include "platform/report/RecordingSink.h"
+#include "platform/vcl/CurrencyEdit.h"
+#include "shell/AtualizacaoBanco.h"
+#include "shell/ConfiguracaoEtiqueta.h"
+#include "shell/ContextoAplicacao.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TFImprimeEtiqueta.h"
+#include "tests/shell/BancoTeste.h"
+#include "tests/support/Modal.h"
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+
+using testsupport::ModalAnswerer;
+using testsupport::ScratchDatabase;
+using testsupport::ServerKind;
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+const char* const Produtos = R"(
+INSERT INTO produto (codproduto, descricao, preco, unidademedida, valor_gramatura) VALUES
+ (101, 'ARROZ TIPO 1 SEM CODIGO', 10, 'KG', ''),
+ (102, 'FEIJAO CARIOCA 1KG', 8.5, 'UN', ''),
+ (103, 'CAFE TORRADO 500G', 15.9, 'G', '500'),
+ (104, 'CAFE EM PROMOCAO 250G', 12.9, 'UN', ''),
+ (105, 'OLEO DE SOJA 900ML', 7.49, 'ML', '900'),
+ (106, 'CAIXA LEITE 12 UN', 59.9, 'CX', ''),
+ (107, 'SABAO EM PO 1KG', 3.2, 'UN', ''),
+ (108, 'BALA SEM CODIGO EM PROMOCAO', 5, 'UN', '');
+INSERT INTO codigobarra (codproduto, codigobarra) VALUES
+ (102, '96385074'), (103, '7891234567895'), (104, '7896004000015'), (105, '1234567890'), (106, '17891234567892'),
+ (107, '036000291452');
+INSERT INTO promocao (codpromocao, descricao) VALUES (1, 'Semana');
+INSERT INTO promocaoproduto (codpromocao, codproduto, precoantigo, precopromocao) VALUES
+ (1, 104, 14.9, 12.9), (1, 108, 6, 5), (1, 102, 9.5, 8.5);
+SELECT setval('produto_codproduto_seq', 1000);
+)";
+
+class BlocosGondolaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::postgresServer())
+            return;
+        banco = new ScratchDatabase(ServerKind::Postgres, QStringLiteral("dispatch_gondola"));
+        bancoteste::carregarEsquemaLoja(*banco);
+        auto conexao = bancoteste::conectar(*banco);
+        const ResultadoAtualizacao r = AtualizarBancoDeDados(*conexao, AtualizacoesPrograma());
+        ASSERT_NE(r.situacao, ResultadoAtualizacao::Situacao::Falhou) << r.motivo.toStdString();
+        banco->exec(QString::fromUtf8(Produtos));
+    }
+    static void TearDownTestSuite()
+    {
+        delete banco;
+        banco = nullptr;
+    }
+
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        contexto = std::make_unique<ContextoAplicacao>();
+        contexto->ZConnection1.setSettings(bancoteste::configuracoes(*banco));
+        contexto->ZConnection1.open();
+        configurar(L("impressaounica = true, etiquetacomfundopreto = false, naoimprimirprodutoetiquetapromocao = "
+                     "false, imagemproduto = ''"));
+        janela = std::make_unique<TFImprimeEtiqueta>(contexto.get());
+        janela->AbrirListaProdutos();
+        recorder = std::make_unique<report::ScopedJobRecorder>(&sink);
+        ContextoImpressao = TContextoImpressao();
+        ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
+        ContextoImpressao.ImpressoraImpressao = L("Argox");
+    }
+    void TearDown() override
+    {
+        recorder.reset();
+        janela.reset();
+        contexto.reset();
+        ContextoImpressao = TContextoImpressao();
+    }
+
+    void configurar(const QString& atribuicoes)
+    {
+        AbrirConfiguracaoEtiqueta(contexto->tabimprimeetiqueta); // a new shop gets its settings row here
+        contexto->ZConnection1.execute(L("UPDATE imprimeetiqueta SET ") + atribuicoes);
+        AbrirConfiguracaoEtiqueta(contexto->tabimprimeetiqueta);
+    }
+
+    // Product 100 + `codigo` current, one copy to print (single printing), as the dispatcher's preamble leaves it.
+    void produto(int codigo, const char* modelo)
+    {
+        ASSERT_TRUE(janela->LocalizarProduto(100 + codigo, QVariant()));
+        ContextoImpressao.ModeloImpressao = L(modelo);
+        ContextoImpressao.QuantidadeImpressao = 1;
+        ContextoImpressao.TamanhoCodigoBarras =
+            int(janela->ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString().size());
+        sink.clear();
+    }
+
+    QStringList impressos() const
+    {
+        QStringList nomes;
+        for (const report::RecordedJob& j : sink.jobs())
+            nomes << j.layoutName;
+        return nomes;
+    }
+
+    static inline ScratchDatabase* banco = nullptr;
+    std::unique_ptr<ContextoAplicacao> contexto;
+    std::unique_ptr<TFImprimeEtiqueta> janela;
+    report::RecordingSink sink;
+    std::unique_ptr<report::ScopedJobRecorder> recorder;
+};
+
+const char* const Gondola = "10cm Largura x 3cm  Altura = 1 Etiqueta";
+
+TEST_F(BlocosGondolaTest, GondolaLayoutByLengthBackgroundAndPromotionAnswer)
+{
+    struct Caso {
+        int produto;
+        bool fundoPreto;
+        const char* respostaFundo; // button pressed in the black-background question, "" = not asked
+        const char* respostaPreco; // button pressed in the promotion question, "" = not asked
+        const char* layout;        // "" = nothing printed
+        int tipoPreco;             // -1 = not looked at
+    };
+    const Caso casos[] = {
+        {1, false, "", "", "frxRSemCBGondola2", -1},
+        {8, false, "", "Promoção", "frxRSemCBGondola", 1},
+        {8, false, "", "Antigo", "frxRSemCBGondola", 2},
+        {2, false, "", "Antigo", "frxREAN8Gondola", 1},
+        {7, false, "", "", "frxREAN12Gondola", -1},
+        {3, false, "", "", "frxREAN13Gondola", 0},
+        {4, false, "", "Promoção", "frxREAN13Gondola", 1},
+        {4, false, "", "Antigo", "frxREAN13Gondola", 2},
+        {6, false, "", "", "frxREAN14Gondola", -1},
+        {5, false, "", "", "", -1},
+        {1, true, "Sim", "", "frxRSemCBGondolaMOD02", -1},
+        {2, true, "Sim", "", "frxREAN8GondolaMOD02", -1},
+        {7, true, "Sim", "", "frxREAN12GondolaMOD2", -1},
+        {4, true, "Sim", "", "frxREAN13GondolaMOD2", -1},
+        {6, true, "Sim", "", "frxREAN14GondolaMOD02", -1},
+        {8, true, "Não", "", "frxRSemCBGondola", 0},
+        {4, true, "Não", "", "frxREAN13Gondola", 0},
+        {5, true, "Sim", "", "", -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.produto << " fundo " << c.fundoPreto << " " << c.respostaPreco);
+        configurar(c.fundoPreto ? L("etiquetacomfundopreto = true") : L("etiquetacomfundopreto = false"));
+        produto(c.produto, Gondola);
+        // A stale value must never decide: the block sets it on every path that reads it.
+        report::Layout& r13 = blocos::LayoutJanela(L("frxREAN13Gondola"));
+        r13.setVariable(L("TipoPreco"), 7);
+        blocos::LayoutJanela(L("frxRSemCBGondola")).setVariable(L("TipoPreco"), 7);
+        {
+            ModalAnswerer dialogos;
+            if (*c.respostaFundo)
+                dialogos.expect().clickButton(L(c.respostaFundo));
+            if (*c.respostaPreco)
+                dialogos.expect().clickButton(L(c.respostaPreco));
+            EXPECT_EQ(BlocoGondola10x3(*janela), Seguir::Continuar);
+            if (*c.respostaFundo) {
+                ASSERT_GE(dialogos.shown().size(), 1);
+                EXPECT_EQ(dialogos.shown().at(0).text, L("Deseja imprimir com fundo preto?"));
+                EXPECT_EQ(dialogos.shown().at(0).windowTitle, L("Impressão"));
+            }
+            if (*c.respostaPreco) {
+                EXPECT_EQ(dialogos.shown().back().text,
+                          L("Esse Produto está em Promoção, Escolha o preço que será Impresso!"));
+            }
+        }
+        if (!*c.layout) {
+            EXPECT_TRUE(sink.jobs().empty());
+            continue;
+        }
+        ASSERT_EQ(impressos(), QStringList{L(c.layout)});
+        EXPECT_EQ(sink.jobs()[0].printerName, L("Argox"));
+        EXPECT_EQ(sink.jobs()[0].copies, 1);
+        if (c.tipoPreco >= 0) {
+            EXPECT_EQ(blocos::LayoutJanela(L(c.layout)).variable(L("TipoPreco")).toInt(), c.tipoPreco);
+        }
+        EXPECT_EQ(ContextoImpressao.TamanhoCodigoBarras,
+                  int(janela->ZQuery1->fieldByName(L("codigobarra")).asString().size()));
+    }
+}
+
+TEST_F(BlocosGondolaTest, ProductsOnPromotionAreRefusedWhenTheShopSaysSoWhateverTheBackground)
+{
+    for (const char* fundo : {"false", "true"}) {
+        SCOPED_TRACE(fundo);
+        configurar(L("naoimprimirprodutoetiquetapromocao = true, etiquetacomfundopreto = ") + L(fundo));
+        produto(4, Gondola);
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L("OK"));
+        EXPECT_EQ(BlocoGondola10x3(*janela), Seguir::Sair);
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        EXPECT_EQ(dialogos.shown().at(0).text, L("Esse Produto está em Promoção. Não será possível Imprimir!"));
+        EXPECT_TRUE(sink.jobs().empty());
+    }
+    // A product that is not on promotion prints as usual.
+    configurar(L("etiquetacomfundopreto = false"));
+    produto(3, Gondola);
+    ModalAnswerer nenhum;
+    BlocoGondola10x3(*janela);
+    EXPECT_EQ(impressos(), QStringList{L("frxREAN13Gondola")});
+}
+
+TEST_F(BlocosGondolaTest, PromotionQuestionClosedWithoutAnswerPrintsNothing)
+{
+    produto(4, Gondola);
+    ModalAnswerer dialogos;
+    dialogos.expect().close();
+    EXPECT_EQ(BlocoGondola10x3(*janela), Seguir::Sair);
+    EXPECT_TRUE(sink.jobs().empty());
+}
+
+TEST_F(BlocosGondolaTest, ShelfLawLabelPricePerUnitAndBarcodeOfEveryLength)
+{
+    struct Caso {
+        int produto;
+        const char* layout;
+        const char* porUnidade;
+        const char* total;
+        const char* simbologia;
+    };
+    const Caso casos[] = {
+        {3, "frxRGondolaLeiPrecificacaoEAN13", "Preço por Kg: R$ 31,80", "R$ 15,90", "ean13"},
+        {5, "frxRGondolaLeiPrecificacaoEAN13", "Preço por Litro: R$ 8,32", "R$ 7,49", "code128"},
+        {2, "frxRGondolaLeiPrecificacaoEAN13", "Preço por Unidade: R$ 8,50", "R$ 8,50", "ean8"},
+        {6, "frxRGondolaLeiPrecificacaoEAN13", "Preço por CX: R$ 59,90", "R$ 59,90", "code128c"},
+        {1, "frxRGondolaLeiPrecificacaoSemCB", "Preço por Kg: R$ 10,00", "R$ 10,00", ""},
+    };
+    for (const char* modelo : {"10cm Largura x 3cm  Altura = Gôndola Lei",
+                               "10cm Largura x 3cm  Altura = Gôndola Lei Precificação"}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(testing::Message() << modelo << " " << c.produto);
+            produto(c.produto, modelo);
+            ContextoImpressao.TamanhoCodigoBarras = 99; // the caller's length is not looked at
+            ModalAnswerer nenhum;
+            BlocoGondolaLei(*janela);
+            ASSERT_EQ(impressos(), QStringList{L(c.layout)});
+            const report::RecordedPage& p = sink.jobs()[0].pages.at(0);
+            EXPECT_EQ(p.find(L("MemoPrecoUnidade"))->text, L(c.porUnidade));
+            EXPECT_EQ(p.find(L("MemoPreco"))->text, L(c.total));
+            EXPECT_EQ(p.find(L("MemoDescricao"))->text, janela->ZQuery1->fieldByName(L("descricao")).asString());
+            if (*c.simbologia) {
+                EXPECT_EQ(p.find(L("BarCode1"))->symbology, L(c.simbologia));
+                EXPECT_TRUE(p.find(L("BarCode1"))->barcodeError.isEmpty()) << p.find(L("BarCode1"))->barcodeError.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(BlocosGondolaTest, TypedValueLabelPrintsTheValueAndNothingAfterCancel)
+{
+    produto(3, "10cm Largura x 3cm  Altura = 1 Et. MOD7");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(L("FValorEtiqueta")).typeText(L("12,5")).clickButton(L("OK"));
+        BlocoGondola10x3MOD7(*janela);
+    }
+    ASSERT_EQ(impressos(), QStringList{L("frxEtiqueta10x3MOD7")});
+    EXPECT_EQ(sink.jobs()[0].pages.at(0).find(L("MemoPreco"))->text, L("R$ 12,50"));
+    EXPECT_DOUBLE_EQ(janela->valoretiquetacb, 12.5);
+
+    produto(3, "10cm Largura x 3cm  Altura = 1 Et. MOD7");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L("Cancelar"));
+        dialogos.expect().clickButton(L("OK")); // "Cancelado com Sucesso"
+        EXPECT_EQ(BlocoGondola10x3MOD7(*janela), Seguir::Sair);
+        EXPECT_EQ(dialogos.shown().at(1).text, L("Cancelado com Sucesso"));
+    }
+    EXPECT_TRUE(sink.jobs().empty());
+    EXPECT_EQ(janela->valoretiquetacb, 0);
+}
+
+TEST_F(BlocosGondolaTest, StripsRefuseOrSkipBarcodesOfTheWrongLength)
+{
+    // 3 x 2,2 cm MOD 1 prints only 13-digit codes and says so.
+    for (int p : {1, 2, 6, 7}) {
+        SCOPED_TRACE(p);
+        produto(p, "3cm Largura x 2,2cm Altura = 3 Etiquetas MOD 1");
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L("OK"));
+        EXPECT_EQ(BlocoTira3x22MOD1(*janela), Seguir::Sair);
+        EXPECT_EQ(dialogos.shown().at(0).text,
+                  L("Impossível imprimir, etiqueta configurada para código de barras de 13 dígitos!"));
+        EXPECT_TRUE(sink.jobs().empty());
+    }
+    produto(3, "3cm Largura x 2,2cm Altura = 3 Etiquetas MOD 1");
+    {
+        ModalAnswerer nenhum;
+        BlocoTira3x22MOD1(*janela);
+    }
+    EXPECT_EQ(impressos(), QStringList{L("frx3x220_3Etiquetas_EAN13")});
+
+    // 3 x 2,2 cm MOD 2: its two blocks print 13 and 14 digits, anything else silently nothing.
+    const std::pair<int, const char*> pares[] = {
+        {3, "frx3cmx220_EtiquetasMod2"}, {6, "frx3x320cm143por1MOD2"}, {2, ""}, {1, ""}};
+    for (const auto& [p, layout] : pares) {
+        SCOPED_TRACE(p);
+        produto(p, "3cm Largura x 2,2cm Altura = 3 Etiquetas MOD 2");
+        ContextoImpressao.TamanhoCodigoBarras = 0; // recomputed by the first block, read by the second
+        ModalAnswerer nenhum;
+        BlocoTira3x22MOD2Ean13(*janela);
+        BlocoTira3x22MOD2Code14(*janela);
+        EXPECT_EQ(impressos(), *layout ? QStringList{L(layout)} : QStringList{});
+    }
+
+    // 3 x 2 cm MOD 1 by length, no layout without barcode.
+    const std::pair<int, const char*> mod1[] = {{2, "frxREan83por1"}, {7, "frxREan123por1"}, {3, "frxREan133por1"},
+                                                {6, "frxREan143por1"}, {1, ""}, {5, ""}};
+    for (const auto& [p, layout] : mod1) {
+        SCOPED_TRACE(p);
+        produto(p, "3cm Largura x 2cm Altura = 3 Etiquetas MOD 1");
+        ModalAnswerer nenhum;
+        BlocoTira3x2MOD1(*janela);
+        EXPECT_EQ(impressos(), *layout ? QStringList{L(layout)} : QStringList{});
+        if (*layout) {
+            const report::RecordedPage& pg = sink.jobs()[0].pages.at(0);
+            for (const char* b : {"BarCode1", "BarCode2", "BarCode3"}) {
+                const report::RecordedObject* barras = pg.find(L(b));
+                ASSERT_NE(barras, nullptr) << b;
+                EXPECT_TRUE(barras->barcodeError.isEmpty()) << b << barras->barcodeError.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(BlocosGondolaTest, MessageLabelsFontSizeByLengthAndCancel)
+{
+    const std::pair<const char*, int> casos[] = {
+        {"OFERTA", 14}, {"PROMOCAO DIA", 11}, {"Promocao dia", 14}, {"LEVE 3 PAGUE 2 HOJE!", 7}};
+    for (const auto& [texto, tamanho] : casos) {
+        SCOPED_TRACE(texto);
+        produto(3, "3cm Largura x 2cm Altura = 3 Mensagem c. Logo");
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(L("FMensagemEtiqueta")).run([t = L(texto)](QWidget* d) {
+            d->findChild<QPlainTextEdit*>(L("edtMensagem"))->setPlainText(t);
+        }).clickButton(L("Confirmar"));
+        EXPECT_EQ(BlocoTira3x2MensagemLogo(*janela), Seguir::Continuar);
+        ASSERT_EQ(impressos(), QStringList{L("frxR3por2MsgLogo")});
+        report::Layout& r = blocos::LayoutJanela(L("frxR3por2MsgLogo"));
+        for (const char* m : {"msg1", "msg2", "msg3"}) {
+            EXPECT_EQ(r.object(L(m)).fontSize(), tamanho);
+            EXPECT_EQ(sink.jobs()[0].pages.at(0).find(L(m))->text, L(texto));
+        }
+        EXPECT_EQ(janela->mensagem, L(texto));
+        EXPECT_FALSE(janela->cancelado);
+    }
+
+    produto(3, "3cm Largura x 2cm Altura = 3 Mensagem c. Logo");
+    ModalAnswerer dialogos;
+    dialogos.expect().clickButton(L("Cancelar"));
+    dialogos.expect().clickButton(L("OK"));
+    EXPECT_EQ(BlocoTira3x2MensagemLogo(*janela), Seguir::Sair);
+    EXPECT_EQ(dialogos.shown().at(1).text, L("Operação cancelada!"));
+    EXPECT_TRUE(janela->cancelado);
+    EXPECT_TRUE(sink.jobs().empty());
+}
+
+TEST_F(BlocosGondolaTest, CampaignPosterQuestionsPrintOneJobWithTheCopiesCount)
+{
+    configurar(L("impressaounica = false"));
+    produto(3, "10,5cm Largura x 16cm Altura = 1 Etiqueta BF");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(L("FQtdEtiqueta")).typeText(L("3")).clickButton(L("OK"));
+        dialogos.expect().clickButton(L("Sim"));
+        EXPECT_EQ(BlocoBlackFriday(*janela), Seguir::Sair);
+        EXPECT_EQ(dialogos.shown().at(1).text, L("Deseja Imprimir Etiqueta Black Friday?"));
+        EXPECT_EQ(dialogos.shown().at(1).windowTitle, L("Confirmar "));
+    }
+    ASSERT_EQ(impressos(), QStringList{L("frxReportBlackFriday")});
+    EXPECT_EQ(sink.jobs()[0].copies, 3);
+
+    // Every answer No: the questions end, nothing printed.
+    produto(3, "10,5cm Largura x 16cm Altura = 1 Etiqueta BF");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().typeText(L("1")).clickButton(L("OK"));
+        for (int i = 0; i < 4; ++i)
+            dialogos.expect().clickButton(L("Não"));
+        EXPECT_EQ(BlocoBlackFriday(*janela), Seguir::Continuar);
+    }
+    EXPECT_TRUE(sink.jobs().empty());
+
+    // Preview with a free text in lower case: previewed in capitals on the chosen background.
+    ContextoImpressao.TipoImpressaoAtual = VisualizarImpressao;
+    produto(3, "10,5cm Largura x 16cm Altura = 1 Etiqueta BF");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L("Não"));
+        dialogos.expect().clickButton(L("Sim"));
+        dialogos.expect().clickButton(L("Sim"));
+        dialogos.expect().expectName(L("InputBox")).typeText(L("queima de estoque")).clickButton(L("OK"));
+        EXPECT_EQ(BlocoBlackFriday(*janela), Seguir::Sair);
+    }
+    ASSERT_EQ(impressos(), QStringList{L("frxReportBlackFridayMOD2")});
+    EXPECT_EQ(sink.jobs()[0].kind, report::JobKind::Preview);
+    EXPECT_EQ(sink.jobs()[0].pages.at(0).find(L("Memo1"))->text, L("QUEIMA DE ESTOQUE"));
+    EXPECT_EQ(janela->campolivreetiqueta, L("queima de estoque"));
+}
+
+TEST_F(BlocosGondolaTest, OfferPosterByCallerLengthAndLogoFromSettings)
+{
+    const std::pair<int, const char*> casos[] = {{1, "frxRSemCBGondola"}, {2, "frxREan83por1MOD6"},
+                                                 {7, "frxREAN123POR1MOD6"}, {3, "frxREAN133POR1MOD6"},
+                                                 {6, "frxREan143por1MOD6"}, {5, ""}};
+    for (const auto& [p, layout] : casos) {
+        SCOPED_TRACE(p);
+        produto(p, "10,5cm Largura x 16cm Altura = 1 Etiqueta MOD 6");
+        ModalAnswerer nenhum;
+        BlocoOfertaMOD6(*janela);
+        EXPECT_EQ(impressos(), *layout ? QStringList{L(layout)} : QStringList{});
+    }
+
+    // An unreadable logo is a clear error naming the file; an empty column prints without a logo.
+    configurar(L("logoetiquetamod7oferta = '/nao/existe/logo.png'"));
+    produto(3, "10,5cm Largura x 16cm Altura = 1 Etiqueta MOD 7");
+    ModalAnswerer nenhum;
+    try {
+        BlocoOfertaMOD7(*janela);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(L("/nao/existe/logo.png")), -1) << e.what();
+    }
+    EXPECT_TRUE(sink.jobs().empty());
+    configurar(L("logoetiquetamod7oferta = ''"));
+    produto(3, "10,5cm Largura x 16cm Altura = 1 Etiqueta MOD 7");
+    BlocoOfertaMOD7(*janela);
+    EXPECT_EQ(impressos(), QStringList{L("frxEtiquetaOfertaMod7")});
+}
+
+} // namespace

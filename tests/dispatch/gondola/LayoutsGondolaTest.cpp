@@ -1,0 +1,300 @@
+// Every layout of the gondola, offer and strip labels, as a shop prints it: at its catalogue page size, from
+// products of the demo shop through the render-layout tool, every barcode read back by zbar from a 203 dpi
+// raster, and no text cut or overlapping another object at any description length up to the column's 120
+// characters.
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/MemoryDataSource.h"
+#include "platform/report/PageRenderer.h"
+#include "shell/CatalogoLayouts.h"
+#include "tests/support/Servers.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QDir>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <map>
+
+using testsupport::ScratchDatabase;
+using testsupport::ServerKind;
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+struct Modelo {
+    const char* dono;
+    const char* nome;
+};
+
+const Modelo Layouts[] = {
+    {"TFImprimeEtiqueta", "frxRSemCBGondola"}, {"TFImprimeEtiqueta", "frxRSemCBGondola2"},
+    {"TFImprimeEtiqueta", "frxRSemCBGondolaMOD02"}, {"TFImprimeEtiqueta", "frxREAN8Gondola"},
+    {"TFImprimeEtiqueta", "frxREAN8GondolaMOD02"}, {"TFImprimeEtiqueta", "frxREAN12Gondola"},
+    {"TFImprimeEtiqueta", "frxREAN12GondolaMOD2"}, {"TFImprimeEtiqueta", "frxREAN13Gondola"},
+    {"TFImprimeEtiqueta", "frxREAN13GondolaMOD2"}, {"TFImprimeEtiqueta", "frxREAN14Gondola"},
+    {"TFImprimeEtiqueta", "frxREAN14GondolaMOD02"}, {"TFImprimeEtiqueta", "frxEtiqueta10x3MOD7"},
+    {"TFImprimeEtiqueta", "frxREtiquetaGondolaReduzida"}, {"TDMModelosEtiqueta", "frxEtiqueta10x3MOD8"},
+    {"TDMModelosEtiqueta", "frxRSemCBGondolaMOD4"}, {"TDMModelosEtiqueta", "frxRGondolaLeiPrecificacaoEAN13"},
+    {"TDMModelosEtiqueta", "frxRGondolaLeiPrecificacaoSemCB"}, {"TFImprimeEtiqueta", "frxEtiquetaOfertaMod7"},
+    {"TFImprimeEtiqueta", "frxEtiquetaOfertaMod8"}, {"TFImprimeEtiqueta", "frxREan83por1MOD6"},
+    {"TFImprimeEtiqueta", "frxREAN123POR1MOD6"}, {"TFImprimeEtiqueta", "frxREAN133POR1MOD6"},
+    {"TFImprimeEtiqueta", "frxREan143por1MOD6"}, {"TFImprimeEtiqueta", "frxReportBlackFriday"},
+    {"TFImprimeEtiqueta", "frxLiquidaTudo"}, {"TFImprimeEtiqueta", "frxLiquidaTudoInclinado"},
+    {"TFImprimeEtiqueta", "frxReportBlackFridayMOD2"}, {"TFImprimeEtiqueta", "frxReportBlackFridayMOD2Branco"},
+    {"TFImprimeEtiqueta", "frxReportMesAniversario"}, {"TFImprimeEtiqueta", "frxREan83por1"},
+    {"TFImprimeEtiqueta", "frxREan123por1"}, {"TFImprimeEtiqueta", "frxREan133por1"},
+    {"TFImprimeEtiqueta", "frxREan143por1"}, {"TFImprimeEtiqueta", "frx3x220_3Etiquetas_EAN13"},
+    {"TFImprimeEtiqueta", "frx3cmx220_EtiquetasMod2"}, {"TDMModelosEtiqueta", "frxEtiqueta3Etiquetas2e30por1cm"},
+    {"TFImprimeEtiqueta", "frx3x2DescricaoLogo"}, {"TFImprimeEtiqueta", "frxR3por2MsgLogo"},
+    {"TFImprimeEtiqueta", "frxREan83por1MOD2"}, {"TFImprimeEtiqueta", "frxREAN123POR1MOD2"},
+    {"TFImprimeEtiqueta", "frxREAN133POR1MOD2"}, {"TFImprimeEtiqueta", "frxREan143por1MOD2"},
+    {"TFImprimeEtiqueta", "frx3x320cm143por1MOD2"}, {"TFImprimeEtiqueta", "frxREAN133POR1MOD38"},
+    {"TFImprimeEtiqueta", "frxREan83por1MOD4"}, {"TFImprimeEtiqueta", "frxREAN123POR1MOD4"},
+    {"TFImprimeEtiqueta", "frxREAN133POR1MOD4"}, {"TFImprimeEtiqueta", "frxREan143por1MOD4"},
+    {"TFImprimeEtiqueta", "frxEtiqueta3x2Acougue"}, {"TFImprimeEtiqueta", "frx40x13Mod1"},
+    {"TFImprimeEtiqueta", "frx40x13Mod2"}, {"TFImprimeEtiqueta", "frxREan83por1MOD5"},
+    {"TFImprimeEtiqueta", "frxREAN123POR1MOD5"}, {"TFImprimeEtiqueta", "frxREAN133POR1MOD5"},
+    {"TFImprimeEtiqueta", "frxREan143por1MOD5"},
+};
+
+// The barcode length a layout prints (0: its barcodes, if any, take any code).
+int TamanhoDoLayout(const report::Layout& layout)
+{
+    for (const report::Band& b : layout.definition().pages.at(0).bands)
+        for (const report::LayoutObject& o : b.objects)
+            if (o.kind() == report::ObjectKind::Barcode) {
+                switch (o.symbology()) {
+                case report::Symbology::Ean8:
+                    return 8;
+                case report::Symbology::UpcA:
+                    return 12;
+                case report::Symbology::Ean13:
+                    return 13;
+                case report::Symbology::Code128C:
+                    return 14;
+                default:
+                    return 0;
+                }
+            }
+    return 0;
+}
+
+// Whether the text is whole in its box at the size it was prepared with (the engine's own measure).
+bool TextoCabe(const report::PreparedItem& item)
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
+        return img;
+    }();
+    QFont f(item.font.family);
+    f.setPointSizeF(item.font.size);
+    f.setBold(item.font.bold);
+    f.setItalic(item.font.italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    const double k = 600 / 25.4;
+    const QSizeF box(item.rectMm.width() * k, item.rectMm.height() * k);
+    const QFontMetricsF fm(f, const_cast<QImage*>(&device));
+    const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6),
+                                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0),
+                                        item.text);
+    return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+}
+
+QString Zbar(const QString& png)
+{
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct ProdutoDemo {
+    int codproduto = 0;
+    QString codigobarra;
+    QString descricao;
+};
+
+class LayoutsGondolaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::postgresServer())
+            return;
+        banco = new ScratchDatabase(ServerKind::Postgres, QStringLiteral("dispatch_gondola_demo"));
+        const testsupport::ServerAddress& s = banco->server();
+        qputenv("ETIQUETA_TESTE_SENHA", s.password.toUtf8());
+        QProcess carregar;
+        carregar.start(QDir(testsupport::sourceDir()).filePath(QStringLiteral("demo/carregar")),
+                       {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port),
+                        QStringLiteral("--user"), s.user, QStringLiteral("--password-env"),
+                        QStringLiteral("ETIQUETA_TESTE_SENHA"), QStringLiteral("--banco"), banco->name(),
+                        QStringLiteral("--produtos"), QStringLiteral("400"), QStringLiteral("--gerador"),
+                        QStringLiteral(GERAR_DEMO)});
+        carregar.waitForFinished(120000);
+        ASSERT_EQ(carregar.exitCode(), 0) << carregar.readAllStandardError().toStdString();
+
+        // A product of each barcode length (a pack code may be a product's second barcode: the tool is told).
+        QSqlQuery q(banco->open());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra, p.descricao "
+            "from produto p join codigobarra cb on cb.codproduto = p.codproduto "
+            "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) "
+            "order by length(cb.codigobarra), length(p.descricao) desc")));
+        while (q.next())
+            produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString(),
+                                                          q.value(2).toString()};
+    }
+    static void TearDownTestSuite()
+    {
+        delete banco;
+        banco = nullptr;
+        produtos.clear();
+    }
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        ASSERT_TRUE(pasta.isValid());
+    }
+
+    QString conninfo() const
+    {
+        const testsupport::ServerAddress& s = banco->server();
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+            .arg(s.host)
+            .arg(s.port)
+            .arg(banco->name(), s.user, s.password);
+    }
+
+    static inline ScratchDatabase* banco = nullptr;
+    static inline std::map<int, ProdutoDemo> produtos;
+    QTemporaryDir pasta;
+};
+
+TEST_F(LayoutsGondolaTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithAReadableBarcode)
+{
+    for (int n : {8, 12, 13, 14})
+        ASSERT_TRUE(produtos.count(n)) << "the demo shop has no product with a " << n << "-digit barcode";
+    for (const Modelo& m : Layouts) {
+        SCOPED_TRACE(m.nome);
+        report::Layout& layout = report::layout(L(m.dono), L(m.nome));
+        const LayoutCatalogo* cat = LayoutDoCatalogo(L(m.dono), L(m.nome));
+        ASSERT_NE(cat, nullptr);
+        const report::PageSpec& pagina = layout.definition().pages.at(0);
+        EXPECT_DOUBLE_EQ(pagina.width.toMm(), cat->largura);
+        EXPECT_DOUBLE_EQ(pagina.height.toMm(), cat->altura);
+
+        const int tamanho = TamanhoDoLayout(layout);
+        const ProdutoDemo& p = produtos.at(tamanho ? tamanho : 13);
+        const QString png = pasta.filePath(QLatin1String(m.nome) + QStringLiteral(".png"));
+        QProcess tool;
+        tool.start(QStringLiteral(RENDER_LAYOUT),
+                   {QStringLiteral("--layout"), L(m.dono) + u'/' + L(m.nome), QStringLiteral("--db"), conninfo(),
+                    QStringLiteral("--produto"), QString::number(p.codproduto), QStringLiteral("--dpi"),
+                    QStringLiteral("203"), QStringLiteral("--out"), png, QStringLiteral("--var"),
+                    QStringLiteral("CodigoBarras=") + p.codigobarra, QStringLiteral("--field"),
+                    QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra, QStringLiteral("--field"),
+                    QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + p.codigobarra});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        const QImage imagem(png);
+        EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
+
+        bool temBarras = false;
+        for (const report::Band& b : pagina.bands)
+            for (const report::LayoutObject& o : b.objects)
+                temBarras = temBarras || o.kind() == report::ObjectKind::Barcode;
+        if (!temBarras)
+            continue;
+        const QString lido = Zbar(png);
+        // Code 39 labels of the product code carry the code, the others the barcode.
+        const QString esperado = QLatin1String(m.nome) == QLatin1String("frx40x13Mod1")
+            ? QString::number(p.codproduto)
+            : p.codigobarra;
+        EXPECT_TRUE(lido.split(u'\n').contains(esperado) || lido.split(u'\n').contains(u'0' + esperado))
+            << "read: " << lido.toStdString() << " expected " << esperado.toStdString();
+    }
+}
+
+TEST_F(LayoutsGondolaTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
+{
+    const QString palavras = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA E PEDACOS DE AMENDOIM "
+                                            "TORRADO PACOTE FAMILIA ECONOMICO 400G LEVE MAIS PAGUE MENOS ");
+    const QString descricoes[] = {QStringLiteral("SAL"), produtos.at(13).descricao,
+                                  (palavras + palavras).left(120).trimmed()};
+    for (const Modelo& m : Layouts) {
+        report::Layout& layout = report::layout(L(m.dono), L(m.nome));
+        const int tamanho = TamanhoDoLayout(layout);
+        const ProdutoDemo& p = produtos.at(tamanho ? tamanho : 13);
+        for (const QString& descricao : descricoes) {
+            SCOPED_TRACE(testing::Message() << m.nome << " " << descricao.size());
+            const QStringList campos = {
+                QStringLiteral("codproduto"), QStringLiteral("descricao"), QStringLiteral("preco"),
+                QStringLiteral("precoantigo"), QStringLiteral("unidademedida"), QStringLiteral("codigobarra"),
+                QStringLiteral("codalternativoa"), QStringLiteral("nomefantasiaemitente"),
+                QStringLiteral("cnpjcpfemitente"), QStringLiteral("telefoneemitente"), QStringLiteral("validade")};
+            report::MemoryDataSource produto(QStringLiteral("frxDBDataset1"), campos);
+            produto.addRow({999999, descricao, 12345.67, 13999.9, QStringLiteral("UN"), p.codigobarra,
+                            QStringLiteral("REF-123456"), QStringLiteral("SUPERMERCADO BOM PRECO DO BAIRRO LTDA"),
+                            QStringLiteral("12.345.678/0001-90"), QStringLiteral("(11) 98765-4321"), 180});
+            report::MemoryDataSource codigo(QStringLiteral("frxDBDCodigodeBarra"), {QStringLiteral("codigobarra")});
+            codigo.addRow({p.codigobarra});
+            layout.setDataSource(QStringLiteral("frxDBDataset1"), &produto);
+            layout.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), &codigo);
+            layout.setVariable(QStringLiteral("DescricaoProduto"), descricao);
+            layout.setVariable(QStringLiteral("CodigoBarras"), p.codigobarra);
+            layout.setVariable(QStringLiteral("PrecoTotalFormatado"), QStringLiteral("R$ 12.345,67"));
+            layout.setVariable(QStringLiteral("PrecoPorUnidadeMedida"), QStringLiteral("Preço por Litro: R$ 13.717,41"));
+            layout.setVariable(QStringLiteral("preco"), QStringLiteral("R$ 12.345,67"));
+            layout.setVariable(QStringLiteral("rodape"), QStringLiteral("Ex.: Nesta embalagem 0,5KG R$ 12,90"));
+            for (const char* v : {"msg1", "msg2", "msg3"})
+                layout.setVariable(QLatin1String(v), QStringLiteral("PROMOÇÃO\r\nDO DIA"));
+            for (const char* v : {"datavalidade1", "datavalidade2", "datavalidade3"})
+                layout.setVariable(QLatin1String(v), QStringLiteral("13/12/2024"));
+            if (QLatin1String(m.nome).startsWith(QLatin1String("frxReportBlackFridayMOD2")))
+                layout.object(QStringLiteral("Memo1")).setText(QStringLiteral("QUEIMA TOTAL DE ESTOQUE SO HOJE"));
+
+            const report::PreparedReport& r = layout.prepare();
+            const report::PreparedPage& pg = r.pages.at(0);
+            std::vector<const report::PreparedItem*> ocupados;
+            for (const report::PreparedItem& item : pg.items) {
+                const QRectF pagina(QPointF(0, 0), pg.sizeMm);
+                if (item.kind == report::ObjectKind::Text && !item.text.isEmpty()) {
+                    EXPECT_TRUE(TextoCabe(item)) << item.name.toStdString() << " '" << item.text.toStdString()
+                                                 << "' at " << item.font.size;
+                }
+                if (item.kind == report::ObjectKind::Barcode) {
+                    EXPECT_TRUE(item.barcodeError.isEmpty())
+                        << item.name.toStdString() << item.barcodeError.toStdString();
+                }
+                if (item.kind == report::ObjectKind::Line || item.kind == report::ObjectKind::Rectangle)
+                    continue;
+                EXPECT_TRUE(pagina.adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rectMm))
+                    << item.name.toStdString() << " leaves the page";
+                for (const report::PreparedItem* outro : ocupados) {
+                    const QRectF comum = outro->rectMm.intersected(item.rectMm);
+                    EXPECT_TRUE(comum.width() < 0.05 || comum.height() < 0.05)
+                        << item.name.toStdString() << " overlaps " << outro->name.toStdString();
+                }
+                ocupados.push_back(&item);
+            }
+            // The longest description still prints a barcode that reads back.
+            if (descricao.startsWith(QLatin1String("BISCOITO")) && tamanho) {
+                const QString png = pasta.filePath(QLatin1String(m.nome) + QStringLiteral("-longa.png"));
+                ASSERT_TRUE(layout.renderPage(0, 203).save(png));
+                EXPECT_TRUE(Zbar(png).contains(p.codigobarra)) << Zbar(png).toStdString();
+            }
+            layout.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
+            layout.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), nullptr);
+        }
+    }
+}
+
+} // namespace
