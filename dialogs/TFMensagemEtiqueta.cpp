@@ -26,7 +26,10 @@ TFMensagemEtiqueta::TFMensagemEtiqueta(QWidget* parent)
     connect(BtnCancelar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnCancelarClick);
 }
 
-TFMensagemEtiqueta::~TFMensagemEtiqueta() { delete ui; }
+TFMensagemEtiqueta::~TFMensagemEtiqueta()
+{
+    delete ui;
+}
 
 void TFMensagemEtiqueta::showEvent(QShowEvent* event)
 {

@@ -28,7 +28,10 @@ TFValorEtiqueta::TFValorEtiqueta(QWidget* parent)
     connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFValorEtiqueta::Btn_QtdCancelClick);
 }
 
-TFValorEtiqueta::~TFValorEtiqueta() { delete ui; }
+TFValorEtiqueta::~TFValorEtiqueta()
+{
+    delete ui;
+}
 
 void TFValorEtiqueta::showEvent(QShowEvent* event)
 {

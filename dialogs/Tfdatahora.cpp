@@ -34,13 +34,16 @@ Tfdatahora::Tfdatahora(QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, &Tfdatahora::BitBtn2Click);
 }
 
-Tfdatahora::~Tfdatahora() { delete ui; }
+Tfdatahora::~Tfdatahora()
+{
+    delete ui;
+}
 
 bool Tfdatahora::ModeloDataFabricacao(const QString& modelo)
 {
-    return modelo == QLatin1String("3cm Largura x 2cm Altura = 3 Etiquetas MOD Açougue")
-        || modelo == QLatin1String("11cm Largura x 7cm Altura = Acougue Produto")
-        || modelo == QLatin1String("3cm Largura x 2cm Altura = 3 Etiquetas MOD SIM");
+    return modelo == QLatin1String("3cm Largura x 2cm Altura = 3 Etiquetas MOD Açougue") ||
+           modelo == QLatin1String("11cm Largura x 7cm Altura = Acougue Produto") ||
+           modelo == QLatin1String("3cm Largura x 2cm Altura = 3 Etiquetas MOD SIM");
 }
 
 void Tfdatahora::showEvent(QShowEvent* event)

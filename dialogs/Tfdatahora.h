@@ -10,7 +10,7 @@ class QLineEdit;
 namespace vcl {
 class DateEdit;
 class PictureButton;
-}
+} // namespace vcl
 namespace Ui {
 class Tfdatahora;
 }

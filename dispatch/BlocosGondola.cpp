@@ -80,10 +80,10 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
             c.RespostaMensagem = janela.fundopretomobile ? vcl::IDYES : 3;
         caminho = c.RespostaMensagem == vcl::IDYES ? CaminhoGondola::FundoPreto : CaminhoGondola::FundoPretoRecusado;
     } else if (promocao) {
-        escolhaPreco = MensagemPersonalizada(
-            QStringLiteral("Esse Produto está em Promoção, Escolha o preço que será Impresso!"),
-            QStringLiteral("CONFIRMAÇÃO"), QStringLiteral("Impressão"), 2,
-            {QStringLiteral("Promoção"), QStringLiteral("Antigo")});
+        escolhaPreco =
+            MensagemPersonalizada(QStringLiteral("Esse Produto está em Promoção, Escolha o preço que será Impresso!"),
+                                  QStringLiteral("CONFIRMAÇÃO"), QStringLiteral("Impressão"), 2,
+                                  {QStringLiteral("Promoção"), QStringLiteral("Antigo")});
         // The question closed without a choice: print nothing rather than a label without a price.
         if (escolhaPreco != PrecoPromocao && escolhaPreco != PrecoAntigo)
             return Seguir::Sair;
@@ -122,8 +122,7 @@ Seguir BlocoGondola10x3MOD7(TFImprimeEtiqueta& janela)
     if (dialogo.cancelado)
         return Seguir::Sair;
     report::Layout& R = LayoutJanela(QStringLiteral("frxEtiqueta10x3MOD7"));
-    R.setVariable(QStringLiteral("preco"),
-                  rtl::floatToStrF(janela.valoretiquetacb, rtl::FloatFormat::Currency, 8, 2));
+    R.setVariable(QStringLiteral("preco"), rtl::floatToStrF(janela.valoretiquetacb, rtl::FloatFormat::Currency, 8, 2));
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }
@@ -151,30 +150,14 @@ Seguir BlocoGondola10x3MOD9(TFImprimeEtiqueta& janela)
 QList<QPair<int, BlocoModelo>> BlocosGondolaOfertaTiras()
 {
     return {
-        {28, &BlocoTira3x2MOD1},
-        {29, &BlocoTira3x22MOD1},
-        {30, &BlocoTira3x22MOD2Ean13},
-        {31, &BlocoTira3x1MOD1},
-        {32, &BlocoTira3x2DescricaoLogo},
-        {33, &BlocoTira3x2MensagemLogo},
-        {34, &BlocoTira3x2MOD2},
-        {35, &BlocoTira3x22MOD2Code14},
-        {36, &BlocoTira3x2MOD38},
-        {37, &BlocoTira3x2MOD4},
-        {38, &BlocoTira3x2Acougue},
-        {39, &BlocoEtiqueta40x13Mod1},
-        {40, &BlocoEtiqueta40x13Mod2},
-        {41, &BlocoEtiqueta4x4MOD5},
-        {43, &BlocoOfertaMOD7},
-        {44, &BlocoOfertaMOD8},
-        {45, &BlocoOfertaMOD6},
-        {46, &BlocoBlackFriday},
-        {50, &BlocoGondola10x3},
-        {51, &BlocoGondolaLei},
-        {52, &BlocoGondolaLei},
-        {53, &BlocoGondola10x3MOD7},
-        {54, &BlocoGondolaReduzida},
-        {55, &BlocoGondola10x3MOD8},
+        {28, &BlocoTira3x2MOD1},       {29, &BlocoTira3x22MOD1},         {30, &BlocoTira3x22MOD2Ean13},
+        {31, &BlocoTira3x1MOD1},       {32, &BlocoTira3x2DescricaoLogo}, {33, &BlocoTira3x2MensagemLogo},
+        {34, &BlocoTira3x2MOD2},       {35, &BlocoTira3x22MOD2Code14},   {36, &BlocoTira3x2MOD38},
+        {37, &BlocoTira3x2MOD4},       {38, &BlocoTira3x2Acougue},       {39, &BlocoEtiqueta40x13Mod1},
+        {40, &BlocoEtiqueta40x13Mod2}, {41, &BlocoEtiqueta4x4MOD5},      {43, &BlocoOfertaMOD7},
+        {44, &BlocoOfertaMOD8},        {45, &BlocoOfertaMOD6},           {46, &BlocoBlackFriday},
+        {50, &BlocoGondola10x3},       {51, &BlocoGondolaLei},           {52, &BlocoGondolaLei},
+        {53, &BlocoGondola10x3MOD7},   {54, &BlocoGondolaReduzida},      {55, &BlocoGondola10x3MOD8},
         {56, &BlocoGondola10x3MOD9},
     };
 }

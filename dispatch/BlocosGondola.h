@@ -16,12 +16,12 @@ class Layout;
 QList<QPair<int, BlocoModelo>> BlocosGondolaOfertaTiras();
 
 // ---- Gondola labels (BlocosGondola.cpp) ----
-Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela);              // "10cm Largura x 3cm  Altura = 1 Etiqueta"
-Seguir BlocoGondolaLei(TFImprimeEtiqueta& janela);               // "... = Gôndola Lei" and "... Precificação"
-Seguir BlocoGondola10x3MOD7(TFImprimeEtiqueta& janela);          // "... = 1 Et. MOD7": value typed at print time
-Seguir BlocoGondolaReduzida(TFImprimeEtiqueta& janela);          // "... = 1 Et. Reduzida"
-Seguir BlocoGondola10x3MOD8(TFImprimeEtiqueta& janela);          // "10cm Largura x 3cm Altura = 1 Et. MOD8"
-Seguir BlocoGondola10x3MOD9(TFImprimeEtiqueta& janela);          // "10cm Largura x 3cm Altura = 1 Et. MOD9"
+Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela);     // "10cm Largura x 3cm  Altura = 1 Etiqueta"
+Seguir BlocoGondolaLei(TFImprimeEtiqueta& janela);      // "... = Gôndola Lei" and "... Precificação"
+Seguir BlocoGondola10x3MOD7(TFImprimeEtiqueta& janela); // "... = 1 Et. MOD7": value typed at print time
+Seguir BlocoGondolaReduzida(TFImprimeEtiqueta& janela); // "... = 1 Et. Reduzida"
+Seguir BlocoGondola10x3MOD8(TFImprimeEtiqueta& janela); // "10cm Largura x 3cm Altura = 1 Et. MOD8"
+Seguir BlocoGondola10x3MOD9(TFImprimeEtiqueta& janela); // "10cm Largura x 3cm Altura = 1 Et. MOD9"
 
 // ---- Offer and campaign posters (BlocosOferta.cpp) ----
 Seguir BlocoOfertaMOD7(TFImprimeEtiqueta& janela);

@@ -82,8 +82,8 @@ Seguir BlocoBlackFriday(TFImprimeEtiqueta& janela)
     };
     interacao.pedirTexto = [&janela](QString& texto) {
         janela.campolivreetiqueta.clear();
-        const bool ok =
-            vcl::inputQuery(QStringLiteral("Informe o texto"), QStringLiteral("Campo Livre: "), janela.campolivreetiqueta);
+        const bool ok = vcl::inputQuery(QStringLiteral("Informe o texto"), QStringLiteral("Campo Livre: "),
+                                        janela.campolivreetiqueta);
         texto = janela.campolivreetiqueta;
         return ok;
     };

@@ -44,7 +44,8 @@ Seguir BlocoTira3x2MOD1(TFImprimeEtiqueta& janela)
 Seguir BlocoTira3x22MOD1(TFImprimeEtiqueta& janela)
 {
     if (RecalcularTamanhoCodigoBarras(janela) != 13) {
-        vcl::showMessage(QStringLiteral("Impossível imprimir, etiqueta configurada para código de barras de 13 dígitos!"));
+        vcl::showMessage(
+            QStringLiteral("Impossível imprimir, etiqueta configurada para código de barras de 13 dígitos!"));
         return Seguir::Sair;
     }
     AbrirCodigoBarrasDoProduto(janela);

@@ -72,8 +72,8 @@ TextosLeiPrecificacao TextosEtiquetaLeiPrecificacao(const ProdutoLeiPrecificacao
     const QString mascara = QStringLiteral("#,##0.00");
     TextosLeiPrecificacao t;
     if (unitario.valor > rtl::Currency())
-        t.PrecoPorUnidadeMedida = QStringLiteral("Preço por ") + unitario.unidade + QStringLiteral(": R$ ")
-            + rtl::formatCurr(mascara, unitario.valor);
+        t.PrecoPorUnidadeMedida = QStringLiteral("Preço por ") + unitario.unidade + QStringLiteral(": R$ ") +
+                                  rtl::formatCurr(mascara, unitario.valor);
     t.PrecoTotalFormatado = QStringLiteral("R$ ") + rtl::formatCurr(mascara, produto.preco);
     t.DescricaoProduto = produto.descricao;
     t.CodigoBarras = produto.codigobarra;

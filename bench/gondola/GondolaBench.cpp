@@ -12,10 +12,10 @@ namespace {
 
 report::MemoryDataSource& Produto()
 {
-    static report::MemoryDataSource produto(
-        QStringLiteral("frxDBDataset1"),
-        {QStringLiteral("codproduto"), QStringLiteral("descricao"), QStringLiteral("preco"),
-         QStringLiteral("precoantigo"), QStringLiteral("unidademedida"), QStringLiteral("codigobarra")});
+    static report::MemoryDataSource produto(QStringLiteral("frxDBDataset1"),
+                                            {QStringLiteral("codproduto"), QStringLiteral("descricao"),
+                                             QStringLiteral("preco"), QStringLiteral("precoantigo"),
+                                             QStringLiteral("unidademedida"), QStringLiteral("codigobarra")});
     static bool pronto = [] {
         produto.addRow({4242, QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA PACOTE FAMILIA 400G"), 7.49,
                         8.99, QStringLiteral("UN"), QStringLiteral("7891234567895")});
@@ -48,9 +48,18 @@ void PrepararERenderizar(benchmark::State& state, const char* nome)
     }
 }
 
-void BM_CartazBlackFriday(benchmark::State& state) { PrepararERenderizar(state, "frxReportBlackFriday"); }
-void BM_TiraTresEtiquetas(benchmark::State& state) { PrepararERenderizar(state, "frxREAN133POR1MOD2"); }
-void BM_Gondola(benchmark::State& state) { PrepararERenderizar(state, "frxREAN13Gondola"); }
+void BM_CartazBlackFriday(benchmark::State& state)
+{
+    PrepararERenderizar(state, "frxReportBlackFriday");
+}
+void BM_TiraTresEtiquetas(benchmark::State& state)
+{
+    PrepararERenderizar(state, "frxREAN133POR1MOD2");
+}
+void BM_Gondola(benchmark::State& state)
+{
+    PrepararERenderizar(state, "frxREAN13Gondola");
+}
 
 BENCHMARK(BM_CartazBlackFriday)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiraTresEtiquetas)->Unit(benchmark::kMillisecond);

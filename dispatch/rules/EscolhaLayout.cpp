@@ -14,8 +14,8 @@ QString LayoutPorTamanho(int tamanho, CasoCurto curto, const LayoutsPorTamanho& 
     default:
         break;
     }
-    const bool semCodigo = (curto == CasoCurto::AbaixoDe8 && tamanho >= 0 && tamanho < 8)
-        || (curto == CasoCurto::SoVazio && tamanho == 0);
+    const bool semCodigo =
+        (curto == CasoCurto::AbaixoDe8 && tamanho >= 0 && tamanho < 8) || (curto == CasoCurto::SoVazio && tamanho == 0);
     return semCodigo ? layouts.curto : QString();
 }
 
@@ -39,12 +39,11 @@ std::optional<EscolhaGondola> EscolherLayoutGondola(int tamanho, CaminhoGondola 
                                                     int escolhaPreco)
 {
     if (caminho == CaminhoGondola::FundoPreto) {
-        const QString layout = LayoutPorTamanho(tamanho, CasoCurto::AbaixoDe8,
-                                                {QStringLiteral("frxRSemCBGondolaMOD02"),
-                                                 QStringLiteral("frxREAN8GondolaMOD02"),
-                                                 QStringLiteral("frxREAN12GondolaMOD2"),
-                                                 QStringLiteral("frxREAN13GondolaMOD2"),
-                                                 QStringLiteral("frxREAN14GondolaMOD02")});
+        const QString layout =
+            LayoutPorTamanho(tamanho, CasoCurto::AbaixoDe8,
+                             {QStringLiteral("frxRSemCBGondolaMOD02"), QStringLiteral("frxREAN8GondolaMOD02"),
+                              QStringLiteral("frxREAN12GondolaMOD2"), QStringLiteral("frxREAN13GondolaMOD2"),
+                              QStringLiteral("frxREAN14GondolaMOD02")});
         if (layout.isEmpty())
             return std::nullopt;
         return EscolhaGondola{layout, std::nullopt};
@@ -52,11 +51,11 @@ std::optional<EscolhaGondola> EscolherLayoutGondola(int tamanho, CaminhoGondola 
 
     const bool semPromocao = caminho == CaminhoGondola::FundoPretoRecusado || !promocao;
     const QString curto = (caminho == CaminhoGondola::Normal && !promocao) ? QStringLiteral("frxRSemCBGondola2")
-                                                                          : QStringLiteral("frxRSemCBGondola");
-    const QString layout = LayoutPorTamanho(tamanho, CasoCurto::AbaixoDe8,
-                                            {curto, QStringLiteral("frxREAN8Gondola"),
-                                             QStringLiteral("frxREAN12Gondola"), QStringLiteral("frxREAN13Gondola"),
-                                             QStringLiteral("frxREAN14Gondola")});
+                                                                           : QStringLiteral("frxRSemCBGondola");
+    const QString layout =
+        LayoutPorTamanho(tamanho, CasoCurto::AbaixoDe8,
+                         {curto, QStringLiteral("frxREAN8Gondola"), QStringLiteral("frxREAN12Gondola"),
+                          QStringLiteral("frxREAN13Gondola"), QStringLiteral("frxREAN14Gondola")});
     if (layout.isEmpty())
         return std::nullopt;
 

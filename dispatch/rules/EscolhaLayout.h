@@ -10,9 +10,9 @@
 
 // What a model prints for a short barcode (below 8 characters, which includes none at all).
 enum class CasoCurto {
-    Nenhum,   // nothing: the model has no layout without barcode
+    Nenhum,    // nothing: the model has no layout without barcode
     AbaixoDe8, // lengths 0 to 7
-    SoVazio,  // only a product without barcode (length 0)
+    SoVazio,   // only a product without barcode (length 0)
 };
 
 // One layout per barcode length a model supports; an empty name means "not supported".
@@ -36,9 +36,9 @@ report::Symbology SimbologiaPorTamanho(int tamanho);
 
 // How the gondola block got to its layout.
 enum class CaminhoGondola {
-    FundoPreto,      // black background offered and accepted
+    FundoPreto,         // black background offered and accepted
     FundoPretoRecusado, // black background offered and declined: normal layouts, promotion not looked at
-    Normal,          // no black background offered: the promotion decides
+    Normal,             // no black background offered: the promotion decides
 };
 
 // Answers of the promotion price question (buttons of the question, counted from 1).

@@ -7,12 +7,12 @@
 #include <functional>
 
 enum class CartazCampanha {
-    BlackFriday,          // frxReportBlackFriday
-    LiquidaTudo,          // frxLiquidaTudo
-    LiquidaTudoInclinado, // frxLiquidaTudoInclinado
-    CampoLivreFundoPreto, // frxReportBlackFridayMOD2
+    BlackFriday,           // frxReportBlackFriday
+    LiquidaTudo,           // frxLiquidaTudo
+    LiquidaTudoInclinado,  // frxLiquidaTudoInclinado
+    CampoLivreFundoPreto,  // frxReportBlackFridayMOD2
     CampoLivreFundoBranco, // frxReportBlackFridayMOD2Branco
-    Aniversario,          // frxReportMesAniversario
+    Aniversario,           // frxReportMesAniversario
 };
 
 // The layout name of a poster.

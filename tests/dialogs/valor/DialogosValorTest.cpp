@@ -19,7 +19,10 @@ using testsupport::ModalAnswerer;
 
 namespace {
 
-QString L(const char* s) { return QString::fromUtf8(s); }
+QString L(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 TEST(TFValorEtiqueta, OkHandsBackTheValueCancelZeroAndEveryShowStartsEmpty)
 {
@@ -35,9 +38,8 @@ TEST(TFValorEtiqueta, OkHandsBackTheValueCancelZeroAndEveryShowStartsEmpty)
     {
         ModalAnswerer dialogos;
         dialogos.expect()
-            .run([](QWidget* w) {
-                EXPECT_TRUE(w->findChild<vcl::CurrencyEdit*>(L("CurrencyEdit1"))->text().isEmpty());
-            })
+            .run(
+                [](QWidget* w) { EXPECT_TRUE(w->findChild<vcl::CurrencyEdit*>(L("CurrencyEdit1"))->text().isEmpty()); })
             .clickButton(L("Cancelar"));
         dialogos.expect().clickButton(L("OK"));
         d.exec();

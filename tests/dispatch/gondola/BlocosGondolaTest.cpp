@@ -26,7 +26,10 @@ using testsupport::ServerKind;
 
 namespace {
 
-QString L(const char* s) { return QString::fromUtf8(s); }
+QString L(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 const char* const Produtos = R"(
 INSERT INTO produto (codproduto, descricao, preco, unidademedida, valor_gramatura) VALUES
@@ -135,24 +138,15 @@ TEST_F(BlocosGondolaTest, GondolaLayoutByLengthBackgroundAndPromotionAnswer)
         int tipoPreco;             // -1 = not looked at
     };
     const Caso casos[] = {
-        {1, false, "", "", "frxRSemCBGondola2", -1},
-        {8, false, "", "Promoção", "frxRSemCBGondola", 1},
-        {8, false, "", "Antigo", "frxRSemCBGondola", 2},
-        {2, false, "", "Antigo", "frxREAN8Gondola", 1},
-        {7, false, "", "", "frxREAN12Gondola", -1},
-        {3, false, "", "", "frxREAN13Gondola", 0},
-        {4, false, "", "Promoção", "frxREAN13Gondola", 1},
-        {4, false, "", "Antigo", "frxREAN13Gondola", 2},
-        {6, false, "", "", "frxREAN14Gondola", -1},
-        {5, false, "", "", "", -1},
-        {1, true, "Sim", "", "frxRSemCBGondolaMOD02", -1},
-        {2, true, "Sim", "", "frxREAN8GondolaMOD02", -1},
-        {7, true, "Sim", "", "frxREAN12GondolaMOD2", -1},
-        {4, true, "Sim", "", "frxREAN13GondolaMOD2", -1},
-        {6, true, "Sim", "", "frxREAN14GondolaMOD02", -1},
-        {8, true, "Não", "", "frxRSemCBGondola", 0},
-        {4, true, "Não", "", "frxREAN13Gondola", 0},
-        {5, true, "Sim", "", "", -1},
+        {1, false, "", "", "frxRSemCBGondola2", -1},       {8, false, "", "Promoção", "frxRSemCBGondola", 1},
+        {8, false, "", "Antigo", "frxRSemCBGondola", 2},   {2, false, "", "Antigo", "frxREAN8Gondola", 1},
+        {7, false, "", "", "frxREAN12Gondola", -1},        {3, false, "", "", "frxREAN13Gondola", 0},
+        {4, false, "", "Promoção", "frxREAN13Gondola", 1}, {4, false, "", "Antigo", "frxREAN13Gondola", 2},
+        {6, false, "", "", "frxREAN14Gondola", -1},        {5, false, "", "", "", -1},
+        {1, true, "Sim", "", "frxRSemCBGondolaMOD02", -1}, {2, true, "Sim", "", "frxREAN8GondolaMOD02", -1},
+        {7, true, "Sim", "", "frxREAN12GondolaMOD2", -1},  {4, true, "Sim", "", "frxREAN13GondolaMOD2", -1},
+        {6, true, "Sim", "", "frxREAN14GondolaMOD02", -1}, {8, true, "Não", "", "frxRSemCBGondola", 0},
+        {4, true, "Não", "", "frxREAN13Gondola", 0},       {5, true, "Sim", "", "", -1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.produto << " fundo " << c.fundoPreto << " " << c.respostaPreco);
@@ -240,8 +234,8 @@ TEST_F(BlocosGondolaTest, ShelfLawLabelPricePerUnitAndBarcodeOfEveryLength)
         {6, "frxRGondolaLeiPrecificacaoEAN13", "Preço por CX: R$ 59,90", "R$ 59,90", "code128c"},
         {1, "frxRGondolaLeiPrecificacaoSemCB", "Preço por Kg: R$ 10,00", "R$ 10,00", ""},
     };
-    for (const char* modelo : {"10cm Largura x 3cm  Altura = Gôndola Lei",
-                               "10cm Largura x 3cm  Altura = Gôndola Lei Precificação"}) {
+    for (const char* modelo :
+         {"10cm Largura x 3cm  Altura = Gôndola Lei", "10cm Largura x 3cm  Altura = Gôndola Lei Precificação"}) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(testing::Message() << modelo << " " << c.produto);
             produto(c.produto, modelo);
@@ -255,7 +249,8 @@ TEST_F(BlocosGondolaTest, ShelfLawLabelPricePerUnitAndBarcodeOfEveryLength)
             EXPECT_EQ(p.find(L("MemoDescricao"))->text, janela->ZQuery1->fieldByName(L("descricao")).asString());
             if (*c.simbologia) {
                 EXPECT_EQ(p.find(L("BarCode1"))->symbology, L(c.simbologia));
-                EXPECT_TRUE(p.find(L("BarCode1"))->barcodeError.isEmpty()) << p.find(L("BarCode1"))->barcodeError.toStdString();
+                EXPECT_TRUE(p.find(L("BarCode1"))->barcodeError.isEmpty())
+                    << p.find(L("BarCode1"))->barcodeError.toStdString();
             }
         }
     }
@@ -319,8 +314,8 @@ TEST_F(BlocosGondolaTest, StripsRefuseOrSkipBarcodesOfTheWrongLength)
     }
 
     // 3 x 2 cm MOD 1 by length, no layout without barcode.
-    const std::pair<int, const char*> mod1[] = {{2, "frxREan83por1"}, {7, "frxREan123por1"}, {3, "frxREan133por1"},
-                                                {6, "frxREan143por1"}, {1, ""}, {5, ""}};
+    const std::pair<int, const char*> mod1[] = {
+        {2, "frxREan83por1"}, {7, "frxREan123por1"}, {3, "frxREan133por1"}, {6, "frxREan143por1"}, {1, ""}, {5, ""}};
     for (const auto& [p, layout] : mod1) {
         SCOPED_TRACE(p);
         produto(p, "3cm Largura x 2cm Altura = 3 Etiquetas MOD 1");
@@ -328,6 +323,7 @@ TEST_F(BlocosGondolaTest, StripsRefuseOrSkipBarcodesOfTheWrongLength)
         BlocoTira3x2MOD1(*janela);
         EXPECT_EQ(impressos(), *layout ? QStringList{L(layout)} : QStringList{});
         if (*layout) {
+            ASSERT_EQ(sink.jobs().size(), 1u);
             const report::RecordedPage& pg = sink.jobs()[0].pages.at(0);
             for (const char* b : {"BarCode1", "BarCode2", "BarCode3"}) {
                 const report::RecordedObject* barras = pg.find(L(b));
@@ -346,9 +342,10 @@ TEST_F(BlocosGondolaTest, MessageLabelsFontSizeByLengthAndCancel)
         SCOPED_TRACE(texto);
         produto(3, "3cm Largura x 2cm Altura = 3 Mensagem c. Logo");
         ModalAnswerer dialogos;
-        dialogos.expect().expectName(L("FMensagemEtiqueta")).run([t = L(texto)](QWidget* d) {
-            d->findChild<QPlainTextEdit*>(L("edtMensagem"))->setPlainText(t);
-        }).clickButton(L("Confirmar"));
+        dialogos.expect()
+            .expectName(L("FMensagemEtiqueta"))
+            .run([t = L(texto)](QWidget* d) { d->findChild<QPlainTextEdit*>(L("edtMensagem"))->setPlainText(t); })
+            .clickButton(L("Confirmar"));
         EXPECT_EQ(BlocoTira3x2MensagemLogo(*janela), Seguir::Continuar);
         ASSERT_EQ(impressos(), QStringList{L("frxR3por2MsgLogo")});
         report::Layout& r = blocos::LayoutJanela(L("frxR3por2MsgLogo"));
@@ -415,7 +412,7 @@ TEST_F(BlocosGondolaTest, CampaignPosterQuestionsPrintOneJobWithTheCopiesCount)
 
 TEST_F(BlocosGondolaTest, OfferPosterByCallerLengthAndLogoFromSettings)
 {
-    const std::pair<int, const char*> casos[] = {{1, "frxRSemCBGondola"}, {2, "frxREan83por1MOD6"},
+    const std::pair<int, const char*> casos[] = {{1, "frxRSemCBGondola"},   {2, "frxREan83por1MOD6"},
                                                  {7, "frxREAN123POR1MOD6"}, {3, "frxREAN133POR1MOD6"},
                                                  {6, "frxREan143por1MOD6"}, {5, ""}};
     for (const auto& [p, layout] : casos) {

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -25,7 +25,10 @@ using testsupport::ServerKind;
 
 namespace {
 
-QString L(const char* s) { return QString::fromUtf8(s); }
+QString L(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 struct Modelo {
     const char* dono;
@@ -33,33 +36,60 @@ struct Modelo {
 };
 
 const Modelo Layouts[] = {
-    {"TFImprimeEtiqueta", "frxRSemCBGondola"}, {"TFImprimeEtiqueta", "frxRSemCBGondola2"},
-    {"TFImprimeEtiqueta", "frxRSemCBGondolaMOD02"}, {"TFImprimeEtiqueta", "frxREAN8Gondola"},
-    {"TFImprimeEtiqueta", "frxREAN8GondolaMOD02"}, {"TFImprimeEtiqueta", "frxREAN12Gondola"},
-    {"TFImprimeEtiqueta", "frxREAN12GondolaMOD2"}, {"TFImprimeEtiqueta", "frxREAN13Gondola"},
-    {"TFImprimeEtiqueta", "frxREAN13GondolaMOD2"}, {"TFImprimeEtiqueta", "frxREAN14Gondola"},
-    {"TFImprimeEtiqueta", "frxREAN14GondolaMOD02"}, {"TFImprimeEtiqueta", "frxEtiqueta10x3MOD7"},
-    {"TFImprimeEtiqueta", "frxREtiquetaGondolaReduzida"}, {"TDMModelosEtiqueta", "frxEtiqueta10x3MOD8"},
-    {"TDMModelosEtiqueta", "frxRSemCBGondolaMOD4"}, {"TDMModelosEtiqueta", "frxRGondolaLeiPrecificacaoEAN13"},
-    {"TDMModelosEtiqueta", "frxRGondolaLeiPrecificacaoSemCB"}, {"TFImprimeEtiqueta", "frxEtiquetaOfertaMod7"},
-    {"TFImprimeEtiqueta", "frxEtiquetaOfertaMod8"}, {"TFImprimeEtiqueta", "frxREan83por1MOD6"},
-    {"TFImprimeEtiqueta", "frxREAN123POR1MOD6"}, {"TFImprimeEtiqueta", "frxREAN133POR1MOD6"},
-    {"TFImprimeEtiqueta", "frxREan143por1MOD6"}, {"TFImprimeEtiqueta", "frxReportBlackFriday"},
-    {"TFImprimeEtiqueta", "frxLiquidaTudo"}, {"TFImprimeEtiqueta", "frxLiquidaTudoInclinado"},
-    {"TFImprimeEtiqueta", "frxReportBlackFridayMOD2"}, {"TFImprimeEtiqueta", "frxReportBlackFridayMOD2Branco"},
-    {"TFImprimeEtiqueta", "frxReportMesAniversario"}, {"TFImprimeEtiqueta", "frxREan83por1"},
-    {"TFImprimeEtiqueta", "frxREan123por1"}, {"TFImprimeEtiqueta", "frxREan133por1"},
-    {"TFImprimeEtiqueta", "frxREan143por1"}, {"TFImprimeEtiqueta", "frx3x220_3Etiquetas_EAN13"},
-    {"TFImprimeEtiqueta", "frx3cmx220_EtiquetasMod2"}, {"TDMModelosEtiqueta", "frxEtiqueta3Etiquetas2e30por1cm"},
-    {"TFImprimeEtiqueta", "frx3x2DescricaoLogo"}, {"TFImprimeEtiqueta", "frxR3por2MsgLogo"},
-    {"TFImprimeEtiqueta", "frxREan83por1MOD2"}, {"TFImprimeEtiqueta", "frxREAN123POR1MOD2"},
-    {"TFImprimeEtiqueta", "frxREAN133POR1MOD2"}, {"TFImprimeEtiqueta", "frxREan143por1MOD2"},
-    {"TFImprimeEtiqueta", "frx3x320cm143por1MOD2"}, {"TFImprimeEtiqueta", "frxREAN133POR1MOD38"},
-    {"TFImprimeEtiqueta", "frxREan83por1MOD4"}, {"TFImprimeEtiqueta", "frxREAN123POR1MOD4"},
-    {"TFImprimeEtiqueta", "frxREAN133POR1MOD4"}, {"TFImprimeEtiqueta", "frxREan143por1MOD4"},
-    {"TFImprimeEtiqueta", "frxEtiqueta3x2Acougue"}, {"TFImprimeEtiqueta", "frx40x13Mod1"},
-    {"TFImprimeEtiqueta", "frx40x13Mod2"}, {"TFImprimeEtiqueta", "frxREan83por1MOD5"},
-    {"TFImprimeEtiqueta", "frxREAN123POR1MOD5"}, {"TFImprimeEtiqueta", "frxREAN133POR1MOD5"},
+    {"TFImprimeEtiqueta", "frxRSemCBGondola"},
+    {"TFImprimeEtiqueta", "frxRSemCBGondola2"},
+    {"TFImprimeEtiqueta", "frxRSemCBGondolaMOD02"},
+    {"TFImprimeEtiqueta", "frxREAN8Gondola"},
+    {"TFImprimeEtiqueta", "frxREAN8GondolaMOD02"},
+    {"TFImprimeEtiqueta", "frxREAN12Gondola"},
+    {"TFImprimeEtiqueta", "frxREAN12GondolaMOD2"},
+    {"TFImprimeEtiqueta", "frxREAN13Gondola"},
+    {"TFImprimeEtiqueta", "frxREAN13GondolaMOD2"},
+    {"TFImprimeEtiqueta", "frxREAN14Gondola"},
+    {"TFImprimeEtiqueta", "frxREAN14GondolaMOD02"},
+    {"TFImprimeEtiqueta", "frxEtiqueta10x3MOD7"},
+    {"TFImprimeEtiqueta", "frxREtiquetaGondolaReduzida"},
+    {"TDMModelosEtiqueta", "frxEtiqueta10x3MOD8"},
+    {"TDMModelosEtiqueta", "frxRSemCBGondolaMOD4"},
+    {"TDMModelosEtiqueta", "frxRGondolaLeiPrecificacaoEAN13"},
+    {"TDMModelosEtiqueta", "frxRGondolaLeiPrecificacaoSemCB"},
+    {"TFImprimeEtiqueta", "frxEtiquetaOfertaMod7"},
+    {"TFImprimeEtiqueta", "frxEtiquetaOfertaMod8"},
+    {"TFImprimeEtiqueta", "frxREan83por1MOD6"},
+    {"TFImprimeEtiqueta", "frxREAN123POR1MOD6"},
+    {"TFImprimeEtiqueta", "frxREAN133POR1MOD6"},
+    {"TFImprimeEtiqueta", "frxREan143por1MOD6"},
+    {"TFImprimeEtiqueta", "frxReportBlackFriday"},
+    {"TFImprimeEtiqueta", "frxLiquidaTudo"},
+    {"TFImprimeEtiqueta", "frxLiquidaTudoInclinado"},
+    {"TFImprimeEtiqueta", "frxReportBlackFridayMOD2"},
+    {"TFImprimeEtiqueta", "frxReportBlackFridayMOD2Branco"},
+    {"TFImprimeEtiqueta", "frxReportMesAniversario"},
+    {"TFImprimeEtiqueta", "frxREan83por1"},
+    {"TFImprimeEtiqueta", "frxREan123por1"},
+    {"TFImprimeEtiqueta", "frxREan133por1"},
+    {"TFImprimeEtiqueta", "frxREan143por1"},
+    {"TFImprimeEtiqueta", "frx3x220_3Etiquetas_EAN13"},
+    {"TFImprimeEtiqueta", "frx3cmx220_EtiquetasMod2"},
+    {"TDMModelosEtiqueta", "frxEtiqueta3Etiquetas2e30por1cm"},
+    {"TFImprimeEtiqueta", "frx3x2DescricaoLogo"},
+    {"TFImprimeEtiqueta", "frxR3por2MsgLogo"},
+    {"TFImprimeEtiqueta", "frxREan83por1MOD2"},
+    {"TFImprimeEtiqueta", "frxREAN123POR1MOD2"},
+    {"TFImprimeEtiqueta", "frxREAN133POR1MOD2"},
+    {"TFImprimeEtiqueta", "frxREan143por1MOD2"},
+    {"TFImprimeEtiqueta", "frx3x320cm143por1MOD2"},
+    {"TFImprimeEtiqueta", "frxREAN133POR1MOD38"},
+    {"TFImprimeEtiqueta", "frxREan83por1MOD4"},
+    {"TFImprimeEtiqueta", "frxREAN123POR1MOD4"},
+    {"TFImprimeEtiqueta", "frxREAN133POR1MOD4"},
+    {"TFImprimeEtiqueta", "frxREan143por1MOD4"},
+    {"TFImprimeEtiqueta", "frxEtiqueta3x2Acougue"},
+    {"TFImprimeEtiqueta", "frx40x13Mod1"},
+    {"TFImprimeEtiqueta", "frx40x13Mod2"},
+    {"TFImprimeEtiqueta", "frxREan83por1MOD5"},
+    {"TFImprimeEtiqueta", "frxREAN123POR1MOD5"},
+    {"TFImprimeEtiqueta", "frxREAN133POR1MOD5"},
     {"TFImprimeEtiqueta", "frxREan143por1MOD5"},
 };
 
@@ -102,9 +132,9 @@ bool TextoCabe(const report::PreparedItem& item)
     const double k = 600 / 25.4;
     const QSizeF box(item.rectMm.width() * k, item.rectMm.height() * k);
     const QFontMetricsF fm(f, const_cast<QImage*>(&device));
-    const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6),
-                                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0),
-                                        item.text);
+    const QRectF need =
+        fm.boundingRect(QRectF(0, 0, box.width(), 1e6),
+                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
     return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
 }
 
@@ -143,14 +173,14 @@ protected:
 
         // A product of each barcode length (a pack code may be a product's second barcode: the tool is told).
         QSqlQuery q(banco->open());
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra, p.descricao "
-            "from produto p join codigobarra cb on cb.codproduto = p.codproduto "
-            "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) "
-            "order by length(cb.codigobarra), length(p.descricao) desc")));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra, p.descricao "
+                           "from produto p join codigobarra cb on cb.codproduto = p.codproduto "
+                           "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) "
+                           "order by length(cb.codigobarra), length(p.descricao) desc")));
         while (q.next())
             produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString(),
-                                                          q.value(2).toString()};
+                                                           q.value(2).toString()};
     }
     static void TearDownTestSuite()
     {
@@ -215,9 +245,8 @@ TEST_F(LayoutsGondolaTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoSh
             continue;
         const QString lido = Zbar(png);
         // Code 39 labels of the product code carry the code, the others the barcode.
-        const QString esperado = QLatin1String(m.nome) == QLatin1String("frx40x13Mod1")
-            ? QString::number(p.codproduto)
-            : p.codigobarra;
+        const QString esperado =
+            QLatin1String(m.nome) == QLatin1String("frx40x13Mod1") ? QString::number(p.codproduto) : p.codigobarra;
         EXPECT_TRUE(lido.split(u'\n').contains(esperado) || lido.split(u'\n').contains(u'0' + esperado))
             << "read: " << lido.toStdString() << " expected " << esperado.toStdString();
     }
@@ -235,11 +264,12 @@ TEST_F(LayoutsGondolaTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
         const ProdutoDemo& p = produtos.at(tamanho ? tamanho : 13);
         for (const QString& descricao : descricoes) {
             SCOPED_TRACE(testing::Message() << m.nome << " " << descricao.size());
-            const QStringList campos = {
-                QStringLiteral("codproduto"), QStringLiteral("descricao"), QStringLiteral("preco"),
-                QStringLiteral("precoantigo"), QStringLiteral("unidademedida"), QStringLiteral("codigobarra"),
-                QStringLiteral("codalternativoa"), QStringLiteral("nomefantasiaemitente"),
-                QStringLiteral("cnpjcpfemitente"), QStringLiteral("telefoneemitente"), QStringLiteral("validade")};
+            const QStringList campos = {QStringLiteral("codproduto"),      QStringLiteral("descricao"),
+                                        QStringLiteral("preco"),           QStringLiteral("precoantigo"),
+                                        QStringLiteral("unidademedida"),   QStringLiteral("codigobarra"),
+                                        QStringLiteral("codalternativoa"), QStringLiteral("nomefantasiaemitente"),
+                                        QStringLiteral("cnpjcpfemitente"), QStringLiteral("telefoneemitente"),
+                                        QStringLiteral("validade")};
             report::MemoryDataSource produto(QStringLiteral("frxDBDataset1"), campos);
             produto.addRow({999999, descricao, 12345.67, 13999.9, QStringLiteral("UN"), p.codigobarra,
                             QStringLiteral("REF-123456"), QStringLiteral("SUPERMERCADO BOM PRECO DO BAIRRO LTDA"),
@@ -251,7 +281,8 @@ TEST_F(LayoutsGondolaTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
             layout.setVariable(QStringLiteral("DescricaoProduto"), descricao);
             layout.setVariable(QStringLiteral("CodigoBarras"), p.codigobarra);
             layout.setVariable(QStringLiteral("PrecoTotalFormatado"), QStringLiteral("R$ 12.345,67"));
-            layout.setVariable(QStringLiteral("PrecoPorUnidadeMedida"), QStringLiteral("Preço por Litro: R$ 13.717,41"));
+            layout.setVariable(QStringLiteral("PrecoPorUnidadeMedida"),
+                               QStringLiteral("Preço por Litro: R$ 13.717,41"));
             layout.setVariable(QStringLiteral("preco"), QStringLiteral("R$ 12.345,67"));
             layout.setVariable(QStringLiteral("rodape"), QStringLiteral("Ex.: Nesta embalagem 0,5KG R$ 12,90"));
             for (const char* v : {"msg1", "msg2", "msg3"})
@@ -267,8 +298,8 @@ TEST_F(LayoutsGondolaTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
             for (const report::PreparedItem& item : pg.items) {
                 const QRectF pagina(QPointF(0, 0), pg.sizeMm);
                 if (item.kind == report::ObjectKind::Text && !item.text.isEmpty()) {
-                    EXPECT_TRUE(TextoCabe(item)) << item.name.toStdString() << " '" << item.text.toStdString()
-                                                 << "' at " << item.font.size;
+                    EXPECT_TRUE(TextoCabe(item))
+                        << item.name.toStdString() << " '" << item.text.toStdString() << "' at " << item.font.size;
                 }
                 if (item.kind == report::ObjectKind::Barcode) {
                     EXPECT_TRUE(item.barcodeError.isEmpty())

@@ -11,7 +11,10 @@
 
 namespace {
 
-QString L(const char* s) { return QString::fromUtf8(s); }
+QString L(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 TEST(EscolhaLayout, BarcodeLengthPicksOneLayoutAndItsShortCase)
 {
@@ -23,10 +26,17 @@ TEST(EscolhaLayout, BarcodeLengthPicksOneLayoutAndItsShortCase)
         const char* soVazio;
     };
     const Caso casos[] = {
-        {0, "", "curto", "curto"},  {1, "", "curto", ""},   {7, "", "curto", ""},
-        {8, "ean8", "ean8", "ean8"}, {9, "", "", ""},        {11, "", "", ""},
-        {12, "upca", "upca", "upca"}, {13, "ean13", "ean13", "ean13"}, {14, "c14", "c14", "c14"},
-        {15, "", "", ""},           {-1, "", "", ""},
+        {0, "", "curto", "curto"},
+        {1, "", "curto", ""},
+        {7, "", "curto", ""},
+        {8, "ean8", "ean8", "ean8"},
+        {9, "", "", ""},
+        {11, "", "", ""},
+        {12, "upca", "upca", "upca"},
+        {13, "ean13", "ean13", "ean13"},
+        {14, "c14", "c14", "c14"},
+        {15, "", "", ""},
+        {-1, "", "", ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tamanho);
@@ -77,8 +87,7 @@ TEST(EscolhaLayout, GondolaByLengthBackgroundPromotionAndPriceAnswer)
         {11, C::Normal, false, 0, "", -1},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.tamanho << " " << int(c.caminho) << " " << c.promocao << " "
-                                        << c.escolha);
+        SCOPED_TRACE(testing::Message() << c.tamanho << " " << int(c.caminho) << " " << c.promocao << " " << c.escolha);
         const auto escolha = EscolherLayoutGondola(c.tamanho, c.caminho, c.promocao, c.escolha);
         if (!*c.layout) {
             EXPECT_FALSE(escolha.has_value());
@@ -231,16 +240,32 @@ TEST(SequenciaCampanha, DirectPrintingPaths)
     const Caso casos[] = {
         {"black friday", false, {true}, {}, {Q1}, {L("frxReportBlackFriday")}},
         {"mobile asks nothing", true, {}, {}, {}, {L("frxReportBlackFriday")}},
-        {"both liquida tudo", false, {false, true, true, true}, {}, {Q1, Q2, Q3, Q4},
+        {"both liquida tudo",
+         false,
+         {false, true, true, true},
+         {},
+         {Q1, Q2, Q3, Q4},
          {L("frxLiquidaTudo"), L("frxLiquidaTudoInclinado")}},
         {"liquida tudo, neither", false, {false, true, false, false}, {}, {Q1, Q2, Q3, Q4}, {}},
         {"tilted only", false, {false, true, false, true}, {}, {Q1, Q2, Q3, Q4}, {L("frxLiquidaTudoInclinado")}},
-        {"free text on black", false, {false, false, true, true}, {QString(L("leve 3 pague 2"))}, {Q1, Q2, Q5, Q6},
+        {"free text on black",
+         false,
+         {false, false, true, true},
+         {QString(L("leve 3 pague 2"))},
+         {Q1, Q2, Q5, Q6},
          {L("frxReportBlackFridayMOD2:LEVE 3 PAGUE 2")}},
-        {"free text on white, accents", false, {false, false, true, false}, {QString(L("promoção"))},
-         {Q1, Q2, Q5, Q6}, {L("frxReportBlackFridayMOD2Branco:PROMOÇÃO")}},
-        {"free text cancelled goes on to the anniversary", false, {false, false, true, false, true}, {std::nullopt},
-         {Q1, Q2, Q5, Q6, Q7}, {L("frxReportMesAniversario")}},
+        {"free text on white, accents",
+         false,
+         {false, false, true, false},
+         {QString(L("promoção"))},
+         {Q1, Q2, Q5, Q6},
+         {L("frxReportBlackFridayMOD2Branco:PROMOÇÃO")}},
+        {"free text cancelled goes on to the anniversary",
+         false,
+         {false, false, true, false, true},
+         {std::nullopt},
+         {Q1, Q2, Q5, Q6, Q7},
+         {L("frxReportMesAniversario")}},
         {"anniversary", false, {false, false, false, true}, {}, {Q1, Q2, Q5, Q7}, {L("frxReportMesAniversario")}},
         // every answer No: the questions end instead of starting over
         {"all no", false, {false, false, false, false}, {}, {Q1, Q2, Q5, Q7}, {}},
@@ -269,7 +294,11 @@ TEST(SequenciaCampanha, PreviewOffersOnlyBlackFridayAndTheFreeText)
     };
     const Caso casos[] = {
         {"black friday", {true}, {}, {Q1}, {L("frxReportBlackFriday")}},
-        {"free text", {false, true, true}, {QString(L("queima"))}, {Q1, Q5, Q6}, {L("frxReportBlackFridayMOD2:QUEIMA")}},
+        {"free text",
+         {false, true, true},
+         {QString(L("queima"))},
+         {Q1, Q5, Q6},
+         {L("frxReportBlackFridayMOD2:QUEIMA")}},
         {"free text cancelled", {false, true, false}, {std::nullopt}, {Q1, Q5, Q6}, {}},
         {"nothing", {false, false}, {}, {Q1, Q5}, {}},
     };
