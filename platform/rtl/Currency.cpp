@@ -55,6 +55,10 @@ qint64 unitFor(int decimals)
 
 } // namespace
 
+Currency Currency::fromUnits(qint64 units) { return checked(Int128(units) * Scale); }
+
+Currency Currency::fromCents(qint64 cents) { return checked(Int128(cents) * 100); }
+
 Currency Currency::fromDouble(double value)
 {
     qint64 raw = 0;

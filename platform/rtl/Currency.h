@@ -22,9 +22,10 @@ public:
         c.m_raw = raw;
         return c;
     }
-    static constexpr Currency fromUnits(qint64 units) { return fromRaw(units * Scale); }
-    // Cents (150 -> 1,50).
-    static constexpr Currency fromCents(qint64 cents) { return fromRaw(cents * 100); }
+    // Throws ConvertError when the amount does not fit.
+    static Currency fromUnits(qint64 units);
+    // Cents (150 -> 1,50). Throws ConvertError when the amount does not fit.
+    static Currency fromCents(qint64 cents);
     // Rounded half to even at the fourth decimal, on the value's shortest decimal text, so 0.1 is exactly 0,1000.
     // Throws ConvertError when the value is not finite or out of range.
     static Currency fromDouble(double value);

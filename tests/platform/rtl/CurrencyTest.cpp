@@ -25,6 +25,10 @@ TEST(Currency, FromDoubleTakesTheDecimalValueHalfToEven)
     EXPECT_EQ(Currency::fromDouble(1.23445).raw(), 12344);
     EXPECT_THROW(Currency::fromDouble(1e16), ConvertError);
     EXPECT_THROW(Currency::fromDouble(std::nan("")), ConvertError);
+    // Whole units and cents that do not fit the fixed point are errors, not a wrapped-around amount.
+    EXPECT_EQ(Currency::fromUnits(922337203685477).raw(), 9223372036854770000);
+    EXPECT_THROW(Currency::fromUnits(1636578672441466), ConvertError);
+    EXPECT_THROW(Currency::fromCents(std::numeric_limits<qint64>::min()), ConvertError);
 }
 
 TEST(Currency, SumsStayExact)
