@@ -148,7 +148,7 @@ bool evaluate(const Condition& c, const TemplateScope& scope)
 
 Layout::Layout(LayoutDefinition definition) : m_def(std::move(definition))
 {
-    for (PageSpec& page : m_def.pages)
+    for (PageDefinition& page : m_def.pages)
         for (Band& band : page.bands)
             for (LayoutObject& obj : band.objects)
                 m_objects.insert(obj.name().toLower(), &obj);
@@ -208,7 +208,7 @@ LayoutObject& Layout::object(const QString& name)
 std::vector<LayoutObject*> Layout::objects()
 {
     std::vector<LayoutObject*> out;
-    for (PageSpec& page : m_def.pages)
+    for (PageDefinition& page : m_def.pages)
         for (Band& band : page.bands)
             for (LayoutObject& obj : band.objects)
                 out.push_back(&obj);
@@ -222,34 +222,34 @@ const PreparedReport& Layout::prepare()
             obj->loadPendingPicture();
     auto out = std::make_shared<PreparedReport>();
     out->layoutName = m_def.name;
-    for (const PageSpec& spec : m_def.pages)
-        preparePage(spec, *out);
+    for (const PageDefinition& page : m_def.pages)
+        preparePage(page, *out);
     for (const QString& problem : std::as_const(out->problems))
         qCWarning(lcReport).noquote() << m_def.name << ":" << problem;
     m_prepared = std::move(out);
     return *m_prepared;
 }
 
-void Layout::preparePage(const PageSpec& spec, PreparedReport& out)
+void Layout::preparePage(const PageDefinition& page, PreparedReport& out)
 {
     const size_t firstPage = out.pages.size();
     auto newPage = [&]() -> PreparedPage& {
         out.pages.emplace_back();
-        out.pages.back().sizeMm = QSizeF(spec.width.toMm(), spec.height.toMm());
+        out.pages.back().sizeMm = QSizeF(page.width.toMm(), page.height.toMm());
         return out.pages.back();
     };
     newPage();
 
-    const Distance bottom = spec.dataBottom.toMm() > 0 ? spec.dataBottom : spec.height;
-    const int columns = std::max(1, spec.columns);
-    const Distance columnWidth = spec.columnWidth.toMm() > 0
-                                     ? spec.columnWidth
-                                     : (spec.width - spec.columnGap * (columns - 1)) / double(columns);
+    const Distance bottom = page.dataBottom.toMm() > 0 ? page.dataBottom : page.height;
+    const int columns = std::max(1, page.columns);
+    const Distance columnWidth = page.columnWidth.toMm() > 0
+                                     ? page.columnWidth
+                                     : (page.width - page.columnGap * (columns - 1)) / double(columns);
     bool flowStarted = false;
     Distance y;
     int column = 0;
 
-    for (const Band& band : spec.bands) {
+    for (const Band& band : page.bands) {
         if (band.kind != BandKind::Data)
             continue;
         DataSource* ds = dataSource(band.dataset);
@@ -269,7 +269,7 @@ void Layout::preparePage(const PageSpec& spec, PreparedReport& out)
                 newPage();
                 y = band.top;
             }
-            const Distance x = (columnWidth + spec.columnGap) * column;
+            const Distance x = (columnWidth + page.columnGap) * column;
             emitObjects(band, x, y, int(out.pages.size() - firstPage), row, out.pages.back(), out);
             if (++column == columns) {
                 column = 0;
@@ -282,7 +282,7 @@ void Layout::preparePage(const PageSpec& spec, PreparedReport& out)
         }
     }
 
-    for (const Band& band : spec.bands) {
+    for (const Band& band : page.bands) {
         if (band.kind != BandKind::Summary)
             continue;
         Distance top = flowStarted ? std::max(y, band.top) : band.top;
@@ -297,7 +297,7 @@ void Layout::preparePage(const PageSpec& spec, PreparedReport& out)
     // Page bands go under the rows, on every page of this page's run.
     for (size_t i = firstPage; i < out.pages.size(); ++i) {
         PreparedPage pageBand;
-        for (const Band& band : spec.bands)
+        for (const Band& band : page.bands)
             if (band.kind == BandKind::Page)
                 emitObjects(band, Distance(), band.top, int(i - firstPage + 1), -1, pageBand, out);
         auto& items = out.pages[i].items;

@@ -76,7 +76,7 @@ private:
         DataSource* source = nullptr;
     };
 
-    void preparePage(const PageSpec& spec, PreparedReport& out);
+    void preparePage(const PageDefinition& page, PreparedReport& out);
     void emitObjects(const Band& band, Distance dx, Distance dy, int page, int row, PreparedPage& target,
                      PreparedReport& out);
     PrintSink* sink() const;

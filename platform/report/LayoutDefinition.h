@@ -27,7 +27,7 @@ struct Band {
     std::vector<LayoutObject> objects;
 };
 
-struct PageSpec {
+struct PageDefinition {
     QString name;
     Distance width, height;
     int columns = 1;      // rows of a data band flow across the columns, then down
@@ -66,7 +66,7 @@ struct LayoutDefinition {
     QString sourceFile; // where it was read from (resource or path)
     QStringList datasets;
     std::vector<std::pair<QString, QVariant>> variables; // declared variables with their first values
-    std::vector<PageSpec> pages;
+    std::vector<PageDefinition> pages;
     std::vector<Rule> rules;
 };
 

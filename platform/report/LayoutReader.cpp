@@ -111,7 +111,7 @@ public:
     LayoutDefinition document(const QByteArray& json);
 
 private:
-    PageSpec page(const QJsonObject& o, const QString& where);
+    PageDefinition page(const QJsonObject& o, const QString& where);
     Band band(const QJsonObject& o, const QString& where);
     LayoutObject layoutObject(const QJsonObject& o, const QString& where);
     FrameSpec frame(const QJsonValue& v, const QString& where) const;
@@ -195,7 +195,7 @@ LayoutDefinition Reader::document(const QByteArray& json)
         const QString where = QStringLiteral("pages[%1]").arg(i);
         def.pages.push_back(page(object(pages[i], where), where));
     }
-    for (const PageSpec& p : def.pages)
+    for (const PageDefinition& p : def.pages)
         for (const Band& b : p.bands)
             if (b.kind == BandKind::Data && !def.datasets.contains(b.dataset, Qt::CaseInsensitive))
                 def.datasets << b.dataset;
@@ -217,10 +217,10 @@ LayoutDefinition Reader::document(const QByteArray& json)
     return def;
 }
 
-PageSpec Reader::page(const QJsonObject& o, const QString& where)
+PageDefinition Reader::page(const QJsonObject& o, const QString& where)
 {
     allowOnly(o, where, {"name", "width", "height", "columns", "columnWidth", "columnGap", "dataBottom", "bands"});
-    PageSpec p;
+    PageDefinition p;
     p.name = string(o, "name", where, false, QStringLiteral("Page1"));
     p.width = Distance::mm(number(o, "width", where, true, 0, 0));
     p.height = Distance::mm(number(o, "height", where, true, 0, 0));

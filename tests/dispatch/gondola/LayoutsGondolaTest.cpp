@@ -217,7 +217,7 @@ TEST_F(LayoutsGondolaTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoSh
         report::Layout& layout = report::layout(L(m.dono), L(m.nome));
         const LayoutCatalogo* cat = LayoutDoCatalogo(L(m.dono), L(m.nome));
         ASSERT_NE(cat, nullptr);
-        const report::PageSpec& pagina = layout.definition().pages.at(0);
+        const report::PageDefinition& pagina = layout.definition().pages.at(0);
         EXPECT_DOUBLE_EQ(pagina.width.toMm(), cat->largura);
         EXPECT_DOUBLE_EQ(pagina.height.toMm(), cat->altura);
 

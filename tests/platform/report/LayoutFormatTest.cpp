@@ -43,7 +43,7 @@ TEST(LayoutRegistry, FindsByOwnerAndNameWithoutCaseAndKeepsOneObjectPerLayout)
     Layout& b = report::layout(QStringLiteral("tfimprimeetiqueta"), QStringLiteral("FRXREAN13GONDOLA"));
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(a.name(), QStringLiteral("frxREAN13Gondola"));
-    const PageSpec& page = a.definition().pages.front();
+    const PageDefinition& page = a.definition().pages.front();
     EXPECT_DOUBLE_EQ(page.width.toMm(), 100);
     EXPECT_DOUBLE_EQ(page.height.toMm(), 29);
 
