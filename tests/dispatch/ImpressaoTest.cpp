@@ -92,6 +92,12 @@ TEST_F(ImpressaoTest, PrintButtonsFillTheContextFromTheSettingsAndReachTheDispat
         ModalAnswerer dialogos;
         if (caso.configurarAntes)
             dialogos.expect().expectName(QStringLiteral("FConfiguracao")).close();
+        // The Black Friday model asks which poster to print; "Não" to each prints nothing.
+        const bool perguntas = caso.modelo == Modelo::BlackFriday();
+        if (perguntas) {
+            dialogos.expect().clickButton(QStringLiteral("Não"));
+            dialogos.expect().clickButton(QStringLiteral("Não"));
+        }
         switch (caso.botao) {
         case BotaoImpressao::Imprimir:
             janela().BitBtn2Click();
@@ -104,6 +110,11 @@ TEST_F(ImpressaoTest, PrintButtonsFillTheContextFromTheSettingsAndReachTheDispat
             break;
         }
         EXPECT_TRUE(dialogos.done());
+        if (perguntas) {
+            ASSERT_EQ(dialogos.shown().size(), 2);
+            EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Deseja Imprimir Etiqueta Black Friday?"));
+            EXPECT_EQ(dialogos.shown().at(1).text, QStringLiteral("Deseja Imprimir Etiqueta de Campo Livre?"));
+        }
 
         EXPECT_EQ(ContextoImpressao.ModeloImpressao, caso.modelo);
         EXPECT_EQ(ContextoImpressao.TipoImpressaoAtual, caso.tipo);
@@ -185,6 +196,35 @@ TEST_F(ImpressaoTest, FirstModelPrintsOneJobPerCopyOnTheConfiguredPrinter)
     }
     EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
     EXPECT_TRUE(janela().Edit4->text().isEmpty()); // cleared after the job, ready for the next scan
+}
+
+TEST_F(ImpressaoTest, DefaultModelPrintsTheShelfLabelForTheBarcodeLength)
+{
+    // What a new shop prints first: the shelf label, its layout picked by the barcode's length.
+    loja->configurar(QStringLiteral("modelo"), ModeloPadrao);
+    loja->configurar(QStringLiteral("impressaounica"), true);
+    loja->configurar(QStringLiteral("etiquetacomfundopreto"), false);
+    const struct {
+        int produto;
+        QString codigobarra, layout;
+    } casos[] = {
+        {lojateste::CodCafe, lojateste::BarrasCafe, QStringLiteral("frxREAN13Gondola")},
+        {lojateste::CodArroz, QStringLiteral("96385074"), QStringLiteral("frxREAN8Gondola")},
+        {lojateste::CodSemBarras, QString(), QStringLiteral("frxRSemCBGondola2")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.layout.toStdString());
+        loja->gravador().clear();
+        ASSERT_TRUE(loja->irPara(caso.produto, caso.codigobarra));
+        ModalAnswerer nenhum;
+        janela().BitBtn2Click();
+        ASSERT_EQ(trabalhos().size(), 1u);
+        const report::RecordedJob& job = trabalhos().front();
+        EXPECT_EQ(job.layoutName, caso.layout);
+        EXPECT_EQ(job.printerName, QStringLiteral("Termica-Caixa"));
+        ASSERT_EQ(job.pages.size(), 1u);
+        EXPECT_EQ(job.pages.front().sizeMm.width(), 100);
+    }
 }
 
 TEST_F(ImpressaoTest, FirstModelPreviewsOnceWithoutAskingForCopies)
