@@ -1,6 +1,7 @@
 // The gondola, offer and strip blocks on a real main window over a scratch shop database: what each path
 // asks, which layout it prints with which variables (recording sink), and what it refuses.
 #include "dispatch/BlocosGondola.h"
+#include "dispatch/CatalogoModelos.h"
 #include "dialogs/TFMensagemEtiqueta.h"
 #include "dialogs/TFValorEtiqueta.h"
 #include "platform/report/Layout.h"
@@ -441,3 +442,48 @@ TEST_F(BlocosGondolaTest, OfferPosterByCallerLengthAndLogoFromSettings)
 }
 
 } // namespace
+
+// The dispatcher runs each block for the model name at its position; a block at a wrong position would
+// print another model's label.
+TEST(CadeiaBlocosGondola, EachBlockAnswersToItsModelName)
+{
+    const struct {
+        BlocoModelo bloco;
+        const char* modelo;
+    } casos[] = {
+        {&BlocoTira3x2MOD1, "3cm Largura x 2cm Altura = 3 Etiquetas MOD 1"},
+        {&BlocoTira3x22MOD1, "3cm Largura x 2,2cm Altura = 3 Etiquetas MOD 1"},
+        {&BlocoTira3x22MOD2Ean13, "3cm Largura x 2,2cm Altura = 3 Etiquetas MOD 2"},
+        {&BlocoTira3x22MOD2Code14, "3cm Largura x 2,2cm Altura = 3 Etiquetas MOD 2"},
+        {&BlocoTira3x1MOD1, "3cm Largura x 1cm Altura = 3 Etiquetas MOD 1"},
+        {&BlocoTira3x2DescricaoLogo, "3cm Largura x 2cm Altura = 3 Descrição Logo"},
+        {&BlocoTira3x2MensagemLogo, "3cm Largura x 2cm Altura = 3 Mensagem c. Logo"},
+        {&BlocoTira3x2MOD2, "3cm Largura x 2cm Altura = 3 Etiquetas MOD 2"},
+        {&BlocoTira3x2MOD38, "3cm Largura x 2cm Altura = 3 Etiquetas MOD 38"},
+        {&BlocoTira3x2MOD4, "3cm Largura x 2cm Altura = 3 Etiquetas MOD 4"},
+        {&BlocoTira3x2Acougue, "3cm Largura x 2cm Altura = 3 Etiquetas MOD Açougue"},
+        {&BlocoEtiqueta40x13Mod1, "4cm Largura x 1,3cm Altura = 1 Etiqueta Mod 1"},
+        {&BlocoEtiqueta40x13Mod2, "4cm Largura x 1,3cm Altura = 1 Etiqueta Mod 2"},
+        {&BlocoEtiqueta4x4MOD5, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 5"},
+        {&BlocoOfertaMOD7, "10,5cm Largura x 16cm Altura = 1 Etiqueta MOD 7"},
+        {&BlocoOfertaMOD8, "10,5cm Largura x 16cm Altura = 1 Etiqueta MOD 8"},
+        {&BlocoOfertaMOD6, "10,5cm Largura x 16cm Altura = 1 Etiqueta MOD 6"},
+        {&BlocoBlackFriday, "10,5cm Largura x 16cm Altura = 1 Etiqueta BF"},
+        {&BlocoGondola10x3, "10cm Largura x 3cm  Altura = 1 Etiqueta"},
+        {&BlocoGondolaLei, "10cm Largura x 3cm  Altura = Gôndola Lei"},
+        {&BlocoGondolaLei, "10cm Largura x 3cm  Altura = Gôndola Lei Precificação"},
+        {&BlocoGondola10x3MOD7, "10cm Largura x 3cm  Altura = 1 Et. MOD7"},
+        {&BlocoGondolaReduzida, "10cm Largura x 3cm  Altura = 1 Et. Reduzida"},
+        {&BlocoGondola10x3MOD8, "10cm Largura x 3cm Altura = 1 Et. MOD8"},
+        {&BlocoGondola10x3MOD9, "10cm Largura x 3cm Altura = 1 Et. MOD9"},
+    };
+    const QHash<int, BlocoModelo>& blocos = BlocosModelos();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo);
+        int vezes = 0;
+        for (const EntradaCatalogo& entrada : CatalogoModelos())
+            if (entrada.nome == L(caso.modelo) && blocos.value(entrada.posicao) == caso.bloco)
+                ++vezes;
+        EXPECT_EQ(vezes, 1);
+    }
+}
