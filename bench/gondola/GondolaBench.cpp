@@ -15,10 +15,11 @@ report::MemoryDataSource& Produto()
     static report::MemoryDataSource produto(QStringLiteral("frxDBDataset1"),
                                             {QStringLiteral("codproduto"), QStringLiteral("descricao"),
                                              QStringLiteral("preco"), QStringLiteral("precoantigo"),
-                                             QStringLiteral("unidademedida"), QStringLiteral("codigobarra")});
+                                             QStringLiteral("unidademedida"), QStringLiteral("codigobarra"),
+                                             QStringLiteral("codalternativoa")});
     static bool pronto = [] {
         produto.addRow({4242, QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA PACOTE FAMILIA 400G"), 7.49,
-                        8.99, QStringLiteral("UN"), QStringLiteral("7891234567895")});
+                        8.99, QStringLiteral("UN"), QStringLiteral("7891234567895"), QStringLiteral("BIS-400")});
         return true;
     }();
     Q_UNUSED(pronto);
