@@ -1,0 +1,77 @@
+#include "dialogs/TFConfirmarDados.h"
+
+#include "platform/rtl/Numbers.h"
+#include "platform/vcl/CurrencyEdit.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/KeyFilters.h"
+#include "platform/vcl/PictureButton.h"
+#include "ui_TFConfirmarDados.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+TFConfirmarDados* FConfirmarDados = nullptr;
+
+TFConfirmarDados::TFConfirmarDados(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ui(new Ui::TFConfirmarDados)
+{
+    ui->setupUi(this);
+    edtQtdParcelas = ui->edtQtdParcelas;
+    edtValorParcelas = ui->edtValorParcelas;
+    edtValoraPrazo = ui->edtValoraPrazo;
+    BtnConfirmar = ui->BtnConfirmar;
+    BtnCancelar = ui->BtnCancelar;
+    BtnConfirmar->setKind(vcl::PictureButton::OK);
+    BtnConfirmar->setText(QStringLiteral("Confirmar"));
+    BtnCancelar->setKind(vcl::PictureButton::Cancel);
+    vcl::DigitsOnlyFilter::install(edtQtdParcelas);
+    connect(BtnConfirmar, &QPushButton::clicked, this, &TFConfirmarDados::BtnConfirmarClick);
+    connect(BtnCancelar, &QPushButton::clicked, this, &TFConfirmarDados::BtnCancelarClick);
+}
+
+TFConfirmarDados::~TFConfirmarDados()
+{
+    delete ui;
+}
+
+void TFConfirmarDados::showEvent(QShowEvent* event)
+{
+    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+    continuar = false;
+    edtQtdParcelas->setFocus();
+}
+
+void TFConfirmarDados::BtnConfirmarClick()
+{
+    // No instalments, or none worth anything, is a label that promises nothing: refused like an empty field.
+    const QString qtd = edtQtdParcelas->text().trimmed();
+    bool ok = false;
+    const int parcelas = qtd.toInt(&ok);
+    if (!ok || parcelas < 1 || edtValorParcelas->value() <= rtl::Currency() ||
+        edtValoraPrazo->value() <= rtl::Currency()) {
+        vcl::showMessage(QStringLiteral("Existem campos vazios!"));
+        return;
+    }
+    qtdsParcelas = QString::number(parcelas); // "03" prints as 3
+    valoresparcelas = rtl::currToStr(edtValorParcelas->value());
+    valoraprazo = rtl::currToStr(edtValoraPrazo->value());
+    continuar = true;
+    accept();
+}
+
+void TFConfirmarDados::BtnCancelarClick()
+{
+    vcl::showMessage(QStringLiteral("Operação Cancelada!"));
+    continuar = false;
+    reject();
+}
+
+void TFConfirmarDados::done(int resultado)
+{
+    edtQtdParcelas->clear();
+    edtValorParcelas->clearValue();
+    edtValoraPrazo->clearValue();
+    QDialog::done(resultado);
+}

@@ -1,0 +1,101 @@
+#include "dialogs/TFInformacoesFabricante.h"
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/PictureButton.h"
+#include "ui_TFInformacoesFabricante.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStringList>
+
+TFInformacoesFabricante* FInformacoesFabricante = nullptr;
+
+TFInformacoesFabricante::TFInformacoesFabricante(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(new Ui::TFInformacoesFabricante)
+{
+    ui->setupUi(this);
+    Edit1 = ui->Edit1;
+    Edit2 = ui->Edit2;
+    Edit3 = ui->Edit3;
+    edtTemperatura = ui->edtTemperatura;
+    edtendereco = ui->edtendereco;
+    edtValorEner = ui->edtValorEner;
+    edtCarboidratos = ui->edtCarboidratos;
+    edtAcucaresTotais = ui->edtAcucaresTotais;
+    edtAcucaresAdd = ui->edtAcucaresAdd;
+    edtProteinas = ui->edtProteinas;
+    edtGordTotais = ui->edtGordTotais;
+    edtGordSatu = ui->edtGordSatu;
+    edtGordTrans = ui->edtGordTrans;
+    edtFibrasAlimen = ui->edtFibrasAlimen;
+    edtSodio = ui->edtSodio;
+    btnGravar = ui->btnGravar;
+    btnCancelar = ui->btnCancelar;
+    btnGravar->setKind(vcl::PictureButton::OK);
+    btnGravar->setText(QStringLiteral("Imprimir"));
+    btnCancelar->setKind(vcl::PictureButton::Cancel);
+    connect(btnGravar, &QPushButton::clicked, this, &TFInformacoesFabricante::btnGravarClick);
+    connect(btnCancelar, &QPushButton::clicked, this, &TFInformacoesFabricante::btnCancelarClick);
+}
+
+TFInformacoesFabricante::~TFInformacoesFabricante()
+{
+    delete ui;
+}
+
+void TFInformacoesFabricante::showEvent(QShowEvent* event)
+{
+    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFInformacoesFabricante::FormShow()
+{
+    cancelado = true;
+    Edit1->setText(emitente.razaosocial);
+    Edit2->setText(emitente.cnpjcpf);
+    Edit3->setText(emitente.telefone);
+    // One blank between the parts, also around an empty one, as the address always read.
+    edtendereco->setText(QStringList{emitente.logradouro, emitente.numero, emitente.bairro, emitente.cep,
+                                     emitente.nomecidade, emitente.uf}
+                             .join(u' '));
+    if (!alternativa.razaosocial.isEmpty() &&
+        vcl::messageBox(QStringLiteral("Deseja utilizar endereço alternativo?"), QStringLiteral("Confirmar"),
+                        vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES) {
+        Edit1->setText(alternativa.razaosocial);
+        Edit2->setText(alternativa.cnpjcpf);
+        Edit3->setText(alternativa.telefone);
+        edtendereco->setText(alternativa.endereco);
+    }
+    Edit1->setFocus();
+}
+
+void TFInformacoesFabricante::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no title bar to close it with; Escape is its way out and counts as "Cancelar".
+    if (event->key() == Qt::Key_Escape) {
+        btnCancelarClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFInformacoesFabricante::btnGravarClick()
+{
+    nome_fabricante = Edit1->text();
+    cnpj_fabricante = Edit2->text();
+    telefone_fabricante = Edit3->text();
+    endereco_fabricante = edtendereco->text();
+    temperatura_fabricante = edtTemperatura->text();
+    cancelado = false;
+    accept();
+}
+
+void TFInformacoesFabricante::btnCancelarClick()
+{
+    cancelado = true;
+    reject();
+}

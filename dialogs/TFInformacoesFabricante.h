@@ -1,0 +1,75 @@
+// The manufacturer data of the nutrition and butcher labels: name, CNPJ, telephone, address and storage
+// temperature, proposed from the shop's own company (or, when the user wants it, from the alternative
+// company of the settings), and the nutrient values the caller fills in and reads back. A borderless window
+// created for one job and freed after it, so every job starts with empty edits.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+namespace vcl {
+class PictureButton;
+}
+namespace Ui {
+class TFInformacoesFabricante;
+}
+
+// The shop's own company, as the issuer query holds it.
+struct EmpresaEmitente {
+    QString razaosocial, cnpjcpf, telefone;
+    QString logradouro, numero, bairro, cep, nomecidade, uf;
+};
+
+// The alternative company of the settings row; not offered while its name is empty.
+struct EmpresaAlternativa {
+    QString razaosocial, cnpjcpf, telefone, endereco;
+};
+
+class TFInformacoesFabricante : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFInformacoesFabricante(QWidget* parent = nullptr);
+    ~TFInformacoesFabricante() override;
+
+    Ui::TFInformacoesFabricante* ui;
+    QLineEdit* Edit1; // "Fabricado Por:"
+    QLineEdit* Edit2; // "CNPJ"
+    QLineEdit* Edit3; // "Telefone"
+    QLineEdit* edtTemperatura;
+    QLineEdit* edtendereco;
+    QLineEdit* edtValorEner;
+    QLineEdit* edtCarboidratos;
+    QLineEdit* edtAcucaresTotais;
+    QLineEdit* edtAcucaresAdd;
+    QLineEdit* edtProteinas;
+    QLineEdit* edtGordTotais;
+    QLineEdit* edtGordSatu;
+    QLineEdit* edtGordTrans;
+    QLineEdit* edtFibrasAlimen;
+    QLineEdit* edtSodio;
+    vcl::PictureButton* btnGravar; // "Imprimir"
+    vcl::PictureButton* btnCancelar;
+
+    // Set by the caller before showing.
+    EmpresaEmitente emitente;
+    EmpresaAlternativa alternativa;
+
+    // Handed back by "Imprimir"; `cancelado` is true unless "Imprimir" closed the window.
+    QString nome_fabricante;
+    QString cnpj_fabricante;
+    QString telefone_fabricante;
+    QString endereco_fabricante;
+    QString temperatura_fabricante;
+    bool cancelado = true;
+
+public Q_SLOTS:
+    void FormShow();
+    void btnGravarClick();
+    void btnCancelarClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+extern TFInformacoesFabricante* FInformacoesFabricante;
