@@ -1,0 +1,510 @@
+// Butcher, bakery and 4 x 4 labels. Most ask the product data of the job first (description, packing date
+// and hour, quantity and unit, origin, inspection register), read the product's expiry date from the
+// butcher query and print or preview one layout. Whatever dialog or prompt is closed without confirming ends
+// the job with nothing printed, and every block sets each thing its layout shows, so nothing of an earlier
+// job or product is printed again.
+#include "dispatch/BlocosAcougue.h"
+
+#include "dialogs/TFInfoProdutosMod21.h"
+#include "dialogs/TFInformacoesFabricante.h"
+#include "dispatch/BlocosGondola.h"
+#include "dispatch/PassoImpressao.h"
+#include "dispatch/rules/CodigoPesado.h"
+#include "dispatch/rules/EscolhaLayout.h"
+#include "dispatch/rules/QuantidadeAcougue.h"
+#include "jobs/ConfiguracaoImpressao.h"
+#include "platform/report/Layout.h"
+#include "platform/rtl/Numbers.h"
+#include "platform/vcl/Dialogs.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+using namespace blocos;
+
+namespace acougue {
+
+std::optional<DadosInfoProduto> PassoDadosProduto(TFImprimeEtiqueta& janela, DialogoDados qual)
+{
+    TFInfoProdutos& dialogo = qual == DialogoDados::InfoProdutosMod21
+                                  ? static_cast<TFInfoProdutos&>(CaixaInfoProdutosMod21(&janela))
+                                  : CaixaInfoProdutos(&janela);
+    dialogo.descricaoProduto = janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString();
+    dialogo.exec();
+    janela.cancelado = dialogo.cancelado;
+    if (dialogo.cancelado)
+        return std::nullopt;
+    const DadosInfoProduto& d = dialogo.dados;
+    janela.DESCRICOES = d.DESCRICOES;
+    janela.DATAFABRICACAO = d.DATAFABRICACAO;
+    janela.HORAFABRICACAO = d.HORAFABRICACAO;
+    janela.QUANTIDADES = d.QUANTIDADES.toDouble();
+    janela.origem = d.origem;
+    janela.CNPJ = d.CNPJ;
+    janela.RegistroIMA = d.RegistroIMA;
+    janela.campolivreetiqueta = d.unidade;
+    return d;
+}
+
+void PassoConsultaAcougue(TFImprimeEtiqueta& janela, const QString& dataFabricacao)
+{
+    db::Query& q = *janela.qEtiquetaAcougue;
+    q.close();
+    q.paramByName(QStringLiteral("datafabricao"))
+        .setValue(QDate::fromString(dataFabricacao, QStringLiteral("dd/MM/yyyy")));
+    q.paramByName(QStringLiteral("codproduto"))
+        .setValue(janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger());
+    q.open();
+}
+
+void PassoLogo(report::Layout& R, const QString& objeto)
+{
+    R.object(objeto).setPictureFile(ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed());
+}
+
+void VisualizacaoFixa(report::Layout& R)
+{
+    R.printOptions().printerName = ContextoImpressao.ImpressoraImpressao;
+    R.printOptions().showDialog = true;
+    R.showPreview();
+}
+
+void ImpressaoUnica(TFImprimeEtiqueta& janela, report::Layout& R)
+{
+    if (ContextoImpressao.TipoImpressaoAtual == ImpressaoDireta)
+        ContextoImpressao.QuantidadeImpressao = 1;
+    OpcoesPassoImpressao opcoes;
+    opcoes.perguntarCopias = false;
+    opcoes.limparCampos = false;
+    PassoImpressaoPadrao(janela, R, opcoes);
+}
+
+void PrepararInformacoesFabricante(TFImprimeEtiqueta& janela, TFInformacoesFabricante& dialogo)
+{
+    db::Query& q = *janela.QDadosEmitente;
+    if (!q.isActive())
+        q.open();
+    auto campo = [&q](const char* nome) {
+        return q.isEmpty() ? QString() : q.fieldByName(QLatin1String(nome)).asString();
+    };
+    dialogo.emitente = {campo("razaosocial"), campo("cnpjcpf"),    campo("telefone"),
+                        campo("logradouro"),  campo("numero"),     campo("bairro"),
+                        campo("cep"),         campo("nomecidade"), campo("uf")};
+    dialogo.alternativa = {ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")),
+                           ConfiguracaoTexto(QStringLiteral("cnpjcpfalternativo")),
+                           ConfiguracaoTexto(QStringLiteral("telefonealternativo")),
+                           ConfiguracaoTexto(QStringLiteral("enderecoalternativo"))};
+}
+
+} // namespace acougue
+
+using namespace acougue;
+
+namespace {
+
+// A product-data dialog closed without "Gravar" in the middle of a label-per-copy job.
+struct TrabalhoCancelado {};
+
+// Unit of the job's product data (the dialog hands back one of its three).
+UnidadeQuantidade Unidade(const DadosInfoProduto& d)
+{
+    return UnidadeDoTexto(d.unidade).value_or(UnidadeQuantidade::Gramas);
+}
+
+// The product data of the job and the butcher query on its packing date; nothing when not confirmed.
+std::optional<DadosInfoProduto> DadosEConsulta(TFImprimeEtiqueta& janela,
+                                               DialogoDados qual = DialogoDados::InfoProdutos)
+{
+    std::optional<DadosInfoProduto> dados = PassoDadosProduto(janela, qual);
+    if (dados)
+        PassoConsultaAcougue(janela, dados->DATAFABRICACAO);
+    return dados;
+}
+
+// The standard step with the logo loaded before each copy and before the preview.
+void PassoComLogo(TFImprimeEtiqueta& janela, report::Layout& R)
+{
+    OpcoesPassoImpressao opcoes;
+    opcoes.antesDeCadaCopia = [&R](int) { PassoLogo(R); };
+    PassoImpressaoPadrao(janela, R, opcoes);
+}
+
+// The standard step without clearing the search after the preview (the search is cleared after printing).
+void PassoSemLimparAposVisualizar(TFImprimeEtiqueta& janela, report::Layout& R)
+{
+    OpcoesPassoImpressao opcoes;
+    opcoes.limparCampos = ContextoImpressao.TipoImpressaoAtual != VisualizarImpressao;
+    PassoImpressaoPadrao(janela, R, opcoes);
+}
+
+// The start of the 60 x 90 labels: the product data, the butcher query, the description typed and the logo.
+// Nothing when the data was not confirmed (the search is then cleared where the model does so).
+std::optional<DadosInfoProduto> Inicio6x9(TFImprimeEtiqueta& janela, report::Layout& R, bool limparAoCancelar)
+{
+    std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
+    if (!dados) {
+        if (limparAoCancelar)
+            janela.LimpaCampos();
+        return std::nullopt;
+    }
+    R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
+    PassoLogo(R);
+    return dados;
+}
+
+Seguir Previa6x9(TFImprimeEtiqueta& janela, const char* layout, bool limparAoCancelar)
+{
+    report::Layout& R = LayoutJanela(QLatin1String(layout));
+    if (!Inicio6x9(janela, R, limparAoCancelar))
+        return Seguir::Sair;
+    VisualizacaoFixa(R);
+    return Seguir::Continuar;
+}
+
+// The 4 x 4 logo: shown with the shop's picture when one is configured, in place of the shop's name.
+void Logo4x4(report::Layout& R, bool trocaNomeLoja)
+{
+    PassoLogo(R);
+    const bool comLogo = !ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed().isEmpty();
+    R.object(QStringLiteral("Picture1")).setVisible(comLogo);
+    if (trocaNomeLoja)
+        R.object(QStringLiteral("frxDBDataset1nomefantasiaemitente")).setVisible(!comLogo);
+}
+
+// The 4 x 4 packing-date labels: product data, expiry from the butcher query, logo, always previewed.
+// `preco`: whether the price prints (none: the layout has no price).
+Seguir Fabricacao4x4(TFImprimeEtiqueta& janela, DialogoDados dialogo, const char* layout, bool trocaNomeLoja,
+                     std::optional<bool> preco)
+{
+    const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela, dialogo);
+    if (!dados)
+        return Seguir::Sair;
+    report::Layout& R = LayoutJanela(QLatin1String(layout));
+    R.setVariable(QStringLiteral("datafabricacao"), dados->DATAFABRICACAO);
+    const QDate validade = janela.qEtiquetaAcougue->fieldByName(QStringLiteral("diadatavalidade")).asDate();
+    R.setVariable(QStringLiteral("datavalidade"),
+                  validade.isValid() ? validade.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    Logo4x4(R, trocaNomeLoja);
+    if (preco)
+        R.object(QStringLiteral("frxDBDataset1preco")).setVisible(*preco);
+    VisualizacaoFixa(R);
+    return Seguir::Continuar;
+}
+
+QString PrecoComMoeda(TFImprimeEtiqueta& janela)
+{
+    return QStringLiteral("R$ ") +
+           rtl::formatNumber(janela.ZQuery1->fieldByName(QStringLiteral("preco")).asCurrency(), 2);
+}
+
+} // namespace
+
+// ---- 60 x 90 and 60 x 40 mm ----
+
+Seguir BlocoAcougue6x9(TFImprimeEtiqueta& janela)
+{
+    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiquetaAcougue6x9"));
+    const std::optional<DadosInfoProduto> dados = Inicio6x9(janela, R, false);
+    if (!dados)
+        return Seguir::Sair;
+    R.setVariable(QStringLiteral("DATAVALIDADE"), dados->DATAFABRICACAO); // printed as "Data Pesagem:"
+    R.setVariable(QStringLiteral("HORADEFABRICACAO"), dados->HORAFABRICACAO);
+    VisualizacaoFixa(R);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoPadaria6x9(TFImprimeEtiqueta& janela)
+{
+    PassoConsultaAcougue(janela, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    VisualizacaoFixa(LayoutJanela(QStringLiteral("frx6X9Padaria")));
+    return Seguir::Continuar;
+}
+
+Seguir BlocoIngredientes6x4MOD8(TFImprimeEtiqueta& janela)
+{
+    ImpressaoUnica(janela, LayoutJanela(QStringLiteral("frx6x4SomenteIngredientes")));
+    return Seguir::Continuar;
+}
+
+Seguir BlocoTexto6x4MOD9(TFImprimeEtiqueta& janela)
+{
+    report::Layout& R = LayoutJanela(QStringLiteral("frxReport6x4EmBranco"));
+    PassoLogo(R);
+    QString texto;
+    if (!vcl::inputQuery(QStringLiteral("Informe o texto"), QStringLiteral("PRINCIPAL"), texto))
+        return Seguir::Sair;
+    R.setVariable(QStringLiteral("TEXTO"), texto);
+    // The second prompt opens with the first answer, which usually repeats in part.
+    if (!vcl::inputQuery(QStringLiteral("Informe o texto"), QStringLiteral("SECUNDÁRIO"), texto))
+        return Seguir::Sair;
+    R.setVariable(QStringLiteral("TEXTOMENOR"), texto);
+    ImpressaoUnica(janela, R);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoAcougue6x9Mod2(TFImprimeEtiqueta& janela)
+{
+    return Previa6x9(janela, "frxEtiquetaAcougue6x9mod2", false);
+}
+
+Seguir BlocoAcougue6x9Receita(TFImprimeEtiqueta& janela)
+{
+    return Previa6x9(janela, "frxEtiquetaAcougue6x9mod2receita", true);
+}
+
+Seguir BlocoAcougue6x9Ima(TFImprimeEtiqueta& janela)
+{
+    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiquetaAcougue6x9mod2ima"));
+    const std::optional<DadosInfoProduto> dados = Inicio6x9(janela, R, true);
+    if (!dados)
+        return Seguir::Sair;
+
+    const bool informar = vcl::messageBox(QStringLiteral("Deseja Informar o IMA?"), QStringLiteral("Atenção!"),
+                                          vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+    if (informar) {
+        // Offered with the register typed in the product data; printed as typed, never evaluated.
+        QString ima = dados->RegistroIMA;
+        if (!vcl::inputQuery(QStringLiteral("Digite o Código do Ima"), QStringLiteral("Ima"), ima)) {
+            janela.LimpaCampos();
+            return Seguir::Sair;
+        }
+        janela.campolivreetiqueta = ima;
+        R.setVariable(QStringLiteral("ima"), ima);
+    }
+    for (const char* nome : {"logo", "ima", "imamemo", "inspecionado", "mg"})
+        R.object(QLatin1String(nome)).setVisible(informar);
+    VisualizacaoFixa(R);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoAcougue6x9MOD4(TFImprimeEtiqueta& janela)
+{
+    // One label per copy, each with the product data typed for it.
+    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiquetaAcougue6x9MOD4"));
+    OpcoesPassoImpressao opcoes;
+    opcoes.antesDeCadaCopia = [&R, &janela](int) {
+        const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
+        if (!dados)
+            throw TrabalhoCancelado{};
+        R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
+        R.setVariable(QStringLiteral("QTD"),
+                      TextoQuantidade(FormatoQuantidade::PesoLiquido, dados->QUANTIDADES, Unidade(*dados)));
+        R.setVariable(QStringLiteral("DATAVALIDADE"), dados->DATAFABRICACAO);
+        R.setVariable(QStringLiteral("HORADEFABRICACAO"), dados->HORAFABRICACAO);
+        PassoLogo(R);
+    };
+    opcoes.limparCampos = ContextoImpressao.TipoImpressaoAtual != VisualizarImpressao;
+    try {
+        PassoImpressaoPadrao(janela, R, opcoes);
+    } catch (const TrabalhoCancelado&) {
+        // The labels printed before stay printed; no further one is asked.
+        ContextoImpressao.QuantidadeImpressao = 0;
+        return Seguir::Sair;
+    }
+    return Seguir::Continuar;
+}
+
+Seguir BlocoAcougue6x4(TFImprimeEtiqueta& janela)
+{
+    const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
+    if (!dados)
+        return Seguir::Sair;
+    report::Layout& R = LayoutJanela(QStringLiteral("frx6cm4cmAcougue"));
+    R.setVariable(QStringLiteral("QTD"),
+                  TextoQuantidade(FormatoQuantidade::Decimal, dados->QUANTIDADES, Unidade(*dados)));
+    R.setVariable(QStringLiteral("UNIDADE"), dados->unidade);
+    R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
+    R.setVariable(QStringLiteral("DATAFABRICACAO"), dados->DATAFABRICACAO);
+    PassoLogo(R);
+    VisualizacaoFixa(R);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoAcougue6x4Receita(TFImprimeEtiqueta& janela)
+{
+    const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
+    if (!dados)
+        return Seguir::Sair;
+    report::Layout& R = LayoutJanela(QStringLiteral("frx6cm4cmReceitaAcougue"));
+    const UnidadeQuantidade unidade = Unidade(*dados);
+    if (unidade == UnidadeQuantidade::Unidades)
+        janela.inteiros = int(dados->QUANTIDADES.raw() / rtl::Currency::Scale); // whole: the dialog refuses decimals
+    R.setVariable(QStringLiteral("QTD"), TextoQuantidade(FormatoQuantidade::Receita, dados->QUANTIDADES, unidade));
+    const rtl::Currency preco = janela.ZQuery1->fieldByName(QStringLiteral("preco")).asCurrency();
+    R.setVariable(QStringLiteral("preco"), rtl::currToStr(PrecoDaQuantidade(preco, dados->QUANTIDADES, unidade)));
+    R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
+    R.setVariable(QStringLiteral("DATAFABRICACAO"), dados->DATAFABRICACAO);
+    R.setVariable(QStringLiteral("ingredientes"),
+                  janela.qEtiquetaAcougue->fieldByName(QStringLiteral("ingredientes")).asString());
+    R.setVariable(QStringLiteral("g"), dados->unidade);
+    PassoComLogo(janela, R);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoAcougue6x4Ima(TFImprimeEtiqueta& janela)
+{
+    const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
+    if (!dados)
+        return Seguir::Sair;
+    report::Layout& R = LayoutJanela(QStringLiteral("frx6cm4cmAcougueIma"));
+    R.setVariable(QStringLiteral("QTD"),
+                  TextoQuantidade(FormatoQuantidade::Decimal, dados->QUANTIDADES, Unidade(*dados)));
+    R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
+    R.setVariable(QStringLiteral("DATAFABRICACAO"), dados->DATAFABRICACAO);
+    R.setVariable(QStringLiteral("origem"), dados->origem);
+    R.setVariable(QStringLiteral("CNPJ"), dados->CNPJ);
+    R.setVariable(QStringLiteral("RegistroIMA"), dados->RegistroIMA);
+    R.setVariable(QStringLiteral("IMA"), dados->RegistroIMA);
+    R.setVariable(QStringLiteral("UNIDADE"), dados->unidade);
+    PassoComLogo(janela, R);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoAcougue6x4Manual(TFImprimeEtiqueta& janela)
+{
+    // The date and weight are written by hand; the query's expiry is not printed.
+    PassoConsultaAcougue(janela, QStringLiteral("01/01/1800"));
+    report::Layout& R = LayoutJanela(QStringLiteral("frx6cm4cmReceitaManualAcougue"));
+    R.setVariable(QStringLiteral("ingredientes"),
+                  janela.qEtiquetaAcougue->fieldByName(QStringLiteral("ingredientes")).asString());
+    PassoComLogo(janela, R);
+    return Seguir::Continuar;
+}
+
+// ---- 4 x 4 cm ----
+
+Seguir Bloco4x4MOD14(TFImprimeEtiqueta& janela)
+{
+    return Fabricacao4x4(janela, DialogoDados::InfoProdutos, "frx4x4ComCodiBarras", true, true);
+}
+
+Seguir Bloco4x4MOD21(TFImprimeEtiqueta& janela)
+{
+    return Fabricacao4x4(janela, DialogoDados::InfoProdutosMod21, "frx4x4ComSemBarras", true, true);
+}
+
+Seguir Bloco4x4MOD22(TFImprimeEtiqueta& janela)
+{
+    return Fabricacao4x4(janela, DialogoDados::InfoProdutosMod21, "frx4X4Fabricacao", false, std::nullopt);
+}
+
+Seguir Bloco4x4MOD17(TFImprimeEtiqueta& janela)
+{
+    return Fabricacao4x4(janela, DialogoDados::InfoProdutos, "frx4x4ComCodiBarras", true, false);
+}
+
+Seguir Bloco4x4MOD23(TFImprimeEtiqueta&)
+{
+    report::Layout& R = LayoutJanela(QStringLiteral("frxProdutoPedido4X4"));
+    Logo4x4(R, false);
+    VisualizacaoFixa(R);
+    return Seguir::Continuar;
+}
+
+Seguir Bloco4x4MOD15(TFImprimeEtiqueta& janela)
+{
+    const QString nome =
+        LayoutPorTamanho(ContextoImpressao.TamanhoCodigoBarras, CasoCurto::Nenhum,
+                         {QString(), QStringLiteral("frxREan84por4ComPreco"), QStringLiteral("frxREAN124POR4ComPreco"),
+                          QStringLiteral("frxREAN134POR4ComPreco"), QStringLiteral("frxREan144por4ComPreco")});
+    if (nome.isEmpty())
+        return Seguir::Continuar;
+    PassoComLogo(janela, LayoutJanela(nome));
+    return Seguir::Continuar;
+}
+
+Seguir Bloco4x4MOD16(TFImprimeEtiqueta& janela)
+{
+    TContextoImpressao& c = ContextoImpressao;
+    c.QtdDigitos = 0;
+    c.CodigoMontado.clear();
+    c.PrefixoCodigo.clear();
+    janela.pesoproduto.clear();
+    if (!vcl::inputQuery(QStringLiteral("Peso Produto"), QStringLiteral("Digite o peso do produto:  \nEx: 21,58"),
+                         janela.pesoproduto))
+        return Seguir::Sair;
+    janela.pesoproduto = janela.pesoproduto.trimmed();
+    // The code carries the weight digit by digit: anything but digits and one comma would print a code the
+    // scale reads as another weight.
+    if (!PesoDigitadoValido(janela.pesoproduto)) {
+        vcl::showMessage(QStringLiteral("Peso inválido! Digite só números, com vírgula nos decimais. Ex: 21,58"));
+        return Seguir::Sair;
+    }
+    const qint64 codigo = janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
+    const CodigoPesado montado = MontarCodigoPesado(codigo, janela.pesoproduto);
+    c.PrefixoCodigo = montado.prefixo;
+    c.QtdDigitos = 6 - int(QString(janela.pesoproduto).remove(u',').size());
+    c.CodigoMontado = montado.codigo;
+    janela.pesoprodutosempontos = montado.pesoSemVirgula;
+    janela.codmontando = montado.codigo;
+
+    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiqueta4x4MOD16"));
+    OpcoesPassoImpressao opcoes;
+    opcoes.antesDeCadaCopia = [&R, &janela](int) {
+        R.object(QStringLiteral("BarCode1")).setBarcodeData(janela.codmontando);
+        R.setVariable(QStringLiteral("descricao"), janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString());
+        R.setVariable(QStringLiteral("peso"), janela.pesoproduto);
+    };
+    PassoImpressaoPadrao(janela, R, opcoes);
+    return Seguir::Continuar;
+}
+
+Seguir Bloco4x4MOD18(TFImprimeEtiqueta& janela)
+{
+    if (!vcl::inputQuery(QStringLiteral("Fornecedor"), QStringLiteral("Digite o Fornecedor:"),
+                         janela.campolivreetiqueta))
+        return Seguir::Sair;
+    report::Layout& R = LayoutJanela(QStringLiteral("frx4x4MOD18"));
+    R.setVariable(QStringLiteral("fornecedor"), janela.campolivreetiqueta);
+    R.setVariable(QStringLiteral("preco"), PrecoComMoeda(janela));
+    PassoLogo(R);
+    PassoSemLimparAposVisualizar(janela, R);
+    return Seguir::Continuar;
+}
+
+Seguir Bloco4x4MOD19(TFImprimeEtiqueta& janela)
+{
+    if (!vcl::inputQuery(QStringLiteral("Fornecedor"), QStringLiteral("Digite o Fornecedor:"),
+                         janela.campolivreetiqueta))
+        return Seguir::Sair;
+    report::Layout& R = LayoutJanela(QStringLiteral("frx4x4MOD19"));
+    R.setVariable(QStringLiteral("preco"), PrecoComMoeda(janela));
+    R.setVariable(QStringLiteral("fornecedor"), janela.campolivreetiqueta);
+    PassoSemLimparAposVisualizar(janela, R);
+    return Seguir::Continuar;
+}
+
+Seguir Bloco4x4MOD20(TFImprimeEtiqueta& janela)
+{
+    if (!vcl::inputQuery(QStringLiteral("Atacado"), QStringLiteral("Digite a quantidade para atacado:"),
+                         janela.campolivreetiqueta))
+        return Seguir::Sair;
+    // "Acima de N peças": a whole number of pieces.
+    static const QRegularExpression inteiro(QStringLiteral("^[0-9]{1,6}$"));
+    const QString quantidade = janela.campolivreetiqueta.trimmed();
+    if (!inteiro.match(quantidade).hasMatch() || quantidade.toInt() < 1) {
+        vcl::showMessage(QStringLiteral("Quantidade para atacado inválida! Digite o número de peças."));
+        return Seguir::Sair;
+    }
+    report::Layout& R = LayoutJanela(QStringLiteral("frx4x4MOD20"));
+    R.setVariable(QStringLiteral("qtdAtacado"), quantidade);
+    PassoSemLimparAposVisualizar(janela, R);
+    return Seguir::Continuar;
+}
+
+QList<QPair<int, BlocoModelo>> BlocosAcougue()
+{
+    return {
+        {6, &BlocoAcougue6x9},         {7, &BlocoPadaria6x9},      {8, &BlocoIngredientes6x4MOD8},
+        {9, &BlocoTexto6x4MOD9},       {10, &BlocoAcougue6x9Mod2}, {11, &BlocoAcougue6x9Receita},
+        {12, &BlocoAcougue6x9Ima},     {13, &BlocoAcougue6x9MOD4}, {14, &BlocoAcougue6x4},
+        {15, &BlocoAcougue6x4Receita}, {16, &BlocoAcougue6x4Ima},  {17, &BlocoAcougue6x4Manual},
+        {18, &Bloco4x4MOD14},          {19, &Bloco4x4MOD21},       {20, &Bloco4x4MOD22},
+        {21, &Bloco4x4MOD23},          {22, &Bloco4x4MOD15},       {23, &Bloco4x4MOD17},
+        {24, &Bloco4x4MOD16},          {25, &Bloco4x4MOD18},       {26, &Bloco4x4MOD19},
+        {27, &Bloco4x4MOD20},
+    };
+}
