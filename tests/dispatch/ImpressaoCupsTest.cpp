@@ -101,3 +101,43 @@ TEST(ImpressaoCups, FirstModelArrivesAtItsSizeWithTextsAndBarcode)
     if (!HasFailure())
         QFile::remove(pdf);
 }
+
+TEST(ImpressaoCups, ButcherLabelWithItsProductDataArrivesWithReadableBarcode)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
+    qputenv("CUPS_SERVER", fila.server.toUtf8());
+
+    Loja loja(QStringLiteral("dispatch_cups_acougue"));
+    loja.configurar(QStringLiteral("modelo"), QStringLiteral("6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 4"));
+    loja.configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+    loja.configurar(QStringLiteral("selecaoimpressora"), fila.queue);
+    loja.configurar(QStringLiteral("impressaounica"), true);
+    loja.imprimirDeVerdade();
+    ASSERT_TRUE(loja.irPara(lojateste::CodCafe));
+
+    const QSet<QString> antes = pdfs(fila.outputDir);
+    {
+        testsupport::ModalAnswerer dados;
+        dados.expect()
+            .expectName(QStringLiteral("FInfoProdutos"))
+            .typeText(QStringLiteral("10122026"), QStringLiteral("edtDataFabricacao"))
+            .typeText(QStringLiteral("1500"), QStringLiteral("edtQtd"))
+            .clickButton(QStringLiteral("Gravar"));
+        loja.janela().BitBtn2Click();
+    }
+    const QString pdf = esperarPdf(fila.outputDir, antes, QStringLiteral("frxEtiquetaAcougue6x9MOD4"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
+    const QSizeF tamanho = reporttest::pdfPageSizePt(pdf); // 60 x 90 mm
+    EXPECT_NEAR(tamanho.width(), 170.08, 0.6);
+    EXPECT_NEAR(tamanho.height(), 255.12, 0.6);
+    const QString texto = reporttest::pdfText(pdf).simplified();
+    for (const char* esperado : {"CAFE TORRADO 500G", "Qtd: 1,500Kg", "Data Pesagem: 10/12/2026"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << " in " << texto.toStdString();
+    EXPECT_EQ(reporttest::decode(reporttest::pdfPageImage(pdf, 300)),
+              QStringList{QStringLiteral("EAN-13:") + lojateste::BarrasCafe});
+    if (!HasFailure())
+        QFile::remove(pdf);
+}

@@ -3,9 +3,12 @@
 #include "platform/report/LayoutReader.h"
 
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace reporttest {
@@ -133,6 +136,53 @@ QImage cropMm(const QImage& image, double dpi, const QRectF& mm)
 {
     const double k = dpi / 25.4;
     return image.copy(QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k).toRect());
+}
+
+bool textFits(const report::PreparedItem& item)
+{
+    // Measured as the engine lays texts out: at 600 dpi, without hinting.
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
+        return img;
+    }();
+    QFont f(item.font.family);
+    f.setPointSizeF(item.font.size);
+    f.setBold(item.font.bold);
+    f.setItalic(item.font.italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    const double k = 600 / 25.4;
+    const QSizeF box(item.rectMm.width() * k, item.rectMm.height() * k);
+    const QFontMetricsF fm(f, const_cast<QImage*>(&device));
+    const QRectF need =
+        fm.boundingRect(QRectF(0, 0, box.width(), 1e6),
+                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
+    return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+}
+
+QStringList pageProblems(const report::PreparedPage& page)
+{
+    QStringList problems;
+    const QRectF inside = QRectF(QPointF(0, 0), page.sizeMm).adjusted(-0.01, -0.01, 0.01, 0.01);
+    std::vector<const report::PreparedItem*> placed;
+    for (const report::PreparedItem& item : page.items) {
+        if (item.kind == report::ObjectKind::Text && !item.text.isEmpty() && !textFits(item))
+            problems << QStringLiteral("%1: '%2' cut at %3 pt").arg(item.name, item.text).arg(item.font.size);
+        if (item.kind == report::ObjectKind::Barcode && !item.barcodeError.isEmpty())
+            problems << item.name + QStringLiteral(": ") + item.barcodeError;
+        if (item.kind == report::ObjectKind::Line || item.kind == report::ObjectKind::Rectangle)
+            continue;
+        if (!inside.contains(item.rectMm))
+            problems << item.name + QStringLiteral(" leaves the page");
+        for (const report::PreparedItem* other : placed) {
+            const QRectF common = other->rectMm.intersected(item.rectMm);
+            if (common.width() >= 0.05 && common.height() >= 0.05)
+                problems << item.name + QStringLiteral(" overlaps ") + other->name;
+        }
+        placed.push_back(&item);
+    }
+    return problems;
 }
 
 } // namespace reporttest

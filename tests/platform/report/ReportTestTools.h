@@ -40,4 +40,10 @@ double inkAgreement(const QImage& image, const QImage& other);
 // Part of an image given in millimetres.
 QImage cropMm(const QImage& image, double dpi, const QRectF& mm);
 
+// Whether a prepared text is whole in its box at the size it was prepared with (wrapped where it wraps).
+bool textFits(const report::PreparedItem& item);
+// What a person would see wrong on a prepared page: a text cut, an object leaving the page, two objects on
+// top of each other (lines and rectangles aside), a barcode refused. Empty when all is well.
+QStringList pageProblems(const report::PreparedPage& page);
+
 } // namespace reporttest

@@ -1,0 +1,278 @@
+// Every layout of the choice, instalment, butcher, bakery and 4 x 4 labels as a shop prints it: at its
+// catalogue page size, rendered from a product of the demo shop by the render-layout tool, every barcode
+// (EAN-8, UPC-A, EAN-13, Code 128 and the weighed label's assembled code) read back by zbar from a 203 dpi
+// raster, and no text cut or overlapping at descriptions of 3, 50 and 120 characters.
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/MemoryDataSource.h"
+#include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/ReportTestTools.h"
+#include "tests/shell/mainwindow/LojaDemo.h"
+#include "tests/support/Servers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QImage>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <map>
+
+using testsupport::ScratchDatabase;
+
+namespace {
+
+QString L(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+struct Modelo {
+    const char* dono;
+    const char* nome;
+    int tamanho; // barcode length of the product it prints (0: no barcode)
+};
+
+const Modelo Layouts[] = {
+    {"TFImprimeEtiqueta", "frxGondolaDividida", 13},
+    {"TFImprimeEtiqueta", "frxMod10Lx75ASomentePreco", 0},
+    {"TFImprimeEtiqueta", "frxMod10Lx75A", 0},
+    {"TFImprimeEtiqueta", "frx3Lx2A3etqPrecos", 0},
+    {"TFImprimeEtiqueta", "Frx10Lx3AGondolaprecos", 13},
+    {"TDMModelosEtiqueta", "frxEtq5cmPor3cm", 13},
+    {"TFImprimeEtiqueta", "frxEtiquetaAcougue6x9", 0},
+    {"TFImprimeEtiqueta", "frx6X9Padaria", 0},
+    {"TFImprimeEtiqueta", "frx6x4SomenteIngredientes", 0},
+    {"TFImprimeEtiqueta", "frxReport6x4EmBranco", 0},
+    {"TFImprimeEtiqueta", "frxEtiquetaAcougue6x9mod2", 0},
+    {"TFImprimeEtiqueta", "frxEtiquetaAcougue6x9mod2receita", 0},
+    {"TFImprimeEtiqueta", "frxEtiquetaAcougue6x9mod2ima", 0},
+    {"TFImprimeEtiqueta", "frxEtiquetaAcougue6x9MOD4", 13},
+    {"TFImprimeEtiqueta", "frx6cm4cmAcougue", 0},
+    {"TFImprimeEtiqueta", "frx6cm4cmReceitaAcougue", 0},
+    {"TFImprimeEtiqueta", "frx6cm4cmAcougueIma", 0},
+    {"TFImprimeEtiqueta", "frx6cm4cmReceitaManualAcougue", 0},
+    {"TFImprimeEtiqueta", "frx4x4ComCodiBarras", 13},
+    {"TFImprimeEtiqueta", "frx4x4ComSemBarras", 0},
+    {"TFImprimeEtiqueta", "frx4X4Fabricacao", 0},
+    {"TFImprimeEtiqueta", "frxProdutoPedido4X4", 0},
+    {"TFImprimeEtiqueta", "frxREan84por4ComPreco", 8},
+    {"TFImprimeEtiqueta", "frxREAN124POR4ComPreco", 12},
+    {"TFImprimeEtiqueta", "frxREAN134POR4ComPreco", 13},
+    {"TFImprimeEtiqueta", "frxREan144por4ComPreco", 14},
+    {"TFImprimeEtiqueta", "frx4x4MOD18", 13},
+    {"TFImprimeEtiqueta", "frx4x4MOD19", 13},
+    {"TFImprimeEtiqueta", "frx4x4MOD20", 13},
+    {"TFImprimeEtiqueta", "frxEtiqueta4x4MOD16", 0},
+};
+
+const char* const CodigoPesado = "9000042001234";
+
+// What the butcher query, the issuer and the dialogs would hand a layout: field and variable values.
+const std::pair<const char*, const char*> Campos[] = {
+    {"frxDBDataset1.nomefantasiaemitente", "SUPERMERCADO BOM PRECO DO BAIRRO"},
+    {"frxDBDataset1.razaosocialemitente", "SUPERMERCADO BOM PRECO DO BAIRRO LTDA"},
+    {"frxDBDataset1.cnpjcpfemitente", "12.345.678/0001-90"},
+    {"frxDBDataset1.telefoneemitente", "(31) 98765-4321"},
+    {"frxDBDataset1.precorevenda", "12345,67"},
+    {"frxDBDataset1.ingredientes",
+     "Ingredientes FARINHA DE TRIGO ENRIQUECIDA COM FERRO E ACIDO FOLICO, ACUCAR, GORDURA VEGETAL, SAL, "
+     "FERMENTO QUIMICO, LEITE EM PO, OVOS, AROMATIZANTE NATURAL DE BAUNILHA E CONSERVADOR PROPIONATO DE CALCIO"},
+    {"frxDBDataset1.valido_ate", "2026-12-23"},
+    {"frxDBEtiquetaAcougue.descricao", "LINGUICA TOSCANA APIMENTADA COM ERVAS FINAS E QUEIJO COALHO EM GOMOS"},
+    {"frxDBEtiquetaAcougue.validadeemdias", "180"},
+    {"frxDBEtiquetaAcougue.ingredientes",
+     "CARNE SUINA, TOUCINHO, SAL, ALHO, PIMENTA DO REINO, PIMENTA CALABRESA, ERVAS FINAS, QUEIJO COALHO, "
+     "REALCADOR DE SABOR GLUTAMATO MONOSSODICO, ANTIOXIDANTE ERITORBATO DE SODIO E CONSERVADOR NITRITO"},
+    {"frxDBEtiquetaAcougue.diadatavalidade", "2026-06-11"},
+    {"frxDBEtiquetaAcougue.current_date", "2025-12-13"},
+    {"frxDBEtiquetaAcougue.procedencia", "FRIGORIFICO VALE DO RIO GRANDE INDUSTRIA E COMERCIO LTDA"},
+};
+const std::pair<const char*, const char*> Variaveis[] = {
+    {"qtdParcelas1", "12"},
+    {"qtdParcelas2", "12"},
+    {"qtdParcelas3", "12"},
+    {"valorparcelas1", "1028,81"},
+    {"valorparcelas2", "1028,81"},
+    {"valorparcelas3", "1028,81"},
+    {"valoraprazo1", "12345,67"},
+    {"valoraprazo2", "12345,67"},
+    {"valoraprazo3", "12345,67"},
+    {"DATAVALIDADE", "13/12/2025"},
+    {"HORADEFABRICACAO", "08:30"},
+    {"DATAFABRICACAO", "13/12/2025"},
+    {"QTD", "1.234,567Kg"},
+    {"UNIDADE", "UND"},
+    {"g", "KG"},
+    {"preco", "R$ 12.345,67"},
+    {"ingredientes", "CARNE BOVINA, SAL, ALHO, CEBOLA, SALSA, PIMENTA, OREGANO"},
+    {"origem", "FAZENDA SANTA MARIA DO RIO VERDE"},
+    {"CNPJ", "98.765.432/0001-10"},
+    {"RegistroIMA", "IMA-123456/2025"},
+    {"IMA", "123456/2025"},
+    {"TEXTO", "PROMOCAO DO DIA"},
+    {"TEXTOMENOR", "VALIDA ENQUANTO DURAREM OS ESTOQUES"},
+    {"datafabricacao", "13/12/2025"},
+    {"datavalidade", "11/06/2026"},
+    {"fornecedor", "SITIO BOA VISTA"},
+    {"qtdAtacado", "120"},
+    {"peso", "1,234"},
+    {"codmontando", CodigoPesado},
+};
+
+struct ProdutoDemo {
+    int codproduto = 0;
+    QString codigobarra;
+};
+
+class LayoutsAcougueTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::postgresServer())
+            return;
+        banco = new ScratchDatabase(testsupport::ServerKind::Postgres, QStringLiteral("dispatch_acougue_demo"));
+        lojademo::carregar(*banco, 400);
+        QSqlQuery q(banco->open());
+        ASSERT_TRUE(q.exec(QStringLiteral("select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra "
+                                          "from produto p join codigobarra cb on cb.codproduto = p.codproduto "
+                                          "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) "
+                                          "and cb.codcodigobarra = (select min(codcodigobarra) from codigobarra c2 "
+                                          "                         where c2.codproduto = p.codproduto) "
+                                          "order by length(cb.codigobarra), p.codproduto")));
+        while (q.next())
+            produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString()};
+    }
+    static void TearDownTestSuite()
+    {
+        delete banco;
+        banco = nullptr;
+        produtos.clear();
+    }
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        ASSERT_TRUE(pasta.isValid());
+    }
+
+    static inline ScratchDatabase* banco = nullptr;
+    static inline std::map<int, ProdutoDemo> produtos;
+    QTemporaryDir pasta;
+};
+
+// zbar reads a UPC-A as the EAN-13 with a leading zero.
+bool Leu(const QStringList& lidos, const QString& esperado)
+{
+    for (const QString& l : lidos) {
+        const QString dado = l.section(u':', 1);
+        if (dado == esperado || dado == u'0' + esperado)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(LayoutsAcougueTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithReadableBarcodes)
+{
+    for (int n : {8, 12, 13, 14})
+        ASSERT_TRUE(produtos.count(n)) << "the demo shop has no product with a " << n << "-digit barcode";
+    const testsupport::ServerAddress& s = banco->server();
+    const QString conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                                 .arg(s.host)
+                                 .arg(s.port)
+                                 .arg(banco->name(), s.user, s.password);
+    for (const Modelo& m : Layouts) {
+        SCOPED_TRACE(m.nome);
+        report::Layout& layout = report::layout(L(m.dono), L(m.nome));
+        const LayoutCatalogo* cat = LayoutDoCatalogo(L(m.dono), L(m.nome));
+        ASSERT_NE(cat, nullptr);
+        EXPECT_DOUBLE_EQ(layout.definition().pages.at(0).width.toMm(), cat->largura);
+        EXPECT_DOUBLE_EQ(layout.definition().pages.at(0).height.toMm(), cat->altura);
+
+        const ProdutoDemo& p = produtos.at(m.tamanho ? m.tamanho : 13);
+        const QString png = pasta.filePath(L(m.nome) + QStringLiteral(".png"));
+        QStringList args{QStringLiteral("--layout"),  L(m.dono) + u'/' + L(m.nome),
+                         QStringLiteral("--db"),      conninfo,
+                         QStringLiteral("--produto"), QString::number(p.codproduto),
+                         QStringLiteral("--dpi"),     QStringLiteral("203"),
+                         QStringLiteral("--out"),     png};
+        for (const auto& [campo, valor] : Campos)
+            args << QStringLiteral("--field") << L(campo) + u'=' + L(valor);
+        for (const auto& [nome, valor] : Variaveis)
+            args << QStringLiteral("--var") << L(nome) + u'=' + L(valor);
+        int saida = -1;
+        reporttest::run(QStringLiteral(RENDER_LAYOUT), args, &saida);
+        ASSERT_EQ(saida, 0);
+        const QImage imagem(png);
+        EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
+
+        const QStringList lidos = reporttest::decodeFile(png);
+        if (m.tamanho)
+            EXPECT_TRUE(Leu(lidos, p.codigobarra))
+                << lidos.join(u' ').toStdString() << " / " << p.codigobarra.toStdString();
+        else if (QLatin1String(m.nome) == QLatin1String("frxEtiqueta4x4MOD16"))
+            EXPECT_EQ(lidos, QStringList{L("CODE-128:") + L(CodigoPesado)});
+        else
+            EXPECT_TRUE(lidos.isEmpty()) << lidos.join(u' ').toStdString();
+    }
+}
+
+TEST_F(LayoutsAcougueTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
+{
+    const QString palavras = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA E PEDACOS DE AMENDOIM "
+                                            "TORRADO PACOTE FAMILIA ECONOMICO 400G LEVE MAIS PAGUE MENOS ");
+    const QString descricoes[] = {QStringLiteral("SAL"), palavras.left(50).trimmed(),
+                                  (palavras + palavras).left(120).trimmed()};
+    for (const Modelo& m : Layouts) {
+        report::Layout& layout = report::layout(L(m.dono), L(m.nome));
+        const ProdutoDemo& p = produtos.at(m.tamanho ? m.tamanho : 13);
+        // The 4 x 4 labels with a logo in place of the shop's name are checked both ways.
+        const bool trocaLogo = layout.findObject(QStringLiteral("frxDBDataset1nomefantasiaemitente")) != nullptr;
+        for (const QString& descricao : descricoes) {
+            for (bool logo : trocaLogo ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+                SCOPED_TRACE(testing::Message() << m.nome << " " << descricao.size() << (logo ? " logo" : ""));
+                std::map<QString, std::pair<QStringList, QVariantList>> linhas;
+                for (const auto& [campo, valor] : Campos) {
+                    auto& [nomes, valores] = linhas[L(campo).section(u'.', 0, 0)];
+                    nomes << L(campo).section(u'.', 1);
+                    valores << (L(campo).endsWith(QLatin1String("diadatavalidade")) ||
+                                        L(campo).endsWith(QLatin1String("current_date")) ||
+                                        L(campo).endsWith(QLatin1String("valido_ate"))
+                                    ? QVariant(QDate::fromString(L(valor), Qt::ISODate))
+                                    : QVariant(L(valor)));
+                }
+                auto& [nomes, valores] = linhas[QStringLiteral("frxDBDataset1")];
+                nomes << QStringLiteral("codproduto") << QStringLiteral("descricao") << QStringLiteral("preco")
+                      << QStringLiteral("unidademedida") << QStringLiteral("codigobarra");
+                valores << 999999 << descricao << 12345.67 << QStringLiteral("UN") << p.codigobarra;
+                std::vector<std::unique_ptr<report::MemoryDataSource>> fontes;
+                for (const auto& [ds, linha] : linhas) {
+                    fontes.push_back(std::make_unique<report::MemoryDataSource>(ds, linha.first));
+                    fontes.back()->addRow(linha.second);
+                    layout.setDataSource(ds, fontes.back().get());
+                }
+                for (const auto& [nome, valor] : Variaveis)
+                    layout.setVariable(L(nome), L(valor));
+                layout.setVariable(QStringLiteral("descricao"), descricao);
+                if (trocaLogo) {
+                    layout.object(QStringLiteral("Picture1")).setVisible(logo);
+                    layout.object(QStringLiteral("frxDBDataset1nomefantasiaemitente")).setVisible(!logo);
+                }
+                const report::PreparedReport& r = layout.prepare();
+                const QStringList problemas = reporttest::pageProblems(r.pages.at(0));
+                EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
+                if (m.tamanho && descricao.size() == 120) {
+                    EXPECT_TRUE(Leu(reporttest::decode(layout.renderPage(0, 203)), p.codigobarra));
+                }
+                for (const auto& [ds, linha] : linhas)
+                    layout.setDataSource(ds, nullptr);
+                if (trocaLogo) {
+                    layout.object(QStringLiteral("Picture1")).setVisible(false);
+                    layout.object(QStringLiteral("frxDBDataset1nomefantasiaemitente")).setVisible(true);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
