@@ -138,8 +138,6 @@ protected:
         ASSERT_TRUE(q.exec(QStringLiteral("select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra "
                                           "from produto p join codigobarra cb on cb.codproduto = p.codproduto "
                                           "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) "
-                                          "and cb.codcodigobarra = (select min(codcodigobarra) from codigobarra c2 "
-                                          "                         where c2.codproduto = p.codproduto) "
                                           "order by length(cb.codigobarra), p.codproduto")));
         while (q.next())
             produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString()};
@@ -195,7 +193,8 @@ TEST_F(LayoutsAcougueTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoSh
                          QStringLiteral("--db"),      conninfo,
                          QStringLiteral("--produto"), QString::number(p.codproduto),
                          QStringLiteral("--dpi"),     QStringLiteral("203"),
-                         QStringLiteral("--out"),     png};
+                         QStringLiteral("--out"),     png, QStringLiteral("--field"),
+                         QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra};
         for (const auto& [campo, valor] : Campos)
             args << QStringLiteral("--field") << L(campo) + u'=' + L(valor);
         for (const auto& [nome, valor] : Variaveis)
