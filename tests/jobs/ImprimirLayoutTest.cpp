@@ -10,6 +10,7 @@
 #include "tests/support/Modal.h"
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
 
 using lojateste::Loja;
 using testsupport::ModalAnswerer;

@@ -6,6 +6,8 @@
 #include "platform/report/Variables.h"
 
 #include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTime>
 #include <gtest/gtest.h>
 
