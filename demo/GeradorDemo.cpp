@@ -374,13 +374,13 @@ private:
             int embalagem;
         };
         const Vitrine vitrine[] = {
-            {"MERCEARIA", "ARROZ TIPO 1", "", "CAMIL", 2},
-            {"MERCEARIA", "CAFÉ TORRADO", "", "PILÃO", 0},
-            {"HIGIENE", "SABONETE", "", "LUX", 0},
+            {"MERCEARIA", "ARROZ TIPO 1", "", "TIO ARLINDO", 2},
+            {"MERCEARIA", "CAFÉ TORRADO", "", "4 MONTANHAS", 0},
+            {"HIGIENE", "SABONETE", "", "ESPUMIL", 0},
             {"AÇOUGUE", "ALCATRA BOVINA", nullptr, nullptr, -1},
-            {"HIGIENE", "SHAMPOO", "", "JOHNSON'S", 0},
-            {"CONFECÇÃO", "CAMISETA BÁSICA GOLA REDONDA", "MASCULINA", "HERING", 0},
-            {"BEBIDAS", "REFRIGERANTE COCA-COLA", "", "COCA-COLA", 2},
+            {"HIGIENE", "SHAMPOO", "", "NATURELLE D'ÉTÉ", 0},
+            {"CONFECÇÃO", "CAMISETA BÁSICA GOLA REDONDA", "MASCULINA", "ALGODÃO BRAVO", 0},
+            {"BEBIDAS", "REFRIGERANTE GUARAJUBA", "", "GUARAJUBA", 2},
         };
         for (std::int64_t i = 0; i < op_.produtos; ++i) {
             Produto p;
@@ -454,7 +454,7 @@ private:
         std::string d = it.nome;
         if (p.variante >= 0 && *it.variantes[static_cast<std::size_t>(p.variante)])
             d += std::string(" ") + it.variantes[static_cast<std::size_t>(p.variante)];
-        // "REFRIGERANTE COCA-COLA" already names its maker.
+        // "REFRIGERANTE GUARAJUBA" already names its maker.
         if (p.marca && d.find(marcas_[static_cast<std::size_t>(p.marca - 1)].nome) == std::string::npos)
             d += " " + marcas_[static_cast<std::size_t>(p.marca - 1)].nome;
         if (emb && *emb->texto)
@@ -1228,8 +1228,8 @@ private:
         out_.inteiro(1)
             .inteiro(1)
             .campo("001")
-            .campo("MP-4200 TH")
-            .campo("BEMATECH")
+            .campo("TP-4200 ST")
+            .campo("IMPRESSA")
             .campo("Livre")
             .campo("0001")
             .data(op_.hoje)
@@ -1237,8 +1237,8 @@ private:
         out_.inteiro(2)
             .inteiro(1)
             .campo("002")
-            .campo("I9")
-            .campo("ELGIN")
+            .campo("K9")
+            .campo("DATAVALE")
             .campo("Livre")
             .campo("0001")
             .data(op_.hoje)
