@@ -12,9 +12,11 @@
 
 #include <QChar>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -154,6 +156,14 @@ public:
 
     // Clears the search edits (not the brand) and leaves the cursor in the barcode edit for the next scan.
     void LimpaCampos();
+
+    // ---- Database link ----
+    // Before a command that needs the database: makes sure the link works (reopening a lost one); after an
+    // outage reads the settings row, the issuer data and the product list again, the list at the product and
+    // barcode the user was on; opens the list when it is closed. A start that never reached the database is
+    // run again. While the server is away: false, with the lost-connection message shown, or (when `motivo`
+    // is given, for tasks without a person in front of them) stored there with nothing shown.
+    bool GarantirConexao(QString* motivo = nullptr);
 
     // ---- Printing (dispatch/) ----
     // Prints or previews the current product with the print context's model; `imprimi` is its barcode length.
@@ -443,11 +453,29 @@ private:
     QString configuracaoTexto(const char* coluna) const;
     void localizarPorTexto(QLineEdit* edit, const QString& campo);
     void habilitarBotoes(bool conectado);
+    // Runs `comando` after GarantirConexao; a link lost on the way ends it with the lost-connection message.
+    void comandoComBanco(const std::function<void()>& comando);
+    bool listaParaPesquisa(QLineEdit* edit);
+    // The statement of the product list runs again and the row stays (F5, leaving the code edit).
+    void releLista();
+    void recarregarDados();
+    void reabrirLista();
+    void lembrarPosicao();
 
     ContextoAplicacao* m_contexto;
     bool m_iniciada = false;
     int m_colunaPromocao = -1;
     std::vector<std::unique_ptr<report::QueryDataSource>> m_datasets;
+    // The link the window's data was read on, and the row the list comes back to when it is opened again.
+    quint64 m_geracaoDados = 0;
+    struct {
+        bool valida = false;
+        qint64 codproduto = 0;
+        QVariant codigobarra;
+    } m_posicao;
+    // A search without the list tries the database once, not at every key.
+    QLineEdit* m_pesquisaSemLista = nullptr;
+    QElapsedTimer m_tentativaPesquisa;
 };
 
 extern TFImprimeEtiqueta* FImprimeEtiqueta;

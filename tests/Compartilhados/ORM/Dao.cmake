@@ -4,3 +4,9 @@
 etiqueta_test(orm_dao_test LABEL db COST 60
   SOURCES DaoBanco.h DaoBanco.cpp DaoLeituraTest.cpp DaoEscritaTest.cpp DaoControllerTest.cpp
   LIBS etiqueta_orm_dao)
+
+# The framework over a server that goes away and comes back.
+etiqueta_test(orm_conexao_perdida_test LABEL db
+  SOURCES DaoBanco.h DaoBanco.cpp ConexaoPerdidaTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/platform/db/ServerOutage.h ${CMAKE_SOURCE_DIR}/tests/platform/db/ServerOutage.cpp
+  LIBS etiqueta_orm_dao)
