@@ -1,7 +1,6 @@
 #include "shell/ImpressaoEstoque.h"
 
 #include "dialogs/MensagemPersonalizada.h"
-#include "dispatch/BlocosGondola.h"
 #include "dispatch/rules/EscolhaLayout.h"
 #include "dispatch/rules/TresPorLinha.h"
 #include "jobs/ConfiguracaoImpressao.h"
@@ -9,6 +8,7 @@
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/MemoryDataSource.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
@@ -19,6 +19,7 @@
 #include "shell/TFConfiguracao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
 #include <algorithm>
@@ -165,12 +166,65 @@ QString motivoSemLayout(int tamanho)
     return QStringLiteral("código de barras de %1 dígitos, que este modelo não imprime").arg(tamanho);
 }
 
+// Datasets bound to layouts for the run only: a run of a thousand labels reads them from memory instead of
+// one statement per label. The layouts read the main window's datasets again afterwards.
+class VinculosDaExecucao {
+public:
+    VinculosDaExecucao() = default;
+    ~VinculosDaExecucao()
+    {
+        for (const auto& [layout, nome] : m_vinculos)
+            layout->setDataSource(nome, nullptr);
+    }
+    VinculosDaExecucao(const VinculosDaExecucao&) = delete;
+    VinculosDaExecucao& operator=(const VinculosDaExecucao&) = delete;
+
+    void vincular(report::Layout& layout, report::DataSource& fonte)
+    {
+        layout.setDataSource(fonte.name(), &fonte);
+        m_vinculos.emplace_back(&layout, fonte.name());
+    }
+
+private:
+    std::vector<std::pair<report::Layout*, QString>> m_vinculos;
+};
+
+// One row of a query as a dataset of its own (a position of a three-across row), or no row (a blank one).
+class LinhaDeConsulta : public report::DataSource {
+public:
+    LinhaDeConsulta(const QString& nome, const db::Query& consulta) : m_nome(nome), m_consulta(consulta) {}
+    void mostrar(int linha) { m_linha = linha; }
+
+    QString name() const override { return m_nome; }
+    bool isOpen() const override { return m_linha >= 0; }
+    int rowCount() const override { return isOpen() ? 1 : 0; }
+    int currentRow() const override { return isOpen() ? 0 : -1; }
+    int fieldIndex(const QString& campo) const override
+    {
+        const db::Field f = m_consulta.findField(campo);
+        return f.isValid() ? f.column() : -1;
+    }
+    QVariant value(int linha, int campo) const override
+    {
+        return linha == 0 && isOpen() && campo >= 0 ? m_consulta.valueAt(m_linha, campo) : QVariant();
+    }
+
+private:
+    QString m_nome;
+    const db::Query& m_consulta;
+    int m_linha = -1;
+};
+
 void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& semEtiqueta)
 {
     TContextoImpressao& c = ContextoImpressao;
     db::Query& estoque = *janela.QListaEstoqueProdutos;
     db::Query& produtos = *janela.ZQuery1;
     const bool direta = c.TipoImpressaoAtual == ImpressaoDireta;
+    report::MemoryDataSource codigoDaLinha(QStringLiteral("frxDBDCodigodeBarra"),
+                                           {QStringLiteral("codigobarra"), QStringLiteral("codproduto")});
+    VinculosDaExecucao vinculos;
+    QSet<const report::Layout*> vinculados;
     c.ContadorLaco = 0;
     for (estoque.first(); !estoque.eof(); estoque.next()) {
         const qint64 etiquetas = etiquetasDoEstoque(estoque.fieldByName(QStringLiteral("quantidade")));
@@ -183,7 +237,7 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
             semEtiqueta.push_back({codproduto, descricao, QStringLiteral("fora da lista de produtos")});
             continue;
         }
-        blocos::AbrirCodigoBarrasDoProduto(janela);
+        // The barcode the layouts read beside the product row is the stock row's own.
         c.TamanhoCodigoBarras = int(codigobarra.size());
         const std::optional<LayoutEstoque> escolha = LayoutEtiquetaEstoque(c.ModeloImpressao, c.TamanhoCodigoBarras);
         if (!escolha) {
@@ -191,6 +245,12 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
             continue;
         }
         report::Layout& R = report::layout(escolha->dono, escolha->nome);
+        codigoDaLinha.clearRows();
+        codigoDaLinha.addRow({codigobarra, codproduto});
+        if (!vinculados.contains(&R)) {
+            vinculos.vincular(R, codigoDaLinha);
+            vinculados.insert(&R);
+        }
         if (escolha->lei) {
             PrepararEtiquetaLeiPrecificacao(janela, R);
             if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode1")))
@@ -217,19 +277,24 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
     c.ContadorLaco = 0;
 }
 
-// Puts a product (or nothing: a blank position) in a slot query; a slot already holding it is left alone.
-void ocuparPosicao(db::Query& slot, std::optional<qint64> codproduto)
+// The slot rows of every product of the run in one statement: the slot query's own text, for a list of
+// products instead of one.
+std::unique_ptr<db::Query> lerVagas(TFImprimeEtiqueta& janela, const std::vector<EtiquetasProduto>& fila)
 {
-    db::Param& parametro = slot.paramByName(QStringLiteral("codproduto"));
-    if (!codproduto) {
-        slot.close();
-        return;
-    }
-    if (slot.isActive() && !parametro.isNull() && parametro.value().toLongLong() == *codproduto)
-        return;
-    slot.close();
-    parametro.setInteger(*codproduto);
-    slot.open();
+    const QString umProduto = QStringLiteral("where p.codproduto = :codproduto");
+    QString sql = janela.QProduto1->sql().trimmed();
+    if (!sql.endsWith(umProduto))
+        throw std::logic_error("a consulta das posições não termina pelo filtro do produto");
+    sql.chop(umProduto.size());
+    sql += QStringLiteral("where p.codproduto = any(cast(:codigos as integer[]))");
+    QStringList codigos;
+    for (const EtiquetasProduto& p : fila)
+        codigos << QString::number(p.codigo);
+    auto q = std::make_unique<db::Query>(&janela.ZConnection1);
+    q->setSql(sql);
+    q->paramByName(QStringLiteral("codigos")).setText(u'{' + codigos.join(u',') + u'}');
+    q->open();
+    return q;
 }
 
 void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::vector<SemEtiqueta>& semEtiqueta)
@@ -255,16 +320,30 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
         fila.push_back({codproduto, etiquetas});
     }
 
+    if (fila.empty())
+        return;
+    const std::unique_ptr<db::Query> vagas = lerVagas(janela, fila);
+    const int colunaCodigo = vagas->fieldByName(QStringLiteral("codproduto")).column();
+    const int colunaBarras = vagas->fieldByName(QStringLiteral("codigobarra")).column();
+    QHash<qint64, int> linhaDoProduto;
+    for (int i = 0; i < vagas->recordCount(); ++i)
+        linhaDoProduto.insert(vagas->valueAt(i, colunaCodigo).toLongLong(), i);
+
     report::Layout& R = report::layout(layout.dono, layout.nome);
-    db::Query* vagas[] = {janela.QProduto1, janela.QProduto2, janela.QProduto3};
+    std::vector<std::unique_ptr<LinhaDeConsulta>> posicoes;
+    VinculosDaExecucao vinculos;
+    for (int k = 1; k <= 3; ++k) {
+        posicoes.push_back(std::make_unique<LinhaDeConsulta>(QStringLiteral("frxDBDatasetProduto%1").arg(k), *vagas));
+        vinculos.vincular(R, *posicoes.back());
+    }
     for (const LinhaTresEtiquetas& linha : EmpacotarTresPorLinha(fila)) {
         for (int k = 0; k < 3; ++k) {
-            ocuparPosicao(*vagas[k], linha.posicoes[size_t(k)]);
+            const std::optional<qint64> produto = linha.posicoes[size_t(k)];
+            const int indice = produto ? linhaDoProduto.value(*produto, -1) : -1;
+            posicoes[size_t(k)]->mostrar(indice);
             // Each position's barcode in the symbology its code fits.
             if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode%1").arg(k + 1))) {
-                const int tamanho = vagas[k]->isActive() && !vagas[k]->isEmpty()
-                                        ? int(vagas[k]->fieldByName(QStringLiteral("codigobarra")).asString().size())
-                                        : 13;
+                const int tamanho = indice >= 0 ? int(vagas->valueAt(indice, colunaBarras).toString().size()) : 13;
                 barras->setSymbology(SimbologiaPorTamanho(tamanho));
             }
         }

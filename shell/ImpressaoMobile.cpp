@@ -159,9 +159,19 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
     {
         EstadoTick estado(janela);
         try {
-            FilaEtiquetaMobile fila(conexaoDaFila(janela), *janela.VerificaEtiquetaMobile, *janela.QryImprimiuEtiqueta);
+            db::Connection& conexao = conexaoDaFila(janela);
+            FilaEtiquetaMobile fila(conexao, *janela.VerificaEtiquetaMobile, *janela.QryImprimiuEtiqueta);
             const std::optional<qint64> destino = DestinoEtiquetaMobile(janela.destino);
+            // The requests there are now; those that come meanwhile wait for the next tick, so a busy queue
+            // never keeps the window from its user.
+            const qint64 ultimo =
+                conexao.selectValue(QStringLiteral("select coalesce(max(codimpetiqueta), 0) from imprimiretiquetamobile"))
+                    .toLongLong();
             while (const std::optional<PedidoEtiquetaMobile> pedido = fila.reservar(destino)) {
+                if (pedido->codimpetiqueta > ultimo) {
+                    fila.desistir();
+                    break;
+                }
                 {
                     AvisoImprimindo aviso(janela);
                     ImprimirPedidoMobile(janela, *pedido);

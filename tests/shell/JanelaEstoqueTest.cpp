@@ -3,6 +3,7 @@
 // the models it refuses; the products left without a label named in one message; the list given back as the
 // user had it.
 #include "dispatch/CatalogoModelos.h"
+#include "platform/report/LayoutRegistry.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ImpressaoEstoque.h"
@@ -189,6 +190,9 @@ TEST_F(JanelaEstoqueTest, ThreeAcrossRowsShareProductsAndTheLastOnePrintsWithBla
 
     EXPECT_EQ(janela().ZQuery1->indexFieldNames(), QStringLiteral("descricao"));
     EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodAlternativo);
+    // The layout reads the window's slot queries again, as the dispatcher's blocks fill them.
+    EXPECT_EQ(report::layout(L("TFImprimeEtiqueta"), L("frxR3por1MOD4")).dataSource(L("frxDBDatasetProduto2")),
+              janela().DatasetRelatorio(L("frxDBDatasetProduto2")));
 }
 
 TEST_F(JanelaEstoqueTest, FullRowsOfOneProductAreOneJobWithCopies)

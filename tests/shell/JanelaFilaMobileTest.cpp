@@ -266,6 +266,27 @@ TEST_F(JanelaFilaMobileTest, NoTickWhileAJobOrAModalWindowIsOpenOrTheSwitchIsOff
     EXPECT_EQ(trabalhos().size(), 1u);
 }
 
+TEST_F(JanelaFilaMobileTest, RequestsAddedWhileATickPrintsWaitForTheNextTick)
+{
+    // The settings shown before each print: the station's user sees them while another program adds a request.
+    loja->configurar(QStringLiteral("exibirconfiguracoesantesdeimprimir"), true);
+    const qint64 primeiro = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    qint64 depois = 0;
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .expectName(QStringLiteral("FConfiguracao"))
+            .run([&](QWidget*) { depois = pedir(lojateste::CodArroz, 1, QStringLiteral("BitBtn2")); })
+            .close();
+        janela().Timer1Timer();
+        ASSERT_TRUE(dialogos.done());
+    }
+    EXPECT_TRUE(impresso(primeiro));
+    EXPECT_FALSE(impresso(depois));
+    EXPECT_EQ(trabalhos().size(), 1u);
+    EXPECT_TRUE(janela().Timer1->isActive());
+}
+
 TEST_F(JanelaFilaMobileTest, WaitingWindowShowsWhileARequestPrints)
 {
     TFAvisoEtiquetaMobile aviso;
