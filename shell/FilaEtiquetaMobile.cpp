@@ -8,9 +8,9 @@ namespace {
 
 // The oldest pending request of one destination (or of none), locked for this station; rows another station
 // holds are skipped, not waited for.
-const QString pedidoSemDestino = QStringLiteral(
-    "select * from imprimiretiquetamobile where impresso = false and coddestinoetiqueta is null "
-    "order by codimpetiqueta limit 1 for update skip locked");
+const QString pedidoSemDestino =
+    QStringLiteral("select * from imprimiretiquetamobile where impresso = false and coddestinoetiqueta is null "
+                   "order by codimpetiqueta limit 1 for update skip locked");
 const QString pedidoDoDestino = QStringLiteral(
     "select * from imprimiretiquetamobile where impresso = false and coddestinoetiqueta = :coddestinoetiqueta "
     "order by codimpetiqueta limit 1 for update skip locked");

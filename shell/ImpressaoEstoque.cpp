@@ -1,6 +1,5 @@
 #include "shell/ImpressaoEstoque.h"
 
-#include "dialogs/MensagemPersonalizada.h"
 #include "dispatch/rules/EscolhaLayout.h"
 #include "dispatch/rules/TresPorLinha.h"
 #include "jobs/ConfiguracaoImpressao.h"
@@ -313,8 +312,8 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
         if (etiquetas < 1)
             continue;
         if (produtos.fieldByName(QStringLiteral("codigobarra")).asString().isEmpty()) {
-            semEtiqueta.push_back({codproduto, produtos.fieldByName(QStringLiteral("descricao")).asString(),
-                                   motivoSemLayout(0)});
+            semEtiqueta.push_back(
+                {codproduto, produtos.fieldByName(QStringLiteral("descricao")).asString(), motivoSemLayout(0)});
             continue;
         }
         fila.push_back({codproduto, etiquetas});

@@ -13,9 +13,9 @@ class TFImprimeEtiqueta;
 
 // How the stock print runs for a model and print mode.
 enum class ExecucaoEstoque {
-    TresPorLinha,       // rows of three across from the slot queries
+    TresPorLinha,        // rows of three across from the slot queries
     EtiquetaPorEtiqueta, // one label model, layout by barcode length
-    Recusada,           // not a stock model (or a three-across one in preview mode)
+    Recusada,            // not a stock model (or a three-across one in preview mode)
 };
 ExecucaoEstoque ExecucaoDoModeloEstoque(const QString& modelo, const QString& tipoImpressao);
 

@@ -165,7 +165,8 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
             // The requests there are now; those that come meanwhile wait for the next tick, so a busy queue
             // never keeps the window from its user.
             const qint64 ultimo =
-                conexao.selectValue(QStringLiteral("select coalesce(max(codimpetiqueta), 0) from imprimiretiquetamobile"))
+                conexao
+                    .selectValue(QStringLiteral("select coalesce(max(codimpetiqueta), 0) from imprimiretiquetamobile"))
                     .toLongLong();
             while (const std::optional<PedidoEtiquetaMobile> pedido = fila.reservar(destino)) {
                 if (pedido->codimpetiqueta > ultimo) {

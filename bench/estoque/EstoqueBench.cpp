@@ -57,11 +57,11 @@ bool prepararLoja()
     // label each); nothing else in stock.
     c.execute(QStringLiteral("update produto set quantidade = 0"));
     c.execute(QStringLiteral(
-        "update produto set quantidade = 1 where codproduto in (select p.codproduto from produto p "
-        "join codigobarra cb on cb.codproduto = p.codproduto where p.preco > 0 group by p.codproduto "
-        "having count(*) = 1 and bool_and(length(cb.codigobarra) in (8, 12, 13, 14)) order by p.codproduto "
-        "limit :n)"),
-        {{QStringLiteral("n"), Etiquetas}});
+                  "update produto set quantidade = 1 where codproduto in (select p.codproduto from produto p "
+                  "join codigobarra cb on cb.codproduto = p.codproduto where p.preco > 0 group by p.codproduto "
+                  "having count(*) = 1 and bool_and(length(cb.codigobarra) in (8, 12, 13, 14)) order by p.codproduto "
+                  "limit :n)"),
+              {{QStringLiteral("n"), Etiquetas}});
     c.execute(QStringLiteral("update imprimeetiqueta set tipoimpressao = :t, selecaoimpressora = 'Termica', "
                              "selecionarcodigoimpressaoestoque = false"),
               {{QStringLiteral("t"), ImpressaoDireta}});

@@ -1,10 +1,10 @@
 // The claim of the mobile queue on real connections: each request is taken by one station only, oldest first;
 // a request whose print failed stays pending; a station that dies holding a claim leaves the request to the
 // next station that asks. Two stations drain a thousand requests that a third connection keeps adding.
+#include "shell/FilaEtiquetaMobile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "shell/AtualizacaoBanco.h"
-#include "shell/FilaEtiquetaMobile.h"
 #include "tests/shell/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@
 
 namespace {
 
-const QString marcaSql = QStringLiteral("update imprimiretiquetamobile set impresso = TRUE where codimpetiqueta = :codimpetiqueta");
+const QString marcaSql =
+    QStringLiteral("update imprimiretiquetamobile set impresso = TRUE where codimpetiqueta = :codimpetiqueta");
 
 // One station: its own connection and the two statements of the queue.
 struct Estacao {

@@ -71,8 +71,10 @@ protected:
         QStringList r;
         for (size_t i = 0; i < trabalhos().size(); ++i) {
             const report::RecordedObject* b = objeto(i, barras);
-            r << QStringLiteral("%1 x%2 %3").arg(trabalhos()[i].layoutName).arg(trabalhos()[i].copies).arg(
-                     b ? b->barcodeData : QStringLiteral("-"));
+            r << QStringLiteral("%1 x%2 %3")
+                     .arg(trabalhos()[i].layoutName)
+                     .arg(trabalhos()[i].copies)
+                     .arg(b ? b->barcodeData : QStringLiteral("-"));
         }
         return r;
     }
@@ -170,7 +172,8 @@ TEST_F(JanelaEstoqueTest, ThreeAcrossRowsShareProductsAndTheLastOnePrintsWithBla
     const auto posicoes = [this](size_t job) {
         QStringList p;
         for (int k = 1; k <= 3; ++k) {
-            const report::RecordedObject* d = trabalhos()[job].pages.front().find(QStringLiteral("MemoDescricao%1").arg(k));
+            const report::RecordedObject* d =
+                trabalhos()[job].pages.front().find(QStringLiteral("MemoDescricao%1").arg(k));
             p << (d ? d->text.left(5) : QStringLiteral("_"));
         }
         return p.join(u',') + QStringLiteral(" x%1").arg(trabalhos()[job].copies);
@@ -185,7 +188,8 @@ TEST_F(JanelaEstoqueTest, ThreeAcrossRowsShareProductsAndTheLastOnePrintsWithBla
     }
     // Blank positions carry nothing, not even an empty barcode box.
     EXPECT_EQ(trabalhos()[2].pages.front().find(QStringLiteral("BarCode2")), nullptr);
-    EXPECT_EQ(trabalhos()[1].pages.front().find(QStringLiteral("BarCode3"))->barcodeData, QStringLiteral("7890000000017"));
+    EXPECT_EQ(trabalhos()[1].pages.front().find(QStringLiteral("BarCode3"))->barcodeData,
+              QStringLiteral("7890000000017"));
     EXPECT_TRUE(trabalhos()[1].pages.front().find(QStringLiteral("BarCode2"))->barcodeError.isEmpty());
 
     EXPECT_EQ(janela().ZQuery1->indexFieldNames(), QStringLiteral("descricao"));

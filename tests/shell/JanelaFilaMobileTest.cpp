@@ -8,8 +8,8 @@
 #include "shell/FilaEtiquetaMobile.h"
 #include "shell/ImpressaoMobile.h"
 #include "shell/ModelosEtiqueta.h"
-#include "shell/TFAvisoEtiquetaMobile.h"
 #include "shell/TDMConexao.h"
+#include "shell/TFAvisoEtiquetaMobile.h"
 #include "shell/TFConfiguracao.h"
 #include "tests/dispatch/LojaTeste.h"
 #include "tests/shell/BancoTeste.h"
@@ -114,9 +114,8 @@ TEST_F(JanelaFilaMobileTest, EachStationTakesTheRequestsOfItsDestination)
         qint64 pedido;
         const char* descricao;
     } casos[] = {
-        {"abc", semDestino, "CAFE TORRADO 500G"}, {"0", 0, ""},
-        {"", 0, ""},                               {"1", destino1, "ARROZ TIPO 1 5KG"},
-        {"2", destino2, "SABONETE D'ERVA"},        {"3", 0, ""},
+        {"abc", semDestino, "CAFE TORRADO 500G"}, {"0", 0, ""}, {"", 0, ""}, {"1", destino1, "ARROZ TIPO 1 5KG"},
+        {"2", destino2, "SABONETE D'ERVA"},       {"3", 0, ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.destino);
@@ -166,7 +165,7 @@ TEST_F(JanelaFilaMobileTest, WrongButtonCopiesOrProductPrintNothingButAreDone)
 {
     ASSERT_TRUE(loja->irPara(lojateste::CodArroz));
     const qint64 pedidos[] = {
-        pedir(lojateste::CodCafe, 1, QStringLiteral("oferta")),      // the words are exact
+        pedir(lojateste::CodCafe, 1, QStringLiteral("oferta")), // the words are exact
         pedir(lojateste::CodCafe, 1, QStringLiteral("Black Friday")),
         pedir(lojateste::CodCafe, 0, QStringLiteral("BitBtn2")),
         pedir(lojateste::CodCafe, -5, QStringLiteral("BitBtn2")),

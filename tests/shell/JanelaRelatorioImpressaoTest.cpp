@@ -27,7 +27,8 @@ protected:
     {
         REQUIRE_POSTGRES();
         loja = std::make_unique<Loja>(QStringLiteral("shell_janela_relatorio"));
-        loja->conexao().execute(QStringLiteral("INSERT INTO cidade (codcidade, nomecidade, uf) VALUES (1, 'BETIM', 'MG')"));
+        loja->conexao().execute(
+            QStringLiteral("INSERT INTO cidade (codcidade, nomecidade, uf) VALUES (1, 'BETIM', 'MG')"));
         loja->conexao().execute(QStringLiteral("INSERT INTO emitente (razaosocial, nomefantasia, codcidade) "
                                                "VALUES ('MERCADO BOM PRECO LTDA', 'MERCADO BOM PRECO', 1)"));
     }

@@ -114,7 +114,7 @@ protected:
 
     static inline ScratchDatabase* banco = nullptr;
     static inline std::map<int, std::vector<ProdutoDemo>> produtos; // by barcode length
-    static inline std::vector<ProdutoDemo> primeiros;                // first barcode an EAN-13
+    static inline std::vector<ProdutoDemo> primeiros;               // first barcode an EAN-13
     QTemporaryDir pasta;
 };
 
@@ -134,11 +134,12 @@ TEST_F(LayoutsEstoqueRelatorioTest, EachLayoutHasItsCatalogueSizeAndItsBarcodesR
 
         const ProdutoDemo& p = produtos[m.tamanho ? m.tamanho : 13].at(0);
         QStringList esperados;
-        QStringList argumentos = {QStringLiteral("--layout"), L(m.dono) + u'/' + L(m.nome), QStringLiteral("--db"),
-                                  conninfo(), QStringLiteral("--produto"), QString::number(p.codproduto),
-                                  QStringLiteral("--dpi"), QStringLiteral("203"), QStringLiteral("--var"),
-                                  QStringLiteral("datainicial=01/03/2024 00:00:00"), QStringLiteral("--var"),
-                                  QStringLiteral("datafinal=31/03/2024 23:59:59")};
+        QStringList argumentos = {QStringLiteral("--layout"),  L(m.dono) + u'/' + L(m.nome),
+                                  QStringLiteral("--db"),      conninfo(),
+                                  QStringLiteral("--produto"), QString::number(p.codproduto),
+                                  QStringLiteral("--dpi"),     QStringLiteral("203"),
+                                  QStringLiteral("--var"),     QStringLiteral("datainicial=01/03/2024 00:00:00"),
+                                  QStringLiteral("--var"),     QStringLiteral("datafinal=31/03/2024 23:59:59")};
         if (m.tresSlots) {
             QStringList vagas;
             for (const ProdutoDemo& v : primeiros) {
@@ -175,9 +176,9 @@ TEST_F(LayoutsEstoqueRelatorioTest, NoTextIsCutAndNothingOverlapsAtTheLongestVal
     const QString palavras = L("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA E PEDACOS DE AMENDOIM TORRADO PACOTE "
                                "FAMILIA ECONOMICO 400G LEVE MAIS PAGUE MENOS ");
     const QString longa = (palavras + palavras).left(120).trimmed();
-    const QStringList campos = {L("codproduto"),      L("descricao"),     L("preco"),
-                                L("codigobarra"),     L("codalternativoa"), L("nomefantasiaemitente"),
-                                L("nomefantasia"),    L("unidademedida"), L("quantidade")};
+    const QStringList campos = {L("codproduto"),   L("descricao"),       L("preco"),
+                                L("codigobarra"),  L("codalternativoa"), L("nomefantasiaemitente"),
+                                L("nomefantasia"), L("unidademedida"),   L("quantidade")};
     for (const Modelo& m : Layouts) {
         report::Layout& layout = report::layout(L(m.dono), L(m.nome));
         const QString codigo = produtos[m.tamanho ? m.tamanho : 13].at(0).codigobarra;
@@ -217,7 +218,8 @@ TEST_F(LayoutsEstoqueRelatorioTest, NoTextIsCutAndNothingOverlapsAtTheLongestVal
                     }
                     if (item.kind == report::ObjectKind::Line || item.kind == report::ObjectKind::Rectangle)
                         continue;
-                    EXPECT_TRUE(QRectF(QPointF(0, 0), pg.sizeMm).adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rectMm))
+                    EXPECT_TRUE(
+                        QRectF(QPointF(0, 0), pg.sizeMm).adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rectMm))
                         << item.name.toStdString() << " leaves the page";
                     for (const report::PreparedItem* outro : ocupados) {
                         const QRectF comum = outro->rectMm.intersected(item.rectMm);
@@ -230,9 +232,9 @@ TEST_F(LayoutsEstoqueRelatorioTest, NoTextIsCutAndNothingOverlapsAtTheLongestVal
             if (QLatin1String(m.nome) == QLatin1String("frxRelEtiqueta")) {
                 EXPECT_EQ(r.pages.size(), 2u); // 70 lines run onto a second page, with the header again
             }
-            for (const char* nome : {"frxDBDataset1", "frxDBDCodigodeBarra", "frxDBDatasetProduto1",
-                                     "frxDBDatasetProduto2", "frxDBDatasetProduto3", "frxDBDatasetFantasiaEmitente",
-                                     "frxDBRelImpressao"})
+            for (const char* nome :
+                 {"frxDBDataset1", "frxDBDCodigodeBarra", "frxDBDatasetProduto1", "frxDBDatasetProduto2",
+                  "frxDBDatasetProduto3", "frxDBDatasetFantasiaEmitente", "frxDBRelImpressao"})
                 layout.setDataSource(L(nome), nullptr);
         }
     }

@@ -196,8 +196,7 @@ TEST(FilaMobile, DestinationIsAnIntegerOfOneOrMore)
     const struct {
         const char* destino;
         qint64 esperado; // 0 = none
-    } casos[] = {{"", 0}, {"0", 0}, {"-3", 0}, {"abc", 0}, {"2 ", 0}, {"1 or 1=1", 0},
-                 {"1", 1}, {"42", 42}, {" 7", 7}};
+    } casos[] = {{"", 0}, {"0", 0}, {"-3", 0}, {"abc", 0}, {"2 ", 0}, {"1 or 1=1", 0}, {"1", 1}, {"42", 42}, {" 7", 7}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.destino);
         EXPECT_EQ(DestinoEtiquetaMobile(L(c.destino)).value_or(0), c.esperado);
@@ -211,12 +210,14 @@ TEST(FilaMobile, ButtonNamesInEachAcceptedSpelling)
         const char* nome;
         std::optional<B> botao;
     } casos[] = {
-        {"BitBtn2", B::Imprimir},   {"BITBTN2", B::Imprimir},       {"bitbtn2", B::Imprimir},
-        {"Normal", B::Imprimir},    {"BitBtn4", B::Ofertas},        {"bitbtn4", B::Ofertas},
-        {"Oferta", B::Ofertas},     {"BitBtn7", B::BlackFriday},    {"bItBtN7", B::BlackFriday},
-        {"BlackFriday", B::BlackFriday},
-        {"normal", std::nullopt},   {"oferta", std::nullopt},       {"Black Friday", std::nullopt},
-        {"BitBtn3", std::nullopt},  {" BitBtn2", std::nullopt},     {"", std::nullopt},
+        {"BitBtn2", B::Imprimir},       {"BITBTN2", B::Imprimir},
+        {"bitbtn2", B::Imprimir},       {"Normal", B::Imprimir},
+        {"BitBtn4", B::Ofertas},        {"bitbtn4", B::Ofertas},
+        {"Oferta", B::Ofertas},         {"BitBtn7", B::BlackFriday},
+        {"bItBtN7", B::BlackFriday},    {"BlackFriday", B::BlackFriday},
+        {"normal", std::nullopt},       {"oferta", std::nullopt},
+        {"Black Friday", std::nullopt}, {"BitBtn3", std::nullopt},
+        {" BitBtn2", std::nullopt},     {"", std::nullopt},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
