@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/JanelaPrincipalProvisoria.h"
+#include "shell/TFAvisoEtiquetaMobile.h"
 #include "shell/TDMModelosEtiqueta.h"
 #include "shell/TDMConexao.h"
 #include "shell/TFConfiguracao.h"
@@ -35,6 +36,10 @@ QPointer<QWidget>& janelaPrincipal()
 // The label forms live as long as the main window: it owns them.
 void criarFConfiguracao(QWidget* principal) { vcl::bindFormVariable(FConfiguracao, new TFConfiguracao(principal)); }
 void criarFQtdEtiqueta(QWidget* principal) { vcl::bindFormVariable(FQtdEtiqueta, new TFQtdEtiqueta(principal)); }
+void criarFAvisoEtiquetaMobile(QWidget* principal)
+{
+    vcl::bindFormVariable(FAvisoEtiquetaMobile, new TFAvisoEtiquetaMobile(principal));
+}
 
 // The model catalogue reads the main window's connection; it lives as long as the main window.
 void criarDMModelosEtiqueta(QWidget* principal)
@@ -89,7 +94,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {30, "TFEtiquetaCliente", nullptr},
         {31, "TFProdutosPrecoAlteradoEtiqueta", nullptr},
         {32, "TFEtiquetaDeComposicaoMOD2", nullptr},
-        {33, "TFAvisoEtiquetaMobile", nullptr},
+        {33, "TFAvisoEtiquetaMobile", &criarFAvisoEtiquetaMobile},
         {34, "TFEtiqueta10x5Mod3", nullptr},
         {35, "TFVerificaPrecoProdutoEtiqueta", nullptr},
         {36, "TFProdutos3x1Grade", nullptr},

@@ -16,7 +16,10 @@
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/ImpressaoEstoque.h"
+#include "shell/ImpressaoMobile.h"
 #include "shell/Inicializacao.h"
+#include "shell/RelatorioImpressao.h"
 #include "shell/TFConfiguracao.h"
 #include "shell/TFStatusAtualizacao.h"
 #include "ui_TFImprimeEtiqueta.h"
@@ -239,6 +242,9 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     connect(ui->BitBtn2, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn2Click);
     connect(ui->BitBtn4, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn4Click);
     connect(ui->BitBtn7, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn7Click);
+    connect(ui->BitBtnImprimirEstoque, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtnImprimirEstoqueClick);
+    connect(ui->BitBtn11, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn11Click);
+    connect(Timer1, &QTimer::timeout, this, &TFImprimeEtiqueta::Timer1Timer);
     connect(m_contexto, &ContextoAplicacao::conectadoMudou, this, &TFImprimeEtiqueta::habilitarBotoes);
 }
 
@@ -390,9 +396,12 @@ void TFImprimeEtiqueta::showEvent(QShowEvent* event)
 void TFImprimeEtiqueta::FormShow()
 {
     m_iniciada = true;
-    if (FConfiguracao)
+    if (FConfiguracao) {
         connect(FConfiguracao, &TFConfiguracao::configuracaoGravada, this,
                 &TFImprimeEtiqueta::AjustarPesquisaCodigoBarras, Qt::UniqueConnection);
+        connect(FConfiguracao, &TFConfiguracao::configuracaoGravada, this, &TFImprimeEtiqueta::habilitarEstoque,
+                Qt::UniqueConnection);
+    }
 
     EtapasJanelaPrincipal etapas;
     etapas.definirTitulo = [this](const QString& titulo) { setWindowTitle(titulo); };
@@ -404,8 +413,14 @@ void TFImprimeEtiqueta::FormShow()
         QDadosEmitente->open();
     };
     etapas.abrirProdutos = [this] { AbrirListaProdutos(); };
-    etapas.habilitarEstoque = [this](bool) {}; // the stock print enables its button itself
-    etapas.ligarFilaMobile = [](bool) {};      // the mobile queue starts its timer itself
+    etapas.habilitarEstoque = [this](bool) { habilitarEstoque(); };
+    etapas.ligarFilaMobile = [this](bool ligado) {
+        destino = m_contexto->arquivoIni.destino;
+        if (ligado)
+            Timer1->start();
+        else
+            Timer1->stop();
+    };
     etapas.habilitarImpressao = [this](bool h) { habilitarBotoes(h); };
 
     TFStatusAtualizacao& progresso = vcl::ensureForm(FStatusAtualizacao, this);
@@ -421,6 +436,14 @@ void TFImprimeEtiqueta::habilitarBotoes(bool conectado)
             pronto = pronto || b->objectName() == QLatin1String(nome);
         b->setEnabled(pronto && conectado);
     }
+    ui->BitBtn11->setEnabled(conectado);
+    habilitarEstoque();
+}
+
+void TFImprimeEtiqueta::habilitarEstoque()
+{
+    // "Estoque" follows the settings row, also right after the settings form saves it.
+    ui->BitBtnImprimirEstoque->setEnabled(m_contexto->conectado() && configuracao("imprimirestoque"));
 }
 
 void TFImprimeEtiqueta::AbrirListaProdutos()
@@ -885,3 +908,22 @@ void TFImprimeEtiqueta::BitBtn7Click()
 {
     comandoComBanco([this] { ImprimirProdutoAtual(*this, BotaoImpressao::BlackFriday); });
 }
+
+// ---- Stock printing, the print log and the mobile print queue -------------------------------------------
+
+void TFImprimeEtiqueta::BitBtnImprimirEstoqueClick()
+{
+    comandoComBanco([this] { ImprimirEstoque(*this); });
+}
+
+void TFImprimeEtiqueta::BitBtn11Click()
+{
+    comandoComBanco([this] { MostrarRelatorioImpressao(*this); });
+}
+
+void TFImprimeEtiqueta::relatorioimprssao(double quantidade, int codproduto, const QDateTime& dataimpressao)
+{
+    GravarRelatorioImpressao(*this, quantidade, codproduto, dataimpressao);
+}
+
+void TFImprimeEtiqueta::Timer1Timer() { VerificarEtiquetasMobile(*this); }

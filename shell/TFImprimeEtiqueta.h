@@ -170,6 +170,10 @@ public:
     bool Imprimir(int imprimi);
     // Yes/No question titled "Confirmação": true only when "Sim" was pressed.
     bool MensagemDlg(const QString& txtMsg);
+    // Appends one row to the print log of the weighed-product label; an error is shown and the job goes on.
+    void relatorioimprssao(double quantidade, int codproduto, const QDateTime& dataimpressao);
+    // The mobile queue's own connection: a claimed request stays locked on it while it prints.
+    std::unique_ptr<db::Connection> ConexaoFilaMobile;
 
     // ---- Public fields: values handed between label dialogs, the dispatcher and the shell ----
     QString FUNDOPRETO;
@@ -437,6 +441,9 @@ public Q_SLOTS:
     void BitBtn2Click(); // "Imprimir"
     void BitBtn4Click(); // "Ofertas"
     void BitBtn7Click(); // "Black Friday"
+    void BitBtnImprimirEstoqueClick(); // "Estoque"
+    void BitBtn11Click();              // "Relatório"
+    void Timer1Timer();                // mobile print queue
     void DBGridC1_OnDrawColumnCell(QObject* Sender, const QRect& Rect, int DataCol, const TColumn& Column);
 
 protected:
@@ -461,6 +468,7 @@ private:
     void recarregarDados();
     void reabrirLista();
     void lembrarPosicao();
+    void habilitarEstoque();
 
     ContextoAplicacao* m_contexto;
     bool m_iniciada = false;
