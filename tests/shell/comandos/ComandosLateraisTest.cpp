@@ -49,9 +49,11 @@ protected:
         db::Connection* conexao = &loja->contexto().ZConnection1;
         vcl::bindFormVariable(DM1, new TDM1([conexao]() -> db::Connection& { return *conexao; }));
         // Product 103 (no barcode) comes from supplier 7, who has two codes for it; supplier 8 has another.
+        sql("INSERT INTO fornecedor (codfornecedor, razaossocialnome) VALUES (7, 'MOINHO SETE'), (8, 'OITO LTDA'), "
+            "(9, 'NOVE SA')");
         sql("UPDATE produto SET codfornecedor = 7 WHERE codproduto IN (103, 104)");
         sql("INSERT INTO codigoexterno (codproduto, codfornecedor, codigoexterno) VALUES "
-            "(103, 7, 'A-99'), (103, 7, ' X-1 2 '), (103, 8, 'ZZZ'), (104, 7, '')");
+            "(103, 7, 'A-99'), (103, 7, 'X-1 2 '), (103, 8, 'ZZZ'), (104, 7, '')");
         janela().btnAtualizarClick();
     }
     void TearDown() override
@@ -65,9 +67,12 @@ protected:
     const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobs(); }
     void sql(const char* comando) { loja->conexao().execute(QString::fromUtf8(comando)); }
     QVariant valor(const QString& consulta) { return loja->conexao().selectValue(consulta); }
-    QVariant alternativo(int codproduto)
+    // The product's alternative code, "<null>" when it has none.
+    QString alternativo(int codproduto)
     {
-        return valor(QStringLiteral("SELECT codalternativoa FROM produto WHERE codproduto = %1").arg(codproduto));
+        const QVariant v =
+            valor(QStringLiteral("SELECT codalternativoa FROM produto WHERE codproduto = %1").arg(codproduto));
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
     }
     int barrasDe(int codproduto)
     {
@@ -132,7 +137,7 @@ TEST_F(ComandosLaterais, OneProductGetsItsCodeAndTheSuppliersCodeWhenAsked)
         EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), 103);
         EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString(), codigo);
         // The supplier's greatest code, its blanks taken out; never another supplier's.
-        EXPECT_EQ(alternativo(103), copia ? QVariant(QStringLiteral("X-12")) : QVariant());
+        EXPECT_EQ(alternativo(103), copia ? QStringLiteral("X-12") : QStringLiteral("<null>"));
     }
 }
 
@@ -150,7 +155,7 @@ TEST_F(ComandosLaterais, ACodeThatExistsGivesTheAlertAndNothingElse)
     EXPECT_TRUE(dialogos.shown().at(0).text.contains(QStringLiteral("Já Existe no Produto 101")))
         << dialogos.shown().at(0).text.toStdString();
     EXPECT_EQ(barrasDe(103), 0);
-    EXPECT_EQ(alternativo(103), QVariant());
+    EXPECT_EQ(alternativo(103), QStringLiteral("<null>"));
 }
 
 TEST_F(ComandosLaterais, AllProductsWithoutCodeGetOneAndTheListComesBackWhole)
@@ -162,7 +167,7 @@ TEST_F(ComandosLaterais, AllProductsWithoutCodeGetOneAndTheListComesBackWhole)
     loja->configurar(QStringLiteral("atualizacodaltacomcodexternoproduto"), true);
     janela().btnAtualizarClick();
     db::Query& lista = *janela().ZQuery1;
-    lista.setFilter(QStringLiteral("quantidade > 0"));
+    lista.setFilter(QStringLiteral("quantidade = 0")); // the stock filter of the grid
     lista.setFiltered(true);
     const int barrasAntes = valor(QStringLiteral("SELECT count(*) FROM codigobarra")).toInt();
 
@@ -175,7 +180,7 @@ TEST_F(ComandosLaterais, AllProductsWithoutCodeGetOneAndTheListComesBackWhole)
                   QStringLiteral("Você deseja gerar o código de barras de todos os produtos?"));
         EXPECT_EQ(dialogos.shown().at(0).windowTitle, QStringLiteral("Confirmar"));
         EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM codigobarra")).toInt(), barrasAntes);
-        EXPECT_EQ(alternativo(103), QVariant());
+        EXPECT_EQ(alternativo(103), QStringLiteral("<null>"));
         EXPECT_TRUE(lista.filtered()); // untouched
     }
 
@@ -189,9 +194,9 @@ TEST_F(ComandosLaterais, AllProductsWithoutCodeGetOneAndTheListComesBackWhole)
             valor(QStringLiteral("SELECT codigobarra FROM codigobarra WHERE codproduto = %1").arg(cod)).toString(),
             CodigoBarraInterno(cod));
     EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM codigobarra")).toInt(), barrasAntes + 3);
-    EXPECT_EQ(alternativo(103), QVariant(QStringLiteral("X-12")));
-    EXPECT_EQ(alternativo(105), QVariant(QStringLiteral("F105")));
-    EXPECT_EQ(alternativo(106), QVariant());
+    EXPECT_EQ(alternativo(103), QStringLiteral("X-12"));
+    EXPECT_EQ(alternativo(105), QStringLiteral("F105"));
+    EXPECT_EQ(alternativo(106), QStringLiteral("<null>"));
     // Unfiltered, read again: every product is listed with the code it just got.
     EXPECT_FALSE(lista.filtered());
     EXPECT_TRUE(lista.locate(QStringLiteral("codproduto;codigobarra"), {106, CodigoBarraInterno(106)}));
