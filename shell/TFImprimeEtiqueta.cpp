@@ -14,6 +14,7 @@
 #include "platform/vcl/ExitFilter.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ConfiguracaoEtiqueta.h"
+#include "shell/ComandosLaterais.h"
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/ImpressaoEstoque.h"
@@ -136,7 +137,7 @@ QList<DatasetRelatorioJanela> tabelaDatasets()
 }
 
 // Buttons whose commands the program has today; the others stay disabled until theirs exist.
-const char* const botoesProntos[] = {"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn7"};
+const char* const botoesProntos[] = {"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn7", "Btn_GerarCod", "BitBtn12"};
 
 } // namespace
 
@@ -171,9 +172,7 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    for (const char* texto : {"Etiqueta Avulsa Mudando Nome", "Texto Livre", "Etiqueta Reduzida"})
-        PopupMenu1->addAction(QString::fromUtf8(texto))->setEnabled(false);
-    ui->DownloadAtualizador1->setEnabled(false);
+    LigarComandosLaterais(*this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -22,6 +22,7 @@
 
 class ContextoAplicacao;
 class QAbstractButton;
+class QAction;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -63,6 +64,9 @@ public:
     QButtonGroup* RadioGroup1; // "Ordenação", ids 0..4
     QButtonGroup* RadioGroup2; // " Exibir Estoque ", ids 0..2
     QMenu* PopupMenu1;
+    QAction* EtiquetaAvulsa1 = nullptr;   // "Etiqueta Avulsa Mudando Nome"
+    QAction* ZeroAucar1 = nullptr;        // "Texto Livre"
+    QAction* EtiquetaReduzida1 = nullptr; // "Etiqueta Reduzida"
     QTimer* Timer1; // mobile print queue
     TEnterTabC* ACBrEnterTab1;
 
@@ -174,6 +178,14 @@ public:
     void relatorioimprssao(double quantidade, int codproduto, const QDateTime& dataimpressao);
     // The mobile queue's own connection: a claimed request stays locked on it while it prints.
     std::unique_ptr<db::Connection> ConexaoFilaMobile;
+
+    // ---- Side commands (shell/ComandosLaterais.cpp) ----
+    // The supplier's external code of the current product into its alternative code, when the settings ask.
+    void AtualizaCodAltACodExterno();
+    // EAN-13 check digit of the first 12 digits (the same as DigitoEAN13).
+    QString EAN13(const QString& CodigoDeBarras);
+    // Appends an exception that escaped a handler to the error log.
+    void ApplicationEvents1Exception(QObject* Sender, const QString& Mensagem);
 
     // ---- Public fields: values handed between label dialogs, the dispatcher and the shell ----
     QString FUNDOPRETO;
@@ -444,6 +456,13 @@ public Q_SLOTS:
     void BitBtnImprimirEstoqueClick(); // "Estoque"
     void BitBtn11Click();              // "Relatório"
     void Timer1Timer();                // mobile print queue
+    void Btn_GerarCodClick();         // "Gerar Código"
+    void ZeroAucar1Click();           // pop-up "Texto Livre"
+    void EtiquetaAvulsa1Click();      // pop-up "Etiqueta Avulsa Mudando Nome"
+    void EtiquetaReduzida1Click();    // pop-up "Etiqueta Reduzida"
+    void BitBtn12Click();             // "Imp. 02"
+    void DownloadAtualizador1Click(); // menu "Atualizar" / "Download Atualizador"
+    void Button1Click();              // hidden "Button1": no command
     void DBGridC1_OnDrawColumnCell(QObject* Sender, const QRect& Rect, int DataCol, const TColumn& Column);
 
 protected:
