@@ -7,6 +7,7 @@
 #include "tests/dispatch/LojaTeste.h"
 #include "tests/support/Modal.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>

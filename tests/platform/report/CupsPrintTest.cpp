@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QPrintPreviewWidget>
 #include <QSet>
 #include <QThread>
