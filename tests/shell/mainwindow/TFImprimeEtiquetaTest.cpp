@@ -219,11 +219,13 @@ TEST_F(JanelaPrincipal, CadaPesquisaEncontraALinhaCerta)
     QTest::keyClicks(j.Edit4, QStringLiteral("zzz"));
     EXPECT_EQ(codigoAtual(), 990004);
 
-    // Supplier and brand: the start of the name, any case; blanks only do not move the list.
+    // Supplier and brand: the start of the name, any case; blanks only do not move the list. QTest types
+    // ASCII keys only: names with accents or apostrophes are left out.
     const QString fornecedor = [&] {
         db::Query q(conexao.get());
         q.setSql(QStringLiteral("SELECT f.razaossocialnome FROM produto p JOIN fornecedor f ON f.codfornecedor = "
-                                "p.codfornecedor WHERE p.preco > 0 ORDER BY p.codproduto DESC LIMIT 1"));
+                                "p.codfornecedor WHERE p.preco > 0 AND left(f.razaossocialnome, 8) ~ '^[A-Z0-9 .-]+$' "
+                                "ORDER BY p.codproduto DESC LIMIT 1"));
         q.open();
         return q.field(0).asString();
     }();
@@ -239,7 +241,8 @@ TEST_F(JanelaPrincipal, CadaPesquisaEncontraALinhaCerta)
     const QString marca = [&] {
         db::Query q(conexao.get());
         q.setSql(QStringLiteral("SELECT m.marcadescricao FROM produto p JOIN marca m ON m.codmarca = p.codmarca "
-                                "WHERE p.preco > 0 ORDER BY p.codproduto DESC LIMIT 1"));
+                                "WHERE p.preco > 0 AND m.marcadescricao ~ '^[A-Z0-9 ]+$' "
+                                "ORDER BY p.codproduto DESC LIMIT 1"));
         q.open();
         return q.field(0).asString();
     }();
