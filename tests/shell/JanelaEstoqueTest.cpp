@@ -281,7 +281,7 @@ TEST_F(JanelaEstoqueTest, OtherModelsAndThreeAcrossPreviewAreRefused)
         loja->configurar(QStringLiteral("tipoimpressao"), c.tipo);
         ModalAnswerer dialogos;
         dialogos.expect().clickButton(L(c.resposta));
-        if (QLatin1String(c.resposta) == QLatin1String("Não"))
+        if (QString::fromUtf8(c.resposta) == QStringLiteral("Não"))
             dialogos.expect().clickButton(QStringLiteral("OK"));
         else
             dialogos.expect().expectName(QStringLiteral("FConfiguracao")).close();
@@ -289,7 +289,7 @@ TEST_F(JanelaEstoqueTest, OtherModelsAndThreeAcrossPreviewAreRefused)
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Impressora não configurada para o modelo ") + c.modelo +
                                                    QChar(13) + QStringLiteral("Deseja configurar agora?"));
-        if (QLatin1String(c.resposta) == QLatin1String("Não")) {
+        if (QString::fromUtf8(c.resposta) == QStringLiteral("Não")) {
             EXPECT_EQ(dialogos.shown().at(1).text, QStringLiteral("Impressão cancelada!"));
         }
     }

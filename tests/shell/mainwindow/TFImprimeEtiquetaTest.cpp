@@ -157,8 +157,8 @@ TEST_F(JanelaPrincipal, AbreComAListaAsPesquisasEOsBotoes)
         const char* legenda;
         bool habilitado, visivel;
     } botoes[] = {
-        {"Btn_GerarCod", "Gerar Código", false, true}, {"BitBtn3", "Avulsa", false, true},
-        {"BitBtn2", "Imprimir", true, true},           {"BitBtn12", "Imp. 02", false, true},
+        {"Btn_GerarCod", "Gerar Código", true, true},  {"BitBtn3", "Avulsa", false, true},
+        {"BitBtn2", "Imprimir", true, true},           {"BitBtn12", "Imp. 02", true, true},
         {"BitBtn4", "Ofertas", true, true},            {"BitBtn5", "Avulsa Oferta", false, true},
         {"BitBtn7", "Black Friday", true, true},       {"BitBtn6", "Etiqueta N.F.", false, true},
         {"BitBtnImprimirEstoque", "Estoque", false, true}, {"BitBtn1", "Configuração", true, true},
