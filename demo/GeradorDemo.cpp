@@ -17,6 +17,16 @@ using catalogo::Tipo;
 
 namespace {
 
+// The first bytes of a UTF-8 text, cut before a character rather than inside one.
+std::string inicioUtf8(const std::string& texto, std::size_t bytes)
+{
+    if (texto.size() <= bytes)
+        return texto;
+    while (bytes > 0 && (static_cast<unsigned char>(texto[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    return texto.substr(0, bytes);
+}
+
 // splitmix64: small, fast and the same on every platform (the standard distributions are not).
 class Aleatorio {
 public:
@@ -993,7 +1003,7 @@ private:
                     .inteiro(p.fornecedor)
                     .campo(std::to_string(a.entre(1000, 999999)))
                     .booleano(true)
-                    .campo(p.descricao.substr(0, std::min<std::size_t>(p.descricao.size(), 60)))
+                    .campo(inicioUtf8(p.descricao, 60))
                     .fimLinha();
         }
         out_.fimCopia();

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -92,6 +93,17 @@ TEST(GeradorDemo, MesmasOpcoesMesmaLoja)
     EXPECT_NE(a.find("COPY produto ("), std::string::npos);
     o.semente += 1;
     EXPECT_NE(a, gerar(o));
+}
+
+// The server refuses the whole load at the first broken character: texts cut to a column's size must end
+// between characters, whatever names the shop draws.
+TEST(GeradorDemo, TextosCortadosContinuamUtf8Valido)
+{
+    const std::string dados = gerar(loja(10000));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texto = utf8.decode(QByteArrayView(dados.data(), static_cast<qsizetype>(dados.size())));
+    EXPECT_FALSE(utf8.hasError());
+    EXPECT_GT(texto.size(), 0);
 }
 
 // The second field of every row of one COPY block.
