@@ -78,7 +78,8 @@ void ImpressaoUnica(TFImprimeEtiqueta& janela, report::Layout& R)
         ContextoImpressao.QuantidadeImpressao = 1;
     OpcoesPassoImpressao opcoes;
     opcoes.perguntarCopias = false;
-    opcoes.limparCampos = false;
+    opcoes.limparCamposNaImpressao = false;
+    opcoes.limparCamposAposVisualizacao = false;
     PassoImpressaoPadrao(janela, R, opcoes);
 }
 
@@ -136,7 +137,7 @@ void PassoComLogo(TFImprimeEtiqueta& janela, report::Layout& R)
 void PassoSemLimparAposVisualizar(TFImprimeEtiqueta& janela, report::Layout& R)
 {
     OpcoesPassoImpressao opcoes;
-    opcoes.limparCampos = ContextoImpressao.TipoImpressaoAtual != VisualizarImpressao;
+    opcoes.limparCamposAposVisualizacao = false;
     PassoImpressaoPadrao(janela, R, opcoes);
 }
 
@@ -296,7 +297,7 @@ Seguir BlocoAcougue6x9MOD4(TFImprimeEtiqueta& janela)
         R.setVariable(QStringLiteral("HORADEFABRICACAO"), dados->HORAFABRICACAO);
         PassoLogo(R);
     };
-    opcoes.limparCampos = ContextoImpressao.TipoImpressaoAtual != VisualizarImpressao;
+    opcoes.limparCamposAposVisualizacao = false;
     try {
         PassoImpressaoPadrao(janela, R, opcoes);
     } catch (const TrabalhoCancelado&) {

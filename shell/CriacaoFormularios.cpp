@@ -4,12 +4,16 @@
 #include "Compartilhados/ORM/TDM1.h"
 #include "controls/FuncoesUteis.h"
 #include "dialogs/TFQtdEtiqueta.h"
+#include "dialogs/TFSelecionaCliente.h"
+#include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/JanelaPrincipalProvisoria.h"
+#include "shell/TFAvisoEtiquetaMobile.h"
 #include "shell/TDMModelosEtiqueta.h"
 #include "shell/TDMConexao.h"
+#include "shell/TDMGeralEtiqueta.h"
 #include "shell/TFConfiguracao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -35,6 +39,27 @@ QPointer<QWidget>& janelaPrincipal()
 // The label forms live as long as the main window: it owns them.
 void criarFConfiguracao(QWidget* principal) { vcl::bindFormVariable(FConfiguracao, new TFConfiguracao(principal)); }
 void criarFQtdEtiqueta(QWidget* principal) { vcl::bindFormVariable(FQtdEtiqueta, new TFQtdEtiqueta(principal)); }
+void criarFAvisoEtiquetaMobile(QWidget* principal)
+{
+    vcl::bindFormVariable(FAvisoEtiquetaMobile, new TFAvisoEtiquetaMobile(principal));
+}
+
+// The pickers and the general data module work on the main window's connection.
+void criarFSelecionaCliente(QWidget* principal)
+{
+    vcl::bindFormVariable(FSelecionaCliente,
+                          new TFSelecionaCliente(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+void criarDMGeralEtiqueta(QWidget* principal)
+{
+    if (Contexto)
+        vcl::bindFormVariable(DMGeralEtiqueta, new TDMGeralEtiqueta(&Contexto->ZConnection1, principal));
+}
+void criarFSelecionaGradeProdutoEtiqueta(QWidget* principal)
+{
+    vcl::bindFormVariable(FSelecionaGradeProdutoEtiqueta,
+                          new TFSelecionaGradeProdutoEtiqueta(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
 
 // The model catalogue reads the main window's connection; it lives as long as the main window.
 void criarDMModelosEtiqueta(QWidget* principal)
@@ -82,14 +107,14 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {23, "TFValoresProdutosEtiqueta", nullptr},
         {24, "TFSelecionaImagemEtiqueta", nullptr},
         {25, "TFValorEtiqueta", nullptr},
-        {26, "TFSelecionaCliente", nullptr},
+        {26, "TFSelecionaCliente", &criarFSelecionaCliente},
         {27, "TFProdutosA4MOD2", nullptr},
         {28, "TFListaProdutosMarcador", nullptr},
         {29, "TFProdutosEtiqueta3x1Grade", nullptr},
         {30, "TFEtiquetaCliente", nullptr},
         {31, "TFProdutosPrecoAlteradoEtiqueta", nullptr},
         {32, "TFEtiquetaDeComposicaoMOD2", nullptr},
-        {33, "TFAvisoEtiquetaMobile", nullptr},
+        {33, "TFAvisoEtiquetaMobile", &criarFAvisoEtiquetaMobile},
         {34, "TFEtiqueta10x5Mod3", nullptr},
         {35, "TFVerificaPrecoProdutoEtiqueta", nullptr},
         {36, "TFProdutos3x1Grade", nullptr},
@@ -97,9 +122,9 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {38, "TFListaSelecionaProdutoEtiqueta", nullptr},
         {39, "TFSelecionaImpressoraImpressao", nullptr},
         {40, "TFTesteQRCode", nullptr},
-        {41, "TDMGeralEtiqueta", nullptr},
+        {41, "TDMGeralEtiqueta", &criarDMGeralEtiqueta},
         {42, "TDMModelosEtiqueta", &criarDMModelosEtiqueta},
-        {43, "TFSelecionaGradeProdutoEtiqueta", nullptr},
+        {43, "TFSelecionaGradeProdutoEtiqueta", &criarFSelecionaGradeProdutoEtiqueta},
         {44, "TFInformacoesAdicionaisGondolaProduto", nullptr},
         {45, "TFPecasParaEtiqueta", nullptr},
         {46, "TFProdutosParaEtiquetaA4ComPeso", nullptr},

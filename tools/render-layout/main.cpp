@@ -1,11 +1,14 @@
 // Renders one label layout to a PDF file or a PNG image, filled with given variables and field values or with
-// a product of the demo database. A tool for people designing layouts; the program itself never runs it.
+// a product of the demo database (the product list row, its barcode, the three slots of the three-across
+// layouts, the shop's trade name and the print log). A tool for people designing layouts; the program itself
+// never runs it.
 //
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out gondola.pdf
 //                 --field frxDBDataset1.descricao="ARROZ 5KG" --field frxDBDataset1.preco=21.9 --var TipoPreco=0
 //   render-layout --file my.json --out my.png --dpi 203
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out g.png
 //                 --db "host=127.0.0.1 port=54329 dbname=etiqueta_demo user=postgres" [--produto 42]
+//                 [--slots 42,43,44]
 //   render-layout --list
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
@@ -24,6 +27,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,7 +40,8 @@ QTextStream& err()
 // The current product as the shelf layouts read it: the product row with its first barcode and, where the
 // shop has promotions, the price before the promotion.
 const char* kProductSql = R"(
-select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra, prm.precoantigo, prm.precopromocao
+select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra, prm.precoantigo, prm.precopromocao,
+       p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente
   from produto p
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
@@ -47,7 +52,8 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra, prm.
  limit 1)";
 const char* kProductSqlWithoutPromotions = R"(
 select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
-       null::numeric as precoantigo, null::numeric as precopromocao
+       null::numeric as precoantigo, null::numeric as precopromocao,
+       p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente
   from produto p
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
@@ -55,8 +61,51 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
  order by p.codproduto
  limit 1)";
 
-// Reads the product into `fields` (dataset frxDBDataset1 and the barcode lookup frxDBDCodigodeBarra).
-bool readProduct(const QString& conninfo, int codproduto, std::map<QString, std::map<QString, QVariant>>& fields)
+// A slot of the three-across layouts (frxDBDatasetProduto1..3): the product with its first barcode.
+const char* kSlotSql = R"(
+select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.codalternativoa,
+       (select nomefantasia from emitente limit 1) as nomefantasiaemitente
+  from produto p
+  left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
+             order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
+ where p.codproduto = :codproduto)";
+
+// The print log with the product's description and unit, in the order the report lists it.
+const char* kLogSql = R"(
+select r.codrelimpressaoetiqueta, r.quantidade, r.dataimpressao, r.codproduto, p.descricao, p.unidademedida
+  from relimpressaoetiqueta r
+ inner join produto p on r.codproduto = p.codproduto
+ order by r.codrelimpressaoetiqueta)";
+
+// Rows of each dataset the tool fills, field name -> value.
+using Row = std::map<QString, QVariant>;
+using Rows = std::map<QString, std::vector<Row>>;
+
+// Runs `sql` and appends its rows to `dataset`. False (with the reason on stderr) when it fails.
+bool readRows(QSqlDatabase& db, const char* sql, const QVariantMap& params, const QString& dataset, Rows& rows)
+{
+    QSqlQuery q(db);
+    q.prepare(QString::fromUtf8(sql));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bindValue(u':' + it.key(), it.value());
+    if (!q.exec()) {
+        err() << "render-layout: " << q.lastError().text() << Qt::endl;
+        return false;
+    }
+    std::vector<Row>& target = rows[dataset];
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        Row row;
+        for (int i = 0; i < rec.count(); ++i)
+            row[rec.fieldName(i)] = q.value(i);
+        target.push_back(std::move(row));
+    }
+    return true;
+}
+
+// Reads the product into `rows` (dataset frxDBDataset1 and the barcode lookup frxDBDCodigodeBarra), the slots
+// (`vagas`, default: the product in each), the shop's trade name and the print log.
+bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows& rows)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("render-layout"));
     for (const QString& part : conninfo.split(u' ', Qt::SkipEmptyParts)) {
@@ -94,11 +143,28 @@ bool readProduct(const QString& conninfo, int codproduto, std::map<QString, std:
         return false;
     }
     const QSqlRecord rec = q.record();
+    Row produto;
     for (int i = 0; i < rec.count(); ++i)
-        fields[QStringLiteral("frxDBDataset1")][rec.fieldName(i)] = q.value(i);
-    fields[QStringLiteral("frxDBDCodigodeBarra")][QStringLiteral("codigobarra")] =
-        q.value(QStringLiteral("codigobarra"));
-    fields[QStringLiteral("frxDBDCodigodeBarra")][QStringLiteral("codproduto")] = q.value(QStringLiteral("codproduto"));
+        produto[rec.fieldName(i)] = q.value(i);
+    rows[QStringLiteral("frxDBDataset1")] = {produto};
+    rows[QStringLiteral("frxDBDCodigodeBarra")] = {
+        {{QStringLiteral("codigobarra"), produto[QStringLiteral("codigobarra")]},
+         {QStringLiteral("codproduto"), produto[QStringLiteral("codproduto")]}}};
+
+    const int codigo = produto[QStringLiteral("codproduto")].toInt();
+    while (vagas.size() < 3)
+        vagas << codigo;
+    for (int k = 0; k < 3; ++k) {
+        const QString dataset = QStringLiteral("frxDBDatasetProduto%1").arg(k + 1);
+        if (!readRows(db, kSlotSql, {{QStringLiteral("codproduto"), vagas[k]}}, dataset, rows))
+            return false;
+    }
+    if (!readRows(db, "select nomefantasia from emitente limit 1", {}, QStringLiteral("frxDBDatasetFantasiaEmitente"),
+                  rows))
+        return false;
+    // A shop whose database the program has not updated yet has no print log: the report is then empty.
+    if (!readRows(db, kLogSql, {}, QStringLiteral("frxDBRelImpressao"), rows))
+        rows[QStringLiteral("frxDBRelImpressao")].clear();
     return true;
 }
 
@@ -146,12 +212,15 @@ int main(int argc, char** argv)
     const QCommandLineOption productOpt(QStringLiteral("produto"),
                                         QStringLiteral("codproduto to print (default: the first)."),
                                         QStringLiteral("code"), QStringLiteral("0"));
+    const QCommandLineOption slotsOpt(QStringLiteral("slots"),
+                                      QStringLiteral("Products of the three slots, \"42,43,44\" (default: --produto)."),
+                                      QStringLiteral("codes"));
     const QCommandLineOption searchOpt(QStringLiteral("layouts"),
                                        QStringLiteral("Extra folder laid out as <Owner>/<Name>.json."),
                                        QStringLiteral("folder"));
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("List the layouts known."));
     parser.addOptions(
-        {layoutOpt, fileOpt, outOpt, dpiOpt, pageOpt, varOpt, fieldOpt, dbOpt, productOpt, searchOpt, listOpt});
+        {layoutOpt, fileOpt, outOpt, dpiOpt, pageOpt, varOpt, fieldOpt, dbOpt, productOpt, slotsOpt, searchOpt, listOpt});
     parser.process(app);
 
     try {
@@ -178,8 +247,12 @@ int main(int argc, char** argv)
             layout = &report::layout(id.section(u'/', 0, 0), id.section(u'/', 1));
         }
 
-        std::map<QString, std::map<QString, QVariant>> fields;
-        if (parser.isSet(dbOpt) && !readProduct(parser.value(dbOpt), parser.value(productOpt).toInt(), fields))
+        Rows rows;
+        QList<int> vagas;
+        for (const QString& codigo : parser.value(slotsOpt).split(u',', Qt::SkipEmptyParts))
+            vagas << codigo.trimmed().toInt();
+        if (parser.isSet(dbOpt) &&
+            !readProduct(parser.value(dbOpt), parser.value(productOpt).toInt(), vagas, rows))
             return 1;
         for (const QString& f : parser.values(fieldOpt)) {
             const QString target = f.section(u'=', 0, 0);
@@ -188,18 +261,28 @@ int main(int argc, char** argv)
                 err() << "render-layout: --field wants dataset.field=value: " << f << Qt::endl;
                 return 2;
             }
-            fields[target.section(u'.', 0, 0)][target.section(u'.', 1)] = typedValue(value);
+            // A given value sets the dataset's first row.
+            std::vector<Row>& dataset = rows[target.section(u'.', 0, 0)];
+            if (dataset.empty())
+                dataset.emplace_back();
+            dataset.front()[target.section(u'.', 1)] = typedValue(value);
         }
         std::vector<std::unique_ptr<report::MemoryDataSource>> sources;
-        for (const auto& [dataset, values] : fields) {
+        for (const auto& [dataset, values] : rows) {
             QStringList names;
-            QVariantList row;
-            for (const auto& [name, value] : values) {
-                names << name;
-                row << value;
-            }
+            for (const Row& row : values)
+                for (const auto& field : row)
+                    if (!names.contains(field.first))
+                        names << field.first;
             auto source = std::make_unique<report::MemoryDataSource>(dataset, names);
-            source->addRow(row);
+            for (const Row& row : values) {
+                QVariantList line;
+                for (const QString& name : names) {
+                    const auto it = row.find(name);
+                    line << (it == row.end() ? QVariant() : it->second);
+                }
+                source->addRow(line);
+            }
             layout->setDataSource(dataset, source.get());
             sources.push_back(std::move(source));
         }
