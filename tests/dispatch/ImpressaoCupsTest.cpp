@@ -101,3 +101,43 @@ TEST(ImpressaoCups, FirstModelArrivesAtItsSizeWithTextsAndBarcode)
     if (!HasFailure())
         QFile::remove(pdf);
 }
+
+TEST(ImpressaoCups, ARowOfThreeChosenProductsArrivesAsOneJobWithThreeBarcodes)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
+    qputenv("CUPS_SERVER", fila.server.toUtf8());
+
+    Loja loja(QStringLiteral("dispatch_cups_seletores"));
+    loja.configurar(QStringLiteral("modelo"), QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"));
+    loja.configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+    loja.configurar(QStringLiteral("selecaoimpressora"), fila.queue);
+    loja.imprimirDeVerdade();
+    ASSERT_TRUE(loja.irPara(lojateste::CodArroz));
+
+    const QSet<QString> antes = pdfs(fila.outputDir);
+    {
+        // Three labels of the coffee: one row, one job.
+        testsupport::ModalAnswerer seletor;
+        seletor.expect()
+            .typeText(QString::number(lojateste::CodCafe), QStringLiteral("edt1"))
+            .pressKey(Qt::Key_Tab)
+            .typeText(QStringLiteral("3"), QStringLiteral("edtquantidade1"))
+            .pressKey(Qt::Key_Tab)
+            .clickButton(QStringLiteral("OK"));
+        loja.janela().BitBtn2Click();
+    }
+    const QString pdf = esperarPdf(fila.outputDir, antes, QStringLiteral("frxR3por1MOD4"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
+    // 110 x 24 mm = 311.81 x 68.03 pt.
+    const QSizeF tamanho = reporttest::pdfPageSizePt(pdf);
+    EXPECT_NEAR(tamanho.width(), 311.81, 0.6);
+    EXPECT_NEAR(tamanho.height(), 68.03, 0.6);
+    const QString ean = QStringLiteral("EAN-13:") + lojateste::BarrasCafe;
+    EXPECT_EQ(reporttest::decode(reporttest::pdfPageImage(pdf, 300)), (QStringList{ean, ean, ean}));
+    EXPECT_TRUE(reporttest::pdfText(pdf).contains(QStringLiteral("CAFE TORRADO 500G")));
+    if (!HasFailure())
+        QFile::remove(pdf);
+}

@@ -6,6 +6,7 @@
 //   render-layout --file my.json --out my.png --dpi 203
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out g.png
 //                 --db "host=127.0.0.1 port=54329 dbname=etiqueta_demo user=postgres" [--produto 42]
+//   render-layout --layout TFImprimeEtiqueta/frxrprt3por1compreco --out row.png --db "..." --slot 1=42 --slot 3=57
 //   render-layout --list
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
@@ -55,10 +56,20 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
  order by p.codproduto
  limit 1)";
 
-// Reads the product into `fields` (dataset frxDBDataset1 and the barcode lookup frxDBDCodigodeBarra).
-bool readProduct(const QString& conninfo, int codproduto, std::map<QString, std::map<QString, QVariant>>& fields)
+// A product of a picker's slot as the slot queries give it (one barcode of the product, the shop's data).
+const char* kSlotSql = R"(
+select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.codalternativoa,
+       (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
+       (select cnpjcpf from emitente limit 1) as cnpjcpfemitente
+  from produto p
+  left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
+             order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
+ where p.codproduto = :codproduto)";
+
+// The demo database named by a "host=.. port=.. dbname=.. user=.. password=.." text.
+bool openDemo(const QString& conninfo, QSqlDatabase& db)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("render-layout"));
+    db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("render-layout"));
     for (const QString& part : conninfo.split(u' ', Qt::SkipEmptyParts)) {
         const QString key = part.section(u'=', 0, 0);
         const QString value = part.section(u'=', 1);
@@ -77,6 +88,35 @@ bool readProduct(const QString& conninfo, int codproduto, std::map<QString, std:
         err() << "render-layout: não foi possível conectar: " << db.lastError().text() << Qt::endl;
         return false;
     }
+    return true;
+}
+
+// Reads the product of slot `slot` ("1=42": slot 1, product 42) into the slot's dataset frxDBDatasetProduto<n>.
+bool readSlot(QSqlDatabase& db, const QString& slot, std::map<QString, std::map<QString, QVariant>>& fields)
+{
+    bool okSlot = false, okCode = false;
+    const int n = slot.section(u'=', 0, 0).toInt(&okSlot);
+    const int code = slot.section(u'=', 1).toInt(&okCode);
+    if (!okSlot || !okCode || n < 1) {
+        err() << "render-layout: --slot wants n=codproduto: " << slot << Qt::endl;
+        return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QString::fromUtf8(kSlotSql));
+    q.bindValue(QStringLiteral(":codproduto"), code);
+    if (!q.exec() || !q.next()) {
+        err() << "render-layout: produto " << code << " não encontrado " << q.lastError().text() << Qt::endl;
+        return false;
+    }
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        fields[QStringLiteral("frxDBDatasetProduto%1").arg(n)][rec.fieldName(i)] = q.value(i);
+    return true;
+}
+
+// Reads the product into `fields` (dataset frxDBDataset1 and the barcode lookup frxDBDCodigodeBarra).
+bool readProduct(QSqlDatabase& db, int codproduto, std::map<QString, std::map<QString, QVariant>>& fields)
+{
     QSqlQuery q(db);
     bool ran = false;
     for (const char* sql : {kProductSql, kProductSqlWithoutPromotions}) {
@@ -150,8 +190,11 @@ int main(int argc, char** argv)
                                        QStringLiteral("Extra folder laid out as <Owner>/<Name>.json."),
                                        QStringLiteral("folder"));
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("List the layouts known."));
-    parser.addOptions(
-        {layoutOpt, fileOpt, outOpt, dpiOpt, pageOpt, varOpt, fieldOpt, dbOpt, productOpt, searchOpt, listOpt});
+    const QCommandLineOption slotOpt(QStringLiteral("slot"),
+                                     QStringLiteral("Slot n=codproduto of the demo database (frxDBDatasetProduto<n>)."),
+                                     QStringLiteral("n=code"));
+    parser.addOptions({layoutOpt, fileOpt, outOpt, dpiOpt, pageOpt, varOpt, fieldOpt, dbOpt, productOpt, searchOpt,
+                       listOpt, slotOpt});
     parser.process(app);
 
     try {
@@ -179,8 +222,17 @@ int main(int argc, char** argv)
         }
 
         std::map<QString, std::map<QString, QVariant>> fields;
-        if (parser.isSet(dbOpt) && !readProduct(parser.value(dbOpt), parser.value(productOpt).toInt(), fields))
-            return 1;
+        if (parser.isSet(dbOpt)) {
+            QSqlDatabase db;
+            if (!openDemo(parser.value(dbOpt), db) || !readProduct(db, parser.value(productOpt).toInt(), fields))
+                return 1;
+            for (const QString& slot : parser.values(slotOpt))
+                if (!readSlot(db, slot, fields))
+                    return 1;
+        } else if (parser.isSet(slotOpt)) {
+            err() << "render-layout: --slot reads the demo database: give --db" << Qt::endl;
+            return 2;
+        }
         for (const QString& f : parser.values(fieldOpt)) {
             const QString target = f.section(u'=', 0, 0);
             const QString value = f.section(u'=', 1);

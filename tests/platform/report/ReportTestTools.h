@@ -37,6 +37,9 @@ QImage pdfPageImage(const QString& pdf, int dpi);
 int inkPixels(const QImage& image);
 double inkAgreement(const QImage& image, const QImage& other);
 
+// Whether a prepared text is whole in its box at the size it was prepared with (the engine's own measure).
+bool textFits(const report::PreparedItem& item);
+
 // Part of an image given in millimetres.
 QImage cropMm(const QImage& image, double dpi, const QRectF& mm);
 
