@@ -60,6 +60,7 @@ protected:
 TEST_F(PesquisaProdutoTest, ListsDescriptionsContainingTheTextInAnyCaseAndEnterThenEnterTakesTheFirst)
 {
     int esperado = -1;
+    int codigo = -1;
     {
         ModalAnswerer dialogos;
         dialogos.expect()
@@ -79,7 +80,7 @@ TEST_F(PesquisaProdutoTest, ListsDescriptionsContainingTheTextInAnyCaseAndEnterT
                 esperado = primeiro(d);
             })
             .pressKey(Qt::Key_Return);
-        const int codigo = PesquisarProduto(QString(), QString(), &loja->janela());
+        codigo = PesquisarProduto(QString(), QString(), &loja->janela());
         EXPECT_EQ(dialogos.shown().size(), 1); // no message for a caller that reads the result
     }
     EXPECT_TRUE(esperado == CodParafuso || esperado == CodParafuso38);

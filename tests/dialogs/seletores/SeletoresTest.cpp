@@ -232,9 +232,9 @@ TEST_F(SeletoresTest, QuantitiesPathChecksEverySlotFirstAndHandsBackWhatEachSlot
             .clickButton(L("OK"));
         seletor.exec();
         ASSERT_TRUE(dialogos.done());
+        for (int i : {1, 3, 5})
+            EXPECT_EQ(dialogos.shown().at(i).text, L("Produto e/ou quantidade inválida!"));
     }
-    for (int i : {1, 3, 5})
-        EXPECT_EQ(dialogos.shown().at(i).text, L("Produto e/ou quantidade inválida!"));
     EXPECT_FALSE(j.cancelado);
     // The code edit of slot 1 held a barcode: the product it found is handed back.
     EXPECT_EQ(std::vector<int>({j.codprod1, j.codprod2, j.codprod3}), std::vector<int>({101, 0, 102}));
