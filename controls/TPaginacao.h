@@ -4,17 +4,16 @@
 // the labels and the field chooser given to it.
 #pragma once
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
-
-class QAbstractButton;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 
 namespace db {
 class Field;

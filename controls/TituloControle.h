@@ -3,9 +3,8 @@
 #pragma once
 
 #include <QFont>
+#include <QLabel>
 #include <QPointer>
-
-class QLabel;
 
 class TituloControle {
 public:

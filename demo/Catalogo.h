@@ -1,6 +1,7 @@
 // What a Brazilian supermarket with a small clothing corner sells: the groups, the items of each group
 // with their variants, package sizes and brands, and the fixed lists (cities, names, sizes, colours) the
-// demo generator draws from.
+// demo generator draws from. Brands, makers and suppliers are invented names, shaped like a shop's real
+// ones (accents, apostrophes, hyphens, digits, long names).
 #pragma once
 
 #include <vector>

@@ -17,6 +17,16 @@ using catalogo::Tipo;
 
 namespace {
 
+// The first bytes of a UTF-8 text, cut before a character rather than inside one.
+std::string inicioUtf8(const std::string& texto, std::size_t bytes)
+{
+    if (texto.size() <= bytes)
+        return texto;
+    while (bytes > 0 && (static_cast<unsigned char>(texto[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    return texto.substr(0, bytes);
+}
+
 // splitmix64: small, fast and the same on every platform (the standard distributions are not).
 class Aleatorio {
 public:
@@ -374,13 +384,13 @@ private:
             int embalagem;
         };
         const Vitrine vitrine[] = {
-            {"MERCEARIA", "ARROZ TIPO 1", "", "CAMIL", 2},
-            {"MERCEARIA", "CAFÉ TORRADO", "", "PILÃO", 0},
-            {"HIGIENE", "SABONETE", "", "LUX", 0},
+            {"MERCEARIA", "ARROZ TIPO 1", "", "TIO ARLINDO", 2},
+            {"MERCEARIA", "CAFÉ TORRADO", "", "4 MONTANHAS", 0},
+            {"HIGIENE", "SABONETE", "", "ESPUMIL", 0},
             {"AÇOUGUE", "ALCATRA BOVINA", nullptr, nullptr, -1},
-            {"HIGIENE", "SHAMPOO", "", "JOHNSON'S", 0},
-            {"CONFECÇÃO", "CAMISETA BÁSICA GOLA REDONDA", "MASCULINA", "HERING", 0},
-            {"BEBIDAS", "REFRIGERANTE COCA-COLA", "", "COCA-COLA", 2},
+            {"HIGIENE", "SHAMPOO", "", "NATURELLE D'ÉTÉ", 0},
+            {"CONFECÇÃO", "CAMISETA BÁSICA GOLA REDONDA", "MASCULINA", "ALGODÃO BRAVO", 0},
+            {"BEBIDAS", "REFRIGERANTE GUARAJUBA", "", "GUARAJUBA", 2},
         };
         for (std::int64_t i = 0; i < op_.produtos; ++i) {
             Produto p;
@@ -454,7 +464,7 @@ private:
         std::string d = it.nome;
         if (p.variante >= 0 && *it.variantes[static_cast<std::size_t>(p.variante)])
             d += std::string(" ") + it.variantes[static_cast<std::size_t>(p.variante)];
-        // "REFRIGERANTE COCA-COLA" already names its maker.
+        // "REFRIGERANTE GUARAJUBA" already names its maker.
         if (p.marca && d.find(marcas_[static_cast<std::size_t>(p.marca - 1)].nome) == std::string::npos)
             d += " " + marcas_[static_cast<std::size_t>(p.marca - 1)].nome;
         if (emb && *emb->texto)
@@ -993,7 +1003,7 @@ private:
                     .inteiro(p.fornecedor)
                     .campo(std::to_string(a.entre(1000, 999999)))
                     .booleano(true)
-                    .campo(p.descricao.substr(0, std::min<std::size_t>(p.descricao.size(), 60)))
+                    .campo(inicioUtf8(p.descricao, 60))
                     .fimLinha();
         }
         out_.fimCopia();
@@ -1228,8 +1238,8 @@ private:
         out_.inteiro(1)
             .inteiro(1)
             .campo("001")
-            .campo("MP-4200 TH")
-            .campo("BEMATECH")
+            .campo("TP-4200 ST")
+            .campo("IMPRESSA")
             .campo("Livre")
             .campo("0001")
             .data(op_.hoje)
@@ -1237,8 +1247,8 @@ private:
         out_.inteiro(2)
             .inteiro(1)
             .campo("002")
-            .campo("I9")
-            .campo("ELGIN")
+            .campo("K9")
+            .campo("DATAVALE")
             .campo("Livre")
             .campo("0001")
             .data(op_.hoje)

@@ -1,5 +1,7 @@
 #include "dialogs/Tfdatahora.h"
 
+#include "dispatch/CatalogoModelos.h"
+
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Errors.h"
 #include "platform/vcl/DateEdit.h"
@@ -41,9 +43,8 @@ Tfdatahora::~Tfdatahora()
 
 bool Tfdatahora::ModeloDataFabricacao(const QString& modelo)
 {
-    return modelo == QLatin1String("3cm Largura x 2cm Altura = 3 Etiquetas MOD Açougue") ||
-           modelo == QLatin1String("11cm Largura x 7cm Altura = Acougue Produto") ||
-           modelo == QLatin1String("3cm Largura x 2cm Altura = 3 Etiquetas MOD SIM");
+    return modelo == Modelo::Tira3x2Acougue() || modelo == Modelo::AcougueProduto11x7() ||
+           modelo == Modelo::Tira3x2SIM();
 }
 
 void Tfdatahora::showEvent(QShowEvent* event)

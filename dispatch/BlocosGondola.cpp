@@ -57,6 +57,18 @@ Seguir ImprimirSeHouver(TFImprimeEtiqueta& janela, const QString& nome)
 
 using namespace blocos;
 
+namespace {
+
+// These gondola models leave the search edits as they are after a preview; their print loop clears them.
+OpcoesPassoImpressao SemLimparAposVisualizacao()
+{
+    OpcoesPassoImpressao opcoes;
+    opcoes.limparCamposAposVisualizacao = false;
+    return opcoes;
+}
+
+} // namespace
+
 Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
 {
     TContextoImpressao& c = ContextoImpressao;
@@ -123,19 +135,20 @@ Seguir BlocoGondola10x3MOD7(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     report::Layout& R = LayoutJanela(QStringLiteral("frxEtiqueta10x3MOD7"));
     R.setVariable(QStringLiteral("preco"), rtl::floatToStrF(janela.valoretiquetacb, rtl::FloatFormat::Currency, 8, 2));
-    PassoImpressaoPadrao(janela, R);
+    PassoImpressaoPadrao(janela, R, SemLimparAposVisualizacao());
     return Seguir::Continuar;
 }
 
 Seguir BlocoGondolaReduzida(TFImprimeEtiqueta& janela)
 {
-    PassoImpressaoPadrao(janela, LayoutJanela(QStringLiteral("frxREtiquetaGondolaReduzida")));
+    PassoImpressaoPadrao(janela, LayoutJanela(QStringLiteral("frxREtiquetaGondolaReduzida")),
+                         SemLimparAposVisualizacao());
     return Seguir::Continuar;
 }
 
 Seguir BlocoGondola10x3MOD8(TFImprimeEtiqueta& janela)
 {
-    PassoImpressaoPadrao(janela, LayoutModelos(QStringLiteral("frxEtiqueta10x3MOD8")));
+    PassoImpressaoPadrao(janela, LayoutModelos(QStringLiteral("frxEtiqueta10x3MOD8")), SemLimparAposVisualizacao());
     return Seguir::Continuar;
 }
 
@@ -143,7 +156,7 @@ Seguir BlocoGondola10x3MOD9(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = LayoutModelos(QStringLiteral("frxRSemCBGondolaMOD4"));
     R.setVariable(QStringLiteral("rodape"), QString());
-    PassoImpressaoPadrao(janela, R);
+    PassoImpressaoPadrao(janela, R, SemLimparAposVisualizacao());
     return Seguir::Continuar;
 }
 

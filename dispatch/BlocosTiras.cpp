@@ -72,7 +72,10 @@ Seguir BlocoTira3x22MOD2Code14(TFImprimeEtiqueta& janela)
 Seguir BlocoTira3x1MOD1(TFImprimeEtiqueta& janela)
 {
     AbrirCodigoBarrasDoProduto(janela);
-    PassoImpressaoPadrao(janela, LayoutModelos(QStringLiteral("frxEtiqueta3Etiquetas2e30por1cm")));
+    // The print dialog of this layout stays on: the shop picks the printer's settings before each job.
+    OpcoesPassoImpressao opcoes;
+    opcoes.desligarDialogoNaImpressao = false;
+    PassoImpressaoPadrao(janela, LayoutModelos(QStringLiteral("frxEtiqueta3Etiquetas2e30por1cm")), opcoes);
     return Seguir::Continuar;
 }
 

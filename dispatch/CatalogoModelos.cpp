@@ -552,4 +552,7 @@ namespace Modelo {
 const QString& Gondola10x3() { return EntradaCatalogoNaPosicao(50).nome; }
 const QString& Etiqueta65x1() { return EntradaCatalogoNaPosicao(42).nome; }
 const QString& BlackFriday() { return EntradaCatalogoNaPosicao(46).nome; }
+const QString& Tira3x2Acougue() { return EntradaCatalogoNaPosicao(38).nome; }
+const QString& Tira3x2SIM() { return EntradaCatalogoNaPosicao(170).nome; }
+const QString& AcougueProduto11x7() { return EntradaCatalogoNaPosicao(223).nome; }
 } // namespace Modelo

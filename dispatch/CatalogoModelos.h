@@ -46,4 +46,8 @@ const QString& Gondola10x3();
 const QString& Etiqueta65x1();
 // Set by the "Black Friday" button.
 const QString& BlackFriday();
+// The models whose date dialog asks only for the packing date.
+const QString& Tira3x2Acougue();
+const QString& Tira3x2SIM();
+const QString& AcougueProduto11x7();
 } // namespace Modelo

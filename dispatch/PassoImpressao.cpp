@@ -23,12 +23,13 @@ int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const Opc
         while (c.QuantidadeImpressao > 0) {
             if (opcoes.antesDeCadaCopia)
                 opcoes.antesDeCadaCopia(impressas + 1);
-            R.printOptions().showDialog = false;
+            if (opcoes.desligarDialogoNaImpressao)
+                R.printOptions().showDialog = false;
             R.prepare();
             R.printOptions().printerName = c.ImpressoraImpressao;
             R.print();
             ++impressas;
-            if (opcoes.limparCampos)
+            if (opcoes.limparCamposNaImpressao)
                 janela.LimpaCampos();
             --c.QuantidadeImpressao;
         }
@@ -38,7 +39,7 @@ int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const Opc
             opcoes.antesDeCadaCopia(1);
         R.printOptions().showDialog = opcoes.dialogoNaVisualizacao;
         R.showPreview();
-        if (opcoes.limparCampos)
+        if (opcoes.limparCamposAposVisualizacao)
             janela.LimpaCampos();
     }
     return impressas;

@@ -15,8 +15,11 @@ struct OpcoesPassoImpressao {
     bool perguntarCopias = true;
     // Run before each copy is prepared (variables that change per copy), with the copy number from 1.
     std::function<void(int copia)> antesDeCadaCopia;
-    // Clear the main window's search edits after each copy and after the preview.
-    bool limparCampos = true;
+    // Clear the main window's search edits after each copy printed / after the preview.
+    bool limparCamposNaImpressao = true;
+    bool limparCamposAposVisualizacao = true;
+    // False: direct printing keeps the layout's own ShowDialog, so the print dialog opens before the job.
+    bool desligarDialogoNaImpressao = true;
     // ShowDialog of the layout while previewing (printing from the preview asks for the printer).
     bool dialogoNaVisualizacao = true;
 };

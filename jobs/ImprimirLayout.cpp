@@ -198,6 +198,7 @@ int ImprimirLayout(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
     } catch (const std::exception& e) {
         qCWarning(lcImprimirLayout).noquote() << "falha ao imprimir" << layout.name() << ":" << e.what();
     }
-    vcl::showMessage(QStringLiteral("Erro ao tentar imprimir etiqueta!"));
+    ContextoImpressao.falhaImpressao = QStringLiteral("Erro ao tentar imprimir etiqueta!");
+    vcl::showMessage(ContextoImpressao.falhaImpressao);
     return 0;
 }

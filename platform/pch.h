@@ -1,14 +1,14 @@
-// Precompiled header: the Qt and standard headers that nearly every file includes.
+// Precompiled header (off unless ETIQUETA_PCH is set): a few class headers nearly every file includes. The
+// whole-module headers made a header larger than the work it saved and kept ccache from caching.
 #pragma once
-#include <QtCore>
-#include <QtGui>
-#include <QtWidgets>
-#include <QtSql>
-#include <algorithm>
-#include <cstdint>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
-#include <string>
 #include <vector>

@@ -27,6 +27,9 @@ struct TContextoImpressao {
     // True while a label job runs (dialogs and previews included): the mobile queue starts no job then,
     // since the context serves one job at a time.
     bool trabalhoEmAndamento = false;
+    // Left by a print path that shows its own error instead of raising it, so a caller that has to know
+    // (the mobile queue, which keeps a failed request pending) learns the job failed.
+    QString falhaImpressao;
 };
 
 // The most copies one job prints: the copies dialog refuses more, and a larger count from elsewhere (the

@@ -10,12 +10,16 @@
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
 #include "dialogs/TFProdutosParaEtiqueta4x1.h"
 #include "dialogs/TFQtdEtiqueta.h"
+#include "dialogs/TFSelecionaCliente.h"
+#include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/JanelaPrincipalProvisoria.h"
+#include "shell/TFAvisoEtiquetaMobile.h"
 #include "shell/TDMModelosEtiqueta.h"
 #include "shell/TDMConexao.h"
+#include "shell/TDMGeralEtiqueta.h"
 #include "shell/TFConfiguracao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -47,6 +51,27 @@ void criarFProdutosParaEtiqueta4x1(QWidget* principal) { SeletorProdutos4x1(prin
 void criarFProdutosParaEtiqueta2x1LogoTopo(QWidget* principal) { SeletorProdutos2x1LogoTopo(principal); }
 void criarFProdutosEtiqueta3x1Preco(QWidget* principal) { SeletorProdutos3x1Preco(principal); }
 void criarFPesquisaProdutoEtiqueta(QWidget* principal) { vcl::ensureForm(FPesquisaProdutoEtiqueta, principal); }
+void criarFAvisoEtiquetaMobile(QWidget* principal)
+{
+    vcl::bindFormVariable(FAvisoEtiquetaMobile, new TFAvisoEtiquetaMobile(principal));
+}
+
+// The pickers and the general data module work on the main window's connection.
+void criarFSelecionaCliente(QWidget* principal)
+{
+    vcl::bindFormVariable(FSelecionaCliente,
+                          new TFSelecionaCliente(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+void criarDMGeralEtiqueta(QWidget* principal)
+{
+    if (Contexto)
+        vcl::bindFormVariable(DMGeralEtiqueta, new TDMGeralEtiqueta(&Contexto->ZConnection1, principal));
+}
+void criarFSelecionaGradeProdutoEtiqueta(QWidget* principal)
+{
+    vcl::bindFormVariable(FSelecionaGradeProdutoEtiqueta,
+                          new TFSelecionaGradeProdutoEtiqueta(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
 
 // The model catalogue reads the main window's connection; it lives as long as the main window.
 void criarDMModelosEtiqueta(QWidget* principal)
@@ -94,14 +119,14 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {23, "TFValoresProdutosEtiqueta", nullptr},
         {24, "TFSelecionaImagemEtiqueta", nullptr},
         {25, "TFValorEtiqueta", nullptr},
-        {26, "TFSelecionaCliente", nullptr},
+        {26, "TFSelecionaCliente", &criarFSelecionaCliente},
         {27, "TFProdutosA4MOD2", nullptr},
         {28, "TFListaProdutosMarcador", nullptr},
         {29, "TFProdutosEtiqueta3x1Grade", nullptr},
         {30, "TFEtiquetaCliente", nullptr},
         {31, "TFProdutosPrecoAlteradoEtiqueta", nullptr},
         {32, "TFEtiquetaDeComposicaoMOD2", nullptr},
-        {33, "TFAvisoEtiquetaMobile", nullptr},
+        {33, "TFAvisoEtiquetaMobile", &criarFAvisoEtiquetaMobile},
         {34, "TFEtiqueta10x5Mod3", nullptr},
         {35, "TFVerificaPrecoProdutoEtiqueta", nullptr},
         {36, "TFProdutos3x1Grade", nullptr},
@@ -109,9 +134,9 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {38, "TFListaSelecionaProdutoEtiqueta", nullptr},
         {39, "TFSelecionaImpressoraImpressao", nullptr},
         {40, "TFTesteQRCode", nullptr},
-        {41, "TDMGeralEtiqueta", nullptr},
+        {41, "TDMGeralEtiqueta", &criarDMGeralEtiqueta},
         {42, "TDMModelosEtiqueta", &criarDMModelosEtiqueta},
-        {43, "TFSelecionaGradeProdutoEtiqueta", nullptr},
+        {43, "TFSelecionaGradeProdutoEtiqueta", &criarFSelecionaGradeProdutoEtiqueta},
         {44, "TFInformacoesAdicionaisGondolaProduto", nullptr},
         {45, "TFPecasParaEtiqueta", nullptr},
         {46, "TFProdutosParaEtiquetaA4ComPeso", nullptr},

@@ -7,13 +7,20 @@
 #include "dispatch/BotoesImpressao.h"
 #include "dispatch/Imprimir.h"
 #include "platform/db/DatasetModel.h"
+#include "platform/db/Error.h"
 #include "platform/report/QueryDataSource.h"
 #include "platform/rtl/Text.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExitFilter.h"
 #include "platform/vcl/Forms.h"
+#include "shell/ConfiguracaoEtiqueta.h"
+#include "shell/ComandosLaterais.h"
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/ImpressaoEstoque.h"
+#include "shell/ImpressaoMobile.h"
 #include "shell/Inicializacao.h"
+#include "shell/RelatorioImpressao.h"
 #include "shell/TFConfiguracao.h"
 #include "shell/TFStatusAtualizacao.h"
 #include "ui_TFImprimeEtiqueta.h"
@@ -130,7 +137,7 @@ QList<DatasetRelatorioJanela> tabelaDatasets()
 }
 
 // Buttons whose commands the program has today; the others stay disabled until theirs exist.
-const char* const botoesProntos[] = {"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn7"};
+const char* const botoesProntos[] = {"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn7", "Btn_GerarCod", "BitBtn12"};
 
 } // namespace
 
@@ -165,9 +172,7 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    for (const char* texto : {"Etiqueta Avulsa Mudando Nome", "Texto Livre", "Etiqueta Reduzida"})
-        PopupMenu1->addAction(QString::fromUtf8(texto))->setEnabled(false);
-    ui->DownloadAtualizador1->setEnabled(false);
+    LigarComandosLaterais(*this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -236,6 +241,9 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     connect(ui->BitBtn2, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn2Click);
     connect(ui->BitBtn4, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn4Click);
     connect(ui->BitBtn7, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn7Click);
+    connect(ui->BitBtnImprimirEstoque, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtnImprimirEstoqueClick);
+    connect(ui->BitBtn11, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn11Click);
+    connect(Timer1, &QTimer::timeout, this, &TFImprimeEtiqueta::Timer1Timer);
     connect(m_contexto, &ContextoAplicacao::conectadoMudou, this, &TFImprimeEtiqueta::habilitarBotoes);
 }
 
@@ -387,9 +395,12 @@ void TFImprimeEtiqueta::showEvent(QShowEvent* event)
 void TFImprimeEtiqueta::FormShow()
 {
     m_iniciada = true;
-    if (FConfiguracao)
+    if (FConfiguracao) {
         connect(FConfiguracao, &TFConfiguracao::configuracaoGravada, this,
                 &TFImprimeEtiqueta::AjustarPesquisaCodigoBarras, Qt::UniqueConnection);
+        connect(FConfiguracao, &TFConfiguracao::configuracaoGravada, this, &TFImprimeEtiqueta::habilitarEstoque,
+                Qt::UniqueConnection);
+    }
 
     EtapasJanelaPrincipal etapas;
     etapas.definirTitulo = [this](const QString& titulo) { setWindowTitle(titulo); };
@@ -401,8 +412,14 @@ void TFImprimeEtiqueta::FormShow()
         QDadosEmitente->open();
     };
     etapas.abrirProdutos = [this] { AbrirListaProdutos(); };
-    etapas.habilitarEstoque = [this](bool) {}; // the stock print enables its button itself
-    etapas.ligarFilaMobile = [](bool) {};      // the mobile queue starts its timer itself
+    etapas.habilitarEstoque = [this](bool) { habilitarEstoque(); };
+    etapas.ligarFilaMobile = [this](bool ligado) {
+        destino = m_contexto->arquivoIni.destino;
+        if (ligado)
+            Timer1->start();
+        else
+            Timer1->stop();
+    };
     etapas.habilitarImpressao = [this](bool h) { habilitarBotoes(h); };
 
     TFStatusAtualizacao& progresso = vcl::ensureForm(FStatusAtualizacao, this);
@@ -418,6 +435,14 @@ void TFImprimeEtiqueta::habilitarBotoes(bool conectado)
             pronto = pronto || b->objectName() == QLatin1String(nome);
         b->setEnabled(pronto && conectado);
     }
+    ui->BitBtn11->setEnabled(conectado);
+    habilitarEstoque();
+}
+
+void TFImprimeEtiqueta::habilitarEstoque()
+{
+    // "Estoque" follows the settings row, also right after the settings form saves it.
+    ui->BitBtnImprimirEstoque->setEnabled(m_contexto->conectado() && configuracao("imprimirestoque"));
 }
 
 void TFImprimeEtiqueta::AbrirListaProdutos()
@@ -427,6 +452,7 @@ void TFImprimeEtiqueta::AbrirListaProdutos()
     ZQuery1->setIndexFieldNames(QStringLiteral("CodProduto"));
     ZQuery1->open();
     ZQuery1->first();
+    m_geracaoDados = ZConnection1.generation();
     configurarCamposProdutos();
     AjustarPesquisaCodigoBarras();
     RestaurarUltimaPesquisa();
@@ -581,14 +607,14 @@ void TFImprimeEtiqueta::Edit2KeyPress(QChar& Key)
 
 void TFImprimeEtiqueta::Edit2KeyUp()
 {
-    if (ZQuery1->isActive())
+    if (listaParaPesquisa(Edit2))
         ZQuery1->locate(QStringLiteral("CodProduto"), Edit2->text(), db::LocateOption::PartialKey);
 }
 
 void TFImprimeEtiqueta::Edit2Exit()
 {
     if (ZQuery1->isActive())
-        ZQuery1->refresh();
+        releLista();
 }
 
 void TFImprimeEtiqueta::Edit3KeyPress(QChar& Key)
@@ -606,13 +632,17 @@ void TFImprimeEtiqueta::Edit3KeyPress(QChar& Key)
     }
 }
 
-void TFImprimeEtiqueta::Edit3Exit() { ImprimirCodigoLido(*this); }
+void TFImprimeEtiqueta::Edit3Exit()
+{
+    if (!Edit3->text().isEmpty())
+        comandoComBanco([this] { ImprimirCodigoLido(*this); });
+}
 
 void TFImprimeEtiqueta::Edit4KeyPress(QChar&) { campopesquisa = QStringLiteral("descricao"); }
 
 void TFImprimeEtiqueta::Edit4Change()
 {
-    if (!configuracao("pesquisaavancadaproduto") || !ZQuery1->isActive())
+    if (!configuracao("pesquisaavancadaproduto") || !listaParaPesquisa(Edit4))
         return;
     const QString texto = Edit4->text();
     ZQuery1->setFiltered(false);
@@ -627,7 +657,7 @@ void TFImprimeEtiqueta::Edit4Change()
 void TFImprimeEtiqueta::localizarPorTexto(QLineEdit* edit, const QString& campo)
 {
     // A text of blanks only does not move the list; the text itself is searched as typed.
-    if (!ZQuery1->isActive() || edit->text().trimmed().isEmpty())
+    if (edit->text().trimmed().isEmpty() || !listaParaPesquisa(edit))
         return;
     ZQuery1->locate(campo, edit->text(),
                     db::LocateOption::CaseInsensitive | db::LocateOption::AccentInsensitive |
@@ -713,27 +743,139 @@ void TFImprimeEtiqueta::keyPressEvent(QKeyEvent* event)
 
 void TFImprimeEtiqueta::FormKeyDown(int Key)
 {
-    if (Key == Qt::Key_F5 && ZQuery1->isActive())
-        ZQuery1->refresh();
+    if (Key == Qt::Key_F5)
+        releLista();
+}
+
+void TFImprimeEtiqueta::releLista()
+{
+    const quint64 lida = m_geracaoDados;
+    const bool aberta = ZQuery1->isActive();
+    comandoComBanco([this, lida, aberta] {
+        // Read already when the link came back or the list was closed.
+        if (aberta && lida == m_geracaoDados)
+            ZQuery1->refresh();
+    });
 }
 
 void TFImprimeEtiqueta::btnAtualizarClick()
 {
-    if (!ZConnection1.isOpen())
-        return;
-    // The statement runs again; ordering and filter stay, and so does the product the user was on.
-    const bool tinhaLinha = ZQuery1->isActive() && !ZQuery1->isEmpty();
-    const qint64 codigo = tinhaLinha ? ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger() : 0;
-    const QVariant barra = tinhaLinha ? ZQuery1->fieldByName(QStringLiteral("codigobarra")).value() : QVariant();
+    // Close and open: the statement runs again, ordering and filter stay, and the list comes back at the
+    // product and barcode the user was on (GarantirConexao opens the closed list). While the server is away
+    // the list stays empty, so nothing stale is shown, until a command finds the link back.
+    lembrarPosicao();
     ZQuery1->close();
-    ZQuery1->open();
-    if (tinhaLinha && !LocalizarProduto(codigo, barra))
-        ZQuery1->first();
+    comandoComBanco({});
 }
 
 void TFImprimeEtiqueta::BitBtn1Click()
 {
-    vcl::ensureForm(FConfiguracao, this).exec();
+    comandoComBanco([this] { vcl::ensureForm(FConfiguracao, this).exec(); });
+}
+
+// ---- Database link --------------------------------------------------------------------------------------
+
+bool TFImprimeEtiqueta::GarantirConexao(QString* motivo)
+{
+    if (!m_contexto->conectado()) {
+        if (motivo) {
+            *motivo = QStringLiteral("O programa ainda não se conectou ao banco de dados");
+            return false;
+        }
+        // The start never reached the database (or its settings row): run it again, as a new start would;
+        // it reports its own failures.
+        FormShow();
+        return m_contexto->conectado();
+    }
+    try {
+        ZConnection1.check();
+        if (ZConnection1.generation() != m_geracaoDados)
+            recarregarDados();
+        else if (!ZQuery1->isActive())
+            reabrirLista();
+        return true;
+    } catch (const db::Error& e) {
+        if (e.kind() != db::Error::Kind::ConnectionLost && e.kind() != db::Error::Kind::Connection)
+            throw;
+        if (motivo)
+            *motivo = e.message();
+        else
+            vcl::handleException();
+        return false;
+    }
+}
+
+void TFImprimeEtiqueta::comandoComBanco(const std::function<void()>& comando)
+{
+    if (!GarantirConexao())
+        return;
+    try {
+        if (comando)
+            comando();
+    } catch (const db::Error& e) {
+        if (e.kind() != db::Error::Kind::ConnectionLost)
+            throw;
+        vcl::handleException();
+    }
+}
+
+bool TFImprimeEtiqueta::listaParaPesquisa(QLineEdit* edit)
+{
+    if (ZQuery1->isActive()) {
+        m_pesquisaSemLista = nullptr;
+        return true;
+    }
+    // Without the list (the link was lost, or the start did not reach the database) a search tries to open
+    // it. While the server is away the user is told once per search, not at every key: again only in another
+    // edit, after the edit was emptied, or a few seconds later.
+    if (edit->text().isEmpty()) {
+        m_pesquisaSemLista = nullptr;
+        return false;
+    }
+    if (m_pesquisaSemLista == edit && !m_tentativaPesquisa.hasExpired(3000))
+        return false;
+    m_pesquisaSemLista = edit;
+    m_tentativaPesquisa.start();
+    return GarantirConexao() && ZQuery1->isActive();
+}
+
+void TFImprimeEtiqueta::recarregarDados()
+{
+    // The settings row is read again, unless changes of it wait to be written: those stay for the user to
+    // save again on the new link.
+    if (!tabimprimeetiqueta.isActive() ||
+        (tabimprimeetiqueta.state() == db::DatasetState::Browse && !tabimprimeetiqueta.updatesPending())) {
+        AbrirConfiguracaoEtiqueta(tabimprimeetiqueta);
+        if (FConfiguracao)
+            FConfiguracao->MostrarModeloETipo();
+    }
+    for (db::Query* q : {ZQueryFantasiaEmitente, QDadosEmitente}) {
+        q->close();
+        q->open();
+    }
+    reabrirLista();
+    configurarCamposProdutos();
+    AjustarPesquisaCodigoBarras();
+    m_geracaoDados = ZConnection1.generation();
+}
+
+void TFImprimeEtiqueta::lembrarPosicao()
+{
+    if (!ZQuery1->isActive() || ZQuery1->isEmpty())
+        return; // a list already closed keeps the row it had
+    m_posicao.valida = true;
+    m_posicao.codproduto = ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
+    m_posicao.codigobarra = ZQuery1->fieldByName(QStringLiteral("codigobarra")).value();
+}
+
+void TFImprimeEtiqueta::reabrirLista()
+{
+    lembrarPosicao();
+    ZQuery1->close();
+    ZQuery1->open();
+    if (m_posicao.valida && !LocalizarProduto(m_posicao.codproduto, m_posicao.codigobarra))
+        ZQuery1->first();
+    m_posicao.valida = false;
 }
 
 void TFImprimeEtiqueta::DBGridC1_OnDrawColumnCell(QObject*, const QRect& Rect, int, const TColumn&)
@@ -751,8 +893,36 @@ bool TFImprimeEtiqueta::Imprimir(int imprimi) { return ImprimirEtiqueta(*this, i
 
 bool TFImprimeEtiqueta::MensagemDlg(const QString& txtMsg) { return ConfirmacaoSimNao(txtMsg); }
 
-void TFImprimeEtiqueta::BitBtn2Click() { ImprimirProdutoAtual(*this, BotaoImpressao::Imprimir); }
+void TFImprimeEtiqueta::BitBtn2Click()
+{
+    comandoComBanco([this] { ImprimirProdutoAtual(*this, BotaoImpressao::Imprimir); });
+}
 
-void TFImprimeEtiqueta::BitBtn4Click() { ImprimirProdutoAtual(*this, BotaoImpressao::Ofertas); }
+void TFImprimeEtiqueta::BitBtn4Click()
+{
+    comandoComBanco([this] { ImprimirProdutoAtual(*this, BotaoImpressao::Ofertas); });
+}
 
-void TFImprimeEtiqueta::BitBtn7Click() { ImprimirProdutoAtual(*this, BotaoImpressao::BlackFriday); }
+void TFImprimeEtiqueta::BitBtn7Click()
+{
+    comandoComBanco([this] { ImprimirProdutoAtual(*this, BotaoImpressao::BlackFriday); });
+}
+
+// ---- Stock printing, the print log and the mobile print queue -------------------------------------------
+
+void TFImprimeEtiqueta::BitBtnImprimirEstoqueClick()
+{
+    comandoComBanco([this] { ImprimirEstoque(*this); });
+}
+
+void TFImprimeEtiqueta::BitBtn11Click()
+{
+    comandoComBanco([this] { MostrarRelatorioImpressao(*this); });
+}
+
+void TFImprimeEtiqueta::relatorioimprssao(double quantidade, int codproduto, const QDateTime& dataimpressao)
+{
+    GravarRelatorioImpressao(*this, quantidade, codproduto, dataimpressao);
+}
+
+void TFImprimeEtiqueta::Timer1Timer() { VerificarEtiquetasMobile(*this); }

@@ -13,14 +13,17 @@
 
 #include <QChar>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class ContextoAplicacao;
 class QAbstractButton;
+class QAction;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -62,6 +65,9 @@ public:
     QButtonGroup* RadioGroup1; // "Ordenação", ids 0..4
     QButtonGroup* RadioGroup2; // " Exibir Estoque ", ids 0..2
     QMenu* PopupMenu1;
+    QAction* EtiquetaAvulsa1 = nullptr;   // "Etiqueta Avulsa Mudando Nome"
+    QAction* ZeroAucar1 = nullptr;        // "Texto Livre"
+    QAction* EtiquetaReduzida1 = nullptr; // "Etiqueta Reduzida"
     QTimer* Timer1; // mobile print queue
     TEnterTabC* ACBrEnterTab1;
 
@@ -156,11 +162,31 @@ public:
     // Clears the search edits (not the brand) and leaves the cursor in the barcode edit for the next scan.
     void LimpaCampos();
 
+    // ---- Database link ----
+    // Before a command that needs the database: makes sure the link works (reopening a lost one); after an
+    // outage reads the settings row, the issuer data and the product list again, the list at the product and
+    // barcode the user was on; opens the list when it is closed. A start that never reached the database is
+    // run again. While the server is away: false, with the lost-connection message shown, or (when `motivo`
+    // is given, for tasks without a person in front of them) stored there with nothing shown.
+    bool GarantirConexao(QString* motivo = nullptr);
+
     // ---- Printing (dispatch/) ----
     // Prints or previews the current product with the print context's model; `imprimi` is its barcode length.
     bool Imprimir(int imprimi);
     // Yes/No question titled "Confirmação": true only when "Sim" was pressed.
     bool MensagemDlg(const QString& txtMsg);
+    // Appends one row to the print log of the weighed-product label; an error is shown and the job goes on.
+    void relatorioimprssao(double quantidade, int codproduto, const QDateTime& dataimpressao);
+    // The mobile queue's own connection: a claimed request stays locked on it while it prints.
+    std::unique_ptr<db::Connection> ConexaoFilaMobile;
+
+    // ---- Side commands (shell/ComandosLaterais.cpp) ----
+    // The supplier's external code of the current product into its alternative code, when the settings ask.
+    void AtualizaCodAltACodExterno();
+    // EAN-13 check digit of the first 12 digits (the same as DigitoEAN13).
+    QString EAN13(const QString& CodigoDeBarras);
+    // Appends an exception that escaped a handler to the error log.
+    void ApplicationEvents1Exception(QObject* Sender, const QString& Mensagem);
 
     // ---- Public fields: values handed between label dialogs, the dispatcher and the shell ----
     QString FUNDOPRETO;
@@ -428,6 +454,16 @@ public Q_SLOTS:
     void BitBtn2Click(); // "Imprimir"
     void BitBtn4Click(); // "Ofertas"
     void BitBtn7Click(); // "Black Friday"
+    void BitBtnImprimirEstoqueClick(); // "Estoque"
+    void BitBtn11Click();              // "Relatório"
+    void Timer1Timer();                // mobile print queue
+    void Btn_GerarCodClick();         // "Gerar Código"
+    void ZeroAucar1Click();           // pop-up "Texto Livre"
+    void EtiquetaAvulsa1Click();      // pop-up "Etiqueta Avulsa Mudando Nome"
+    void EtiquetaReduzida1Click();    // pop-up "Etiqueta Reduzida"
+    void BitBtn12Click();             // "Imp. 02"
+    void DownloadAtualizador1Click(); // menu "Atualizar" / "Download Atualizador"
+    void Button1Click();              // hidden "Button1": no command
     void DBGridC1_OnDrawColumnCell(QObject* Sender, const QRect& Rect, int DataCol, const TColumn& Column);
 
 protected:
@@ -444,11 +480,30 @@ private:
     QString configuracaoTexto(const char* coluna) const;
     void localizarPorTexto(QLineEdit* edit, const QString& campo);
     void habilitarBotoes(bool conectado);
+    // Runs `comando` after GarantirConexao; a link lost on the way ends it with the lost-connection message.
+    void comandoComBanco(const std::function<void()>& comando);
+    bool listaParaPesquisa(QLineEdit* edit);
+    // The statement of the product list runs again and the row stays (F5, leaving the code edit).
+    void releLista();
+    void recarregarDados();
+    void reabrirLista();
+    void lembrarPosicao();
+    void habilitarEstoque();
 
     ContextoAplicacao* m_contexto;
     bool m_iniciada = false;
     int m_colunaPromocao = -1;
     std::vector<std::unique_ptr<report::QueryDataSource>> m_datasets;
+    // The link the window's data was read on, and the row the list comes back to when it is opened again.
+    quint64 m_geracaoDados = 0;
+    struct {
+        bool valida = false;
+        qint64 codproduto = 0;
+        QVariant codigobarra;
+    } m_posicao;
+    // A search without the list tries the database once, not at every key.
+    QLineEdit* m_pesquisaSemLista = nullptr;
+    QElapsedTimer m_tentativaPesquisa;
 };
 
 extern TFImprimeEtiqueta* FImprimeEtiqueta;

@@ -7,6 +7,7 @@
 #include "Compartilhados/ORM/vxValorSQL.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Text.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -18,11 +19,6 @@ std::atomic<int> ContadorDAO{0};
 std::function<void(const QString&)> LogDAO;
 
 namespace {
-
-bool emBranco(const QString& s)
-{
-    return s.trimmed().isEmpty();
-}
 
 QString mensagemDe(const std::exception& e)
 {
@@ -74,7 +70,7 @@ TvxDAOBase::~TvxDAOBase()
 
 void TvxDAOBase::IniciaSelect()
 {
-    if (emBranco(FBase))
+    if (rtl::isAllBlank(FBase))
         FSQl.Select(FBase);
 }
 
@@ -172,7 +168,7 @@ void TvxDAOBase::AddEmpresaIDBase(qint32 aValue)
 
 void TvxDAOBase::AddWhereUpdateAtBase(const QString& aValue)
 {
-    if (aValue == QLatin1String("todos") || emBranco(aValue))
+    if (aValue == QLatin1String("todos") || rtl::isAllBlank(aValue))
         return;
     // The moment goes to the server as a date-time, so the column is compared as one on both servers.
     const QString texto = aValue.trimmed();

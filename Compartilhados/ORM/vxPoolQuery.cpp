@@ -80,26 +80,50 @@ void VinculaParametros(QSqlQuery& query, const db::detail::ParsedStatement& coma
 
 TvxQueryPreparada::TvxQueryPreparada(std::shared_ptr<db::Connection> clone, db::Connection& conn, const QString& sql)
     : FClone(std::move(clone)), FConn(conn), FSql(sql), FComando(db::detail::parseParameters(sql, conn.driver())),
-      FQuery(conn.database())
+      FLeitura(db::detail::isReadOnlyStatement(FComando.text, conn.driver()))
 {
-    FQuery.setForwardOnly(true);
-    if (!FQuery.prepare(FComando.text))
-        db::detail::raise(FConn, FQuery.lastError());
+    Prepara();
 }
 
 TvxQueryPreparada::~TvxQueryPreparada() = default;
 
+void TvxQueryPreparada::Prepara()
+{
+    // Preparing changes nothing on the server, so a dead link is reopened and the preparation sent again.
+    // The old handle is gone before the query is replaced: nothing is sent on the dead link.
+    db::detail::withReconnect(FConn, true, [&] {
+        FQuery = QSqlQuery(FConn.database());
+        FQuery.setForwardOnly(true);
+        if (!FQuery.prepare(FComando.text))
+            db::detail::raise(FConn, FQuery.lastError());
+    });
+    FGeracao = FConn.generation();
+}
+
 QSqlQuery& TvxQueryPreparada::Executa(const TvxParams& AParams)
 {
-    VinculaParametros(FQuery, FComando, AParams, FConn.driver());
-    if (!FQuery.exec())
-        db::detail::raise(FConn, FQuery.lastError());
+    if (Obsoleta() || FConn.isLinkDown())
+        Prepara();
+    const auto executa = [&] {
+        VinculaParametros(FQuery, FComando, AParams, FConn.driver());
+        if (!FQuery.exec())
+            db::detail::raise(FConn, FQuery.lastError());
+    };
+    try {
+        executa();
+    } catch (const db::Error& e) {
+        if (!db::detail::mayRepeat(FConn, e, FLeitura))
+            throw;
+        Prepara();
+        executa();
+    }
     return FQuery;
 }
 
 void TvxQueryPreparada::Limpa()
 {
-    FQuery.finish();
+    if (!Obsoleta())
+        FQuery.finish();
 }
 
 // ---- Pool state -----------------------------------------------------------------------------------------------
@@ -287,8 +311,15 @@ TvxQueryPreparada* TvxPoolQuery::ObterQuery(db::Connection& conn, const QString&
     EstadoPool& e = estado();
     const QString chave = MontaChavePool(conn, sql);
     const quint64 atual = ThreadAtual();
+    const QString id = conn.connectionName();
+    std::vector<std::unique_ptr<Entrada>> mortas; // freed outside the lock
     {
         QMutexLocker trava(&e.lock);
+        // Idle entries of this thread prepared on a link that has since been replaced are dead: drop them.
+        // Only this thread's entries are looked at: their connection is this thread's own.
+        removeEntradas(e, mortas, [&](const Entrada& x) {
+            return !x.EmUso && x.Thread == atual && x.Conexao == id && x.Query->Obsoleta();
+        });
         for (auto& x : e.entradas) {
             if (!x->EmUso && x->Chave == chave) {
                 x->EmUso = true;

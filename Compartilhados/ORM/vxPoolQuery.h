@@ -6,6 +6,9 @@
 // original or clone, lives as long as any query on it. When a thread ends, its idle queries and its clones
 // go with it; queries still held stay valid until they are given back.
 //
+// A lost link: a query prepared on a link that is gone prepares itself again on the reopened connection
+// before it runs, and the pool drops the idle entries of a dead link when the connection is next asked for.
+//
 // Calling order for one statement: ObterQuery; Executa (bind and run); read the rows; LiberarQuery, also when
 // the statement failed.
 #pragma once
@@ -25,19 +28,26 @@ public:
     ~TvxQueryPreparada();
 
     // Binds the parameters by name (a name the list lacks is bound as NULL) and runs the statement; throws
-    // db::Error. The rows are then read from Query().
+    // db::Error. The rows are then read from Query(). A link lost since the preparation is reopened and the
+    // statement prepared again; a run that meets a dead link is repeated when the data layer finds that safe.
     QSqlQuery& Executa(const TvxParams& AParams = {});
     QSqlQuery& Query() { return FQuery; }
     const QString& Sql() const { return FSql; }
     db::Connection& Conexao() const { return FConn; }
     // Ends the result; the preparation stays.
     void Limpa();
+    // Prepared on a link that is gone: the connection was opened anew since.
+    bool Obsoleta() const { return FGeracao != FConn.generation(); }
 
 private:
+    void Prepara();
+
     std::shared_ptr<db::Connection> FClone; // keeps a per-thread clone alive while this query lives
     db::Connection& FConn;
     QString FSql;
     db::detail::ParsedStatement FComando;
+    bool FLeitura = false;
+    quint64 FGeracao = 0;
     QSqlQuery FQuery;
 };
 

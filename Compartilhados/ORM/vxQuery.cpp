@@ -1,14 +1,7 @@
 #include "Compartilhados/ORM/vxQuery.h"
 
 #include "Compartilhados/ORM/vxPoolQuery.h"
-
-static bool emBranco(const QString& s)
-{
-    for (const QChar c : s)
-        if (c > QLatin1Char(' '))
-            return false;
-    return true;
-}
+#include "platform/rtl/Text.h"
 
 TvxQuery::TvxQuery(db::Connection& aConnection, bool CriaConMy)
 {
@@ -73,7 +66,7 @@ TvxQuery& TvxQuery::OrderBy(const QString& aOrder)
 TvxQuery& TvxQuery::Open(const QString& aSQL)
 {
     FQuery->close();
-    if (!emBranco(aSQL)) {
+    if (!rtl::isAllBlank(aSQL)) {
         FSql = aSQL;
         AplicaTexto();
     }
@@ -83,7 +76,7 @@ TvxQuery& TvxQuery::Open(const QString& aSQL)
 
 TvxQuery& TvxQuery::ExecSQL(const QString& aSQL)
 {
-    if (!emBranco(aSQL)) {
+    if (!rtl::isAllBlank(aSQL)) {
         FSql = aSQL;
         AplicaTexto();
     }

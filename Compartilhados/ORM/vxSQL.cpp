@@ -1,13 +1,10 @@
 #include "Compartilhados/ORM/vxSQL.h"
 
+#include "platform/rtl/Text.h"
+
 #include <algorithm>
 
 namespace {
-
-bool emBranco(const QString& s)
-{
-    return s.trimmed().isEmpty();
-}
 
 // Placeholders one statement may carry on both servers (16-bit parameter counts of their protocols).
 constexpr int kLimiteParametros = 65535;
@@ -26,7 +23,7 @@ QString TvxSQLBase::SelectBase(const QString& campos)
     QString s = QStringLiteral("SELECT ") + campos + QStringLiteral(" FROM ") + Tabela(true);
     QString joins;
     FRtti.JoinTables(joins);
-    if (!emBranco(joins))
+    if (!rtl::isAllBlank(joins))
         s += QLatin1Char(' ') + joins + QLatin1Char(' ');
     return s;
 }
@@ -52,7 +49,7 @@ TvxSQLBase& TvxSQLBase::SelectItem(const TvxObjeto& aValue, QString& aSQL)
     Select(aSQL);
     QString chave;
     FRtti.WhereChave(aValue, true, chave);
-    if (!emBranco(chave))
+    if (!rtl::isAllBlank(chave))
         aSQL += QStringLiteral(" where ") + chave + QLatin1Char(' ');
     return *this;
 }
@@ -62,7 +59,7 @@ TvxSQLBase& TvxSQLBase::SelectItem(const TvxObjeto& aValue, QString& aSQL, TvxPa
     Select(aSQL);
     QString chave;
     FRtti.WhereChave(aValue, true, chave, AParams);
-    if (!emBranco(chave))
+    if (!rtl::isAllBlank(chave))
         aSQL += QStringLiteral(" WHERE ") + chave;
     return *this;
 }
@@ -74,7 +71,7 @@ TvxSQLBase& TvxSQLBase::SelectAgrupado(const TCamposAgrupados& aCampos, QString&
     aSQL = SelectBase(campos);
     QString grupo;
     FRtti.GroupFields(aCampos, grupo);
-    if (!emBranco(grupo))
+    if (!rtl::isAllBlank(grupo))
         aSQL += QStringLiteral(" GROUP BY ") + grupo;
     return *this;
 }

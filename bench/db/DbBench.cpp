@@ -9,6 +9,8 @@
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fstream>

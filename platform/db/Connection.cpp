@@ -69,12 +69,19 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-bool Connection::isOpen() const { return database().isOpen(); }
+bool Connection::isOpen() const { return !m_down && database().isOpen(); }
 
 void Connection::open()
 {
+    m_wanted = true;
     if (isOpen())
         return;
+    dropHandle();
+    connectHandle();
+}
+
+void Connection::connectHandle()
+{
     if (!QSqlDatabase::contains(m_name)) {
         QSqlDatabase::addDatabase(m_settings.driver == Driver::PostgreSQL ? QStringLiteral("QPSQL")
                                                                           : QStringLiteral("QMYSQL"),
@@ -101,10 +108,14 @@ void Connection::open()
     db.setPassword(QString()); // the handle does not keep it once connected
     if (!ok) {
         const QString message = detail::serverMessage(db.lastError(), m_settings.password);
+        const QString code = db.lastError().nativeErrorCode();
+        noteDown();
         throw Error(QStringLiteral("Não foi possível conectar ao banco de dados: ") + message,
-                    Error::Kind::Connection, db.lastError().nativeErrorCode());
+                    Error::Kind::Connection, code);
     }
     m_depth = 0;
+    m_down = false;
+    ++m_generation;
     if (!pg) {
         // Text in full Unicode (emoji) and TIMESTAMP columns in the program's own offset.
         try {
@@ -112,12 +123,20 @@ void Connection::open()
             execute(QStringLiteral("SET time_zone = :tz"), {{QStringLiteral("tz"), processOffset()}});
         } catch (...) {
             db.close();
+            noteDown();
             throw;
         }
     }
 }
 
 void Connection::close()
+{
+    m_wanted = false;
+    m_down = false;
+    dropHandle();
+}
+
+void Connection::dropHandle()
 {
     m_depth = 0;
     m_origins.clear();
@@ -128,7 +147,53 @@ void Connection::close()
         if (db.isOpen())
             db.close();
     }
+    // The driver goes with the handle, so statements still prepared on the old link can no longer reach
+    // it; a reopened connection starts from a new handle under the same name.
     QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::noteDown()
+{
+    if (!m_down)
+        ++m_outages;
+    m_down = true;
+}
+
+void Connection::ensureOpen()
+{
+    if (!m_wanted)
+        throw Error(QStringLiteral("A conexão com o banco de dados não está aberta"), Error::Kind::ConnectionLost);
+    if (!m_down && database().isOpen())
+        return;
+    if (m_depth > 0)
+        throw Error(QStringLiteral("A conexão com o banco de dados foi perdida durante uma transação; "
+                                   "o que ela gravava foi desfeito"),
+                    Error::Kind::ConnectionLost);
+    const bool hadLink = m_generation > 0;
+    dropHandle();
+    try {
+        connectHandle();
+    } catch (const Error& e) {
+        if (!hadLink)
+            throw;
+        QString reason = e.message();
+        const QString prefix = QStringLiteral("Não foi possível conectar ao banco de dados: ");
+        if (reason.startsWith(prefix))
+            reason.remove(0, prefix.size());
+        throw Error(QStringLiteral("A conexão com o banco de dados foi perdida e não foi possível refazê-la: ") +
+                        reason,
+                    Error::Kind::ConnectionLost, e.serverCode());
+    }
+}
+
+void Connection::check()
+{
+    detail::withReconnect(*this, true, [&] {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT 1")))
+            detail::raise(*this, q.lastError());
+    });
 }
 
 QList<QPair<QString, QString>> Connection::columnOrigins(const QList<QPair<quint32, int>>& columns)
@@ -194,13 +259,16 @@ QVariant Connection::selectValue(const QString& sql, const QVariantMap& params)
 
 void Connection::beginTransaction()
 {
-    if (!isOpen())
-        throw Error(QStringLiteral("A conexão com o banco de dados não está aberta"), Error::Kind::ConnectionLost);
     if (m_depth == 0) {
-        QSqlDatabase db = database();
-        if (!db.transaction())
-            detail::raise(*this, db.lastError());
+        // BEGIN changes nothing, so a link that died unnoticed is reopened and BEGIN sent again.
+        detail::withReconnect(*this, true, [&] {
+            QSqlDatabase db = database();
+            if (!db.transaction())
+                detail::raise(*this, db.lastError());
+        });
     } else {
+        if (m_down)
+            ensureOpen(); // throws: the outer transaction is gone
         execute(QStringLiteral("SAVEPOINT etiqueta_sp%1").arg(m_depth));
     }
     ++m_depth;
@@ -210,6 +278,12 @@ void Connection::commit()
 {
     if (m_depth <= 0)
         throw Error(QStringLiteral("Não há transação aberta"), Error::Kind::Usage);
+    if (m_down) {
+        --m_depth;
+        throw Error(QStringLiteral("A conexão com o banco de dados foi perdida durante uma transação; "
+                                   "o que ela gravava foi desfeito"),
+                    Error::Kind::ConnectionLost);
+    }
     if (m_depth == 1) {
         QSqlDatabase db = database();
         if (!db.commit()) {
@@ -230,6 +304,10 @@ void Connection::rollback()
 {
     if (m_depth <= 0)
         return;
+    if (m_down) {
+        --m_depth; // the server rolled back when the link went
+        return;
+    }
     if (m_depth == 1) {
         m_depth = 0;
         QSqlDatabase db = database();
@@ -244,7 +322,25 @@ void Connection::rollback()
 
 void Connection::markBroken()
 {
-    m_depth = 0;
+    noteDown();
+}
+
+bool OutageNotice::lost(const Connection& connection)
+{
+    m_inOutage = true;
+    if (m_reportedAny && connection.outages() == m_reported)
+        return false;
+    m_reportedAny = true;
+    m_reported = connection.outages();
+    return true;
+}
+
+bool OutageNotice::back(const Connection& connection)
+{
+    if (!m_inOutage || connection.isLinkDown() || !connection.isOpen())
+        return false;
+    m_inOutage = false;
+    return true;
 }
 
 namespace {

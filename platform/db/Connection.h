@@ -1,5 +1,13 @@
 // A connection to the shop's PostgreSQL or MariaDB server over Qt SQL. Qt SQL connections belong to the
 // thread that opened them: use clone() to get a connection of the same settings for another thread.
+//
+// Lost link: a connection that open() was asked for stays wanted until close(). When its link is lost (the
+// server restarted, the session was ended, the network dropped) the loss is noted and the next statement
+// opens the connection anew; while the server is still away that statement fails with Kind::ConnectionLost.
+// A statement that met a dead link runs once more on the new one when that cannot do anything twice: no
+// transaction was running and either the server said it ended the session (so nothing of the statement
+// stayed) or the statement only reads. A transaction that lost its link is not resumed: its statements fail
+// until it is rolled back (the server has rolled it back already).
 #pragma once
 
 #include "platform/db/Params.h"
@@ -38,12 +46,30 @@ public:
     void setSettings(const ConnectionSettings& settings);
     Driver driver() const { return m_settings.driver; }
 
-    // Throws Error (Kind::Connection) with the server's message. Opening an open connection does nothing.
+    // Throws Error (Kind::Connection) with the server's message. Opening an open connection does nothing;
+    // one whose link was lost is opened anew.
     void open();
     void close();
+    // Open, and its link not known to be lost.
     bool isOpen() const;
     // A round trip to the server; false when the connection is closed or broken.
     bool ping();
+
+    // ---- Lost link (see the top of this file) ----
+    // The link was found lost (or could not be made) and the connection has not been opened anew since.
+    bool isLinkDown() const { return m_down; }
+    // Outages so far: +1 each time the link goes from working (or not yet tried) to lost. Failed attempts to
+    // reopen during one outage do not count again, so a task that runs often reports each outage once.
+    quint64 outages() const { return m_outages; }
+    // +1 each time the connection is opened: statements prepared on an older link are dead with it.
+    quint64 generation() const { return m_generation; }
+    // Opens a wanted connection again when its link is down or its handle closed; nothing when it works.
+    // Throws Error (ConnectionLost) while the server is away, inside a transaction that lost its link, and
+    // for a connection nobody opened.
+    void ensureOpen();
+    // One round trip that also reopens a link that died unnoticed (the server restarted since the last
+    // statement). Throws Error (ConnectionLost) while the server is away.
+    void check();
 
     // A new, closed connection with the same settings, for use (open it there) on another thread.
     std::unique_ptr<Connection> clone() const;
@@ -84,15 +110,40 @@ public:
     // server's catalogue has them; cached while the connection stays open. Empty names when unknown.
     QList<QPair<QString, QString>> columnOrigins(const QList<QPair<quint32, int>>& columns);
 
-    // Marks the connection as broken after a statement failed because the link was lost: the transaction
-    // depth is reset, since the server has rolled back.
+    // Notes that the link was lost (a statement failed on it). A transaction running then is gone on the
+    // server; its levels are ended by rollback() without a word to the server.
     void markBroken();
 
 private:
+    // Makes the Qt SQL handle and connects it; on failure the link counts as down and Error is thrown.
+    void connectHandle();
+    void dropHandle();
+    void noteDown();
+
     ConnectionSettings m_settings;
     QString m_name;
     int m_depth = 0;
+    bool m_wanted = false;
+    bool m_down = false;
+    quint64 m_outages = 0;
+    quint64 m_generation = 0;
     QHash<quint64, QPair<QString, QString>> m_origins;
+};
+
+// Tells a task that runs again and again (a timer) when to report the state of a connection's link: once
+// when an outage begins and once when the link works again, never at every attempt in between.
+class OutageNotice {
+public:
+    // After a statement failed with Kind::ConnectionLost: true the first time for this outage.
+    bool lost(const Connection& connection);
+    // After a statement worked: true once when an outage was reported and the link is back.
+    bool back(const Connection& connection);
+    bool reporting() const { return m_inOutage; }
+
+private:
+    bool m_inOutage = false;
+    bool m_reportedAny = false;
+    quint64 m_reported = 0;
 };
 
 // Commits on commit(); rolls back when it goes out of scope without commit (also on an exception).

@@ -31,4 +31,10 @@ private:
     QString m_serverCode;
 };
 
+// A misuse of a dataset by the program (no connection, no such field, ...).
+[[noreturn]] inline void throwUsage(const QString& message)
+{
+    throw Error(message, Error::Kind::Usage);
+}
+
 } // namespace db

@@ -11,12 +11,10 @@ namespace db {
 
 namespace {
 
-[[noreturn]] void usage(const QString& message) { throw Error(message, Error::Kind::Usage); }
-
 QueryData& dataOf(const Field& f)
 {
     if (!f.isValid())
-        usage(QStringLiteral("Campo inválido"));
+        throwUsage(QStringLiteral("Campo inválido"));
     return *f.query()->data();
 }
 
@@ -139,7 +137,7 @@ rtl::Currency Field::asCurrency() const
     case FieldType::Text:
     case FieldType::Memo:
     case FieldType::Unknown: return rtl::strToCurr(v.toString());
-    default: usage(QStringLiteral("O campo '%1' não é numérico").arg(name()));
+    default: throwUsage(QStringLiteral("O campo '%1' não é numérico").arg(name()));
     }
 }
 
@@ -232,9 +230,9 @@ void Field::setValue(const QVariant& value)
 {
     QueryData& d = dataOf(*this);
     if (d.state != DatasetState::Edit && d.state != DatasetState::Insert)
-        usage(QStringLiteral("O conjunto de dados não está em modo de edição ou inserção"));
+        throwUsage(QStringLiteral("O conjunto de dados não está em modo de edição ou inserção"));
     if (def().readOnly)
-        usage(QStringLiteral("O campo '%1' não pode ser modificado").arg(name()));
+        throwUsage(QStringLiteral("O campo '%1' não pode ser modificado").arg(name()));
     d.setBufferValue(m_column, d.convert(m_column, value));
 }
 

@@ -21,8 +21,6 @@ namespace db {
 
 namespace {
 
-[[noreturn]] void usage(const QString& message) { throw Error(message, Error::Kind::Usage); }
-
 FieldDef defFromField(const QSqlField& f, Driver driver)
 {
     FieldDef d;
@@ -185,14 +183,14 @@ using detail::splitNames;
 void QueryData::requireActive() const
 {
     if (state == DatasetState::Inactive)
-        usage(QStringLiteral("Operação não permitida: o conjunto de dados está fechado"));
+        throwUsage(QStringLiteral("Operação não permitida: o conjunto de dados está fechado"));
 }
 
 void QueryData::requireRow() const
 {
     requireActive();
     if (currentPhysical() < 0)
-        usage(QStringLiteral("Operação não permitida: o conjunto de dados está vazio"));
+        throwUsage(QStringLiteral("Operação não permitida: o conjunto de dados está vazio"));
 }
 
 int QueryData::column(const QString& name) const { return fieldIndex.value(name.trimmed().toLower(), -1); }
@@ -201,7 +199,7 @@ int QueryData::columnOrThrow(const QString& name) const
 {
     const int c = column(name);
     if (c < 0)
-        usage(QStringLiteral("Campo '%1' não encontrado").arg(name.trimmed()));
+        throwUsage(QStringLiteral("Campo '%1' não encontrado").arg(name.trimmed()));
     return c;
 }
 
@@ -224,7 +222,7 @@ QVariant QueryData::currentValue(int col) const
     requireActive();
     const int row = state == DatasetState::Edit || state == DatasetState::Insert ? editRow : currentPhysical();
     if (row < 0)
-        usage(QStringLiteral("Operação não permitida: o conjunto de dados está vazio"));
+        throwUsage(QStringLiteral("Operação não permitida: o conjunto de dados está vazio"));
     return value(row, col);
 }
 
@@ -236,7 +234,7 @@ QVariant QueryData::convert(int col, const QVariant& v) const
     const bool isCurrency = v.metaType() == QMetaType::fromType<rtl::Currency>();
     const bool isText = v.metaType().id() == QMetaType::QString;
     auto bad = [&]() -> QVariant {
-        usage(QStringLiteral("'%1' não é um valor válido para o campo '%2'").arg(v.toString(), d.name));
+        throwUsage(QStringLiteral("'%1' não é um valor válido para o campo '%2'").arg(v.toString(), d.name));
     };
     switch (d.type) {
     case FieldType::Integer:
@@ -534,7 +532,7 @@ Connection* Query::connection() const { return d->connection; }
 void Query::setConnection(Connection* connection)
 {
     if (d->active())
-        usage(QStringLiteral("Feche o conjunto de dados antes de trocar a conexão"));
+        throwUsage(QStringLiteral("Feche o conjunto de dados antes de trocar a conexão"));
     d->connection = connection;
     d->parsed = {};
 }
@@ -791,17 +789,17 @@ void Query::open()
 void Query::load(bool refreshing)
 {
     if (!d->connection)
-        usage(QStringLiteral("O conjunto de dados não tem conexão"));
+        throwUsage(QStringLiteral("O conjunto de dados não tem conexão"));
     const QString text = statementText();
     if (text.trimmed().isEmpty())
-        usage(QStringLiteral("O conjunto de dados não tem instrução SQL"));
+        throwUsage(QStringLiteral("O conjunto de dados não tem instrução SQL"));
     const Driver driver = d->connection->driver();
     const detail::ParsedStatement parsed =
         text == d->sqlText && !d->parsed.text.isEmpty() ? d->parsed : detail::parseParameters(text, driver);
 
     QSqlQuery qq = detail::run(*d->connection, parsed, d->params, true);
     if (!qq.isSelect())
-        usage(QStringLiteral("A instrução não retorna registros; use execSql"));
+        throwUsage(QStringLiteral("A instrução não retorna registros; use execSql"));
     Loaded loaded = loadRows(qq, *d->connection, d->lastLoadedRows);
     if (qq.lastError().isValid())
         detail::raise(*d->connection, qq.lastError());
@@ -917,7 +915,7 @@ void Query::close()
 qint64 Query::execSql()
 {
     if (!d->connection)
-        usage(QStringLiteral("O conjunto de dados não tem conexão"));
+        throwUsage(QStringLiteral("O conjunto de dados não tem conexão"));
     if (d->active())
         close();
     const Driver driver = d->connection->driver();
@@ -935,7 +933,7 @@ int Query::fieldCount() const { return int(d->fieldOrder.size()); }
 Field Query::field(int position) const
 {
     if (position < 0 || position >= int(d->fieldOrder.size()))
-        usage(QStringLiteral("Índice de campo fora do intervalo: %1").arg(position));
+        throwUsage(QStringLiteral("Índice de campo fora do intervalo: %1").arg(position));
     return Field(const_cast<Query*>(this), d->fieldOrder[size_t(position)]);
 }
 
@@ -1075,7 +1073,7 @@ bool Query::locate(const QString& fields, const QVariantList& values, LocateOpti
     d->requireActive();
     const QStringList names = splitNames(fields);
     if (names.isEmpty() || names.size() != values.size())
-        usage(QStringLiteral("Localizar: informe um valor para cada campo (%1)").arg(fields));
+        throwUsage(QStringLiteral("Localizar: informe um valor para cada campo (%1)").arg(fields));
     const bool partial = options.testFlag(LocateOption::PartialKey);
     const Fold fold = options.testFlag(LocateOption::AccentInsensitive) ? Fold::Loose
                       : options.testFlag(LocateOption::CaseInsensitive) ? Fold::Upper
@@ -1231,7 +1229,7 @@ void Query::setIndexFieldNames(const QString& names)
             if (word.compare(u"desc", Qt::CaseInsensitive) == 0)
                 desc = true;
             else if (word.compare(u"asc", Qt::CaseInsensitive) != 0 && word.compare(u"cis", Qt::CaseInsensitive) != 0)
-                usage(QStringLiteral("Ordenação inválida: '%1'").arg(part));
+                throwUsage(QStringLiteral("Ordenação inválida: '%1'").arg(part));
         }
         if (d->active())
             keys.push_back({d->columnOrThrow(words.at(0)), desc});

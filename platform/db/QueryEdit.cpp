@@ -11,12 +11,10 @@ namespace db {
 
 namespace {
 
-[[noreturn]] void usage(const QString& message) { throw Error(message, Error::Kind::Usage); }
-
 Connection& connectionOf(const QueryData& d)
 {
     if (!d.connection)
-        usage(QStringLiteral("O conjunto de dados não tem conexão"));
+        throwUsage(QStringLiteral("O conjunto de dados não tem conexão"));
     return *d.connection;
 }
 
@@ -111,7 +109,7 @@ QString QueryData::resolveUpdatingTable() const
         if (!defs[size_t(c)].originTable.isEmpty())
             return defs[size_t(c)].originTable;
     }
-    usage(QStringLiteral("Não foi possível saber qual tabela atualizar; informe a tabela de atualização"));
+    throwUsage(QStringLiteral("Não foi possível saber qual tabela atualizar; informe a tabela de atualização"));
 }
 
 QStringList QueryData::resolveKeyFields(const QString& table) const
@@ -120,7 +118,7 @@ QStringList QueryData::resolveKeyFields(const QString& table) const
     if (keys.isEmpty())
         keys = connectionOf(*this).primaryKey(table);
     if (keys.isEmpty())
-        usage(QStringLiteral("A tabela '%1' não tem chave primária; informe os campos chave").arg(table));
+        throwUsage(QStringLiteral("A tabela '%1' não tem chave primária; informe os campos chave").arg(table));
     return keys;
 }
 
@@ -155,7 +153,7 @@ std::vector<bool> QueryData::writableColumns(const QString& table) const
     for (int i = 0; i < rec.count(); ++i)
         names.insert(rec.fieldName(i).toLower());
     if (names.isEmpty())
-        usage(QStringLiteral("Tabela '%1' não encontrada").arg(table));
+        throwUsage(QStringLiteral("Tabela '%1' não encontrada").arg(table));
     const QString bare = table.section(u'.', -1).toLower();
     std::vector<bool> out(defs.size(), false);
     for (size_t c = 0; c < defs.size(); ++c) {
@@ -253,7 +251,7 @@ void Query::setCachedUpdates(bool cached)
     if (cached == d->cached)
         return;
     if (!cached && !d->pending.empty())
-        usage(QStringLiteral("Há alterações pendentes: aplique ou cancele antes de desligar a atualização em cache"));
+        throwUsage(QStringLiteral("Há alterações pendentes: aplique ou cancele antes de desligar a atualização em cache"));
     d->cached = cached;
 }
 
@@ -264,7 +262,7 @@ QString Query::updatingTable() const { return d->updatingTableName; }
 void Query::setUpdatingTable(const QString& table)
 {
     if (!table.isEmpty() && !detail::isPlainIdentifier(table))
-        usage(QStringLiteral("Nome de tabela inválido: '%1'").arg(table));
+        throwUsage(QStringLiteral("Nome de tabela inválido: '%1'").arg(table));
     d->updatingTableName = table;
     d->defaultsLoaded = false;
 }
@@ -780,7 +778,7 @@ void Query::refreshRecord()
         return;
     const QList<int> keys = d->keyColumns();
     if (keys.isEmpty())
-        usage(QStringLiteral("Informe os campos chave para reler o registro"));
+        throwUsage(QStringLiteral("Informe os campos chave para reler o registro"));
     Connection& conn = connectionOf(*d);
     const Driver driver = conn.driver();
     const KeyCondition where = keyCondition(*d, keys, rowValues(*d, row), driver, false);

@@ -104,8 +104,7 @@ ScriptResult Script::execute()
 {
     ScriptResult result;
     const QList<ScriptStatement> statements = split(m_sql, m_connection.driver());
-    if (!m_connection.isOpen())
-        throw Error(QStringLiteral("A conexão com o banco de dados não está aberta"), Error::Kind::ConnectionLost);
+    m_connection.ensureOpen();
     // Inside the caller's transaction a failure would spoil it: each unit gets a savepoint.
     const bool nested = m_connection.inTransaction();
 

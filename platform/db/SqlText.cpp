@@ -167,6 +167,31 @@ ParsedStatement parseParameters(const QString& sql, Driver driver)
     return out;
 }
 
+bool isReadOnlyStatement(const QString& sql, Driver driver)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (sql.at(i).isSpace() || sql.at(i) == u'(') {
+            ++i;
+            continue;
+        }
+        const qsizetype after = skipQuotedOrComment(sql, i, driver);
+        if (after == i || sql.at(i) == u'\'' || sql.at(i) == u'"' || sql.at(i) == u'`')
+            break; // code, or a quoted text where a keyword should stand
+        i = after;
+    }
+    qsizetype end = i;
+    while (end < n && isIdentChar(sql.at(end)))
+        ++end;
+    const QStringView word = QStringView(sql).mid(i, end - i);
+    for (const char* keyword : {"SELECT", "SHOW", "VALUES"}) {
+        if (word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool isPlainIdentifier(const QString& name)
 {
     const QStringList parts = name.split(u'.');

@@ -22,6 +22,10 @@ struct ParsedStatement {
 // ":name" parameters outside quotes and comments; "::" casts and ":=" are left alone.
 ParsedStatement parseParameters(const QString& sql, Driver driver);
 
+// True when the statement's first word (after blanks, comments and opening parentheses) is SELECT, SHOW or
+// VALUES: running it twice changes nothing.
+bool isReadOnlyStatement(const QString& sql, Driver driver);
+
 // True for [schema.]name made of letters, digits and '_' (not starting with a digit).
 bool isPlainIdentifier(const QString& name);
 

@@ -30,7 +30,37 @@ bool looksLost(const QSqlError& e, Driver driver)
     const QString code = e.nativeErrorCode();
     if (driver == Driver::PostgreSQL)
         return code.startsWith(u"08") || code.startsWith(u"57P0");
-    return code == u"2006" || code == u"2013" || code == u"2055";
+    return code == u"2006" || code == u"2013" || code == u"2055" || code == u"1927" || code == u"4031";
+}
+
+// The server ended the session (shutdown, a terminated or killed session, an idle timeout) or the statement
+// never left the client: nothing of it stayed on the server.
+bool sessionEndedByServer(const QString& code, Driver driver)
+{
+    if (driver == Driver::PostgreSQL)
+        return code.startsWith(u"57P");
+    return code == u"1927" || code == u"2006" || code == u"4031";
+}
+
+QSqlQuery runOnce(Connection& connection, const ParsedStatement& statement, const Params& params, bool forwardOnly)
+{
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(forwardOnly);
+    if (statement.names.isEmpty()) {
+        if (!q.exec(statement.text))
+            raise(connection, q.lastError());
+        return q;
+    }
+    if (!q.prepare(statement.text))
+        raise(connection, q.lastError());
+    const Driver driver = connection.driver();
+    for (int index : statement.bindOrder) {
+        const Param* p = params.find(statement.names.at(index));
+        q.addBindValue(p ? bindValue(*p, driver) : QVariant(QMetaType::fromType<QString>()));
+    }
+    if (!q.exec())
+        raise(connection, q.lastError());
+    return q;
 }
 
 } // namespace
@@ -123,27 +153,18 @@ void raise(Connection& connection, const QSqlError& error)
     throw Error(message, Error::Kind::Statement, error.nativeErrorCode());
 }
 
+bool mayRepeat(const Connection& connection, const Error& error, bool readOnly)
+{
+    return error.kind() == Error::Kind::ConnectionLost && connection.isLinkDown() &&
+           connection.transactionDepth() == 0 &&
+           (readOnly || sessionEndedByServer(error.serverCode(), connection.driver()));
+}
+
 QSqlQuery run(Connection& connection, const ParsedStatement& statement, const Params& params, bool forwardOnly)
 {
-    if (!connection.isOpen())
-        throw Error(QStringLiteral("A conexão com o banco de dados não está aberta"), Error::Kind::ConnectionLost);
-    QSqlQuery q(connection.database());
-    q.setForwardOnly(forwardOnly);
-    if (statement.names.isEmpty()) {
-        if (!q.exec(statement.text))
-            raise(connection, q.lastError());
-        return q;
-    }
-    if (!q.prepare(statement.text))
-        raise(connection, q.lastError());
-    const Driver driver = connection.driver();
-    for (int index : statement.bindOrder) {
-        const Param* p = params.find(statement.names.at(index));
-        q.addBindValue(p ? bindValue(*p, driver) : QVariant(QMetaType::fromType<QString>()));
-    }
-    if (!q.exec())
-        raise(connection, q.lastError());
-    return q;
+    const bool readOnly = isReadOnlyStatement(statement.text, connection.driver());
+    return withReconnect(connection, readOnly,
+                         [&] { return runOnce(connection, statement, params, forwardOnly); });
 }
 
 QSqlQuery run(Connection& connection, const QString& sql, const Params& params, bool forwardOnly)

@@ -23,6 +23,25 @@ QSqlQuery run(Connection& connection, const QString& sql, const Params& params, 
 // Throws the error as db::Error; a broken link becomes Kind::ConnectionLost and marks the connection.
 [[noreturn]] void raise(Connection& connection, const QSqlError& error);
 
+// True when `error` (a lost link) may be answered by reopening the connection and running the statement once
+// more: outside a transaction, and the server ended the session itself or the statement only reads.
+bool mayRepeat(const Connection& connection, const Error& error, bool readOnly);
+
+// Makes sure the connection is open (reopening a lost link), runs `attempt`, and when the link turns out to be
+// dead and mayRepeat() allows it, reopens the connection and runs `attempt` once more.
+template <class F> auto withReconnect(Connection& connection, bool readOnly, F&& attempt) -> decltype(attempt())
+{
+    connection.ensureOpen();
+    try {
+        return attempt();
+    } catch (const Error& e) {
+        if (!mayRepeat(connection, e, readOnly))
+            throw;
+    }
+    connection.ensureOpen();
+    return attempt();
+}
+
 // The server's message without the driver's decoration; never carries the password.
 QString serverMessage(const QSqlError& error, const QString& password = {});
 

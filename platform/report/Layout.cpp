@@ -365,9 +365,14 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             item.hAlign = obj.hAlign();
             item.vAlign = obj.vAlign();
             item.wordWrap = obj.wordWrap();
-            if (obj.shrinkToFit())
-                item.font.size =
-                    PageRenderer::fittingFontSize(item.text, item.font, item.rectMm, item.wordWrap, item.rotation);
+            if (obj.shrinkToFit()) {
+                const double smallest = obj.minFontSize() > 0 ? std::min(obj.minFontSize(), item.font.size) : 3.0;
+                item.font.size = PageRenderer::fittingFontSize(item.text, item.font, item.rectMm, item.wordWrap,
+                                                               item.rotation, smallest);
+                if (obj.minFontSize() > 0)
+                    item.text =
+                        PageRenderer::elidedToFit(item.text, item.font, item.rectMm, item.wordWrap, item.rotation);
+            }
             break;
         }
         case ObjectKind::Barcode: {

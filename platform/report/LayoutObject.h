@@ -87,6 +87,10 @@ public:
     // Lower the font size until the whole text fits the box (wrapping when word wrap is on).
     bool shrinkToFit() const { return m_shrinkToFit; }
     void setShrinkToFit(bool shrink) { m_shrinkToFit = shrink; }
+    // The smallest size shrinking may reach (0: no floor of the layout's own). A text that does not fit even
+    // there keeps the lines the box holds and ends in "…", rather than becoming too small to read.
+    double minFontSize() const { return m_minFontSize; }
+    void setMinFontSize(double points) { m_minFontSize = points; }
 
     // ---- Picture ----
     const QImage& picture() const { return m_picture; }
@@ -138,6 +142,7 @@ private:
     VAlign m_vAlign = VAlign::Top;
     bool m_wordWrap = true;
     bool m_shrinkToFit = false;
+    double m_minFontSize = 0;
 
     QImage m_picture;
     QString m_pictureFile;

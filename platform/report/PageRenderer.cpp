@@ -100,27 +100,49 @@ const QImage& referenceDevice()
 
 } // namespace
 
-double PageRenderer::fittingFontSize(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
-                                     double rotation)
+bool PageRenderer::fits(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap, double rotation)
 {
-    if (text.isEmpty())
-        return font.size;
     const double k = 600 / 25.4;
     QSizeF box(rectMm.width() * k, rectMm.height() * k);
     if (quarterTurned(rotation))
         box.transpose();
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0);
+    const QFontMetricsF fm(toQFont(font), const_cast<QImage*>(&referenceDevice()));
+    const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), flags, text);
+    return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+}
+
+double PageRenderer::fittingFontSize(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
+                                     double rotation, double minimum)
+{
+    if (text.isEmpty())
+        return font.size;
     FontSpec f = font;
-    const double minimum = 3.0;
     // Coarse steps first, then half points, to keep long batches quick.
     while (f.size > minimum) {
-        const QFontMetricsF fm(toQFont(f), const_cast<QImage*>(&referenceDevice()));
-        const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), flags, text);
-        if (need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5)
+        if (fits(text, f, rectMm, wordWrap, rotation))
             return f.size;
         f.size = std::max(minimum, f.size - (f.size > 12 ? 1.0 : 0.5));
     }
     return minimum;
+}
+
+QString PageRenderer::elidedToFit(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
+                                  double rotation)
+{
+    if (fits(text, font, rectMm, wordWrap, rotation))
+        return text;
+    const QChar ellipsis(0x2026);
+    // The longest beginning that fits with the ellipsis; a longer beginning never fits where a shorter one fails.
+    qsizetype low = 0, high = text.size() - 1;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(text.left(mid).trimmed() + ellipsis, font, rectMm, wordWrap, rotation))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.left(low).trimmed() + ellipsis;
 }
 
 void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool raster)

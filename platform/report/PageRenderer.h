@@ -16,9 +16,15 @@ public:
     // A page as an image at `dpi` (white background), what a printer of that resolution receives.
     static QImage toImage(const PreparedPage& page, double dpi);
 
-    // The fitting used when preparing: the largest size up to `item.font.size` at which the text fits.
+    // The fitting used when preparing: the largest size from `font.size` down to `minimum` at which the text
+    // fits (`minimum` when none does).
     static double fittingFontSize(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
-                                  double rotation);
+                                  double rotation, double minimum = 3.0);
+    // Whether the whole text fits the box at the font's size.
+    static bool fits(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap, double rotation);
+    // The text itself when it fits, else its longest beginning that fits followed by "…".
+    static QString elidedToFit(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
+                               double rotation);
 };
 
 } // namespace report

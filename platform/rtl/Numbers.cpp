@@ -2,6 +2,7 @@
 
 #include "platform/rtl/DecimalDigits.h"
 #include "platform/rtl/Errors.h"
+#include "platform/rtl/Text.h"
 
 #include <charconv>
 #include <cmath>
@@ -461,11 +462,6 @@ void pad(QString& out, const QString& text, int width, bool left)
 }
 
 // ---- Text to number ----------------------------------------------------------------------------------------
-
-bool isBlank(QChar c)
-{
-    return c.unicode() <= u' ';
-}
 
 // Integers as Val reads them. False on any other character or out of [min, max] (hexadecimal may use the full
 // unsigned width, read back as two's complement).

@@ -12,11 +12,6 @@ constexpr char16_t Latin1Base[64] = {
     0,    u'n', u'o', u'o', u'o', u'o', u'o', 0,    0,    u'u', u'u', u'u', u'u', u'y', 0,    u'y',
 };
 
-bool isBlank(QChar c)
-{
-    return c.unicode() <= u' ';
-}
-
 } // namespace
 
 QString quotedStr(const QString& text, QChar quote)

@@ -11,7 +11,22 @@ QString quotedStr(const QString& text, QChar quote = u'\'');
 // Reverses quotedStr when the text starts with the quote; otherwise returns the text unchanged.
 QString dequotedStr(const QString& text, QChar quote = u'\'');
 
-// Remove every character <= ' ' (control characters included) at the ends.
+// What Trim removes: every character <= ' ', control characters included.
+inline bool isBlank(QChar c)
+{
+    return c.unicode() <= u' ';
+}
+
+// True when trimming would leave nothing.
+inline bool isAllBlank(QStringView text)
+{
+    for (const QChar c : text)
+        if (!isBlank(c))
+            return false;
+    return true;
+}
+
+// Remove every blank at the ends.
 QString trim(const QString& text);
 QString trimLeft(const QString& text);
 QString trimRight(const QString& text);

@@ -4,6 +4,8 @@
 #include "tests/support/Servers.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,17 +75,84 @@ std::string gerar(const demo::OpcoesGerador& o)
     return s;
 }
 
+// A shop of `produtos` products on a fixed day.
+demo::OpcoesGerador loja(std::int64_t produtos)
+{
+    demo::OpcoesGerador o;
+    o.produtos = produtos;
+    o.hoje = QDate(2024, 1, 30);
+    return o;
+}
+
 // Tests and benchmarks rely on the same options giving the same shop.
 TEST(GeradorDemo, MesmasOpcoesMesmaLoja)
 {
-    demo::OpcoesGerador o;
-    o.produtos = 400;
-    o.hoje = QDate(2024, 1, 30);
+    demo::OpcoesGerador o = loja(400);
     const std::string a = gerar(o);
     EXPECT_EQ(a, gerar(o));
     EXPECT_NE(a.find("COPY produto ("), std::string::npos);
     o.semente += 1;
     EXPECT_NE(a, gerar(o));
+}
+
+// The server refuses the whole load at the first broken character: texts cut to a column's size must end
+// between characters, whatever names the shop draws.
+TEST(GeradorDemo, TextosCortadosContinuamUtf8Valido)
+{
+    const std::string dados = gerar(loja(10000));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texto = utf8.decode(QByteArrayView(dados.data(), static_cast<qsizetype>(dados.size())));
+    EXPECT_FALSE(utf8.hasError());
+    EXPECT_GT(texto.size(), 0);
+}
+
+// The second field of every row of one COPY block.
+QStringList segundaColuna(const std::string& dados, const std::string& tabela)
+{
+    QStringList valores;
+    const std::size_t inicio = dados.find("COPY " + tabela + " (");
+    if (inicio == std::string::npos)
+        return valores;
+    std::size_t linha = dados.find('\n', inicio) + 1;
+    for (std::size_t fim; (fim = dados.find('\n', linha)) != std::string::npos && dados.compare(linha, 2, "\\.") != 0;
+         linha = fim + 1) {
+        const QString texto = QString::fromUtf8(dados.data() + linha, static_cast<qsizetype>(fim - linha));
+        valores << texto.section(QLatin1Char('\t'), 1, 1);
+    }
+    return valores;
+}
+
+// The makers are invented, but their names and the descriptions keep the shapes of a real shop's, so labels
+// and searches stay tested on realistic text.
+TEST(GeradorDemo, NomesComAsFormasDeUmaLojaDeVerdade)
+{
+    const std::string dados = gerar(loja(3000));
+    const QStringList marcas = segundaColuna(dados, "marca");
+    const QStringList descricoes = segundaColuna(dados, "produto");
+    ASSERT_GT(marcas.size(), 50);
+    ASSERT_EQ(descricoes.size(), 3000);
+
+    const auto alguma = [](const QStringList& nomes, const char* padrao) {
+        return !nomes.filter(QRegularExpression(QString::fromUtf8(padrao))).isEmpty();
+    };
+    const struct {
+        const char* oque;
+        const QStringList& nomes;
+        const char* padrao;
+    } casos[] = {
+        {"marca com apóstrofo", marcas, "\\w'\\w"},
+        {"marca com acento", marcas, "[ÁÂÃÉÊÍÓÔÕÚÇÖ]"},
+        {"marca com hífen", marcas, "\\w-\\w"},
+        {"marca que começa por algarismo", marcas, "^[0-9]"},
+        {"marca de quatro palavras", marcas, "^\\S+ \\S+ \\S+ \\S+$"},
+        {"descrição longa", descricoes, "^.{50,}$"},
+        {"peso", descricoes, " [0-9,]+KG$| [0-9]+G$"},
+        {"volume", descricoes, " [0-9,]+L$| [0-9]+ML( LATA)?$"},
+        {"embalagem com quantidade", descricoes, " C/ [0-9]+$| [0-9]+ ROLOS$"},
+        {"marca no meio da descrição", descricoes, "^ARROZ TIPO 1 TIO ARLINDO 5KG$"},
+    };
+    for (const auto& c : casos)
+        EXPECT_TRUE(alguma(c.nomes, c.padrao)) << c.oque;
 }
 
 struct Execucao {

@@ -4,8 +4,10 @@
 #include "shell/ContextoImpressao.h"
 #include "tests/support/Modal.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using testsupport::ModalAnswerer;

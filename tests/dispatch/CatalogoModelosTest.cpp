@@ -2,6 +2,7 @@
 // form's two lists agreeing with it.
 #include "dispatch/CatalogoModelos.h"
 
+#include <QMap>
 #include <QSet>
 #include <gtest/gtest.h>
 

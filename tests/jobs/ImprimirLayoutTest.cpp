@@ -10,6 +10,7 @@
 #include "tests/support/Modal.h"
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
 
 using lojateste::Loja;
 using testsupport::ModalAnswerer;
@@ -183,6 +184,8 @@ TEST_F(ImprimirLayoutTest, AFailureBecomesTheFormsMessage)
     EXPECT_EQ(ImprimirLayout(*layout, o), 0);
     EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Erro ao tentar imprimir etiqueta!"));
     EXPECT_TRUE(trabalhos().empty());
+    // A caller that must know (the mobile queue) learns the job failed although nothing was raised.
+    EXPECT_EQ(ContextoImpressao.falhaImpressao, QStringLiteral("Erro ao tentar imprimir etiqueta!"));
 
     o.erroDeImpressao = false;
     EXPECT_ANY_THROW(ImprimirLayout(*layout, o));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <functional>
 

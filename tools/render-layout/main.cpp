@@ -1,12 +1,14 @@
 // Renders one label layout to a PDF file or a PNG image, filled with given variables and field values or with
-// a product of the demo database. A tool for people designing layouts; the program itself never runs it.
+// a product of the demo database (the product list row, its barcode, the three slots of the three-across
+// layouts, the shop's trade name and the print log). A tool for people designing layouts; the program itself
+// never runs it.
 //
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out gondola.pdf
 //                 --field frxDBDataset1.descricao="ARROZ 5KG" --field frxDBDataset1.preco=21.9 --var TipoPreco=0
 //   render-layout --file my.json --out my.png --dpi 203
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out g.png
 //                 --db "host=127.0.0.1 port=54329 dbname=etiqueta_demo user=postgres" [--produto 42]
-//   render-layout --layout TFImprimeEtiqueta/frxrprt3por1compreco --out row.png --db "..." --slot 1=42 --slot 3=57
+//                 [--slots 42,43,44]
 //   render-layout --list
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
@@ -25,6 +27,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,7 +40,8 @@ QTextStream& err()
 // The current product as the shelf layouts read it: the product row with its first barcode and, where the
 // shop has promotions, the price before the promotion.
 const char* kProductSql = R"(
-select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra, prm.precoantigo, prm.precopromocao
+select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra, prm.precoantigo, prm.precopromocao,
+       p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente
   from produto p
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
@@ -48,7 +52,8 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra, prm.
  limit 1)";
 const char* kProductSqlWithoutPromotions = R"(
 select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
-       null::numeric as precoantigo, null::numeric as precopromocao
+       null::numeric as precoantigo, null::numeric as precopromocao,
+       p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente
   from produto p
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
@@ -56,7 +61,7 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
  order by p.codproduto
  limit 1)";
 
-// A product of a picker's slot as the slot queries give it (one barcode of the product, the shop's data).
+// A slot of the three-across layouts (frxDBDatasetProduto1..3): the product with its first barcode.
 const char* kSlotSql = R"(
 select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.codalternativoa,
        (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
@@ -66,10 +71,44 @@ select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.cod
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
  where p.codproduto = :codproduto)";
 
-// The demo database named by a "host=.. port=.. dbname=.. user=.. password=.." text.
-bool openDemo(const QString& conninfo, QSqlDatabase& db)
+// The print log with the product's description and unit, in the order the report lists it.
+const char* kLogSql = R"(
+select r.codrelimpressaoetiqueta, r.quantidade, r.dataimpressao, r.codproduto, p.descricao, p.unidademedida
+  from relimpressaoetiqueta r
+ inner join produto p on r.codproduto = p.codproduto
+ order by r.codrelimpressaoetiqueta)";
+
+// Rows of each dataset the tool fills, field name -> value.
+using Row = std::map<QString, QVariant>;
+using Rows = std::map<QString, std::vector<Row>>;
+
+// Runs `sql` and appends its rows to `dataset`. False (with the reason on stderr) when it fails.
+bool readRows(QSqlDatabase& db, const char* sql, const QVariantMap& params, const QString& dataset, Rows& rows)
 {
-    db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("render-layout"));
+    QSqlQuery q(db);
+    q.prepare(QString::fromUtf8(sql));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bindValue(u':' + it.key(), it.value());
+    if (!q.exec()) {
+        err() << "render-layout: " << q.lastError().text() << Qt::endl;
+        return false;
+    }
+    std::vector<Row>& target = rows[dataset];
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        Row row;
+        for (int i = 0; i < rec.count(); ++i)
+            row[rec.fieldName(i)] = q.value(i);
+        target.push_back(std::move(row));
+    }
+    return true;
+}
+
+// Reads the product into `rows` (dataset frxDBDataset1 and the barcode lookup frxDBDCodigodeBarra), the slots
+// (`vagas`, default: the product in each), the shop's trade name and the print log.
+bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows& rows)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("render-layout"));
     for (const QString& part : conninfo.split(u' ', Qt::SkipEmptyParts)) {
         const QString key = part.section(u'=', 0, 0);
         const QString value = part.section(u'=', 1);
@@ -88,35 +127,6 @@ bool openDemo(const QString& conninfo, QSqlDatabase& db)
         err() << "render-layout: não foi possível conectar: " << db.lastError().text() << Qt::endl;
         return false;
     }
-    return true;
-}
-
-// Reads the product of slot `slot` ("1=42": slot 1, product 42) into the slot's dataset frxDBDatasetProduto<n>.
-bool readSlot(QSqlDatabase& db, const QString& slot, std::map<QString, std::map<QString, QVariant>>& fields)
-{
-    bool okSlot = false, okCode = false;
-    const int n = slot.section(u'=', 0, 0).toInt(&okSlot);
-    const int code = slot.section(u'=', 1).toInt(&okCode);
-    if (!okSlot || !okCode || n < 1) {
-        err() << "render-layout: --slot wants n=codproduto: " << slot << Qt::endl;
-        return false;
-    }
-    QSqlQuery q(db);
-    q.prepare(QString::fromUtf8(kSlotSql));
-    q.bindValue(QStringLiteral(":codproduto"), code);
-    if (!q.exec() || !q.next()) {
-        err() << "render-layout: produto " << code << " não encontrado " << q.lastError().text() << Qt::endl;
-        return false;
-    }
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        fields[QStringLiteral("frxDBDatasetProduto%1").arg(n)][rec.fieldName(i)] = q.value(i);
-    return true;
-}
-
-// Reads the product into `fields` (dataset frxDBDataset1 and the barcode lookup frxDBDCodigodeBarra).
-bool readProduct(QSqlDatabase& db, int codproduto, std::map<QString, std::map<QString, QVariant>>& fields)
-{
     QSqlQuery q(db);
     bool ran = false;
     for (const char* sql : {kProductSql, kProductSqlWithoutPromotions}) {
@@ -134,11 +144,28 @@ bool readProduct(QSqlDatabase& db, int codproduto, std::map<QString, std::map<QS
         return false;
     }
     const QSqlRecord rec = q.record();
+    Row produto;
     for (int i = 0; i < rec.count(); ++i)
-        fields[QStringLiteral("frxDBDataset1")][rec.fieldName(i)] = q.value(i);
-    fields[QStringLiteral("frxDBDCodigodeBarra")][QStringLiteral("codigobarra")] =
-        q.value(QStringLiteral("codigobarra"));
-    fields[QStringLiteral("frxDBDCodigodeBarra")][QStringLiteral("codproduto")] = q.value(QStringLiteral("codproduto"));
+        produto[rec.fieldName(i)] = q.value(i);
+    rows[QStringLiteral("frxDBDataset1")] = {produto};
+    rows[QStringLiteral("frxDBDCodigodeBarra")] = {
+        {{QStringLiteral("codigobarra"), produto[QStringLiteral("codigobarra")]},
+         {QStringLiteral("codproduto"), produto[QStringLiteral("codproduto")]}}};
+
+    const int codigo = produto[QStringLiteral("codproduto")].toInt();
+    while (vagas.size() < 3)
+        vagas << codigo;
+    for (int k = 0; k < 3; ++k) {
+        const QString dataset = QStringLiteral("frxDBDatasetProduto%1").arg(k + 1);
+        if (!readRows(db, kSlotSql, {{QStringLiteral("codproduto"), vagas[k]}}, dataset, rows))
+            return false;
+    }
+    if (!readRows(db, "select nomefantasia from emitente limit 1", {}, QStringLiteral("frxDBDatasetFantasiaEmitente"),
+                  rows))
+        return false;
+    // A shop whose database the program has not updated yet has no print log: the report is then empty.
+    if (!readRows(db, kLogSql, {}, QStringLiteral("frxDBRelImpressao"), rows))
+        rows[QStringLiteral("frxDBRelImpressao")].clear();
     return true;
 }
 
@@ -186,15 +213,15 @@ int main(int argc, char** argv)
     const QCommandLineOption productOpt(QStringLiteral("produto"),
                                         QStringLiteral("codproduto to print (default: the first)."),
                                         QStringLiteral("code"), QStringLiteral("0"));
+    const QCommandLineOption slotsOpt(QStringLiteral("slots"),
+                                      QStringLiteral("Products of the three slots, \"42,43,44\" (default: --produto)."),
+                                      QStringLiteral("codes"));
     const QCommandLineOption searchOpt(QStringLiteral("layouts"),
                                        QStringLiteral("Extra folder laid out as <Owner>/<Name>.json."),
                                        QStringLiteral("folder"));
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("List the layouts known."));
-    const QCommandLineOption slotOpt(QStringLiteral("slot"),
-                                     QStringLiteral("Slot n=codproduto of the demo database (frxDBDatasetProduto<n>)."),
-                                     QStringLiteral("n=code"));
-    parser.addOptions({layoutOpt, fileOpt, outOpt, dpiOpt, pageOpt, varOpt, fieldOpt, dbOpt, productOpt, searchOpt,
-                       listOpt, slotOpt});
+    parser.addOptions(
+        {layoutOpt, fileOpt, outOpt, dpiOpt, pageOpt, varOpt, fieldOpt, dbOpt, productOpt, slotsOpt, searchOpt, listOpt});
     parser.process(app);
 
     try {
@@ -221,18 +248,13 @@ int main(int argc, char** argv)
             layout = &report::layout(id.section(u'/', 0, 0), id.section(u'/', 1));
         }
 
-        std::map<QString, std::map<QString, QVariant>> fields;
-        if (parser.isSet(dbOpt)) {
-            QSqlDatabase db;
-            if (!openDemo(parser.value(dbOpt), db) || !readProduct(db, parser.value(productOpt).toInt(), fields))
-                return 1;
-            for (const QString& slot : parser.values(slotOpt))
-                if (!readSlot(db, slot, fields))
-                    return 1;
-        } else if (parser.isSet(slotOpt)) {
-            err() << "render-layout: --slot reads the demo database: give --db" << Qt::endl;
-            return 2;
-        }
+        Rows rows;
+        QList<int> vagas;
+        for (const QString& codigo : parser.value(slotsOpt).split(u',', Qt::SkipEmptyParts))
+            vagas << codigo.trimmed().toInt();
+        if (parser.isSet(dbOpt) &&
+            !readProduct(parser.value(dbOpt), parser.value(productOpt).toInt(), vagas, rows))
+            return 1;
         for (const QString& f : parser.values(fieldOpt)) {
             const QString target = f.section(u'=', 0, 0);
             const QString value = f.section(u'=', 1);
@@ -240,18 +262,28 @@ int main(int argc, char** argv)
                 err() << "render-layout: --field wants dataset.field=value: " << f << Qt::endl;
                 return 2;
             }
-            fields[target.section(u'.', 0, 0)][target.section(u'.', 1)] = typedValue(value);
+            // A given value sets the dataset's first row.
+            std::vector<Row>& dataset = rows[target.section(u'.', 0, 0)];
+            if (dataset.empty())
+                dataset.emplace_back();
+            dataset.front()[target.section(u'.', 1)] = typedValue(value);
         }
         std::vector<std::unique_ptr<report::MemoryDataSource>> sources;
-        for (const auto& [dataset, values] : fields) {
+        for (const auto& [dataset, values] : rows) {
             QStringList names;
-            QVariantList row;
-            for (const auto& [name, value] : values) {
-                names << name;
-                row << value;
-            }
+            for (const Row& row : values)
+                for (const auto& field : row)
+                    if (!names.contains(field.first))
+                        names << field.first;
             auto source = std::make_unique<report::MemoryDataSource>(dataset, names);
-            source->addRow(row);
+            for (const Row& row : values) {
+                QVariantList line;
+                for (const QString& name : names) {
+                    const auto it = row.find(name);
+                    line << (it == row.end() ? QVariant() : it->second);
+                }
+                source->addRow(line);
+            }
             layout->setDataSource(dataset, source.get());
             sources.push_back(std::move(source));
         }

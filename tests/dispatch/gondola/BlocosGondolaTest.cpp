@@ -4,10 +4,12 @@
 #include "dispatch/CatalogoModelos.h"
 #include "dialogs/TFMensagemEtiqueta.h"
 #include "dialogs/TFValorEtiqueta.h"
+#include "dialogs/Tfdatahora.h"
 #include "platform/report/Layout.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/vcl/CurrencyEdit.h"
+#include "platform/vcl/DateEdit.h"
 #include "shell/AtualizacaoBanco.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ContextoAplicacao.h"
@@ -45,6 +47,7 @@ INSERT INTO produto (codproduto, descricao, preco, unidademedida, valor_gramatur
 INSERT INTO codigobarra (codproduto, codigobarra) VALUES
  (102, '96385074'), (103, '7891234567895'), (104, '7896004000015'), (105, '1234567890'), (106, '17891234567892'),
  (107, '036000291452');
+UPDATE produto SET codalternativoa = 'REF-' || codproduto;
 INSERT INTO promocao (codpromocao, descricao) VALUES (1, 'Semana');
 INSERT INTO promocaoproduto (codpromocao, codproduto, precoantigo, precopromocao) VALUES
  (1, 104, 14.9, 12.9), (1, 108, 6, 5), (1, 102, 9.5, 8.5);
@@ -267,6 +270,9 @@ TEST_F(BlocosGondolaTest, TypedValueLabelPrintsTheValueAndNothingAfterCancel)
     }
     ASSERT_EQ(impressos(), QStringList{L("frxEtiqueta10x3MOD7")});
     EXPECT_EQ(sink.jobs()[0].pages.at(0).find(L("MemoPreco"))->text, L("R$ 12,50"));
+    // The typed value is a price per 100 g, and the label says so.
+    ASSERT_TRUE(sink.jobs()[0].pages.at(0).find(L("MemoCada100g")));
+    EXPECT_EQ(sink.jobs()[0].pages.at(0).find(L("MemoCada100g"))->text, L("a cada 100g"));
     EXPECT_DOUBLE_EQ(janela->valoretiquetacb, 12.5);
 
     produto(3, "10cm Largura x 3cm  Altura = 1 Et. MOD7");
@@ -439,6 +445,102 @@ TEST_F(BlocosGondolaTest, OfferPosterByCallerLengthAndLogoFromSettings)
     produto(3, "10,5cm Largura x 16cm Altura = 1 Etiqueta MOD 7");
     BlocoOfertaMOD7(*janela);
     EXPECT_EQ(impressos(), QStringList{L("frxEtiquetaOfertaMod7")});
+}
+
+TEST_F(BlocosGondolaTest, ButcherStripAsksOnlyThePackingDateAndPrintsIt)
+{
+    produto(3, "3cm Largura x 2cm Altura = 3 Etiquetas MOD Açougue");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .expectName(L("fdatahora"))
+            .run([](QWidget* d) {
+                EXPECT_FALSE(d->findChild<QWidget*>(L("GroupBox1"))->isVisible());
+                d->findChild<vcl::DateEdit*>(L("edtDataFabricacao"))->setText(L("05/03/2025"));
+            })
+            .clickButton(L("Gravar"));
+        EXPECT_EQ(BlocoTira3x2Acougue(*janela), Seguir::Continuar);
+        EXPECT_TRUE(dialogos.done());
+    }
+    ASSERT_EQ(impressos(), QStringList{L("frxEtiqueta3x2Acougue")});
+    for (const char* m : {"MemoEmbalagem1", "MemoEmbalagem2", "MemoEmbalagem3"})
+        EXPECT_EQ(sink.jobs()[0].pages.at(0).find(L(m))->text, L("Embalado em: 05/03/2025")) << m;
+    EXPECT_EQ(janela->fabricacao, L("05/03/2025"));
+}
+
+TEST_F(BlocosGondolaTest, ThreeByOneStripShowsThePrintDialogAndCarriesCodeAndBarcode)
+{
+    produto(3, "3cm Largura x 1cm Altura = 3 Etiquetas MOD 1");
+    {
+        ModalAnswerer nenhum;
+        BlocoTira3x1MOD1(*janela);
+    }
+    ASSERT_EQ(impressos(), QStringList{L("frxEtiqueta3Etiquetas2e30por1cm")});
+    const report::RecordedJob& job = sink.jobs()[0];
+    EXPECT_TRUE(job.showDialog);
+    EXPECT_EQ(job.printerName, L("Argox"));
+    const report::RecordedPage& pg = job.pages.at(0);
+    for (const char* n : {"1", "2", "3"}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(pg.find(L("MemoCod") + L(n)));
+        EXPECT_EQ(pg.find(L("MemoCod") + L(n))->text, L("COD.: 103"));
+        EXPECT_EQ(pg.find(L("MemoPreco") + L(n))->text, L("R$ 15,90"));
+        const report::RecordedObject* barras = pg.find(L("BarCode") + L(n));
+        ASSERT_TRUE(barras);
+        EXPECT_EQ(barras->symbology, L("ean13"));
+        EXPECT_EQ(barras->barcodeData, L("7891234567895"));
+        EXPECT_TRUE(barras->barcodeError.isEmpty()) << barras->barcodeError.toStdString();
+    }
+}
+
+TEST_F(BlocosGondolaTest, ShopNameStripsCarryTheAlternativeCode)
+{
+    const std::pair<int, const char*> casos[] = {
+        {2, "frxREan83por1MOD4"}, {7, "frxREAN123POR1MOD4"}, {3, "frxREAN133POR1MOD4"}, {6, "frxREan143por1MOD4"}};
+    for (const auto& [p, layout] : casos) {
+        SCOPED_TRACE(layout);
+        produto(p, "3cm Largura x 2cm Altura = 3 Etiquetas MOD 4");
+        ModalAnswerer nenhum;
+        BlocoTira3x2MOD4(*janela);
+        ASSERT_EQ(impressos(), QStringList{L(layout)});
+        for (const char* m : {"MemoRef1", "MemoRef2", "MemoRef3"}) {
+            const report::RecordedObject* ref = sink.jobs()[0].pages.at(0).find(L(m));
+            ASSERT_TRUE(ref) << m;
+            EXPECT_EQ(ref->text, L("Ref.: REF-") + QString::number(100 + p));
+        }
+    }
+}
+
+// These gondola models keep the search edits after a preview; every model clears them after printing.
+TEST_F(BlocosGondolaTest, SomeGondolaModelsKeepTheSearchAfterThePreview)
+{
+    const struct {
+        BlocoModelo bloco;
+        const char* modelo;
+        bool limpaAposVisualizar;
+    } casos[] = {
+        {&BlocoGondola10x3MOD7, "10cm Largura x 3cm  Altura = 1 Et. MOD7", false},
+        {&BlocoGondolaReduzida, "10cm Largura x 3cm  Altura = 1 Et. Reduzida", false},
+        {&BlocoGondola10x3MOD8, "10cm Largura x 3cm Altura = 1 Et. MOD8", false},
+        {&BlocoGondola10x3MOD9, "10cm Largura x 3cm Altura = 1 Et. MOD9", false},
+        {&BlocoGondola10x3, Gondola, true},
+    };
+    for (const auto& caso : casos) {
+        for (const QString& modo : {VisualizarImpressao, ImpressaoDireta}) {
+            SCOPED_TRACE(testing::Message() << caso.modelo << " " << modo.toStdString());
+            ContextoImpressao.TipoImpressaoAtual = modo;
+            produto(3, caso.modelo);
+            janela->Edit4->setText(L("CAFE"));
+            ModalAnswerer dialogos;
+            if (caso.bloco == &BlocoGondola10x3MOD7)
+                dialogos.expect().typeText(L("3,99")).clickButton(L("OK"));
+            caso.bloco(*janela);
+            EXPECT_TRUE(dialogos.done());
+            ASSERT_EQ(sink.jobs().size(), 1u);
+            const bool limpa = modo == ImpressaoDireta || caso.limpaAposVisualizar;
+            EXPECT_EQ(janela->Edit4->text(), limpa ? QString() : L("CAFE"));
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Connections on both servers: refused logins, a clone on another thread, transactions, advisory locks and a
-// connection dropped under a dataset.
+// session ended under a dataset.
 #include "DbFixture.h"
 
 #include "platform/db/Field.h"
@@ -99,7 +99,7 @@ TEST_P(ConnectionTest, AdvisoryLocksArePerSession)
     EXPECT_TRUE(other->advisoryUnlock(7301));
 }
 
-TEST_P(ConnectionTest, DroppedConnectionLeavesTheDatasetAsItWas)
+TEST_P(ConnectionTest, EndedSessionIsReopenedOnTheNextStatement)
 {
     createProducts(QStringLiteral("prod_drop"));
     std::unique_ptr<Connection> victim = conn->clone();
@@ -116,34 +116,45 @@ TEST_P(ConnectionTest, DroppedConnectionLeavesTheDatasetAsItWas)
     q.next();
     q.deleteRecord();
     ASSERT_EQ(q.pendingCount(), 2);
+    const auto kill = [&] {
+        const qint64 pid = victim->serverProcessId();
+        conn->execute(pg() ? QStringLiteral("SELECT pg_terminate_backend(:p)") : QStringLiteral("KILL :p"),
+                      {{QStringLiteral("p"), pid}});
+        QThread::msleep(200);
+    };
 
-    const qint64 pid = victim->serverProcessId();
-    conn->execute(pg() ? QStringLiteral("SELECT pg_terminate_backend(:p)") : QStringLiteral("KILL :p"),
-                  {{QStringLiteral("p"), pid}});
-    QThread::msleep(200);
-
-    try {
-        q.applyUpdates();
-        FAIL() << "applied over a dropped connection";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), Error::Kind::ConnectionLost) << e.message().toStdString() << " code " << e.serverCode().toStdString();
-    }
-    EXPECT_EQ(q.pendingCount(), 2);
-    EXPECT_EQ(q.recordCount(), 6);
-    q.first();
-    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("preco")).asFloat(), 99.0);
-    EXPECT_FALSE(victim->inTransaction());
-    EXPECT_DOUBLE_EQ(conn->selectValue(QStringLiteral("SELECT preco FROM prod_drop WHERE codproduto = 1")).toDouble(), 25.90);
-
-    // Refresh over the dead link fails and keeps the rows; once reconnected the pending changes go through.
-    EXPECT_THROW(q.refresh(), Error);
-    EXPECT_EQ(q.recordCount(), 6);
-    victim->close();
-    victim->open();
+    // The session ended between two statements: the next one reopens the connection and runs, once.
+    kill();
+    EXPECT_EQ(victim->generation(), 1u);
     q.applyUpdates();
     EXPECT_EQ(q.pendingCount(), 0);
+    EXPECT_EQ(victim->generation(), 2u);
+    EXPECT_FALSE(victim->isLinkDown());
     EXPECT_DOUBLE_EQ(conn->selectValue(QStringLiteral("SELECT preco FROM prod_drop WHERE codproduto = 1")).toDouble(), 99.0);
     EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT count(*) FROM prod_drop")).toInt(), 6);
+
+    kill();
+    q.refresh();
+    EXPECT_EQ(q.recordCount(), 6);
+    // A write is sent again only when the server said it ended the session (PostgreSQL); MariaDB only says the
+    // link broke during the statement, which might have run: the write fails and the next one works.
+    kill();
+    const QString insert = QStringLiteral("INSERT INTO prod_drop (codproduto, descricao) VALUES (500, 'X')");
+    if (pg()) {
+        EXPECT_EQ(victim->execute(insert), 1);
+    } else {
+        try {
+            victim->execute(insert);
+            FAIL() << "a write repeated after the link broke during it";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::ConnectionLost);
+        }
+        EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT count(*) FROM prod_drop WHERE codproduto = 500")).toInt(), 0);
+        EXPECT_EQ(victim->execute(insert), 1);
+    }
+    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT count(*) FROM prod_drop WHERE codproduto = 500")).toInt(), 1);
+    EXPECT_EQ(victim->outages(), 3u);
+    EXPECT_EQ(victim->generation(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ConnectionTest, ::testing::Values(ServerKind::Postgres, ServerKind::MariaDB),

@@ -10,9 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QPrintPreviewWidget>
 #include <QSet>
 #include <QThread>
@@ -33,34 +31,12 @@ protected:
         qputenv("CUPS_SERVER", m_queue.server.toUtf8());
     }
 
-    QSet<QString> pdfs() const
-    {
-        QSet<QString> out;
-        for (const QFileInfo& f : QDir(m_queue.outputDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-            out.insert(f.absoluteFilePath());
-        return out;
-    }
+    QSet<QString> pdfs() const { return pdfFiles(m_queue.outputDir); }
 
     // The new PDF whose name holds `title`, once cups-pdf has finished writing it.
     QString waitForPdf(const QSet<QString>& before, const QString& title, int timeoutMs = 60000) const
     {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 lastSize = -1;
-        QString candidate;
-        while (timer.elapsed() < timeoutMs) {
-            for (const QString& f : pdfs() - before)
-                if (QFileInfo(f).fileName().contains(title))
-                    candidate = f;
-            if (!candidate.isEmpty()) {
-                const qint64 size = QFileInfo(candidate).size();
-                if (size > 0 && size == lastSize && pdfPageCount(candidate) > 0)
-                    return candidate;
-                lastSize = size;
-            }
-            QThread::msleep(300);
-        }
-        return {};
+        return reporttest::waitForPdf(m_queue.outputDir, before, title, timeoutMs);
     }
 
     testsupport::CupsQueue m_queue;

@@ -3,10 +3,13 @@
 #include "platform/report/LayoutReader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -100,6 +103,35 @@ int pdfPageCount(const QString& pdf)
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QSet<QString> pdfFiles(const QString& folder)
+{
+    QSet<QString> out;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        out.insert(f.absoluteFilePath());
+    return out;
+}
+
+QString waitForPdf(const QString& folder, const QSet<QString>& before, const QString& title, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qint64 lastSize = -1;
+    QString candidate;
+    while (timer.elapsed() < timeoutMs) {
+        for (const QString& f : pdfFiles(folder) - before)
+            if (QFileInfo(f).fileName().contains(title))
+                candidate = f;
+        if (!candidate.isEmpty()) {
+            const qint64 size = QFileInfo(candidate).size();
+            if (size > 0 && size == lastSize && pdfPageCount(candidate) > 0)
+                return candidate;
+            lastSize = size;
+        }
+        QThread::msleep(300);
+    }
+    return {};
 }
 
 QString pdfText(const QString& pdf)

@@ -6,6 +6,7 @@
 #include "platform/report/MemoryDataSource.h"
 
 #include <QImage>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,10 @@ QSizeF pdfPageSizePt(const QString& pdf);
 int pdfPageCount(const QString& pdf);
 QString pdfText(const QString& pdf);
 QImage pdfPageImage(const QString& pdf, int dpi);
+// The PDF files in a folder (absolute paths), and the new one (not in `before`) whose name holds `title`,
+// once cups-pdf has finished writing it; empty when none came within the time.
+QSet<QString> pdfFiles(const QString& folder);
+QString waitForPdf(const QString& folder, const QSet<QString>& before, const QString& title, int timeoutMs = 60000);
 
 // Dark pixels of an image, and the share of them that have a dark pixel within two pixels in `other`.
 int inkPixels(const QImage& image);

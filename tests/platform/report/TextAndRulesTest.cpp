@@ -2,10 +2,13 @@
 #include "ReportTestTools.h"
 
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PageRenderer.h"
 #include "platform/report/TextTemplate.h"
 #include "platform/report/Variables.h"
 
 #include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTime>
 #include <gtest/gtest.h>
 
@@ -205,4 +208,51 @@ TEST(LabelRules, ConditionsOnFieldsLengthsAndCombinations)
     EXPECT_TRUE(isPrinted(second, QStringLiteral("Aviso")));
     // Rules decide for one job; what code set on the object stays as code set it.
     EXPECT_EQ(layout->object(QStringLiteral("Descricao")).fontSize(), 12);
+}
+
+TEST(LabelText, ShrinkingStopsAtTheFloorAndTheRestEndsInAnEllipsis)
+{
+    // A strip's description box: 32 x 4,2 mm at 7 pt.
+    auto caixa = [](bool piso) {
+        const QByteArray extra = piso ? R"(, "minFontSize": 6)" : "";
+        return layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "T", "variables": {"d": ""},
+            "pages": [{"width": 35, "height": 6, "bands": [{"kind": "page", "objects": [
+            {"type": "text", "name": "T", "left": 1, "top": 0.5, "width": 32, "height": 4.2, "text": "[d]",
+             "font": {"family": "Arial", "size": 7, "bold": true}, "wordWrap": true, "shrinkToFit": true)" +
+                              extra + "}]}]}]}");
+    };
+    const QString palavras = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA E PEDACOS DE AMENDOIM "
+                                            "TORRADO PACOTE FAMILIA ECONOMICO 400G LEVE MAIS PAGUE MENOS ");
+    const struct {
+        QString texto;
+        bool cortado;
+    } casos[] = {{QStringLiteral("SAL"), false}, {palavras.left(23), false}, {palavras.left(125), true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto.size());
+        auto comPiso = caixa(true);
+        comPiso->setVariable(QStringLiteral("d"), caso.texto);
+        const PreparedItem& item = comPiso->prepare().pages.front().items.front();
+        EXPECT_GE(item.font.size, 6.0);
+        EXPECT_TRUE(PageRenderer::fits(item.text, item.font, item.rectMm, true, 0));
+        if (caso.cortado) {
+            EXPECT_EQ(item.font.size, 6.0);
+            EXPECT_TRUE(item.text.endsWith(QChar(0x2026))) << item.text.toStdString();
+            EXPECT_TRUE(caso.texto.startsWith(item.text.chopped(1).trimmed()));
+            // Not one character more would fit.
+            qsizetype n = item.text.size() - 1;
+            while (n < caso.texto.size() && caso.texto.at(n) == u' ')
+                ++n;
+            const QString umMais = caso.texto.left(n + 1).trimmed() + QChar(0x2026);
+            EXPECT_FALSE(PageRenderer::fits(umMais, item.font, item.rectMm, true, 0)) << umMais.toStdString();
+        } else {
+            EXPECT_EQ(item.text, caso.texto);
+        }
+        // Without a floor the whole text stays and only the size goes down.
+        auto semPiso = caixa(false);
+        semPiso->setVariable(QStringLiteral("d"), caso.texto);
+        const PreparedItem& livre = semPiso->prepare().pages.front().items.front();
+        EXPECT_EQ(livre.text, caso.texto);
+        if (caso.cortado)
+            EXPECT_LT(livre.font.size, 6.0);
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/vcl/Application.h"
 #include "tests/support/Modal.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>

@@ -1,6 +1,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "tests/support/Modal.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
 

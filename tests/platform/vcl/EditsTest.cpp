@@ -2,6 +2,7 @@
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/KeyFilters.h"
 
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -157,13 +157,13 @@ TEST_F(JanelaPrincipal, AbreComAListaAsPesquisasEOsBotoes)
         const char* legenda;
         bool habilitado, visivel;
     } botoes[] = {
-        {"Btn_GerarCod", "Gerar Código", false, true}, {"BitBtn3", "Avulsa", false, true},
-        {"BitBtn2", "Imprimir", true, true},           {"BitBtn12", "Imp. 02", false, true},
+        {"Btn_GerarCod", "Gerar Código", true, true},  {"BitBtn3", "Avulsa", false, true},
+        {"BitBtn2", "Imprimir", true, true},           {"BitBtn12", "Imp. 02", true, true},
         {"BitBtn4", "Ofertas", true, true},            {"BitBtn5", "Avulsa Oferta", false, true},
         {"BitBtn7", "Black Friday", true, true},       {"BitBtn6", "Etiqueta N.F.", false, true},
         {"BitBtnImprimirEstoque", "Estoque", false, true}, {"BitBtn1", "Configuração", true, true},
         {"BitBtn8", "Cliente", false, true},           {"BitBtn10", "Preços Alt.", false, true},
-        {"BitBtn11", "Relatório", false, true},        {"BitBtn9", "Teste Impressão", false, false},
+        {"BitBtn11", "Relatório", true, true},         {"BitBtn9", "Teste Impressão", false, false},
         {"Button1", "Button1", false, false},
     };
     int x = -1;
@@ -219,11 +219,13 @@ TEST_F(JanelaPrincipal, CadaPesquisaEncontraALinhaCerta)
     QTest::keyClicks(j.Edit4, QStringLiteral("zzz"));
     EXPECT_EQ(codigoAtual(), 990004);
 
-    // Supplier and brand: the start of the name, any case; blanks only do not move the list.
+    // Supplier and brand: the start of the name, any case; blanks only do not move the list. QTest types
+    // ASCII keys only: names with accents or apostrophes are left out.
     const QString fornecedor = [&] {
         db::Query q(conexao.get());
         q.setSql(QStringLiteral("SELECT f.razaossocialnome FROM produto p JOIN fornecedor f ON f.codfornecedor = "
-                                "p.codfornecedor WHERE p.preco > 0 ORDER BY p.codproduto DESC LIMIT 1"));
+                                "p.codfornecedor WHERE p.preco > 0 AND left(f.razaossocialnome, 8) ~ '^[A-Z0-9 .-]+$' "
+                                "ORDER BY p.codproduto DESC LIMIT 1"));
         q.open();
         return q.field(0).asString();
     }();
@@ -239,7 +241,8 @@ TEST_F(JanelaPrincipal, CadaPesquisaEncontraALinhaCerta)
     const QString marca = [&] {
         db::Query q(conexao.get());
         q.setSql(QStringLiteral("SELECT m.marcadescricao FROM produto p JOIN marca m ON m.codmarca = p.codmarca "
-                                "WHERE p.preco > 0 ORDER BY p.codproduto DESC LIMIT 1"));
+                                "WHERE p.preco > 0 AND m.marcadescricao ~ '^[A-Z0-9 ]+$' "
+                                "ORDER BY p.codproduto DESC LIMIT 1"));
         q.open();
         return q.field(0).asString();
     }();

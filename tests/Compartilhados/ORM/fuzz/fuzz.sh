@@ -19,7 +19,9 @@ fi
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Paths relative to the source root, so another clone reuses the cache.
+raiz=$(cd "$aqui/../../../.." && pwd)
+command -v ccache >/dev/null && launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$raiz;ccache")
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$aqui" -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_CXX_COMPILER="$clang" \
     -DCMAKE_BUILD_TYPE=Debug >/dev/null

@@ -1,0 +1,401 @@
+// scripts/run as a new user meets it, run as root from a fresh demo folder: it brings up the demo database, a
+// label printer (a CUPS queue writing PDFs) and the shop's settings pointing at it, and says so in one line; a
+// second run reuses all of it; the main window on that demo prints a shelf label as a PDF of its exact size in
+// the folder the line names; a machine whose scheduler already has printers gets the demo's queue beside them,
+// and --parar takes away only what the demo added.
+#include "platform/vcl/Forms.h"
+#include "shell/ContextoAplicacao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TDMConexao.h"
+#include "shell/TFImprimeEtiqueta.h"
+#include "tests/platform/report/ReportTestTools.h"
+#include "tests/support/Modal.h"
+#include "tests/support/Servers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString Fila = QStringLiteral("Etiquetadora_Loja");
+
+// What the last line of scripts/run announces.
+struct Anuncio {
+    QString banco, host, usuario, senhaArquivo, impressora, cups, pastaPdf;
+    int porta = 0;
+    bool operator==(const Anuncio&) const = default;
+};
+
+std::optional<Anuncio> lerAnuncio(const QString& saida)
+{
+    static const QRegularExpression linha(QStringLiteral(
+        "^run: demonstração pronta: banco (\\w+) em ([0-9.]+):(\\d+) \\(usuário (\\w+), senha em ([^)]+)\\), "
+        "impressora (\\S+) no CUPS (.+), PDFs em ([^;]+); para parar os servidores: scripts/run --parar$"));
+    const QStringList linhas = saida.split(u'\n', Qt::SkipEmptyParts);
+    if (linhas.isEmpty())
+        return std::nullopt;
+    const auto m = linha.match(linhas.last());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Anuncio{m.captured(1), m.captured(2), m.captured(4), m.captured(5),
+                   m.captured(6), m.captured(7), m.captured(8), m.captured(3).toInt()};
+}
+
+int portaLivre()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0;
+    if (s >= 0)
+        ::close(s);
+    return ok ? ntohs(a.sin_port) : 0;
+}
+
+struct Execucao {
+    int codigo = -1;
+    QString saida, erro;
+};
+
+Execucao executar(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& ambiente,
+                  int limiteMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(limiteMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, {}, programa + QStringLiteral(" não terminou")};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A connection to the announced demo database, closed and removed with the object.
+class BancoDemo {
+public:
+    explicit BancoDemo(const Anuncio& a)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome_);
+        db.setHostName(a.host);
+        db.setPort(a.porta);
+        db.setUserName(a.usuario);
+        db.setDatabaseName(a.banco);
+        QFile senha(a.senhaArquivo);
+        if (senha.open(QIODevice::ReadOnly))
+            db.setPassword(QString::fromUtf8(senha.readAll()).trimmed());
+        aberto_ = db.open();
+        erro_ = db.lastError().text();
+    }
+    ~BancoDemo()
+    {
+        QSqlDatabase::database(nome_, false).close();
+        QSqlDatabase::removeDatabase(nome_);
+    }
+    bool aberto() const { return aberto_; }
+    const QString& erro() const { return erro_; }
+    // The first row of a statement, column by column (empty when it fails or has no row).
+    QVariantList linha(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(nome_));
+        QVariantList r;
+        if (!q.exec(sql)) {
+            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            return r;
+        }
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                r << q.value(i);
+        return r;
+    }
+
+private:
+    QString nome_ = QStringLiteral("demo_run_%1").arg(quintptr(this));
+    bool aberto_ = false;
+    QString erro_;
+};
+
+QString lpstat(const QString& servidor, const QStringList& argumentos)
+{
+    return reporttest::run(QStringLiteral("lpstat"), QStringList{"-h", servidor} + argumentos);
+}
+
+// A job sent straight to the queue arrives as a one-page PDF in the folder.
+void filaAceitaTrabalho(const QString& servidor, const QString& fila, const QString& pasta, const QString& titulo)
+{
+    EXPECT_TRUE(lpstat(servidor, {"-a", fila}).contains(QStringLiteral("accepting requests")));
+    QTemporaryDir tmp;
+    const QString texto = tmp.filePath(QStringLiteral("teste.txt"));
+    QFile f(texto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ETIQUETA DE TESTE\n");
+    f.close();
+    const QSet<QString> antes = reporttest::pdfFiles(pasta);
+    int codigo = -1;
+    reporttest::run(QStringLiteral("lp"), {"-h", servidor, "-d", fila, "-t", titulo, texto}, &codigo);
+    ASSERT_EQ(codigo, 0);
+    const QString pdf = reporttest::waitForPdf(pasta, antes, titulo);
+    ASSERT_FALSE(pdf.isEmpty()) << "nenhum PDF chegou em " << pasta.toStdString();
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
+}
+
+class DemoRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (::geteuid() != 0)
+            return;
+        base_ = std::make_unique<QTemporaryDir>();
+        // The server's user (postgres) and the filters' user (lp) go through this folder.
+        QFile::setPermissions(base_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        portaPg_ = portaLivre();
+        portaCups_ = portaLivre();
+    }
+    static void TearDownTestSuite()
+    {
+        if (base_)
+            run({QStringLiteral("--parar")});
+        base_.reset();
+        anuncio_.reset();
+    }
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "scripts/run changes CUPS: these tests run as root";
+    }
+
+    static QString demoDir() { return base_->filePath(QStringLiteral("demo")); }
+    static QString ini() { return base_->filePath(QStringLiteral("arquivo.ini")); }
+
+    // scripts/run with this suite's folders and ports; CUPS_SERVER as given (empty: none, as on a fresh machine).
+    static Execucao run(const QStringList& argumentos, const QString& cupsServer = {})
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DEMO_DIR"), demoDir());
+        e.insert(QStringLiteral("DEMO_PG_DIR"), base_->filePath(QStringLiteral("pg")));
+        e.insert(QStringLiteral("DEMO_PG_PORT"), QString::number(portaPg_));
+        e.insert(QStringLiteral("DEMO_CUPS_PORT"), QString::number(portaCups_));
+        e.insert(QStringLiteral("DEMO_INI"), ini());
+        e.insert(QStringLiteral("BUILD_DIR"), testsupport::binaryDir());
+        e.insert(QStringLiteral("TMPDIR"), base_->path());
+        e.insert(QStringLiteral("JOBS"), QStringLiteral("2"));
+        e.remove(QStringLiteral("PGPASSWORD"));
+        e.remove(QStringLiteral("CUPS_SERVER"));
+        if (!cupsServer.isEmpty())
+            e.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
+        return executar(QStringLiteral("bash"),
+                        QStringList{testsupport::sourceDir() + QStringLiteral("/scripts/run")} + argumentos, e,
+                        30 * 60 * 1000);
+    }
+
+    // A demo run that must succeed and announce itself; the announcement is kept for the next tests.
+    static std::optional<Anuncio> subir(const QString& cupsServer = {})
+    {
+        const Execucao e =
+            run({QStringLiteral("--sem-janela"), QStringLiteral("--produtos"), QStringLiteral("300")}, cupsServer);
+        ultimoErro_ = e.erro;
+        EXPECT_EQ(e.codigo, 0) << e.saida.right(3000).toStdString() << e.erro.right(3000).toStdString();
+        anuncio_ = lerAnuncio(e.saida);
+        EXPECT_TRUE(anuncio_.has_value()) << "última linha: " << e.saida.right(400).toStdString();
+        return anuncio_;
+    }
+
+    static void confereConfiguracao(BancoDemo& banco, const QString& impressora)
+    {
+        const QVariantList c = banco.linha(QStringLiteral(
+            "SELECT selecaoimpressora, selecaoimpressoraoferta, modelo, tipoimpressao FROM imprimeetiqueta "
+            "ORDER BY codimprimeetiqueta LIMIT 1"));
+        ASSERT_EQ(c.size(), 4);
+        EXPECT_EQ(c[0].toString(), impressora);
+        EXPECT_EQ(c[1].toString(), impressora);
+        EXPECT_EQ(c[2].toString(), ModeloPadrao);
+        EXPECT_EQ(c[3].toString(), ImpressaoDireta);
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> base_;
+    static inline int portaPg_ = 0;
+    static inline int portaCups_ = 0;
+    static inline std::optional<Anuncio> anuncio_;
+    static inline QString ultimoErro_; // standard error of the last run
+};
+
+TEST_F(DemoRun, PrimeiraVezSobeBancoImpressoraEConfiguracao)
+{
+    ASSERT_NE(portaPg_ * portaCups_, 0);
+    const auto a = subir();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->banco, QStringLiteral("etiqueta_demo"));
+    EXPECT_EQ(a->host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(a->porta, portaPg_);
+    EXPECT_EQ(a->impressora, Fila);
+    EXPECT_EQ(a->cups, QStringLiteral("127.0.0.1:%1").arg(portaCups_));
+    EXPECT_EQ(a->pastaPdf, demoDir() + QStringLiteral("/pdf"));
+    EXPECT_TRUE(ultimoErro_.contains(QStringLiteral("carregando o banco de demonstração (300 produtos)")));
+
+    // The database answers only with the announced password, and holds the shop.
+    BancoDemo banco(*a);
+    ASSERT_TRUE(banco.aberto()) << banco.erro().toStdString();
+    EXPECT_EQ(banco.linha(QStringLiteral("SELECT count(*) FROM produto")).value(0).toInt(), 300);
+    confereConfiguracao(banco, Fila);
+
+    filaAceitaTrabalho(a->cups, Fila, a->pastaPdf, QStringLiteral("aceita-trabalho"));
+
+    QFile f(ini());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("nome=etiqueta_demo\n"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("porta=%1\n").arg(portaPg_))) << texto.toStdString();
+}
+
+// The second run finds the cluster, the shop and the printer of the first: nothing is made anew, and a choice
+// made in the settings meanwhile stays.
+TEST_F(DemoRun, SegundaVezReaproveitaTudo)
+{
+    ASSERT_TRUE(anuncio_) << "a primeira execução falhou";
+    const Anuncio primeira = *anuncio_;
+    {
+        BancoDemo banco(primeira);
+        ASSERT_TRUE(banco.aberto()) << banco.erro().toStdString();
+        banco.linha(QStringLiteral("CREATE TABLE feito_na_primeira_vez (x integer)"));
+        banco.linha(QStringLiteral("UPDATE imprimeetiqueta SET tipoimpressaooferta = 'Visualizar Impressão'"));
+    }
+    const auto a = subir();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(*a, primeira);
+    EXPECT_FALSE(ultimoErro_.contains(QStringLiteral("carregando o banco")));
+
+    BancoDemo banco(*a);
+    ASSERT_TRUE(banco.aberto()) << banco.erro().toStdString();
+    EXPECT_EQ(banco.linha(QStringLiteral("SELECT to_regclass('feito_na_primeira_vez') IS NOT NULL")).value(0).toBool(),
+              true);
+    EXPECT_EQ(banco.linha(QStringLiteral("SELECT tipoimpressaooferta FROM imprimeetiqueta")).value(0).toString(),
+              VisualizarImpressao);
+    EXPECT_EQ(banco.linha(QStringLiteral("SELECT count(*) FROM produto")).value(0).toInt(), 300);
+    confereConfiguracao(banco, Fila);
+    EXPECT_TRUE(lpstat(a->cups, {"-a", Fila}).contains(QStringLiteral("accepting requests")));
+}
+
+// The main window on the demo, as the program started by scripts/run has it: "Imprimir", one copy, and the
+// shelf label lands as one PDF of 100 x 29 mm whose EAN-13 reads back.
+TEST_F(DemoRun, ImprimirNaJanelaGeraOPdfDaEtiqueta)
+{
+    ASSERT_TRUE(anuncio_) << "a demonstração não subiu";
+    const Anuncio a = *anuncio_;
+    // The program gets these from scripts/run; CUPS reads its server once, at the first call.
+    qputenv("CUPS_SERVER", a.cups.toUtf8());
+    QFile senha(a.senhaArquivo);
+    ASSERT_TRUE(senha.open(QIODevice::ReadOnly));
+    qputenv("PGPASSWORD", senha.readAll().trimmed());
+
+    qint64 produto = 0;
+    QString barras;
+    {
+        BancoDemo banco(a);
+        ASSERT_TRUE(banco.aberto()) << banco.erro().toStdString();
+        const QVariantList p = banco.linha(QStringLiteral(
+            "SELECT p.codproduto, cb.codigobarra FROM produto p JOIN codigobarra cb ON cb.codproduto = p.codproduto "
+            "WHERE p.preco > 0 AND NOT coalesce(p.promocao, false) AND length(cb.codigobarra) = 13 "
+            "AND coalesce(cb.fatorbaixa, 1) <= 1 ORDER BY p.codproduto, cb.codcodigobarra LIMIT 1"));
+        ASSERT_EQ(p.size(), 2);
+        produto = p[0].toLongLong();
+        barras = p[1].toString();
+    }
+
+    auto contexto = std::make_unique<ContextoAplicacao>();
+    contexto->caminhoArquivoIni = ini();
+    auto janela = std::make_unique<TFImprimeEtiqueta>(contexto.get());
+    janela->show();
+    QApplication::setActiveWindow(janela.get());
+    janela->FormShow();
+    ASSERT_TRUE(janela->LocalizarProduto(produto, barras));
+
+    const QSet<QString> antes = reporttest::pdfFiles(a.pastaPdf);
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect()
+            .expectName(QStringLiteral("FQtdEtiqueta"))
+            .typeText(QStringLiteral("1"))
+            .clickButton(QStringLiteral("OK"));
+        auto* imprimir = janela->findChild<QToolButton*>(QStringLiteral("BitBtn2"));
+        ASSERT_NE(imprimir, nullptr);
+        QTest::mouseClick(imprimir, Qt::LeftButton);
+        EXPECT_TRUE(dialogos.done());
+    }
+    const QString pdf = reporttest::waitForPdf(a.pastaPdf, antes, QString());
+    ASSERT_FALSE(pdf.isEmpty()) << "nenhum PDF chegou em " << a.pastaPdf.toStdString();
+    QThread::sleep(3); // a second copy would be on its way by now
+    EXPECT_EQ(reporttest::pdfFiles(a.pastaPdf) - antes, QSet<QString>{pdf});
+
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
+    const QSizeF tamanho = reporttest::pdfPageSizePt(pdf); // 100 x 29 mm
+    EXPECT_NEAR(tamanho.width(), 283.46, 0.6);
+    EXPECT_NEAR(tamanho.height(), 82.20, 0.6);
+    EXPECT_TRUE(reporttest::decode(reporttest::pdfPageImage(pdf, 300)).contains(QStringLiteral("EAN-13:") + barras))
+        << barras.toStdString();
+
+    janela.reset();
+    contexto.reset();
+    vcl::freeForm(DMConexao);
+    qunsetenv("PGPASSWORD");
+}
+
+// A machine whose scheduler already runs (here the tests' own, standing for it) keeps its printers: the demo adds
+// its queue beside them and stops its own scheduler; --parar removes the demo's queue and stops the database.
+TEST_F(DemoRun, AgendadorDaMaquinaGanhaAFilaSemPerderAsSuas)
+{
+    REQUIRE_CUPS();
+    ASSERT_TRUE(anuncio_) << "a demonstração não subiu";
+    const testsupport::CupsQueue maquina = *testsupport::cupsPdfQueue();
+    const QString proprio = anuncio_->cups;
+
+    const auto a = subir(maquina.server);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->cups, maquina.server);
+    EXPECT_EQ(a->impressora, Fila);
+    const QString dispositivos = lpstat(maquina.server, {"-v"});
+    EXPECT_TRUE(dispositivos.contains(QStringLiteral("device for %1:").arg(maquina.queue)))
+        << dispositivos.toStdString();
+    EXPECT_TRUE(dispositivos.contains(QStringLiteral("device for %1: cups-pdf:/etiquetademo").arg(Fila)))
+        << dispositivos.toStdString();
+    EXPECT_FALSE(lpstat(proprio, {"-r"}).contains(QStringLiteral("is running")));
+    filaAceitaTrabalho(maquina.server, Fila, a->pastaPdf, QStringLiteral("na-maquina"));
+    {
+        BancoDemo banco(*a);
+        ASSERT_TRUE(banco.aberto()) << banco.erro().toStdString();
+        confereConfiguracao(banco, Fila);
+    }
+
+    const Execucao parar = run({QStringLiteral("--parar")}, maquina.server);
+    EXPECT_EQ(parar.codigo, 0) << parar.erro.toStdString();
+    EXPECT_TRUE(parar.saida.contains(QStringLiteral("parados"))) << parar.saida.toStdString();
+    const QString depois = lpstat(maquina.server, {"-v"});
+    EXPECT_TRUE(depois.contains(QStringLiteral("device for %1:").arg(maquina.queue))) << depois.toStdString();
+    EXPECT_FALSE(depois.contains(Fila)) << depois.toStdString();
+    EXPECT_FALSE(BancoDemo(*a).aberto());
+}
+
+} // namespace

@@ -1,0 +1,308 @@
+// "Estoque" on the real main window over a small shop: each product's stock in labels, label by label with
+// the layout its barcode picks (the row's own barcode on it) or three across in shared rows; the code range;
+// the models it refuses; the products left without a label named in one message; the list given back as the
+// user had it.
+#include "dispatch/CatalogoModelos.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/ImpressaoEstoque.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TFConfiguracao.h"
+#include "tests/dispatch/LojaTeste.h"
+#include "tests/support/Modal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using lojateste::Loja;
+using testsupport::ModalAnswerer;
+
+namespace {
+
+QString L(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+const QString gondola = L("10cm Largura x 3cm  Altura = 1 Etiqueta");
+
+class JanelaEstoqueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        loja = std::make_unique<Loja>(QStringLiteral("shell_janela_estoque"));
+        db::Connection& c = loja->conexao();
+        // Stocks: 2,5 gives 2 labels, 3,5 gives 4 (halves to the even neighbour); rice has two barcodes.
+        c.execute(QStringLiteral("UPDATE produto SET quantidade = 2.5 WHERE codproduto = 101"));
+        c.execute(QStringLiteral("UPDATE produto SET quantidade = 3.5 WHERE codproduto = 102"));
+        c.execute(QStringLiteral("UPDATE produto SET quantidade = 1 WHERE codproduto = 103"));
+        c.execute(QStringLiteral("UPDATE produto SET quantidade = 0 WHERE codproduto = 104"));
+        // Not in the list (no price), and one whose barcode has a length no layout takes.
+        c.execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES "
+                                 "(106, 'BRINDE SEM PRECO', 0, 5), (107, 'LEITE LONGA VIDA', 4.99, 1)"));
+        c.execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES (106, '7890000000055'), "
+                                 "(107, '12345678901')"));
+        loja->janela().ZQuery1->refresh();
+        loja->configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+        loja->configurar(QStringLiteral("selecaoimpressora"), QStringLiteral("Termica-Caixa"));
+        loja->configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
+        auto* form = new TFConfiguracao(&janela());
+        form->setListaImpressoras([] { return QStringList{QStringLiteral("Termica-Caixa")}; });
+        vcl::bindFormVariable(FConfiguracao, form);
+    }
+    void TearDown() override
+    {
+        vcl::freeForm(FConfiguracao);
+        loja.reset();
+    }
+
+    TFImprimeEtiqueta& janela() { return loja->janela(); }
+    const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobs(); }
+    const report::RecordedObject* objeto(size_t job, const char* nome)
+    {
+        return trabalhos().at(job).pages.front().find(L(nome));
+    }
+    // Layout, copies and the barcode of every job, in order.
+    QStringList resumo(const char* barras = "BarCode1")
+    {
+        QStringList r;
+        for (size_t i = 0; i < trabalhos().size(); ++i) {
+            const report::RecordedObject* b = objeto(i, barras);
+            r << QStringLiteral("%1 x%2 %3")
+                     .arg(trabalhos()[i].layoutName)
+                     .arg(trabalhos()[i].copies)
+                     .arg(b ? b->barcodeData : QStringLiteral("-"));
+        }
+        return r;
+    }
+
+    std::unique_ptr<Loja> loja;
+};
+
+TEST_F(JanelaEstoqueTest, ShelfLabelsLabelByLabelWithEachRowsOwnBarcode)
+{
+    loja->configurar(QStringLiteral("modelo"), gondola);
+    ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    janela().BitBtnImprimirEstoqueClick();
+    ASSERT_TRUE(dialogos.done());
+
+    // In the stock list's order (by description; rice's two rows in either order), each barcode row of rice
+    // with its own barcode.
+    QStringList feitos = resumo();
+    ASSERT_EQ(feitos.size(), 4);
+    std::sort(feitos.begin(), feitos.begin() + 2);
+    EXPECT_EQ(feitos, QStringList({"frxREAN13Gondola x4 7896543210982", "frxREAN8Gondola x4 96385074",
+                                   "frxREAN13Gondola x2 7891234567895", "frxRSemCBGondola x1 -"}));
+    for (const report::RecordedJob& j : trabalhos()) {
+        EXPECT_EQ(j.kind, report::JobKind::Print);
+        EXPECT_EQ(j.printerName, QStringLiteral("Termica-Caixa"));
+        EXPECT_FALSE(j.showDialog);
+    }
+    // The current price, whatever an earlier label left in TipoPreco.
+    EXPECT_EQ(objeto(2, "MemoPreco")->text, QStringLiteral("R$ 15,49"));
+    EXPECT_EQ(objeto(3, "MemoDescricao")->text, QStringLiteral("PAO FRANCES KG"));
+    // The rows left without a label, in one message.
+    const QString aviso = dialogos.shown().at(0).text;
+    EXPECT_TRUE(aviso.contains(L("106 - BRINDE SEM PRECO: fora da lista de produtos"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(L("107 - LEITE LONGA VIDA: código de barras de 11 dígitos"))) << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(L("SABONETE")));
+}
+
+TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopies)
+{
+    loja->configurar(QStringLiteral("modelo"), L("4cm Largura x 4cm Altura = 1 Etiqueta MOD 10"));
+    loja->configurar(QStringLiteral("tipoimpressao"), VisualizarImpressao);
+    ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    janela().BitBtnImprimirEstoqueClick();
+    ASSERT_TRUE(dialogos.done());
+    QStringList feitos = resumo();
+    ASSERT_EQ(feitos.size(), 3);
+    std::sort(feitos.begin(), feitos.begin() + 2);
+    EXPECT_EQ(feitos, QStringList({"frxREAN133POR1ComPreco x4 7896543210982", "frxREan83por1ComPreco x4 96385074",
+                                   "frxREAN133POR1ComPreco x2 7891234567895"}));
+    for (const report::RecordedJob& j : trabalhos())
+        EXPECT_EQ(j.kind, report::JobKind::Preview);
+    EXPECT_EQ(objeto(2, "MemoDescricao")->text, QStringLiteral("CAFE TORRADO 500G"));
+    EXPECT_EQ(objeto(2, "MemoPreco")->text, QStringLiteral("R$ 15,49"));
+    EXPECT_TRUE(dialogos.shown().at(0).text.contains(L("103 - PAO FRANCES KG: sem código de barras")));
+}
+
+TEST_F(JanelaEstoqueTest, ShelfLawLabelsCarryThePricePerUnit)
+{
+    loja->configurar(QStringLiteral("modelo"), L("10cm Largura x 3cm  Altura = Gôndola Lei"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0 WHERE codproduto IN (102, 106, 107)"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET unidademedida = 'G', valor_gramatura = '500' "
+                                           "WHERE codproduto = 101"));
+    ModalAnswerer nenhum;
+    janela().BitBtnImprimirEstoqueClick();
+    ASSERT_EQ(trabalhos().size(), 2u);
+    EXPECT_EQ(trabalhos()[0].layoutName, QStringLiteral("frxRGondolaLeiPrecificacaoEAN13"));
+    EXPECT_EQ(trabalhos()[0].copies, 2);
+    EXPECT_EQ(objeto(0, "BarCode1")->barcodeData, lojateste::BarrasCafe);
+    EXPECT_TRUE(resumo().join(u' ').contains(L("frxRGondolaLeiPrecificacaoSemCB x1")));
+    bool porKg = false;
+    for (const report::RecordedObject& o : trabalhos()[0].pages.front().objects)
+        porKg = porKg || o.text == L("Preço por Kg: R$ 30,98");
+    EXPECT_TRUE(porKg);
+}
+
+TEST_F(JanelaEstoqueTest, ThreeAcrossRowsShareProductsAndTheLastOnePrintsWithBlanks)
+{
+    loja->configurar(QStringLiteral("modelo"), L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"));
+    // Coffee 4, rice 1 (two barcodes: still one product), bread none without barcode, soap 2.
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 4 WHERE codproduto = 101"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 1 WHERE codproduto = 102"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 2 WHERE codproduto = 104"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0 WHERE codproduto = 107"));
+    // The user's stock filter and ordering come back after the run.
+    janela().ZQuery1->setIndexFieldNames(QStringLiteral("descricao"));
+    ASSERT_TRUE(loja->irPara(lojateste::CodAlternativo));
+
+    ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    janela().BitBtnImprimirEstoqueClick();
+    ASSERT_TRUE(dialogos.done());
+    EXPECT_TRUE(dialogos.shown().at(0).text.contains(L("103 - PAO FRANCES KG: sem código de barras")));
+
+    const auto posicoes = [this](size_t job) {
+        QStringList p;
+        for (int k = 1; k <= 3; ++k) {
+            const report::RecordedObject* d =
+                trabalhos()[job].pages.front().find(QStringLiteral("MemoDescricao%1").arg(k));
+            p << (d ? d->text.left(5) : QStringLiteral("_"));
+        }
+        return p.join(u',') + QStringLiteral(" x%1").arg(trabalhos()[job].copies);
+    };
+    ASSERT_EQ(trabalhos().size(), 3u);
+    EXPECT_EQ(posicoes(0), QStringLiteral("CAFE ,CAFE ,CAFE  x1"));
+    EXPECT_EQ(posicoes(1), QStringLiteral("CAFE ,ARROZ,SABON x1"));
+    EXPECT_EQ(posicoes(2), QStringLiteral("SABON,_,_ x1"));
+    for (const report::RecordedJob& j : trabalhos()) {
+        EXPECT_EQ(j.layoutName, QStringLiteral("frxR3por1MOD4"));
+        EXPECT_EQ(j.printerName, QStringLiteral("Termica-Caixa"));
+    }
+    // Blank positions carry nothing, not even an empty barcode box.
+    EXPECT_EQ(trabalhos()[2].pages.front().find(QStringLiteral("BarCode2")), nullptr);
+    EXPECT_EQ(trabalhos()[1].pages.front().find(QStringLiteral("BarCode3"))->barcodeData,
+              QStringLiteral("7890000000017"));
+    EXPECT_TRUE(trabalhos()[1].pages.front().find(QStringLiteral("BarCode2"))->barcodeError.isEmpty());
+
+    EXPECT_EQ(janela().ZQuery1->indexFieldNames(), QStringLiteral("descricao"));
+    EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodAlternativo);
+    // The layout reads the window's slot queries again, as the dispatcher's blocks fill them.
+    EXPECT_EQ(report::layout(L("TFImprimeEtiqueta"), L("frxR3por1MOD4")).dataSource(L("frxDBDatasetProduto2")),
+              janela().DatasetRelatorio(L("frxDBDatasetProduto2")));
+}
+
+TEST_F(JanelaEstoqueTest, FullRowsOfOneProductAreOneJobWithCopies)
+{
+    loja->configurar(QStringLiteral("modelo"), L("10,7cm Largura x 2,3cm Altura = 3 Etiquetas MOD1"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 9 WHERE codproduto = 104"));
+    ModalAnswerer nenhum;
+    janela().BitBtnImprimirEstoqueClick();
+    ASSERT_EQ(trabalhos().size(), 1u);
+    EXPECT_EQ(trabalhos()[0].layoutName, QStringLiteral("frxReportEtiqueta3x1MOD1Estoque"));
+    EXPECT_EQ(trabalhos()[0].copies, 3);
+    EXPECT_EQ(objeto(0, "MemoRef2")->text, QStringLiteral("Ref.: ALT-104"));
+    EXPECT_EQ(objeto(0, "MemoPreco3")->text, QStringLiteral("R$ 3,25"));
+}
+
+TEST_F(JanelaEstoqueTest, CodeRangeAskedTypedAndChecked)
+{
+    loja->configurar(QStringLiteral("modelo"), gondola);
+    loja->configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), true);
+    {
+        // Typed the wrong way round: the range is 101 to 102.
+        ModalAnswerer dialogos;
+        dialogos.expect().typeText(QStringLiteral("102")).clickButton(QStringLiteral("OK"));
+        dialogos.expect().typeText(QStringLiteral("101")).clickButton(QStringLiteral("OK"));
+        janela().BitBtnImprimirEstoqueClick();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(0).windowTitle, QStringLiteral("Informe o código inicial"));
+        EXPECT_EQ(dialogos.shown().at(1).windowTitle, QStringLiteral("Informe o código final"));
+        EXPECT_EQ(trabalhos().size(), 3u);
+    }
+    loja->gravador().clear();
+    {
+        // A letter in a code: said at once, nothing printed, no second question.
+        ModalAnswerer dialogos;
+        dialogos.expect().typeText(QStringLiteral("10a")).clickButton(QStringLiteral("OK"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        janela().BitBtnImprimirEstoqueClick();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(1).text, L("'10a' não é um valor inteiro válido"));
+    }
+    {
+        // No range: asked whether to go on; "Não" stops.
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("Cancelar"));
+        dialogos.expect().typeText(QStringLiteral("101")).clickButton(QStringLiteral("OK"));
+        dialogos.expect().clickButton(QStringLiteral("Não"));
+        janela().BitBtnImprimirEstoqueClick();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(2).text, L("Nenhum Intervalo Selecionado. Deseja Continuar a Impressão?"));
+        EXPECT_EQ(dialogos.shown().at(2).windowTitle, QStringLiteral("Confirmar"));
+    }
+    EXPECT_TRUE(trabalhos().empty());
+    {
+        // A range with no product.
+        ModalAnswerer dialogos;
+        dialogos.expect().typeText(QStringLiteral("500")).clickButton(QStringLiteral("OK"));
+        dialogos.expect().typeText(QStringLiteral("600")).clickButton(QStringLiteral("OK"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        janela().BitBtnImprimirEstoqueClick();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(2).text, L("Não existem produtos para serem impressos."));
+    }
+    EXPECT_TRUE(trabalhos().empty());
+    EXPECT_FALSE(janela().ZQuery1->filtered());
+}
+
+TEST_F(JanelaEstoqueTest, OtherModelsAndThreeAcrossPreviewAreRefused)
+{
+    struct Caso {
+        QString modelo, tipo;
+        const char* resposta;
+    };
+    const Caso casos[] = {
+        {Modelo::Etiqueta65x1(), ImpressaoDireta, "Não"},
+        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 30"), VisualizarImpressao, "Não"},
+        {Modelo::Etiqueta65x1(), ImpressaoDireta, "Sim"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo.toStdString());
+        loja->configurar(QStringLiteral("modelo"), c.modelo);
+        loja->configurar(QStringLiteral("tipoimpressao"), c.tipo);
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L(c.resposta));
+        if (QString::fromUtf8(c.resposta) == QStringLiteral("Não"))
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+        else
+            dialogos.expect().expectName(QStringLiteral("FConfiguracao")).close();
+        janela().BitBtnImprimirEstoqueClick();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Impressora não configurada para o modelo ") + c.modelo +
+                                                   QChar(13) + QStringLiteral("Deseja configurar agora?"));
+        if (QString::fromUtf8(c.resposta) == QStringLiteral("Não")) {
+            EXPECT_EQ(dialogos.shown().at(1).text, QStringLiteral("Impressão cancelada!"));
+        }
+    }
+    EXPECT_TRUE(trabalhos().empty());
+}
+
+TEST_F(JanelaEstoqueTest, NothingStartsWhileAnotherJobRuns)
+{
+    loja->configurar(QStringLiteral("modelo"), gondola);
+    TrabalhoImpressao outro;
+    ModalAnswerer nenhum;
+    janela().BitBtnImprimirEstoqueClick();
+    EXPECT_TRUE(trabalhos().empty());
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// The mobile queue on the real main window over a small shop: each tick prints the pending requests of this
+// station through the button each one names, with its own copies and black background, marks them printed,
+// and leaves a request whose print failed pending with the polling stopped. Nothing prints for a request
+// whose product, button or copies are wrong; nothing starts while a label job or a modal window is open.
+#include "dispatch/CatalogoModelos.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/FilaEtiquetaMobile.h"
+#include "shell/ImpressaoMobile.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TDMConexao.h"
+#include "shell/TFAvisoEtiquetaMobile.h"
+#include "shell/TFConfiguracao.h"
+#include "tests/dispatch/LojaTeste.h"
+#include "tests/shell/BancoTeste.h"
+#include "tests/support/Modal.h"
+#include "ui_TFImprimeEtiqueta.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+using lojateste::Loja;
+using testsupport::ModalAnswerer;
+
+namespace {
+
+class JanelaFilaMobileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        loja = std::make_unique<Loja>(QStringLiteral("shell_janela_mobile"));
+        loja->configurar(QStringLiteral("etiquetamobile"), true);
+        loja->configurar(QStringLiteral("modelo"), Modelo::Etiqueta65x1());
+        loja->configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+        loja->configurar(QStringLiteral("selecaoimpressora"), QStringLiteral("Termica-Caixa"));
+        loja->configurar(QStringLiteral("modeloetiquetaoferta"), Modelo::Etiqueta65x1());
+        loja->configurar(QStringLiteral("tipoimpressaooferta"), ImpressaoDireta);
+        loja->configurar(QStringLiteral("selecaoimpressoraoferta"), QStringLiteral("Termica-Ofertas"));
+        auto* form = new TFConfiguracao(&janela());
+        form->setListaImpressoras([] {
+            return QStringList{QStringLiteral("Termica-Caixa"), QStringLiteral("Termica-Ofertas")};
+        });
+        vcl::bindFormVariable(FConfiguracao, form);
+        janela().Timer1->start();
+    }
+    void TearDown() override
+    {
+        vcl::freeForm(FConfiguracao);
+        vcl::freeForm(FAvisoEtiquetaMobile);
+        loja.reset();
+    }
+
+    TFImprimeEtiqueta& janela() { return loja->janela(); }
+    const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobs(); }
+
+    qint64 pedir(qint64 codproduto, int qtdimp, const QString& botao, const QVariant& destino = {},
+                 bool fundopreto = false)
+    {
+        return loja->conexao()
+            .selectValue(QStringLiteral("insert into imprimiretiquetamobile (codproduto, qtdimp, nomebotao, "
+                                        "coddestinoetiqueta, fundopreto) values (:p, :q, :b, :d, :f) "
+                                        "returning codimpetiqueta"),
+                         {{"p", codproduto}, {"q", qtdimp}, {"b", botao}, {"d", destino}, {"f", fundopreto}})
+            .toLongLong();
+    }
+    bool impresso(qint64 pedido)
+    {
+        return loja->conexao()
+            .selectValue(QStringLiteral("select impresso from imprimiretiquetamobile where codimpetiqueta = :c"),
+                         {{"c", pedido}})
+            .toBool();
+    }
+    // Layout, printer and copies of every job, in order.
+    QStringList resumo()
+    {
+        QStringList r;
+        for (const report::RecordedJob& j : trabalhos())
+            r << QStringLiteral("%1@%2x%3").arg(j.layoutName, j.printerName).arg(j.copies);
+        return r;
+    }
+    QString descricaoImpressa(size_t job)
+    {
+        const report::RecordedObject* o = trabalhos().at(job).pages.front().find(QStringLiteral("MemoDescricao"));
+        return o ? o->text : QString();
+    }
+    void tick()
+    {
+        ModalAnswerer nenhum;
+        janela().Timer1Timer();
+    }
+    void estacaoReposta()
+    {
+        EXPECT_FALSE(janela().mobile);
+        EXPECT_FALSE(janela().fundopretomobile);
+        EXPECT_FALSE(FAvisoEtiquetaMobile && FAvisoEtiquetaMobile->isVisible());
+    }
+
+    std::unique_ptr<Loja> loja;
+};
+
+TEST_F(JanelaFilaMobileTest, EachStationTakesTheRequestsOfItsDestination)
+{
+    const qint64 semDestino = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    const qint64 destino1 = pedir(lojateste::CodArroz, 1, QStringLiteral("BitBtn2"), 1);
+    const qint64 destino2 = pedir(lojateste::CodAlternativo, 1, QStringLiteral("BitBtn2"), 2);
+    const struct {
+        const char* destino;
+        qint64 pedido;
+        const char* descricao;
+    } casos[] = {
+        {"abc", semDestino, "CAFE TORRADO 500G"}, {"0", 0, ""}, {"", 0, ""}, {"1", destino1, "ARROZ TIPO 1 5KG"},
+        {"2", destino2, "SABONETE D'ERVA"},       {"3", 0, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.destino);
+        loja->gravador().clear();
+        janela().destino = QString::fromUtf8(c.destino);
+        tick();
+        if (!c.pedido) {
+            EXPECT_TRUE(trabalhos().empty());
+            continue;
+        }
+        EXPECT_TRUE(impresso(c.pedido));
+        ASSERT_EQ(trabalhos().size(), 1u);
+        EXPECT_EQ(descricaoImpressa(0), QString::fromUtf8(c.descricao));
+    }
+    EXPECT_TRUE(janela().Timer1->isActive());
+    estacaoReposta();
+}
+
+TEST_F(JanelaFilaMobileTest, EachRequestPrintsItsOwnButtonAndCopiesOldestFirst)
+{
+    // Where the list stands does not matter: each request prints the product it names.
+    ASSERT_TRUE(loja->irPara(lojateste::CodAlternativo));
+    const qint64 pedidos[] = {
+        pedir(lojateste::CodCafe, 2, QStringLiteral("bitbtn2")),
+        pedir(lojateste::CodArroz, 3, QStringLiteral("Oferta")),
+        pedir(lojateste::CodCafe, 4, QStringLiteral("BlackFriday")),
+        pedir(lojateste::CodArroz, 1, QStringLiteral("BITBTN4")),
+        pedir(lojateste::CodCafe, 1, QStringLiteral("Normal")),
+        pedir(lojateste::CodCafe, 20000, QStringLiteral("BitBtn7")),
+    };
+    ContextoImpressao.QuantidadeImpressao = 0;
+    tick();
+    for (qint64 p : pedidos)
+        EXPECT_TRUE(impresso(p)) << p;
+    const QString corpo = QStringLiteral("frx65x1@Termica-Caixax1");
+    const QString oferta = QStringLiteral("frx65x1@Termica-Ofertasx1");
+    EXPECT_EQ(resumo(), QStringList({corpo, corpo, oferta, oferta, oferta,
+                                     QStringLiteral("frxReportBlackFriday@Termica-Ofertasx4"), oferta, corpo,
+                                     // far above the copies limit: cut to it
+                                     QStringLiteral("frxReportBlackFriday@Termica-Ofertasx9999")}));
+    EXPECT_EQ(descricaoImpressa(0), QStringLiteral("CAFE TORRADO 500G"));
+    EXPECT_EQ(descricaoImpressa(2), QStringLiteral("ARROZ TIPO 1 5KG"));
+    estacaoReposta();
+}
+
+TEST_F(JanelaFilaMobileTest, WrongButtonCopiesOrProductPrintNothingButAreDone)
+{
+    ASSERT_TRUE(loja->irPara(lojateste::CodArroz));
+    const qint64 pedidos[] = {
+        pedir(lojateste::CodCafe, 1, QStringLiteral("oferta")), // the words are exact
+        pedir(lojateste::CodCafe, 1, QStringLiteral("Black Friday")),
+        pedir(lojateste::CodCafe, 0, QStringLiteral("BitBtn2")),
+        pedir(lojateste::CodCafe, -5, QStringLiteral("BitBtn2")),
+        pedir(999, 1, QStringLiteral("BitBtn2")), // not a product of the list
+    };
+    tick();
+    for (qint64 p : pedidos)
+        EXPECT_TRUE(impresso(p)) << p;
+    EXPECT_TRUE(trabalhos().empty());
+    // Not the list's current row either; and the list stays where it was.
+    EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodArroz);
+    estacaoReposta();
+}
+
+TEST_F(JanelaFilaMobileTest, AProductTheListDoesNotShowYetOrFiltersOutIsFound)
+{
+    loja->conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, unidademedida) "
+                                           "VALUES (105, 'FEIJAO PRETO 1KG', 8.90, 'UN')"));
+    loja->conexao().execute(
+        QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES (105, '7890000000031')"));
+    janela().ZQuery1->setFilter(QStringLiteral("descricao like '*SABONETE*'"));
+    janela().ZQuery1->setFiltered(true);
+    const qint64 novo = pedir(105, 1, QStringLiteral("BitBtn2"));
+    const qint64 filtrado = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    tick();
+    EXPECT_TRUE(impresso(novo));
+    EXPECT_TRUE(impresso(filtrado));
+    ASSERT_EQ(trabalhos().size(), 2u);
+    EXPECT_EQ(descricaoImpressa(0), QStringLiteral("FEIJAO PRETO 1KG"));
+    EXPECT_EQ(descricaoImpressa(1), QStringLiteral("CAFE TORRADO 500G"));
+    // The user's search is still applied.
+    EXPECT_TRUE(janela().ZQuery1->filtered());
+    EXPECT_EQ(janela().ZQuery1->recordCount(), 1);
+}
+
+TEST_F(JanelaFilaMobileTest, BlackBackgroundIsEachRequestsOwnAnswer)
+{
+    loja->configurar(QStringLiteral("modelo"), ModeloPadrao);
+    loja->configurar(QStringLiteral("etiquetacomfundopreto"), true);
+    pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"), {}, true);
+    pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"), {}, false);
+    pedir(lojateste::CodCafe, 2, QStringLiteral("BitBtn2"), {}, true);
+    tick();
+    EXPECT_EQ(resumo(), QStringList({QStringLiteral("frxREAN13GondolaMOD2@Termica-Caixax1"),
+                                     QStringLiteral("frxREAN13Gondola@Termica-Caixax1"),
+                                     QStringLiteral("frxREAN13GondolaMOD2@Termica-Caixax1"),
+                                     QStringLiteral("frxREAN13GondolaMOD2@Termica-Caixax1")}));
+    estacaoReposta();
+}
+
+TEST_F(JanelaFilaMobileTest, AFailedPrintLeavesItsRequestPendingAndStopsPolling)
+{
+    loja->configurar(QStringLiteral("selecaoimpressora"), QStringLiteral("Impressora-Que-Nao-Existe"));
+    loja->imprimirDeVerdade();
+    const qint64 pedido = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    const qint64 depois = pedir(lojateste::CodArroz, 1, QStringLiteral("BitBtn2"));
+    ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    janela().Timer1Timer();
+    ASSERT_TRUE(dialogos.done());
+    EXPECT_TRUE(dialogos.shown().at(0).text.endsWith(QStringLiteral(" Erro ao verificar etiquetas Mobile")))
+        << dialogos.shown().at(0).text.toStdString();
+    EXPECT_TRUE(dialogos.shown().at(0).text.contains(QStringLiteral("Impressora-Que-Nao-Existe")));
+    EXPECT_EQ(dialogos.shown().at(0).icon, int(QMessageBox::Critical));
+    EXPECT_FALSE(impresso(pedido));
+    EXPECT_FALSE(impresso(depois));
+    EXPECT_FALSE(janela().Timer1->isActive());
+    estacaoReposta();
+}
+
+TEST_F(JanelaFilaMobileTest, NoTickWhileAJobOrAModalWindowIsOpenOrTheSwitchIsOff)
+{
+    const qint64 pedido = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    {
+        TrabalhoImpressao outro;
+        tick();
+    }
+    EXPECT_FALSE(impresso(pedido));
+    {
+        // A tick that comes while the user answers a question waits for the next one.
+        ModalAnswerer dialogos;
+        dialogos.expect().run([this](QWidget*) { janela().Timer1Timer(); }).clickButton(QStringLiteral("Não"));
+        janela().MensagemDlg(QStringLiteral("Continuar?"));
+        ASSERT_TRUE(dialogos.done());
+    }
+    EXPECT_FALSE(impresso(pedido));
+
+    loja->configurar(QStringLiteral("etiquetamobile"), false);
+    tick();
+    EXPECT_FALSE(impresso(pedido));
+    EXPECT_TRUE(janela().Timer1->isActive()); // the switch may come back on
+    EXPECT_TRUE(trabalhos().empty());
+
+    loja->configurar(QStringLiteral("etiquetamobile"), true);
+    tick();
+    EXPECT_TRUE(impresso(pedido));
+    EXPECT_EQ(trabalhos().size(), 1u);
+}
+
+TEST_F(JanelaFilaMobileTest, RequestsAddedWhileATickPrintsWaitForTheNextTick)
+{
+    // The settings shown before each print: the station's user sees them while another program adds a request.
+    loja->configurar(QStringLiteral("exibirconfiguracoesantesdeimprimir"), true);
+    const qint64 primeiro = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    qint64 depois = 0;
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .expectName(QStringLiteral("FConfiguracao"))
+            .run([&](QWidget*) { depois = pedir(lojateste::CodArroz, 1, QStringLiteral("BitBtn2")); })
+            .close();
+        janela().Timer1Timer();
+        ASSERT_TRUE(dialogos.done());
+    }
+    EXPECT_TRUE(impresso(primeiro));
+    EXPECT_FALSE(impresso(depois));
+    EXPECT_EQ(trabalhos().size(), 1u);
+    EXPECT_TRUE(janela().Timer1->isActive());
+}
+
+TEST_F(JanelaFilaMobileTest, WaitingWindowShowsWhileARequestPrints)
+{
+    TFAvisoEtiquetaMobile aviso;
+    EXPECT_EQ(aviso.windowTitle(), QStringLiteral("Imprimindo etiqueta"));
+    EXPECT_EQ(aviso.Panel1->text(), QStringLiteral("AGUARDE IMPRIMINDO ETIQUETAS"));
+    EXPECT_TRUE(aviso.Panel1->font().bold());
+    EXPECT_EQ(aviso.size(), QSize(300, 137));
+
+    pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    bool visivelDurante = false;
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        visivelDurante = visivelDurante || (FAvisoEtiquetaMobile && FAvisoEtiquetaMobile->isVisible());
+    });
+    sonda.start(0);
+    tick();
+    EXPECT_TRUE(visivelDurante);
+    estacaoReposta();
+}
+
+TEST_F(JanelaFilaMobileTest, StartUpStartsThePollingByArquivoIniAndEstoqueFollowsTheSettings)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    qputenv("PGPASSWORD", loja->banco().server().password.toUtf8());
+    loja->configurar(QStringLiteral("imprimirestoque"), true);
+    janela().Timer1->stop();
+    janela().destino.clear();
+    loja->contexto().caminhoArquivoIni = bancoteste::escreverArquivoIni(
+        pasta.path(), loja->banco(), QStringLiteral("[Etiqueta]\nEtiquetaMobile=1\ndestino=3\n"));
+    janela().FormShow();
+    EXPECT_TRUE(janela().Timer1->isActive());
+    EXPECT_EQ(janela().Timer1->interval(), 5000);
+    EXPECT_EQ(janela().destino, QStringLiteral("3"));
+    EXPECT_TRUE(janela().ui->BitBtnImprimirEstoque->isEnabled());
+    EXPECT_TRUE(janela().ui->BitBtn11->isEnabled());
+
+    // Saving the settings form turns "Estoque" off at once.
+    loja->configurar(QStringLiteral("imprimirestoque"), false);
+    Q_EMIT FConfiguracao->configuracaoGravada();
+    EXPECT_FALSE(janela().ui->BitBtnImprimirEstoque->isEnabled());
+
+    // A station without the switch does not poll.
+    bancoteste::escreverArquivoIni(pasta.path(), loja->banco(), QStringLiteral("[Etiqueta]\nEtiquetaMobile=0\n"));
+    janela().FormShow();
+    EXPECT_FALSE(janela().Timer1->isActive());
+    vcl::freeForm(DMConexao);
+    qunsetenv("PGPASSWORD");
+}
+
+} // namespace
