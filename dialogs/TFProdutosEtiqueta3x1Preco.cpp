@@ -16,7 +16,7 @@ TFProdutosEtiqueta3x1Preco* FProdutosEtiqueta3x1Preco = nullptr;
 
 namespace {
 
-const char* const sqlLista = "select distinct(p.codproduto), p.descricao, cb.codigobarra, p.codalternativoa from produto p\n"
+const char* const sqlListaEtiqueta3x1Preco = "select distinct(p.codproduto), p.descricao, cb.codigobarra, p.codalternativoa from produto p\n"
                              "left join codigobarra cb on cb.codproduto = p.codproduto\n"
                              "order by p.descricao";
 
@@ -59,7 +59,7 @@ std::optional<int> quantidadeDigitada(const QString& texto)
 } // namespace
 
 TFProdutosEtiqueta3x1Preco::TFProdutosEtiqueta3x1Preco(QWidget* parent)
-    : TFSeletorProdutos(QString::fromLatin1(sqlLista), parent), ui(new Ui::TFProdutosEtiqueta3x1Preco)
+    : TFSeletorProdutos(QString::fromLatin1(sqlListaEtiqueta3x1Preco), parent), ui(new Ui::TFProdutosEtiqueta3x1Preco)
 {
     ui->setupUi(this);
     edt1 = ui->edt1;

@@ -13,7 +13,7 @@ TFProdutosParaEtiqueta2x1ComLogo* FProdutosParaEtiqueta2x1ComLogo = nullptr;
 
 namespace {
 
-const char* const sqlLista = "select \n"
+const char* const sqlListaParaEtiqueta2x1ComLogo = "select \n"
                              "codproduto, \n"
                              "descricao, \n"
                              "preco,\n"
@@ -24,7 +24,7 @@ const char* const sqlLista = "select \n"
 } // namespace
 
 TFProdutosParaEtiqueta2x1ComLogo::TFProdutosParaEtiqueta2x1ComLogo(QWidget* parent)
-    : TFSeletorProdutos(QString::fromLatin1(sqlLista), parent), ui(new Ui::TFProdutosParaEtiqueta2x1ComLogo)
+    : TFSeletorProdutos(QString::fromLatin1(sqlListaParaEtiqueta2x1ComLogo), parent), ui(new Ui::TFProdutosParaEtiqueta2x1ComLogo)
 {
     ui->setupUi(this);
     edt1 = ui->edt1;

@@ -23,7 +23,7 @@ const QString TFProdutosParaEtiqueta2x1LogoTopo::Etiqueta10x8 = QStringLiteral("
 
 namespace {
 
-const char* const sqlLista = "select \n"
+const char* const sqlListaParaEtiqueta2x1LogoTopo = "select \n"
                              "p.codproduto, \n"
                              "p.descricao, \n"
                              "p.preco,\n"
@@ -43,7 +43,7 @@ const char* const sqlPesquisa = "select \n"
 } // namespace
 
 TFProdutosParaEtiqueta2x1LogoTopo::TFProdutosParaEtiqueta2x1LogoTopo(QWidget* parent)
-    : TFSeletorProdutos(QString::fromLatin1(sqlLista), parent), ui(new Ui::TFProdutosParaEtiqueta2x1LogoTopo)
+    : TFSeletorProdutos(QString::fromLatin1(sqlListaParaEtiqueta2x1LogoTopo), parent), ui(new Ui::TFProdutosParaEtiqueta2x1LogoTopo)
 {
     ui->setupUi(this);
     edt1 = ui->edt1;
