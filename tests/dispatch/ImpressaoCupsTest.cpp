@@ -131,13 +131,32 @@ TEST(ImpressaoCups, ARowOfThreeChosenProductsArrivesAsOneJobWithThreeBarcodes)
     const QString pdf = esperarPdf(fila.outputDir, antes, QStringLiteral("frxR3por1MOD4"));
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
     EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
-    // 110 x 24 mm = 311.81 x 68.03 pt.
+    // 110 x 24 mm = 311.81 x 68.03 pt; the queue's PostScript keeps whole points.
     const QSizeF tamanho = reporttest::pdfPageSizePt(pdf);
-    EXPECT_NEAR(tamanho.width(), 311.81, 0.6);
-    EXPECT_NEAR(tamanho.height(), 68.03, 0.6);
+    EXPECT_NEAR(tamanho.width(), 311.81, 1.0);
+    EXPECT_NEAR(tamanho.height(), 68.03, 1.0);
+    // zbar reports one of several equal symbols on a page: read each position's third on its own. The queue
+    // re-encodes the fonts into pictures, so the texts are compared as ink with the same row drawn here.
+    const QImage chegou = reporttest::pdfPageImage(pdf, 300);
+    report::Layout& linha = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxR3por1MOD4"));
+    const QImage desenhado = linha.renderPage(0, 300);
     const QString ean = QStringLiteral("EAN-13:") + lojateste::BarrasCafe;
-    EXPECT_EQ(reporttest::decode(reporttest::pdfPageImage(pdf, 300)), (QStringList{ean, ean, ean}));
-    EXPECT_TRUE(reporttest::pdfText(pdf).contains(QStringLiteral("CAFE TORRADO 500G")));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const QRectF terco(k * 110.0 / 3, 0, 110.0 / 3, 24);
+        EXPECT_EQ(reporttest::decode(reporttest::cropMm(chegou, 300, terco)), QStringList{ean});
+    }
+    int textos = 0;
+    for (const report::PreparedItem& item : linha.preparedReport()->pages.front().items) {
+        if (item.kind != report::ObjectKind::Text || item.text != QStringLiteral("CAFE TORRADO 500G"))
+            continue;
+        ++textos;
+        const QImage a = reporttest::cropMm(chegou, 300, item.rectMm);
+        const QImage b = reporttest::cropMm(desenhado, 300, item.rectMm);
+        EXPECT_GT(reporttest::inkAgreement(a, b), 0.95);
+        EXPECT_GT(reporttest::inkAgreement(b, a), 0.95);
+    }
+    EXPECT_EQ(textos, 3) << "each position shows the product's description";
     if (!HasFailure())
         QFile::remove(pdf);
 }

@@ -155,7 +155,7 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
     const int codigo = produto[QStringLiteral("codproduto")].toInt();
     while (vagas.size() < 3)
         vagas << codigo;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < vagas.size(); ++k) {
         const QString dataset = QStringLiteral("frxDBDatasetProduto%1").arg(k + 1);
         if (!readRows(db, kSlotSql, {{QStringLiteral("codproduto"), vagas[k]}}, dataset, rows))
             return false;

@@ -118,13 +118,15 @@ TEST_F(LayoutsSeletoresTest, EveryLayoutHasItsCatalogueSizeAndEachPositionsBarco
                                   conninfo(),           QStringLiteral("--dpi"),    QStringLiteral("203"),
                                   QStringLiteral("--out"), png};
         QStringList esperados;
+        QStringList vagas;
         for (int k = 1; k <= m.posicoes; ++k) {
             const ProdutoDemo& p = produtos.at(size_t(k - 1));
-            argumentos << QStringLiteral("--slot") << QStringLiteral("%1=%2").arg(k).arg(p.codproduto);
+            vagas << QString::number(p.codproduto);
             if (m.barrasDigitadas)
                 argumentos << QStringLiteral("--var") << QStringLiteral("codigobarra%1=%2").arg(k).arg(p.codigobarra);
             esperados << QStringLiteral("EAN-13:") + p.codigobarra;
         }
+        argumentos << QStringLiteral("--slots") << vagas.join(u',');
         QProcess tool;
         tool.start(QStringLiteral(RENDER_LAYOUT), argumentos);
         ASSERT_TRUE(tool.waitForFinished(60000));
