@@ -8,11 +8,11 @@
 #include <QFlags>
 #include <QFont>
 #include <QHash>
+#include <QLabel>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
 
-class QLabel;
 class QPainter;
 class TDBGridC;
 class TDBLookupComboBoxC;

@@ -3,6 +3,7 @@
 #include "dispatch/BlocosEscolha.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosModelos.h"
+#include "dispatch/BlocosSeletores.h"
 #include "dispatch/Imprimir.h"
 
 const QHash<int, BlocoModelo>& BlocosModelos()
@@ -14,6 +15,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosEscolha())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosAcougue())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosSeletores())
             b.insert(posicao, bloco);
         return b;
     }();

@@ -3,6 +3,12 @@
 #include "Compartilhados/ORM/Controller/Configuracao2.h"
 #include "Compartilhados/ORM/TDM1.h"
 #include "controls/FuncoesUteis.h"
+#include "dialogs/TFPesquisaProdutoEtiqueta.h"
+#include "dialogs/TFProdutosEtiqueta3x1Preco.h"
+#include "dialogs/TFProdutosParaEtiqueta2x1.h"
+#include "dialogs/TFProdutosParaEtiqueta2x1ComLogo.h"
+#include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
+#include "dialogs/TFProdutosParaEtiqueta4x1.h"
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
@@ -39,6 +45,12 @@ QPointer<QWidget>& janelaPrincipal()
 // The label forms live as long as the main window: it owns them.
 void criarFConfiguracao(QWidget* principal) { vcl::bindFormVariable(FConfiguracao, new TFConfiguracao(principal)); }
 void criarFQtdEtiqueta(QWidget* principal) { vcl::bindFormVariable(FQtdEtiqueta, new TFQtdEtiqueta(principal)); }
+void criarFProdutosParaEtiqueta2x1(QWidget* principal) { SeletorProdutos2x1(principal); }
+void criarFProdutosParaEtiqueta2x1ComLogo(QWidget* principal) { SeletorProdutos2x1ComLogo(principal); }
+void criarFProdutosParaEtiqueta4x1(QWidget* principal) { SeletorProdutos4x1(principal); }
+void criarFProdutosParaEtiqueta2x1LogoTopo(QWidget* principal) { SeletorProdutos2x1LogoTopo(principal); }
+void criarFProdutosEtiqueta3x1Preco(QWidget* principal) { SeletorProdutos3x1Preco(principal); }
+void criarFPesquisaProdutoEtiqueta(QWidget* principal) { vcl::ensureForm(FPesquisaProdutoEtiqueta, principal); }
 void criarFAvisoEtiquetaMobile(QWidget* principal)
 {
     vcl::bindFormVariable(FAvisoEtiquetaMobile, new TFAvisoEtiquetaMobile(principal));
@@ -90,18 +102,18 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {6, "TFEtiquetaAvulsaMod6", nullptr},
         {7, "TFEtiquetaNF", nullptr},
         {8, "TFDetalhesEtiquetaLogomarca", nullptr},
-        {9, "TFProdutosParaEtiqueta2x1", nullptr},
-        {10, "TFProdutosParaEtiqueta2x1ComLogo", nullptr},
-        {11, "TFProdutosParaEtiqueta4x1", nullptr},
-        {12, "TFProdutosParaEtiqueta2x1LogoTopo", nullptr},
+        {9, "TFProdutosParaEtiqueta2x1", &criarFProdutosParaEtiqueta2x1},
+        {10, "TFProdutosParaEtiqueta2x1ComLogo", &criarFProdutosParaEtiqueta2x1ComLogo},
+        {11, "TFProdutosParaEtiqueta4x1", &criarFProdutosParaEtiqueta4x1},
+        {12, "TFProdutosParaEtiqueta2x1LogoTopo", &criarFProdutosParaEtiqueta2x1LogoTopo},
         {13, "TFNumeroPedido", nullptr},
-        {14, "TFProdutosEtiqueta3x1Preco", nullptr},
+        {14, "TFProdutosEtiqueta3x1Preco", &criarFProdutosEtiqueta3x1Preco},
         {15, "TFEtiquetaAvulsaBlackFriday", nullptr},
         {16, "TFProdutosEtiquetaA4", nullptr},
         {17, "TFDatasFabVal", nullptr},
         {18, "TFProdutosEtiquetaAdesivaA4", nullptr},
         {19, "TFProdutosEtiquetasAdesivas", nullptr},
-        {20, "TFPesquisaProdutoEtiqueta", nullptr},
+        {20, "TFPesquisaProdutoEtiqueta", &criarFPesquisaProdutoEtiqueta},
         {21, "TFEtiquetaAvulsaOtica", nullptr},
         {22, "TFEtiquetasComComposicao", nullptr},
         {23, "TFValoresProdutosEtiqueta", nullptr},

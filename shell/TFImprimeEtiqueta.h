@@ -9,6 +9,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/rtl/Currency.h"
 
 #include <QChar>
 #include <QDateTime>
@@ -285,12 +286,12 @@ public:
     int prodtamanho1 = 0;
     int prodtamanho2 = 0;
     int prodtamanho3 = 0;
-    double valorparcelado1 = 0;
-    double valorparcelado2 = 0;
-    double valorparcelado3 = 0;
-    double valoravista1 = 0;
-    double valoravista2 = 0;
-    double valoravista3 = 0;
+    rtl::Currency valorparcelado1;
+    rtl::Currency valorparcelado2;
+    rtl::Currency valorparcelado3;
+    rtl::Currency valoravista1;
+    rtl::Currency valoravista2;
+    rtl::Currency valoravista3;
     double preco01 = 0;
     double preco02 = 0;
     QString razaosocialparte1;

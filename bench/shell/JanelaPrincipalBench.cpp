@@ -1,7 +1,11 @@
-// Opening the product list and the search keys on a shop of 200,000 products (BENCH_PRODUTOS to change it).
+// Opening the product list, the search keys and a product picker on a shop of 200,000 products (BENCH_PRODUTOS
+// to change it).
 // Needs the test PostgreSQL server (TEST_PG_HOST, TEST_PG_PORT, TEST_PG_USER, TEST_PG_PASSWORD); the shop is
 // loaded once by demo/carregar into database "bench_loja_<n>" and kept for the next runs.
+#include "dialogs/LookupProduto.h"
+#include "dialogs/TFProdutosEtiqueta3x1Preco.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Forms.h"
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -121,6 +125,23 @@ void TeclaNaDescricaoComFiltro(benchmark::State& state)
     }
 }
 BENCHMARK(TeclaNaDescricaoComFiltro)->Unit(benchmark::kMillisecond);
+
+// A product slot picker shown on the shop's list: the one reading of the list its three slots share, their
+// lookups, and the window drawn.
+void SeletorMostrado(benchmark::State& state)
+{
+    JanelaAberta a;
+    vcl::bindFormVariable(FImprimeEtiqueta, &a.janela);
+    TFProdutosEtiqueta3x1Preco seletor(&a.janela);
+    for (auto _ : state) {
+        seletor.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(seletor.DBLookupComboBox3->count());
+        seletor.hide();
+    }
+    state.counters["linhas"] = seletor.QListaProdutos->recordCount();
+}
+BENCHMARK(SeletorMostrado)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

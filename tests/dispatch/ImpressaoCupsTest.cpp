@@ -102,6 +102,65 @@ TEST(ImpressaoCups, FirstModelArrivesAtItsSizeWithTextsAndBarcode)
         QFile::remove(pdf);
 }
 
+TEST(ImpressaoCups, ARowOfThreeChosenProductsArrivesAsOneJobWithThreeBarcodes)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
+    qputenv("CUPS_SERVER", fila.server.toUtf8());
+
+    Loja loja(QStringLiteral("dispatch_cups_seletores"));
+    loja.configurar(QStringLiteral("modelo"), QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"));
+    loja.configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+    loja.configurar(QStringLiteral("selecaoimpressora"), fila.queue);
+    loja.imprimirDeVerdade();
+    ASSERT_TRUE(loja.irPara(lojateste::CodArroz));
+
+    const QSet<QString> antes = pdfs(fila.outputDir);
+    {
+        // Three labels of the coffee: one row, one job.
+        testsupport::ModalAnswerer seletor;
+        seletor.expect()
+            .typeText(QString::number(lojateste::CodCafe), QStringLiteral("edt1"))
+            .pressKey(Qt::Key_Tab)
+            .typeText(QStringLiteral("3"), QStringLiteral("edtquantidade1"))
+            .pressKey(Qt::Key_Tab)
+            .clickButton(QStringLiteral("OK"));
+        loja.janela().BitBtn2Click();
+    }
+    const QString pdf = esperarPdf(fila.outputDir, antes, QStringLiteral("frxR3por1MOD4"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
+    // 110 x 24 mm = 311.81 x 68.03 pt; the queue's PostScript keeps whole points.
+    const QSizeF tamanho = reporttest::pdfPageSizePt(pdf);
+    EXPECT_NEAR(tamanho.width(), 311.81, 1.0);
+    EXPECT_NEAR(tamanho.height(), 68.03, 1.0);
+    // zbar reports one of several equal symbols on a page: read each position's third on its own. The queue
+    // re-encodes the fonts into pictures, so the texts are compared as ink with the same row drawn here.
+    const QImage chegou = reporttest::pdfPageImage(pdf, 300);
+    report::Layout& linha = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxR3por1MOD4"));
+    const QImage desenhado = linha.renderPage(0, 300);
+    const QString ean = QStringLiteral("EAN-13:") + lojateste::BarrasCafe;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const QRectF terco(k * 110.0 / 3, 0, 110.0 / 3, 24);
+        EXPECT_EQ(reporttest::decode(reporttest::cropMm(chegou, 300, terco)), QStringList{ean});
+    }
+    int textos = 0;
+    for (const report::PreparedItem& item : linha.preparedReport()->pages.front().items) {
+        if (item.kind != report::ObjectKind::Text || item.text != QStringLiteral("CAFE TORRADO 500G"))
+            continue;
+        ++textos;
+        const QImage a = reporttest::cropMm(chegou, 300, item.rectMm);
+        const QImage b = reporttest::cropMm(desenhado, 300, item.rectMm);
+        EXPECT_GT(reporttest::inkAgreement(a, b), 0.95);
+        EXPECT_GT(reporttest::inkAgreement(b, a), 0.95);
+    }
+    EXPECT_EQ(textos, 3) << "each position shows the product's description";
+    if (!HasFailure())
+        QFile::remove(pdf);
+}
+
 TEST(ImpressaoCups, ButcherLabelWithItsProductDataArrivesWithReadableBarcode)
 {
     REQUIRE_POSTGRES();

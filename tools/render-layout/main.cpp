@@ -64,7 +64,8 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
 // A slot of the three-across layouts (frxDBDatasetProduto1..3): the product with its first barcode.
 const char* kSlotSql = R"(
 select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.codalternativoa,
-       (select nomefantasia from emitente limit 1) as nomefantasiaemitente
+       (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
+       (select cnpjcpf from emitente limit 1) as cnpjcpfemitente
   from produto p
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
@@ -154,7 +155,7 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
     const int codigo = produto[QStringLiteral("codproduto")].toInt();
     while (vagas.size() < 3)
         vagas << codigo;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < vagas.size(); ++k) {
         const QString dataset = QStringLiteral("frxDBDatasetProduto%1").arg(k + 1);
         if (!readRows(db, kSlotSql, {{QStringLiteral("codproduto"), vagas[k]}}, dataset, rows))
             return false;

@@ -42,11 +42,12 @@ QString waitForPdf(const QString& folder, const QSet<QString>& before, const QSt
 int inkPixels(const QImage& image);
 double inkAgreement(const QImage& image, const QImage& other);
 
+// Whether a prepared text is whole in its box at the size it was prepared with (the engine's own measure).
+bool textFits(const report::PreparedItem& item);
+
 // Part of an image given in millimetres.
 QImage cropMm(const QImage& image, double dpi, const QRectF& mm);
 
-// Whether a prepared text is whole in its box at the size it was prepared with (wrapped where it wraps).
-bool textFits(const report::PreparedItem& item);
 // What a person would see wrong on a prepared page: a text cut, an object leaving the page, two objects on
 // top of each other (lines and rectangles aside), a barcode refused. Empty when all is well.
 QStringList pageProblems(const report::PreparedPage& page);

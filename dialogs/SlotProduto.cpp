@@ -1,0 +1,125 @@
+#include "dialogs/SlotProduto.h"
+
+#include "dialogs/ListaSlot.h"
+#include "dialogs/LookupProduto.h"
+#include "platform/db/Query.h"
+
+#include <QLineEdit>
+
+SlotProduto::SlotProduto(int numero, QLineEdit* codigo, LookupProduto* lookup, ListaSlot* lista)
+    : m_numero(numero), m_codigo(codigo), m_lookup(lookup), m_lista(lista)
+{
+}
+
+QVariant SlotProduto::chave() const
+{
+    return m_lookup->KeyValue();
+}
+
+int SlotProduto::codproduto() const
+{
+    return preenchido() ? chave().toInt() : 0;
+}
+
+void SlotProduto::definirChave(const QVariant& chave)
+{
+    if (!chave.isNull() && m_lista->filtrada() && m_lista->linhaDaChave(chave) < 0 && m_lista->lista() &&
+        m_lista->lista()->isActive())
+        m_lista->removerFiltro();
+    m_lookup->setKeyValue(chave);
+}
+
+void SlotProduto::limpar()
+{
+    m_codigo->clear();
+    m_lookup->Limpar();
+}
+
+QVariant SlotProduto::campoAtual(const QString& campo) const
+{
+    return preenchido() ? m_lista->campo(campo) : QVariant();
+}
+
+void SlotProduto::receberPesquisa(int codproduto)
+{
+    m_codigo->setText(QString::number(codproduto));
+    definirChave(codproduto);
+}
+
+qint64 SlotProduto::CodigoDigitado(const QString& texto)
+{
+    bool ok = false;
+    const qint64 codigo = texto.trimmed().toLongLong(&ok);
+    return ok && codigo > 0 ? codigo : 0;
+}
+
+QString SlotProduto::LiteralLike(const QString& texto)
+{
+    QString s = texto;
+    s.replace(u'\\', QStringLiteral("\\\\"));
+    s.replace(u'%', QStringLiteral("\\%"));
+    s.replace(u'_', QStringLiteral("\\_"));
+    return s;
+}
+
+void SlotProduto::buscarChave(const QString& campo, const QString& texto)
+{
+    QVariant procurado = texto;
+    if (campo == m_lista->campoChave()) {
+        const qint64 codigo = CodigoDigitado(texto);
+        if (codigo == 0) {
+            definirChave(QVariant());
+            return;
+        }
+        procurado = codigo;
+    }
+    if (m_lista->localizar(campo, procurado))
+        definirChave(m_lista->campo(m_lista->campoChave()));
+    else
+        definirChave(QVariant());
+}
+
+namespace {
+
+// The column of a field of the list, found once (the list's statement does not change between readings).
+class Coluna {
+public:
+    explicit Coluna(QString campo) : m_campo(std::move(campo)) {}
+    int operator()(const db::Query& lista)
+    {
+        if (m_coluna < 0) {
+            const db::Field f = lista.findField(m_campo);
+            m_coluna = f.isValid() ? f.column() : -2;
+        }
+        return m_coluna;
+    }
+
+private:
+    QString m_campo;
+    int m_coluna = -1;
+};
+
+} // namespace
+
+void SlotProduto::buscarPrefixoBarras(const QString& texto)
+{
+    m_lista->setFiltro([texto, coluna = Coluna(QStringLiteral("codigobarra"))](const db::Query& lista,
+                                                                              int linha) mutable {
+        const int c = coluna(lista);
+        return c >= 0 && !lista.isNullAt(linha, c) && lista.valueAt(linha, c).toString().startsWith(texto);
+    });
+    if (m_lista->rowCount() == 0) {
+        const qint64 codigo = CodigoDigitado(texto);
+        m_lista->setFiltro(
+            [codigo, coluna = Coluna(m_lista->campoChave())](const db::Query& lista, int linha) mutable {
+                const int c = coluna(lista);
+                return codigo > 0 && c >= 0 && ValoresIguais(lista.valueAt(linha, c), codigo);
+            });
+    }
+    if (m_lista->rowCount() == 0) {
+        m_lista->removerFiltro();
+        definirChave(QVariant());
+        return;
+    }
+    definirChave(m_lista->chave(0));
+}

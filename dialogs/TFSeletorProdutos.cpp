@@ -1,0 +1,124 @@
+#include "dialogs/TFSeletorProdutos.h"
+
+#include "controls/TEnterTabC.h"
+#include "dialogs/ListaSlot.h"
+#include "dialogs/LookupProduto.h"
+#include "dialogs/TFPesquisaProdutoEtiqueta.h"
+#include "platform/db/Query.h"
+#include "platform/vcl/ExitFilter.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <stdexcept>
+
+TFSeletorProdutos::TFSeletorProdutos(const QString& sqlLista, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    QListaProdutos = new db::Query(nullptr, this);
+    QListaProdutos->setObjectName(QStringLiteral("QListaProdutos"));
+    QListaProdutos->setSql(sqlLista);
+}
+
+TFSeletorProdutos::~TFSeletorProdutos() = default;
+
+SlotProduto& TFSeletorProdutos::slotProduto(int numero) const
+{
+    if (numero < 1 || numero > quantidadeSlots())
+        throw std::out_of_range("slot inexistente");
+    return *m_slots[size_t(numero - 1)];
+}
+
+SlotProduto& TFSeletorProdutos::adicionarSlot(QLineEdit* codigo, LookupProduto* lookup)
+{
+    const int numero = quantidadeSlots() + 1;
+    auto* lista = new ListaSlot(QListaProdutos, QStringLiteral("codproduto"), QStringLiteral("descricao"), this);
+    lista->setObjectName(QStringLiteral("QListaProdutos%1").arg(numero));
+    lookup->setLista(lista);
+    m_slots.push_back(std::make_unique<SlotProduto>(numero, codigo, lookup, lista));
+    SlotProduto* slot = m_slots.back().get();
+    connect(vcl::ExitFilter::install(codigo), &vcl::ExitFilter::exited, this, [this, slot] { SaidaCodigo(*slot); });
+    connect(lookup, &LookupProduto::exited, this, [this, slot] { SaidaLookup(*slot); });
+    return *slot;
+}
+
+void TFSeletorProdutos::usarEnterComoTab()
+{
+    ACBrEnterTab1 = new TEnterTabC(this);
+    ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
+    ACBrEnterTab1->setEnterAsTab(true);
+}
+
+void TFSeletorProdutos::registrarNaPesquisa(const QString& tela)
+{
+    DestinoPesquisaProduto destino;
+    for (const auto& slot : m_slots) {
+        SlotProduto* s = slot.get();
+        destino.porSlot.insert(QStringLiteral("produto%1").arg(s->numero()), [s](int codigo) { s->receberPesquisa(codigo); });
+    }
+    RegistrarTelaPesquisa(tela, this, std::move(destino));
+}
+
+void TFSeletorProdutos::showEvent(QShowEvent* event)
+{
+    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFSeletorProdutos::FormShow()
+{
+    // One reading serves every slot: each sees the products as they are now, through its own filter.
+    QListaProdutos->close();
+    if (QListaProdutos->connection() != &janela().ZConnection1)
+        QListaProdutos->setConnection(&janela().ZConnection1);
+    QListaProdutos->open();
+    AjustarExtras();
+}
+
+void TFSeletorProdutos::Confirmar()
+{
+    janela().cancelado = false;
+    accept();
+}
+
+void TFSeletorProdutos::FecharCancelado()
+{
+    janela().cancelado = true;
+    QDialog::reject();
+}
+
+void TFSeletorProdutos::reject()
+{
+    // The window's close button and Esc are the Cancel button: a choice left on screen is never taken.
+    Cancelar();
+}
+
+TFImprimeEtiqueta& TFSeletorProdutos::janela() const
+{
+    if (!FImprimeEtiqueta)
+        throw std::logic_error("a janela principal não existe");
+    return *FImprimeEtiqueta;
+}
+
+QString TFSeletorProdutos::Modelo()
+{
+    return ContextoImpressao.ModeloImpressao;
+}
+
+void TFSeletorProdutos::AbrirConsulta(db::Query* consulta, int codproduto)
+{
+    consulta->close();
+    consulta->paramByName(QStringLiteral("codproduto")).setValue(codproduto);
+    consulta->open();
+}
+
+QString TFSeletorProdutos::TextoDaConsulta(db::Query* consulta, const QString& campo)
+{
+    if (!consulta->isActive() || consulta->isEmpty())
+        return QString();
+    return consulta->fieldByName(campo).asString();
+}

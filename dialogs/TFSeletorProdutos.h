@@ -1,0 +1,79 @@
+// What every product slot picker shares: the product list read once per show for all its slots, the slots
+// themselves, the code and lookup exits that each picker answers its own way, and the Cancel that the
+// window's close button and Esc also are. A picker hands its choice back through the main window's slot
+// queries and public fields; `cancelado` is set on every way it closes (False only by its OK).
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "dialogs/SlotProduto.h"
+
+class ListaSlot;
+class LookupProduto;
+class QLineEdit;
+class TEnterTabC;
+class TFImprimeEtiqueta;
+namespace db {
+class Query;
+}
+
+class TFSeletorProdutos : public QDialog {
+    Q_OBJECT
+public:
+    // `sqlLista`: the statement of the picker's product list.
+    TFSeletorProdutos(const QString& sqlLista, QWidget* parent);
+    ~TFSeletorProdutos() override;
+
+    // The product list shared by the slots (one reading per show).
+    db::Query* QListaProdutos = nullptr;
+
+    int quantidadeSlots() const { return int(m_slots.size()); }
+    // Slot 1, 2, ...
+    SlotProduto& slotProduto(int numero) const;
+
+    // Makes the slots reachable by the product search as "produto1", "produto2"... of `tela`, for as long as
+    // the picker lives.
+    void registrarNaPesquisa(const QString& tela);
+
+public Q_SLOTS:
+    // The list read afresh, then the extras of the model enabled or disabled.
+    virtual void FormShow();
+
+protected:
+    // A slot: its code edit, its lookup and its own view ("QListaProdutosN") of the shared list.
+    SlotProduto& adicionarSlot(QLineEdit* codigo, LookupProduto* lookup);
+    // Enter moves to the next control, as Tab does (most pickers).
+    void usarEnterComoTab();
+
+    // Each picker's own rules.
+    virtual void AjustarExtras() {}
+    virtual void SaidaCodigo(SlotProduto& slot) = 0;
+    virtual void SaidaLookup(SlotProduto& slot) = 0;
+    // The Cancel button, the window's close button and Esc: hands back `cancelado` True and closes.
+    virtual void Cancelar() = 0;
+
+    // OK: `cancelado` False and the picker closes.
+    void Confirmar();
+    // Closes, `cancelado` True, after the picker's own clearing.
+    void FecharCancelado();
+    void reject() override;
+    void showEvent(QShowEvent* event) override;
+
+    // The main window the choice goes back to.
+    TFImprimeEtiqueta& janela() const;
+    // The model being printed.
+    static QString Modelo();
+    // Closes a slot query, gives it the product (0 = none: the query has no row) and opens it.
+    static void AbrirConsulta(db::Query* consulta, int codproduto);
+    // A text field of a slot query; empty when it has no row.
+    static QString TextoDaConsulta(db::Query* consulta, const QString& campo);
+
+    TEnterTabC* ACBrEnterTab1 = nullptr;
+
+private:
+    std::vector<std::unique_ptr<SlotProduto>> m_slots;
+    QString m_telaPesquisa;
+};

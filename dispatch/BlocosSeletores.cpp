@@ -1,0 +1,213 @@
+// The models printed from product slot pickers. The picker is shown once per print, in direct printing as in
+// preview; a cancelled picker prints nothing. Its slot queries are what the layouts read, position by
+// position; an empty slot prints a blank label.
+#include "dispatch/BlocosSeletores.h"
+
+#include "dialogs/TFProdutosEtiqueta3x1Preco.h"
+#include "dialogs/TFProdutosParaEtiqueta2x1.h"
+#include "dialogs/TFProdutosParaEtiqueta2x1ComLogo.h"
+#include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
+#include "dialogs/TFProdutosParaEtiqueta4x1.h"
+#include "dispatch/BlocosGondola.h"
+#include "dispatch/PassoImpressao.h"
+#include "dispatch/rules/EscolhaLayout.h"
+#include "dispatch/rules/LinhasTresEtiquetas.h"
+#include "jobs/ConfiguracaoImpressao.h"
+#include "platform/db/Query.h"
+#include "platform/report/Layout.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <functional>
+#include <vector>
+
+using namespace blocos;
+
+namespace {
+
+bool modoConhecido()
+{
+    const QString& modo = ContextoImpressao.TipoImpressaoAtual;
+    return modo == ImpressaoDireta || modo == VisualizarImpressao;
+}
+
+// The picker, shown once for this print; false when it was cancelled.
+bool escolher(TFImprimeEtiqueta& janela, QDialog& seletor)
+{
+    janela.cancelado = true;
+    seletor.exec();
+    return !janela.cancelado;
+}
+
+QString codigoBarrasDe(const db::Query* consulta)
+{
+    if (!consulta || !consulta->isActive() || consulta->isEmpty())
+        return {};
+    return consulta->fieldByName(QStringLiteral("codigobarra")).asString();
+}
+
+// Each barcode of a position in the symbology its code fits (EAN-13 for 13 digits, EAN-8 for 8...); the
+// layout hides the barcode of a position without a code.
+void ajustarBarras(report::Layout& R, const std::vector<std::pair<const char*, QString>>& barras)
+{
+    for (const auto& [objeto, codigo] : barras)
+        if (report::LayoutObject* b = R.findObject(QLatin1String(objeto)))
+            b->setSymbology(SimbologiaPorTamanho(int(codigo.size())));
+}
+
+void barrasDosSlots(report::Layout& R, std::initializer_list<db::Query*> consultas)
+{
+    std::vector<std::pair<const char*, QString>> barras;
+    static const char* const nomes[] = {"BarCode1", "BarCode2", "BarCode3", "BarCode4"};
+    int i = 0;
+    for (db::Query* q : consultas)
+        barras.emplace_back(nomes[i++], codigoBarrasDe(q));
+    ajustarBarras(R, barras);
+}
+
+// The shop's logo in the layout's pictures; no path, no picture.
+void carregarLogos(report::Layout& R, std::initializer_list<const char*> figuras)
+{
+    const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed();
+    for (const char* nome : figuras)
+        R.object(QLatin1String(nome)).setPictureFile(logo);
+}
+
+// The picker print step of the two- and four-across models: the picker, then the standard print step with
+// the block's variables and pictures set before every copy.
+Seguir passoSeletor(TFImprimeEtiqueta& janela, QDialog& seletor, const QString& layout,
+                    const std::function<void(report::Layout&)>& preparar)
+{
+    if (!modoConhecido())
+        return Seguir::Continuar;
+    if (!escolher(janela, seletor))
+        return Seguir::Sair;
+    report::Layout& R = LayoutJanela(layout);
+    OpcoesPassoImpressao opcoes;
+    opcoes.antesDeCadaCopia = [&R, &preparar](int) { preparar(R); };
+    PassoImpressaoPadrao(janela, R, opcoes);
+    return Seguir::Continuar;
+}
+
+// Rows of three packed by the count of labels of each product: each job places its products at the three
+// positions and prints (copies = its rows) or previews. No copies are asked: the counts are the copies.
+Seguir linhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bool dialogoNaVisualizacao)
+{
+    if (!modoConhecido())
+        return Seguir::Continuar;
+    if (!escolher(janela, SeletorProdutos3x1Preco(&janela)))
+        return Seguir::Sair;
+    const TContextoImpressao& c = ContextoImpressao;
+    const bool direta = c.TipoImpressaoAtual == ImpressaoDireta;
+    report::Layout& R = LayoutJanela(layout);
+    db::Query* posicoes[] = {janela.QProduto1, janela.QProduto2, janela.QProduto3};
+    const std::vector<LinhaEtiquetas> linhas =
+        DistribuirEmLinhasDeTres({{{janela.qtdeprod1, janela.codprod1},
+                                   {janela.qtdeprod2, janela.codprod2},
+                                   {janela.qtdeprod3, janela.codprod3}}});
+    for (const LinhaEtiquetas& linha : linhas) {
+        for (int i = 0; i < 3; ++i) {
+            db::Query* q = posicoes[i];
+            q->close();
+            q->paramByName(QStringLiteral("codproduto")).setValue(linha.posicoes[size_t(i)]);
+            q->open();
+        }
+        barrasDosSlots(R, {janela.QProduto1, janela.QProduto2, janela.QProduto3});
+        R.printOptions().copies = LimitarCopias(linha.copias);
+        R.printOptions().printerName = c.ImpressoraImpressao;
+        if (direta) {
+            R.printOptions().showDialog = false;
+            R.prepare();
+            R.print();
+        } else {
+            R.printOptions().showDialog = dialogoNaVisualizacao;
+            R.showPreview();
+        }
+    }
+    janela.LimpaCampos();
+    return Seguir::Continuar;
+}
+
+} // namespace
+
+Seguir BlocoEtiqueta2x1(TFImprimeEtiqueta& janela)
+{
+    return passoSeletor(janela, SeletorProdutos2x1(&janela), QStringLiteral("frxReportEtiqueta2x1"),
+                        [&janela](report::Layout& R) { barrasDosSlots(R, {janela.QProduto1, janela.QProduto2}); });
+}
+
+Seguir BlocoEtiquetaDestacavel2x1(TFImprimeEtiqueta& janela)
+{
+    return passoSeletor(janela, SeletorProdutos2x1(&janela), QStringLiteral("frxReportEtiquetaDestacavel2x1"),
+                        [&janela](report::Layout& R) { barrasDosSlots(R, {janela.QProduto1, janela.QProduto2}); });
+}
+
+Seguir BlocoDestacavel2x1ComLogo(TFImprimeEtiqueta& janela)
+{
+    return passoSeletor(janela, SeletorProdutos2x1ComLogo(&janela),
+                        QStringLiteral("frxrprtEtiquetaDestacavel2x1ComLogo"), [&janela](report::Layout& R) {
+                            R.setVariable(QStringLiteral("tamanho1"), janela.tamanho1);
+                            R.setVariable(QStringLiteral("tamanho2"), janela.tamanho2);
+                            R.setVariable(QStringLiteral("ref1"), janela.ref1);
+                            R.setVariable(QStringLiteral("ref2"), janela.ref2);
+                            barrasDosSlots(R, {janela.QProduto1, janela.QProduto2});
+                        });
+}
+
+Seguir BlocoEtiqueta4x1ApenasTamanho(TFImprimeEtiqueta& janela)
+{
+    return passoSeletor(janela, SeletorProdutos4x1(&janela), QStringLiteral("frxrprtEtiqueta4x1ApenasTamanho"),
+                        [&janela](report::Layout& R) {
+                            R.setVariable(QStringLiteral("tamanho1"), janela.tamanho1);
+                            R.setVariable(QStringLiteral("tamanho2"), janela.tamanho2);
+                            R.setVariable(QStringLiteral("tamanho3"), janela.tamanho3);
+                            R.setVariable(QStringLiteral("tamanho4"), janela.tamanho4);
+                            barrasDosSlots(R, {janela.QProduto1, janela.QProduto2, janela.QProduto3,
+                                               janela.QProduto4});
+                        });
+}
+
+Seguir BlocoDestacavel2x1LogoTopo(TFImprimeEtiqueta& janela)
+{
+    return passoSeletor(janela, SeletorProdutos2x1LogoTopo(&janela),
+                        QStringLiteral("frxrprtEtiquetaDestacavel2x1LogoTopo"), [&janela](report::Layout& R) {
+                            R.setVariable(QStringLiteral("tamanho1"), janela.tamanho1);
+                            R.setVariable(QStringLiteral("tamanho2"), janela.tamanho2);
+                            R.setVariable(QStringLiteral("ref1"), janela.ref1);
+                            R.setVariable(QStringLiteral("ref2"), janela.ref2);
+                            R.setVariable(QStringLiteral("codigobarra1"), janela.codigobarra1);
+                            R.setVariable(QStringLiteral("codigobarra2"), janela.codigobarra2);
+                            // The tags carry the barcode typed in the picker.
+                            ajustarBarras(R, {{"BarCode1", janela.codigobarra1}, {"BarCode2", janela.codigobarra2}});
+                            carregarLogos(R, {"Picture1", "Picture2"});
+                        });
+}
+
+Seguir BlocoTresComPrecos(TFImprimeEtiqueta& janela)
+{
+    return linhasDeTres(janela, QStringLiteral("frxrprt3por1compreco"), false);
+}
+
+Seguir BlocoTresComLogo(TFImprimeEtiqueta& janela)
+{
+    return passoSeletor(janela, SeletorProdutos3x1Preco(&janela), QStringLiteral("frxrprt3x1comlogo"),
+                        [&janela](report::Layout& R) {
+                            barrasDosSlots(R, {janela.QProduto1, janela.QProduto2, janela.QProduto3});
+                            carregarLogos(R, {"Picture1", "Picture2", "Picture3"});
+                        });
+}
+
+Seguir BlocoTresMOD6(TFImprimeEtiqueta& janela)
+{
+    return linhasDeTres(janela, QStringLiteral("frxR3por1MOD4"), true);
+}
+
+QList<QPair<int, BlocoModelo>> BlocosSeletores()
+{
+    return {
+        {62, &BlocoEtiqueta2x1},          {69, &BlocoEtiquetaDestacavel2x1}, {70, &BlocoDestacavel2x1ComLogo},
+        {71, &BlocoEtiqueta4x1ApenasTamanho}, {72, &BlocoDestacavel2x1LogoTopo}, {73, &BlocoTresComPrecos},
+        {74, &BlocoTresComLogo},          {97, &BlocoTresMOD6},
+    };
+}

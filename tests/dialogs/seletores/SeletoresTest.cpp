@@ -1,0 +1,754 @@
+// The product slot pickers on real widgets over a small shop, answered as a user would: which extras each
+// model offers, how a typed code finds its product under each setting, what OK hands back for filled and
+// empty slots, what stays on screen for the next job, what is refused, and Cancel and the close button.
+#include "dialogs/ListaSlot.h"
+#include "dialogs/LookupProduto.h"
+#include "dialogs/TFProdutosEtiqueta3x1Preco.h"
+#include "dialogs/TFProdutosParaEtiqueta2x1.h"
+#include "dialogs/TFProdutosParaEtiqueta2x1ComLogo.h"
+#include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
+#include "dialogs/TFProdutosParaEtiqueta4x1.h"
+#include "platform/db/Query.h"
+#include "platform/vcl/CurrencyEdit.h"
+#include "shell/ContextoImpressao.h"
+#include "tests/dialogs/seletores/SeletoresTestes.h"
+#include "tests/support/Modal.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using lojateste::Loja;
+using testsupport::ModalAnswer;
+using testsupport::ModalAnswerer;
+using namespace seletoresteste;
+
+namespace {
+
+QString L(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+const char* const ComPrecos = "3cm Largura x 2cm Altura = 3 Etiquetas Com Preços";
+const char* const Mod16 = "3cm Largura x 2cm Altura = 3 Etiquetas MOD 16";
+
+// The product a slot query stands on; 0 when it has no row.
+int produtoDe(const db::Query* q)
+{
+    return q->isActive() && !q->isEmpty() ? int(q->fieldByName(QStringLiteral("codproduto")).asInteger()) : 0;
+}
+
+QVariant chave(const LookupProduto* lookup)
+{
+    return lookup->KeyValue();
+}
+
+class SeletoresTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (testsupport::postgresServer())
+            loja = CriarLoja(QStringLiteral("dialogs_seletores"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete loja;
+        loja = nullptr;
+    }
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        ContextoImpressao = {};
+        for (const char* c : {"pesquisarprodutoporcodigobarra", "utilizarpesquisacodalternativoa", "etiquetadeprecoproduto"})
+            loja->configurar(QLatin1String(c), false);
+    }
+    TFImprimeEtiqueta& janela() { return loja->janela(); }
+    static void modelo(const char* nome) { ContextoImpressao.ModeloImpressao = QString::fromUtf8(nome); }
+    // Puts a slot query on a product, as an earlier job would have left it.
+    static void deixar(db::Query* q, int codproduto)
+    {
+        q->close();
+        q->paramByName(QStringLiteral("codproduto")).setValue(codproduto);
+        q->open();
+    }
+
+    static inline Loja* loja = nullptr;
+};
+
+// ---- Three-slot price picker ----
+
+TEST_F(SeletoresTest, PricePickerOffersTheExtrasOfItsModelAndOkFollowsItsPath)
+{
+    using Caminho = TFProdutosEtiqueta3x1Preco::Caminho;
+    struct Caso {
+        const char* modelo;
+        bool etiquetaDePreco;
+        bool quantidade, tamanho, preco;
+        Caminho caminho;
+    };
+    const Caso casos[] = {
+        {ComPrecos, false, true, false, false, Caminho::Quantidades},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 6", false, true, true, false, Caminho::Quantidades},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 17", false, true, false, false, Caminho::Quantidades},
+        {"21cm Largura x 29,7cm Altura = 65 Etiquetas", false, true, false, false, Caminho::Quantidades},
+        {Mod16, true, true, false, true, Caminho::Precos},
+        {Mod16, false, false, false, false, Caminho::Produtos},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 30", false, false, false, false, Caminho::ProdutosETamanhos},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 33", false, false, false, false, Caminho::Produtos},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas Com Logo", false, false, false, false, Caminho::Produtos},
+        {"10cm Largura x 6,6cm Altura = 3 Etiquetas Logo", false, false, true, false, Caminho::ProdutosETamanhos},
+        {"3,4cm Largura x 6cm Altura = 3 Etiquetas", false, false, true, false, Caminho::ProdutosETamanhos},
+    };
+    TFProdutosEtiqueta3x1Preco seletor(&janela());
+    EXPECT_EQ(seletor.windowTitle(), L("Produtos para Etiqueta Com Preços"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.modelo << " " << c.etiquetaDePreco);
+        modelo(c.modelo);
+        loja->configurar(QStringLiteral("etiquetadeprecoproduto"), c.etiquetaDePreco);
+        EXPECT_EQ(TFProdutosEtiqueta3x1Preco::CaminhoDoModelo(L(c.modelo), c.etiquetaDePreco), c.caminho);
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget*) {
+                for (QLineEdit* w : {seletor.edtquantidade1, seletor.edtquantidade2, seletor.edtquantidade3})
+                    EXPECT_EQ(w->isEnabled(), c.quantidade);
+                for (QLineEdit* w : {seletor.Edit1, seletor.Edit2, seletor.Edit3})
+                    EXPECT_EQ(w->isEnabled(), c.tamanho);
+                for (vcl::CurrencyEdit* w : {seletor.CurrencyEdit1, seletor.CurrencyEdit2, seletor.CurrencyEdit3})
+                    EXPECT_EQ(w->isEnabled(), c.preco);
+                EXPECT_EQ(QApplication::focusWidget(), seletor.edt1);
+            })
+            .clickButton(L("Cancelar"));
+        seletor.exec();
+    }
+}
+
+TEST_F(SeletoresTest, TypedCodeFindsItsProductByTheShopsSearchSettingOrEmptiesTheSlot)
+{
+    struct Caso {
+        bool alternativo, barras;
+        const char* digitado;
+        int produto; // 0: the slot is empty
+    };
+    const Caso casos[] = {
+        {false, false, "101", 101},
+        {false, false, "0104", 104},
+        {false, false, "999", 0},
+        {false, false, "abc", 0},
+        {false, false, "7891234567895", 0},
+        {false, true, "7896543210982", 102}, // the second barcode of the product
+        {false, true, "7891234567895", 101},
+        {false, true, "789", 0},             // exact, not a prefix
+        {false, true, "101", 0},
+        {true, false, "ALT-104", 104},
+        {true, false, "alt-104", 0},
+        {true, true, "ALT-104", 104},       // the alternative code comes first
+        {true, true, "7891234567895", 0},
+    };
+    modelo(ComPrecos);
+    TFProdutosEtiqueta3x1Preco seletor(&janela());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.digitado << " alt " << c.alternativo << " barras " << c.barras);
+        loja->configurar(QStringLiteral("utilizarpesquisacodalternativoa"), c.alternativo);
+        loja->configurar(QStringLiteral("pesquisarprodutoporcodigobarra"), c.barras);
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget*) {
+                // A product chosen before: a code that names none must not leave it (nor any row) chosen.
+                Escolher(seletor.DBLookupComboBox1, L("SABONETE D'ERVA"));
+                Digitar(seletor.edt1, L(c.digitado));
+                if (c.produto) {
+                    EXPECT_EQ(chave(seletor.DBLookupComboBox1).toInt(), c.produto);
+                } else {
+                    EXPECT_TRUE(chave(seletor.DBLookupComboBox1).isNull());
+                    EXPECT_EQ(seletor.DBLookupComboBox1->currentIndex(), -1);
+                }
+                // Leaving the lookup keeps what was typed.
+                PassarPor(seletor.DBLookupComboBox1);
+                EXPECT_EQ(seletor.edt1->text(), L(c.digitado));
+            })
+            .clickButton(L("Cancelar"));
+        seletor.exec();
+    }
+    // A product chosen in the lookup with the code edit empty shows its code there.
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget*) {
+                Escolher(seletor.DBLookupComboBox2, L("ARROZ TIPO 1 5KG"));
+                EXPECT_EQ(seletor.edt2->text(), L("102"));
+                EXPECT_EQ(seletor.DBLookupComboBox2->currentText(), L("ARROZ TIPO 1 5KG"));
+            })
+            .clickButton(L("Cancelar"));
+        seletor.exec();
+    }
+}
+
+TEST_F(SeletoresTest, QuantitiesPathChecksEverySlotFirstAndHandsBackWhatEachSlotShows)
+{
+    modelo(ComPrecos);
+    loja->configurar(QStringLiteral("pesquisarprodutoporcodigobarra"), true);
+    TFImprimeEtiqueta& j = janela();
+    j.qtdeprod1 = j.qtdeprod2 = j.qtdeprod3 = 77;
+    j.codprod1 = j.codprod2 = j.codprod3 = 77;
+    j.cancelado = true;
+    TFProdutosEtiqueta3x1Preco seletor(&j);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget*) {
+                Digitar(seletor.edt1, lojateste::BarrasCafe);
+                Digitar(seletor.edtquantidade1, L("7"));
+                Digitar(seletor.edtquantidade2, L("2")); // a count without a product
+            })
+            .clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect()
+            .run([&](QWidget*) {
+                EXPECT_EQ(seletor.focusWidget(), seletor.edt2);
+                EXPECT_EQ(j.qtdeprod1, 77); // nothing written
+                Digitar(seletor.edtquantidade2, QString());
+                Escolher(seletor.DBLookupComboBox3, L("ARROZ TIPO 1 5KG"));
+                Digitar(seletor.edtquantidade3, L("-1"));
+            })
+            .clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect()
+            .run([&](QWidget*) {
+                EXPECT_EQ(seletor.focusWidget(), seletor.edtquantidade3);
+                EXPECT_EQ(j.codprod1, 77);
+                Digitar(seletor.edtquantidade3, QString());
+            })
+            .clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect()
+            .run([&](QWidget*) {
+                EXPECT_EQ(seletor.focusWidget(), seletor.edtquantidade3); // a product without a count
+                Digitar(seletor.edtquantidade3, L("2"));
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+        ASSERT_TRUE(dialogos.done());
+        for (int i : {1, 3, 5})
+            EXPECT_EQ(dialogos.shown().at(i).text, L("Produto e/ou quantidade inválida!"));
+    }
+    EXPECT_FALSE(j.cancelado);
+    // The code edit of slot 1 held a barcode: the product it found is handed back.
+    EXPECT_EQ(std::vector<int>({j.codprod1, j.codprod2, j.codprod3}), std::vector<int>({101, 0, 102}));
+    EXPECT_EQ(std::vector<int>({j.qtdeprod1, j.qtdeprod2, j.qtdeprod3}), std::vector<int>({7, 0, 2}));
+}
+
+TEST_F(SeletoresTest, PriceLabelsKeepTypedPricesExactAndRefuseMissingCountsAndPrices)
+{
+    modelo(Mod16);
+    loja->configurar(QStringLiteral("etiquetadeprecoproduto"), true);
+    TFImprimeEtiqueta& j = janela();
+    j.qtdeprod2 = 9;
+    j.valoravista2 = j.valorparcelado2 = rtl::Currency(9);
+    TFProdutosEtiqueta3x1Preco seletor(&j);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().run([&](QWidget*) { Digitar(seletor.CurrencyEdit1, L("12,50")); }).clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect()
+            .run([&](QWidget*) {
+                EXPECT_EQ(seletor.focusWidget(), seletor.edtquantidade1);
+                Digitar(seletor.edtquantidade1, L("5"));
+                Digitar(seletor.edtquantidade2, L("3")); // a count with no price
+            })
+            .clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect()
+            .run([&](QWidget*) {
+                EXPECT_EQ(seletor.focusWidget(), seletor.CurrencyEdit2);
+                EXPECT_EQ(j.qtdeprod2, 9);
+                Digitar(seletor.edtquantidade2, QString());
+                Digitar(seletor.CurrencyEdit2, L("9,99")); // a price without a count prints nothing
+                Digitar(seletor.edtquantidade3, L("1"));
+                Digitar(seletor.CurrencyEdit3, L("0,01"));
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(1).text, L("Quantidade inválida!"));
+        EXPECT_EQ(dialogos.shown().at(3).text, L("Preço inválido!"));
+    }
+    EXPECT_FALSE(j.cancelado);
+    EXPECT_EQ(std::vector<int>({j.qtdeprod1, j.qtdeprod2, j.qtdeprod3}), std::vector<int>({5, 0, 1}));
+    EXPECT_EQ(j.valoravista1, rtl::Currency::fromCents(1250));
+    EXPECT_EQ(j.valorparcelado1, rtl::Currency::fromCents(125));
+    EXPECT_EQ(j.valoravista2, rtl::Currency());
+    EXPECT_EQ(j.valorparcelado2, rtl::Currency());
+    EXPECT_EQ(j.valoravista3, rtl::Currency::fromCents(1));
+    EXPECT_EQ(j.valorparcelado3, rtl::Currency::fromRaw(10)); // 0,001 exactly
+}
+
+TEST_F(SeletoresTest, ProductPathsOpenEverySlotQueryEmptySlotsOnNoRowAndThePickerOpensEmptyNextTime)
+{
+    TFImprimeEtiqueta& j = janela();
+    deixar(j.QProduto2, 102);
+    j.tamanho2 = L("XG");
+    TFProdutosEtiqueta3x1Preco seletor(&j);
+    modelo("10cm Largura x 6,6cm Altura = 3 Etiquetas Logo");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget*) {
+                Digitar(seletor.edt1, L("101"));
+                Digitar(seletor.Edit1, L("P"));
+                Digitar(seletor.Edit2, L("G")); // a size without a product
+                Digitar(seletor.edt3, L("104"));
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    EXPECT_FALSE(j.cancelado);
+    EXPECT_EQ(produtoDe(j.QProduto1), 101);
+    EXPECT_EQ(produtoDe(j.QProduto2), 0);
+    EXPECT_TRUE(j.QProduto2->isActive());
+    EXPECT_EQ(produtoDe(j.QProduto3), 104);
+    EXPECT_EQ(QStringList({j.tamanho1, j.tamanho2, j.tamanho3}), QStringList({L("P"), QString(), QString()}));
+
+    modelo("3cm Largura x 2cm Altura = 3 Etiquetas Com Logo");
+    {
+        ModalAnswerer denovo;
+        denovo.expect()
+            .run([&](QWidget*) {
+                EXPECT_TRUE(seletor.edt1->text().isEmpty());
+                EXPECT_TRUE(chave(seletor.DBLookupComboBox1).isNull());
+                EXPECT_TRUE(seletor.Edit1->text().isEmpty());
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    for (db::Query* q : {j.QProduto1, j.QProduto2, j.QProduto3})
+        EXPECT_EQ(produtoDe(q), 0);
+}
+
+TEST_F(SeletoresTest, CancelAndTheCloseButtonHandBackCancelledAndWriteNothing)
+{
+    struct Seletor {
+        const char* modelo;
+        const char* digitado; // a text that fills slot 1 with this model
+        std::function<TFSeletorProdutos*(QWidget*)> criar;
+    };
+    const Seletor seletores[] = {
+        {ComPrecos, "101", [](QWidget* p) { return new TFProdutosEtiqueta3x1Preco(p); }},
+        {"8cm Largura x 5,5cm Altura = 2 Etiquetas", "101", [](QWidget* p) { return new TFProdutosParaEtiqueta2x1(p); }},
+        {"8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo", "ALT-104",
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1ComLogo(p); }},
+        {"9,6cm Largura x 4,3cm Altura = 4 Etiquetas", "101",
+         [](QWidget* p) { return new TFProdutosParaEtiqueta4x1(p); }},
+        {"8cm Largura x 5,5cm Altura = 2 Etiquetas Logo Topo", "cafe",
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1LogoTopo(p); }},
+    };
+    TFImprimeEtiqueta& j = janela();
+    for (const Seletor& s : seletores) {
+        for (const bool fechar : {false, true}) {
+            SCOPED_TRACE(testing::Message() << s.modelo << (fechar ? " close button" : " Cancelar"));
+            modelo(s.modelo);
+            deixar(j.QProduto1, 103);
+            j.cancelado = false;
+            j.codprod1 = 5;
+            std::unique_ptr<TFSeletorProdutos> seletor(s.criar(&j));
+            ModalAnswerer dialogos;
+            ModalAnswer& resposta = dialogos.expect().run([&](QWidget*) {
+                Digitar(seletor->slotProduto(1).codigo(), L(s.digitado));
+                EXPECT_TRUE(seletor->slotProduto(1).preenchido());
+            });
+            if (fechar)
+                resposta.close();
+            else
+                resposta.clickButton(L("Cancelar"));
+            seletor->exec();
+            EXPECT_TRUE(dialogos.done());
+            EXPECT_EQ(dialogos.shown().size(), 1); // no message
+            EXPECT_TRUE(j.cancelado);
+            EXPECT_EQ(produtoDe(j.QProduto1), 103);
+            EXPECT_EQ(j.codprod1, 5);
+            // The next show starts empty.
+            ModalAnswerer denovo;
+            denovo.expect()
+                .run([&](QWidget*) {
+                    EXPECT_TRUE(seletor->slotProduto(1).codigo()->text().isEmpty());
+                    EXPECT_FALSE(seletor->slotProduto(1).preenchido());
+                })
+                .clickButton(L("Cancelar"));
+            seletor->exec();
+        }
+    }
+}
+
+// ---- Two- and four-slot pickers ----
+
+TEST_F(SeletoresTest, TwoSlotPickerShowsThePriceOfTheProductAndKeepsItsEntriesUntilCancel)
+{
+    TFImprimeEtiqueta& j = janela();
+    TFProdutosParaEtiqueta2x1 seletor(&j);
+    EXPECT_EQ(seletor.windowTitle(), L("Produtos Para Etiqueta"));
+    for (const auto& [nome, habilitado] : {std::pair{"8cm Largura x 5,5cm Altura = 2 Etiquetas MOD2", false},
+                                           std::pair{"21cm Largura x 29,7cm Altura = 65 Etiquetas", false},
+                                           std::pair{"8cm Largura x 5,5cm Altura = 2 Etiquetas MOD4", true}}) {
+        SCOPED_TRACE(nome);
+        modelo(nome);
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&, habilitado = habilitado](QWidget*) {
+                EXPECT_EQ(seletor.CurrencyEdit1->isEnabled(), habilitado);
+                EXPECT_EQ(seletor.CurrencyEdit2->isEnabled(), habilitado);
+                // Shown only: what the label prints is the product's own price.
+                EXPECT_TRUE(seletor.CurrencyEdit1->isReadOnly());
+            })
+            .clickButton(L("Cancelar"));
+        seletor.exec();
+    }
+    modelo("8cm Largura x 5,5cm Altura = 2 Etiquetas");
+    deixar(j.QProduto2, 104);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget*) {
+                Digitar(seletor.Edit1, L("101"));
+                EXPECT_EQ(seletor.DBLookupComboBox1->currentText(), L("CAFE TORRADO 500G"));
+                EXPECT_EQ(seletor.CurrencyEdit1->value(), rtl::Currency::fromCents(1549));
+                Escolher(seletor.DBLookupComboBox1, L("ARROZ TIPO 1 5KG"));
+                EXPECT_EQ(seletor.Edit1->text(), L("102"));
+                EXPECT_EQ(seletor.CurrencyEdit1->value(), rtl::Currency::fromCents(2190));
+                Digitar(seletor.Edit2, L("104"));
+                // Delete empties the lookup; leaving it empties the code and the price.
+                seletor.DBLookupComboBox2->setFocus();
+                QTest::keyClick(seletor.DBLookupComboBox2, Qt::Key_Delete);
+                QTest::keyClick(seletor.DBLookupComboBox2, Qt::Key_Tab);
+                EXPECT_TRUE(seletor.Edit2->text().isEmpty());
+                EXPECT_EQ(seletor.CurrencyEdit2->value(), rtl::Currency());
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    EXPECT_FALSE(j.cancelado);
+    EXPECT_EQ(produtoDe(j.QProduto1), 102);
+    EXPECT_EQ(produtoDe(j.QProduto2), 0);
+
+    // The next job offers the same choice again, read from the list as it is now.
+    {
+        ModalAnswerer denovo;
+        denovo.expect()
+            .run([&](QWidget*) {
+                EXPECT_EQ(seletor.Edit1->text(), L("102"));
+                EXPECT_EQ(seletor.DBLookupComboBox1->currentText(), L("ARROZ TIPO 1 5KG"));
+            })
+            .clickButton(L("Cancelar"));
+        seletor.exec();
+    }
+    {
+        ModalAnswerer vazio;
+        vazio.expect()
+            .run([&](QWidget*) {
+                EXPECT_TRUE(seletor.Edit1->text().isEmpty());
+                EXPECT_EQ(seletor.DBLookupComboBox1->currentIndex(), -1);
+            })
+            .clickButton(L("Cancelar"));
+        seletor.exec();
+    }
+}
+
+TEST_F(SeletoresTest, LogoTagsTakeTheAlternativeCodeAsReferenceOrTheDigitsOfTheDescription)
+{
+    TFImprimeEtiqueta& j = janela();
+    TFProdutosParaEtiqueta2x1ComLogo seletor(&j);
+    EXPECT_EQ(TFProdutosParaEtiqueta2x1ComLogo::ReferenciaDaDescricao(L("CAMISA 1020 AZ-3")), L("10203"));
+    EXPECT_EQ(TFProdutosParaEtiqueta2x1ComLogo::ReferenciaDaDescricao(L("CAMISA AZUL")), QString());
+
+    modelo("8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo");
+    j.ref2 = j.tamanho2 = L("velho");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget*) {
+                Digitar(seletor.edt1, L("CAM-10")); // exact, letter case included
+                EXPECT_FALSE(seletor.slotProduto(1).preenchido());
+                Digitar(seletor.edt1, L("cam-10"));
+                EXPECT_EQ(chave(seletor.DBLookupComboBox1).toInt(), CodCamisa);
+                PassarPor(seletor.DBLookupComboBox1);
+                EXPECT_EQ(seletor.edt1->text(), L("cam-10"));
+                Digitar(seletor.edttamanho1, L("G"));
+                Digitar(seletor.edttamanho2, L("M")); // a size without a product
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    EXPECT_EQ(produtoDe(j.QProduto1), CodCamisa);
+    EXPECT_EQ(j.ref1, L("cam-10"));
+    EXPECT_EQ(j.tamanho1, L("G"));
+    EXPECT_EQ(produtoDe(j.QProduto2), 0);
+    EXPECT_EQ(j.ref2, QString());
+    EXPECT_EQ(j.tamanho2, QString());
+
+    modelo("8cm Largura x 5,5cm Altura = 2 Etiquetas MOD3");
+    {
+        ModalAnswerer mod3;
+        mod3.expect()
+            .run([&](QWidget*) {
+                Digitar(seletor.edt1, L("105"));
+                PassarPor(seletor.DBLookupComboBox1);
+                EXPECT_EQ(seletor.edt1->text(), L("105"));
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    EXPECT_EQ(j.ref1, L("10203"));
+
+    modelo("8cm Largura x 5,5cm Altura = Logo Topo MOD 2");
+    {
+        ModalAnswerer semTamanho;
+        semTamanho.expect()
+            .run([&](QWidget*) {
+                EXPECT_FALSE(seletor.edttamanho1->isEnabled());
+                EXPECT_EQ(seletor.edttamanho1->text(), L("G")); // kept from the last OK
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    EXPECT_EQ(j.tamanho1, L("G"));
+}
+
+TEST_F(SeletoresTest, FourSlotPickerFindsBarcodePrefixesLiterallyAndKeepsTheSlotsFilter)
+{
+    TFImprimeEtiqueta& j = janela();
+    loja->configurar(QStringLiteral("pesquisarprodutoporcodigobarra"), true);
+    modelo("9,6cm Largura x 4,3cm Altura = 4 Etiquetas");
+    TFProdutosParaEtiqueta4x1 seletor(&j);
+    j.tamanho2 = j.tamanho4 = L("velho");
+    deixar(j.QProduto4, 101);
+
+    // The first row of the list whose barcode begins with 789, and how many rows do.
+    auto comPrefixo = [&](const QString& prefixo, int* quantas) {
+        int primeiro = 0;
+        *quantas = 0;
+        db::Query& lista = *seletor.QListaProdutos;
+        for (int i = 0; i < lista.recordCount(); ++i) {
+            const QString cb = lista.valueAt(i, lista.fieldByName(QStringLiteral("codigobarra")).column()).toString();
+            if (cb.startsWith(prefixo)) {
+                ++*quantas;
+                if (!primeiro)
+                    primeiro = lista.valueAt(i, lista.fieldByName(QStringLiteral("codproduto")).column()).toInt();
+            }
+        }
+        return primeiro;
+    };
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget*) {
+                const struct {
+                    const char* digitado;
+                    int produto;
+                } casos[] = {{"12%", CodCamisa}, {"78%", 0}, {"789'", 0}, {"103", 103}, {"_", 0}};
+                for (const auto& c : casos) {
+                    SCOPED_TRACE(c.digitado);
+                    Digitar(seletor.edt1, L(c.digitado));
+                    EXPECT_EQ(chave(seletor.DBLookupComboBox1).toInt(), c.produto);
+                    // Nothing found: the lookup offers the whole list again.
+                    if (!c.produto) {
+                        EXPECT_EQ(seletor.DBLookupComboBox1->count(), seletor.QListaProdutos->recordCount());
+                    }
+                }
+                Digitar(seletor.edt1, L("7891234567895"));
+                Digitar(seletor.edttamanho1, L("P"));
+                Digitar(seletor.edt3, L("104"));
+                Digitar(seletor.edttamanho3, L("GG"));
+                Digitar(seletor.edttamanho4, L("M")); // a size without a product
+
+                int quantas = 0;
+                const int primeiro = comPrefixo(L("789"), &quantas);
+                EXPECT_EQ(quantas, 4);
+                Digitar(seletor.edt2, L("789"));
+                EXPECT_EQ(chave(seletor.DBLookupComboBox2).toInt(), primeiro);
+                EXPECT_EQ(seletor.DBLookupComboBox2->count(), quantas);
+                // Each slot has its own filter: the others are not touched.
+                EXPECT_EQ(seletor.DBLookupComboBox1->count(), 1);
+                EXPECT_EQ(seletor.DBLookupComboBox4->count(), seletor.QListaProdutos->recordCount());
+                Escolher(seletor.DBLookupComboBox2, L("ARROZ TIPO 1 5KG"));
+                QTest::keyClick(seletor.DBLookupComboBox2, Qt::Key_Delete);
+                EXPECT_FALSE(seletor.slotProduto(2).preenchido());
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    EXPECT_EQ(produtoDe(j.QProduto1), 101);
+    EXPECT_EQ(produtoDe(j.QProduto2), 0);
+    EXPECT_EQ(produtoDe(j.QProduto3), 104);
+    EXPECT_EQ(produtoDe(j.QProduto4), 0);
+    EXPECT_EQ(QStringList({j.tamanho1, j.tamanho2, j.tamanho3, j.tamanho4}),
+              QStringList({L("P"), QString(), L("GG"), QString()}));
+
+    // Entries and slot 2's filter stay for the next job; Cancel empties the entries, not the filter.
+    {
+        ModalAnswerer denovo;
+        denovo.expect()
+            .run([&](QWidget*) {
+                EXPECT_EQ(seletor.edt3->text(), L("104"));
+                EXPECT_EQ(seletor.DBLookupComboBox3->currentText(), L("SABONETE D'ERVA"));
+                EXPECT_EQ(seletor.edttamanho3->text(), L("GG"));
+                int quantas = 0;
+                comPrefixo(L("789"), &quantas);
+                EXPECT_EQ(seletor.DBLookupComboBox2->count(), quantas);
+            })
+            .clickButton(L("Cancelar"));
+        seletor.exec();
+    }
+    {
+        ModalAnswerer vazio;
+        vazio.expect()
+            .run([&](QWidget*) {
+                EXPECT_TRUE(seletor.edt3->text().isEmpty());
+                EXPECT_TRUE(seletor.edttamanho3->text().isEmpty());
+                EXPECT_FALSE(seletor.slotProduto(3).preenchido());
+                int quantas = 0;
+                comPrefixo(L("789"), &quantas);
+                EXPECT_EQ(seletor.DBLookupComboBox2->count(), quantas);
+            })
+            .clickButton(L("Cancelar"));
+        seletor.exec();
+    }
+
+    modelo("21cm Largura x 29,7cm Altura = 4 Etiq. MOD 1");
+    {
+        ModalAnswerer a4;
+        a4.expect()
+            .run([&](QWidget*) {
+                for (QLineEdit* w : {seletor.edttamanho1, seletor.edttamanho2, seletor.edttamanho3, seletor.edttamanho4})
+                    EXPECT_FALSE(w->isEnabled());
+            })
+            .clickButton(L("Cancelar"));
+        seletor.exec();
+    }
+}
+
+// ---- Two-slot picker with the logo on top ----
+
+TEST_F(SeletoresTest, LogoOnTopFindsByDescriptionAndHandsBackTheTypedBarcodeSizeAndReference)
+{
+    TFImprimeEtiqueta& j = janela();
+    TFProdutosParaEtiqueta2x1LogoTopo seletor(&j);
+    EXPECT_EQ(seletor.windowTitle(), L("Seleciona Produtos para Etiquetas"));
+    EXPECT_EQ(TFProdutosParaEtiqueta2x1LogoTopo::ReferenciaDaDescricao(L("BLUSA REF 12-40 M")), L("12-40"));
+    EXPECT_EQ(TFProdutosParaEtiqueta2x1LogoTopo::MesAno(QDate(2025, 7, 14)), L("7/2025"));
+    modelo("8cm Largura x 5,5cm Altura = 2 Etiquetas Logo Topo");
+    j.codigobarra2 = j.ref2 = j.tamanho2 = L("velho");
+    deixar(j.QProduto2, 101);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget*) {
+                EXPECT_TRUE(seletor.EdtCodigoBarra1->isEnabled());
+                EXPECT_FALSE(seletor.edtCor01->isEnabled());
+                EXPECT_FALSE(seletor.EdtMesAno1->isEnabled());
+                Digitar(seletor.edt1, L("cami"));
+                EXPECT_EQ(chave(seletor.DBLookupComboBox1).toInt(), CodCamisa);
+                EXPECT_EQ(seletor.EdtCodigoBarra1->text(), L("12%34"));
+                EXPECT_EQ(QApplication::focusWidget(), seletor.DBLookupComboBox1);
+                // Slot 2 searches something else; slot 1's code edit still shows slot 1's product.
+                Digitar(seletor.edt2, L("arroz"));
+                EXPECT_EQ(chave(seletor.DBLookupComboBox2).toInt(), 102);
+                PassarPor(seletor.DBLookupComboBox1);
+                EXPECT_EQ(seletor.edt1->text(), L("105"));
+                Digitar(seletor.edt2, L("10%")); // the % is a character: no description holds "10%" but one
+                EXPECT_EQ(chave(seletor.DBLookupComboBox2).toInt(), CodDesconto);
+                Digitar(seletor.edt2, L("nada disso"));
+                EXPECT_FALSE(seletor.slotProduto(2).preenchido());
+                Digitar(seletor.edttamanho1, L("M"));
+                Digitar(seletor.EdtCodigoBarra1, L("78a91234567895")); // only digits get in
+                EXPECT_EQ(seletor.EdtCodigoBarra1->text(), lojateste::BarrasCafe);
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    EXPECT_FALSE(j.cancelado);
+    EXPECT_EQ(produtoDe(j.QProduto1), CodCamisa);
+    EXPECT_EQ(j.QProdutoCBManual1->fieldByName(QStringLiteral("codigobarramanual")).asString(), lojateste::BarrasCafe);
+    EXPECT_EQ(j.codigobarra1, lojateste::BarrasCafe);
+    EXPECT_EQ(j.tamanho1, L("M"));
+    EXPECT_EQ(j.ref1, L("1020-3"));
+    EXPECT_EQ(produtoDe(j.QProduto2), 0);
+    EXPECT_EQ(produtoDe(j.QProdutoCBManual2), 0);
+    EXPECT_EQ(QStringList({j.codigobarra2, j.ref2, j.tamanho2}), QStringList({QString(), QString(), QString()}));
+}
+
+TEST_F(SeletoresTest, LogoOnTopOtherModelsFindByAlternativeCodeOrProductCode)
+{
+    TFImprimeEtiqueta& j = janela();
+    TFProdutosParaEtiqueta2x1LogoTopo seletor(&j);
+
+    modelo("8cm Largura x 5,5cm Altura = 2 Et. Logo Tp MOD 2");
+    j.tamanho1 = j.ref1 = L("velho");
+    {
+        ModalAnswerer mod2;
+        mod2.expect()
+            .run([&](QWidget*) {
+                EXPECT_FALSE(seletor.edttamanho1->isEnabled());
+                EXPECT_FALSE(seletor.EdtCodigoBarra1->isEnabled());
+                Digitar(seletor.edt1, L("BL%")); // wildcards are characters: no alternative code is "BL%"
+                EXPECT_FALSE(seletor.slotProduto(1).preenchido());
+                Digitar(seletor.edt1, L("bl-1240"));
+                EXPECT_EQ(chave(seletor.DBLookupComboBox1).toInt(), CodBlusa);
+                PassarPor(seletor.DBLookupComboBox1);
+                EXPECT_EQ(seletor.edt1->text(), L("106"));
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    EXPECT_EQ(produtoDe(j.QProduto1), CodBlusa);
+    EXPECT_EQ(j.tamanho1, L("velho")); // this model hands back the product only
+    EXPECT_EQ(j.ref1, L("velho"));
+
+    modelo("8cm Largura x 5,5cm Altura = 2 Et. Logo Tp MOD3");
+    {
+        ModalAnswerer mod3;
+        mod3.expect()
+            .run([&](QWidget*) {
+                const QString hoje = TFProdutosParaEtiqueta2x1LogoTopo::MesAno(QDate::currentDate());
+                EXPECT_EQ(seletor.EdtMesAno1->text(), hoje);
+                EXPECT_EQ(seletor.EdtMesAno2->text(), hoje);
+                EXPECT_TRUE(seletor.EdtMesAno1->isEnabled());
+                Digitar(seletor.edt1, L("106"));
+                Digitar(seletor.edttamanho1, L("G"));
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    EXPECT_EQ(j.mesano1, TFProdutosParaEtiqueta2x1LogoTopo::MesAno(QDate::currentDate()));
+    EXPECT_EQ(j.mesano2, QString());
+    EXPECT_EQ(j.QProduto1CodAltBarra->fieldByName(QStringLiteral("codigobarraalternativo")).asString(), L("BL-1240"));
+    EXPECT_EQ(j.ref1, L("12-40"));
+    EXPECT_EQ(j.tamanho1, L("G"));
+
+    modelo("10cm Largura x 8cm ALtura = 2 Etiq.");
+    {
+        ModalAnswerer dez;
+        dez.expect()
+            .run([&](QWidget*) {
+                EXPECT_TRUE(seletor.edtCor01->isEnabled());
+                EXPECT_TRUE(seletor.EdtCodigoBarra2->isEnabled());
+                EXPECT_TRUE(seletor.EdtMesAno1->text().isEmpty());
+                Digitar(seletor.edt1, L("101"));
+                EXPECT_EQ(QApplication::focusWidget(), seletor.DBLookupComboBox1);
+                Digitar(seletor.edt1, L("999")); // no such product: the slot is empty
+                EXPECT_FALSE(seletor.slotProduto(1).preenchido());
+                Digitar(seletor.edt1, L("101"));
+                PassarPor(seletor.DBLookupComboBox1);
+                EXPECT_EQ(seletor.EdtCodigoBarra1->text(), lojateste::BarrasCafe);
+                Digitar(seletor.edtCor01, L("AZUL"));
+            })
+            .clickButton(L("OK"));
+        seletor.exec();
+    }
+    EXPECT_EQ(j.cor01, L("AZUL"));
+    EXPECT_EQ(j.cor02, QString());
+    EXPECT_EQ(produtoDe(j.QProduto1), 101);
+}
+
+} // namespace
