@@ -189,7 +189,7 @@ void PartesDoTrabalho(benchmark::State& state)
             break;
         }
     }
-    state.SetLabel(state.range(0) == 0 ? "impressora" : state.range(0) == 1 ? "pdf" : "lp");
+    state.SetLabel(state.range(0) == 0 ? "impressora" : state.range(0) == 1 ? "pdf" : "cups");
 }
 BENCHMARK(PartesDoTrabalho)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
