@@ -1,7 +1,6 @@
 // Copies of the shop's default label (the 10 x 3 cm shelf label) from the print step to the printer's queue:
-// 100 copies to the recording sink and to the CUPS PDF queue; the same label sent copy by copy, one job each
-// (100 to the recording sink, 10 to the queue, which has to turn every job into a file); and one label from
-// the main window's "Imprimir" to the job in the queue. Needs the test servers (TEST_PG_*, TEST_CUPS_*:
+// 100 copies to the recording sink and to the CUPS PDF queue, the same label sent copy by copy for comparison,
+// one label from the main window's "Imprimir" to the job in the queue, and where that label's time goes. Needs the test servers (TEST_PG_*, TEST_CUPS_*:
 // scripts/servers start); the shop is loaded once by demo/carregar into database "bench_copias" and kept.
 #include "dispatch/BlocosGondola.h"
 #include "platform/report/Layout.h"
@@ -87,8 +86,10 @@ bool semFila(benchmark::State& state, bool cups)
     return false;
 }
 
-// The shelf block and its print step, 100 copies: one job of 100.
-void CemCopias(benchmark::State& state, bool cups)
+// Copies of the shelf label: through its block and print step (one job with the count), or prepared and sent
+// copy by copy, one job each, as before they were grouped (the queue gets 10 of those, since it turns every job
+// into a file).
+void Copias(benchmark::State& state, bool cups, bool umTrabalhoPorCopia)
 {
     if (semFila(state, cups))
         return;
@@ -96,63 +97,34 @@ void CemCopias(benchmark::State& state, bool cups)
     std::optional<report::ScopedJobRecorder> gravando;
     if (!cups)
         gravando.emplace(&gravador);
-    janela->LocalizarProduto(produto, QVariant());
-    for (auto _ : state) {
-        gravador.clear();
-        contextoDe(cups ? filaCups() : QStringLiteral("Argox"), 100);
-        BlocoGondola10x3(*janela);
-    }
-    if (!cups) {
-        state.counters["trabalhos"] = double(gravador.jobs().size());
-        state.counters["etiquetas"] = double(gravador.copiesPrinted());
-    }
-}
-void CemCopiasGravador(benchmark::State& state)
-{
-    CemCopias(state, false);
-}
-void CemCopiasFilaCups(benchmark::State& state)
-{
-    CemCopias(state, true);
-}
-BENCHMARK(CemCopiasGravador)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(CemCopiasFilaCups)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The same label prepared and sent copy by copy, one job each: what the copies cost before they were grouped.
-void UmTrabalhoPorCopia(benchmark::State& state, bool cups)
-{
-    if (semFila(state, cups))
-        return;
-    report::RecordingSink gravador;
-    std::optional<report::ScopedJobRecorder> gravando;
-    if (!cups)
-        gravando.emplace(&gravador);
+    const QString impressora = cups ? filaCups() : QStringLiteral("Argox");
+    const int copias = int(state.range(0));
     janela->LocalizarProduto(produto, QVariant());
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREAN13Gondola"));
-    R.printOptions().showDialog = false;
-    R.printOptions().printerName = cups ? filaCups() : QStringLiteral("Argox");
-    const int copias = int(state.range(0));
     for (auto _ : state) {
         gravador.clear();
+        if (!umTrabalhoPorCopia) {
+            contextoDe(impressora, copias);
+            BlocoGondola10x3(*janela);
+            continue;
+        }
+        R.printOptions().showDialog = false;
+        R.printOptions().printerName = impressora;
         for (int i = 0; i < copias; ++i) {
             R.setVariable(QStringLiteral("TipoPreco"), 0);
             R.prepare();
             R.print();
         }
     }
-    if (!cups)
+    if (!cups) {
         state.counters["trabalhos"] = double(gravador.jobs().size());
+        state.counters["etiquetas"] = double(gravador.copiesPrinted());
+    }
 }
-void UmTrabalhoPorCopiaGravador(benchmark::State& state)
-{
-    UmTrabalhoPorCopia(state, false);
-}
-void UmTrabalhoPorCopiaFilaCups(benchmark::State& state)
-{
-    UmTrabalhoPorCopia(state, true);
-}
-BENCHMARK(UmTrabalhoPorCopiaGravador)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(UmTrabalhoPorCopiaFilaCups)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Copias, umTrabalhoGravador, false, false)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(Copias, umTrabalhoFilaCups, true, false)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Copias, umPorCopiaGravador, false, true)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(Copias, umPorCopiaFilaCups, true, true)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One label from the main window's "Imprimir" (preamble, block chain, print step) to the job in the queue.
 void UmaEtiquetaDoImprimirAFila(benchmark::State& state)
