@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <cstring>
 #include <netdb.h>
 #include <poll.h>
 #include <pwd.h>
