@@ -20,18 +20,17 @@ int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const Opc
         }
         // A count below 1 prints nothing (a negative one would never reach 0), and none is endless.
         c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
-        while (c.QuantidadeImpressao > 0) {
-            if (opcoes.antesDeCadaCopia)
-                opcoes.antesDeCadaCopia(impressas + 1);
+        if (c.QuantidadeImpressao > 0) {
             if (opcoes.desligarDialogoNaImpressao)
                 R.printOptions().showDialog = false;
-            R.prepare();
             R.printOptions().printerName = c.ImpressoraImpressao;
-            R.print();
-            ++impressas;
-            if (opcoes.limparCamposNaImpressao)
-                janela.LimpaCampos();
-            --c.QuantidadeImpressao;
+            // Copies that print alike go as one job with their count: the printer feeds once, the queue
+            // holds one job. The count left goes down as each job is sent.
+            impressas = R.printCopies(c.QuantidadeImpressao, opcoes.antesDeCadaCopia, [&](int copias) {
+                c.QuantidadeImpressao -= copias;
+                if (opcoes.limparCamposNaImpressao)
+                    janela.LimpaCampos();
+            });
         }
     }
     if (c.TipoImpressaoAtual == VisualizarImpressao) {

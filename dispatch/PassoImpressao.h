@@ -1,6 +1,6 @@
 // The step that ends nearly every model block: in direct mode the copies (copies dialog, single printing or
-// the mobile request) and one prepare-and-print job per copy on the job's printer; in preview mode one
-// preview. Blocks that deviate say how through the options.
+// the mobile request) printed on the job's printer, copies that come out alike as one job with their count;
+// in preview mode one preview. Blocks that deviate say how through the options.
 #pragma once
 
 #include <functional>
@@ -13,9 +13,11 @@ class TFImprimeEtiqueta;
 struct OpcoesPassoImpressao {
     // False: the block has set `QuantidadeImpressao` itself (its own dialog); no copies are asked.
     bool perguntarCopias = true;
-    // Run before each copy is prepared (variables that change per copy), with the copy number from 1.
+    // Run before each copy is prepared (variables that change per copy), with the copy number from 1. Without
+    // it the layout is prepared once for all the copies; with it each copy is prepared and copies still alike
+    // share a job, so a copy may go to the printer after the next copy's hook has run.
     std::function<void(int copia)> antesDeCadaCopia;
-    // Clear the main window's search edits after each copy printed / after the preview.
+    // Clear the main window's search edits after each job printed / after the preview.
     bool limparCamposNaImpressao = true;
     bool limparCamposAposVisualizacao = true;
     // False: direct printing keeps the layout's own ShowDialog, so the print dialog opens before the job.

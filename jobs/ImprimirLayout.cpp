@@ -141,7 +141,6 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
 
     obterCopias(opcoes);
     int& contador = contadorCopias(opcoes);
-    int impressas = 0;
     if (opcoes.modoCopias == ModoCopias::CopiasDoLayout) {
         if (contador < 1)
             return 0;
@@ -153,19 +152,19 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
         limparPesquisa(opcoes);
         return contador;
     }
+    if (contador < 1)
+        return 0;
+    layout.printOptions().showDialog = false;
+    definirImpressora(layout, opcoes, trabalho.impressora);
+    // Copies that print alike go as one job with their count; the counter goes down as each job is sent.
     const int total = contador;
-    while (contador > 0) {
-        if (opcoes.antesDeCadaCopia)
-            opcoes.antesDeCadaCopia(impressas + 1, total);
-        layout.printOptions().showDialog = false;
-        layout.prepare();
-        definirImpressora(layout, opcoes, trabalho.impressora);
-        layout.print();
-        ++impressas;
-        --contador;
+    std::function<void(int)> antes;
+    if (opcoes.antesDeCadaCopia)
+        antes = [&opcoes, total](int copia) { opcoes.antesDeCadaCopia(copia, total); };
+    return layout.printCopies(total, antes, [&](int copias) {
+        contador -= copias;
         limparPesquisa(opcoes);
-    }
-    return impressas;
+    });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // How a label form prints a layout of its own without the dispatcher: settings source, model check, filling
-// the layout, then one preview, or a copy count and one prepare-and-print per copy on the configured printer
-// without any dialog. Each form passes the options that fit it.
+// the layout, then one preview, or a copy count printed on the configured printer without any dialog, copies
+// that come out alike as one job with their count. Each form passes the options that fit it.
 #pragma once
 
 #include <QString>

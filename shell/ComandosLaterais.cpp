@@ -284,14 +284,14 @@ void ImprimirTresEtiquetas3x2(TFImprimeEtiqueta& janela)
     R.printOptions().showDialog = false;
     R.printOptions().copies = 1;
     R.printOptions().printerName = ConfiguracaoTexto(QStringLiteral("impressoraetiqueta3carreiras"));
-    R.prepare();
     const bool visualizar = ConfiguracaoTexto(QStringLiteral("tipoimpressao")) == VisualizarImpressao;
-    for (int linha = 0; linha < linhas; ++linha) {
-        if (visualizar)
-            R.showPreview();
-        else
-            R.print();
+    if (!visualizar) {
+        // Every row prints alike: one job with the rows as its copies.
+        R.printCopies(linhas);
+        return;
     }
+    for (int linha = 0; linha < linhas; ++linha)
+        R.showPreview();
 }
 
 std::optional<int> QuantidadeDigitada(const QString& texto)

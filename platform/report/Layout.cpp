@@ -9,6 +9,9 @@
 
 #include <QLoggingCategory>
 #include <QMutex>
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace report {
 
@@ -420,13 +423,67 @@ void Layout::ensurePrepared()
 bool Layout::print()
 {
     ensurePrepared();
-    if (m_options.copies < 1)
+    return printPrepared(m_prepared, m_options.copies);
+}
+
+bool Layout::printPrepared(const std::shared_ptr<const PreparedReport>& pages, int copies)
+{
+    if (copies < 1)
         return false;
+    PrintOptions options = m_options;
+    options.copies = copies;
     if (PrintSink* s = sink()) {
-        s->deliver(PrintJob{JobKind::Print, m_def.name, m_options, m_prepared});
+        s->deliver(PrintJob{JobKind::Print, m_def.name, options, pages});
         return true;
     }
-    return PrinterOutput::print(*m_prepared, m_options);
+    return PrinterOutput::print(*pages, options);
+}
+
+int Layout::printCopies(int copies, const std::function<void(int)>& beforeEachCopy,
+                        const std::function<void(int)>& afterEachJob)
+{
+    if (copies < 1)
+        return 0;
+    int sent = 0;
+    std::shared_ptr<const PreparedReport> pending;
+    int pendingCopies = 0;
+    auto send = [&] {
+        if (!pending)
+            return;
+        const std::shared_ptr<const PreparedReport> pages = std::exchange(pending, nullptr);
+        const int n = std::exchange(pendingCopies, 0);
+        // The layout's own count per copy, as print() gives each one; never past what an int holds.
+        const qint64 total = qint64(n) * m_options.copies;
+        printPrepared(pages, int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+        sent += n;
+        if (afterEachJob)
+            afterEachJob(n);
+    };
+    try {
+        if (!beforeEachCopy) {
+            prepare();
+            pending = m_prepared;
+            pendingCopies = copies;
+        }
+        for (int copy = 1; beforeEachCopy && copy <= copies; ++copy) {
+            beforeEachCopy(copy);
+            prepare();
+            if (pending && samePages(*pending, *m_prepared)) {
+                ++pendingCopies;
+                continue;
+            }
+            send();
+            pending = m_prepared;
+            pendingCopies = 1;
+        }
+        send();
+    } catch (...) {
+        // What was prepared before the failure prints, as it would have copy by copy; an error of that
+        // job is the one that goes on, since it came first.
+        send();
+        throw;
+    }
+    return sent;
 }
 
 void Layout::showPreview()

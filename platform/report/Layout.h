@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,15 @@ public:
     // False when nothing was printed: copies below 1, or the print dialog cancelled.
     // Throws report::Error for an unknown printer.
     bool print();
+    // Prints `copies` copies of the layout in as few jobs as its pages allow. Without `beforeEachCopy` it is
+    // prepared once and sent as one job. With it, the hook runs before each copy is prepared (copy number
+    // from 1) and consecutive copies whose pages come out alike go as one job; a copy that differs starts
+    // the next job, in order. Each job carries its copies times the copies option, as printing each copy
+    // with print() would. `afterEachJob` gets the copies of each job once it is sent (also when the print
+    // dialog was cancelled). When a copy fails, the copies before it are still sent, then the error goes on.
+    // Returns the copies sent; a count below 1 prepares and sends nothing.
+    int printCopies(int copies, const std::function<void(int copy)>& beforeEachCopy = {},
+                    const std::function<void(int copies)>& afterEachJob = {});
     // Prepares afresh and shows the modal print preview.
     void showPreview();
     // The prepared pages (preparing first when needed) as a PDF file, or one page as an image at `dpi`.
@@ -81,6 +91,7 @@ private:
                      PreparedReport& out);
     PrintSink* sink() const;
     void ensurePrepared();
+    bool printPrepared(const std::shared_ptr<const PreparedReport>& pages, int copies);
 
     LayoutDefinition m_def;
     Variables m_variables;

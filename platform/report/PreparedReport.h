@@ -59,4 +59,8 @@ struct PreparedReport {
     QStringList problems;
 };
 
+// Whether two results print alike: the same pages with the same items, drawn the same way. Copies that
+// compare equal may go to the printer as one job.
+bool samePages(const PreparedReport& a, const PreparedReport& b);
+
 } // namespace report

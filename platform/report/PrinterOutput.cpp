@@ -1,5 +1,6 @@
 #include "platform/report/PrinterOutput.h"
 
+#include "platform/report/CupsIpp.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportError.h"
 
@@ -176,13 +177,17 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
 void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerName, int copies, const QString& title,
                                  const QSizeF& pageMm)
 {
+    // The media is the label itself; nothing may scale the page to another paper.
+    const QString customMedia = QStringLiteral("Custom.%1x%2mm")
+                                    .arg(QString::number(pageMm.width(), 'f', 2), QString::number(pageMm.height(), 'f', 2));
+    // Straight to the server when it is a plain local one; lp otherwise (it also knows logins and encryption).
+    if (submitPdfOverIpp(CupsJobRequest{printerName, title, copies, customMedia}, pdf))
+        return;
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/etiqueta-XXXXXX.pdf"));
     if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
         throw Error(QStringLiteral("Não foi possível preparar a impressão em \"%1\".").arg(printerName));
     file.close();
-    // The media is the label itself; nothing may scale the page to another paper.
-    const QString media = QStringLiteral("media=Custom.%1x%2mm")
-                              .arg(QString::number(pageMm.width(), 'f', 2), QString::number(pageMm.height(), 'f', 2));
+    const QString media = QStringLiteral("media=") + customMedia;
     QProcess lp;
     lp.setProcessChannelMode(QProcess::MergedChannels);
     lp.start(QStringLiteral("lp"),

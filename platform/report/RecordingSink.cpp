@@ -10,6 +10,15 @@ const RecordedObject* RecordedPage::find(const QString& name) const
     return nullptr;
 }
 
+int RecordingSink::copiesPrinted() const
+{
+    int total = 0;
+    for (const RecordedJob& j : m_jobs)
+        if (j.kind == JobKind::Print)
+            total += j.copies;
+    return total;
+}
+
 void RecordingSink::deliver(const PrintJob& job)
 {
     RecordedJob r;

@@ -1,5 +1,5 @@
 // A sink that keeps what each job would have printed: layout, printer, copies and, per page, every object's
-// final text, barcode data and rectangle.
+// final text, barcode data and rectangle. One job of 100 copies is one record with copies 100.
 #pragma once
 
 #include "platform/report/PrintSink.h"
@@ -40,6 +40,8 @@ class RecordingSink : public PrintSink {
 public:
     void deliver(const PrintJob& job) override;
     const std::vector<RecordedJob>& jobs() const { return m_jobs; }
+    // The copies of every print job recorded, added up (previews not counted).
+    int copiesPrinted() const;
     void clear() { m_jobs.clear(); }
 
 private:

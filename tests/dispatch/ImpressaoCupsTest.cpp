@@ -1,5 +1,6 @@
 // The 6,5 x 1 cm label printed from the main window's "Imprimir" through CUPS to the PDF queue: the page has
-// the layout's size, the product's texts where the layout puts them and a barcode zbar reads back.
+// the layout's size, the product's texts where the layout puts them and a barcode zbar reads back; copies of
+// the default label go as one job.
 #include "dispatch/BotoesImpressao.h"
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/LayoutRegistry.h"
@@ -197,6 +198,72 @@ TEST(ImpressaoCups, ButcherLabelWithItsProductDataArrivesWithReadableBarcode)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << " in " << texto.toStdString();
     EXPECT_EQ(reporttest::decode(reporttest::pdfPageImage(pdf, 300)),
               QStringList{QStringLiteral("EAN-13:") + lojateste::BarrasCafe});
+    if (!HasFailure())
+        QFile::remove(pdf);
+}
+
+
+// 50 copies of the shop's default label reach the queue as one job of 50, whose pages decode; copy by copy they
+// were 50 jobs.
+TEST(ImpressaoCups, CopiesOfTheDefaultModelArriveAsOneJob)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
+    qputenv("CUPS_SERVER", fila.server.toUtf8());
+    // The queue's page log has a line per job with its copies ("... total 50 ..."), when the servers are ours.
+    const QString servidores = qEnvironmentVariable("ETIQUETA_SERVERS_DIR");
+    if (servidores.isEmpty())
+        GTEST_SKIP() << "sem a pasta dos servidores de teste (ETIQUETA_SERVERS_DIR)";
+    const QString titulo = QStringLiteral("frxREAN13Gondola");
+    auto linhasDoLog = [&] {
+        QStringList linhas;
+        QFile log(servidores + QStringLiteral("/cups/log/page_log"));
+        if (log.open(QIODevice::ReadOnly))
+            for (const QString& l : QString::fromUtf8(log.readAll()).split(u'\n'))
+                if (l.contains(u' ' + titulo + u' '))
+                    linhas << l;
+        return linhas;
+    };
+    const qsizetype jaNoLog = linhasDoLog().size();
+
+    Loja loja(QStringLiteral("dispatch_cups_copias"));
+    loja.configurar(QStringLiteral("modelo"), ModeloPadrao);
+    loja.configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+    loja.configurar(QStringLiteral("selecaoimpressora"), fila.queue);
+    loja.configurar(QStringLiteral("impressaounica"), false);
+    loja.configurar(QStringLiteral("etiquetacomfundopreto"), false);
+    loja.imprimirDeVerdade();
+    ASSERT_TRUE(loja.irPara(lojateste::CodCafe));
+
+    const QSet<QString> antes = pdfs(fila.outputDir);
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect()
+            .expectName(QStringLiteral("FQtdEtiqueta"))
+            .typeText(QStringLiteral("50"))
+            .clickButton(QStringLiteral("OK"));
+        loja.janela().BitBtn2Click();
+        EXPECT_TRUE(dialogos.done());
+    }
+    const QString pdf = esperarPdf(fila.outputDir, antes, titulo);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    // The queue writes the job's label once (the copies are the printer's to make).
+    EXPECT_GT(reporttest::pdfPageCount(pdf), 0);
+    EXPECT_EQ(reporttest::decode(reporttest::pdfPageImage(pdf, 300)),
+              QStringList{QStringLiteral("EAN-13:") + lojateste::BarrasCafe});
+
+    // Other print tests may send this layout meanwhile: look for this job's line, one job of 50.
+    QElapsedTimer relogio;
+    relogio.start();
+    QStringList novas;
+    while (relogio.elapsed() < 15000) {
+        novas = linhasDoLog().mid(jaNoLog);
+        if (!novas.filter(QStringLiteral(" total 50 ")).isEmpty())
+            break;
+        QThread::msleep(200);
+    }
+    EXPECT_EQ(novas.filter(QStringLiteral(" total 50 ")).size(), 1) << novas.join(u'\n').toStdString();
     if (!HasFailure())
         QFile::remove(pdf);
 }

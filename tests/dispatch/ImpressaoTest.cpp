@@ -1,6 +1,7 @@
 // The print road on the real main window over a small shop: the print buttons and the scan fill the print
-// context and reach the dispatcher, the standard print step asks for copies and prints one job per copy on
-// the configured printer (or previews), and the 6,5 x 1 cm label carries the product's texts and barcode.
+// context and reach the dispatcher, the standard print step asks for copies and prints them on the configured
+// printer, copies that come out alike as one job (or previews), and the 6,5 x 1 cm label carries the product's
+// texts and barcode.
 #include "dispatch/BotoesImpressao.h"
 #include "dispatch/CatalogoModelos.h"
 #include "dispatch/Imprimir.h"
@@ -166,19 +167,23 @@ TEST_F(ImpressaoTest, VanishedProductSaysSoAndPrintsNothing)
     EXPECT_TRUE(trabalhos().empty());
 }
 
-TEST_F(ImpressaoTest, FirstModelPrintsOneJobPerCopyOnTheConfiguredPrinter)
+TEST_F(ImpressaoTest, FirstModelPrintsTheCopiesAsOneJobOnTheConfiguredPrinter)
 {
     ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
     janela().Edit4->setText(QStringLiteral("CAFE"));
     ModalAnswerer dialogos;
     dialogos.expect()
         .expectName(QStringLiteral("FQtdEtiqueta"))
-        .typeText(QStringLiteral("3"))
+        .typeText(QStringLiteral("100"))
         .clickButton(QStringLiteral("OK"));
     janela().BitBtn2Click();
     ASSERT_TRUE(dialogos.done());
 
-    ASSERT_EQ(trabalhos().size(), 3u);
+    // Nothing on the label changes from one copy to the next: one job of 100, not 100 jobs.
+    ASSERT_EQ(trabalhos().size(), 1u);
+    EXPECT_EQ(trabalhos().front().copies, 100);
+    // The layout's own count is left as it was, for the next job and the preview.
+    EXPECT_EQ(report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frx65x1")).printOptions().copies, 1);
     for (const report::RecordedJob& job : trabalhos()) {
         EXPECT_EQ(job.kind, report::JobKind::Print);
         EXPECT_EQ(job.layoutName, QStringLiteral("frx65x1"));
@@ -274,6 +279,85 @@ TEST_F(ImpressaoTest, CopiesBelowOneOrCancelledPrintNothingAndKeepTheSearch)
     EXPECT_TRUE(trabalhos().empty());
 }
 
+// A block that changes the label per copy: the same labels as copy by copy, in order, copies that still come
+// out alike sharing a job; the count left goes down job by job. The layout's own count multiplies each job, as
+// it did each copy.
+TEST_F(ImpressaoTest, PerCopyChangesGroupOnlyAlikeCopies)
+{
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    report::Layout& R = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxEtiqueta3x2Acougue"));
+    const struct {
+        QStringList datas; // what the block sets before each copy
+        int copiasDoLayout;
+        QStringList trabalhos; // date x copies of each job
+    } casos[] = {
+        {{"01/03/2025", "02/03/2025", "03/03/2025"}, 1, {"01/03/2025x1", "02/03/2025x1", "03/03/2025x1"}},
+        {{"01/03/2025", "01/03/2025", "02/03/2025", "01/03/2025"}, 1, {"01/03/2025x2", "02/03/2025x1", "01/03/2025x1"}},
+        {{"01/03/2025", "01/03/2025", "01/03/2025"}, 1, {"01/03/2025x3"}},
+        {{"01/03/2025", "01/03/2025", "02/03/2025"}, 2, {"01/03/2025x4", "02/03/2025x2"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.trabalhos.join(u' ').toStdString());
+        loja->gravador().clear();
+        R.printOptions().copies = caso.copiasDoLayout;
+        ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
+        ContextoImpressao.ImpressoraImpressao = QStringLiteral("Termica-Caixa");
+        ContextoImpressao.QuantidadeImpressao = int(caso.datas.size());
+        OpcoesPassoImpressao opcoes;
+        opcoes.perguntarCopias = false;
+        QList<int> restantes; // the count left as each copy is prepared
+        opcoes.antesDeCadaCopia = [&](int copia) {
+            restantes << ContextoImpressao.QuantidadeImpressao;
+            R.setVariable(QStringLiteral("datavalidade1"), caso.datas.at(copia - 1));
+        };
+        EXPECT_EQ(PassoImpressaoPadrao(janela(), R, opcoes), caso.datas.size());
+        QStringList impressos;
+        for (const report::RecordedJob& job : trabalhos()) {
+            EXPECT_EQ(job.printerName, QStringLiteral("Termica-Caixa"));
+            impressos << job.pages.front().find(QStringLiteral("MemoEmbalagem1"))->text.mid(13) + u'x' +
+                             QString::number(job.copies);
+        }
+        EXPECT_EQ(impressos, caso.trabalhos);
+        EXPECT_EQ(restantes.first(), caso.datas.size());
+        EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
+        EXPECT_EQ(R.printOptions().copies, caso.copiasDoLayout);
+    }
+    R.printOptions().copies = 1;
+
+    // A copy that fails: the copies before it print, then the error goes on; the count keeps what was not sent.
+    loja->gravador().clear();
+    ContextoImpressao.QuantidadeImpressao = 5;
+    OpcoesPassoImpressao falha;
+    falha.perguntarCopias = false;
+    falha.antesDeCadaCopia = [&](int copia) {
+        if (copia == 3)
+            throw std::runtime_error("falhou");
+        R.setVariable(QStringLiteral("datavalidade1"), QStringLiteral("01/03/2025"));
+    };
+    EXPECT_THROW(PassoImpressaoPadrao(janela(), R, falha), std::runtime_error);
+    ASSERT_EQ(trabalhos().size(), 1u);
+    EXPECT_EQ(trabalhos().front().copies, 2);
+    EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 3);
+}
+
+// Direct printing that keeps the print dialog opens it once, offering all the copies.
+TEST_F(ImpressaoTest, DirectPrintingWithTheDialogAsksOnceForAllTheCopies)
+{
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    report::Layout& R = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frx65x1"));
+    R.printOptions().showDialog = true;
+    ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
+    ContextoImpressao.ImpressoraImpressao = QStringLiteral("Termica-Caixa");
+    ContextoImpressao.QuantidadeImpressao = 4;
+    OpcoesPassoImpressao opcoes;
+    opcoes.perguntarCopias = false;
+    opcoes.desligarDialogoNaImpressao = false;
+    EXPECT_EQ(PassoImpressaoPadrao(janela(), R, opcoes), 4);
+    ASSERT_EQ(trabalhos().size(), 1u);
+    EXPECT_TRUE(trabalhos().front().showDialog);
+    EXPECT_EQ(trabalhos().front().copies, 4);
+}
+
 TEST(LimitarCopias, BelowOneIsNothingAndHugeIsCut)
 {
     const std::pair<int, int> casos[] = {{INT_MIN, 0}, {-3, 0},       {0, 0},         {1, 1},
@@ -326,13 +410,14 @@ TEST_F(ImpressaoTest, ScanPrintsOnceInDirectMode)
     janela().Edit3Exit();
     ASSERT_TRUE(dialogos.done());
 
-    ASSERT_EQ(trabalhos().size(), 2u);
+    ASSERT_EQ(trabalhos().size(), 1u);
+    EXPECT_EQ(trabalhos().front().copies, 2);
     EXPECT_EQ(trabalhos().front().pages.front().find(QStringLiteral("BarCode1"))->barcodeData, lojateste::BarrasCafe);
     EXPECT_EQ(ContextoImpressao.TamanhoCodigoBarras, 13);
     // The edit is empty after the job, so leaving it again prints nothing more.
     EXPECT_TRUE(janela().Edit3->text().isEmpty());
     janela().Edit3Exit();
-    EXPECT_EQ(trabalhos().size(), 2u);
+    EXPECT_EQ(trabalhos().size(), 1u);
 }
 
 TEST_F(ImpressaoTest, ScanOutsideDirectModeOrByAlternativeCodeOnlyFindsTheProduct)

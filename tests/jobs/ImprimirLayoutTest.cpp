@@ -1,5 +1,6 @@
-// The label print routine of the self-printing forms: the model check and its question, preview or one job
-// per copy on the configured printer, the printer rules, and a failure turned into the form's message.
+// The label print routine of the self-printing forms: the model check and its question, preview or the copies
+// on the configured printer (alike ones as one job), the printer rules, and a failure turned into the form's
+// message.
 #include "jobs/ImprimirLayout.h"
 #include "platform/report/Layout.h"
 #include "platform/vcl/Forms.h"
@@ -59,30 +60,44 @@ protected:
 
 } // namespace
 
-TEST_F(ImprimirLayoutTest, PrintsOncePerCopyOnTheConfiguredPrinterWithoutAnyDialog)
+TEST_F(ImprimirLayoutTest, PrintsTheCopiesOnTheConfiguredPrinterWithoutAnyDialog)
 {
-    OpcoesImprimirLayout o = avulsa();
-    QStringList vistos;
-    o.antesDeCadaCopia = [&](int copia, int total) { vistos << QStringLiteral("%1/%2").arg(copia).arg(total); };
-    o.limparPesquisa = true;
-    loja->janela().Edit4->setText(QStringLiteral("SABONETE"));
-    ModalAnswerer dialogos;
-    dialogos.expect()
-        .expectName(QStringLiteral("FQtdEtiqueta"))
-        .typeText(QStringLiteral("3"))
-        .clickButton(QStringLiteral("OK"));
-    EXPECT_EQ(ImprimirLayout(*layout, o), 3);
-    EXPECT_EQ(vistos, (QStringList{"1/3", "2/3", "3/3"}));
-    ASSERT_EQ(trabalhos().size(), 3u);
-    for (const report::RecordedJob& job : trabalhos()) {
-        EXPECT_EQ(job.kind, report::JobKind::Print);
-        EXPECT_EQ(job.printerName, QStringLiteral("Termica-Balcao"));
-        EXPECT_FALSE(job.showDialog);
-        // A product name with an apostrophe prints as it stands.
-        EXPECT_EQ(job.pages.front().find(QStringLiteral("MemoDescricao"))->text, QStringLiteral("SABONETE D'ERVA"));
+    // A per-copy hook that leaves the label as it is: the copies are one job of three. One that numbers the
+    // copies on the label: a job each, in order.
+    for (const bool numerar : {false, true}) {
+        SCOPED_TRACE(numerar ? "numbered" : "alike");
+        loja->gravador().clear();
+        OpcoesImprimirLayout o = avulsa();
+        QStringList vistos;
+        o.antesDeCadaCopia = [&](int copia, int total) {
+            vistos << QStringLiteral("%1/%2").arg(copia).arg(total);
+            if (numerar)
+                layout->object(QStringLiteral("MemoCodigo")).setText(vistos.last());
+        };
+        o.limparPesquisa = true;
+        loja->janela().Edit4->setText(QStringLiteral("SABONETE"));
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .expectName(QStringLiteral("FQtdEtiqueta"))
+            .typeText(QStringLiteral("3"))
+            .clickButton(QStringLiteral("OK"));
+        EXPECT_EQ(ImprimirLayout(*layout, o), 3);
+        EXPECT_EQ(vistos, (QStringList{"1/3", "2/3", "3/3"}));
+        ASSERT_EQ(trabalhos().size(), numerar ? 3u : 1u);
+        QStringList contadores;
+        for (const report::RecordedJob& job : trabalhos()) {
+            EXPECT_EQ(job.kind, report::JobKind::Print);
+            EXPECT_EQ(job.copies, numerar ? 1 : 3);
+            EXPECT_EQ(job.printerName, QStringLiteral("Termica-Balcao"));
+            EXPECT_FALSE(job.showDialog);
+            // A product name with an apostrophe prints as it stands.
+            EXPECT_EQ(job.pages.front().find(QStringLiteral("MemoDescricao"))->text, QStringLiteral("SABONETE D'ERVA"));
+            contadores << job.pages.front().find(QStringLiteral("MemoCodigo"))->text;
+        }
+        EXPECT_EQ(contadores, numerar ? vistos : QStringList{QStringLiteral("Cód.: 104")});
+        EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
+        EXPECT_TRUE(loja->janela().Edit4->text().isEmpty());
     }
-    EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
-    EXPECT_TRUE(loja->janela().Edit4->text().isEmpty());
 }
 
 TEST_F(ImprimirLayoutTest, AModelNotConfiguredIsRefusedWithTheQuestion)

@@ -150,14 +150,14 @@ TEST_F(JanelaFilaMobileTest, EachRequestPrintsItsOwnButtonAndCopiesOldestFirst)
     tick();
     for (qint64 p : pedidos)
         EXPECT_TRUE(impresso(p)) << p;
-    const QString corpo = QStringLiteral("frx65x1@Termica-Caixax1");
-    const QString oferta = QStringLiteral("frx65x1@Termica-Ofertasx1");
-    EXPECT_EQ(resumo(), QStringList({corpo, corpo, oferta, oferta, oferta,
-                                     QStringLiteral("frxReportBlackFriday@Termica-Ofertasx4"), oferta, corpo,
+    // Each request's copies are one job with their count.
+    EXPECT_EQ(resumo(), QStringList({QStringLiteral("frx65x1@Termica-Caixax2"), QStringLiteral("frx65x1@Termica-Ofertasx3"),
+                                     QStringLiteral("frxReportBlackFriday@Termica-Ofertasx4"),
+                                     QStringLiteral("frx65x1@Termica-Ofertasx1"), QStringLiteral("frx65x1@Termica-Caixax1"),
                                      // far above the copies limit: cut to it
                                      QStringLiteral("frxReportBlackFriday@Termica-Ofertasx9999")}));
     EXPECT_EQ(descricaoImpressa(0), QStringLiteral("CAFE TORRADO 500G"));
-    EXPECT_EQ(descricaoImpressa(2), QStringLiteral("ARROZ TIPO 1 5KG"));
+    EXPECT_EQ(descricaoImpressa(1), QStringLiteral("ARROZ TIPO 1 5KG"));
     estacaoReposta();
 }
 
@@ -211,8 +211,7 @@ TEST_F(JanelaFilaMobileTest, BlackBackgroundIsEachRequestsOwnAnswer)
     tick();
     EXPECT_EQ(resumo(), QStringList({QStringLiteral("frxREAN13GondolaMOD2@Termica-Caixax1"),
                                      QStringLiteral("frxREAN13Gondola@Termica-Caixax1"),
-                                     QStringLiteral("frxREAN13GondolaMOD2@Termica-Caixax1"),
-                                     QStringLiteral("frxREAN13GondolaMOD2@Termica-Caixax1")}));
+                                     QStringLiteral("frxREAN13GondolaMOD2@Termica-Caixax2")}));
     estacaoReposta();
 }
 

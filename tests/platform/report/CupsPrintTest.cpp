@@ -1,5 +1,6 @@
 // A label printed through CUPS to the PDF queue arrives at the exact page size with its texts and a barcode
-// that decodes where the layout puts it; an unknown printer is refused with the message and prints nothing.
+// that decodes where the layout puts it; an unknown printer or an absent server is refused with a message and
+// prints nothing.
 #include "ReportTestTools.h"
 
 #include "platform/report/LayoutRegistry.h"
@@ -112,6 +113,28 @@ TEST_F(CupsPrint, UnknownPrinterIsAnErrorAndNothingPrints)
     // An empty printer name with the dialog off is refused too: never the system's default.
     gondola->printOptions().printerName.clear();
     EXPECT_THROW(gondola->print(), Error);
+
+    // Handed to CUPS without the check before (a queue removed meanwhile), CUPS's own refusal says the same.
+    const PreparedReport& pages = gondola->prepare();
+    try {
+        PrinterOutput::submitToCups(PrinterOutput::pdfBytes(pages), QStringLiteral("Zebra-Inexistente"), 1,
+                                    gondola->name(), pages.pages.front().sizeMm);
+        FAIL() << "CUPS must refuse an unknown queue";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), PrinterOutput::unknownPrinterMessage(QStringLiteral("Zebra-Inexistente")));
+    }
+    // No server where the settings say: the job is not lost silently (lp is tried, then the error).
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "127.0.0.1:1");
+    try {
+        PrinterOutput::submitToCups(PrinterOutput::pdfBytes(pages), m_queue.queue, 1, gondola->name(),
+                                    pages.pages.front().sizeMm);
+        ADD_FAILURE() << "a job to a server that is not there must fail";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível imprimir em \"%1\"").arg(m_queue.queue)))
+            << e.what();
+    }
+    qputenv("CUPS_SERVER", server);
     QThread::msleep(1500);
     EXPECT_EQ(pdfs(), before);
 }

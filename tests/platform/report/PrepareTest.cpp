@@ -253,3 +253,89 @@ TEST(Prepare, PicturesFromFilesAndTheirErrors)
     picture.setPictureFile(QString());
     EXPECT_TRUE(picture.picture().isNull());
 }
+
+// Copies printed in as few jobs as the pages allow: one job without a per-copy hook; with one, each copy
+// prepared and consecutive copies whose pages print alike together, whatever the hook touched.
+TEST(Prepare, CopiesGoAsFewJobsAsThePagesAllow)
+{
+    auto layout = reporttest::layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "Copias",
+        "variables": {"v": ""}, "pages": [{"width": 40, "height": 20, "bands": [{"kind": "page", "objects": [
+        {"type": "text", "name": "T", "left": 0, "top": 0, "width": 40, "height": 6, "text": "[v]"},
+        {"type": "barcode", "name": "B", "left": 0, "top": 6, "width": 30, "height": 10, "symbology": "ean13",
+         "data": "7891234567895"},
+        {"type": "picture", "name": "P", "left": 32, "top": 6, "width": 8, "height": 8}]}]}]})");
+    RecordingSink sink;
+    layout->setSink(&sink);
+    layout->printOptions().showDialog = false;
+    LayoutObject& texto = layout->object(QStringLiteral("T"));
+    LayoutObject& barras = layout->object(QStringLiteral("B"));
+    LayoutObject& figura = layout->object(QStringLiteral("P"));
+    QImage branca(4, 4, QImage::Format_RGB32);
+    branca.fill(Qt::white);
+    QImage preta = branca;
+    preta.fill(Qt::black);
+    auto tamanhos = [&] {
+        QList<int> out;
+        for (const RecordedJob& j : sink.jobs())
+            out << j.copies;
+        return out;
+    };
+
+    // Nothing changes per copy: prepared once, one job of them all; the layout's own count stays.
+    layout->setVariable(QStringLiteral("v"), QStringLiteral("A"));
+    EXPECT_EQ(layout->printCopies(100), 100);
+    EXPECT_EQ(tamanhos(), QList<int>{100});
+    EXPECT_EQ(layout->printOptions().copies, 1);
+
+    // Copies 1 and 2 alike, 3 different, 4 back to the first: three jobs, in order.
+    const struct {
+        const char* muda;
+        std::function<void(bool)> aplicar; // false: as copy 1; true: the change
+    } casos[] = {
+        {"text", [&](bool m) { layout->setVariable(QStringLiteral("v"), m ? QStringLiteral("B") : QStringLiteral("A")); }},
+        {"barcode data", [&](bool m) { barras.setBarcodeData(m ? QStringLiteral("7896004000015") : QStringLiteral("7891234567895"));
+         }},
+        {"visibility", [&](bool m) { texto.setVisible(!m); }},
+        {"font size", [&](bool m) { texto.setFontSize(m ? 14 : 10); }},
+        {"position", [&](bool m) { texto.setLeft(Distance::mm(m ? 1 : 0)); }},
+        // The same picture loaded afresh each copy (another image object, same pixels) still prints alike.
+        {"picture", [&](bool m) { figura.setPicture(m ? preta : branca.copy()); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.muda);
+        sink.clear();
+        QList<int> porTrabalho;
+        const int enviadas = layout->printCopies(
+            4, [&](int copia) { caso.aplicar(copia == 3); }, [&](int copias) { porTrabalho << copias; });
+        EXPECT_EQ(enviadas, 4);
+        EXPECT_EQ(tamanhos(), (QList<int>{2, 1, 1}));
+        EXPECT_EQ(porTrabalho, (QList<int>{2, 1, 1}));
+        caso.aplicar(false);
+    }
+
+    // The layout's own count multiplies each job, as it did each copy printed alone.
+    sink.clear();
+    layout->printOptions().copies = 3;
+    EXPECT_EQ(layout->printCopies(2, [](int) {}), 2);
+    EXPECT_EQ(tamanhos(), QList<int>{6});
+    layout->printOptions().copies = 1;
+
+    // Below one copy nothing is prepared or sent.
+    sink.clear();
+    for (int n : {0, -1}) {
+        bool chamado = false;
+        EXPECT_EQ(layout->printCopies(n, [&](int) { chamado = true; }), 0);
+        EXPECT_FALSE(chamado);
+    }
+    EXPECT_TRUE(sink.jobs().empty());
+
+    // A copy that fails: the copies prepared before it are sent, then the error goes on.
+    EXPECT_THROW(layout->printCopies(5,
+                                     [&](int copia) {
+                                         if (copia == 3)
+                                             throw Error(QStringLiteral("falhou"));
+                                     }),
+                 Error);
+    EXPECT_EQ(tamanhos(), QList<int>{2});
+    layout->setSink(nullptr);
+}

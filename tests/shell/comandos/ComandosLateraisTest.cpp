@@ -253,11 +253,12 @@ TEST_F(ComandosLaterais, OneOffLabelWithANewDescriptionByModeAndSinglePrinting)
         bool unica;
         const char* quantidade; // typed at the quantity box; nullptr: no box expected
         int trabalhos;
+        int etiquetas; // copies printed over the jobs
     };
     const Caso casos[] = {
-        {"direct, two typed", ImpressaoDireta, false, "2", 2},
-        {"direct, single printing", ImpressaoDireta, true, nullptr, 1},
-        {"preview", VisualizarImpressao, false, nullptr, 1},
+        {"direct, two typed", ImpressaoDireta, false, "2", 1, 2},
+        {"direct, single printing", ImpressaoDireta, true, nullptr, 1, 1},
+        {"preview", VisualizarImpressao, false, nullptr, 1, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -283,6 +284,7 @@ TEST_F(ComandosLaterais, OneOffLabelWithANewDescriptionByModeAndSinglePrinting)
         }
 
         ASSERT_EQ(int(trabalhos().size()), c.trabalhos);
+        EXPECT_EQ(loja->gravador().copiesPrinted(), c.etiquetas);
         for (const report::RecordedJob& job : trabalhos()) {
             EXPECT_EQ(job.layoutName, QStringLiteral("frxAvulsaGondola"));
             EXPECT_EQ(job.kind, c.modo == ImpressaoDireta ? report::JobKind::Print : report::JobKind::Preview);
@@ -357,8 +359,10 @@ TEST_F(ComandosLaterais, TypedQuantitiesAreCheckedWhereTheyAreTyped)
                 EXPECT_TRUE(trabalhos().empty());
                 continue;
             }
+            // One job, its copies the rows (three labels to a row at "Imp. 02") or the labels.
             const int esperados = imp02 ? LinhasDeTresEtiquetas(c.etiquetas) : c.etiquetas;
-            EXPECT_EQ(int(trabalhos().size()), esperados);
+            EXPECT_EQ(int(trabalhos().size()), 1);
+            EXPECT_EQ(loja->gravador().copiesPrinted(), esperados);
         }
     }
     EXPECT_EQ(LinhasDeTresEtiquetas(9999), 3333);
@@ -391,9 +395,12 @@ TEST_F(ComandosLaterais, ThreeAcrossRowsByCountWithAndWithoutPriceOnTheSecondPri
         EXPECT_EQ(dialogos.shown().at(1).text, QStringLiteral("Você deseja Imprimir Sem Preço?"));
         EXPECT_EQ(ContextoImpressao.RespostaMensagem, c.semPreco ? vcl::IDYES : vcl::IDNO);
 
-        ASSERT_EQ(int(trabalhos().size()), c.linhas);
+        // Printed, the rows are one job with their count; previewed, one preview per row.
+        const bool direta = c.modo == ImpressaoDireta;
+        ASSERT_EQ(int(trabalhos().size()), direta ? 1 : c.linhas);
+        EXPECT_EQ(loja->gravador().copiesPrinted(), direta ? c.linhas : 0);
         for (const report::RecordedJob& job : trabalhos()) {
-            EXPECT_EQ(job.kind, c.modo == ImpressaoDireta ? report::JobKind::Print : report::JobKind::Preview);
+            EXPECT_EQ(job.kind, direta ? report::JobKind::Print : report::JobKind::Preview);
             EXPECT_EQ(job.layoutName, c.semPreco ? QStringLiteral("frx03Etiquetas3X2CM")
                                                  : QStringLiteral("frx03Etiquetas3x2cmComPreco"));
             EXPECT_EQ(job.printerName, impressora3Carreiras);
@@ -422,13 +429,14 @@ TEST_F(ComandosLaterais, ReducedShelfLabelWithTheSettingsModePrinterAndCopies)
         bool unica;
         const char* copias; // typed at the copies dialog; "" = its Cancel; nullptr = no dialog
         int trabalhos;
-        bool limpa; // the search edits cleared
+        int etiquetas; // copies printed over the jobs
+        bool limpa;    // the search edits cleared
     };
     const Caso casos[] = {
-        {"direct, single printing", ImpressaoDireta, true, nullptr, 1, true},
-        {"direct, copies dialog", ImpressaoDireta, false, "2", 2, true},
-        {"direct, copies dialog cancelled", ImpressaoDireta, false, "", 0, false},
-        {"preview", VisualizarImpressao, false, nullptr, 1, false},
+        {"direct, single printing", ImpressaoDireta, true, nullptr, 1, 1, true},
+        {"direct, copies dialog", ImpressaoDireta, false, "2", 1, 2, true},
+        {"direct, copies dialog cancelled", ImpressaoDireta, false, "", 0, 0, false},
+        {"preview", VisualizarImpressao, false, nullptr, 1, 0, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -450,6 +458,7 @@ TEST_F(ComandosLaterais, ReducedShelfLabelWithTheSettingsModePrinterAndCopies)
         janela().EtiquetaReduzida1->trigger();
         ASSERT_TRUE(dialogos.done());
         ASSERT_EQ(int(trabalhos().size()), c.trabalhos);
+        EXPECT_EQ(loja->gravador().copiesPrinted(), c.etiquetas);
         for (const report::RecordedJob& job : trabalhos()) {
             EXPECT_EQ(job.layoutName, QStringLiteral("frxREtiquetaGondolaReduzida"));
             EXPECT_EQ(job.kind, c.modo == ImpressaoDireta ? report::JobKind::Print : report::JobKind::Preview);

@@ -1,0 +1,191 @@
+// Copies of the shop's default label (the 10 x 3 cm shelf label) from the print step to the printer's queue:
+// 100 copies to the recording sink and to the CUPS PDF queue, the same label sent copy by copy for comparison,
+// one label from the main window's "Imprimir" to the job in the queue, and where that label's time goes. Needs the test servers (TEST_PG_*, TEST_CUPS_*:
+// scripts/servers start); the shop is loaded once by demo/carregar into database "bench_copias" and kept.
+#include "dispatch/BlocosGondola.h"
+#include "platform/report/Layout.h"
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/RecordingSink.h"
+#include "platform/vcl/Forms.h"
+#include "shell/AtualizacaoBanco.h"
+#include "shell/ConfiguracaoEtiqueta.h"
+#include "shell/ContextoAplicacao.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <optional>
+
+namespace {
+
+ContextoAplicacao* contexto = nullptr;
+TFImprimeEtiqueta* janela = nullptr;
+qint64 produto = 0;
+
+QString filaCups()
+{
+    return qEnvironmentVariable("TEST_CUPS_PDF_QUEUE");
+}
+
+bool prepararLoja()
+{
+    const QString banco = QStringLiteral("bench_copias");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral(ETIQUETA_SOURCE_DIR "/demo/carregar"), "--host", qEnvironmentVariable("TEST_PG_HOST"),
+             "--port", qEnvironmentVariable("TEST_PG_PORT"), "--user", qEnvironmentVariable("TEST_PG_USER"),
+             "--password-env", "TEST_PG_PASSWORD", "--banco", banco, "--produtos", "400", "--gerador",
+             QStringLiteral(ETIQUETA_BINARY_DIR "/demo/gerar-demo")});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return false;
+    db::ConnectionSettings s;
+    s.host = qEnvironmentVariable("TEST_PG_HOST");
+    s.port = qEnvironmentVariableIntValue("TEST_PG_PORT");
+    s.user = qEnvironmentVariable("TEST_PG_USER");
+    s.password = qEnvironmentVariable("TEST_PG_PASSWORD");
+    s.database = banco;
+    db::Connection& c = contexto->ZConnection1;
+    c.setSettings(s);
+    c.open();
+    if (AtualizarBancoDeDados(c, AtualizacoesPrograma()).situacao == ResultadoAtualizacao::Situacao::Falhou)
+        return false;
+    // The default model in direct mode with single printing: no dialog; the print step takes the count left.
+    c.execute(QStringLiteral("update imprimeetiqueta set modelo = :m, tipoimpressao = :t, impressaounica = true, "
+                             "etiquetacomfundopreto = false, naoimprimirprodutoetiquetapromocao = false"),
+              {{QStringLiteral("m"), ModeloPadrao}, {QStringLiteral("t"), ImpressaoDireta}});
+    AbrirConfiguracaoEtiqueta(contexto->tabimprimeetiqueta);
+    contexto->definirConectado(true);
+    // A priced product with an EAN-13 and no promotion: no question before the label.
+    produto = c.selectValue(QStringLiteral("select p.codproduto from produto p join codigobarra c on c.codproduto = "
+                                           "p.codproduto where length(c.codigobarra) = 13 and p.preco > 0 and not "
+                                           "coalesce(p.promocao, false) order by p.codproduto limit 1"))
+                  .toLongLong();
+    return produto > 0;
+}
+
+void contextoDe(const QString& impressora, int copias)
+{
+    TContextoImpressao& c = ContextoImpressao;
+    c.ModeloImpressao = ModeloPadrao;
+    c.TipoImpressaoAtual = ImpressaoDireta;
+    c.ImpressoraImpressao = impressora;
+    c.QuantidadeImpressao = copias;
+}
+
+bool semFila(benchmark::State& state, bool cups)
+{
+    if (cups && filaCups().isEmpty()) {
+        state.SkipWithError("sem fila CUPS (TEST_CUPS_*)");
+        return true;
+    }
+    return false;
+}
+
+// Copies of the shelf label: through its block and print step (one job with the count), or prepared and sent
+// copy by copy, one job each, as before they were grouped (the queue gets 10 of those, since it turns every job
+// into a file).
+void Copias(benchmark::State& state, bool cups, bool umTrabalhoPorCopia)
+{
+    if (semFila(state, cups))
+        return;
+    report::RecordingSink gravador;
+    std::optional<report::ScopedJobRecorder> gravando;
+    if (!cups)
+        gravando.emplace(&gravador);
+    const QString impressora = cups ? filaCups() : QStringLiteral("Argox");
+    const int copias = int(state.range(0));
+    janela->LocalizarProduto(produto, QVariant());
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREAN13Gondola"));
+    for (auto _ : state) {
+        gravador.clear();
+        if (!umTrabalhoPorCopia) {
+            contextoDe(impressora, copias);
+            BlocoGondola10x3(*janela);
+            continue;
+        }
+        R.printOptions().showDialog = false;
+        R.printOptions().printerName = impressora;
+        for (int i = 0; i < copias; ++i) {
+            R.setVariable(QStringLiteral("TipoPreco"), 0);
+            R.prepare();
+            R.print();
+        }
+    }
+    if (!cups) {
+        state.counters["trabalhos"] = double(gravador.jobs().size());
+        state.counters["etiquetas"] = double(gravador.copiesPrinted());
+    }
+}
+BENCHMARK_CAPTURE(Copias, umTrabalhoGravador, false, false)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(Copias, umTrabalhoFilaCups, true, false)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Copias, umPorCopiaGravador, false, true)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(Copias, umPorCopiaFilaCups, true, true)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One label from the main window's "Imprimir" (preamble, block chain, print step) to the job in the queue.
+void UmaEtiquetaDoImprimirAFila(benchmark::State& state)
+{
+    if (semFila(state, true))
+        return;
+    janela->LocalizarProduto(produto, QVariant());
+    for (auto _ : state) {
+        contextoDe(filaCups(), 0);
+        janela->Imprimir(13);
+    }
+}
+BENCHMARK(UmaEtiquetaDoImprimirAFila)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Where one label's time goes on its way to the queue: the printer check, the PDF, and handing it to CUPS.
+void PartesDoTrabalho(benchmark::State& state)
+{
+    if (semFila(state, true))
+        return;
+    janela->LocalizarProduto(produto, QVariant());
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREAN13Gondola"));
+    const report::PreparedReport& pronto = R.prepare();
+    const QByteArray pdf = report::PrinterOutput::pdfBytes(pronto);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            report::PrinterOutput::requirePrinter(filaCups());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(report::PrinterOutput::pdfBytes(pronto).size());
+            break;
+        case 2:
+            report::PrinterOutput::submitToCups(pdf, filaCups(), 1, R.name(), pronto.pages.front().sizeMm);
+            break;
+        }
+    }
+    state.SetLabel(state.range(0) == 0 ? "impressora" : state.range(0) == 1 ? "pdf" : "cups");
+}
+BENCHMARK(PartesDoTrabalho)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // CUPS reads its server once, at the first call.
+    if (qEnvironmentVariableIsSet("TEST_CUPS_SERVER"))
+        qputenv("CUPS_SERVER", qgetenv("TEST_CUPS_SERVER"));
+    QApplication app(argc, argv);
+    ContextoAplicacao c;
+    contexto = &c;
+    if (!qEnvironmentVariableIsSet("TEST_PG_HOST") || !prepararLoja()) {
+        fprintf(stderr, "servidor PostgreSQL de teste indisponível (TEST_PG_*)\n");
+        return 1;
+    }
+    TFImprimeEtiqueta j(contexto);
+    janela = &j;
+    vcl::bindFormVariable(FImprimeEtiqueta, janela);
+    janela->AbrirListaProdutos();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
