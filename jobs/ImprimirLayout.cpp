@@ -157,7 +157,7 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
     while (contador > 0) {
         if (opcoes.antesDeCadaCopia)
             opcoes.antesDeCadaCopia(impressas + 1, total);
-        layout.printOptions().showDialog = false;
+        layout.printOptions().showDialog = opcoes.dialogoNaImpressao;
         layout.prepare();
         definirImpressora(layout, opcoes, trabalho.impressora);
         layout.print();

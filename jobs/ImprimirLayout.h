@@ -56,6 +56,8 @@ struct OpcoesImprimirLayout {
     int* contadorProprio = nullptr; // the form's counter, written by the copies dialog instead of the context
     ModoCopias modoCopias = ModoCopias::Repetir;
     DefinirImpressora definirImpressora = DefinirImpressora::Sempre;
+    // Each direct copy goes through the print dialog, with the job's printer preselected.
+    bool dialogoNaImpressao = false;
     // Fills variables and pictures (before the model check).
     std::function<void(report::Layout&)> preencher;
     // Before each copy is prepared: copy number (1, 2 ...) and total.
