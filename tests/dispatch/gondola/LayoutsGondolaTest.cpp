@@ -7,6 +7,7 @@
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PageRenderer.h"
 #include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Servers.h"
 
 #include <gtest/gtest.h>
@@ -129,29 +130,6 @@ int TamanhoDoLayout(const report::Layout& layout)
                 }
             }
     return 0;
-}
-
-// Whether the text is whole in its box at the size it was prepared with (the engine's own measure).
-bool TextoCabe(const report::PreparedItem& item)
-{
-    static const QImage device = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
-        img.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
-        return img;
-    }();
-    QFont f(item.font.family);
-    f.setPointSizeF(item.font.size);
-    f.setBold(item.font.bold);
-    f.setItalic(item.font.italic);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    const double k = 600 / 25.4;
-    const QSizeF box(item.rectMm.width() * k, item.rectMm.height() * k);
-    const QFontMetricsF fm(f, const_cast<QImage*>(&device));
-    const QRectF need =
-        fm.boundingRect(QRectF(0, 0, box.width(), 1e6),
-                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
-    return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
 }
 
 QString Zbar(const QString& png)
@@ -320,7 +298,7 @@ TEST_F(LayoutsGondolaTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
             for (const report::PreparedItem& item : pg.items) {
                 const QRectF pagina(QPointF(0, 0), pg.sizeMm);
                 if (item.kind == report::ObjectKind::Text && !item.text.isEmpty()) {
-                    EXPECT_TRUE(TextoCabe(item))
+                    EXPECT_TRUE(reporttest::textFits(item))
                         << item.name.toStdString() << " '" << item.text.toStdString() << "' at " << item.font.size;
                     const bool descricao = item.name.contains(QRegularExpression(QStringLiteral("^Memo\\d$")));
                     if (TodoTextoLegivel(layout) || (TiraPequena(layout) && descricao)) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -165,6 +166,28 @@ QImage cropMm(const QImage& image, double dpi, const QRectF& mm)
 {
     const double k = dpi / 25.4;
     return image.copy(QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k).toRect());
+}
+
+bool textFits(const report::PreparedItem& item)
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
+        return img;
+    }();
+    QFont f(item.font.family);
+    f.setPointSizeF(item.font.size);
+    f.setBold(item.font.bold);
+    f.setItalic(item.font.italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    const double k = 600 / 25.4;
+    const QSizeF box(item.rectMm.width() * k, item.rectMm.height() * k);
+    const QFontMetricsF fm(f, const_cast<QImage*>(&device));
+    const QRectF need =
+        fm.boundingRect(QRectF(0, 0, box.width(), 1e6),
+                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
+    return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
 }
 
 } // namespace reporttest

@@ -45,4 +45,7 @@ double inkAgreement(const QImage& image, const QImage& other);
 // Part of an image given in millimetres.
 QImage cropMm(const QImage& image, double dpi, const QRectF& mm);
 
+// Whether a prepared text is whole in its box at the size it was prepared with (the engine's own measure).
+bool textFits(const report::PreparedItem& item);
+
 } // namespace reporttest
