@@ -170,6 +170,16 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
 
 } // namespace
 
+OpcoesImprimirLayout OpcoesDoContexto(OrigemCopias copias)
+{
+    OpcoesImprimirLayout o;
+    o.origem = OrigemConfiguracao::Contexto;
+    o.testeModo = TesteModo::DiretaOuVisualiza;
+    o.dialogoNaVisualizacao = true;
+    o.origemCopias = copias;
+    return o;
+}
+
 ConfiguracaoTrabalho LerConfiguracaoTrabalho(OrigemConfiguracao origem)
 {
     switch (origem) {

@@ -66,6 +66,10 @@ struct OpcoesImprimirLayout {
     bool erroDeImpressao = false; // a failure becomes "Erro ao tentar imprimir etiqueta!"
 };
 
+// The options of a form that prints with the print context the dispatcher left: "Impressão Direta" prints,
+// "Visualizar Impressão" previews with the print dialog on, any other mode prints nothing.
+OpcoesImprimirLayout OpcoesDoContexto(OrigemCopias copias);
+
 // What the source gives (empty for Nenhuma).
 ConfiguracaoTrabalho LerConfiguracaoTrabalho(OrigemConfiguracao origem);
 

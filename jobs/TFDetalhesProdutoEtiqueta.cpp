@@ -208,11 +208,7 @@ void TFDetalhesProdutoEtiqueta::Btn_QtdEtOkClick()
     const QString preco = TextoPrecoCampoLivre(CurrencyEdit1->value());
     const QString codigo = Edit2->text().trimmed();
 
-    OpcoesImprimirLayout opcoes;
-    opcoes.origem = OrigemConfiguracao::Contexto;
-    opcoes.testeModo = TesteModo::DiretaOuVisualiza;
-    opcoes.dialogoNaVisualizacao = true;
-    opcoes.origemCopias = OrigemCopias::DialogoSalvoUnica;
+    OpcoesImprimirLayout opcoes = OpcoesDoContexto(OrigemCopias::DialogoSalvoUnica);
     opcoes.preencher = [&](report::Layout& R) {
         R.setVariable(QStringLiteral("emitente"), emitente);
         R.setVariable(QStringLiteral("produto"), produto);

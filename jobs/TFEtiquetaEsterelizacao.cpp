@@ -135,11 +135,7 @@ void TFEtiquetaEsterelizacao::DBGrid7DblClick()
 void TFEtiquetaEsterelizacao::btnImprimirClick()
 {
     int copias = 0; // one job; the print dialog may ask for more
-    OpcoesImprimirLayout opcoes;
-    opcoes.origem = OrigemConfiguracao::Contexto;
-    opcoes.testeModo = TesteModo::DiretaOuVisualiza;
-    opcoes.dialogoNaVisualizacao = true;
-    opcoes.origemCopias = OrigemCopias::Uma;
+    OpcoesImprimirLayout opcoes = OpcoesDoContexto(OrigemCopias::Uma);
     opcoes.contadorProprio = &copias;
     opcoes.dialogoNaImpressao = true;
     opcoes.preencher = [this](report::Layout& R) {

@@ -75,6 +75,16 @@ TextosEtiquetaLote MontarTextosEtiquetaLote(const DadosEtiquetaLote& d)
     return t;
 }
 
+void PreencherEtiquetaLote(report::Layout& layout, const TextosEtiquetaLote& textos, const QImage& logo)
+{
+    layout.setVariable(QStringLiteral("cliente"), textos.cliente);
+    layout.setVariable(QStringLiteral("produto"), textos.produto);
+    layout.setVariable(QStringLiteral("quantidade"), textos.quantidade);
+    layout.setVariable(QStringLiteral("lote"), textos.lote);
+    layout.setVariable(QStringLiteral("validade"), textos.validade);
+    layout.object(QStringLiteral("Picture1")).setPicture(logo);
+}
+
 TFInformacoesLoteProdutoEtiqueta::TFInformacoesLoteProdutoEtiqueta(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(new Ui::TFInformacoesLoteProdutoEtiqueta)
@@ -141,6 +151,7 @@ void TFInformacoesLoteProdutoEtiqueta::FormShow()
     DateEdit2->clearDate();
     Image1->clear();
     diretorioimagem.clear();
+    logo_ = QImage();
     DBLookupComboBox1->setFocus();
 }
 
@@ -170,6 +181,7 @@ void TFInformacoesLoteProdutoEtiqueta::BitBtn3Click()
         return;
     }
     diretorioimagem = QFileInfo(arquivo).absoluteFilePath();
+    logo_ = imagem;
     pastaUltimoLogo_ = QFileInfo(arquivo).absolutePath();
     Image1->setPixmap(QPixmap::fromImage(imagem).scaled(Image1->contentsRect().size(), Qt::KeepAspectRatio,
                                                         Qt::SmoothTransformation));
@@ -194,20 +206,8 @@ void TFInformacoesLoteProdutoEtiqueta::Btn_QtdEtOkClick()
     }
     const TextosEtiquetaLote textos = MontarTextosEtiquetaLote(dados);
 
-    OpcoesImprimirLayout opcoes;
-    opcoes.origem = OrigemConfiguracao::Contexto;
-    opcoes.testeModo = TesteModo::DiretaOuVisualiza;
-    opcoes.dialogoNaVisualizacao = true;
-    opcoes.origemCopias = OrigemCopias::DialogoSalvoUnica;
-    opcoes.preencher = [&](report::Layout& R) {
-        R.setVariable(QStringLiteral("cliente"), textos.cliente);
-        R.setVariable(QStringLiteral("produto"), textos.produto);
-        R.setVariable(QStringLiteral("quantidade"), textos.quantidade);
-        R.setVariable(QStringLiteral("lote"), textos.lote);
-        R.setVariable(QStringLiteral("validade"), textos.validade);
-        // No logo: an empty picture, never the previous label's.
-        R.object(QStringLiteral("Picture1")).setPictureFile(diretorioimagem);
-    };
+    OpcoesImprimirLayout opcoes = OpcoesDoContexto(OrigemCopias::DialogoSalvoUnica);
+    opcoes.preencher = [&](report::Layout& R) { PreencherEtiquetaLote(R, textos, logo_); };
     ImprimirLayout(TDMModelosEtiqueta::Layout(QStringLiteral("frxREtiquetaLoteProdutoMOD1")), opcoes);
 }
 

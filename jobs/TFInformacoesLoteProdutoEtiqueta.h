@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QImage>
 #include <QString>
 
 class QLabel;
@@ -14,6 +15,9 @@ class TDBLookupComboBoxC;
 class TEnterTabC;
 namespace db {
 class Query;
+}
+namespace report {
+class Layout;
 }
 namespace vcl {
 class DateEdit;
@@ -44,6 +48,9 @@ struct DadosEtiquetaLote {
 };
 
 TextosEtiquetaLote MontarTextosEtiquetaLote(const DadosEtiquetaLote& dados);
+// Sets the five variables and the logo of `frxREtiquetaLoteProdutoMOD1` (a null logo: an empty picture, never
+// the previous label's).
+void PreencherEtiquetaLote(report::Layout& layout, const TextosEtiquetaLote& textos, const QImage& logo);
 
 class TFInformacoesLoteProdutoEtiqueta : public QDialog {
     Q_OBJECT
@@ -80,6 +87,7 @@ protected:
 
 private:
     QString pastaUltimoLogo_;
+    QImage logo_; // the chosen logo as read when chosen: the label prints what the dialog showed
 };
 
 extern TFInformacoesLoteProdutoEtiqueta* FInformacoesLoteProdutoEtiqueta;

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -27,23 +26,14 @@ void PrepararERenderizarEtiqueta(benchmark::State& state, report::Layout& layout
 
 void BM_EtiquetaLote(benchmark::State& state)
 {
-    QTemporaryDir pasta;
-    const QString logo = pasta.filePath(QStringLiteral("logo.png"));
-    QImage imagem(400, 460, QImage::Format_RGB32);
-    imagem.fill(Qt::darkGreen);
-    imagem.save(logo);
+    QImage logo(400, 460, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
     report::Layout& R = report::layout(QStringLiteral("TDMModelosEtiqueta"), QStringLiteral("frxREtiquetaLoteProdutoMOD1"));
     DadosEtiquetaLote dados{7, QStringLiteral("CLINICA VETERINARIA SAO FRANCISCO DE ASSIS LTDA"), 42,
                             QStringLiteral("SERINGA DESCARTAVEL 10ML COM AGULHA 25X7"), QStringLiteral("100 UN"),
                             QStringLiteral("L2026-0457"), QDate(2027, 5, 31)};
     PrepararERenderizarEtiqueta(state, R, [&] {
-        const TextosEtiquetaLote t = MontarTextosEtiquetaLote(dados);
-        R.setVariable(QStringLiteral("cliente"), t.cliente);
-        R.setVariable(QStringLiteral("produto"), t.produto);
-        R.setVariable(QStringLiteral("quantidade"), t.quantidade);
-        R.setVariable(QStringLiteral("lote"), t.lote);
-        R.setVariable(QStringLiteral("validade"), t.validade);
-        R.object(QStringLiteral("Picture1")).setPictureFile(logo);
+        PreencherEtiquetaLote(R, MontarTextosEtiquetaLote(dados), logo);
     });
 }
 
