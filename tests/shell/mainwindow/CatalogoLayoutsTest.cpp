@@ -29,8 +29,9 @@ TEST(CatalogoLayouts, UmaLinhaPorLayoutDeCadaDono)
         // A layout with a page has both sides; one without a page reads nothing. A label filled only from
         // variables (lot, sterilisation) reads no dataset either.
         EXPECT_EQ(l.largura > 0, l.altura > 0) << qPrintable(l.nome);
-        if (l.largura == 0)
+        if (l.largura == 0) {
             EXPECT_TRUE(l.datasets.isEmpty()) << qPrintable(l.nome);
+        }
     }
     EXPECT_EQ(daJanela, 273);
     EXPECT_EQ(dosModelos, 58);
