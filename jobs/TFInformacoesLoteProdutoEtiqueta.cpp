@@ -176,8 +176,7 @@ void TFInformacoesLoteProdutoEtiqueta::BitBtn3Click()
     QImageReader leitor(arquivo);
     const QImage imagem = leitor.read();
     if (imagem.isNull()) {
-        vcl::showMessage(QStringLiteral("Não foi possível abrir a imagem \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(arquivo), leitor.errorString()));
+        vcl::showMessage(QStringLiteral("Não foi possível abrir a imagem \"%1\".").arg(QDir::toNativeSeparators(arquivo)));
         return;
     }
     diretorioimagem = QFileInfo(arquivo).absoluteFilePath();
