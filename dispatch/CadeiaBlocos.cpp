@@ -2,6 +2,7 @@
 #include "dispatch/BlocosAcougue.h"
 #include "dispatch/BlocosEscolha.h"
 #include "dispatch/BlocosGondola.h"
+#include "dispatch/BlocosLoteEsterilizacao.h"
 #include "dispatch/BlocosModelos.h"
 #include "dispatch/BlocosSeletores.h"
 #include "dispatch/Imprimir.h"
@@ -17,6 +18,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosAcougue())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosSeletores())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosLoteEsterilizacao())
             b.insert(posicao, bloco);
         return b;
     }();

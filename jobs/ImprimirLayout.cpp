@@ -154,7 +154,7 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
     }
     if (contador < 1)
         return 0;
-    layout.printOptions().showDialog = false;
+    layout.printOptions().showDialog = opcoes.dialogoNaImpressao;
     definirImpressora(layout, opcoes, trabalho.impressora);
     // Copies that print alike go as one job with their count; the counter goes down as each job is sent.
     const int total = contador;
@@ -168,6 +168,16 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
 }
 
 } // namespace
+
+OpcoesImprimirLayout OpcoesDoContexto(OrigemCopias copias)
+{
+    OpcoesImprimirLayout o;
+    o.origem = OrigemConfiguracao::Contexto;
+    o.testeModo = TesteModo::DiretaOuVisualiza;
+    o.dialogoNaVisualizacao = true;
+    o.origemCopias = copias;
+    return o;
+}
 
 ConfiguracaoTrabalho LerConfiguracaoTrabalho(OrigemConfiguracao origem)
 {

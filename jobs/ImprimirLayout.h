@@ -56,6 +56,8 @@ struct OpcoesImprimirLayout {
     int* contadorProprio = nullptr; // the form's counter, written by the copies dialog instead of the context
     ModoCopias modoCopias = ModoCopias::Repetir;
     DefinirImpressora definirImpressora = DefinirImpressora::Sempre;
+    // Each direct copy goes through the print dialog, with the job's printer preselected.
+    bool dialogoNaImpressao = false;
     // Fills variables and pictures (before the model check).
     std::function<void(report::Layout&)> preencher;
     // Before each copy is prepared: copy number (1, 2 ...) and total.
@@ -63,6 +65,10 @@ struct OpcoesImprimirLayout {
     bool limparPesquisa = false;  // the main window's LimpaCampos after each print and after the preview
     bool erroDeImpressao = false; // a failure becomes "Erro ao tentar imprimir etiqueta!"
 };
+
+// The options of a form that prints with the print context the dispatcher left: "Impressão Direta" prints,
+// "Visualizar Impressão" previews with the print dialog on, any other mode prints nothing.
+OpcoesImprimirLayout OpcoesDoContexto(OrigemCopias copias);
 
 // What the source gives (empty for Nenhuma).
 ConfiguracaoTrabalho LerConfiguracaoTrabalho(OrigemConfiguracao origem);

@@ -12,6 +12,9 @@
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
+#include "jobs/TFDetalhesProdutoEtiqueta.h"
+#include "jobs/TFEtiquetaEsterelizacao.h"
+#include "jobs/TFInformacoesLoteProdutoEtiqueta.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -71,6 +74,20 @@ void criarFSelecionaGradeProdutoEtiqueta(QWidget* principal)
 {
     vcl::bindFormVariable(FSelecionaGradeProdutoEtiqueta,
                           new TFSelecionaGradeProdutoEtiqueta(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+
+// The self-printing label forms read the main window's product and print context; they live with it.
+void criarFInformacoesLoteProdutoEtiqueta(QWidget* principal)
+{
+    vcl::bindFormVariable(FInformacoesLoteProdutoEtiqueta, new TFInformacoesLoteProdutoEtiqueta(principal));
+}
+void criarFDetalhesProdutoEtiqueta(QWidget* principal)
+{
+    vcl::bindFormVariable(FDetalhesProdutoEtiqueta, new TFDetalhesProdutoEtiqueta(principal));
+}
+void criarFEtiquetaEsterelizacao(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaEsterelizacao, new TFEtiquetaEsterelizacao(principal));
 }
 
 // The model catalogue reads the main window's connection; it lives as long as the main window.
@@ -141,8 +158,8 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {45, "TFPecasParaEtiqueta", nullptr},
         {46, "TFProdutosParaEtiquetaA4ComPeso", nullptr},
         {47, "TFProdutosA4MOD4", nullptr},
-        {48, "TFInformacoesLoteProdutoEtiqueta", nullptr},
-        {49, "TFDetalhesProdutoEtiqueta", nullptr},
+        {48, "TFInformacoesLoteProdutoEtiqueta", &criarFInformacoesLoteProdutoEtiqueta},
+        {49, "TFDetalhesProdutoEtiqueta", &criarFDetalhesProdutoEtiqueta},
         {50, "Tfdatahora", nullptr},
         {51, "TFReferenciaTamanho", nullptr},
         {52, "TFInfoProdutos", nullptr},
@@ -150,7 +167,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {54, "TFMensagemEtiqueta", nullptr},
         {55, "TFDadosLote", nullptr},
         {56, "TFProdutoEtiqueta8x6DuasCarreiras", nullptr},
-        {57, "TFEtiquetaEsterelizacao", nullptr},
+        {57, "TFEtiquetaEsterelizacao", &criarFEtiquetaEsterelizacao},
         {58, "TFInfoProdutosMod21", nullptr},
         {59, "TFListaLote", nullptr},
         {60, "TDM1", &criarDM1},

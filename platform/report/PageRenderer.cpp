@@ -173,12 +173,20 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
         switch (item.kind) {
         case ObjectKind::Text: {
             if (!item.text.isEmpty()) {
-                p.setFont(toQFont(item.font));
+                // Laid out at the 600 dpi that fits() measures with and scaled to this device: fonts come in whole
+                // pixel sizes, so a text laid out at 203 dpi runs wider than measured and lost its last letters.
+                const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
+                const double escala = k * 25.4 / 600;
+                QFont fonte = toQFont(item.font);
+                if (dpi > 0)
+                    fonte.setPointSizeF(item.font.size * 600 / dpi);
+                p.setFont(fonte);
                 p.setPen(item.color);
                 QTextOption option(alignment(item.hAlign, item.vAlign));
                 option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
                 p.setClipRect(local, Qt::IntersectClip);
-                p.drawText(local, item.text, option);
+                p.scale(escala, escala);
+                p.drawText(QRectF(local.topLeft() / escala, local.size() / escala), item.text, option);
                 p.setClipping(false);
             }
             break;

@@ -13,6 +13,7 @@ namespace {
 
 const QString janela = QStringLiteral("TFImprimeEtiqueta");
 const QString modelos = QStringLiteral("TDMModelosEtiqueta");
+const QString esterilizacao = QStringLiteral("TFEtiquetaEsterelizacao");
 
 TEST(CatalogoLayouts, UmaLinhaPorLayoutDeCadaDono)
 {
@@ -24,10 +25,13 @@ TEST(CatalogoLayouts, UmaLinhaPorLayoutDeCadaDono)
         vistos.insert(l.dono + u'/' + l.nome);
         daJanela += l.dono == janela;
         dosModelos += l.dono == modelos;
-        EXPECT_TRUE(l.dono == janela || l.dono == modelos) << qPrintable(l.dono);
-        // A layout with a page has both sides; only the one without a page has neither, and reads nothing.
+        EXPECT_TRUE(l.dono == janela || l.dono == modelos || l.dono == esterilizacao) << qPrintable(l.dono);
+        // A layout with a page has both sides; one without a page reads nothing. A label filled only from
+        // variables (lot, sterilisation) reads no dataset either.
         EXPECT_EQ(l.largura > 0, l.altura > 0) << qPrintable(l.nome);
-        EXPECT_EQ(l.largura > 0, !l.datasets.isEmpty()) << qPrintable(l.nome);
+        if (l.largura == 0) {
+            EXPECT_TRUE(l.datasets.isEmpty()) << qPrintable(l.nome);
+        }
     }
     EXPECT_EQ(daJanela, 273);
     EXPECT_EQ(dosModelos, 58);
@@ -40,6 +44,10 @@ TEST(CatalogoLayouts, UmaLinhaPorLayoutDeCadaDono)
     ASSERT_NE(composicao, nullptr);
     EXPECT_DOUBLE_EQ(composicao->altura, 55.5);
     EXPECT_EQ(LayoutDoCatalogo(janela, QStringLiteral("frxComposicao5x2")), nullptr);
+    const LayoutCatalogo* esterilizacaoDupla = LayoutDoCatalogo(esterilizacao, QStringLiteral("frxEtiquetaEsterializacao"));
+    ASSERT_NE(esterilizacaoDupla, nullptr);
+    EXPECT_EQ(esterilizacaoDupla->largura, 110);
+    EXPECT_TRUE(esterilizacaoDupla->datasets.isEmpty());
 }
 
 TEST(CatalogoLayouts, CadaArquivoDeLayoutConfereComOCatalogo)
