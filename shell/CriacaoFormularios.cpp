@@ -3,6 +3,7 @@
 #include "Compartilhados/ORM/Controller/Configuracao2.h"
 #include "Compartilhados/ORM/TDM1.h"
 #include "controls/FuncoesUteis.h"
+#include "dialogs/TFInformacoesAdicionaisGondolaProduto.h"
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
@@ -59,6 +60,11 @@ void criarFSelecionaGradeProdutoEtiqueta(QWidget* principal)
 {
     vcl::bindFormVariable(FSelecionaGradeProdutoEtiqueta,
                           new TFSelecionaGradeProdutoEtiqueta(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+
+void criarFInformacoesAdicionaisGondolaProduto(QWidget* principal)
+{
+    vcl::bindFormVariable(FInformacoesAdicionaisGondolaProduto, new TFInformacoesAdicionaisGondolaProduto(principal));
 }
 
 // The model catalogue reads the main window's connection; it lives as long as the main window.
@@ -125,7 +131,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {41, "TDMGeralEtiqueta", &criarDMGeralEtiqueta},
         {42, "TDMModelosEtiqueta", &criarDMModelosEtiqueta},
         {43, "TFSelecionaGradeProdutoEtiqueta", &criarFSelecionaGradeProdutoEtiqueta},
-        {44, "TFInformacoesAdicionaisGondolaProduto", nullptr},
+        {44, "TFInformacoesAdicionaisGondolaProduto", &criarFInformacoesAdicionaisGondolaProduto},
         {45, "TFPecasParaEtiqueta", nullptr},
         {46, "TFProdutosParaEtiquetaA4ComPeso", nullptr},
         {47, "TFProdutosA4MOD4", nullptr},
