@@ -87,6 +87,13 @@ select r.codrelimpressaoetiqueta, r.quantidade, r.dataimpressao, r.codproduto, p
 using Row = std::map<QString, QVariant>;
 using Rows = std::map<QString, std::vector<Row>>;
 
+// Columns of the datasets whose query returned no row: an empty dataset still knows its fields.
+std::map<QString, QStringList>& columnsOfEmpty()
+{
+    static std::map<QString, QStringList> columns;
+    return columns;
+}
+
 // Runs `sql` and appends its rows to `dataset`. False (with the reason on stderr) when it fails.
 bool readRows(QSqlDatabase& db, const char* sql, const QVariantMap& params, const QString& dataset, Rows& rows)
 {
@@ -99,6 +106,9 @@ bool readRows(QSqlDatabase& db, const char* sql, const QVariantMap& params, cons
         return false;
     }
     std::vector<Row>& target = rows[dataset];
+    QStringList& columns = columnsOfEmpty()[dataset];
+    for (int i = 0; i < q.record().count(); ++i)
+        columns << q.record().fieldName(i);
     while (q.next()) {
         const QSqlRecord rec = q.record();
         Row row;
@@ -286,7 +296,7 @@ int main(int argc, char** argv)
         }
         std::vector<std::unique_ptr<report::MemoryDataSource>> sources;
         for (const auto& [dataset, values] : rows) {
-            QStringList names;
+            QStringList names = values.empty() ? columnsOfEmpty()[dataset] : QStringList();
             for (const Row& row : values)
                 for (const auto& field : row)
                     if (!names.contains(field.first))
