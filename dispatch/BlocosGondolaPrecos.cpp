@@ -28,10 +28,10 @@ QString GondolaPrecosLayoutPorTamanho(CasoCurto curto, const char* sufixo, bool 
                              QStringLiteral("frxREAN14Gondola") + s});
 }
 
-// The product's quantity prices, first rows first (the query orders them by quantity).
-QList<PrecoPorQuantidade> GondolaPrecosLerQuantidades(TFImprimeEtiqueta& janela, qint64 codproduto)
+} // namespace
+
+QList<PrecoPorQuantidade> LerPrecosPorQuantidade(db::Query& q, qint64 codproduto)
 {
-    db::Query& q = *janela.QListaPrecosPorUnidadeProduto;
     q.close();
     q.paramByName(QStringLiteral("codproduto")).setValue(codproduto);
     q.open();
@@ -43,8 +43,6 @@ QList<PrecoPorQuantidade> GondolaPrecosLerQuantidades(TFImprimeEtiqueta& janela,
     }
     return linhas;
 }
-
-} // namespace
 
 // "10cm Largura x 3cm  Altura = 1 Et. 2 Preços"
 Seguir BlocoGondola2Precos(TFImprimeEtiqueta& janela)
@@ -58,7 +56,7 @@ void PrepararTresPrecos(TFImprimeEtiqueta& janela)
     db::Query& produto = *janela.ZQuery1;
     const qint64 codigo = produto.fieldByName(QStringLiteral("codproduto")).asInteger();
     const rtl::Currency preco = produto.fieldByName(QStringLiteral("preco")).asCurrency();
-    const TextosTresPrecos t = MontarTresPrecos(preco, GondolaPrecosLerQuantidades(janela, codigo));
+    const TextosTresPrecos t = MontarTresPrecos(preco, LerPrecosPorQuantidade(*janela.QListaPrecosPorUnidadeProduto, codigo));
     janela.textoetiqueta1 = t.quantidade[0];
     janela.textoetiqueta2 = t.quantidade[1];
     janela.textoetiqueta3 = t.quantidade[2];

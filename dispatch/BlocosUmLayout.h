@@ -5,9 +5,14 @@
 #pragma once
 
 #include "dispatch/Imprimir.h"
+#include "dispatch/rules/TextosEtiqueta.h"
 
 #include <QList>
 #include <QPair>
+
+namespace db {
+class Query;
+}
 
 // Every block of these groups with its catalogue position.
 QList<QPair<int, BlocoModelo>> BlocosUmLayout();      // BlocosUmLayout.cpp
@@ -22,6 +27,8 @@ Seguir BlocoGondolaMOD4Rodape(TFImprimeEtiqueta& janela);
 // The three-price texts of the current product (`textoetiqueta1..3`, `precoetiqueta1..3`), its quantity
 // prices read from the database.
 void PrepararTresPrecos(TFImprimeEtiqueta& janela);
+// The first two quantity rows of a product, reopening the quantity-price query (`QListaPrecosPorUnidadeProduto`).
+QList<PrecoPorQuantidade> LerPrecosPorQuantidade(db::Query& consulta, qint64 codproduto);
 
 // ---- BlocosUmLayout.cpp ----
 // Every model whose block is the standard print step on its own layout, by the print context's model name.
