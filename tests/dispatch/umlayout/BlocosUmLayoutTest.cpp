@@ -570,3 +570,34 @@ TEST_F(BlocosUmLayoutTest, CompositionOpticalCodeAndSearchEditsAfterPreview)
         EXPECT_EQ(janela->Edit2->text().isEmpty(), limpa) << modelo;
     }
 }
+
+TEST_F(BlocosUmLayoutTest, MobileRequestsPrintTheQueueQuantity)
+{
+    const struct {
+        const char* modelo;
+        int quantidade;
+        Resposta resposta;
+    } casos[] = {{"3cm Largura x 2cm Altura = 3 Etiquetas MOD 24", 3, Resposta::Nenhuma},
+                 {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 25", 2, Resposta::Nenhuma},
+                 {"10cm Largura x 3cm  Altura = 1 Et. 3 Preços", 2, Resposta::Nenhuma},
+                 {"4cm Largura x 7cm Altura = 2 Etiquetas MOD 2", 2, Resposta::Parcelas},
+                 {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 12", 0, Resposta::Nenhuma}};
+    janela->mobile = true;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        contexto->ZConnection1.execute(L("DELETE FROM imprimiretiquetamobile"));
+        contexto->ZConnection1.execute(L("INSERT INTO imprimiretiquetamobile (codproduto, qtdimp, nomebotao) "
+                                         "VALUES (103, %1, 'Imprimir')")
+                                           .arg(c.quantidade));
+        janela->VerificaEtiquetaMobile->close();
+        janela->VerificaEtiquetaMobile->open();
+        {
+            ModalAnswerer dialogos; // the station has a person: its prompts show there
+            responder(dialogos, c.resposta);
+            imprimir(103, c.modelo);
+        }
+        EXPECT_EQ(int(sink.jobs().size()), c.quantidade);
+    }
+    janela->mobile = false;
+    contexto->ZConnection1.execute(L("DELETE FROM imprimiretiquetamobile"));
+}
