@@ -27,8 +27,10 @@ TFInformacoesAdicionaisGondolaProduto::TFInformacoesAdicionaisGondolaProduto(QWi
     ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
     ACBrEnterTab1->setEnterAsTab(true);
 
-    connect(CurrencyEdit1, &QLineEdit::editingFinished, this, &TFInformacoesAdicionaisGondolaProduto::CurrencyEdit1Exit);
-    connect(CurrencyEdit2, &QLineEdit::editingFinished, this, &TFInformacoesAdicionaisGondolaProduto::CurrencyEdit2Exit);
+    connect(CurrencyEdit1, &QLineEdit::editingFinished, this,
+            &TFInformacoesAdicionaisGondolaProduto::CurrencyEdit1Exit);
+    connect(CurrencyEdit2, &QLineEdit::editingFinished, this,
+            &TFInformacoesAdicionaisGondolaProduto::CurrencyEdit2Exit);
     connect(BtnOk, &QPushButton::clicked, this, &TFInformacoesAdicionaisGondolaProduto::BtnOkClick);
     connect(BtnCancelar, &QPushButton::clicked, this, &TFInformacoesAdicionaisGondolaProduto::BtnCancelarClick);
 }

@@ -56,7 +56,8 @@ void PrepararTresPrecos(TFImprimeEtiqueta& janela)
     db::Query& produto = *janela.ZQuery1;
     const qint64 codigo = produto.fieldByName(QStringLiteral("codproduto")).asInteger();
     const rtl::Currency preco = produto.fieldByName(QStringLiteral("preco")).asCurrency();
-    const TextosTresPrecos t = MontarTresPrecos(preco, LerPrecosPorQuantidade(*janela.QListaPrecosPorUnidadeProduto, codigo));
+    const TextosTresPrecos t =
+        MontarTresPrecos(preco, LerPrecosPorQuantidade(*janela.QListaPrecosPorUnidadeProduto, codigo));
     janela.textoetiqueta1 = t.quantidade[0];
     janela.textoetiqueta2 = t.quantidade[1];
     janela.textoetiqueta3 = t.quantidade[2];
@@ -106,10 +107,11 @@ Seguir BlocoTira3x2MOD24(TFImprimeEtiqueta& janela)
 Seguir BlocoGondolaMOD4Rodape(TFImprimeEtiqueta& janela)
 {
     janela.rodapegondolamod4.clear();
-    const QString nome = LayoutPorTamanho(ContextoImpressao.TamanhoCodigoBarras, CasoCurto::AbaixoDe8,
-                                          {QStringLiteral("frxRSemCBGondolaMOD4"), QStringLiteral("frxREAN8GondolaMOD4"),
-                                           QStringLiteral("frxREAN12GondolaMOD4"), QStringLiteral("frxREAN13GondolaMOD4"),
-                                           QStringLiteral("frxREAN14GondolaMOD4")});
+    const QString nome =
+        LayoutPorTamanho(ContextoImpressao.TamanhoCodigoBarras, CasoCurto::AbaixoDe8,
+                         {QStringLiteral("frxRSemCBGondolaMOD4"), QStringLiteral("frxREAN8GondolaMOD4"),
+                          QStringLiteral("frxREAN12GondolaMOD4"), QStringLiteral("frxREAN13GondolaMOD4"),
+                          QStringLiteral("frxREAN14GondolaMOD4")});
     // A length without a layout prints nothing; the footer is not asked for a label that cannot print.
     if (nome.isEmpty())
         return Seguir::Continuar;
@@ -129,6 +131,9 @@ Seguir BlocoGondolaMOD4Rodape(TFImprimeEtiqueta& janela)
 
 QList<QPair<int, BlocoModelo>> BlocosGondolaPrecos()
 {
-    return {{136, &BlocoGondola2Precos}, {181, &BlocoGondola3Precos}, {183, &BlocoGondola8x3},
-            {185, &BlocoTira3x2MOD24},   {211, &BlocoGondolaMOD4Rodape}};
+    return {{136, &BlocoGondola2Precos},
+            {181, &BlocoGondola3Precos},
+            {183, &BlocoGondola8x3},
+            {185, &BlocoTira3x2MOD24},
+            {211, &BlocoGondolaMOD4Rodape}};
 }

@@ -123,8 +123,8 @@ Seguir BlocoTira3x2MOD12(TFImprimeEtiqueta& janela)
 Seguir BlocoEtiquetaTamanho(TFImprimeEtiqueta& janela)
 {
     const bool mod3 = ContextoImpressao.ModeloImpressao.endsWith(QLatin1String("MOD 3"));
-    report::Layout& R =
-        blocos::LayoutJanela(mod3 ? QStringLiteral("frxREtiquetaProdutoreferencia") : QStringLiteral("frx10x75modelo04"));
+    report::Layout& R = blocos::LayoutJanela(mod3 ? QStringLiteral("frxREtiquetaProdutoreferencia")
+                                                  : QStringLiteral("frx10x75modelo04"));
     if (!vcl::inputQuery(QStringLiteral("Informe o tamanho"), QStringLiteral("Tamanho: "), janela.tamanho))
         return Seguir::Sair;
     OpcoesPassoImpressao opcoes;
@@ -241,11 +241,11 @@ Seguir BlocoTag4x7MOD2(TFImprimeEtiqueta& janela)
 QList<QPair<int, BlocoModelo>> BlocosUmLayout()
 {
     QList<QPair<int, BlocoModelo>> b = {
-        {104, &BlocoTira3x2MOD7},        {109, &BlocoEtiqueta4CodBarras}, {118, &BlocoTira3x2MOD12},
-        {137, &BlocoEtiquetaTamanho},    {138, &BlocoEtiquetaTamanho},    {139, &BlocoEtiquetaLogo},
-        {140, &BlocoEtiquetaLogo},       {177, &BlocoEtiquetaComposicao}, {179, &BlocoEtiqueta8x6Dois},
-        {195, &BlocoEtiquetaOtica},      {199, &BlocoEtiqueta5x3MOD02},   {201, &BlocoEtiqueta11x3},
-        {217, &BlocoTag4x7},             {218, &BlocoTag4x7MOD2},
+        {104, &BlocoTira3x2MOD7},     {109, &BlocoEtiqueta4CodBarras}, {118, &BlocoTira3x2MOD12},
+        {137, &BlocoEtiquetaTamanho}, {138, &BlocoEtiquetaTamanho},    {139, &BlocoEtiquetaLogo},
+        {140, &BlocoEtiquetaLogo},    {177, &BlocoEtiquetaComposicao}, {179, &BlocoEtiqueta8x6Dois},
+        {195, &BlocoEtiquetaOtica},   {199, &BlocoEtiqueta5x3MOD02},   {201, &BlocoEtiqueta11x3},
+        {217, &BlocoTag4x7},          {218, &BlocoTag4x7MOD2},
     };
     for (int posicao : {99, 100, 101, 105, 113, 117, 131, 132, 133, 134, 135, 142, 143, 188, 189, 190, 197})
         b.append({posicao, &BlocoUmLayoutPadrao});

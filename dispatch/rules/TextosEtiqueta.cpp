@@ -8,8 +8,8 @@ QString QuebrarComposicao(const QString& composicao)
     texto.reserve(composicao.size() + 8);
     for (qsizetype i = 0; i < composicao.size(); ++i) {
         const QChar c = composicao.at(i);
-        const bool antesDeDigito = i + 1 < composicao.size() && composicao.at(i + 1) >= u'0' &&
-                                   composicao.at(i + 1) <= u'9';
+        const bool antesDeDigito =
+            i + 1 < composicao.size() && composicao.at(i + 1) >= u'0' && composicao.at(i + 1) <= u'9';
         if (c == u' ' && antesDeDigito)
             texto += QStringLiteral("\r\n");
         else

@@ -1,9 +1,9 @@
 // The single-layout models on a real main window over a scratch shop: every model name through the
 // dispatcher (layout, copies, preview), the five models that choose by barcode length, the three-price texts
 // from the quantity rows, and what each prompt and dialog does to the job (recording sink).
+#include "dispatch/BlocosUmLayout.h"
 #include "dialogs/TFInformacoesAdicionaisGondolaProduto.h"
 #include "dispatch/BlocosGondola.h"
-#include "dispatch/BlocosUmLayout.h"
 #include "dispatch/Imprimir.h"
 #include "platform/report/Layout.h"
 #include "platform/report/PreparedReport.h"
@@ -192,42 +192,71 @@ TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPrevie
         const char* objeto; // an object and the text it prints for product 103
         const char* texto;
     } casos[] = {
-        {"6cm Largura x 3cm Altura = 1 Etiqueta MOD5", "frxREtiqueta60x30", Resposta::Nenhuma, "BarCode1", "7891234567895"},
-        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD1", "frxREtiqueta60x401Etcod39", Resposta::Nenhuma, "MemoCodigo", "Cód.: 103"},
-        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD10", "frxREtiqueta60x40Mod10", Resposta::Nenhuma, "MemoDescricao", "CAFE TORRADO 500G"},
-        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 7", "frxR3por1MOD7", Resposta::Nenhuma, "BarCode3", "7891234567895"},
+        {"6cm Largura x 3cm Altura = 1 Etiqueta MOD5", "frxREtiqueta60x30", Resposta::Nenhuma, "BarCode1",
+         "7891234567895"},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD1", "frxREtiqueta60x401Etcod39", Resposta::Nenhuma, "MemoCodigo",
+         "Cód.: 103"},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD10", "frxREtiqueta60x40Mod10", Resposta::Nenhuma, "MemoDescricao",
+         "CAFE TORRADO 500G"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 7", "frxR3por1MOD7", Resposta::Nenhuma, "BarCode3",
+         "7891234567895"},
         {"4cm Largura x 4cm Altura = 1 Et. MOD 11", "frxRLoja", Resposta::Nenhuma, "MemoPreco", "R$ 15,90"},
-        {"4,5cm Largura x 8cm Altura = 1 Etq. 4 Cod.Barras", "frxR1EtiquetaCodBarra", Resposta::Nenhuma, "BarCode4", "7891234567895"},
-        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 9", "frxREt3x1emitente", Resposta::Nenhuma, "MemoCodigo2", "RF: 103"},
-        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 11", "frxREtiquetaMododeUsar", Resposta::Nenhuma, "MemoModoDeUsar1", "Modo de usar"},
-        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 12", "frxR3por1MOD12", Resposta::Nenhuma, "MemoCodigo1", "Cod: 103"},
-        {"8cm Largura x 6cm Altura = 1 Etiqueta com Preço", "frxR1Etiqueta8x6", Resposta::Nenhuma, "MemoPreco", "R$ 15,90"},
+        {"4,5cm Largura x 8cm Altura = 1 Etq. 4 Cod.Barras", "frxR1EtiquetaCodBarra", Resposta::Nenhuma, "BarCode4",
+         "7891234567895"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 9", "frxREt3x1emitente", Resposta::Nenhuma, "MemoCodigo2",
+         "RF: 103"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 11", "frxREtiquetaMododeUsar", Resposta::Nenhuma,
+         "MemoModoDeUsar1", "Modo de usar"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 12", "frxR3por1MOD12", Resposta::Nenhuma, "MemoCodigo1",
+         "Cod: 103"},
+        {"8cm Largura x 6cm Altura = 1 Etiqueta com Preço", "frxR1Etiqueta8x6", Resposta::Nenhuma, "MemoPreco",
+         "R$ 15,90"},
         {"6cm Largura x 3cm Altura = 1 Etiqueta MOD1", "frxR6x31Etiqueta", Resposta::Nenhuma, "MemoPreco", "R$ 15,90"},
-        {"6cm Largura x 3cm Altura = 1 Etiqueta MOD6", "frxR6x31Etiquetasempreco", Resposta::Nenhuma, "MemoCodigo", "Cód.: 103"},
-        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 13", "frxR3por1MOD13", Resposta::Nenhuma, "MemoPreco3", "R$ 15,90"},
-        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 14", "frxR3por1MOD14", Resposta::Nenhuma, "BarCode2", "7891234567895"},
-        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 15", "frxR3por1MOD15", Resposta::Nenhuma, "MemoPreco1", "R$ 15,90"},
-        {"21cm Largura x 29,7cm Altura = 1 Etiq. MOD 1", "frxRGondolafolhaA4MOD3", Resposta::Nenhuma, "MemoDescricao", "CAFE TORRADO 500G"},
-        {"10cm Largura x 3cm  Altura = 1 Et. 2 Preços", "frxREAN13Gondola2P", Resposta::Nenhuma, "MemoPrecoRevenda", "R$ 14,00"},
-        {"10cm Largura x 7,5cm Altura = 2 Etiq. MOD 3", "frxREtiquetaProdutoreferencia", Resposta::Tamanho, "MemoTamanho2", "GG"},
+        {"6cm Largura x 3cm Altura = 1 Etiqueta MOD6", "frxR6x31Etiquetasempreco", Resposta::Nenhuma, "MemoCodigo",
+         "Cód.: 103"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 13", "frxR3por1MOD13", Resposta::Nenhuma, "MemoPreco3",
+         "R$ 15,90"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 14", "frxR3por1MOD14", Resposta::Nenhuma, "BarCode2",
+         "7891234567895"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 15", "frxR3por1MOD15", Resposta::Nenhuma, "MemoPreco1",
+         "R$ 15,90"},
+        {"21cm Largura x 29,7cm Altura = 1 Etiq. MOD 1", "frxRGondolafolhaA4MOD3", Resposta::Nenhuma, "MemoDescricao",
+         "CAFE TORRADO 500G"},
+        {"10cm Largura x 3cm  Altura = 1 Et. 2 Preços", "frxREAN13Gondola2P", Resposta::Nenhuma, "MemoPrecoRevenda",
+         "R$ 14,00"},
+        {"10cm Largura x 7,5cm Altura = 2 Etiq. MOD 3", "frxREtiquetaProdutoreferencia", Resposta::Tamanho,
+         "MemoTamanho2", "GG"},
         {"10cm Largura x 7,5cm Altura = 2 Etiq. MOD 4", "frx10x75modelo04", Resposta::Tamanho, "MemoTamanho1", "GG"},
-        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD2", "frxREtiqueta60x40Aplicacao", Resposta::Nenhuma, "MemoPreco", "R$ 15,90"},
-        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD6", "frxREtiqueta60x40AplicacaoMod6", Resposta::Nenhuma, "MemoPreco", "R$ 15,90"},
-        {"10cm Largura x 3cm  Altura = 1 Et. 3 Preços", "frxREAN13Gondola3P", Resposta::Nenhuma, "MemoPreco1", "R$ 15,90"},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD2", "frxREtiqueta60x40Aplicacao", Resposta::Nenhuma, "MemoPreco",
+         "R$ 15,90"},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD6", "frxREtiqueta60x40AplicacaoMod6", Resposta::Nenhuma, "MemoPreco",
+         "R$ 15,90"},
+        {"10cm Largura x 3cm  Altura = 1 Et. 3 Preços", "frxREAN13Gondola3P", Resposta::Nenhuma, "MemoPreco1",
+         "R$ 15,90"},
         {"8cm Largura x 3cm Altura = 1 Etiqueta", "frxREAN13Gondola8x3", Resposta::Nenhuma, "MemoPreco", "R$ 15,90"},
-        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 24", "frxREan133por1MOD24", Resposta::Nenhuma, "BarCode1", "7891234567895"},
-        {"6cm Largura x 3cm Altura = 1 Etiqueta MOD3", "frxR6x3EtiquetaComposicao", Resposta::Nenhuma, "MemoCodigo", "Cód.: 103"},
-        {"8,3cm Largura x 1,3cm Altura = 1 Et. MOD2", "frxREtiquetaparaOticaPMOD2", Resposta::Nenhuma, "MemoCodigoExterno", "Ref.: AB-123"},
-        {"8cm Largura x 6cm Altura = 2 Etiquetas MOD2", "frxR8x6Mod22Precos", Resposta::Nenhuma, "MemoPrecoRevenda2", "R$ 14,00"},
-        {"8cm Largura x 5,5cm Altura = 2 Et. Logo Tp MOD5", "frxReport2x1LogoTopoMOD5", Resposta::Nenhuma, "MemoPreco1", "R$ 15,90"},
-        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 25", "frxR3por1MOD25", Resposta::Nenhuma, "MemoCodigo3", "Cód.: 103"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 24", "frxREan133por1MOD24", Resposta::Nenhuma, "BarCode1",
+         "7891234567895"},
+        {"6cm Largura x 3cm Altura = 1 Etiqueta MOD3", "frxR6x3EtiquetaComposicao", Resposta::Nenhuma, "MemoCodigo",
+         "Cód.: 103"},
+        {"8,3cm Largura x 1,3cm Altura = 1 Et. MOD2", "frxREtiquetaparaOticaPMOD2", Resposta::Nenhuma,
+         "MemoCodigoExterno", "Ref.: AB-123"},
+        {"8cm Largura x 6cm Altura = 2 Etiquetas MOD2", "frxR8x6Mod22Precos", Resposta::Nenhuma, "MemoPrecoRevenda2",
+         "R$ 14,00"},
+        {"8cm Largura x 5,5cm Altura = 2 Et. Logo Tp MOD5", "frxReport2x1LogoTopoMOD5", Resposta::Nenhuma, "MemoPreco1",
+         "R$ 15,90"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 25", "frxR3por1MOD25", Resposta::Nenhuma, "MemoCodigo3",
+         "Cód.: 103"},
         {"3cm Largura x 3cm Altura = 3 Etiquetas MOD 01", "frx3X3CMMOD01", Resposta::Nenhuma, "MemoPreco2", "R$ 15,90"},
-        {"6cm Largura x 9cm Altura = 1 Etiqueta - MOD 3", "frxEtiqueta6x9Mod3", Resposta::Nenhuma, "MemoPreco", "R$ 15,90"},
-        {"10cm Largura x 3cm  Altura = 1 Et. MOD4", "frxREAN13GondolaMOD4", Resposta::Rodape, "MemoRodape", "Ex.: Nesta embalagem 0UN R$ 0,00"},
-        {"5cm Largura x 3cm Altura = 1 Etiquetas MOD 02", "Frx5cmLargura3cmAltura", Resposta::Nenhuma, "MemoCodigo", "Cód: 103"},
+        {"6cm Largura x 9cm Altura = 1 Etiqueta - MOD 3", "frxEtiqueta6x9Mod3", Resposta::Nenhuma, "MemoPreco",
+         "R$ 15,90"},
+        {"10cm Largura x 3cm  Altura = 1 Et. MOD4", "frxREAN13GondolaMOD4", Resposta::Rodape, "MemoRodape",
+         "Ex.: Nesta embalagem 0UN R$ 0,00"},
+        {"5cm Largura x 3cm Altura = 1 Etiquetas MOD 02", "Frx5cmLargura3cmAltura", Resposta::Nenhuma, "MemoCodigo",
+         "Cód: 103"},
         {"11cm Largura x 3cm Altura = 3 Etq.", "frxR11por3", Resposta::Nenhuma, "MemoValor2", "R$ 15,90"},
         {"4cm Largura x 7cm Altura = 2 Etiquetas", "frx4x7", Resposta::Nenhuma, "MemoPrecoPrazo1", "P.: R$ 14,00"},
-        {"4cm Largura x 7cm Altura = 2 Etiquetas MOD 2", "frx4x7MOD2", Resposta::Parcelas, "MemoParcelas2", " ou 2 x de R$ 7,95"},
+        {"4cm Largura x 7cm Altura = 2 Etiquetas MOD 2", "frx4x7MOD2", Resposta::Parcelas, "MemoParcelas2",
+         " ou 2 x de R$ 7,95"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modelo);
@@ -249,7 +278,8 @@ TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPrevie
             EXPECT_EQ(texto(c.objeto), L(c.texto));
             for (const report::RecordedPage& p : job.pages)
                 for (const report::RecordedObject& o : p.objects)
-                    EXPECT_TRUE(o.barcodeError.isEmpty()) << o.name.toStdString() << " " << o.barcodeError.toStdString();
+                    EXPECT_TRUE(o.barcodeError.isEmpty())
+                        << o.name.toStdString() << " " << o.barcodeError.toStdString();
         }
     }
     // A print mode that is neither direct nor preview prints nothing.
@@ -260,25 +290,33 @@ TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPrevie
 
 TEST_F(BlocosUmLayoutTest, ModelsThatChooseByBarcodeLength)
 {
-    const char* const modelos[] = {"10cm Largura x 3cm  Altura = 1 Et. 2 Preços",
-                                   "10cm Largura x 3cm  Altura = 1 Et. 3 Preços",
-                                   "8cm Largura x 3cm Altura = 1 Etiqueta",
-                                   "3cm Largura x 2cm Altura = 3 Etiquetas MOD 24",
-                                   "10cm Largura x 3cm  Altura = 1 Et. MOD4"};
+    const char* const modelos[] = {
+        "10cm Largura x 3cm  Altura = 1 Et. 2 Preços", "10cm Largura x 3cm  Altura = 1 Et. 3 Preços",
+        "8cm Largura x 3cm Altura = 1 Etiqueta", "3cm Largura x 2cm Altura = 3 Etiquetas MOD 24",
+        "10cm Largura x 3cm  Altura = 1 Et. MOD4"};
     // Per length, the layout of each model in the order above ("" = nothing printed, silently).
     const struct {
         int tamanho;
         std::array<const char*, 5> layouts;
     } casos[] = {
-        {0, {"frxRSemCBGondola2P", "frxRSemCBGondola3P", "frxRSemCBGondola8x3", "frxRSCB3por1MOD24", "frxRSemCBGondolaMOD4"}},
+        {0,
+         {"frxRSemCBGondola2P", "frxRSemCBGondola3P", "frxRSemCBGondola8x3", "frxRSCB3por1MOD24",
+          "frxRSemCBGondolaMOD4"}},
         {5, {"frxRSemCBGondola2P", "frxRSemCBGondola3P", "frxRSemCBGondola8x3", "", "frxRSemCBGondolaMOD4"}},
         {7, {"frxRSemCBGondola2P", "frxRSemCBGondola3P", "frxRSemCBGondola8x3", "", "frxRSemCBGondolaMOD4"}},
-        {8, {"frxREAN8Gondola2P", "frxREAN8Gondola3P", "frxREAN8Gondola8x3", "frxREan83por1MOD24", "frxREAN8GondolaMOD4"}},
+        {8,
+         {"frxREAN8Gondola2P", "frxREAN8Gondola3P", "frxREAN8Gondola8x3", "frxREan83por1MOD24", "frxREAN8GondolaMOD4"}},
         {9, {"", "", "", "", ""}},
         {11, {"", "", "", "", ""}},
-        {12, {"frxREAN12Gondola2P", "frxREAN12Gondola3P", "frxREAN12Gondola8x3", "frxREan123por1MOD24", "frxREAN12GondolaMOD4"}},
-        {13, {"frxREAN13Gondola2P", "frxREAN13Gondola3P", "frxREAN13Gondola8x3", "frxREan133por1MOD24", "frxREAN13GondolaMOD4"}},
-        {14, {"frxREAN14Gondola2P", "frxREAN14Gondola3P", "frxREAN14Gondola8x3", "frxREan143por1MOD24", "frxREAN14GondolaMOD4"}},
+        {12,
+         {"frxREAN12Gondola2P", "frxREAN12Gondola3P", "frxREAN12Gondola8x3", "frxREan123por1MOD24",
+          "frxREAN12GondolaMOD4"}},
+        {13,
+         {"frxREAN13Gondola2P", "frxREAN13Gondola3P", "frxREAN13Gondola8x3", "frxREan133por1MOD24",
+          "frxREAN13GondolaMOD4"}},
+        {14,
+         {"frxREAN14Gondola2P", "frxREAN14Gondola3P", "frxREAN14Gondola8x3", "frxREan143por1MOD24",
+          "frxREAN14GondolaMOD4"}},
         {15, {"", "", "", "", ""}},
     };
     for (const auto& c : casos) {
@@ -314,7 +352,7 @@ TEST_F(BlocosUmLayoutTest, ThreePriceTextsFromTheQuantityRowsReachTheLayout)
         SCOPED_TRACE(c.produto);
         imprimir(c.produto, "10cm Largura x 3cm  Altura = 1 Et. 3 Preços");
         ASSERT_EQ(impressos(), QStringList{L("frxRSemCBGondola3P")});
-        const char* const objetos[] = {"MemoQuantidade1", "MemoPreco1", "MemoQuantidade2",
+        const char* const objetos[] = {"MemoQuantidade1", "MemoPreco1",      "MemoQuantidade2",
                                        "MemoPreco2",      "MemoQuantidade3", "MemoPreco3"};
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(texto(objetos[k]), L(c.textos[k])) << objetos[k];
@@ -409,8 +447,14 @@ TEST_F(BlocosUmLayoutTest, InstalmentTagChecksTheCountWhereItIsTyped)
         const char* digitado;
         const char* texto; // "" = refused with a message, nothing printed
     } casos[] = {
-        {120, "3", " ou 3 x de R$ 33,33"}, {121, "3", " ou 3 x de R$ 30,00"}, {122, " 1 ", " ou 1 x de R$ 1.234,50"},
-        {120, "0", ""}, {120, "-2", ""}, {120, "abc", ""}, {120, "2,5", ""}, {120, "", ""},
+        {120, "3", " ou 3 x de R$ 33,33"},
+        {121, "3", " ou 3 x de R$ 30,00"},
+        {122, " 1 ", " ou 1 x de R$ 1.234,50"},
+        {120, "0", ""},
+        {120, "-2", ""},
+        {120, "abc", ""},
+        {120, "2,5", ""},
+        {120, "", ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.produto << " '" << c.digitado << "'");
@@ -423,8 +467,9 @@ TEST_F(BlocosUmLayoutTest, InstalmentTagChecksTheCountWhereItIsTyped)
             EXPECT_EQ(dialogos.shown().at(0).windowTitle, L("Atenção"));
             EXPECT_EQ(dialogos.shown().at(0).text, L("Informe qtd de vezes parcela"));
             EXPECT_EQ(dialogos.shown().at(0).inputText, QString()); // starts empty on every job
-            if (!*c.texto)
+            if (!*c.texto) {
                 EXPECT_TRUE(dialogos.shown().at(1).text.contains(L("parcelas inválida")));
+            }
         }
         if (!*c.texto) {
             EXPECT_TRUE(sink.jobs().empty());
@@ -445,8 +490,8 @@ TEST_F(BlocosUmLayoutTest, Mod12BarcodeTypeIsSetOnEveryJobByTheCode)
     const struct {
         int produto;
         const char* simbologia; // "" = no barcode printed
-    } casos[] = {{103, "ean13"}, {102, "code128"}, {104, "code128"}, {105, "code128"}, {106, "code128"},
-                 {101, ""},      {103, "ean13"}};
+    } casos[] = {{103, "ean13"},   {102, "code128"}, {104, "code128"}, {105, "code128"},
+                 {106, "code128"}, {101, ""},        {103, "ean13"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.produto);
         imprimir(c.produto, "3cm Largura x 2cm Altura = 3 Etiquetas MOD 12");
@@ -560,7 +605,7 @@ TEST_F(BlocosUmLayoutTest, CompositionOpticalCodeAndSearchEditsAfterPreview)
 
     ContextoImpressao.TipoImpressaoAtual = VisualizarImpressao;
     for (const auto& [modelo, limpa] : {std::pair{"5cm Largura x 3cm Altura = 1 Etiquetas MOD 02", false},
-                                       std::pair{"6cm Largura x 9cm Altura = 1 Etiqueta - MOD 3", true}}) {
+                                        std::pair{"6cm Largura x 9cm Altura = 1 Etiqueta - MOD 3", true}}) {
         ASSERT_TRUE(janela->LocalizarProduto(103, QVariant()));
         janela->Edit2->setText(L("CAFE"));
         ContextoImpressao.ModeloImpressao = L(modelo);

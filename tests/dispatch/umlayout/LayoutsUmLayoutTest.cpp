@@ -30,45 +30,76 @@ QString L(const char* s)
 }
 
 const char* const Layouts[][2] = {
-    {"TFImprimeEtiqueta", "frxREtiqueta60x30"},        {"TFImprimeEtiqueta", "frxREtiqueta60x401Etcod39"},
-    {"TFImprimeEtiqueta", "frxREtiqueta60x40Mod10"},   {"TFImprimeEtiqueta", "frxR3por1MOD7"},
-    {"TFImprimeEtiqueta", "frxRLoja"},                 {"TFImprimeEtiqueta", "frxR1EtiquetaCodBarra"},
-    {"TFImprimeEtiqueta", "frxREt3x1emitente"},        {"TFImprimeEtiqueta", "frxREtiquetaMododeUsar"},
-    {"TFImprimeEtiqueta", "frxR3por1MOD12"},           {"TFImprimeEtiqueta", "frxR1Etiqueta8x6"},
-    {"TFImprimeEtiqueta", "frxR6x31Etiqueta"},         {"TFImprimeEtiqueta", "frxR6x31Etiquetasempreco"},
-    {"TFImprimeEtiqueta", "frxR3por1MOD13"},           {"TFImprimeEtiqueta", "frxR3por1MOD14"},
-    {"TFImprimeEtiqueta", "frxR3por1MOD15"},           {"TFImprimeEtiqueta", "frxRGondolafolhaA4MOD3"},
-    {"TFImprimeEtiqueta", "frxRSemCBGondola2P"},       {"TFImprimeEtiqueta", "frxREAN8Gondola2P"},
-    {"TFImprimeEtiqueta", "frxREAN12Gondola2P"},       {"TFImprimeEtiqueta", "frxREAN13Gondola2P"},
-    {"TFImprimeEtiqueta", "frxREAN14Gondola2P"},       {"TFImprimeEtiqueta", "frxREtiquetaProdutoreferencia"},
-    {"TFImprimeEtiqueta", "frx10x75modelo04"},         {"TFImprimeEtiqueta", "frxREtiqueta60x40Aplicacao"},
+    {"TFImprimeEtiqueta", "frxREtiqueta60x30"},
+    {"TFImprimeEtiqueta", "frxREtiqueta60x401Etcod39"},
+    {"TFImprimeEtiqueta", "frxREtiqueta60x40Mod10"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD7"},
+    {"TFImprimeEtiqueta", "frxRLoja"},
+    {"TFImprimeEtiqueta", "frxR1EtiquetaCodBarra"},
+    {"TFImprimeEtiqueta", "frxREt3x1emitente"},
+    {"TFImprimeEtiqueta", "frxREtiquetaMododeUsar"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD12"},
+    {"TFImprimeEtiqueta", "frxR1Etiqueta8x6"},
+    {"TFImprimeEtiqueta", "frxR6x31Etiqueta"},
+    {"TFImprimeEtiqueta", "frxR6x31Etiquetasempreco"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD13"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD14"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD15"},
+    {"TFImprimeEtiqueta", "frxRGondolafolhaA4MOD3"},
+    {"TFImprimeEtiqueta", "frxRSemCBGondola2P"},
+    {"TFImprimeEtiqueta", "frxREAN8Gondola2P"},
+    {"TFImprimeEtiqueta", "frxREAN12Gondola2P"},
+    {"TFImprimeEtiqueta", "frxREAN13Gondola2P"},
+    {"TFImprimeEtiqueta", "frxREAN14Gondola2P"},
+    {"TFImprimeEtiqueta", "frxREtiquetaProdutoreferencia"},
+    {"TFImprimeEtiqueta", "frx10x75modelo04"},
+    {"TFImprimeEtiqueta", "frxREtiqueta60x40Aplicacao"},
     {"TFImprimeEtiqueta", "frxREtiqueta60x40AplicacaoMod6"},
-    {"TFImprimeEtiqueta", "frxRSemCBGondola3P"},       {"TFImprimeEtiqueta", "frxREAN8Gondola3P"},
-    {"TFImprimeEtiqueta", "frxREAN12Gondola3P"},       {"TFImprimeEtiqueta", "frxREAN13Gondola3P"},
-    {"TFImprimeEtiqueta", "frxREAN14Gondola3P"},       {"TFImprimeEtiqueta", "frxRSemCBGondola8x3"},
-    {"TFImprimeEtiqueta", "frxREAN8Gondola8x3"},       {"TFImprimeEtiqueta", "frxREAN12Gondola8x3"},
-    {"TFImprimeEtiqueta", "frxREAN13Gondola8x3"},      {"TFImprimeEtiqueta", "frxREAN14Gondola8x3"},
-    {"TFImprimeEtiqueta", "frxRSCB3por1MOD24"},        {"TFImprimeEtiqueta", "frxREan83por1MOD24"},
-    {"TFImprimeEtiqueta", "frxREan123por1MOD24"},      {"TFImprimeEtiqueta", "frxREan133por1MOD24"},
-    {"TFImprimeEtiqueta", "frxREan143por1MOD24"},      {"TFImprimeEtiqueta", "frxR6x3EtiquetaComposicao"},
+    {"TFImprimeEtiqueta", "frxRSemCBGondola3P"},
+    {"TFImprimeEtiqueta", "frxREAN8Gondola3P"},
+    {"TFImprimeEtiqueta", "frxREAN12Gondola3P"},
+    {"TFImprimeEtiqueta", "frxREAN13Gondola3P"},
+    {"TFImprimeEtiqueta", "frxREAN14Gondola3P"},
+    {"TFImprimeEtiqueta", "frxRSemCBGondola8x3"},
+    {"TFImprimeEtiqueta", "frxREAN8Gondola8x3"},
+    {"TFImprimeEtiqueta", "frxREAN12Gondola8x3"},
+    {"TFImprimeEtiqueta", "frxREAN13Gondola8x3"},
+    {"TFImprimeEtiqueta", "frxREAN14Gondola8x3"},
+    {"TFImprimeEtiqueta", "frxRSCB3por1MOD24"},
+    {"TFImprimeEtiqueta", "frxREan83por1MOD24"},
+    {"TFImprimeEtiqueta", "frxREan123por1MOD24"},
+    {"TFImprimeEtiqueta", "frxREan133por1MOD24"},
+    {"TFImprimeEtiqueta", "frxREan143por1MOD24"},
+    {"TFImprimeEtiqueta", "frxR6x3EtiquetaComposicao"},
     {"TFImprimeEtiqueta", "frxREtiquetaparaOticaPMOD2"},
-    {"TFImprimeEtiqueta", "frxR8x6Mod22Precos"},       {"TFImprimeEtiqueta", "frxReport2x1LogoTopoMOD5"},
-    {"TFImprimeEtiqueta", "frxR3por1MOD25"},           {"TFImprimeEtiqueta", "frx3X3CMMOD01"},
-    {"TFImprimeEtiqueta", "frxEtiqueta6x9Mod3"},       {"TFImprimeEtiqueta", "Frx5cmLargura3cmAltura"},
-    {"TFImprimeEtiqueta", "frxR11por3"},               {"TDMModelosEtiqueta", "frxREAN8GondolaMOD4"},
-    {"TDMModelosEtiqueta", "frxREAN12GondolaMOD4"},    {"TDMModelosEtiqueta", "frxREAN13GondolaMOD4"},
-    {"TDMModelosEtiqueta", "frxREAN14GondolaMOD4"},    {"TFImprimeEtiqueta", "frx4x7"},
+    {"TFImprimeEtiqueta", "frxR8x6Mod22Precos"},
+    {"TFImprimeEtiqueta", "frxReport2x1LogoTopoMOD5"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD25"},
+    {"TFImprimeEtiqueta", "frx3X3CMMOD01"},
+    {"TFImprimeEtiqueta", "frxEtiqueta6x9Mod3"},
+    {"TFImprimeEtiqueta", "Frx5cmLargura3cmAltura"},
+    {"TFImprimeEtiqueta", "frxR11por3"},
+    {"TDMModelosEtiqueta", "frxREAN8GondolaMOD4"},
+    {"TDMModelosEtiqueta", "frxREAN12GondolaMOD4"},
+    {"TDMModelosEtiqueta", "frxREAN13GondolaMOD4"},
+    {"TDMModelosEtiqueta", "frxREAN14GondolaMOD4"},
+    {"TFImprimeEtiqueta", "frx4x7"},
     {"TFImprimeEtiqueta", "frx4x7MOD2"},
 };
 
 // The texts the blocks hand the layouts, at their longest.
 const char* const Variaveis[][2] = {
-    {"quantidade1", "1 unidade"},          {"preco1", "R$ 12.345,67"},
-    {"quantidade2", "A partir de 1.000 un"}, {"preco2", "R$ 12.345,67"},
-    {"quantidade3", "A partir de 2,5 un"}, {"preco3", "R$ 12.345,67"},
-    {"tamanho", "GG"},                     {"rodape", "Ex.: Nesta embalagem 12,5KG R$ 1.234,50"},
+    {"quantidade1", "1 unidade"},
+    {"preco1", "R$ 12.345,67"},
+    {"quantidade2", "A partir de 1.000 un"},
+    {"preco2", "R$ 12.345,67"},
+    {"quantidade3", "A partir de 2,5 un"},
+    {"preco3", "R$ 12.345,67"},
+    {"tamanho", "GG"},
+    {"rodape", "Ex.: Nesta embalagem 12,5KG R$ 1.234,50"},
     {"composicao", "45% ALGODAO\r\n35% POLIESTER\r\n20% ELASTANO"},
-    {"valor1", "R$ 12.345,67"},           {"QTD", " ou 12 x de R$ 1.028,81"},
+    {"valor1", "R$ 12.345,67"},
+    {"QTD", " ou 12 x de R$ 1.028,81"},
 };
 
 // The barcode a layout prints: 8, 12, 13, 14 digits, or 39 for the Code 39 of the alternative code; 0 none.
@@ -108,8 +139,9 @@ bool UmLayoutTextoCabe(const report::PreparedItem& item)
     f.setHintingPreference(QFont::PreferNoHinting);
     const double k = 600 / 25.4;
     const QFontMetricsF fm(f, const_cast<QImage*>(&device));
-    const QRectF need = fm.boundingRect(QRectF(0, 0, item.rectMm.width() * k, 1e6),
-                                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
+    const QRectF need =
+        fm.boundingRect(QRectF(0, 0, item.rectMm.width() * k, 1e6),
+                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
     return need.width() <= item.rectMm.width() * k + 0.5 && need.height() <= item.rectMm.height() * k + 0.5 &&
            !item.text.endsWith(QChar(0x2026));
 }
@@ -193,11 +225,14 @@ TEST_F(LayoutsUmLayoutTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoS
         const int barras = BarrasDoLayout(layout);
         const ProdutoDemo& p = produtos.at(barras ? barras : 13);
         const QString png = pasta.filePath(QLatin1String(m[1]) + QStringLiteral(".png"));
-        QStringList argumentos = {QStringLiteral("--layout"), L(m[0]) + u'/' + L(m[1]), QStringLiteral("--db"),
-                                  conninfo(), QStringLiteral("--produto"), QString::number(p.codproduto),
-                                  QStringLiteral("--dpi"), QStringLiteral("203"), QStringLiteral("--out"), png,
-                                  QStringLiteral("--field"), QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra,
-                                  QStringLiteral("--field"), QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + p.codigobarra};
+        QStringList argumentos = {
+            QStringLiteral("--layout"),  L(m[0]) + u'/' + L(m[1]),
+            QStringLiteral("--db"),      conninfo(),
+            QStringLiteral("--produto"), QString::number(p.codproduto),
+            QStringLiteral("--dpi"),     QStringLiteral("203"),
+            QStringLiteral("--out"),     png,
+            QStringLiteral("--field"),   QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra,
+            QStringLiteral("--field"),   QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + p.codigobarra};
         for (const auto& v : Variaveis)
             argumentos << QStringLiteral("--var") << L(v[0]) + u'=' + L(v[1]);
         QProcess tool;
@@ -266,8 +301,10 @@ TEST_F(LayoutsUmLayoutTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
                     EXPECT_GE(item.font.size, item.rectMm.height() < 8 ? 4.0 : 5.0)
                         << item.name.toStdString() << " '" << item.text.toStdString() << "'";
                 }
-                if (item.kind == report::ObjectKind::Barcode)
-                    EXPECT_TRUE(item.barcodeError.isEmpty()) << item.name.toStdString() << item.barcodeError.toStdString();
+                if (item.kind == report::ObjectKind::Barcode) {
+                    EXPECT_TRUE(item.barcodeError.isEmpty())
+                        << item.name.toStdString() << item.barcodeError.toStdString();
+                }
                 if (item.kind == report::ObjectKind::Line || item.kind == report::ObjectKind::Rectangle)
                     continue;
                 EXPECT_TRUE(QRectF(QPointF(0, 0), pg.sizeMm).adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rectMm))
@@ -282,6 +319,26 @@ TEST_F(LayoutsUmLayoutTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
             for (report::MemoryDataSource* d : {&produto, &codigo, &emitente, &externo})
                 layout.setDataSource(d->name(), nullptr);
         }
+    }
+}
+
+TEST(LayoutLojaTest, DescriptionIsSetLargerWhenShorterThan40Characters)
+{
+    report::Layout& layout = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxRLoja"));
+    const struct {
+        int tamanho;
+        double fonte;
+    } casos[] = {{3, 10}, {39, 10}, {40, 8}, {60, 8}};
+    for (const auto& c : casos) {
+        report::MemoryDataSource produto(QStringLiteral("frxDBDataset1"), {QStringLiteral("descricao")});
+        produto.addRow({QStringLiteral("ARROZ TIPO 1 ").repeated(10).left(c.tamanho)});
+        layout.setDataSource(QStringLiteral("frxDBDataset1"), &produto);
+        const report::PreparedReport& r = layout.prepare();
+        for (const report::PreparedItem& item : r.pages.at(0).items)
+            if (item.name == QLatin1String("MemoDescricao")) {
+                EXPECT_EQ(item.font.size, c.fonte) << c.tamanho;
+            }
+        layout.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
     }
 }
 

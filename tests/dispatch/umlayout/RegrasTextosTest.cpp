@@ -28,9 +28,9 @@ TEST(TextosEtiquetaTest, CompositionBreaksBeforeEveryNumberAndNowhereElse)
         {"60% ALGODAO 40% POLIESTER", "60% ALGODAO\r\n40% POLIESTER"},
         {"100% ALGODAO", "100% ALGODAO"},
         {"50% LINHO 30% VISCOSE 20% ELASTANO", "50% LINHO\r\n30% VISCOSE\r\n20% ELASTANO"},
-        {"ALGODAO ", "ALGODAO "},            // a last blank is kept
-        {"TAM 2 ANOS", "TAM\r\n2 ANOS"},      // any digit after a blank, not only percentages
-        {"  9", " \r\n9"},                    // only the blank right before the digit
+        {"ALGODAO ", "ALGODAO "},        // a last blank is kept
+        {"TAM 2 ANOS", "TAM\r\n2 ANOS"}, // any digit after a blank, not only percentages
+        {"  9", " \r\n9"},               // only the blank right before the digit
         {"", ""},
         {"COR:AZUL  MARINHO", "COR:AZUL  MARINHO"},
     };
@@ -52,7 +52,9 @@ TEST(TextosEtiquetaTest, ThreePriceLinesFromNoneOneTwoAndThreeQuantityRows)
         // One row: line 3 stays empty instead of repeating line 2.
         {{seis}, {"1 unidade", "A partir de 6 un", ""}, {"R$ 10,00", "R$ 9,00", ""}},
         {{seis, doze}, {"1 unidade", "A partir de 6 un", "A partir de 12 un"}, {"R$ 10,00", "R$ 9,00", "R$ 8,50"}},
-        {{seis, doze, vinte}, {"1 unidade", "A partir de 6 un", "A partir de 12 un"}, {"R$ 10,00", "R$ 9,00", "R$ 8,50"}},
+        {{seis, doze, vinte},
+         {"1 unidade", "A partir de 6 un", "A partir de 12 un"},
+         {"R$ 10,00", "R$ 9,00", "R$ 8,50"}},
         {{{C("2,5"), C("9,99"), C("0")}}, {"1 unidade", "A partir de 2,5 un", ""}, {"R$ 10,00", "R$ 9,99", ""}},
     };
     for (const auto& c : casos) {
@@ -72,9 +74,9 @@ TEST(TextosEtiquetaTest, DiscountedPriceGoesToTheCentWithHalvesToTheEvenCent)
         const char* desconto;
         const char* esperado;
     } casos[] = {
-        {"10", "15", "8,5"},       {"10,05", "50", "5,02"},  // 5,025 -> 5,02
-        {"10,07", "50", "5,04"},   // 5,035 -> 5,04
-        {"19,99", "33,3333", "13,33"}, {"3,33", "0", "3,33"}, {"7", "100", "0"},
+        {"10", "15", "8,5"},           {"10,05", "50", "5,02"}, // 5,025 -> 5,02
+        {"10,07", "50", "5,04"},                                // 5,035 -> 5,04
+        {"19,99", "33,3333", "13,33"}, {"3,33", "0", "3,33"},   {"7", "100", "0"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(PrecoDaQuantidade(C(c.preco), {C("1"), C("0"), C(c.desconto)}), C(c.esperado))
