@@ -181,8 +181,6 @@ void responder(ModalAnswerer& dialogos, Resposta r)
     }
 }
 
-} // namespace
-
 TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPreviewsIt)
 {
     const struct {
@@ -646,3 +644,5 @@ TEST_F(BlocosUmLayoutTest, MobileRequestsPrintTheQueueQuantity)
     janela->mobile = false;
     contexto->ZConnection1.execute(L("DELETE FROM imprimiretiquetamobile"));
 }
+
+} // namespace
