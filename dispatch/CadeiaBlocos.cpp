@@ -5,6 +5,7 @@
 #include "dispatch/BlocosLoteEsterilizacao.h"
 #include "dispatch/BlocosModelos.h"
 #include "dispatch/BlocosSeletores.h"
+#include "dispatch/BlocosUmLayout.h"
 #include "dispatch/Imprimir.h"
 
 const QHash<int, BlocoModelo>& BlocosModelos()
@@ -20,6 +21,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosSeletores())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosLoteEsterilizacao())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosUmLayout() + BlocosGondolaPrecos())
             b.insert(posicao, bloco);
         return b;
     }();

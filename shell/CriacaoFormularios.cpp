@@ -9,6 +9,7 @@
 #include "dialogs/TFProdutosParaEtiqueta2x1ComLogo.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
 #include "dialogs/TFProdutosParaEtiqueta4x1.h"
+#include "dialogs/TFInformacoesAdicionaisGondolaProduto.h"
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
@@ -89,6 +90,10 @@ void criarFEtiquetaEsterelizacao(QWidget* principal)
 {
     vcl::bindFormVariable(FEtiquetaEsterelizacao, new TFEtiquetaEsterelizacao(principal));
 }
+void criarFInformacoesAdicionaisGondolaProduto(QWidget* principal)
+{
+    vcl::bindFormVariable(FInformacoesAdicionaisGondolaProduto, new TFInformacoesAdicionaisGondolaProduto(principal));
+}
 
 // The model catalogue reads the main window's connection; it lives as long as the main window.
 void criarDMModelosEtiqueta(QWidget* principal)
@@ -154,7 +159,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {41, "TDMGeralEtiqueta", &criarDMGeralEtiqueta},
         {42, "TDMModelosEtiqueta", &criarDMModelosEtiqueta},
         {43, "TFSelecionaGradeProdutoEtiqueta", &criarFSelecionaGradeProdutoEtiqueta},
-        {44, "TFInformacoesAdicionaisGondolaProduto", nullptr},
+        {44, "TFInformacoesAdicionaisGondolaProduto", &criarFInformacoesAdicionaisGondolaProduto},
         {45, "TFPecasParaEtiqueta", nullptr},
         {46, "TFProdutosParaEtiquetaA4ComPeso", nullptr},
         {47, "TFProdutosA4MOD4", nullptr},

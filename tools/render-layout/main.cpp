@@ -1,6 +1,6 @@
 // Renders one label layout to a PDF file or a PNG image, filled with given variables and field values or with
 // a product of the demo database (the product list row, its barcode, the three slots of the three-across
-// layouts, the shop's trade name and the print log). A tool for people designing layouts; the program itself
+// layouts, the shop's trade name and issuer data, the supplier's code of the product and the print log). A tool for people designing layouts; the program itself
 // never runs it.
 //
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out gondola.pdf
@@ -41,7 +41,10 @@ QTextStream& err()
 // shop has promotions, the price before the promotion.
 const char* kProductSql = R"(
 select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra, prm.precoantigo, prm.precopromocao,
-       p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente
+       p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
+       p.precorevenda, p.composicaoetiqueta, p.codfornecedor,
+       (select telefone from emitente limit 1) as telefoneemitente,
+       (select razaosocial from emitente limit 1) as razaosocialemitente
   from produto p
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
@@ -53,7 +56,10 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra, prm.
 const char* kProductSqlWithoutPromotions = R"(
 select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
        null::numeric as precoantigo, null::numeric as precopromocao,
-       p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente
+       p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
+       p.precorevenda, p.composicaoetiqueta, p.codfornecedor,
+       (select telefone from emitente limit 1) as telefoneemitente,
+       (select razaosocial from emitente limit 1) as razaosocialemitente
   from produto p
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
@@ -82,6 +88,13 @@ select r.codrelimpressaoetiqueta, r.quantidade, r.dataimpressao, r.codproduto, p
 using Row = std::map<QString, QVariant>;
 using Rows = std::map<QString, std::vector<Row>>;
 
+// Columns of the datasets whose query returned no row: an empty dataset still knows its fields.
+std::map<QString, QStringList>& columnsOfEmpty()
+{
+    static std::map<QString, QStringList> columns;
+    return columns;
+}
+
 // Runs `sql` and appends its rows to `dataset`. False (with the reason on stderr) when it fails.
 bool readRows(QSqlDatabase& db, const char* sql, const QVariantMap& params, const QString& dataset, Rows& rows)
 {
@@ -94,6 +107,9 @@ bool readRows(QSqlDatabase& db, const char* sql, const QVariantMap& params, cons
         return false;
     }
     std::vector<Row>& target = rows[dataset];
+    QStringList& columns = columnsOfEmpty()[dataset];
+    for (int i = 0; i < q.record().count(); ++i)
+        columns << q.record().fieldName(i);
     while (q.next()) {
         const QSqlRecord rec = q.record();
         Row row;
@@ -162,6 +178,17 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
     }
     if (!readRows(db, "select nomefantasia from emitente limit 1", {}, QStringLiteral("frxDBDatasetFantasiaEmitente"),
                   rows))
+        return false;
+    // The issuer data of the clothing tags and the supplier's own code of the optical-shop label.
+    if (!readRows(db, "select razaosocial, nomefantasia, telefone, cnpjcpf, instagram from emitente limit 1", {},
+                  QStringLiteral("frxDBDQDadosEmitente"), rows))
+        return false;
+    if (!readRows(db,
+                  "select codproduto, codfornecedor, codigoexterno from codigoexterno where codproduto = :codproduto "
+                  "and codfornecedor = :codfornecedor order by codigoexterno",
+                  {{QStringLiteral("codproduto"), codigo},
+                   {QStringLiteral("codfornecedor"), produto[QStringLiteral("codfornecedor")].toInt()}},
+                  QStringLiteral("frxDBDQCodigoExternoProduto"), rows))
         return false;
     // A shop whose database the program has not updated yet has no print log: the report is then empty.
     if (!readRows(db, kLogSql, {}, QStringLiteral("frxDBRelImpressao"), rows))
@@ -270,7 +297,7 @@ int main(int argc, char** argv)
         }
         std::vector<std::unique_ptr<report::MemoryDataSource>> sources;
         for (const auto& [dataset, values] : rows) {
-            QStringList names;
+            QStringList names = values.empty() ? columnsOfEmpty()[dataset] : QStringList();
             for (const Row& row : values)
                 for (const auto& field : row)
                     if (!names.contains(field.first))

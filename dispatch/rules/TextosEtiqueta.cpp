@@ -1,0 +1,56 @@
+#include "dispatch/rules/TextosEtiqueta.h"
+
+#include "platform/rtl/Numbers.h"
+
+QString QuebrarComposicao(const QString& composicao)
+{
+    QString texto;
+    texto.reserve(composicao.size() + 8);
+    for (qsizetype i = 0; i < composicao.size(); ++i) {
+        const QChar c = composicao.at(i);
+        const bool antesDeDigito =
+            i + 1 < composicao.size() && composicao.at(i + 1) >= u'0' && composicao.at(i + 1) <= u'9';
+        if (c == u' ' && antesDeDigito)
+            texto += QStringLiteral("\r\n");
+        else
+            texto += c;
+    }
+    return texto;
+}
+
+rtl::Currency PrecoDaQuantidade(rtl::Currency preco, const PrecoPorQuantidade& linha)
+{
+    if (linha.valorunitario.raw() > 0)
+        return linha.valorunitario;
+    // preco x (100 - desconto) / 100, exact in integers, then to the cent (halves to the even cent).
+    const __int128 n = __int128(preco.raw()) * (__int128(100) * rtl::Currency::Scale - linha.descontopreco.raw());
+    const __int128 porCentavo = __int128(100) * rtl::Currency::Scale * (rtl::Currency::Scale / 100);
+    __int128 centavos = n / porCentavo;
+    __int128 resto = n % porCentavo;
+    if (resto < 0) {
+        resto += porCentavo;
+        --centavos;
+    }
+    if (2 * resto > porCentavo || (2 * resto == porCentavo && (centavos & 1)))
+        ++centavos;
+    return rtl::Currency::fromCents(qint64(centavos));
+}
+
+TextosTresPrecos MontarTresPrecos(rtl::Currency preco, const QList<PrecoPorQuantidade>& linhas)
+{
+    TextosTresPrecos t;
+    t.quantidade[0] = QStringLiteral("1 unidade");
+    t.preco[0] = rtl::formatMoney(preco);
+    for (int k = 0; k < 2 && k < linhas.size(); ++k) {
+        const PrecoPorQuantidade& linha = linhas.at(k);
+        t.quantidade[k + 1] = QStringLiteral("A partir de ") + rtl::currToStr(linha.quantidade) + QStringLiteral(" un");
+        t.preco[k + 1] = rtl::formatMoney(PrecoDaQuantidade(preco, linha));
+    }
+    return t;
+}
+
+QString TextoParcelas(rtl::Currency preco, int parcelas)
+{
+    const rtl::Currency parcela = (preco / qint64(parcelas)).roundedHalfEven(2);
+    return QStringLiteral(" ou ") + QString::number(parcelas) + QStringLiteral(" x de ") + rtl::formatMoney(parcela);
+}

@@ -1,0 +1,345 @@
+// Every layout of the single-layout models as a shop prints it: at its catalogue page size, from products of
+// the demo shop through the render-layout tool, every barcode read back by zbar from a 203 dpi raster, and
+// no text cut, outside the page or over another object at any description length up to 120 characters.
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/MemoryDataSource.h"
+#include "platform/report/PreparedReport.h"
+#include "shell/CatalogoLayouts.h"
+#include "tests/support/Servers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <map>
+
+using testsupport::ScratchDatabase;
+using testsupport::ServerKind;
+
+namespace {
+
+QString L(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+const char* const Layouts[][2] = {
+    {"TFImprimeEtiqueta", "frxREtiqueta60x30"},
+    {"TFImprimeEtiqueta", "frxREtiqueta60x401Etcod39"},
+    {"TFImprimeEtiqueta", "frxREtiqueta60x40Mod10"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD7"},
+    {"TFImprimeEtiqueta", "frxRLoja"},
+    {"TFImprimeEtiqueta", "frxR1EtiquetaCodBarra"},
+    {"TFImprimeEtiqueta", "frxREt3x1emitente"},
+    {"TFImprimeEtiqueta", "frxREtiquetaMododeUsar"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD12"},
+    {"TFImprimeEtiqueta", "frxR1Etiqueta8x6"},
+    {"TFImprimeEtiqueta", "frxR6x31Etiqueta"},
+    {"TFImprimeEtiqueta", "frxR6x31Etiquetasempreco"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD13"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD14"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD15"},
+    {"TFImprimeEtiqueta", "frxRGondolafolhaA4MOD3"},
+    {"TFImprimeEtiqueta", "frxRSemCBGondola2P"},
+    {"TFImprimeEtiqueta", "frxREAN8Gondola2P"},
+    {"TFImprimeEtiqueta", "frxREAN12Gondola2P"},
+    {"TFImprimeEtiqueta", "frxREAN13Gondola2P"},
+    {"TFImprimeEtiqueta", "frxREAN14Gondola2P"},
+    {"TFImprimeEtiqueta", "frxREtiquetaProdutoreferencia"},
+    {"TFImprimeEtiqueta", "frx10x75modelo04"},
+    {"TFImprimeEtiqueta", "frxREtiqueta60x40Aplicacao"},
+    {"TFImprimeEtiqueta", "frxREtiqueta60x40AplicacaoMod6"},
+    {"TFImprimeEtiqueta", "frxRSemCBGondola3P"},
+    {"TFImprimeEtiqueta", "frxREAN8Gondola3P"},
+    {"TFImprimeEtiqueta", "frxREAN12Gondola3P"},
+    {"TFImprimeEtiqueta", "frxREAN13Gondola3P"},
+    {"TFImprimeEtiqueta", "frxREAN14Gondola3P"},
+    {"TFImprimeEtiqueta", "frxRSemCBGondola8x3"},
+    {"TFImprimeEtiqueta", "frxREAN8Gondola8x3"},
+    {"TFImprimeEtiqueta", "frxREAN12Gondola8x3"},
+    {"TFImprimeEtiqueta", "frxREAN13Gondola8x3"},
+    {"TFImprimeEtiqueta", "frxREAN14Gondola8x3"},
+    {"TFImprimeEtiqueta", "frxRSCB3por1MOD24"},
+    {"TFImprimeEtiqueta", "frxREan83por1MOD24"},
+    {"TFImprimeEtiqueta", "frxREan123por1MOD24"},
+    {"TFImprimeEtiqueta", "frxREan133por1MOD24"},
+    {"TFImprimeEtiqueta", "frxREan143por1MOD24"},
+    {"TFImprimeEtiqueta", "frxR6x3EtiquetaComposicao"},
+    {"TFImprimeEtiqueta", "frxREtiquetaparaOticaPMOD2"},
+    {"TFImprimeEtiqueta", "frxR8x6Mod22Precos"},
+    {"TFImprimeEtiqueta", "frxReport2x1LogoTopoMOD5"},
+    {"TFImprimeEtiqueta", "frxR3por1MOD25"},
+    {"TFImprimeEtiqueta", "frx3X3CMMOD01"},
+    {"TFImprimeEtiqueta", "frxEtiqueta6x9Mod3"},
+    {"TFImprimeEtiqueta", "Frx5cmLargura3cmAltura"},
+    {"TFImprimeEtiqueta", "frxR11por3"},
+    {"TDMModelosEtiqueta", "frxREAN8GondolaMOD4"},
+    {"TDMModelosEtiqueta", "frxREAN12GondolaMOD4"},
+    {"TDMModelosEtiqueta", "frxREAN13GondolaMOD4"},
+    {"TDMModelosEtiqueta", "frxREAN14GondolaMOD4"},
+    {"TFImprimeEtiqueta", "frx4x7"},
+    {"TFImprimeEtiqueta", "frx4x7MOD2"},
+};
+
+// The texts the blocks hand the layouts, at their longest.
+const char* const Variaveis[][2] = {
+    {"quantidade1", "1 unidade"},
+    {"preco1", "R$ 12.345,67"},
+    {"quantidade2", "A partir de 1.000 un"},
+    {"preco2", "R$ 12.345,67"},
+    {"quantidade3", "A partir de 2,5 un"},
+    {"preco3", "R$ 12.345,67"},
+    {"tamanho", "GG"},
+    {"rodape", "Ex.: Nesta embalagem 12,5KG R$ 1.234,50"},
+    {"composicao", "45% ALGODAO\r\n35% POLIESTER\r\n20% ELASTANO"},
+    {"valor1", "R$ 12.345,67"},
+    {"QTD", " ou 12 x de R$ 1.028,81"},
+};
+
+// The barcode a layout prints: 8, 12, 13, 14 digits, or 39 for the Code 39 of the alternative code; 0 none.
+int BarrasDoLayout(const report::Layout& layout)
+{
+    for (const report::Band& b : layout.definition().pages.at(0).bands)
+        for (const report::LayoutObject& o : b.objects)
+            if (o.kind() == report::ObjectKind::Barcode) {
+                switch (o.symbology()) {
+                case report::Symbology::Ean8:
+                    return 8;
+                case report::Symbology::UpcA:
+                    return 12;
+                case report::Symbology::Code128C:
+                    return 14;
+                case report::Symbology::Code39:
+                    return 39;
+                default:
+                    return 13;
+                }
+            }
+    return 0;
+}
+
+// Whether the text is whole in its box at the size it was prepared with.
+bool UmLayoutTextoCabe(const report::PreparedItem& item)
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
+        return img;
+    }();
+    QFont f(item.font.family);
+    f.setPointSizeF(item.font.size);
+    f.setBold(item.font.bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    const double k = 600 / 25.4;
+    const QFontMetricsF fm(f, const_cast<QImage*>(&device));
+    const QRectF need =
+        fm.boundingRect(QRectF(0, 0, item.rectMm.width() * k, 1e6),
+                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
+    return need.width() <= item.rectMm.width() * k + 0.5 && need.height() <= item.rectMm.height() * k + 0.5 &&
+           !item.text.endsWith(QChar(0x2026));
+}
+
+struct ProdutoDemo {
+    int codproduto = 0;
+    QString codigobarra;
+    QString codalternativoa;
+};
+
+class LayoutsUmLayoutTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::postgresServer())
+            return;
+        banco = new ScratchDatabase(ServerKind::Postgres, QStringLiteral("dispatch_umlayout_demo"));
+        const testsupport::ServerAddress& s = banco->server();
+        qputenv("ETIQUETA_TESTE_SENHA", s.password.toUtf8());
+        QProcess carregar;
+        carregar.start(QDir(testsupport::sourceDir()).filePath(QStringLiteral("demo/carregar")),
+                       {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port),
+                        QStringLiteral("--user"), s.user, QStringLiteral("--password-env"),
+                        QStringLiteral("ETIQUETA_TESTE_SENHA"), QStringLiteral("--banco"), banco->name(),
+                        QStringLiteral("--produtos"), QStringLiteral("300"), QStringLiteral("--gerador"),
+                        QStringLiteral(GERAR_DEMO)});
+        carregar.waitForFinished(120000);
+        ASSERT_EQ(carregar.exitCode(), 0) << carregar.readAllStandardError().toStdString();
+
+        // A product of each barcode length, one with an alternative code for the Code 39 labels.
+        QSqlQuery q(banco->open());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra, p.codalternativoa "
+            "from produto p join codigobarra cb on cb.codproduto = p.codproduto "
+            "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) and coalesce(p.codalternativoa, '') <> '' "
+            "order by length(cb.codigobarra), p.codproduto")));
+        while (q.next())
+            produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString(),
+                                                           q.value(2).toString()};
+        produtos[39] = produtos[13];
+    }
+    static void TearDownTestSuite()
+    {
+        delete banco;
+        banco = nullptr;
+        produtos.clear();
+    }
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        ASSERT_TRUE(pasta.isValid());
+    }
+
+    QString conninfo() const
+    {
+        const testsupport::ServerAddress& s = banco->server();
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+            .arg(s.host)
+            .arg(s.port)
+            .arg(banco->name(), s.user, s.password);
+    }
+
+    static inline ScratchDatabase* banco = nullptr;
+    static inline std::map<int, ProdutoDemo> produtos;
+    QTemporaryDir pasta;
+};
+
+TEST_F(LayoutsUmLayoutTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithAReadableBarcode)
+{
+    for (int n : {8, 12, 13, 14})
+        ASSERT_TRUE(produtos.count(n)) << "the demo shop has no product with a " << n << "-digit barcode";
+    for (const auto& m : Layouts) {
+        SCOPED_TRACE(m[1]);
+        report::Layout& layout = report::layout(L(m[0]), L(m[1]));
+        const LayoutCatalogo* cat = LayoutDoCatalogo(L(m[0]), L(m[1]));
+        ASSERT_NE(cat, nullptr);
+        const report::PageDefinition& pagina = layout.definition().pages.at(0);
+        EXPECT_DOUBLE_EQ(pagina.width.toMm(), cat->largura);
+        EXPECT_DOUBLE_EQ(pagina.height.toMm(), cat->altura);
+
+        const int barras = BarrasDoLayout(layout);
+        const ProdutoDemo& p = produtos.at(barras ? barras : 13);
+        const QString png = pasta.filePath(QLatin1String(m[1]) + QStringLiteral(".png"));
+        QStringList argumentos = {
+            QStringLiteral("--layout"),  L(m[0]) + u'/' + L(m[1]),
+            QStringLiteral("--db"),      conninfo(),
+            QStringLiteral("--produto"), QString::number(p.codproduto),
+            QStringLiteral("--dpi"),     QStringLiteral("203"),
+            QStringLiteral("--out"),     png,
+            QStringLiteral("--field"),   QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra,
+            QStringLiteral("--field"),   QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + p.codigobarra};
+        for (const auto& v : Variaveis)
+            argumentos << QStringLiteral("--var") << L(v[0]) + u'=' + L(v[1]);
+        QProcess tool;
+        tool.start(QStringLiteral(RENDER_LAYOUT), argumentos);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        const QString avisos = QString::fromUtf8(tool.readAllStandardError());
+        ASSERT_EQ(tool.exitCode(), 0) << avisos.toStdString();
+        // Every dataset and column the layout reads is filled by the tool.
+        EXPECT_FALSE(avisos.contains(L("aviso:"))) << avisos.toStdString();
+        const QImage imagem(png);
+        EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
+        if (!barras)
+            continue;
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
+        zbar.waitForFinished(30000);
+        const QStringList lidos = QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QString esperado = barras == 39 ? p.codalternativoa : p.codigobarra;
+        EXPECT_FALSE(lidos.isEmpty());
+        for (const QString& lido : lidos)
+            EXPECT_TRUE(lido == esperado || lido == u'0' + esperado) << "read " << lido.toStdString();
+    }
+}
+
+TEST_F(LayoutsUmLayoutTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
+{
+    const QString palavras = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA E PEDACOS DE AMENDOIM "
+                                            "TORRADO PACOTE FAMILIA ECONOMICO 400G LEVE MAIS PAGUE MENOS ");
+    const QString descricoes[] = {QStringLiteral("SAL"), palavras.left(40), palavras.left(80), palavras.left(120)};
+    const QStringList campos = {QStringLiteral("codproduto"),      QStringLiteral("descricao"),
+                                QStringLiteral("preco"),           QStringLiteral("precorevenda"),
+                                QStringLiteral("unidademedida"),   QStringLiteral("codigobarra"),
+                                QStringLiteral("codalternativoa"), QStringLiteral("nomefantasiaemitente"),
+                                QStringLiteral("telefoneemitente")};
+    report::MemoryDataSource emitente(QStringLiteral("frxDBDQDadosEmitente"),
+                                      {QStringLiteral("razaosocial"), QStringLiteral("instagram")});
+    emitente.addRow({QStringLiteral("CONFECCOES BOA MODA E ACESSORIOS LTDA"), QStringLiteral("boamoda.acessorios")});
+    report::MemoryDataSource externo(QStringLiteral("frxDBDQCodigoExternoProduto"), {QStringLiteral("codigoexterno")});
+    externo.addRow({QStringLiteral("ABCDEFGHIJ1234567890")});
+    for (const auto& m : Layouts) {
+        report::Layout& layout = report::layout(L(m[0]), L(m[1]));
+        const int barras = BarrasDoLayout(layout);
+        const ProdutoDemo& p = produtos.at(barras ? barras : 13);
+        for (const QString& descricao : descricoes) {
+            SCOPED_TRACE(testing::Message() << m[1] << " " << descricao.size());
+            report::MemoryDataSource produto(QStringLiteral("frxDBDataset1"), campos);
+            produto.addRow({999999, descricao, 12345.67, 13999.9, QStringLiteral("UN"), p.codigobarra,
+                            QStringLiteral("REF123456"), QStringLiteral("SUPERMERCADO BOM PRECO DO BAIRRO LTDA"),
+                            QStringLiteral("(11) 98765-4321")});
+            report::MemoryDataSource codigo(QStringLiteral("frxDBDCodigodeBarra"), {QStringLiteral("codigobarra")});
+            codigo.addRow({p.codigobarra});
+            for (report::MemoryDataSource* d : {&produto, &codigo, &emitente, &externo})
+                layout.setDataSource(d->name(), d);
+            for (const auto& v : Variaveis)
+                layout.setVariable(L(v[0]), L(v[1]));
+
+            const report::PreparedReport& r = layout.prepare();
+            const report::PreparedPage& pg = r.pages.at(0);
+            std::vector<const report::PreparedItem*> ocupados;
+            for (const report::PreparedItem& item : pg.items) {
+                if (item.kind == report::ObjectKind::Text && !item.text.isEmpty()) {
+                    EXPECT_TRUE(UmLayoutTextoCabe(item))
+                        << item.name.toStdString() << " '" << item.text.toStdString() << "' at " << item.font.size;
+                    // Still read at the shelf: no text shrinks below 5 pt, even a 120-character description; the
+                    // description boxes of the 2 cm strips (under 8 mm tall) go down to 4 pt, three lines.
+                    EXPECT_GE(item.font.size, item.rectMm.height() < 8 ? 4.0 : 5.0)
+                        << item.name.toStdString() << " '" << item.text.toStdString() << "'";
+                }
+                if (item.kind == report::ObjectKind::Barcode) {
+                    EXPECT_TRUE(item.barcodeError.isEmpty())
+                        << item.name.toStdString() << item.barcodeError.toStdString();
+                }
+                if (item.kind == report::ObjectKind::Line || item.kind == report::ObjectKind::Rectangle)
+                    continue;
+                EXPECT_TRUE(QRectF(QPointF(0, 0), pg.sizeMm).adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rectMm))
+                    << item.name.toStdString() << " leaves the page";
+                for (const report::PreparedItem* outro : ocupados) {
+                    const QRectF comum = outro->rectMm.intersected(item.rectMm);
+                    EXPECT_TRUE(comum.width() < 0.05 || comum.height() < 0.05)
+                        << item.name.toStdString() << " overlaps " << outro->name.toStdString();
+                }
+                ocupados.push_back(&item);
+            }
+            for (report::MemoryDataSource* d : {&produto, &codigo, &emitente, &externo})
+                layout.setDataSource(d->name(), nullptr);
+        }
+    }
+}
+
+TEST(LayoutLojaTest, DescriptionIsSetLargerWhenShorterThan40Characters)
+{
+    report::Layout& layout = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxRLoja"));
+    const struct {
+        int tamanho;
+        double fonte;
+    } casos[] = {{3, 10}, {39, 10}, {40, 8}, {60, 8}};
+    for (const auto& c : casos) {
+        report::MemoryDataSource produto(QStringLiteral("frxDBDataset1"), {QStringLiteral("descricao")});
+        produto.addRow({QStringLiteral("ARROZ TIPO 1 ").repeated(10).left(c.tamanho)});
+        layout.setDataSource(QStringLiteral("frxDBDataset1"), &produto);
+        const report::PreparedReport& r = layout.prepare();
+        for (const report::PreparedItem& item : r.pages.at(0).items)
+            if (item.name == QLatin1String("MemoDescricao")) {
+                EXPECT_EQ(item.font.size, c.fonte) << c.tamanho;
+            }
+        layout.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
+    }
+}
+
+} // namespace
