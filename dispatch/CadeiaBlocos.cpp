@@ -1,5 +1,6 @@
 // Which catalogue positions have a block. Blocks live in one source file per group of models.
 #include "dispatch/BlocosGondola.h"
+#include "dispatch/BlocosListaMarcador.h"
 #include "dispatch/BlocosModelos.h"
 #include "dispatch/Imprimir.h"
 
@@ -8,6 +9,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
     static const QHash<int, BlocoModelo> blocos = [] {
         QHash<int, BlocoModelo> b{{42, &BlocoEtiqueta65x1}};
         for (const auto& [posicao, bloco] : BlocosGondolaOfertaTiras())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosListaMarcador())
             b.insert(posicao, bloco);
         return b;
     }();

@@ -6,6 +6,7 @@
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
+#include "jobs/TFListaProdutosMarcador.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -61,6 +62,13 @@ void criarFSelecionaGradeProdutoEtiqueta(QWidget* principal)
                           new TFSelecionaGradeProdutoEtiqueta(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
 }
 
+// The label job forms work on the main window's connection.
+void criarFListaProdutosMarcador(QWidget* principal)
+{
+    vcl::bindFormVariable(FListaProdutosMarcador,
+                          new TFListaProdutosMarcador(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+
 // The model catalogue reads the main window's connection; it lives as long as the main window.
 void criarDMModelosEtiqueta(QWidget* principal)
 {
@@ -109,7 +117,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {25, "TFValorEtiqueta", nullptr},
         {26, "TFSelecionaCliente", &criarFSelecionaCliente},
         {27, "TFProdutosA4MOD2", nullptr},
-        {28, "TFListaProdutosMarcador", nullptr},
+        {28, "TFListaProdutosMarcador", &criarFListaProdutosMarcador},
         {29, "TFProdutosEtiqueta3x1Grade", nullptr},
         {30, "TFEtiquetaCliente", nullptr},
         {31, "TFProdutosPrecoAlteradoEtiqueta", nullptr},

@@ -24,10 +24,15 @@ TEST(CatalogoLayouts, UmaLinhaPorLayoutDeCadaDono)
         vistos.insert(l.dono + u'/' + l.nome);
         daJanela += l.dono == janela;
         dosModelos += l.dono == modelos;
-        EXPECT_TRUE(l.dono == janela || l.dono == modelos) << qPrintable(l.dono);
+        // The main window, the model module, or a label form that holds layouts of its own.
+        const bool daJanelaOuModulo = l.dono == janela || l.dono == modelos;
+        EXPECT_TRUE(daJanelaOuModulo || l.dono.startsWith(QStringLiteral("TF"))) << qPrintable(l.dono);
         // A layout with a page has both sides; only the one without a page has neither, and reads nothing.
+        // A form's layout may read variables only.
         EXPECT_EQ(l.largura > 0, l.altura > 0) << qPrintable(l.nome);
-        EXPECT_EQ(l.largura > 0, !l.datasets.isEmpty()) << qPrintable(l.nome);
+        if (daJanelaOuModulo) {
+            EXPECT_EQ(l.largura > 0, !l.datasets.isEmpty()) << qPrintable(l.nome);
+        }
     }
     EXPECT_EQ(daJanela, 273);
     EXPECT_EQ(dosModelos, 58);
@@ -79,6 +84,8 @@ TEST(CatalogoLayouts, TodoDatasetDoCatalogoExiste)
         for (const QString& d : l.datasets) {
             if (l.dono == janela) {
                 EXPECT_TRUE(daJanela.contains(d)) << qPrintable(l.nome + u' ' + d);
+            } else if (l.dono != modelos) {
+                // A form's own datasets: the form's tests print through them.
             } else if (d.startsWith(prefixo)) {
                 EXPECT_TRUE(daJanela.contains(d.mid(prefixo.size()))) << qPrintable(l.nome + u' ' + d);
             } else {
