@@ -1,6 +1,6 @@
 // Renders one label layout to a PDF file or a PNG image, filled with given variables and field values or with
 // a product of the demo database (the product list row, its barcode, the three slots of the three-across
-// layouts, the shop's trade name and the print log). A tool for people designing layouts; the program itself
+// layouts, the shop's trade name, the print log, the first customer and the shop's address). A tool for people designing layouts; the program itself
 // never runs it.
 //
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out gondola.pdf
@@ -76,6 +76,20 @@ select r.codrelimpressaoetiqueta, r.quantidade, r.dataimpressao, r.codproduto, p
   from relimpressaoetiqueta r
  inner join produto p on r.codproduto = p.codproduto
  order by r.codrelimpressaoetiqueta)";
+
+// The customer and the shop's own address, as the customer address labels read them.
+const char* kCustomerSql = R"(
+select c.codcliente, c.codcidade, cd.nomecidade, cd.uf, c.razaosocialnome, c.logradouro, c.numero, c.complemento,
+       c.bairro, c.cep
+  from cliente c
+ inner join cidade cd on cd.codcidade = c.codcidade
+ order by c.codcliente
+ limit 1)";
+const char* kIssuerSql = R"(
+select e.razaosocial, e.nomefantasia, e.codcidade, cd.nomecidade, cd.uf, e.cep, e.logradouro, e.numero,
+       e.complemento, e.bairro, e.telefone
+  from emitente e
+ inner join cidade cd on cd.codcidade = e.codcidade)";
 
 // Rows of each dataset the tool fills, field name -> value.
 using Row = std::map<QString, QVariant>;
@@ -161,6 +175,9 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
     }
     if (!readRows(db, "select nomefantasia from emitente limit 1", {}, QStringLiteral("frxDBDatasetFantasiaEmitente"),
                   rows))
+        return false;
+    if (!readRows(db, kCustomerSql, {}, QStringLiteral("frxDBDQClienteEtiqueta"), rows) ||
+        !readRows(db, kIssuerSql, {}, QStringLiteral("frxDBDQDadosEmitente"), rows))
         return false;
     // A shop whose database the program has not updated yet has no print log: the report is then empty.
     if (!readRows(db, kLogSql, {}, QStringLiteral("frxDBRelImpressao"), rows))
