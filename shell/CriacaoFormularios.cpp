@@ -6,6 +6,7 @@
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
+#include "jobs/CartazOferta.h"
 #include "jobs/TFListaProdutosMarcador.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -62,6 +63,15 @@ void criarFSelecionaGradeProdutoEtiqueta(QWidget* principal)
                           new TFSelecionaGradeProdutoEtiqueta(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
 }
 
+void criarFEtiquetaAvulsaMod6(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaAvulsaMod6, new TFEtiquetaAvulsaMod6(principal));
+}
+void criarFEtiquetaAvulsaBlackFriday(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaAvulsaBlackFriday, new TFEtiquetaAvulsaBlackFriday(principal));
+}
+
 // The label job forms work on the main window's connection.
 void criarFListaProdutosMarcador(QWidget* principal)
 {
@@ -95,7 +105,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {3, "TFQtdEtiqueta", &criarFQtdEtiqueta},
         {4, "TFEtiquetaAvulsaMod1", nullptr},
         {5, "TFQuantidadeEtiqueta3x10", nullptr},
-        {6, "TFEtiquetaAvulsaMod6", nullptr},
+        {6, "TFEtiquetaAvulsaMod6", &criarFEtiquetaAvulsaMod6},
         {7, "TFEtiquetaNF", nullptr},
         {8, "TFDetalhesEtiquetaLogomarca", nullptr},
         {9, "TFProdutosParaEtiqueta2x1", nullptr},
@@ -104,7 +114,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {12, "TFProdutosParaEtiqueta2x1LogoTopo", nullptr},
         {13, "TFNumeroPedido", nullptr},
         {14, "TFProdutosEtiqueta3x1Preco", nullptr},
-        {15, "TFEtiquetaAvulsaBlackFriday", nullptr},
+        {15, "TFEtiquetaAvulsaBlackFriday", &criarFEtiquetaAvulsaBlackFriday},
         {16, "TFProdutosEtiquetaA4", nullptr},
         {17, "TFDatasFabVal", nullptr},
         {18, "TFProdutosEtiquetaAdesivaA4", nullptr},

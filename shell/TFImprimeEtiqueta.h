@@ -453,6 +453,7 @@ public Q_SLOTS:
     void BitBtn2Click(); // "Imprimir"
     void BitBtn4Click(); // "Ofertas"
     void BitBtn7Click(); // "Black Friday"
+    void BitBtn5Click(); // "Avulsa Oferta" (shell/BotoesFormularios.cpp)
     void BitBtnImprimirEstoqueClick(); // "Estoque"
     void BitBtn11Click();              // "Relatório"
     void Timer1Timer();                // mobile print queue

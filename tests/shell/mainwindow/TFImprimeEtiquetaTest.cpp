@@ -159,7 +159,7 @@ TEST_F(JanelaPrincipal, AbreComAListaAsPesquisasEOsBotoes)
     } botoes[] = {
         {"Btn_GerarCod", "Gerar Código", true, true},  {"BitBtn3", "Avulsa", false, true},
         {"BitBtn2", "Imprimir", true, true},           {"BitBtn12", "Imp. 02", true, true},
-        {"BitBtn4", "Ofertas", true, true},            {"BitBtn5", "Avulsa Oferta", false, true},
+        {"BitBtn4", "Ofertas", true, true},            {"BitBtn5", "Avulsa Oferta", true, true},
         {"BitBtn7", "Black Friday", true, true},       {"BitBtn6", "Etiqueta N.F.", false, true},
         {"BitBtnImprimirEstoque", "Estoque", false, true}, {"BitBtn1", "Configuração", true, true},
         {"BitBtn8", "Cliente", false, true},           {"BitBtn10", "Preços Alt.", false, true},
