@@ -2,6 +2,9 @@
 #include "dispatch/BotoesImpressao.h"
 #include "jobs/CartazOferta.h"
 #include "jobs/ConfiguracaoImpressao.h"
+#include "jobs/TFEtiquetaAvulsaMod1.h"
+#include "jobs/TFEtiquetaAvulsaOtica.h"
+#include "jobs/TFEtiquetaCliente.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -34,5 +37,26 @@ void TFImprimeEtiqueta::BitBtn5Click()
             form.EdtValor->setText(ZQuery1->fieldByName(QStringLiteral("preco")).asString());
         }
         form.exec();
+    });
+}
+
+void TFImprimeEtiqueta::BitBtn8Click()
+{
+    // A fresh customer list per opening, freed also when showing it fails.
+    comandoComBanco([this] { vcl::showModalForm(FEtiquetaCliente, this); });
+}
+
+void TFImprimeEtiqueta::BitBtn3Click()
+{
+    comandoComBanco([this] {
+        if (!RelocalizarProdutoAtual(*this)) {
+            vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
+            return;
+        }
+        // A fresh form per opening, freed also when showing it fails.
+        if (ConfiguracaoTexto(QStringLiteral("modelo")) == QStringLiteral("8,3cm Largura x 1,3cm Altura = 1 Etiqueta"))
+            vcl::showModalForm(FEtiquetaAvulsaOtica, this);
+        else
+            vcl::showModalForm(FEtiquetaAvulsaMod1, this);
     });
 }

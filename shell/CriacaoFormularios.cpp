@@ -7,6 +7,9 @@
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
 #include "jobs/CartazOferta.h"
+#include "jobs/TFEtiquetaAvulsaMod1.h"
+#include "jobs/TFEtiquetaAvulsaOtica.h"
+#include "jobs/TFEtiquetaCliente.h"
 #include "jobs/TFListaProdutosMarcador.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -79,6 +82,21 @@ void criarFListaProdutosMarcador(QWidget* principal)
                           new TFListaProdutosMarcador(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
 }
 
+void criarFEtiquetaAvulsaMod1(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaAvulsaMod1,
+                          new TFEtiquetaAvulsaMod1(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+void criarFEtiquetaAvulsaOtica(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaAvulsaOtica, new TFEtiquetaAvulsaOtica(principal));
+}
+void criarFEtiquetaCliente(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaCliente,
+                          new TFEtiquetaCliente(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+
 // The model catalogue reads the main window's connection; it lives as long as the main window.
 void criarDMModelosEtiqueta(QWidget* principal)
 {
@@ -103,7 +121,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {1, "TFImprimeEtiqueta", nullptr}, // see DefinirCriadorJanelaPrincipal
         {2, "TFConfiguracao", &criarFConfiguracao},
         {3, "TFQtdEtiqueta", &criarFQtdEtiqueta},
-        {4, "TFEtiquetaAvulsaMod1", nullptr},
+        {4, "TFEtiquetaAvulsaMod1", &criarFEtiquetaAvulsaMod1},
         {5, "TFQuantidadeEtiqueta3x10", nullptr},
         {6, "TFEtiquetaAvulsaMod6", &criarFEtiquetaAvulsaMod6},
         {7, "TFEtiquetaNF", nullptr},
@@ -120,7 +138,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {18, "TFProdutosEtiquetaAdesivaA4", nullptr},
         {19, "TFProdutosEtiquetasAdesivas", nullptr},
         {20, "TFPesquisaProdutoEtiqueta", nullptr},
-        {21, "TFEtiquetaAvulsaOtica", nullptr},
+        {21, "TFEtiquetaAvulsaOtica", &criarFEtiquetaAvulsaOtica},
         {22, "TFEtiquetasComComposicao", nullptr},
         {23, "TFValoresProdutosEtiqueta", nullptr},
         {24, "TFSelecionaImagemEtiqueta", nullptr},
@@ -129,7 +147,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {27, "TFProdutosA4MOD2", nullptr},
         {28, "TFListaProdutosMarcador", &criarFListaProdutosMarcador},
         {29, "TFProdutosEtiqueta3x1Grade", nullptr},
-        {30, "TFEtiquetaCliente", nullptr},
+        {30, "TFEtiquetaCliente", &criarFEtiquetaCliente},
         {31, "TFProdutosPrecoAlteradoEtiqueta", nullptr},
         {32, "TFEtiquetaDeComposicaoMOD2", nullptr},
         {33, "TFAvisoEtiquetaMobile", &criarFAvisoEtiquetaMobile},
