@@ -300,6 +300,42 @@ TEST_F(ListaProdutosMarcadorTest, PreviewModeShowsOnePageAtATimeAndOtherModesPri
     EXPECT_TRUE(trabalhos().empty());
 }
 
+TEST_F(ListaProdutosMarcadorTest, BarcodesOnlyForThirteenDigitsAndAnUnreadablePictureIsNamed)
+{
+    ContextoImpressao.ModeloImpressao = Mod65;
+    abrir();
+    // The arroz twice (EAN-8 and EAN-13 rows), the bread without a barcode, the cafe; by code.
+    marcar({lojateste::CodCafe, lojateste::CodArroz, lojateste::CodSemBarras});
+    {
+        ModalAnswerer nenhum;
+        form->BitBtn1->click();
+    }
+    ASSERT_EQ(trabalhos().size(), 1u);
+    const report::RecordedPage& p = trabalhos().front().pages.front();
+    QStringList barras, precos;
+    for (int k = 1; k <= 5; ++k) {
+        const report::RecordedObject* b = p.find(QStringLiteral("BarCode%1").arg(k));
+        barras << (b ? b->barcodeData : QStringLiteral("-"));
+        precos << texto(p, QStringLiteral("MemoPreco%1").arg(k));
+    }
+    // The arroz's two rows come in the server's order: the EAN-8 one shows no barcode.
+    if (barras[1] != QStringLiteral("-"))
+        barras.swapItemsAt(1, 2);
+    EXPECT_EQ(barras, (QStringList{"7891234567895", "-", "7896543210982", "-", "-"}));
+    EXPECT_EQ(precos, (QStringList{"R$ 15,49", "R$ 21,90", "R$ 21,90", "R$ 12,00", "<oculto>"}));
+
+    // The 30-position sheet with a picture that cannot be read: its name, nothing printed.
+    loja->gravador().clear();
+    loja->configurar(QStringLiteral("imagemproduto"), QStringLiteral("/nao/existe/logo.png"));
+    ContextoImpressao.ModeloImpressao = Mod30;
+    ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    form->BitBtn1->click();
+    EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(QStringLiteral("Não foi possível ler a figura \"/nao/existe/logo.png\"")));
+    EXPECT_TRUE(trabalhos().empty());
+    EXPECT_FALSE(lista().filtered());
+}
+
 TEST(FolhasMarcador, TwoPriceTexts)
 {
     const struct {
