@@ -1,15 +1,19 @@
 #include "jobs/TFEtiquetaAvulsaMod1.h"
 
 #include "controls/TEnterTabC.h"
+#include "jobs/ConfiguracaoImpressao.h"
 #include "jobs/ImprimirLayout.h"
 #include "platform/db/Query.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportError.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExitFilter.h"
 #include "platform/vcl/KeyFilters.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QCloseEvent>
@@ -337,6 +341,18 @@ void TFEtiquetaAvulsaMod1::BtnImprimirClick()
         vcl::showMessage(QStringLiteral("Preencha o nome do produto! "));
         edtNomeProduto->selectAll();
         edtNomeProduto->setFocus();
+        return;
+    }
+    // Printing straight away needs a chosen printer (the layout holds none of its own): say so before the
+    // copies are asked.
+    if (ConfiguracaoTexto(QStringLiteral("modelo")) == modeloAvulsaMod1 &&
+        ConfiguracaoTexto(QStringLiteral("tipoimpressao")) == ImpressaoDireta &&
+        ConfiguracaoTexto(QStringLiteral("selecaoimpressora")).trimmed().isEmpty()) {
+        try {
+            report::PrinterOutput::requirePrinter(QString());
+        } catch (const report::Error& e) {
+            vcl::showMessage(e.message());
+        }
         return;
     }
     OpcoesImprimirLayout o;

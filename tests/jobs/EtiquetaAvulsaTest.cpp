@@ -163,6 +163,17 @@ TEST_F(EtiquetaAvulsaTest, PrintRefusesAnEmptyLabelAndHandsThePreviewToTheLayout
         EXPECT_EQ(p.find(QStringLiteral("MemoTotal"))->text, QStringLiteral("R$9,75"));
         EXPECT_EQ(p.find(QStringLiteral("MemoNomeProduto"))->text, QStringLiteral("SABONETE D'ERVA"));
     }
+    // No printer chosen: the platform's message before any copies are asked.
+    loja->gravador().clear();
+    loja->configurar(QStringLiteral("selecaoimpressora"), QString());
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        f.BtnImprimir->click();
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Nenhuma impressora foi escolhida para esta etiqueta. "
+                                                              "Verifique a configuração da impressora."));
+    }
+    EXPECT_TRUE(trabalhos().empty());
     // Another model: the question; nothing printed; the form keeps its lines.
     loja->gravador().clear();
     loja->configurar(QStringLiteral("modelo"), QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta"));
