@@ -16,7 +16,7 @@ rtl::Currency precoAPrazoFolhaMarcador(rtl::Currency preco)
     return preco + preco * 10 / 100;
 }
 
-QString v(const char* nome, int k)
+QString variavelFolhaMarcador(const char* nome, int k)
 {
     return QLatin1String(nome) + QString::number(k);
 }
@@ -87,24 +87,24 @@ void PreencherPosicao(report::Layout& layout, FolhaMarcador folha, int k, const 
 {
     switch (folha) {
     case FolhaMarcador::Preco65:
-        layout.setVariable(v("descricao", k), p ? p->descricao : QString());
-        layout.setVariable(v("preco", k), p ? QVariant(p->preco.toDouble()) : QVariant(QStringLiteral("0.00")));
-        layout.setVariable(v("codigo", k), p ? p->codigobarra : QString());
+        layout.setVariable(variavelFolhaMarcador("descricao", k), p ? p->descricao : QString());
+        layout.setVariable(variavelFolhaMarcador("preco", k), p ? QVariant(p->preco.toDouble()) : QVariant(QStringLiteral("0.00")));
+        layout.setVariable(variavelFolhaMarcador("codigo", k), p ? p->codigobarra : QString());
         break;
     case FolhaMarcador::DoisPrecos65:
-        layout.setVariable(v("codigo", k), p ? QString::number(p->codproduto) : QString());
-        layout.setVariable(v("preco", k), p ? TextoAVista(p->preco) : QString());
-        layout.setVariable(v("aprazo", k), p ? TextoAPrazo(p->preco) : QString());
-        layout.setVariable(v("parcela", k), p ? TextoParcela(p->preco) : QString());
+        layout.setVariable(variavelFolhaMarcador("codigo", k), p ? QString::number(p->codproduto) : QString());
+        layout.setVariable(variavelFolhaMarcador("preco", k), p ? TextoAVista(p->preco) : QString());
+        layout.setVariable(variavelFolhaMarcador("aprazo", k), p ? TextoAPrazo(p->preco) : QString());
+        layout.setVariable(variavelFolhaMarcador("parcela", k), p ? TextoParcela(p->preco) : QString());
         break;
     case FolhaMarcador::Figura30:
-        layout.setVariable(v("descricao", k), p ? p->descricao : QString());
-        layout.setVariable(v("preco", k), p ? QVariant(p->preco.toDouble()) : QVariant(QStringLiteral("0.00")));
-        layout.object(v("Picture", k)).setPicture(p ? figura : QImage());
+        layout.setVariable(variavelFolhaMarcador("descricao", k), p ? p->descricao : QString());
+        layout.setVariable(variavelFolhaMarcador("preco", k), p ? QVariant(p->preco.toDouble()) : QVariant(QStringLiteral("0.00")));
+        layout.object(variavelFolhaMarcador("Picture", k)).setPicture(p ? figura : QImage());
         break;
     case FolhaMarcador::Moldura24:
-        layout.setVariable(v("produto", k), p ? p->descricao : QString());
-        layout.setVariable(v("codproduto", k), p ? QStringLiteral("CÓD: ") + QString::number(p->codproduto) : QString());
+        layout.setVariable(variavelFolhaMarcador("produto", k), p ? p->descricao : QString());
+        layout.setVariable(variavelFolhaMarcador("codproduto", k), p ? QStringLiteral("CÓD: ") + QString::number(p->codproduto) : QString());
         break;
     }
 }
