@@ -12,10 +12,7 @@
 
 #include <QLineEdit>
 
-namespace {
-
-// Reads the product list again and finds the product the user was on (the same barcode row).
-bool relocalizarProdutoAtual(TFImprimeEtiqueta& janela)
+bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela)
 {
     db::Query& produtos = *janela.ZQuery1;
     if (!produtos.isActive() || produtos.isEmpty())
@@ -25,6 +22,8 @@ bool relocalizarProdutoAtual(TFImprimeEtiqueta& janela)
     produtos.refresh();
     return janela.LocalizarProduto(codigo, barra);
 }
+
+namespace {
 
 // Runs the barcode lookup; the length of the barcode found (0 when none is).
 int consultarCodigoBarras(TFImprimeEtiqueta& janela, const QString& codigo)
@@ -55,7 +54,7 @@ void devolverFoco(TFImprimeEtiqueta& janela)
 
 void ImprimirProdutoAtual(TFImprimeEtiqueta& janela, BotaoImpressao botao)
 {
-    if (!relocalizarProdutoAtual(janela)) {
+    if (!RelocalizarProdutoAtual(janela)) {
         vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
         return;
     }

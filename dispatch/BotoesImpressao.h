@@ -9,5 +9,8 @@ enum class BotaoImpressao { Imprimir, Ofertas, BlackFriday };
 
 // The three print buttons. Database and dispatcher errors reach the caller.
 void ImprimirProdutoAtual(TFImprimeEtiqueta& janela, BotaoImpressao botao);
+// Reads the product list again and finds the product the user was on (the same barcode row); false when it
+// is gone.
+bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela);
 // Leaving the barcode edit with a code in it.
 void ImprimirCodigoLido(TFImprimeEtiqueta& janela);

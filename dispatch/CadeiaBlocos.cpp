@@ -3,6 +3,7 @@
 #include "dispatch/BlocosEscolha.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosLoteEsterilizacao.h"
+#include "dispatch/BlocosListaMarcador.h"
 #include "dispatch/BlocosModelos.h"
 #include "dispatch/BlocosSeletores.h"
 #include "dispatch/BlocosUmLayout.h"
@@ -23,6 +24,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosLoteEsterilizacao())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosUmLayout() + BlocosGondolaPrecos())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosListaMarcador())
             b.insert(posicao, bloco);
         return b;
     }();

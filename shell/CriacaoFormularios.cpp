@@ -16,6 +16,11 @@
 #include "jobs/TFDetalhesProdutoEtiqueta.h"
 #include "jobs/TFEtiquetaEsterelizacao.h"
 #include "jobs/TFInformacoesLoteProdutoEtiqueta.h"
+#include "jobs/CartazOferta.h"
+#include "jobs/TFEtiquetaAvulsaMod1.h"
+#include "jobs/TFEtiquetaAvulsaOtica.h"
+#include "jobs/TFEtiquetaCliente.h"
+#include "jobs/TFListaProdutosMarcador.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -95,6 +100,37 @@ void criarFInformacoesAdicionaisGondolaProduto(QWidget* principal)
     vcl::bindFormVariable(FInformacoesAdicionaisGondolaProduto, new TFInformacoesAdicionaisGondolaProduto(principal));
 }
 
+void criarFEtiquetaAvulsaMod6(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaAvulsaMod6, new TFEtiquetaAvulsaMod6(principal));
+}
+void criarFEtiquetaAvulsaBlackFriday(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaAvulsaBlackFriday, new TFEtiquetaAvulsaBlackFriday(principal));
+}
+
+// The label job forms work on the main window's connection.
+void criarFListaProdutosMarcador(QWidget* principal)
+{
+    vcl::bindFormVariable(FListaProdutosMarcador,
+                          new TFListaProdutosMarcador(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+
+void criarFEtiquetaAvulsaMod1(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaAvulsaMod1,
+                          new TFEtiquetaAvulsaMod1(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+void criarFEtiquetaAvulsaOtica(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaAvulsaOtica, new TFEtiquetaAvulsaOtica(principal));
+}
+void criarFEtiquetaCliente(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaCliente,
+                          new TFEtiquetaCliente(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+
 // The model catalogue reads the main window's connection; it lives as long as the main window.
 void criarDMModelosEtiqueta(QWidget* principal)
 {
@@ -119,9 +155,9 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {1, "TFImprimeEtiqueta", nullptr}, // see DefinirCriadorJanelaPrincipal
         {2, "TFConfiguracao", &criarFConfiguracao},
         {3, "TFQtdEtiqueta", &criarFQtdEtiqueta},
-        {4, "TFEtiquetaAvulsaMod1", nullptr},
+        {4, "TFEtiquetaAvulsaMod1", &criarFEtiquetaAvulsaMod1},
         {5, "TFQuantidadeEtiqueta3x10", nullptr},
-        {6, "TFEtiquetaAvulsaMod6", nullptr},
+        {6, "TFEtiquetaAvulsaMod6", &criarFEtiquetaAvulsaMod6},
         {7, "TFEtiquetaNF", nullptr},
         {8, "TFDetalhesEtiquetaLogomarca", nullptr},
         {9, "TFProdutosParaEtiqueta2x1", &criarFProdutosParaEtiqueta2x1},
@@ -130,22 +166,22 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {12, "TFProdutosParaEtiqueta2x1LogoTopo", &criarFProdutosParaEtiqueta2x1LogoTopo},
         {13, "TFNumeroPedido", nullptr},
         {14, "TFProdutosEtiqueta3x1Preco", &criarFProdutosEtiqueta3x1Preco},
-        {15, "TFEtiquetaAvulsaBlackFriday", nullptr},
+        {15, "TFEtiquetaAvulsaBlackFriday", &criarFEtiquetaAvulsaBlackFriday},
         {16, "TFProdutosEtiquetaA4", nullptr},
         {17, "TFDatasFabVal", nullptr},
         {18, "TFProdutosEtiquetaAdesivaA4", nullptr},
         {19, "TFProdutosEtiquetasAdesivas", nullptr},
         {20, "TFPesquisaProdutoEtiqueta", &criarFPesquisaProdutoEtiqueta},
-        {21, "TFEtiquetaAvulsaOtica", nullptr},
+        {21, "TFEtiquetaAvulsaOtica", &criarFEtiquetaAvulsaOtica},
         {22, "TFEtiquetasComComposicao", nullptr},
         {23, "TFValoresProdutosEtiqueta", nullptr},
         {24, "TFSelecionaImagemEtiqueta", nullptr},
         {25, "TFValorEtiqueta", nullptr},
         {26, "TFSelecionaCliente", &criarFSelecionaCliente},
         {27, "TFProdutosA4MOD2", nullptr},
-        {28, "TFListaProdutosMarcador", nullptr},
+        {28, "TFListaProdutosMarcador", &criarFListaProdutosMarcador},
         {29, "TFProdutosEtiqueta3x1Grade", nullptr},
-        {30, "TFEtiquetaCliente", nullptr},
+        {30, "TFEtiquetaCliente", &criarFEtiquetaCliente},
         {31, "TFProdutosPrecoAlteradoEtiqueta", nullptr},
         {32, "TFEtiquetaDeComposicaoMOD2", nullptr},
         {33, "TFAvisoEtiquetaMobile", &criarFAvisoEtiquetaMobile},

@@ -137,7 +137,8 @@ QList<DatasetRelatorioJanela> tabelaDatasets()
 }
 
 // Buttons whose commands the program has today; the others stay disabled until theirs exist.
-const char* const botoesProntos[] = {"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn7", "Btn_GerarCod", "BitBtn12"};
+const char* const botoesProntos[] = {"BitBtn1",      "BitBtn2",  "BitBtn4", "BitBtn7",
+                                     "Btn_GerarCod", "BitBtn12", "BitBtn5", "BitBtn8", "BitBtn3"};
 
 } // namespace
 
@@ -241,6 +242,9 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     connect(ui->BitBtn2, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn2Click);
     connect(ui->BitBtn4, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn4Click);
     connect(ui->BitBtn7, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn7Click);
+    connect(ui->BitBtn5, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn5Click);
+    connect(ui->BitBtn8, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn8Click);
+    connect(ui->BitBtn3, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn3Click);
     connect(ui->BitBtnImprimirEstoque, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtnImprimirEstoqueClick);
     connect(ui->BitBtn11, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn11Click);
     connect(Timer1, &QTimer::timeout, this, &TFImprimeEtiqueta::Timer1Timer);

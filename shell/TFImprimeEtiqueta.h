@@ -454,6 +454,9 @@ public Q_SLOTS:
     void BitBtn2Click(); // "Imprimir"
     void BitBtn4Click(); // "Ofertas"
     void BitBtn7Click(); // "Black Friday"
+    void BitBtn5Click(); // "Avulsa Oferta" (shell/BotoesFormularios.cpp)
+    void BitBtn8Click(); // "Cliente"
+    void BitBtn3Click(); // "Avulsa"
     void BitBtnImprimirEstoqueClick(); // "Estoque"
     void BitBtn11Click();              // "Relatório"
     void Timer1Timer();                // mobile print queue

@@ -1,6 +1,7 @@
 // Renders one label layout to a PDF file or a PNG image, filled with given variables and field values or with
 // a product of the demo database (the product list row, its barcode, the three slots of the three-across
-// layouts, the shop's trade name and issuer data, the supplier's code of the product and the print log). A tool for people designing layouts; the program itself
+// layouts, the shop's trade name and issuer data with its address, the supplier's code of the product, the first
+// customer and the print log). A tool for people designing layouts; the program itself
 // never runs it.
 //
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out gondola.pdf
@@ -83,6 +84,21 @@ select r.codrelimpressaoetiqueta, r.quantidade, r.dataimpressao, r.codproduto, p
   from relimpressaoetiqueta r
  inner join produto p on r.codproduto = p.codproduto
  order by r.codrelimpressaoetiqueta)";
+
+// The customer and the shop's own address, as the customer address labels read them.
+const char* kCustomerSql = R"(
+select c.codcliente, c.codcidade, cd.nomecidade, cd.uf, c.razaosocialnome, c.logradouro, c.numero, c.complemento,
+       c.bairro, c.cep
+  from cliente c
+ inner join cidade cd on cd.codcidade = c.codcidade
+ order by c.codcliente
+ limit 1)";
+const char* kIssuerSql = R"(
+select e.razaosocial, e.nomefantasia, e.cnpjcpf, e.instagram, e.codcidade, cd.nomecidade, cd.uf, e.cep,
+       e.logradouro, e.numero, e.complemento, e.bairro, e.telefone
+  from emitente e
+  left join cidade cd on cd.codcidade = e.codcidade
+ limit 1)";
 
 // Rows of each dataset the tool fills, field name -> value.
 using Row = std::map<QString, QVariant>;
@@ -179,9 +195,10 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
     if (!readRows(db, "select nomefantasia from emitente limit 1", {}, QStringLiteral("frxDBDatasetFantasiaEmitente"),
                   rows))
         return false;
-    // The issuer data of the clothing tags and the supplier's own code of the optical-shop label.
-    if (!readRows(db, "select razaosocial, nomefantasia, telefone, cnpjcpf, instagram from emitente limit 1", {},
-                  QStringLiteral("frxDBDQDadosEmitente"), rows))
+    // The first customer, the issuer data of the clothing tags and the shop's address, and the supplier's own
+    // code of the optical-shop label.
+    if (!readRows(db, kCustomerSql, {}, QStringLiteral("frxDBDQClienteEtiqueta"), rows) ||
+        !readRows(db, kIssuerSql, {}, QStringLiteral("frxDBDQDadosEmitente"), rows))
         return false;
     if (!readRows(db,
                   "select codproduto, codfornecedor, codigoexterno from codigoexterno where codproduto = :codproduto "

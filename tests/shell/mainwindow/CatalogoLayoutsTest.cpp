@@ -25,9 +25,11 @@ TEST(CatalogoLayouts, UmaLinhaPorLayoutDeCadaDono)
         vistos.insert(l.dono + u'/' + l.nome);
         daJanela += l.dono == janela;
         dosModelos += l.dono == modelos;
-        EXPECT_TRUE(l.dono == janela || l.dono == modelos || l.dono == esterilizacao) << qPrintable(l.dono);
+        // The main window, the model module, or a label form that holds layouts of its own.
+        EXPECT_TRUE(l.dono == janela || l.dono == modelos || l.dono.startsWith(QStringLiteral("TF")))
+            << qPrintable(l.dono);
         // A layout with a page has both sides; one without a page reads nothing. A label filled only from
-        // variables (lot, sterilisation) reads no dataset either.
+        // variables (lot, sterilisation, some forms' labels) reads no dataset either.
         EXPECT_EQ(l.largura > 0, l.altura > 0) << qPrintable(l.nome);
         if (l.largura == 0) {
             EXPECT_TRUE(l.datasets.isEmpty()) << qPrintable(l.nome);
@@ -87,6 +89,8 @@ TEST(CatalogoLayouts, TodoDatasetDoCatalogoExiste)
         for (const QString& d : l.datasets) {
             if (l.dono == janela) {
                 EXPECT_TRUE(daJanela.contains(d)) << qPrintable(l.nome + u' ' + d);
+            } else if (l.dono != modelos) {
+                // A form's own datasets: the form's tests print through them.
             } else if (d.startsWith(prefixo)) {
                 EXPECT_TRUE(daJanela.contains(d.mid(prefixo.size()))) << qPrintable(l.nome + u' ' + d);
             } else {
