@@ -6,6 +6,9 @@
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
+#include "jobs/TFListaSelecionaProdutoEtiqueta.h"
+#include "jobs/TFProdutosPrecoAlteradoEtiqueta.h"
+#include "jobs/TFSelecionaImpressoraImpressao.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -61,6 +64,20 @@ void criarFSelecionaGradeProdutoEtiqueta(QWidget* principal)
                           new TFSelecionaGradeProdutoEtiqueta(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
 }
 
+// The list printing and the changed-price window work on the main window's connection.
+void criarFListaSelecionaProdutoEtiqueta(QWidget* principal)
+{
+    vcl::bindFormVariable(FListaSelecionaProdutoEtiqueta, new TFListaSelecionaProdutoEtiqueta(principal));
+}
+void criarFSelecionaImpressoraImpressao(QWidget* principal)
+{
+    vcl::bindFormVariable(FSelecionaImpressoraImpressao, new TFSelecionaImpressoraImpressao(principal));
+}
+void criarFProdutosPrecoAlteradoEtiqueta(QWidget* principal)
+{
+    vcl::bindFormVariable(FProdutosPrecoAlteradoEtiqueta, new TFProdutosPrecoAlteradoEtiqueta(principal));
+}
+
 // The model catalogue reads the main window's connection; it lives as long as the main window.
 void criarDMModelosEtiqueta(QWidget* principal)
 {
@@ -112,15 +129,15 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {28, "TFListaProdutosMarcador", nullptr},
         {29, "TFProdutosEtiqueta3x1Grade", nullptr},
         {30, "TFEtiquetaCliente", nullptr},
-        {31, "TFProdutosPrecoAlteradoEtiqueta", nullptr},
+        {31, "TFProdutosPrecoAlteradoEtiqueta", &criarFProdutosPrecoAlteradoEtiqueta},
         {32, "TFEtiquetaDeComposicaoMOD2", nullptr},
         {33, "TFAvisoEtiquetaMobile", &criarFAvisoEtiquetaMobile},
         {34, "TFEtiqueta10x5Mod3", nullptr},
         {35, "TFVerificaPrecoProdutoEtiqueta", nullptr},
         {36, "TFProdutos3x1Grade", nullptr},
         {37, "TFProdutosA4MOD3", nullptr},
-        {38, "TFListaSelecionaProdutoEtiqueta", nullptr},
-        {39, "TFSelecionaImpressoraImpressao", nullptr},
+        {38, "TFListaSelecionaProdutoEtiqueta", &criarFListaSelecionaProdutoEtiqueta},
+        {39, "TFSelecionaImpressoraImpressao", &criarFSelecionaImpressoraImpressao},
         {40, "TFTesteQRCode", nullptr},
         {41, "TDMGeralEtiqueta", &criarDMGeralEtiqueta},
         {42, "TDMModelosEtiqueta", &criarDMModelosEtiqueta},

@@ -454,6 +454,7 @@ public Q_SLOTS:
     void BitBtn4Click(); // "Ofertas"
     void BitBtn7Click(); // "Black Friday"
     void BitBtnImprimirEstoqueClick(); // "Estoque"
+    void BitBtn10Click();              // "Preços Alt."
     void BitBtn11Click();              // "Relatório"
     void Timer1Timer();                // mobile print queue
     void Btn_GerarCodClick();         // "Gerar Código"

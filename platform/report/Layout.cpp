@@ -429,14 +429,12 @@ bool Layout::print()
     return PrinterOutput::print(*m_prepared, m_options);
 }
 
-void Layout::showPreview()
+bool Layout::showPreview()
 {
     prepare();
-    if (PrintSink* s = sink()) {
-        s->deliver(PrintJob{JobKind::Preview, m_def.name, m_options, m_prepared});
-        return;
-    }
-    PrinterOutput::preview(*m_prepared, m_options);
+    if (PrintSink* s = sink())
+        return s->deliverPreview(PrintJob{JobKind::Preview, m_def.name, m_options, m_prepared});
+    return PrinterOutput::preview(*m_prepared, m_options);
 }
 
 void Layout::exportPdf(const QString& path)

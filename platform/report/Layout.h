@@ -64,8 +64,8 @@ public:
     // False when nothing was printed: copies below 1, or the print dialog cancelled.
     // Throws report::Error for an unknown printer.
     bool print();
-    // Prepares afresh and shows the modal print preview.
-    void showPreview();
+    // Prepares afresh and shows the modal print preview. True when the user printed from it.
+    bool showPreview();
     // The prepared pages (preparing first when needed) as a PDF file, or one page as an image at `dpi`.
     void exportPdf(const QString& path);
     QImage renderPage(int pageIndex, double dpi);
