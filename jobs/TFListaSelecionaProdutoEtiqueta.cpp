@@ -9,10 +9,12 @@
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeyFilters.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
@@ -76,6 +79,51 @@ public:
 
 private:
     std::vector<std::pair<report::Layout*, QString>> m_vinculos;
+};
+
+// The quantity cell is typed in a plain edit (digits and a decimal comma): a spin box would keep the arrow
+// keys that move between rows and cap the number. Drawing stays the grid's own.
+class DelegadoQuantidadeLista : public QStyledItemDelegate {
+public:
+    DelegadoQuantidadeLista(QAbstractItemDelegate* grade, QObject* parent)
+        : QStyledItemDelegate(parent), m_grade(grade)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_grade->paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_grade->sizeHint(option, index);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("edtQuantidade"));
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setMaxLength(12);
+        vcl::DigitsOnlyFilter::install(edit, QStringLiteral(","));
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const double valor = index.data(Qt::EditRole).toDouble();
+        static_cast<QLineEdit*>(editor)->setText(valor == 0 ? QString() : rtl::floatToStr(valor));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString texto = static_cast<QLineEdit*>(editor)->text().trimmed();
+        double valor = 0;
+        if (!texto.isEmpty() && !rtl::tryStrToFloat(texto, valor)) {
+            vcl::showMessage(QStringLiteral("Quantidade inválida: \"%1\".").arg(texto));
+            return;
+        }
+        model->setData(index, std::clamp(valor, 0.0, 1e9), Qt::EditRole);
+    }
+
+private:
+    QAbstractItemDelegate* m_grade;
 };
 
 // Copies row `linha` of the query into a one-row dataset (no row: an empty position).
@@ -228,6 +276,7 @@ TFListaSelecionaProdutoEtiqueta::TFListaSelecionaProdutoEtiqueta(QWidget* parent
     DBGridC1->set_10UsaCampoMarcador(false);
     DBGridC1->set_11ApplyAposMarcador(false);
     DBGridC1->setDataSource(UniQuery1);
+    m_delegadoQuantidade = new DelegadoQuantidadeLista(DBGridC1->itemDelegate(), this);
 
     connect(rgTipoPesquisa, &QButtonGroup::idClicked, this, &TFListaSelecionaProdutoEtiqueta::rgTipoPesquisaClick);
     connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFListaSelecionaProdutoEtiqueta::RadioGroup1Click);
@@ -341,6 +390,7 @@ void TFListaSelecionaProdutoEtiqueta::FormShow()
     UniQuery1->fieldByName(QStringLiteral("preco")).setDisplayFormat(QStringLiteral("R$ #,##0.00"));
     m_colunaQuantidade = UniQuery1->fieldByName(QStringLiteral("quantidade")).column();
     if (modelo) {
+        DBGridC1->setItemDelegateForColumn(modelo->columnOf(QStringLiteral("quantidade")), m_delegadoQuantidade);
         const int caractere = DBGridC1->fontMetrics().averageCharWidth();
         for (const ColunaListaSelecao& c : colunasListaSelecao) {
             const int coluna = modelo->columnOf(QLatin1String(c.campo));

@@ -21,6 +21,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStyledItemDelegate;
 class TDBGridC;
 
 namespace db {
@@ -122,6 +123,7 @@ private:
     bool m_recarregando = false;
     bool m_imprimindo = false;
     int m_colunaQuantidade = -1;
+    QStyledItemDelegate* m_delegadoQuantidade = nullptr;
     std::unique_ptr<report::MemoryDataSource> m_posicoes[3];
 };
 
