@@ -24,7 +24,9 @@ TEST(CatalogoLayouts, UmaLinhaPorLayoutDeCadaDono)
         vistos.insert(l.dono + u'/' + l.nome);
         daJanela += l.dono == janela;
         dosModelos += l.dono == modelos;
-        EXPECT_TRUE(l.dono == janela || l.dono == modelos) << qPrintable(l.dono);
+        // A label form that prints by itself owns its layouts too.
+        EXPECT_TRUE(l.dono == janela || l.dono == modelos || l.dono.startsWith(QLatin1String("TF")))
+            << qPrintable(l.dono);
         // A layout with a page has both sides; only the one without a page has neither, and reads nothing.
         EXPECT_EQ(l.largura > 0, l.altura > 0) << qPrintable(l.nome);
         EXPECT_EQ(l.largura > 0, !l.datasets.isEmpty()) << qPrintable(l.nome);
@@ -81,6 +83,8 @@ TEST(CatalogoLayouts, TodoDatasetDoCatalogoExiste)
                 EXPECT_TRUE(daJanela.contains(d)) << qPrintable(l.nome + u' ' + d);
             } else if (d.startsWith(prefixo)) {
                 EXPECT_TRUE(daJanela.contains(d.mid(prefixo.size()))) << qPrintable(l.nome + u' ' + d);
+            } else if (l.dono != modelos) {
+                // A label form's own datasets, which its tests fill.
             } else {
                 EXPECT_EQ(d, QStringLiteral("frxDBDQInformacoesNutricionaisBalanca")) << qPrintable(l.nome);
             }
