@@ -499,6 +499,17 @@ void TFListaSelecionaProdutoEtiqueta::FiltrarListaProdutos()
         case 1: filtro = QStringLiteral("codigobarra = ") + rtl::quotedStr(texto.toUpper()); break;
         default: filtro = montarfiltrodescricao(); break;
         }
+        // A barcode of digits has no case to ignore: the exact comparison spares folding every barcode.
+        bool semLetras = true;
+        for (const QChar c : texto)
+            semLetras = semLetras && !c.isLetter();
+        const db::FilterOptions opcoes = rgTipoPesquisa->checkedId() == 1 && semLetras
+                                             ? db::FilterOptions()
+                                             : db::FilterOptions(db::FilterOption::CaseInsensitive);
+        if (UniQuery1->filterOptions() != opcoes) {
+            UniQuery1->setFiltered(false);
+            UniQuery1->setFilterOptions(opcoes);
+        }
         if (filtro.isEmpty()) {
             UniQuery1->setFiltered(false);
             UniQuery1->setFilter(QString());
@@ -516,7 +527,10 @@ void TFListaSelecionaProdutoEtiqueta::RadioGroup1Click()
                                          "codigobarra;principal desc", "preco"};
     if (!UniQuery1->isActive())
         return;
-    UniQuery1->setIndexFieldNames(QLatin1String(ordens[std::clamp(RadioGroup1->checkedId(), 0, 3)]));
+    // Sorting a large list again at every search key would cost far more than the search itself.
+    const QString ordem = QLatin1String(ordens[std::clamp(RadioGroup1->checkedId(), 0, 3)]);
+    if (UniQuery1->indexFieldNames() != ordem)
+        UniQuery1->setIndexFieldNames(ordem);
 }
 
 void TFListaSelecionaProdutoEtiqueta::DBGridC1CellClick()
@@ -592,12 +606,19 @@ bool TFListaSelecionaProdutoEtiqueta::FormKeyDown(int Key)
     return true;
 }
 
-void TFListaSelecionaProdutoEtiqueta::Btn_QtdCancelClick()
+void TFListaSelecionaProdutoEtiqueta::limparQuantidadesDaLista()
 {
     limparSelecao();
+    // The typed quantities are the list's only changes: dropping them shows 0 again without reading the
+    // whole product list anew.
     m_recarregando = true;
-    UniQuery1->refresh();
+    UniQuery1->cancelUpdates();
     m_recarregando = false;
+}
+
+void TFListaSelecionaProdutoEtiqueta::Btn_QtdCancelClick()
+{
+    limparQuantidadesDaLista();
     close();
 }
 
@@ -724,12 +745,7 @@ void TFListaSelecionaProdutoEtiqueta::BitBtn2Click()
     tipoetiqueta.clear();
     vcl::showModalForm(FSelecionaImpressoraImpressao, this);
 
-    auto terminar = [this] {
-        limparSelecao();
-        m_recarregando = true;
-        UniQuery1->refresh();
-        m_recarregando = false;
-    };
+    auto terminar = [this] { limparQuantidadesDaLista(); };
     if (impressoraetiqueta.isEmpty()) {
         vcl::showMessage(QStringLiteral("Escolha uma Impressora!"));
         terminar();

@@ -103,6 +103,7 @@ private:
     void gravarQuantidade(qint64 produto, const QString& barras, double quantidade);
     bool haQuantidadeParaImprimir();
     void limparSelecao();
+    void limparQuantidadesDaLista();
     void commitarEdicao();
     // Each selected row (in the selection's order): its barcode, labels, and row in QListaProduto (-1: gone).
     struct ItemSelecao {
