@@ -9,7 +9,10 @@
 
 namespace {
 
-const TvxPropriedade& prop(const char* nome) { return *TTodosOsTipos::Meta().PropriedadePorNome(QLatin1String(nome)); }
+const TvxPropriedade& propTodos(const char* nome)
+{
+    return *TTodosOsTipos::Meta().PropriedadePorNome(QLatin1String(nome));
+}
 
 QSqlField campo(QMetaType::Type tipo, const QVariant& valor)
 {
@@ -27,7 +30,7 @@ TEST(PropriedadeValores, PlainValuesFromFields)
 {
     TTodosOsTipos t;
     const bool pg = true;
-    auto de = [&](const char* nome, const QSqlField& f) { prop(nome).SetValueFromField(pg, f, &t); };
+    auto de = [&](const char* nome, const QSqlField& f) { propTodos(nome).SetValueFromField(pg, f, &t); };
 
     t.Inteiro = 9;
     de("Inteiro", campo(QMetaType::QString, QStringLiteral(" ")));
@@ -76,16 +79,16 @@ TEST(PropriedadeValores, PlainValuesFromFields)
     EXPECT_EQ(t.Texto, "");
 
     // FotoBytea: the field's bytes as one line of base64; Pfx: the text read as 8-bit.
-    prop("Texto").SetValueFromField(pg, campo(QMetaType::QByteArray, QByteArray("abc")), &t, false, true, false);
+    propTodos("Texto").SetValueFromField(pg, campo(QMetaType::QByteArray, QByteArray("abc")), &t, false, true, false);
     EXPECT_EQ(t.Texto, "YWJj");
-    prop("Texto").SetValueFromField(pg, campo(QMetaType::QString, QStringLiteral("Açaí")), &t, false, false, true);
+    propTodos("Texto").SetValueFromField(pg, campo(QMetaType::QString, QStringLiteral("Açaí")), &t, false, false, true);
     EXPECT_EQ(t.Texto, "Açaí");
 }
 
 TEST(PropriedadeValores, NullablesFromFieldsAndVariants)
 {
     TTodosOsTipos t;
-    auto de = [&](const char* nome, const QSqlField& f) { prop(nome).SetValueFromField(false, f, &t); };
+    auto de = [&](const char* nome, const QSqlField& f) { propTodos(nome).SetValueFromField(false, f, &t); };
 
     de("NInteiro", campo(QMetaType::Int, 0));
     EXPECT_TRUE(t.NInteiro.HasValue());
@@ -107,22 +110,22 @@ TEST(PropriedadeValores, NullablesFromFieldsAndVariants)
     de("NMomento", nulo(QMetaType::QDateTime));
     EXPECT_FALSE(t.NMomento.HasValue());
 
-    const auto& nInteiro = prop("NInteiro");
+    const auto& nInteiro = propTodos("NInteiro");
     nInteiro.SetNullableFromVariant(&t, Variant(QStringLiteral("12")));
     EXPECT_EQ(t.NInteiro.Value(), 12) << "numbers in text are read leniently";
     nInteiro.SetNullableFromVariant(&t, Variant::Null());
     EXPECT_FALSE(t.NInteiro.HasValue());
-    prop("NDia").SetNullableFromVariant(&t, Variant(QStringLiteral("05/03/2024")));
+    propTodos("NDia").SetNullableFromVariant(&t, Variant(QStringLiteral("05/03/2024")));
     EXPECT_EQ(double(t.NDia.Value()), rtl::encodeDate(2024, 3, 5));
-    prop("NDia").SetNullableFromVariant(&t, Variant(QStringLiteral("lixo")));
+    propTodos("NDia").SetNullableFromVariant(&t, Variant(QStringLiteral("lixo")));
     EXPECT_FALSE(t.NDia.HasValue()) << "no date is no value";
-    EXPECT_THROW(prop("NTexto").SetNullableFromVariant(&t, Variant(5)), EInvalidCast) << "texts convert strictly";
+    EXPECT_THROW(propTodos("NTexto").SetNullableFromVariant(&t, Variant(5)), EInvalidCast) << "texts convert strictly";
 }
 
 TEST(PropriedadeValores, SetValueFromVariant)
 {
     TTodosOsTipos t;
-    auto set = [&](const char* nome, const Variant& v) { prop(nome).SetValueFromVariant(&t, v); };
+    auto set = [&](const char* nome, const Variant& v) { propTodos(nome).SetValueFromVariant(&t, v); };
 
     set("Grande", Variant(qint64(5000000000LL)));
     EXPECT_EQ(t.Grande, 5000000000LL) << "64-bit properties keep 64 bits";
@@ -174,18 +177,18 @@ TEST(PropriedadeValores, EmptyValues)
         {"NInteiro", false, false}, {"NAtivo", false, false}, {"NTexto", false, false},
     };
     for (const auto& c : casos) {
-        EXPECT_EQ(prop(c.nome).IsEmptyValue(&t), c.vazio) << c.nome;
-        EXPECT_EQ(prop(c.nome).IsNullOrEmpty(&t), c.nuloOuVazio) << c.nome;
+        EXPECT_EQ(propTodos(c.nome).IsEmptyValue(&t), c.vazio) << c.nome;
+        EXPECT_EQ(propTodos(c.nome).IsNullOrEmpty(&t), c.nuloOuVazio) << c.nome;
     }
     t.NDia = TData(0);
-    EXPECT_TRUE(prop("NDia").IsNullOrEmpty(&t)) << "a date of 0 is no date";
+    EXPECT_TRUE(propTodos("NDia").IsNullOrEmpty(&t)) << "a date of 0 is no date";
     t.NInteiro = 5;
     t.Inteiro = 5;
-    EXPECT_FALSE(prop("NInteiro").IsEmptyValue(&t));
-    EXPECT_FALSE(prop("Inteiro").IsEmptyValue(&t));
+    EXPECT_FALSE(propTodos("NInteiro").IsEmptyValue(&t));
+    EXPECT_FALSE(propTodos("Inteiro").IsEmptyValue(&t));
 
-    EXPECT_TRUE(prop("Inteiro").GetValueOrNull(nullptr).isEmpty());
-    EXPECT_TRUE(prop("NInteiro").GetNullableVariant(&t) == Variant(5));
-    EXPECT_TRUE(prop("Inteiro").GetNullableVariant(&t).isEmpty());
-    EXPECT_TRUE(prop("NReal").GetValueOrNull(&t).isNull());
+    EXPECT_TRUE(propTodos("Inteiro").GetValueOrNull(nullptr).isEmpty());
+    EXPECT_TRUE(propTodos("NInteiro").GetNullableVariant(&t) == Variant(5));
+    EXPECT_TRUE(propTodos("Inteiro").GetNullableVariant(&t).isEmpty());
+    EXPECT_TRUE(propTodos("NReal").GetValueOrNull(&t).isNull());
 }
