@@ -482,6 +482,13 @@ Pred compileCondition(const FilterExpr& e, QueryData& data, FilterOptions option
 
     switch (col.store) {
     case Store::Text: {
+        if (e.kind == FilterExpr::Kind::Compare && (e.op == u"=" || e.op == u"<>")) {
+            // Equality needs no ordering: unequal lengths settle most rows at once (a search by one barcode
+            // among a shop's every barcode).
+            const QString key = foldText(literalText(lits.front()), fold);
+            const bool igual = e.op == u"=";
+            return textPredicate(col, fold, [key, igual](const QString& s) { return (s == key) == igual; });
+        }
         std::vector<QString> keys;
         for (const FilterLiteral& l : lits)
             keys.push_back(foldText(literalText(l), fold));
