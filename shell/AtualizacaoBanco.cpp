@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QLoggingCategory>
 #include <QThread>
 
@@ -72,22 +73,32 @@ void gravarVersao(db::Connection& conexao, const LinhaVersao& linha, int versao)
 
 // The settings row needs `tipoimpressao` and model columns wide enough for every model name. The early
 // scripts only give them on a database where the settings table did not exist yet, so they are checked at
-// every start (one catalogue query) and mended here.
+// every start (one catalogue query) and mended here. The same goes for the id that keeps each list
+// window's selected products apart from the other stations' (a database past that script lacks it).
 QStringList ajustesColunasConfiguracao(db::Connection& conexao)
 {
     QSqlQuery q(conexao.database());
     q.setForwardOnly(true);
-    if (!q.exec(
-            QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
-                           "WHERE table_schema = current_schema() AND table_name = 'imprimeetiqueta'")))
+    if (!q.exec(QStringLiteral(
+            "SELECT column_name, data_type, character_maximum_length, table_name FROM information_schema.columns "
+            "WHERE table_schema = current_schema() "
+            "AND table_name IN ('imprimeetiqueta', 'produtosselecionadosetiqueta')")))
         db::detail::raise(conexao, q.lastError());
     QHash<QString, std::pair<QString, int>> colunas;
-    while (q.next())
-        colunas.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).isNull() ? 0 : q.value(2).toInt()});
-    if (colunas.isEmpty())
-        return {}; // no settings table: the scripts failed to create it, already logged
-
+    QSet<QString> colunasSelecao;
+    while (q.next()) {
+        if (q.value(3).toString() == QLatin1String("produtosselecionadosetiqueta"))
+            colunasSelecao.insert(q.value(0).toString());
+        else
+            colunas.insert(q.value(0).toString(),
+                           {q.value(1).toString(), q.value(2).isNull() ? 0 : q.value(2).toInt()});
+    }
     QStringList comandos;
+    if (!colunasSelecao.isEmpty() && !colunasSelecao.contains(QStringLiteral("codexecucao")))
+        comandos << QStringLiteral("ALTER TABLE produtosselecionadosetiqueta ADD codexecucao varchar(40)");
+    if (colunas.isEmpty())
+        return comandos; // no settings table: the scripts failed to create it, already logged
+
     if (!colunas.contains(QStringLiteral("tipoimpressao")))
         comandos << QStringLiteral("ALTER TABLE imprimeetiqueta ADD tipoimpressao varchar(50)");
     for (const char* coluna : {"modelo", "modeloetiquetaoferta"}) {

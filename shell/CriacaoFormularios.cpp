@@ -21,6 +21,9 @@
 #include "jobs/TFEtiquetaAvulsaOtica.h"
 #include "jobs/TFEtiquetaCliente.h"
 #include "jobs/TFListaProdutosMarcador.h"
+#include "jobs/TFListaSelecionaProdutoEtiqueta.h"
+#include "jobs/TFProdutosPrecoAlteradoEtiqueta.h"
+#include "jobs/TFSelecionaImpressoraImpressao.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -131,6 +134,20 @@ void criarFEtiquetaCliente(QWidget* principal)
                           new TFEtiquetaCliente(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
 }
 
+// The list printing and the changed-price window work on the main window's connection.
+void criarFListaSelecionaProdutoEtiqueta(QWidget* principal)
+{
+    vcl::bindFormVariable(FListaSelecionaProdutoEtiqueta, new TFListaSelecionaProdutoEtiqueta(principal));
+}
+void criarFSelecionaImpressoraImpressao(QWidget* principal)
+{
+    vcl::bindFormVariable(FSelecionaImpressoraImpressao, new TFSelecionaImpressoraImpressao(principal));
+}
+void criarFProdutosPrecoAlteradoEtiqueta(QWidget* principal)
+{
+    vcl::bindFormVariable(FProdutosPrecoAlteradoEtiqueta, new TFProdutosPrecoAlteradoEtiqueta(principal));
+}
+
 // The model catalogue reads the main window's connection; it lives as long as the main window.
 void criarDMModelosEtiqueta(QWidget* principal)
 {
@@ -182,15 +199,15 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {28, "TFListaProdutosMarcador", &criarFListaProdutosMarcador},
         {29, "TFProdutosEtiqueta3x1Grade", nullptr},
         {30, "TFEtiquetaCliente", &criarFEtiquetaCliente},
-        {31, "TFProdutosPrecoAlteradoEtiqueta", nullptr},
+        {31, "TFProdutosPrecoAlteradoEtiqueta", &criarFProdutosPrecoAlteradoEtiqueta},
         {32, "TFEtiquetaDeComposicaoMOD2", nullptr},
         {33, "TFAvisoEtiquetaMobile", &criarFAvisoEtiquetaMobile},
         {34, "TFEtiqueta10x5Mod3", nullptr},
         {35, "TFVerificaPrecoProdutoEtiqueta", nullptr},
         {36, "TFProdutos3x1Grade", nullptr},
         {37, "TFProdutosA4MOD3", nullptr},
-        {38, "TFListaSelecionaProdutoEtiqueta", nullptr},
-        {39, "TFSelecionaImpressoraImpressao", nullptr},
+        {38, "TFListaSelecionaProdutoEtiqueta", &criarFListaSelecionaProdutoEtiqueta},
+        {39, "TFSelecionaImpressoraImpressao", &criarFSelecionaImpressoraImpressao},
         {40, "TFTesteQRCode", nullptr},
         {41, "TDMGeralEtiqueta", &criarDMGeralEtiqueta},
         {42, "TDMModelosEtiqueta", &criarDMModelosEtiqueta},

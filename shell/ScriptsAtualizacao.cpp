@@ -136,7 +136,8 @@ CREATE TABLE produtosselecionadosetiqueta (
   constraint codprodutosselecionadosetiquetapk primary key (codprodutosselecionadosetiqueta)
 );
 )sql");
-    s[883] = QStringLiteral("ALTER TABLE produtosselecionadosetiqueta ADD codigobarra varchar(14);\n");
+    s[883] = QStringLiteral("ALTER TABLE produtosselecionadosetiqueta ADD codigobarra varchar(14);\n"
+                            "ALTER TABLE produtosselecionadosetiqueta ADD codexecucao varchar(40);\n");
     s[927] = QStringLiteral("ALTER TABLE codigobarra ADD status varchar(10) default 'Ativo';\n");
     s[930] =
         QStringLiteral("ALTER TABLE imprimeetiqueta ADD atualizacodaltacomcodexternoproduto boolean default false;\n");

@@ -6,6 +6,7 @@
 #include "dialogs/MensagemPersonalizada.h"
 #include "dispatch/BotoesImpressao.h"
 #include "dispatch/Imprimir.h"
+#include "jobs/TFProdutosPrecoAlteradoEtiqueta.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Error.h"
 #include "platform/report/QueryDataSource.h"
@@ -137,8 +138,8 @@ QList<DatasetRelatorioJanela> tabelaDatasets()
 }
 
 // Buttons whose commands the program has today; the others stay disabled until theirs exist.
-const char* const botoesProntos[] = {"BitBtn1",      "BitBtn2",  "BitBtn4", "BitBtn7",
-                                     "Btn_GerarCod", "BitBtn12", "BitBtn5", "BitBtn8", "BitBtn3"};
+const char* const botoesProntos[] = {"BitBtn1", "BitBtn2",  "BitBtn4", "BitBtn7", "Btn_GerarCod",
+                                     "BitBtn12", "BitBtn5", "BitBtn8", "BitBtn3", "BitBtn10"};
 
 } // namespace
 
@@ -247,6 +248,7 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     connect(ui->BitBtn3, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn3Click);
     connect(ui->BitBtnImprimirEstoque, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtnImprimirEstoqueClick);
     connect(ui->BitBtn11, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn11Click);
+    connect(ui->BitBtn10, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn10Click);
     connect(Timer1, &QTimer::timeout, this, &TFImprimeEtiqueta::Timer1Timer);
     connect(m_contexto, &ContextoAplicacao::conectadoMudou, this, &TFImprimeEtiqueta::habilitarBotoes);
 }
@@ -917,6 +919,12 @@ void TFImprimeEtiqueta::BitBtn7Click()
 void TFImprimeEtiqueta::BitBtnImprimirEstoqueClick()
 {
     comandoComBanco([this] { ImprimirEstoque(*this); });
+}
+
+void TFImprimeEtiqueta::BitBtn10Click()
+{
+    // Each showing starts as designed: the window is freed when it closes and made anew on the next press.
+    comandoComBanco([this] { vcl::showModalForm(FProdutosPrecoAlteradoEtiqueta, this); });
 }
 
 void TFImprimeEtiqueta::BitBtn11Click()

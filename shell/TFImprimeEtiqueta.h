@@ -458,6 +458,7 @@ public Q_SLOTS:
     void BitBtn8Click(); // "Cliente"
     void BitBtn3Click(); // "Avulsa"
     void BitBtnImprimirEstoqueClick(); // "Estoque"
+    void BitBtn10Click();              // "Preços Alt."
     void BitBtn11Click();              // "Relatório"
     void Timer1Timer();                // mobile print queue
     void Btn_GerarCodClick();         // "Gerar Código"

@@ -108,7 +108,7 @@ public:
 
     static bool isKeyword(const QString& w)
     {
-        static const char* const words[] = {"and", "or", "not", "between", "like", "in", "is"};
+        static const char* const words[] = {"and", "or", "not", "between", "like", "containing", "in", "is"};
         for (const char* k : words)
             if (w.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
                 return true;
@@ -241,6 +241,15 @@ private:
             const FilterLiteral v = literal();
             if (v.kind != FilterLiteral::Kind::Text)
                 syntax(m_text, QStringLiteral("LIKE pede um texto entre aspas"));
+            e->values.push_back(v);
+        } else if (isWord("containing")) {
+            // A text typed by a user, found as it stands: its quotes, '%', '_' and '*' are characters.
+            ++m_pos;
+            e->kind = FilterExpr::Kind::Like;
+            e->literal = true;
+            const FilterLiteral v = literal();
+            if (v.kind != FilterLiteral::Kind::Text)
+                syntax(m_text, QStringLiteral("CONTAINING pede um texto entre aspas"));
             e->values.push_back(v);
         } else if (isWord("between")) {
             ++m_pos;
@@ -415,7 +424,10 @@ Pred compileCondition(const FilterExpr& e, QueryData& data, FilterOptions option
         const QString core = pattern.mid(lead ? 1 : 0, pattern.size() - (lead ? 1 : 0) - (trail ? 1 : 0));
         const bool simple = !core.contains(u'*') && !core.contains(u'%') && !core.contains(u'_');
         std::function<bool(const QString&)> test;
-        if (simple && lead && trail) {
+        if (e.literal) {
+            auto matcher = std::make_shared<QStringMatcher>(pattern, Qt::CaseSensitive);
+            test = [matcher](const QString& s) { return matcher->indexIn(s) >= 0; };
+        } else if (simple && lead && trail) {
             auto matcher = std::make_shared<QStringMatcher>(core, Qt::CaseSensitive);
             test = [matcher](const QString& s) { return matcher->indexIn(s) >= 0; };
         } else if (simple && trail) {
@@ -470,6 +482,13 @@ Pred compileCondition(const FilterExpr& e, QueryData& data, FilterOptions option
 
     switch (col.store) {
     case Store::Text: {
+        if (e.kind == FilterExpr::Kind::Compare && (e.op == u"=" || e.op == u"<>")) {
+            // Equality needs no ordering: unequal lengths settle most rows at once (a search by one barcode
+            // among a shop's every barcode).
+            const QString key = foldText(literalText(lits.front()), fold);
+            const bool igual = e.op == u"=";
+            return textPredicate(col, fold, [key, igual](const QString& s) { return (s == key) == igual; });
+        }
         std::vector<QString> keys;
         for (const FilterLiteral& l : lits)
             keys.push_back(foldText(literalText(l), fold));

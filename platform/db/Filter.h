@@ -32,6 +32,7 @@ struct FilterExpr {
     QString op; // = <> < <= > >=
     std::vector<FilterLiteral> values;
     bool negated = false; // NOT LIKE, NOT BETWEEN, IS NOT NULL, NOT IN
+    bool literal = false; // CONTAINING: the text is found as it stands, without wildcards
 };
 
 // Throws Error (Usage) "Filtro inválido: ..." on anything it does not understand.

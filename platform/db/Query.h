@@ -130,7 +130,8 @@ public:
     // ---- Local filter ----
     // The forms: "descricao like '*arroz*'" (also '%', '_'), "quantidade > 0", "quantidade = 0",
     // "CODPRODUTO=12", "codproduto between '10' and '20'", "codigobarra is null", "campo is not null",
-    // "campo in ('a','b')", comparisons = <> != < <= > >=, and/or/not, parentheses. Compiled once when set;
+    // "campo in ('a','b')", "descricao containing 'a%b'" (the text as it stands, anywhere in the value),
+    // comparisons = <> != < <= > >=, and/or/not, parentheses. Compiled once when set;
     // unknown syntax throws Error (Usage) and keeps the previous filter. Null values match no comparison.
     QString filter() const;
     void setFilter(const QString& filter);

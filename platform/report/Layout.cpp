@@ -486,14 +486,12 @@ int Layout::printCopies(int copies, const std::function<void(int)>& beforeEachCo
     return sent;
 }
 
-void Layout::showPreview()
+bool Layout::showPreview()
 {
     prepare();
-    if (PrintSink* s = sink()) {
-        s->deliver(PrintJob{JobKind::Preview, m_def.name, m_options, m_prepared});
-        return;
-    }
-    PrinterOutput::preview(*m_prepared, m_options);
+    if (PrintSink* s = sink())
+        return s->deliverPreview(PrintJob{JobKind::Preview, m_def.name, m_options, m_prepared});
+    return PrinterOutput::preview(*m_prepared, m_options);
 }
 
 void Layout::exportPdf(const QString& path)

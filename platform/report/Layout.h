@@ -74,8 +74,8 @@ public:
     // Returns the copies sent; a count below 1 prepares and sends nothing.
     int printCopies(int copies, const std::function<void(int copy)>& beforeEachCopy = {},
                     const std::function<void(int copies)>& afterEachJob = {});
-    // Prepares afresh and shows the modal print preview.
-    void showPreview();
+    // Prepares afresh and shows the modal print preview. True when the user printed from it.
+    bool showPreview();
     // The prepared pages (preparing first when needed) as a PDF file, or one page as an image at `dpi`.
     void exportPdf(const QString& path);
     QImage renderPage(int pageIndex, double dpi);

@@ -28,6 +28,12 @@ class PrintSink {
 public:
     virtual ~PrintSink() = default;
     virtual void deliver(const PrintJob& job) = 0;
+    // A preview job: true when the user printed from it. A sink that shows nothing prints nothing.
+    virtual bool deliverPreview(const PrintJob& job)
+    {
+        deliver(job);
+        return false;
+    }
 };
 
 // The process-wide recorder: while one is installed, every print and preview of every layout goes to it

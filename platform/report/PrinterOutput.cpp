@@ -207,7 +207,7 @@ void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerNa
     }
 }
 
-void PrinterOutput::preview(const PreparedReport& report, const PrintOptions& options)
+bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& options)
 {
     QPrinter printer(QPrinter::HighResolution);
     // An unknown printer is not an error here: nothing prints until the user picks one in the print dialog.
@@ -221,7 +221,8 @@ void PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
     dialog.setWindowTitle(QStringLiteral("Visualizar Impressão - %1").arg(report.layoutName));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&report](QPrinter* target) { paintAll(*target, report); });
-    dialog.exec();
+    // The dialog accepts only after its print button printed; closing it rejects.
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QByteArray PrinterOutput::pdfBytes(const PreparedReport& report)

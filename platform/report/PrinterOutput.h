@@ -22,7 +22,8 @@ public:
     // opens first (that printer preselected); returns false when the user cancels it.
     static bool print(const PreparedReport& report, const PrintOptions& options);
     // The modal print preview; its print button opens the print dialog with the job's printer preselected.
-    static void preview(const PreparedReport& report, const PrintOptions& options);
+    // True when the user printed from it.
+    static bool preview(const PreparedReport& report, const PrintOptions& options);
     // Writes the pages to a PDF file, each page at its own size; throws report::Error when it cannot.
     static void writePdf(const PreparedReport& report, const QString& path);
     // The same PDF in memory.

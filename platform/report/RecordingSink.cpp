@@ -52,4 +52,10 @@ void RecordingSink::deliver(const PrintJob& job)
     m_jobs.push_back(std::move(r));
 }
 
+bool RecordingSink::deliverPreview(const PrintJob& job)
+{
+    deliver(job);
+    return respostaVisualizacao && respostaVisualizacao(m_jobs.back());
+}
+
 } // namespace report

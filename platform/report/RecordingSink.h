@@ -6,6 +6,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace report {
@@ -39,6 +40,9 @@ struct RecordedJob {
 class RecordingSink : public PrintSink {
 public:
     void deliver(const PrintJob& job) override;
+    // Records the preview and answers whether the user printed from it (`respostaVisualizacao`, else no).
+    bool deliverPreview(const PrintJob& job) override;
+    std::function<bool(const RecordedJob&)> respostaVisualizacao;
     const std::vector<RecordedJob>& jobs() const { return m_jobs; }
     // The copies of every print job recorded, added up (previews not counted).
     int copiesPrinted() const;

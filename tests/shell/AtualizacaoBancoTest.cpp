@@ -117,6 +117,7 @@ TEST_F(AtualizacaoBancoTest, ProgramListBringsAFreshShopDatabaseUpToDate)
     EXPECT_TRUE(existeColuna(*conexao, "imprimiretiquetamobile", "fundopreto"));
     EXPECT_TRUE(existeColuna(*conexao, "imprimiretiquetamobile", "coddestinoetiqueta"));
     EXPECT_TRUE(existeColuna(*conexao, "produtosselecionadosetiqueta", "codigobarra"));
+    EXPECT_TRUE(existeColuna(*conexao, "produtosselecionadosetiqueta", "codexecucao"));
     EXPECT_TRUE(existeColuna(*conexao, "relimpressaoetiqueta", "dataimpressao"));
     EXPECT_TRUE(existeColuna(*conexao, "executavel", "pausar"));
     EXPECT_TRUE(existeColuna(*conexao, "configuracao2", "perguntarparaatualizar"));
@@ -160,6 +161,14 @@ TEST_F(AtualizacaoBancoTest, ProgramListBringsAFreshShopDatabaseUpToDate)
     EXPECT_EQ(r2.scriptsExecutados, 0);
     EXPECT_TRUE(segunda.inicios.isEmpty());
     EXPECT_TRUE(segunda.etapas.isEmpty());
+
+    // A database that went past those scripts before the list windows kept their selections apart gets the
+    // column at the next start, with no script to run.
+    conexao->execute(QStringLiteral("ALTER TABLE produtosselecionadosetiqueta DROP COLUMN codexecucao"));
+    const ResultadoAtualizacao r3 = AtualizarBancoDeDados(*conexao, lista);
+    EXPECT_EQ(r3.situacao, ResultadoAtualizacao::Situacao::Atualizado);
+    EXPECT_EQ(r3.scriptsExecutados, 0);
+    EXPECT_TRUE(existeColuna(*conexao, "produtosselecionadosetiqueta", "codexecucao"));
 }
 
 TEST_F(AtualizacaoBancoTest, VersionIsStoredAsTheRunGoesAndFailingStatementsAreSkipped)

@@ -1,7 +1,8 @@
 // Renders one label layout to a PDF file or a PNG image, filled with given variables and field values or with
 // a product of the demo database (the product list row, its barcode, the three slots of the three-across
-// layouts, the shop's trade name and issuer data with its address, the supplier's code of the product, the first
-// customer and the print log). A tool for people designing layouts; the program itself
+// layouts and the three positions of the list printing, the changed-price row, the shop's trade name and issuer
+// data with its address, the supplier's code of the product, the first customer and the print log). A tool for
+// people designing layouts; the program itself
 // never runs it.
 //
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out gondola.pdf
@@ -76,6 +77,21 @@ select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.cod
   from produto p
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
+ where p.codproduto = :codproduto)";
+
+// A position of the list printing (frxDBDQListaProduto, frxDBDQListaProduto2, frxDBDQListaProduto3) and the
+// row of the changed-price labels (frxDBDQListaProdutos): the product with its first barcode, its pack price
+// and description. Product 0 gives no row: an empty position.
+const char* kListaSql = R"(
+select p.codproduto, cb.codigobarra, p.descricao, p.preco, p.unidademedida,
+       (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
+       cast(case when cb.codproduto is not null and coalesce(cb.campo1, '') <> ''
+                 then p.descricao || ' - ' || cb.campo1 else p.descricao end as varchar(103)) as descricaoalternativa,
+       case when cb.indicedesconto > 0 then cast((p.preco/cb.indicedesconto)*cb.fatorbaixa as numeric(10,2))
+            else cast(p.preco as numeric(10,2)) end as precoalternativo
+  from produto p
+  left join (select distinct on (codproduto) codproduto, codigobarra, campo1, indicedesconto, fatorbaixa
+               from codigobarra order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
  where p.codproduto = :codproduto)";
 
 // The print log with the product's description and unit, in the order the report lists it.
@@ -191,7 +207,12 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
         const QString dataset = QStringLiteral("frxDBDatasetProduto%1").arg(k + 1);
         if (!readRows(db, kSlotSql, {{QStringLiteral("codproduto"), vagas[k]}}, dataset, rows))
             return false;
+        const QString posicao = k == 0 ? QStringLiteral("frxDBDQListaProduto") : QStringLiteral("frxDBDQListaProduto%1").arg(k + 1);
+        if (!readRows(db, kListaSql, {{QStringLiteral("codproduto"), vagas[k]}}, posicao, rows))
+            return false;
     }
+    if (!readRows(db, kListaSql, {{QStringLiteral("codproduto"), codigo}}, QStringLiteral("frxDBDQListaProdutos"), rows))
+        return false;
     if (!readRows(db, "select nomefantasia from emitente limit 1", {}, QStringLiteral("frxDBDatasetFantasiaEmitente"),
                   rows))
         return false;

@@ -344,6 +344,12 @@ TEST_P(QueryTest, FilterTable)
         {"razaossocialnome = 'cerealista sul'", ci, {1, 2}},
         {"codproduto in (1, 3, 999)", {}, {1, 3}},
         {"codigobarra like '7890*'", {}, {3, 12, 15, 120}},
+        // CONTAINING finds the text as it stands: wildcards and quotes are characters.
+        {"descricao containing 'arroz'", ci, {1, 2}},
+        {"descricao containing 'D''ÁGUA'", ci, {3}},
+        {"descricao containing '%'", {}, {}},
+        {"descricao containing 'a_r'", ci, {}},
+        {"not descricao containing 'arroz'", ci, {3, 12, 15, 20, 120}},
     };
     for (const FilterCase& c : cases) {
         q.setFiltered(false);

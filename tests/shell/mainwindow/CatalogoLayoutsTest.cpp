@@ -93,6 +93,8 @@ TEST(CatalogoLayouts, TodoDatasetDoCatalogoExiste)
                 // A form's own datasets: the form's tests print through them.
             } else if (d.startsWith(prefixo)) {
                 EXPECT_TRUE(daJanela.contains(d.mid(prefixo.size()))) << qPrintable(l.nome + u' ' + d);
+            } else if (l.dono != modelos) {
+                // A label form's own datasets, which its tests fill.
             } else {
                 EXPECT_EQ(d, QStringLiteral("frxDBDQInformacoesNutricionaisBalanca")) << qPrintable(l.nome);
             }

@@ -162,7 +162,7 @@ TEST_F(JanelaPrincipal, AbreComAListaAsPesquisasEOsBotoes)
         {"BitBtn4", "Ofertas", true, true},            {"BitBtn5", "Avulsa Oferta", true, true},
         {"BitBtn7", "Black Friday", true, true},       {"BitBtn6", "Etiqueta N.F.", false, true},
         {"BitBtnImprimirEstoque", "Estoque", false, true}, {"BitBtn1", "Configuração", true, true},
-        {"BitBtn8", "Cliente", true, true},           {"BitBtn10", "Preços Alt.", false, true},
+        {"BitBtn8", "Cliente", true, true},           {"BitBtn10", "Preços Alt.", true, true},
         {"BitBtn11", "Relatório", true, true},         {"BitBtn9", "Teste Impressão", false, false},
         {"Button1", "Button1", false, false},
     };
