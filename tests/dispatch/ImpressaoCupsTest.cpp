@@ -193,11 +193,27 @@ TEST(ImpressaoCups, ButcherLabelWithItsProductDataArrivesWithReadableBarcode)
     const QSizeF tamanho = reporttest::pdfPageSizePt(pdf); // 60 x 90 mm
     EXPECT_NEAR(tamanho.width(), 170.08, 0.6);
     EXPECT_NEAR(tamanho.height(), 255.12, 0.6);
-    const QString texto = reporttest::pdfText(pdf).simplified();
+    // The queue re-encodes the fonts into pictures: the job's texts are checked as the engine prepared them,
+    // and compared as ink with the same label drawn here.
+    report::Layout& rotulo =
+        report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxEtiquetaAcougue6x9MOD4"));
+    const QImage chegou = reporttest::pdfPageImage(pdf, 300);
+    const QImage desenhado = rotulo.renderPage(0, 300);
+    QString texto;
+    for (const report::PreparedItem& item : rotulo.preparedReport()->pages.front().items) {
+        if (item.kind != report::ObjectKind::Text || item.text.trimmed().isEmpty())
+            continue;
+        texto += item.text + u' ';
+        SCOPED_TRACE(item.text.toStdString());
+        const QImage a = reporttest::cropMm(chegou, 300, item.rectMm);
+        const QImage b = reporttest::cropMm(desenhado, 300, item.rectMm);
+        EXPECT_GT(reporttest::inkAgreement(a, b), 0.95);
+        EXPECT_GT(reporttest::inkAgreement(b, a), 0.95);
+    }
+    texto = texto.simplified();
     for (const char* esperado : {"CAFE TORRADO 500G", "Qtd: 1,500Kg", "Data Pesagem: 10/12/2026"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << " in " << texto.toStdString();
-    EXPECT_EQ(reporttest::decode(reporttest::pdfPageImage(pdf, 300)),
-              QStringList{QStringLiteral("EAN-13:") + lojateste::BarrasCafe});
+    EXPECT_EQ(reporttest::decode(chegou), QStringList{QStringLiteral("EAN-13:") + lojateste::BarrasCafe});
     if (!HasFailure())
         QFile::remove(pdf);
 }

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDate>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
 

@@ -22,11 +22,6 @@ namespace {
 
 class BlocosAcougueTest : public AcougueTest {};
 
-report::Layout& Janela(const char* nome)
-{
-    return report::layout(QStringLiteral("TFImprimeEtiqueta"), L(nome));
-}
-
 QString Hoje(int dias = 0)
 {
     return QDate::currentDate().addDays(dias).toString(QStringLiteral("dd/MM/yyyy"));

@@ -18,11 +18,6 @@ namespace {
 
 class BlocosEscolhaTest : public AcougueTest {};
 
-report::Layout& Janela(const char* nome)
-{
-    return report::layout(QStringLiteral("TFImprimeEtiqueta"), L(nome));
-}
-
 const char* const Modelo10x75 = "10cm Largura x 7,5cm Altura = 1 Etiquetas";
 const char* const ModeloPrazo = "Gondola ou 3 Carreiras Preco a Prazo";
 

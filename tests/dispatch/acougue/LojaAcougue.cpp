@@ -1,6 +1,7 @@
 #include "tests/dispatch/acougue/LojaAcougue.h"
 
 #include "dialogs/TFInfoProdutos.h"
+#include "platform/report/LayoutRegistry.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/vcl/DateEdit.h"
 #include "shell/ContextoImpressao.h"
@@ -16,6 +17,11 @@ namespace lojaacougue {
 QString L(const char* s)
 {
     return QString::fromUtf8(s);
+}
+
+report::Layout& Janela(const char* nome)
+{
+    return report::layout(QStringLiteral("TFImprimeEtiqueta"), L(nome));
 }
 
 void AcougueTest::SetUpTestSuite()

@@ -18,6 +18,10 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
+namespace report {
+class Layout;
+}
+
 namespace lojaacougue {
 
 inline constexpr int CodLinguica = 201;  // "LINGUICA TOSCANA", 30,00, 3 days, EAN-13 7891000100103, supplier
@@ -76,6 +80,8 @@ protected:
 };
 
 QString L(const char* s);
+// A layout of the main window, by name.
+report::Layout& Janela(const char* nome);
 
 // Queues the answer "Gravar" with these values to the product-data dialog (`nome`: its object name).
 void responderDados(testsupport::ModalAnswerer& respostas, const Dados& d,
