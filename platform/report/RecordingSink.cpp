@@ -10,6 +10,23 @@ const RecordedObject* RecordedPage::find(const QString& name) const
     return nullptr;
 }
 
+const std::vector<RecordedJob>& RecordingSink::jobsPerCopy() const
+{
+    if (m_porCopiaDe == m_jobs.size())
+        return m_porCopia;
+    std::vector<RecordedJob>& copias = m_porCopia;
+    copias.clear();
+    m_porCopiaDe = m_jobs.size();
+    for (const RecordedJob& j : m_jobs) {
+        const int vezes = j.kind == JobKind::Print ? j.copies : 1;
+        for (int k = 0; k < vezes; ++k) {
+            copias.push_back(j);
+            copias.back().copies = 1;
+        }
+    }
+    return copias;
+}
+
 int RecordingSink::copiesPrinted() const
 {
     int total = 0;

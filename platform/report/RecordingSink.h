@@ -46,10 +46,20 @@ public:
     const std::vector<RecordedJob>& jobs() const { return m_jobs; }
     // The copies of every print job recorded, added up (previews not counted).
     int copiesPrinted() const;
-    void clear() { m_jobs.clear(); }
+    // What came out label by label: each print job once per copy it carries, previews once, in order. Stays
+    // valid until the next job is recorded.
+    const std::vector<RecordedJob>& jobsPerCopy() const;
+    void clear()
+    {
+        m_jobs.clear();
+        m_porCopia.clear();
+        m_porCopiaDe = 0;
+    }
 
 private:
     std::vector<RecordedJob> m_jobs;
+    mutable std::vector<RecordedJob> m_porCopia;
+    mutable size_t m_porCopiaDe = 0; // jobs the per-copy list was made from
 };
 
 } // namespace report

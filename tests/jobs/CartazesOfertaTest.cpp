@@ -56,7 +56,7 @@ protected:
             QTest::keyClicks(e, t);
         }
     }
-    const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobs(); }
+    const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobsPerCopy(); }
     QString texto(const report::RecordedJob& j, const char* nome)
     {
         const report::RecordedObject* o = j.pages.front().find(QLatin1String(nome));

@@ -67,7 +67,7 @@ protected:
         QTest::keyClick(e, Qt::Key_Tab);
     }
     QString valor(int linha) { return FEtiquetaAvulsaMod1->edt[(linha - 1) * 3 + 2]->text(); }
-    const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobs(); }
+    const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobsPerCopy(); }
 
     std::unique_ptr<Loja> loja;
 };

@@ -75,7 +75,7 @@ protected:
         loja.reset();
     }
 
-    const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobs(); }
+    const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobsPerCopy(); }
     QString texto(const report::RecordedJob& job, const char* objeto)
     {
         const report::RecordedObject* o = job.pages.at(0).find(QLatin1String(objeto));

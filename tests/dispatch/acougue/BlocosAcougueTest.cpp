@@ -7,6 +7,7 @@
 #include "dispatch/BlocosEscolha.h"
 #include "dispatch/CatalogoModelos.h"
 #include "dispatch/Imprimir.h"
+#include "platform/db/Query.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "shell/ContextoImpressao.h"
@@ -613,7 +614,11 @@ TEST_F(BlocosAcougueTest, FreeTextLabelAndIngredientsLabel)
         BlocoIngredientes6x4MOD8(janela());
     }
     EXPECT_EQ(texto("MemoIngredientes"), L("Ingredientes POLVILHO, QUEIJO, OVOS, LEITE"));
-    EXPECT_EQ(texto("MemoValidoAte"), L("Valido Até: ") + Hoje(10));
+    // The shelf life counts from the server's day (the shop's time zone), which near midnight is not ours.
+    db::Query hoje(&loja->conexao());
+    hoje.setSql(QStringLiteral("SELECT to_char(current_date + 10, 'DD/MM/YYYY')"));
+    hoje.open();
+    EXPECT_EQ(texto("MemoValidoAte"), L("Valido Até: ") + hoje.field(0).asString());
 
     modo(Modo::Visualizar);
     produto(CodPaoQueijo, "6cm Largura x 9cm Altura = 1 Etiqueta - Padaria");

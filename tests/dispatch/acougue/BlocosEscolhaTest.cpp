@@ -45,7 +45,7 @@ TEST_F(BlocosEscolhaTest, SimpleModelsPrintTheRowInEveryMode)
             const int esperados = md == Modo::Direto ? 2 : md == Modo::Mobile ? 3 : 1;
             EXPECT_EQ(impressos(), QStringList(esperados, L(m.layout)));
             EXPECT_EQ(previas(), md == Modo::Visualizar ? 1 : 0);
-            EXPECT_EQ(loja->gravador().jobs().back().printerName, L("Argox"));
+            EXPECT_EQ(loja->gravador().jobsPerCopy().back().printerName, L("Argox"));
             const char* barras =
                 QLatin1String(m.layout) == QLatin1String("frxGondolaDividida") ? "BarCode2" : "BarCode1";
             EXPECT_EQ(objeto(barras)->barcodeData, BarrasLinguica);

@@ -123,7 +123,7 @@ QString AcougueTest::caminhoLogo() const
 QStringList AcougueTest::impressos() const
 {
     QStringList nomes;
-    for (const report::RecordedJob& j : loja->gravador().jobs())
+    for (const report::RecordedJob& j : loja->gravador().jobsPerCopy())
         nomes << j.layoutName;
     return nomes;
 }
@@ -131,14 +131,14 @@ QStringList AcougueTest::impressos() const
 int AcougueTest::previas() const
 {
     int n = 0;
-    for (const report::RecordedJob& j : loja->gravador().jobs())
+    for (const report::RecordedJob& j : loja->gravador().jobsPerCopy())
         n += j.kind == report::JobKind::Preview;
     return n;
 }
 
 const report::RecordedObject* AcougueTest::objeto(const char* nome, size_t job) const
 {
-    const auto& jobs = loja->gravador().jobs();
+    const auto& jobs = loja->gravador().jobsPerCopy();
     if (job >= jobs.size() || jobs[job].pages.empty())
         return nullptr;
     return jobs[job].pages.front().find(L(nome));

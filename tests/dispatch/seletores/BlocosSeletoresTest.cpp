@@ -153,8 +153,8 @@ TEST_F(BlocosSeletoresTest, EachPickerModelPrintsItsLayoutWithItsTextsAndLogosOn
                 imprimir(m.modelo);
                 EXPECT_TRUE(dialogos.done());
             }
-            ASSERT_EQ(jobs().size(), 2u);
-            for (const report::RecordedJob& job : jobs()) {
+            ASSERT_EQ(loja->gravador().jobsPerCopy().size(), 2u);
+            for (const report::RecordedJob& job : loja->gravador().jobsPerCopy()) {
                 EXPECT_EQ(job.layoutName, L(m.layout));
                 EXPECT_EQ(job.printerName, L("Argox"));
                 for (const auto& [objeto, esperado] : m.textos)

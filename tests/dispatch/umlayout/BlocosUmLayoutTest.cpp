@@ -570,8 +570,8 @@ TEST_F(BlocosUmLayoutTest, LogoFromTheSettingsOnEveryCopyAndAnUnreadableFileStop
         const BlocoModelo bloco = BlocosModelos().value(c.posicao);
         ASSERT_NE(bloco, nullptr);
         EXPECT_EQ(bloco(*janela), Seguir::Continuar);
-        ASSERT_EQ(sink.jobs().size(), 2u);
-        for (const report::RecordedJob& j : sink.jobs())
+        ASSERT_EQ(sink.jobsPerCopy().size(), 2u);
+        for (const report::RecordedJob& j : sink.jobsPerCopy())
             EXPECT_EQ(figuras(j), c.figuras);
         // No logo configured: printed without picture.
         configurar(L("imagemproduto = ''"));
@@ -639,7 +639,7 @@ TEST_F(BlocosUmLayoutTest, MobileRequestsPrintTheQueueQuantity)
             responder(dialogos, c.resposta);
             imprimir(103, c.modelo);
         }
-        EXPECT_EQ(int(sink.jobs().size()), c.quantidade);
+        EXPECT_EQ(int(sink.jobsPerCopy().size()), c.quantidade);
     }
     janela->mobile = false;
     contexto->ZConnection1.execute(L("DELETE FROM imprimiretiquetamobile"));

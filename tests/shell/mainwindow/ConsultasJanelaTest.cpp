@@ -146,7 +146,14 @@ TEST_F(ConsultasJanela, ListaDeProdutosUmaLinhaPorCodigoDeBarrasComPrecoDaEmbala
     ASSERT_TRUE(q->locate(QStringLiteral("codproduto"), 990001));
     EXPECT_TRUE(q->fieldByName(QStringLiteral("codigobarra")).isNull());
     EXPECT_EQ(q->fieldByName(QStringLiteral("tipopreco")).asString(), QStringLiteral("Preço Normal"));
-    EXPECT_EQ(q->fieldByName(QStringLiteral("valido_ate")).asDate(), QDate::currentDate().addDays(5));
+    // The server's day (the shop's time zone), which near midnight is not this machine's.
+    const QDate hojeNoServidor = [] {
+        db::Query c(conexao_.get());
+        c.setSql(QStringLiteral("SELECT current_date"));
+        c.open();
+        return c.field(0).asDate();
+    }();
+    EXPECT_EQ(q->fieldByName(QStringLiteral("valido_ate")).asDate(), hojeNoServidor.addDays(5));
     EXPECT_EQ(q->fieldByName(QStringLiteral("economize")).asCurrency(), rtl::Currency());
 
     q->setFilter(QStringLiteral("codproduto = 990003"));
