@@ -2,6 +2,9 @@
 
 #include "Compartilhados/ORM/Controller/Configuracao2.h"
 #include "Compartilhados/ORM/TDM1.h"
+#include "a4/TFProdutosA4MOD2.h"
+#include "a4/TFProdutosA4MOD3.h"
+#include "a4/TFProdutosA4MOD4.h"
 #include "controls/FuncoesUteis.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
@@ -9,6 +12,7 @@
 #include "dialogs/TFProdutosParaEtiqueta2x1ComLogo.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
 #include "dialogs/TFProdutosParaEtiqueta4x1.h"
+#include "dialogs/TFProdutosParaEtiquetaA4ComPeso.h"
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
@@ -50,6 +54,10 @@ void criarFProdutosParaEtiqueta2x1ComLogo(QWidget* principal) { SeletorProdutos2
 void criarFProdutosParaEtiqueta4x1(QWidget* principal) { SeletorProdutos4x1(principal); }
 void criarFProdutosParaEtiqueta2x1LogoTopo(QWidget* principal) { SeletorProdutos2x1LogoTopo(principal); }
 void criarFProdutosEtiqueta3x1Preco(QWidget* principal) { SeletorProdutos3x1Preco(principal); }
+void criarFProdutosA4MOD2(QWidget* principal) { CompositorA4MOD2(principal); }
+void criarFProdutosA4MOD3(QWidget* principal) { CompositorA4MOD3(principal); }
+void criarFProdutosA4MOD4(QWidget* principal) { vcl::ensureForm(FProdutosA4MOD4, principal); }
+void criarFProdutosParaEtiquetaA4ComPeso(QWidget* principal) { SeletorProdutosA4ComPeso(principal); }
 void criarFPesquisaProdutoEtiqueta(QWidget* principal) { vcl::ensureForm(FPesquisaProdutoEtiqueta, principal); }
 void criarFAvisoEtiquetaMobile(QWidget* principal)
 {
@@ -120,7 +128,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {24, "TFSelecionaImagemEtiqueta", nullptr},
         {25, "TFValorEtiqueta", nullptr},
         {26, "TFSelecionaCliente", &criarFSelecionaCliente},
-        {27, "TFProdutosA4MOD2", nullptr},
+        {27, "TFProdutosA4MOD2", &criarFProdutosA4MOD2},
         {28, "TFListaProdutosMarcador", nullptr},
         {29, "TFProdutosEtiqueta3x1Grade", nullptr},
         {30, "TFEtiquetaCliente", nullptr},
@@ -130,7 +138,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {34, "TFEtiqueta10x5Mod3", nullptr},
         {35, "TFVerificaPrecoProdutoEtiqueta", nullptr},
         {36, "TFProdutos3x1Grade", nullptr},
-        {37, "TFProdutosA4MOD3", nullptr},
+        {37, "TFProdutosA4MOD3", &criarFProdutosA4MOD3},
         {38, "TFListaSelecionaProdutoEtiqueta", nullptr},
         {39, "TFSelecionaImpressoraImpressao", nullptr},
         {40, "TFTesteQRCode", nullptr},
@@ -139,8 +147,8 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {43, "TFSelecionaGradeProdutoEtiqueta", &criarFSelecionaGradeProdutoEtiqueta},
         {44, "TFInformacoesAdicionaisGondolaProduto", nullptr},
         {45, "TFPecasParaEtiqueta", nullptr},
-        {46, "TFProdutosParaEtiquetaA4ComPeso", nullptr},
-        {47, "TFProdutosA4MOD4", nullptr},
+        {46, "TFProdutosParaEtiquetaA4ComPeso", &criarFProdutosParaEtiquetaA4ComPeso},
+        {47, "TFProdutosA4MOD4", &criarFProdutosA4MOD4},
         {48, "TFInformacoesLoteProdutoEtiqueta", nullptr},
         {49, "TFDetalhesProdutoEtiqueta", nullptr},
         {50, "Tfdatahora", nullptr},

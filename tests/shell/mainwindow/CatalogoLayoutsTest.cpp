@@ -24,10 +24,14 @@ TEST(CatalogoLayouts, UmaLinhaPorLayoutDeCadaDono)
         vistos.insert(l.dono + u'/' + l.nome);
         daJanela += l.dono == janela;
         dosModelos += l.dono == modelos;
-        EXPECT_TRUE(l.dono == janela || l.dono == modelos) << qPrintable(l.dono);
+        // The A4 sheet composers own their sheets.
+        const bool compositor = l.dono == QLatin1String("TFProdutosA4MOD2") || l.dono == QLatin1String("TFProdutosA4MOD3");
+        EXPECT_TRUE(l.dono == janela || l.dono == modelos || compositor) << qPrintable(l.dono);
         // A layout with a page has both sides; only the one without a page has neither, and reads nothing.
+        // The sheets filled by variables alone read no dataset either.
         EXPECT_EQ(l.largura > 0, l.altura > 0) << qPrintable(l.nome);
-        EXPECT_EQ(l.largura > 0, !l.datasets.isEmpty()) << qPrintable(l.nome);
+        if (l.largura == 0)
+            EXPECT_TRUE(l.datasets.isEmpty()) << qPrintable(l.nome);
     }
     EXPECT_EQ(daJanela, 273);
     EXPECT_EQ(dosModelos, 58);
