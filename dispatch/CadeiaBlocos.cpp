@@ -1,6 +1,7 @@
 // Which catalogue positions have a block. Blocks live in one source file per group of models.
 #include "dispatch/BlocosAcougue.h"
 #include "dispatch/BlocosEscolha.h"
+#include "dispatch/BlocosCompositoresA4.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosLoteEsterilizacao.h"
 #include "dispatch/BlocosListaMarcador.h"
@@ -26,6 +27,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosUmLayout() + BlocosGondolaPrecos())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosListaMarcador())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosCompositoresA4())
             b.insert(posicao, bloco);
         return b;
     }();

@@ -2,6 +2,9 @@
 
 #include "Compartilhados/ORM/Controller/Configuracao2.h"
 #include "Compartilhados/ORM/TDM1.h"
+#include "a4/TFProdutosA4MOD2.h"
+#include "a4/TFProdutosA4MOD3.h"
+#include "a4/TFProdutosA4MOD4.h"
 #include "controls/FuncoesUteis.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
@@ -10,6 +13,7 @@
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
 #include "dialogs/TFProdutosParaEtiqueta4x1.h"
 #include "dialogs/TFInformacoesAdicionaisGondolaProduto.h"
+#include "dialogs/TFProdutosParaEtiquetaA4ComPeso.h"
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
@@ -62,6 +66,10 @@ void criarFProdutosParaEtiqueta2x1ComLogo(QWidget* principal) { SeletorProdutos2
 void criarFProdutosParaEtiqueta4x1(QWidget* principal) { SeletorProdutos4x1(principal); }
 void criarFProdutosParaEtiqueta2x1LogoTopo(QWidget* principal) { SeletorProdutos2x1LogoTopo(principal); }
 void criarFProdutosEtiqueta3x1Preco(QWidget* principal) { SeletorProdutos3x1Preco(principal); }
+void criarFProdutosA4MOD2(QWidget* principal) { CompositorA4MOD2(principal); }
+void criarFProdutosA4MOD3(QWidget* principal) { CompositorA4MOD3(principal); }
+void criarFProdutosA4MOD4(QWidget* principal) { vcl::ensureForm(FProdutosA4MOD4, principal); }
+void criarFProdutosParaEtiquetaA4ComPeso(QWidget* principal) { SeletorProdutosA4ComPeso(principal); }
 void criarFPesquisaProdutoEtiqueta(QWidget* principal) { vcl::ensureForm(FPesquisaProdutoEtiqueta, principal); }
 void criarFAvisoEtiquetaMobile(QWidget* principal)
 {
@@ -195,7 +203,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {24, "TFSelecionaImagemEtiqueta", nullptr},
         {25, "TFValorEtiqueta", nullptr},
         {26, "TFSelecionaCliente", &criarFSelecionaCliente},
-        {27, "TFProdutosA4MOD2", nullptr},
+        {27, "TFProdutosA4MOD2", &criarFProdutosA4MOD2},
         {28, "TFListaProdutosMarcador", &criarFListaProdutosMarcador},
         {29, "TFProdutosEtiqueta3x1Grade", nullptr},
         {30, "TFEtiquetaCliente", &criarFEtiquetaCliente},
@@ -205,7 +213,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {34, "TFEtiqueta10x5Mod3", nullptr},
         {35, "TFVerificaPrecoProdutoEtiqueta", nullptr},
         {36, "TFProdutos3x1Grade", nullptr},
-        {37, "TFProdutosA4MOD3", nullptr},
+        {37, "TFProdutosA4MOD3", &criarFProdutosA4MOD3},
         {38, "TFListaSelecionaProdutoEtiqueta", &criarFListaSelecionaProdutoEtiqueta},
         {39, "TFSelecionaImpressoraImpressao", &criarFSelecionaImpressoraImpressao},
         {40, "TFTesteQRCode", nullptr},
@@ -214,8 +222,8 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {43, "TFSelecionaGradeProdutoEtiqueta", &criarFSelecionaGradeProdutoEtiqueta},
         {44, "TFInformacoesAdicionaisGondolaProduto", &criarFInformacoesAdicionaisGondolaProduto},
         {45, "TFPecasParaEtiqueta", nullptr},
-        {46, "TFProdutosParaEtiquetaA4ComPeso", nullptr},
-        {47, "TFProdutosA4MOD4", nullptr},
+        {46, "TFProdutosParaEtiquetaA4ComPeso", &criarFProdutosParaEtiquetaA4ComPeso},
+        {47, "TFProdutosA4MOD4", &criarFProdutosA4MOD4},
         {48, "TFInformacoesLoteProdutoEtiqueta", &criarFInformacoesLoteProdutoEtiqueta},
         {49, "TFDetalhesProdutoEtiqueta", &criarFDetalhesProdutoEtiqueta},
         {50, "Tfdatahora", nullptr},

@@ -25,6 +25,21 @@ bool isIdentifier(QStringView s)
     return true;
 }
 
+// A variable's name may also begin with digits ("1localizacao1"), as long as it has a letter: a bracket
+// holding a number alone ("[10]") is no reference.
+bool isVariableName(QStringView s)
+{
+    if (isIdentifier(s))
+        return true;
+    bool letra = false;
+    for (QChar c : s) {
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            return false;
+        letra = letra || c.isLetter();
+    }
+    return letra;
+}
+
 Reference fieldReference(QStringView text)
 {
     Reference r;
@@ -69,7 +84,7 @@ Reference parse(QStringView content)
     }
     if (c.contains(u'.'))
         return fieldReference(c);
-    if (!isIdentifier(c))
+    if (!isVariableName(c))
         return r;
     r.name = c.toString();
     if (c.compare(u"Date", Qt::CaseInsensitive) == 0)

@@ -80,6 +80,8 @@ TEST(LabelText, ReferencesAndDisplayFormats)
         {"[VARIAVEL]", "", QStringLiteral("valor")},
         {"[Naodefinida]x", "", QStringLiteral("x")},
         {"[ 10% ] off", "", QStringLiteral("[ 10% ] off")},
+        {"[1localizacao1]", "", QStringLiteral("Prat: A-1")},
+        {"[10]", "", QStringLiteral("[10]")},
         {"[frxDBDataset1.\"naoexiste\"]!", "", QStringLiteral("!")},
         {"sem referencias", "%2.2m", QStringLiteral("sem referencias")},
     };
@@ -88,6 +90,7 @@ TEST(LabelText, ReferencesAndDisplayFormats)
         auto layout = oneText(QString::fromUtf8(c.text), QString::fromUtf8(c.format));
         layout->setDataSource(QStringLiteral("frxDBDataset1"), &ds);
         layout->setVariable(QStringLiteral("variavel"), QStringLiteral("valor"));
+        layout->setVariable(QStringLiteral("1localizacao1"), QStringLiteral("Prat: A-1"));
         EXPECT_EQ(printed(*layout), c.expected);
     }
 }
