@@ -5,6 +5,9 @@
 #include "controls/FuncoesUteis.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
+#include "dialogs/TFProdutosEtiquetaA4.h"
+#include "dialogs/TFProdutosEtiquetaAdesivaA4.h"
+#include "dialogs/TFProdutosEtiquetasAdesivas.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1ComLogo.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
@@ -50,6 +53,9 @@ void criarFProdutosParaEtiqueta2x1ComLogo(QWidget* principal) { SeletorProdutos2
 void criarFProdutosParaEtiqueta4x1(QWidget* principal) { SeletorProdutos4x1(principal); }
 void criarFProdutosParaEtiqueta2x1LogoTopo(QWidget* principal) { SeletorProdutos2x1LogoTopo(principal); }
 void criarFProdutosEtiqueta3x1Preco(QWidget* principal) { SeletorProdutos3x1Preco(principal); }
+void criarFProdutosEtiquetaA4(QWidget* principal) { SeletorProdutosEtiquetaA4(principal); }
+void criarFProdutosEtiquetaAdesivaA4(QWidget* principal) { SeletorProdutosAdesivaA4(principal); }
+void criarFProdutosEtiquetasAdesivas(QWidget* principal) { SeletorProdutosEtiquetasAdesivas(principal); }
 void criarFPesquisaProdutoEtiqueta(QWidget* principal) { vcl::ensureForm(FPesquisaProdutoEtiqueta, principal); }
 void criarFAvisoEtiquetaMobile(QWidget* principal)
 {
@@ -109,10 +115,10 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {13, "TFNumeroPedido", nullptr},
         {14, "TFProdutosEtiqueta3x1Preco", &criarFProdutosEtiqueta3x1Preco},
         {15, "TFEtiquetaAvulsaBlackFriday", nullptr},
-        {16, "TFProdutosEtiquetaA4", nullptr},
+        {16, "TFProdutosEtiquetaA4", &criarFProdutosEtiquetaA4},
         {17, "TFDatasFabVal", nullptr},
-        {18, "TFProdutosEtiquetaAdesivaA4", nullptr},
-        {19, "TFProdutosEtiquetasAdesivas", nullptr},
+        {18, "TFProdutosEtiquetaAdesivaA4", &criarFProdutosEtiquetaAdesivaA4},
+        {19, "TFProdutosEtiquetasAdesivas", &criarFProdutosEtiquetasAdesivas},
         {20, "TFPesquisaProdutoEtiqueta", &criarFPesquisaProdutoEtiqueta},
         {21, "TFEtiquetaAvulsaOtica", nullptr},
         {22, "TFEtiquetasComComposicao", nullptr},
