@@ -245,7 +245,7 @@ TEST_F(BlocosFolhasA4Test, RefusedInstalmentCountsWriteNothing)
         dialogos.expect().clickButton(L("OK")); // "Quantidade de parcelas inválida!"
         dialogos.expect()
             .run([](QWidget* s) {
-                EXPECT_EQ(QApplication::focusWidget(), static_cast<TFProdutosEtiquetaA4*>(s)->parcelas(4));
+                EXPECT_EQ(s->focusWidget(), static_cast<TFProdutosEtiquetaA4*>(s)->parcelas(4));
             })
             .clickButton(L("Cancelar"));
         f.exec();
@@ -361,7 +361,7 @@ TEST_F(BlocosFolhasA4Test, SearchButtonFillsItsSlotAndMovesTheFocusOn)
         .run([](QWidget* s) {
             auto* f = static_cast<TFProdutosEtiquetasAdesivas*>(s);
             EXPECT_EQ(f->codigo(2)->text(), L("104"));
-            EXPECT_EQ(QApplication::focusWidget(), f->codigo(3));
+            EXPECT_EQ(f->focusWidget(), f->codigo(3));
         })
         .clickButton(L("BitBtn16")); // slot 16's search, cancelled
     dialogos.expect().expectName(L("FPesquisaProdutoEtiqueta")).clickButton(L("Cancelar"));
@@ -370,7 +370,7 @@ TEST_F(BlocosFolhasA4Test, SearchButtonFillsItsSlotAndMovesTheFocusOn)
         .run([](QWidget* s) {
             auto* f = static_cast<TFProdutosEtiquetasAdesivas*>(s);
             EXPECT_TRUE(f->codigo(16)->text().isEmpty());
-            EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(f->btnBtn_QtdEtOk));
+            EXPECT_EQ(f->focusWidget(), static_cast<QWidget*>(f->btnBtn_QtdEtOk));
         })
         .clickButton(L("OK"));
     EXPECT_EQ(BlocoAdesiva96(janela()), Seguir::Continuar);
