@@ -71,6 +71,15 @@ select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.cod
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
  where p.codproduto = :codproduto)";
 
+// A position of an A4 sheet as the sheet pickers leave it: two instalments and 10 % off for cash.
+const char* kSlotA4Sql = R"(
+select p.codproduto, p.descricao, p.preco, 2 as parcelas, p.preco / 2 as aprazo, p.preco * 0.9 as avista,
+       cb.codigobarra, p.codalternativoa, p.unidademedida
+  from produto p
+  left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
+             order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
+ where p.codproduto = :codproduto)";
+
 // The print log with the product's description and unit, in the order the report lists it.
 const char* kLogSql = R"(
 select r.codrelimpressaoetiqueta, r.quantidade, r.dataimpressao, r.codproduto, p.descricao, p.unidademedida
@@ -158,6 +167,9 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
     for (int k = 0; k < vagas.size(); ++k) {
         const QString dataset = QStringLiteral("frxDBDatasetProduto%1").arg(k + 1);
         if (!readRows(db, kSlotSql, {{QStringLiteral("codproduto"), vagas[k]}}, dataset, rows))
+            return false;
+        if (k < 18 && !readRows(db, kSlotA4Sql, {{QStringLiteral("codproduto"), vagas[k]}},
+                                QStringLiteral("frxDBDProduto%1EtiquetaA4").arg(k + 1), rows))
             return false;
     }
     if (!readRows(db, "select nomefantasia from emitente limit 1", {}, QStringLiteral("frxDBDatasetFantasiaEmitente"),
