@@ -2,6 +2,7 @@
 #include "dispatch/BlocosAcougue.h"
 #include "dispatch/BlocosEscolha.h"
 #include "dispatch/BlocosCompositoresA4.h"
+#include "dispatch/BlocosFolhasA4.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosLoteEsterilizacao.h"
 #include "dispatch/BlocosListaMarcador.h"
@@ -29,6 +30,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosListaMarcador())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosCompositoresA4())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosFolhasA4())
             b.insert(posicao, bloco);
         return b;
     }();

@@ -8,6 +8,9 @@
 #include "controls/FuncoesUteis.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
+#include "dialogs/TFProdutosEtiquetaA4.h"
+#include "dialogs/TFProdutosEtiquetaAdesivaA4.h"
+#include "dialogs/TFProdutosEtiquetasAdesivas.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1ComLogo.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
@@ -70,6 +73,9 @@ void criarFProdutosA4MOD2(QWidget* principal) { CompositorA4MOD2(principal); }
 void criarFProdutosA4MOD3(QWidget* principal) { CompositorA4MOD3(principal); }
 void criarFProdutosA4MOD4(QWidget* principal) { vcl::ensureForm(FProdutosA4MOD4, principal); }
 void criarFProdutosParaEtiquetaA4ComPeso(QWidget* principal) { SeletorProdutosA4ComPeso(principal); }
+void criarFProdutosEtiquetaA4(QWidget* principal) { SeletorProdutosEtiquetaA4(principal); }
+void criarFProdutosEtiquetaAdesivaA4(QWidget* principal) { SeletorProdutosAdesivaA4(principal); }
+void criarFProdutosEtiquetasAdesivas(QWidget* principal) { SeletorProdutosEtiquetasAdesivas(principal); }
 void criarFPesquisaProdutoEtiqueta(QWidget* principal) { vcl::ensureForm(FPesquisaProdutoEtiqueta, principal); }
 void criarFAvisoEtiquetaMobile(QWidget* principal)
 {
@@ -192,10 +198,10 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {13, "TFNumeroPedido", nullptr},
         {14, "TFProdutosEtiqueta3x1Preco", &criarFProdutosEtiqueta3x1Preco},
         {15, "TFEtiquetaAvulsaBlackFriday", &criarFEtiquetaAvulsaBlackFriday},
-        {16, "TFProdutosEtiquetaA4", nullptr},
+        {16, "TFProdutosEtiquetaA4", &criarFProdutosEtiquetaA4},
         {17, "TFDatasFabVal", nullptr},
-        {18, "TFProdutosEtiquetaAdesivaA4", nullptr},
-        {19, "TFProdutosEtiquetasAdesivas", nullptr},
+        {18, "TFProdutosEtiquetaAdesivaA4", &criarFProdutosEtiquetaAdesivaA4},
+        {19, "TFProdutosEtiquetasAdesivas", &criarFProdutosEtiquetasAdesivas},
         {20, "TFPesquisaProdutoEtiqueta", &criarFPesquisaProdutoEtiqueta},
         {21, "TFEtiquetaAvulsaOtica", &criarFEtiquetaAvulsaOtica},
         {22, "TFEtiquetasComComposicao", nullptr},

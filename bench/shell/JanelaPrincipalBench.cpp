@@ -4,6 +4,7 @@
 // loaded once by demo/carregar into database "bench_loja_<n>" and kept for the next runs.
 #include "dialogs/LookupProduto.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
+#include "dialogs/TFProdutosEtiquetaA4.h"
 #include "platform/db/Query.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ConsultasJanelaPrincipal.h"
@@ -142,6 +143,22 @@ void SeletorMostrado(benchmark::State& state)
     state.counters["linhas"] = seletor.QListaProdutos->recordCount();
 }
 BENCHMARK(SeletorMostrado)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The eighteen-slot A4 picker: one reading of the list for its eighteen slots, and the window drawn.
+void SeletorA4Mostrado(benchmark::State& state)
+{
+    JanelaAberta a;
+    vcl::bindFormVariable(FImprimeEtiqueta, &a.janela);
+    TFProdutosEtiquetaA4 seletor(&a.janela);
+    for (auto _ : state) {
+        seletor.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(seletor.lookup(18)->count());
+        seletor.hide();
+    }
+    state.counters["linhas"] = seletor.QListaProdutos->recordCount();
+}
+BENCHMARK(SeletorA4Mostrado)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

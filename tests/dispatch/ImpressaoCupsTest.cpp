@@ -283,3 +283,41 @@ TEST(ImpressaoCups, CopiesOfTheDefaultModelArriveAsOneJob)
     if (!HasFailure())
         QFile::remove(pdf);
 }
+
+TEST(ImpressaoCups, TheA4OfferSheetArrivesAsOneA4PageWithItsBarcodes)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
+    qputenv("CUPS_SERVER", fila.server.toUtf8());
+
+    Loja loja(QStringLiteral("dispatch_cups_folhaa4"));
+    loja.configurar(QStringLiteral("modelo"), QStringLiteral("21cm Largura x 29,7cm Altura = 18 Etiquetas"));
+    loja.configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+    loja.configurar(QStringLiteral("selecaoimpressora"), fila.queue);
+    loja.configurar(QStringLiteral("impressaounica"), true);
+    loja.imprimirDeVerdade();
+    ASSERT_TRUE(loja.irPara(lojateste::CodArroz));
+
+    const QSet<QString> antes = pdfs(fila.outputDir);
+    {
+        testsupport::ModalAnswerer seletor;
+        seletor.expect()
+            .typeText(QString::number(lojateste::CodCafe), QStringLiteral("edt1"))
+            .pressKey(Qt::Key_Tab)
+            .clickButton(QStringLiteral("OK"));
+        loja.janela().BitBtn2Click();
+    }
+    const QString pdf = esperarPdf(fila.outputDir, antes, QStringLiteral("frxEtiquetaparaA4"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
+    // 210 x 297 mm = 595.28 x 841.89 pt.
+    const QSizeF tamanho = reporttest::pdfPageSizePt(pdf);
+    EXPECT_NEAR(tamanho.width(), 595.28, 1.0);
+    EXPECT_NEAR(tamanho.height(), 841.89, 1.0);
+    const QImage chegou = reporttest::pdfPageImage(pdf, 300);
+    EXPECT_EQ(reporttest::decode(reporttest::cropMm(chegou, 300, QRectF(0, 0, 105, 33))),
+              QStringList{QStringLiteral("EAN-13:") + lojateste::BarrasCafe});
+    if (!HasFailure())
+        QFile::remove(pdf);
+}

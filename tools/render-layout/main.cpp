@@ -94,6 +94,15 @@ select p.codproduto, cb.codigobarra, p.descricao, p.preco, p.unidademedida,
                from codigobarra order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
  where p.codproduto = :codproduto)";
 
+// A position of an A4 sheet as the sheet pickers leave it: two instalments and 10 % off for cash.
+const char* kSlotA4Sql = R"(
+select p.codproduto, p.descricao, p.preco, 2 as parcelas, p.preco / 2 as aprazo, p.preco * 0.9 as avista,
+       cb.codigobarra, p.codalternativoa, p.unidademedida
+  from produto p
+  left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
+             order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
+ where p.codproduto = :codproduto)";
+
 // The print log with the product's description and unit, in the order the report lists it.
 const char* kLogSql = R"(
 select r.codrelimpressaoetiqueta, r.quantidade, r.dataimpressao, r.codproduto, p.descricao, p.unidademedida
@@ -209,6 +218,9 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
             return false;
         const QString posicao = k == 0 ? QStringLiteral("frxDBDQListaProduto") : QStringLiteral("frxDBDQListaProduto%1").arg(k + 1);
         if (!readRows(db, kListaSql, {{QStringLiteral("codproduto"), vagas[k]}}, posicao, rows))
+            return false;
+        if (k < 18 && !readRows(db, kSlotA4Sql, {{QStringLiteral("codproduto"), vagas[k]}},
+                                QStringLiteral("frxDBDProduto%1EtiquetaA4").arg(k + 1), rows))
             return false;
     }
     if (!readRows(db, kListaSql, {{QStringLiteral("codproduto"), codigo}}, QStringLiteral("frxDBDQListaProdutos"), rows))

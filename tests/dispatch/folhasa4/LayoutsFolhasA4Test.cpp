@@ -1,0 +1,196 @@
+// The sheets' layouts as a shop prints them: at their catalogue page size, every position filled from a
+// product of the demo shop through the render-layout tool, every barcode read back by zbar from a 203 dpi
+// raster, and no text cut or outside the page at any description length up to 120 characters.
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/MemoryDataSource.h"
+#include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/ReportTestTools.h"
+#include "tests/shell/mainwindow/LojaDemo.h"
+#include "tests/support/Servers.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+using testsupport::ScratchDatabase;
+using testsupport::ServerKind;
+
+namespace {
+
+QString L(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+struct LayoutFolha {
+    const char* nome;
+    const char* dataset;  // with %1 for the position
+    int posicoes;
+    int barrasPorPosicao;
+};
+
+const LayoutFolha Layouts[] = {
+    {"frxEtiquetaparaA4", "frxDBDProduto%1EtiquetaA4", 18, 1},
+    {"frxGondolafolhaa4", "frxDBDProduto%1EtiquetaA4", 16, 1},
+    {"frxREtiquetas65x1", "frxDBDProduto%1EtiquetaA4", 13, 5},
+    {"frxREtiqueta96x1A4", "frxDBDProduto%1EtiquetaA4", 16, 0},
+    {"frxRGondolafolhaA4MOD2", "frxDBDatasetProduto%1", 4, 1},
+    {"frxrprtEtiquetaDestacavel2x1MOD2", "frxDBDatasetProduto%1", 2, 1},
+    {"frxrprtEtiquetaDestacavel2x1MOD3", "frxDBDatasetProduto%1", 2, 1},
+};
+
+const QString Dono = QStringLiteral("TFImprimeEtiqueta");
+
+struct ProdutoDemo {
+    int codproduto = 0;
+    QString codigobarra;
+    QString descricao;
+};
+
+class LayoutsFolhasA4Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::postgresServer())
+            return;
+        banco = new ScratchDatabase(ServerKind::Postgres, QStringLiteral("dispatch_folhasa4_demo"));
+        lojademo::carregar(*banco, 400);
+        QSqlQuery q(banco->open());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "select p.codproduto, cb.codigobarra, p.descricao from produto p "
+            "join (select distinct on (codproduto) codproduto, codigobarra from codigobarra "
+            "      order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto "
+            "where p.preco > 0 and length(cb.codigobarra) = 13 order by length(p.descricao) desc, p.codproduto "
+            "limit 18")));
+        while (q.next())
+            produtos.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    }
+    static void TearDownTestSuite()
+    {
+        delete banco;
+        banco = nullptr;
+        produtos.clear();
+    }
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        ASSERT_TRUE(pasta.isValid());
+        ASSERT_EQ(produtos.size(), 18u) << "the demo shop has too few products with a 13-digit barcode";
+    }
+    QString conninfo() const
+    {
+        const testsupport::ServerAddress& s = banco->server();
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+            .arg(s.host)
+            .arg(s.port)
+            .arg(banco->name(), s.user, s.password);
+    }
+
+    static inline ScratchDatabase* banco = nullptr;
+    static inline std::vector<ProdutoDemo> produtos;
+    QTemporaryDir pasta;
+};
+
+TEST_F(LayoutsFolhasA4Test, EveryLayoutHasItsCatalogueSizeAndEveryBarcodeReadsBack)
+{
+    for (const LayoutFolha& m : Layouts) {
+        SCOPED_TRACE(m.nome);
+        report::Layout& layout = report::layout(Dono, L(m.nome));
+        const LayoutCatalogo* cat = LayoutDoCatalogo(Dono, L(m.nome));
+        ASSERT_NE(cat, nullptr);
+        const report::PageDefinition& pagina = layout.definition().pages.at(0);
+        EXPECT_DOUBLE_EQ(pagina.width.toMm(), cat->largura);
+        EXPECT_DOUBLE_EQ(pagina.height.toMm(), cat->altura);
+        QStringList datasets;
+        for (int k = 1; k <= m.posicoes; ++k)
+            datasets << QString::fromLatin1(m.dataset).arg(k);
+        EXPECT_EQ(cat->datasets, datasets);
+
+        const QString png = pasta.filePath(QLatin1String(m.nome) + QStringLiteral(".png"));
+        QStringList argumentos = {QStringLiteral("--layout"), Dono + u'/' + L(m.nome), QStringLiteral("--db"),
+                                  conninfo(),           QStringLiteral("--dpi"),    QStringLiteral("203"),
+                                  QStringLiteral("--out"), png};
+        QStringList esperados;
+        QStringList vagas;
+        for (int k = 1; k <= m.posicoes; ++k) {
+            const ProdutoDemo& p = produtos.at(size_t(k - 1));
+            vagas << QString::number(p.codproduto);
+            for (int b = 0; b < m.barrasPorPosicao; ++b)
+                esperados << QStringLiteral("EAN-13:") + p.codigobarra;
+            argumentos << QStringLiteral("--var") << QStringLiteral("aprazo%1=49,95").arg(k) << QStringLiteral("--var")
+                       << QStringLiteral("avista%1=134,9").arg(k) << QStringLiteral("--var")
+                       << QStringLiteral("parcelaproduto%1=3").arg(k) << QStringLiteral("--var")
+                       << QStringLiteral("tamanho%1=GG").arg(k);
+        }
+        argumentos << QStringLiteral("--slots") << vagas.join(u',');
+        QProcess tool;
+        tool.start(QStringLiteral(RENDER_LAYOUT), argumentos);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        const QImage imagem(png);
+        EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
+        // zbar reports a code once per image; a row of identical labels reads as its one code (the prepared
+        // page's count of barcodes is checked below).
+        QStringList lidos = reporttest::decodeFile(png);
+        lidos.removeDuplicates();
+        esperados.removeDuplicates();
+        lidos.sort();
+        esperados.sort();
+        EXPECT_EQ(lidos.join(u' ').toStdString(), esperados.join(u' ').toStdString());
+    }
+}
+
+TEST_F(LayoutsFolhasA4Test, NoTextIsCutOrOutsideThePageAtAnyDescriptionLength)
+{
+    const QString palavras = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA E PEDACOS DE AMENDOIM "
+                                            "TORRADO PACOTE FAMILIA ECONOMICO 400G LEVE MAIS PAGUE MENOS ");
+    const QString descricoes[] = {QStringLiteral("SAL"), (palavras + palavras).left(120).trimmed()};
+    const QStringList campos = {QStringLiteral("codproduto"),  QStringLiteral("descricao"),
+                                QStringLiteral("preco"),       QStringLiteral("parcelas"),
+                                QStringLiteral("codigobarra"), QStringLiteral("codalternativoa")};
+    for (const LayoutFolha& m : Layouts) {
+        report::Layout& layout = report::layout(Dono, L(m.nome));
+        for (const QString& descricao : descricoes) {
+            SCOPED_TRACE(testing::Message() << m.nome << " " << descricao.size());
+            std::vector<std::unique_ptr<report::MemoryDataSource>> fontes;
+            for (int k = 1; k <= m.posicoes; ++k) {
+                auto fonte = std::make_unique<report::MemoryDataSource>(QString::fromLatin1(m.dataset).arg(k), campos);
+                fonte->addRow({999999, descricao, 12345.67, 12, produtos.at(size_t(k - 1)).codigobarra,
+                               QStringLiteral("REF-1234567890")});
+                layout.setDataSource(fonte->name(), fonte.get());
+                fontes.push_back(std::move(fonte));
+                layout.setVariable(QStringLiteral("aprazo%1").arg(k), QStringLiteral("12345,67"));
+                layout.setVariable(QStringLiteral("avista%1").arg(k), QStringLiteral("12345,67"));
+                layout.setVariable(QStringLiteral("parcelaproduto%1").arg(k), QStringLiteral("12"));
+                layout.setVariable(QStringLiteral("tamanho%1").arg(k), QStringLiteral("GG-EXTRA"));
+            }
+            const report::PreparedReport& r = layout.prepare();
+            const report::PreparedPage& pg = r.pages.at(0);
+            const QRectF pagina(QPointF(0, 0), pg.sizeMm);
+            int barras = 0;
+            for (const report::PreparedItem& item : pg.items) {
+                if (item.kind == report::ObjectKind::Text && !item.text.isEmpty())
+                    EXPECT_TRUE(reporttest::textFits(item))
+                        << item.name.toStdString() << " '" << item.text.toStdString() << "' at " << item.font.size;
+                if (item.kind == report::ObjectKind::Barcode) {
+                    ++barras;
+                    EXPECT_TRUE(item.barcodeError.isEmpty()) << item.name.toStdString();
+                }
+                EXPECT_TRUE(pagina.adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rectMm))
+                    << item.name.toStdString() << " leaves the page";
+            }
+            EXPECT_EQ(barras, m.posicoes * m.barrasPorPosicao);
+            for (const auto& fonte : fontes)
+                layout.setDataSource(fonte->name(), nullptr);
+        }
+    }
+}
+
+} // namespace
