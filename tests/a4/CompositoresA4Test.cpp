@@ -57,7 +57,7 @@ protected:
         loja->janela().cancelado = false;
         loja->janela().mobile = false;
     }
-    static const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobs(); }
+    static const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobsPerCopy(); }
     // The text of an object on the first page of the last job.
     static QString texto(const char* objeto)
     {
@@ -289,7 +289,7 @@ TEST_F(CompositoresA4Test, SheetOf20TakesProductDatesAndPriceAndPrintsEachOkWith
     for (const char* vazio : {"MemoProduto3", "MemoPreco3", "MemoFabricacao6", "MemoValidade20"})
         EXPECT_EQ(texto(vazio), QString()) << vazio;
 
-    // Copies asked afresh: three copies are three jobs.
+    // Copies asked afresh: three copies, three labels.
     loja->configurar(L("impressaounica"), false);
     {
         ModalAnswerer copias;
