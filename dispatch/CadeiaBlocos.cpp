@@ -1,4 +1,5 @@
 // Which catalogue positions have a block. Blocks live in one source file per group of models.
+#include "dispatch/BlocosConfeccao.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosModelos.h"
 #include "dispatch/BlocosSeletores.h"
@@ -11,6 +12,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosGondolaOfertaTiras())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosSeletores())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosConfeccao())
             b.insert(posicao, bloco);
         return b;
     }();

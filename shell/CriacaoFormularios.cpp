@@ -3,6 +3,8 @@
 #include "Compartilhados/ORM/Controller/Configuracao2.h"
 #include "Compartilhados/ORM/TDM1.h"
 #include "controls/FuncoesUteis.h"
+#include "apparel/TFEtiquetasComComposicao.h"
+#include "apparel/TFSelecionaImagemEtiqueta.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1.h"
@@ -51,6 +53,8 @@ void criarFProdutosParaEtiqueta4x1(QWidget* principal) { SeletorProdutos4x1(prin
 void criarFProdutosParaEtiqueta2x1LogoTopo(QWidget* principal) { SeletorProdutos2x1LogoTopo(principal); }
 void criarFProdutosEtiqueta3x1Preco(QWidget* principal) { SeletorProdutos3x1Preco(principal); }
 void criarFPesquisaProdutoEtiqueta(QWidget* principal) { vcl::ensureForm(FPesquisaProdutoEtiqueta, principal); }
+void criarFEtiquetasComComposicao(QWidget* principal) { FormularioComposicao(principal); }
+void criarFSelecionaImagemEtiqueta(QWidget* principal) { vcl::ensureForm(FSelecionaImagemEtiqueta, principal); }
 void criarFAvisoEtiquetaMobile(QWidget* principal)
 {
     vcl::bindFormVariable(FAvisoEtiquetaMobile, new TFAvisoEtiquetaMobile(principal));
@@ -115,9 +119,9 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {19, "TFProdutosEtiquetasAdesivas", nullptr},
         {20, "TFPesquisaProdutoEtiqueta", &criarFPesquisaProdutoEtiqueta},
         {21, "TFEtiquetaAvulsaOtica", nullptr},
-        {22, "TFEtiquetasComComposicao", nullptr},
+        {22, "TFEtiquetasComComposicao", &criarFEtiquetasComComposicao},
         {23, "TFValoresProdutosEtiqueta", nullptr},
-        {24, "TFSelecionaImagemEtiqueta", nullptr},
+        {24, "TFSelecionaImagemEtiqueta", &criarFSelecionaImagemEtiqueta},
         {25, "TFValorEtiqueta", nullptr},
         {26, "TFSelecionaCliente", &criarFSelecionaCliente},
         {27, "TFProdutosA4MOD2", nullptr},

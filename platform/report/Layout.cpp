@@ -392,6 +392,7 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
         }
         case ObjectKind::Picture:
             item.picture = obj.picture();
+            item.pictureFile = obj.pictureFile();
             item.keepAspect = obj.keepAspect();
             break;
         case ObjectKind::Line:

@@ -1,5 +1,5 @@
 // A sink that keeps what each job would have printed: layout, printer, copies and, per page, every object's
-// final text, barcode data and rectangle.
+// final text, barcode data, picture file and rectangle.
 #pragma once
 
 #include "platform/report/PrintSink.h"
@@ -17,6 +17,8 @@ struct RecordedObject {
     QString barcodeData;  // barcodes
     QString symbology;    // barcodes: "ean13", ...
     QString barcodeError; // barcodes refused by their symbology
+    QString pictureFile;  // pictures: the file loaded (empty: stored or none)
+    bool hasPicture = false;
     QRectF rectMm;
 };
 

@@ -24,7 +24,8 @@ TEST(CatalogoLayouts, UmaLinhaPorLayoutDeCadaDono)
         vistos.insert(l.dono + u'/' + l.nome);
         daJanela += l.dono == janela;
         dosModelos += l.dono == modelos;
-        EXPECT_TRUE(l.dono == janela || l.dono == modelos) << qPrintable(l.dono);
+        EXPECT_TRUE(l.dono == janela || l.dono == modelos || l.dono == QStringLiteral("TFEtiquetasComComposicao"))
+            << qPrintable(l.dono);
         // A layout with a page has both sides; only the one without a page has neither, and reads nothing.
         EXPECT_EQ(l.largura > 0, l.altura > 0) << qPrintable(l.nome);
         EXPECT_EQ(l.largura > 0, !l.datasets.isEmpty()) << qPrintable(l.nome);
