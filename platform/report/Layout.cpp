@@ -400,6 +400,9 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
                 QLineF(item.rectMm.topLeft(), item.rectMm.topLeft() + QPointF(obj.width().toMm(), obj.height().toMm()));
             item.lineWidthMm = obj.lineWidth().toMm();
             break;
+        case ObjectKind::Ellipse:
+            item.lineWidthMm = obj.lineWidth().toMm();
+            break;
         case ObjectKind::Rectangle:
             break;
         }

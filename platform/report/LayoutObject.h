@@ -12,7 +12,7 @@
 
 namespace report {
 
-enum class ObjectKind { Text, Picture, Barcode, Line, Rectangle };
+enum class ObjectKind { Text, Picture, Barcode, Line, Rectangle, Ellipse };
 enum class HAlign { Left, Center, Right, Justify };
 enum class VAlign { Top, Center, Bottom };
 

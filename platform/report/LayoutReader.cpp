@@ -358,8 +358,12 @@ LayoutObject Reader::layoutObject(const QJsonObject& o, const QString& where)
     } else if (type == QLatin1String("rect")) {
         kind = ObjectKind::Rectangle;
         allowOnly(o, here, {"type", "name", "left", "top", "width", "height", "visible", "rotation", "fill", "frame"});
+    } else if (type == QLatin1String("ellipse")) {
+        kind = ObjectKind::Ellipse;
+        allowOnly(o, here, {"type", "name", "left", "top", "width", "height", "visible", "color", "lineWidth"});
     } else {
-        fail(here, QStringLiteral("tipo de objeto \"%1\" desconhecido (text, picture, barcode, line, rect)").arg(type));
+        fail(here,
+             QStringLiteral("tipo de objeto \"%1\" desconhecido (text, picture, barcode, line, rect, ellipse)").arg(type));
     }
 
     LayoutObject obj(kind, name);
@@ -432,6 +436,7 @@ LayoutObject Reader::layoutObject(const QJsonObject& o, const QString& where)
         break;
     }
     case ObjectKind::Line:
+    case ObjectKind::Ellipse:
         obj.setLineWidth(Distance::mm(number(o, "lineWidth", here, false, 0.2, 0)));
         break;
     case ObjectKind::Rectangle:

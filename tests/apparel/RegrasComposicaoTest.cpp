@@ -1,6 +1,7 @@
 // The composition texts and care-picture choices of the clothing tags, as tables of fibre mixes.
 #include "apparel/rules/RegrasComposicao.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace composicao;
@@ -236,4 +237,14 @@ TEST(RegrasComposicao, LayoutByTheFourSettings)
     };
     for (const Caso& c : casos)
         EXPECT_EQ(LayoutTag4x1(c.alt, c.tam, c.pers, c.logo), c.esperado) << qPrintable(c.esperado.nome);
+}
+
+TEST(RegrasComposicao, EveryPictureNameTheRulesUseIsInTheGeneratedSet)
+{
+    const QString pasta = qEnvironmentVariable("ETIQUETA_BINARY_DIR") + QStringLiteral("/bin/IMAGENS/ETIQUETA/");
+    for (const QString& nome : ImagensDasRegras()) {
+        const QImage imagem(pasta + nome);
+        EXPECT_FALSE(imagem.isNull()) << qPrintable(nome);
+        EXPECT_GT(imagem.width(), 4 * imagem.height()) << qPrintable(nome); // a strip for a 24 x 5 mm picture
+    }
 }
