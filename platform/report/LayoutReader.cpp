@@ -341,7 +341,7 @@ LayoutObject Reader::layoutObject(const QJsonObject& o, const QString& where)
         kind = ObjectKind::Text;
         allowOnly(o, here,
                   {"type", "name", "left", "top", "width", "height", "visible", "rotation", "color", "fill", "frame",
-                   "text", "format", "font", "align", "valign", "wordWrap", "shrinkToFit", "minFontSize"});
+                   "text", "format", "font", "align", "valign", "wordWrap", "shrinkToFit", "minFontSize", "grow"});
     } else if (type == QLatin1String("picture")) {
         kind = ObjectKind::Picture;
         allowOnly(o, here,
@@ -405,6 +405,7 @@ LayoutObject Reader::layoutObject(const QJsonObject& o, const QString& where)
         obj.setWordWrap(boolean(o, "wordWrap", here, true));
         obj.setShrinkToFit(boolean(o, "shrinkToFit", here, false));
         obj.setMinFontSize(number(o, "minFontSize", here, false, 0, 0));
+        obj.setGrowMm(number(o, "grow", here, false, 0, 0));
         break;
     }
     case ObjectKind::Picture: {

@@ -228,9 +228,9 @@ TEST_F(ComposicaoFormularioTest, MOD6RefusesABadSumThenPreviewsWithThePicturesCh
         EXPECT_EQ(f.composicao[1], CRLF + U("100% Poliéster ")); // tags before the failing one hold their texts
         dialogos.waitDone();
 
-        fibra(f, 2, composicao::Viscose, 33.4);
-        fibra(f, 2, composicao::Poliamida, 33.3);
-        fibra(f, 2, composicao::Linho, 33.3);
+        for (int i = 0; i < 5; ++i)
+            f.fibras[2][i]->setValue(rtl::Currency::fromDouble(16.7)); // six lines: 5 x 16,7 + 16,5
+        fibra(f, 2, composicao::Linho, 16.5);
         fibra(f, 3, composicao::Algodao, 100);
         QStringList titulos;
         dialogos.expect().expectName(U("FSelecionaImagemEtiqueta")).run([&](QWidget* d) {
@@ -257,6 +257,17 @@ TEST_F(ComposicaoFormularioTest, MOD6RefusesABadSumThenPreviewsWithThePicturesCh
     EXPECT_EQ(figura(j, "Picture4")->pictureFile, escolhida);
     EXPECT_FALSE(figura(j, "Picture3")->hasPicture);
     EXPECT_EQ(FSelecionaImagemEtiqueta, nullptr); // a fresh dialog each job
+    // Six composition lines grow their box and move what is under it down, still on the page; one line does not.
+    const QString f6texto = U("16,7% ALGODAO ") + CRLF + U("16,7% Poliéster ") + CRLF + U("16,7% Elastano ") + CRLF +
+                            U("16,7% Viscose ") + CRLF + U("16,7% Poliamida ") + CRLF + U("16,5% Linho ");
+    const QRectF seis = figura(j, "MemoComposicao3")->rectMm, uma = figura(j, "MemoComposicao4")->rectMm;
+    EXPECT_NEAR(uma.height(), 6.0, 0.01);
+    EXPECT_NEAR(figura(j, "Picture4")->rectMm.top(), 21.0, 0.01);
+    EXPECT_GT(seis.height(), 6.0);
+    EXPECT_GE(figura(j, "Picture3")->rectMm.top(), seis.bottom() - 0.01);
+    EXPECT_GE(figura(j, "MemoTamanho3")->rectMm.top(), figura(j, "Picture3")->rectMm.bottom() - 0.01);
+    EXPECT_LE(figura(j, "MemoRodape3")->rectMm.bottom(), 43.0);
+    EXPECT_EQ(textoImpresso(j, "MemoComposicao3"), f6texto); // nothing cut: every line kept
 }
 
 TEST_F(ComposicaoFormularioTest, CancelledDialogsAndUnreadablePicturesPrintNothing)
