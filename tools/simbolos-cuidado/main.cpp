@@ -41,7 +41,7 @@ const std::vector<std::pair<const char*, std::vector<const char*>>> faixasCuidad
     {" poliester", {"lavar-40", "alvejar-nao", "secar-tambor-1", "passar-2", "limpeza-p"}},
     {" poliester-2", {"lavar-30", "alvejar-nao", "secar-tambor-1", "passar-1", "limpeza-p"}},
     {" poliamida", {"lavar-30", "alvejar-nao", "secar-tambor-nao", "passar-1", "limpeza-p"}},
-    {" viscose", {"lavar-mao", "alvejar-nao", "secar-tambor-nao", "passar-2", "limpeza-nao"}},
+    {" poliester 100", {"lavar-40", "alvejar-nao", "secar-tambor-1", "passar-2", "limpeza-p"}},
 };
 
 constexpr int ladoSimbolo = 100; // pixels per symbol: 5 symbols on a 24 x 5 mm picture is about 500 dpi
