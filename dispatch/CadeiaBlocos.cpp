@@ -3,6 +3,7 @@
 #include "dispatch/BlocosEscolha.h"
 #include "dispatch/BlocosCompositoresA4.h"
 #include "dispatch/BlocosFolhasA4.h"
+#include "dispatch/BlocosConfeccao.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosLoteEsterilizacao.h"
 #include "dispatch/BlocosListaMarcador.h"
@@ -32,6 +33,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosCompositoresA4())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosFolhasA4())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosConfeccao())
             b.insert(posicao, bloco);
         return b;
     }();

@@ -6,6 +6,8 @@
 #include "a4/TFProdutosA4MOD3.h"
 #include "a4/TFProdutosA4MOD4.h"
 #include "controls/FuncoesUteis.h"
+#include "apparel/TFEtiquetasComComposicao.h"
+#include "apparel/TFSelecionaImagemEtiqueta.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
 #include "dialogs/TFProdutosEtiquetaA4.h"
@@ -77,6 +79,8 @@ void criarFProdutosEtiquetaA4(QWidget* principal) { SeletorProdutosEtiquetaA4(pr
 void criarFProdutosEtiquetaAdesivaA4(QWidget* principal) { SeletorProdutosAdesivaA4(principal); }
 void criarFProdutosEtiquetasAdesivas(QWidget* principal) { SeletorProdutosEtiquetasAdesivas(principal); }
 void criarFPesquisaProdutoEtiqueta(QWidget* principal) { vcl::ensureForm(FPesquisaProdutoEtiqueta, principal); }
+void criarFEtiquetasComComposicao(QWidget* principal) { FormularioComposicao(principal); }
+void criarFSelecionaImagemEtiqueta(QWidget* principal) { vcl::ensureForm(FSelecionaImagemEtiqueta, principal); }
 void criarFAvisoEtiquetaMobile(QWidget* principal)
 {
     vcl::bindFormVariable(FAvisoEtiquetaMobile, new TFAvisoEtiquetaMobile(principal));
@@ -204,9 +208,9 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {19, "TFProdutosEtiquetasAdesivas", &criarFProdutosEtiquetasAdesivas},
         {20, "TFPesquisaProdutoEtiqueta", &criarFPesquisaProdutoEtiqueta},
         {21, "TFEtiquetaAvulsaOtica", &criarFEtiquetaAvulsaOtica},
-        {22, "TFEtiquetasComComposicao", nullptr},
+        {22, "TFEtiquetasComComposicao", &criarFEtiquetasComComposicao},
         {23, "TFValoresProdutosEtiqueta", nullptr},
-        {24, "TFSelecionaImagemEtiqueta", nullptr},
+        {24, "TFSelecionaImagemEtiqueta", &criarFSelecionaImagemEtiqueta},
         {25, "TFValorEtiqueta", nullptr},
         {26, "TFSelecionaCliente", &criarFSelecionaCliente},
         {27, "TFProdutosA4MOD2", &criarFProdutosA4MOD2},

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace report {
 
@@ -343,6 +344,13 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
         }
     }
 
+    // Texts that grew: their box as laid out and how much they grew; objects under them move down as much.
+    struct Crescimento {
+        QRectF caixa;
+        double mm;
+    };
+    std::vector<Crescimento> crescimentos;
+
     for (const LayoutObject& obj : band.objects) {
         Override ov;
         if (!overrides.isEmpty())
@@ -354,6 +362,11 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
         item.kind = obj.kind();
         item.name = obj.name();
         item.rectMm = obj.box().translated(dx, dy).toRectMm();
+        const QRectF caixaOriginal = item.rectMm;
+        for (const Crescimento& c : crescimentos)
+            if (caixaOriginal.top() >= c.caixa.bottom() - 0.01 && caixaOriginal.left() < c.caixa.right() &&
+                caixaOriginal.right() > c.caixa.left())
+                item.rectMm.translate(0, c.mm);
         item.rotation = obj.rotation();
         item.color = obj.color();
         item.fill = obj.fill();
@@ -368,6 +381,17 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             item.hAlign = obj.hAlign();
             item.vAlign = obj.vAlign();
             item.wordWrap = obj.wordWrap();
+            if (obj.growMm() > 0 && !item.text.isEmpty()) {
+                double cresceu = 0;
+                while (cresceu < obj.growMm() &&
+                       !PageRenderer::fits(item.text, item.font, item.rectMm, item.wordWrap, item.rotation)) {
+                    const double passo = std::min(0.5, obj.growMm() - cresceu);
+                    item.rectMm.setHeight(item.rectMm.height() + passo);
+                    cresceu += passo;
+                }
+                if (cresceu > 0)
+                    crescimentos.push_back({caixaOriginal, cresceu});
+            }
             if (obj.shrinkToFit()) {
                 const double smallest = obj.minFontSize() > 0 ? std::min(obj.minFontSize(), item.font.size) : 3.0;
                 item.font.size = PageRenderer::fittingFontSize(item.text, item.font, item.rectMm, item.wordWrap,
@@ -395,11 +419,15 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
         }
         case ObjectKind::Picture:
             item.picture = obj.picture();
+            item.pictureFile = obj.pictureFile();
             item.keepAspect = obj.keepAspect();
             break;
         case ObjectKind::Line:
             item.lineMm =
                 QLineF(item.rectMm.topLeft(), item.rectMm.topLeft() + QPointF(obj.width().toMm(), obj.height().toMm()));
+            item.lineWidthMm = obj.lineWidth().toMm();
+            break;
+        case ObjectKind::Ellipse:
             item.lineWidthMm = obj.lineWidth().toMm();
             break;
         case ObjectKind::Rectangle:

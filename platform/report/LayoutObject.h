@@ -12,7 +12,7 @@
 
 namespace report {
 
-enum class ObjectKind { Text, Picture, Barcode, Line, Rectangle };
+enum class ObjectKind { Text, Picture, Barcode, Line, Rectangle, Ellipse };
 enum class HAlign { Left, Center, Right, Justify };
 enum class VAlign { Top, Center, Bottom };
 
@@ -91,6 +91,10 @@ public:
     // there keeps the lines the box holds and ends in "…", rather than becoming too small to read.
     double minFontSize() const { return m_minFontSize; }
     void setMinFontSize(double points) { m_minFontSize = points; }
+    // A text that grows downwards (at most this much) until it fits, moving the objects under it down by as
+    // much; 0: the box keeps its height. Shrinking, when on, then works in the grown box.
+    double growMm() const { return m_growMm; }
+    void setGrowMm(double mm) { m_growMm = mm; }
 
     // ---- Picture ----
     const QImage& picture() const { return m_picture; }
@@ -143,6 +147,7 @@ private:
     bool m_wordWrap = true;
     bool m_shrinkToFit = false;
     double m_minFontSize = 0;
+    double m_growMm = 0;
 
     QImage m_picture;
     QString m_pictureFile;

@@ -341,7 +341,7 @@ LayoutObject Reader::layoutObject(const QJsonObject& o, const QString& where)
         kind = ObjectKind::Text;
         allowOnly(o, here,
                   {"type", "name", "left", "top", "width", "height", "visible", "rotation", "color", "fill", "frame",
-                   "text", "format", "font", "align", "valign", "wordWrap", "shrinkToFit", "minFontSize"});
+                   "text", "format", "font", "align", "valign", "wordWrap", "shrinkToFit", "minFontSize", "grow"});
     } else if (type == QLatin1String("picture")) {
         kind = ObjectKind::Picture;
         allowOnly(o, here,
@@ -358,8 +358,12 @@ LayoutObject Reader::layoutObject(const QJsonObject& o, const QString& where)
     } else if (type == QLatin1String("rect")) {
         kind = ObjectKind::Rectangle;
         allowOnly(o, here, {"type", "name", "left", "top", "width", "height", "visible", "rotation", "fill", "frame"});
+    } else if (type == QLatin1String("ellipse")) {
+        kind = ObjectKind::Ellipse;
+        allowOnly(o, here, {"type", "name", "left", "top", "width", "height", "visible", "color", "lineWidth"});
     } else {
-        fail(here, QStringLiteral("tipo de objeto \"%1\" desconhecido (text, picture, barcode, line, rect)").arg(type));
+        fail(here,
+             QStringLiteral("tipo de objeto \"%1\" desconhecido (text, picture, barcode, line, rect, ellipse)").arg(type));
     }
 
     LayoutObject obj(kind, name);
@@ -401,6 +405,7 @@ LayoutObject Reader::layoutObject(const QJsonObject& o, const QString& where)
         obj.setWordWrap(boolean(o, "wordWrap", here, true));
         obj.setShrinkToFit(boolean(o, "shrinkToFit", here, false));
         obj.setMinFontSize(number(o, "minFontSize", here, false, 0, 0));
+        obj.setGrowMm(number(o, "grow", here, false, 0, 0));
         break;
     }
     case ObjectKind::Picture: {
@@ -432,6 +437,7 @@ LayoutObject Reader::layoutObject(const QJsonObject& o, const QString& where)
         break;
     }
     case ObjectKind::Line:
+    case ObjectKind::Ellipse:
         obj.setLineWidth(Distance::mm(number(o, "lineWidth", here, false, 0.2, 0)));
         break;
     case ObjectKind::Rectangle:

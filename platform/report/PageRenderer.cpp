@@ -157,6 +157,17 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
             p.restore();
             continue;
         }
+        if (item.kind == ObjectKind::Ellipse) {
+            // The outline inside the box, so a circle around a size never spills over its neighbours.
+            const double largura = std::max(raster ? 1.0 : 0.5, item.lineWidthMm * k);
+            p.setPen(QPen(item.color, largura));
+            p.setBrush(Qt::NoBrush);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            const QRectF box = scaled(item.rectMm, k);
+            p.drawEllipse(box.adjusted(largura / 2, largura / 2, -largura / 2, -largura / 2));
+            p.restore();
+            continue;
+        }
 
         const QRectF box = scaled(item.rectMm, k);
         p.translate(box.center());
@@ -218,6 +229,7 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
         }
         case ObjectKind::Rectangle:
         case ObjectKind::Line:
+        case ObjectKind::Ellipse:
             break;
         }
         drawFrame(p, local, item.frame, k);

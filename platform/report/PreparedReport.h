@@ -40,6 +40,7 @@ struct PreparedItem {
 
     // Picture
     QImage picture;
+    QString pictureFile; // the file it was loaded from; empty for a stored picture or none
     bool keepAspect = true;
 
     // Line

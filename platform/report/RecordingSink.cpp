@@ -56,6 +56,10 @@ void RecordingSink::deliver(const PrintJob& job)
                 o.rectMm = item.rectMm;
                 if (item.kind == ObjectKind::Text)
                     o.text = item.text;
+                if (item.kind == ObjectKind::Picture) {
+                    o.pictureFile = item.pictureFile;
+                    o.hasPicture = !item.picture.isNull();
+                }
                 if (item.kind == ObjectKind::Barcode) {
                     o.barcodeData = item.barcodeData;
                     o.symbology = symbologyName(item.symbology);

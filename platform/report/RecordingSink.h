@@ -1,5 +1,5 @@
 // A sink that keeps what each job would have printed: layout, printer, copies and, per page, every object's
-// final text, barcode data and rectangle. One job of 100 copies is one record with copies 100.
+// final text, barcode data, picture file and rectangle. One job of 100 copies is one record with copies 100.
 #pragma once
 
 #include "platform/report/PrintSink.h"
@@ -18,6 +18,8 @@ struct RecordedObject {
     QString barcodeData;  // barcodes
     QString symbology;    // barcodes: "ean13", ...
     QString barcodeError; // barcodes refused by their symbology
+    QString pictureFile;  // pictures: the file loaded (empty: stored or none)
+    bool hasPicture = false;
     QRectF rectMm;
 };
 

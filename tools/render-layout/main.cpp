@@ -7,6 +7,7 @@
 //
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out gondola.pdf
 //                 --field frxDBDataset1.descricao="ARROZ 5KG" --field frxDBDataset1.preco=21.9 --var TipoPreco=0
+//                 --picture Picture1=logo.png
 //   render-layout --file my.json --out my.png --dpi 203
 //   render-layout --layout TFImprimeEtiqueta/frxREAN13Gondola --out g.png
 //                 --db "host=127.0.0.1 port=54329 dbname=etiqueta_demo user=postgres" [--produto 42]
@@ -281,6 +282,8 @@ int main(int argc, char** argv)
                                      QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption varOpt(QStringLiteral("var"), QStringLiteral("Variable name=value."),
                                     QStringLiteral("name=value"));
+    const QCommandLineOption pictureOpt(QStringLiteral("picture"), QStringLiteral("Picture object name=file."),
+                                        QStringLiteral("name=file"));
     const QCommandLineOption fieldOpt(QStringLiteral("field"),
                                       QStringLiteral("Field dataset.field=value (one row per dataset)."),
                                       QStringLiteral("dataset.field=value"));
@@ -298,7 +301,8 @@ int main(int argc, char** argv)
                                        QStringLiteral("folder"));
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("List the layouts known."));
     parser.addOptions(
-        {layoutOpt, fileOpt, outOpt, dpiOpt, pageOpt, varOpt, fieldOpt, dbOpt, productOpt, slotsOpt, searchOpt, listOpt});
+        {layoutOpt, fileOpt, outOpt, dpiOpt, pageOpt, varOpt, pictureOpt, fieldOpt, dbOpt, productOpt, slotsOpt,
+         searchOpt, listOpt});
     parser.process(app);
 
     try {
@@ -366,6 +370,8 @@ int main(int argc, char** argv)
         }
         for (const QString& v : parser.values(varOpt))
             layout->setVariable(v.section(u'=', 0, 0), typedValue(v.section(u'=', 1)));
+        for (const QString& f : parser.values(pictureOpt))
+            layout->object(f.section(u'=', 0, 0)).setPictureFile(f.section(u'=', 1));
 
         const report::PreparedReport& prepared = layout->prepare();
         for (const QString& problem : prepared.problems)

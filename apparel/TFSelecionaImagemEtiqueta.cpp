@@ -1,0 +1,127 @@
+#include "apparel/TFSelecionaImagemEtiqueta.h"
+
+#include "apparel/PastaImagensComposicao.h"
+#include "apparel/TFEtiquetasComComposicao.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/PictureButton.h"
+#include "ui_TFSelecionaImagemEtiqueta.h"
+
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TFSelecionaImagemEtiqueta* FSelecionaImagemEtiqueta = nullptr;
+
+namespace {
+
+QString escolherImagemComposicao(QWidget* pai, const QString& pastaInicial)
+{
+    QStringList formatos;
+    for (const QByteArray& f : QImageReader::supportedImageFormats())
+        formatos << QStringLiteral("*.") + QString::fromLatin1(f);
+    return QFileDialog::getOpenFileName(pai, QString(), pastaInicial,
+                                        QStringLiteral("Imagens (%1)").arg(formatos.join(QLatin1Char(' '))));
+}
+
+} // namespace
+
+TFSelecionaImagemEtiqueta::TFSelecionaImagemEtiqueta(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ui(new Ui::TFSelecionaImagemEtiqueta)
+{
+    ui->setupUi(this);
+    grupos = {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3, ui->GroupBox4};
+    edits = {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4};
+    pesquisar = {ui->Button1, ui->Button3, ui->Button5, ui->Button7};
+    limpar = {ui->Button2, ui->Button4, ui->Button6, ui->Button8};
+    btnBtn_QtdEtOk = ui->btnBtn_QtdEtOk;
+    btnBtn_QtdCancel = ui->btnBtn_QtdCancel;
+    btnCopiar = ui->btnCopiar;
+    for (int n = 0; n < 4; ++n) {
+        connect(pesquisar[n], &QPushButton::clicked, this, [this, n] { Pesquisar(n); });
+        connect(limpar[n], &QPushButton::clicked, this, [this, n] { Limpar(n); });
+    }
+    connect(btnCopiar, &QPushButton::clicked, this, &TFSelecionaImagemEtiqueta::btnCopiarClick);
+    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFSelecionaImagemEtiqueta::btnBtn_QtdEtOkClick);
+    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFSelecionaImagemEtiqueta::btnBtn_QtdCancelClick);
+}
+
+TFSelecionaImagemEtiqueta::~TFSelecionaImagemEtiqueta()
+{
+    delete ui;
+}
+
+std::function<QString(QWidget*, const QString&)>& TFSelecionaImagemEtiqueta::EscolherArquivo()
+{
+    static std::function<QString(QWidget*, const QString&)> escolher = &escolherImagemComposicao;
+    return escolher;
+}
+
+void TFSelecionaImagemEtiqueta::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void TFSelecionaImagemEtiqueta::FormShow()
+{
+    const TFEtiquetasComComposicao* form = FEtiquetasComComposicao;
+    for (int n = 0; n < 4; ++n) {
+        const bool ligado = form && form->etiqueta[n];
+        edits[n]->setEnabled(ligado);
+        pesquisar[n]->setEnabled(ligado);
+        limpar[n]->setEnabled(ligado);
+        if (form && ModeloEtiqueta == modeloscomposicao::Tag4x1MOD6())
+            grupos[n]->setTitle(form->composicao[n]);
+        else
+            grupos[n]->setTitle(QStringLiteral(" Etiqueta %1 ").arg(n + 1));
+    }
+}
+
+void TFSelecionaImagemEtiqueta::Pesquisar(int n)
+{
+    // The chooser starts where the last picture was chosen, else in the care-picture folder.
+    const QString inicio = Dir.isEmpty() ? PastaImagensComposicao() : QFileInfo(Dir).absolutePath();
+    const QString escolhido = EscolherArquivo()(this, inicio);
+    if (escolhido.isEmpty())
+        return;
+    Dir = QFileInfo(escolhido).absoluteFilePath();
+    edits[n]->setText(Dir);
+}
+
+void TFSelecionaImagemEtiqueta::Limpar(int n)
+{
+    edits[n]->clear();
+}
+
+void TFSelecionaImagemEtiqueta::btnCopiarClick()
+{
+    for (int n = 1; n < 4; ++n)
+        edits[n]->setText(edits[0]->text());
+}
+
+void TFSelecionaImagemEtiqueta::btnBtn_QtdEtOkClick()
+{
+    if (TFEtiquetasComComposicao* form = FEtiquetasComComposicao)
+        for (int n = 0; n < 4; ++n)
+            if (form->etiqueta[n])
+                form->imagem[n] = edits[n]->text();
+    accept();
+}
+
+void TFSelecionaImagemEtiqueta::btnBtn_QtdCancelClick()
+{
+    reject();
+}
+
+bool SelecionarImagensComposicao(const QString& modelo)
+{
+    const int resultado = vcl::showModalForm(FSelecionaImagemEtiqueta, FEtiquetasComComposicao,
+                                             [&](TFSelecionaImagemEtiqueta& d) { d.ModeloEtiqueta = modelo; });
+    return resultado == QDialog::Accepted;
+}
