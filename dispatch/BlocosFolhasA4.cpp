@@ -147,7 +147,7 @@ Seguir folhaAdesiva(TFImprimeEtiqueta& janela, QDialog& seletor, const QString& 
         return Seguir::Continuar;
     if (!folhaEscolher(janela, seletor))
         return Seguir::Continuar;
-    report::Layout& R = LayoutJanela(layout);
+    report::Layout& R = blocos::LayoutJanela(layout);
     std::vector<std::pair<QString, const db::Query*>> barras;
     for (int k = 1; k <= linhas; ++k)
         for (int p = 1; p <= porLinha; ++p)
@@ -176,7 +176,7 @@ Seguir folhaComSeletor(TFImprimeEtiqueta& janela, QDialog& seletor, const QStrin
         return Seguir::Continuar;
     if (!folhaEscolher(janela, seletor))
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(layout);
+    report::Layout& R = blocos::LayoutJanela(layout);
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &preparar](int) { preparar(R); };
     PassoImpressaoPadrao(janela, R, opcoes);
@@ -194,7 +194,7 @@ Seguir BlocoFolhaA4Parcelas(TFImprimeEtiqueta& janela)
     // A value left at 0 is worked out whatever the setting says, so no label shows R$ 0,00 for a product
     // whose price the picker showed; a typed value prints as typed.
     calcularValoresFolhaA4(janela);
-    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiquetaparaA4"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiquetaparaA4"));
     OpcoesPassoImpressao opcoes;
     opcoes.dialogoNaVisualizacao = false;
     opcoes.antesDeCadaCopia = [&janela, &R](int) {
