@@ -154,7 +154,7 @@ TEST_F(ComposicaoFormularioTest, CopiarAndTheManualDescriptions)
     EXPECT_EQ(form->grupos[3]->y(), 231);
 }
 
-TEST_F(ComposicaoFormularioTest, Tag4x1DirectJobAsksEachQuestionOncePrintsThreeOneCopyJobs)
+TEST_F(ComposicaoFormularioTest, Tag4x1DirectJobAsksEachQuestionOncePrintsThreeCopies)
 {
     abrir(modeloscomposicao::Tag4x1(), [&](TFEtiquetasComComposicao& f) {
         fibra(f, 0, composicao::Algodao, 100);
@@ -173,8 +173,8 @@ TEST_F(ComposicaoFormularioTest, Tag4x1DirectJobAsksEachQuestionOncePrintsThreeO
         EXPECT_EQ(dialogos.shown().at(0).windowTitle, U("Confirmar Modelo"));
         EXPECT_EQ(dialogos.shown().at(1).text, composicao::PerguntaPoliElastano());
     });
-    ASSERT_EQ(jobs().size(), 3u);
-    for (const report::RecordedJob& j : jobs()) {
+    ASSERT_EQ(loja->gravador().jobsPerCopy().size(), 3u);
+    for (const report::RecordedJob& j : loja->gravador().jobsPerCopy()) {
         EXPECT_EQ(j.layoutName, U("frxRTag4x1semtamanho"));
         EXPECT_EQ(j.printerName, U("Argox"));
         EXPECT_EQ(j.kind, report::JobKind::Print);
