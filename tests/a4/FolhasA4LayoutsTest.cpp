@@ -118,9 +118,7 @@ TEST_F(FolhasA4DemoTest, EverySheetRendersTheDemoShopsProductsThroughRenderLayou
     while (q.next())
         produtos.emplace_back(q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toString());
     ASSERT_EQ(produtos.size(), 22u);
-    const testsupport::ServerAddress& s = banco->server();
-    const QString conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                 .arg(s.host).arg(s.port).arg(banco->name(), s.user, s.password);
+    const QString conninfo = banco->conninfo();
     QTemporaryDir pasta;
     for (const Folha& f : Folhas) {
         SCOPED_TRACE(f.nome);

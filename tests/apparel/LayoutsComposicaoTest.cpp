@@ -77,11 +77,7 @@ protected:
     }
     QString conninfo() const
     {
-        const testsupport::ServerAddress& s = banco->server();
-        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-            .arg(s.host)
-            .arg(s.port)
-            .arg(banco->name(), s.user, s.password);
+        return banco->conninfo();
     }
     static inline ScratchDatabase* banco = nullptr;
     QTemporaryDir pasta;

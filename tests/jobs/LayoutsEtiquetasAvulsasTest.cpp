@@ -73,11 +73,7 @@ protected:
     }
     static QString conninfo()
     {
-        const testsupport::ServerAddress& s = banco->server();
-        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-            .arg(s.host)
-            .arg(s.port)
-            .arg(banco->name(), s.user, s.password);
+        return banco->conninfo();
     }
     static inline ScratchDatabase* banco = nullptr;
 };

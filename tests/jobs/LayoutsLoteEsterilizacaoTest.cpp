@@ -158,10 +158,7 @@ TEST(LayoutsLoteEsterilizacao, EachLayoutRendersFromTheDemoShopAtItsCatalogueSiz
     const QString codproduto = q.value(0).toString(), descricao = q.value(1).toString(),
                   codigobarra = q.value(2).toString(), numerolote = q.value(3).toString(),
                   validade = q.value(4).toString();
-    const QString conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                 .arg(s.host)
-                                 .arg(s.port)
-                                 .arg(banco.name(), s.user, s.password);
+    const QString conninfo = banco.conninfo();
 
     const struct {
         QString dono, nome;

@@ -52,6 +52,14 @@ public:
     ServerKind kind() const { return kind_; }
     const QString& name() const { return name_; }
     const ServerAddress& server() const { return server_; }
+    // "host=.. port=.. dbname=.. user=.. password=.." for the tools that take a connection text (render-layout).
+    QString conninfo() const
+    {
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+            .arg(server_.host)
+            .arg(server_.port)
+            .arg(name_, server_.user, server_.password);
+    }
     QString driver() const { return kind_ == ServerKind::Postgres ? QStringLiteral("QPSQL") : QStringLiteral("QMYSQL"); }
     // Opens (or returns the already opened) connection to this database; throws on failure.
     QSqlDatabase open(const QString& connectionName = {});

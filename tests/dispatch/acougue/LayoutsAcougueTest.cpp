@@ -174,11 +174,7 @@ TEST_F(LayoutsAcougueTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoSh
 {
     for (int n : {8, 12, 13, 14})
         ASSERT_TRUE(produtos.count(n)) << "the demo shop has no product with a " << n << "-digit barcode";
-    const testsupport::ServerAddress& s = banco->server();
-    const QString conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                 .arg(s.host)
-                                 .arg(s.port)
-                                 .arg(banco->name(), s.user, s.password);
+    const QString conninfo = banco->conninfo();
     for (const Modelo& m : Layouts) {
         SCOPED_TRACE(m.nome);
         report::Layout& layout = report::layout(L(m.dono), L(m.nome));

@@ -45,11 +45,7 @@ protected:
 
 TEST_F(LayoutsComandos, RenderFromTheDemoShopAtTheirCatalogueSize)
 {
-    const testsupport::ServerAddress& s = banco->server();
-    const QString conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                 .arg(s.host)
-                                 .arg(s.port)
-                                 .arg(banco->name(), s.user, s.password);
+    const QString conninfo = banco->conninfo();
     auto conexao = bancoteste::conectar(*banco);
     const int produto = conexao
                             ->selectValue(QStringLiteral("SELECT codproduto FROM produto WHERE preco > 0 "
