@@ -144,12 +144,15 @@ TEST_F(LayoutsAcougueTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoSh
         layoutsdemo::confereTamanhoDoCatalogo(L(m.dono), L(m.nome));
         const layoutsdemo::Produto& p = produtos.at(m.tamanho ? m.tamanho : 13);
         const QString png = pasta.filePath(L(m.nome) + QStringLiteral(".png"));
-        std::vector<std::pair<const char*, const char*>> campos(std::begin(Campos), std::end(Campos));
-        const QByteArray codigo = "frxDBDataset1.codigobarra";
-        const QByteArray valorCodigo = p.codigobarra.toUtf8();
-        campos.emplace_back(codigo.constData(), valorCodigo.constData());
-        const QImage imagem = layoutsdemo::renderizar(*banco, L(m.dono), L(m.nome), p.codproduto, png, campos,
-                                                      Variaveis);
+        const QImage imagem = layoutsdemo::renderizar(
+            *banco,
+            {.dono = L(m.dono),
+             .nome = L(m.nome),
+             .codproduto = p.codproduto,
+             .campos = Campos,
+             .variaveis = Variaveis,
+             .outros = {QStringLiteral("--field"), QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra}},
+            png);
         ASSERT_FALSE(imagem.isNull());
         EXPECT_EQ(imagem.width(), qRound(LayoutDoCatalogo(L(m.dono), L(m.nome))->largura / 25.4 * 203));
 

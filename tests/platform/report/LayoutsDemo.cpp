@@ -61,34 +61,36 @@ std::map<int, Produto> produtosPorTamanho(testsupport::ScratchDatabase& banco)
     return produtos;
 }
 
-QImage renderizar(testsupport::ScratchDatabase& banco, const QString& dono, const QString& nome, int codproduto,
-                  const QString& png, Pares campos, Pares variaveis, int dpi)
+QImage renderizar(testsupport::ScratchDatabase& banco, const Pedido& pedido, const QString& png)
 {
-    QStringList args{QStringLiteral("--layout"),  dono + u'/' + nome,
-                     QStringLiteral("--db"),      banco.conninfo(),
-                     QStringLiteral("--produto"), QString::number(codproduto),
-                     QStringLiteral("--dpi"),     QString::number(dpi),
-                     QStringLiteral("--out"),     png};
-    for (const auto& [campo, valor] : campos)
+    QStringList args{QStringLiteral("--layout"), pedido.dono + u'/' + pedido.nome,
+                     QStringLiteral("--db"),     banco.conninfo(),
+                     QStringLiteral("--dpi"),    QString::number(pedido.dpi),
+                     QStringLiteral("--out"),    png};
+    if (pedido.codproduto)
+        args << QStringLiteral("--produto") << QString::number(pedido.codproduto);
+    for (const auto& [campo, valor] : pedido.campos)
         args << QStringLiteral("--field") << textoDe(campo) + u'=' + textoDe(valor);
-    for (const auto& [nomeVar, valor] : variaveis)
+    for (const auto& [nomeVar, valor] : pedido.variaveis)
         args << QStringLiteral("--var") << textoDe(nomeVar) + u'=' + textoDe(valor);
+    args << pedido.outros;
+    const std::string nome = pedido.nome.toStdString();
     QProcess ferramenta;
     ferramenta.start(QStringLiteral(RENDER_LAYOUT), args);
     if (!ferramenta.waitForFinished(60000)) {
-        ADD_FAILURE() << "render-layout did not finish for " << nome.toStdString();
+        ADD_FAILURE() << "render-layout did not finish for " << nome;
         ferramenta.kill();
         ferramenta.waitForFinished();
         return {};
     }
     const QString avisos = QString::fromUtf8(ferramenta.readAllStandardError());
     if (ferramenta.exitStatus() != QProcess::NormalExit || ferramenta.exitCode() != 0) {
-        ADD_FAILURE() << "render-layout failed for " << nome.toStdString() << ": " << avisos.toStdString();
+        ADD_FAILURE() << "render-layout failed for " << nome << ": " << avisos.toStdString();
         return {};
     }
     // Every dataset and column the layout reads must be filled by the tool.
     if (avisos.contains(QLatin1String("aviso:"))) {
-        ADD_FAILURE() << nome.toStdString() << ": " << avisos.toStdString();
+        ADD_FAILURE() << nome << ": " << avisos.toStdString();
         return {};
     }
     QImage imagem(png);

@@ -36,11 +36,21 @@ testsupport::ScratchDatabase* loja(const QString& prefixo, int produtos = 300);
 // the one with an alternative code where there is one.
 std::map<int, Produto> produtosPorTamanho(testsupport::ScratchDatabase& banco);
 
-// Renders `dono`/`nome` through tools/render-layout for one product of `banco` into `png` at `dpi`, with
-// "dataset.campo=valor" fields and "nome=valor" variables. The image; a null image and a failed expectation
-// (with the tool's message) when the tool fails or warns of a dataset or column it could not fill.
-QImage renderizar(testsupport::ScratchDatabase& banco, const QString& dono, const QString& nome, int codproduto,
-                  const QString& png, Pares campos = {}, Pares variaveis = {}, int dpi = 203);
+// What tools/render-layout is asked to render: a layout for one product (or none), with "dataset.campo=valor"
+// fields, "nome=valor" variables and any further arguments of the tool (--slots, --field built at run time).
+struct Pedido {
+    QString dono;
+    QString nome;
+    int codproduto = 0;
+    Pares campos = {};
+    Pares variaveis = {};
+    QStringList outros = {};
+    int dpi = 203;
+};
+
+// Renders the layout into `png`. The image; a null image and a failed expectation (with the tool's message)
+// when the tool fails or warns of a dataset or column it could not fill.
+QImage renderizar(testsupport::ScratchDatabase& banco, const Pedido& pedido, const QString& png);
 
 // Expects the layout's first page to have the size its catalogue row gives.
 void confereTamanhoDoCatalogo(const QString& dono, const QString& nome);
