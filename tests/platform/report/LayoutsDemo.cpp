@@ -61,6 +61,24 @@ std::map<int, Produto> produtosPorTamanho(testsupport::ScratchDatabase& banco)
     return produtos;
 }
 
+std::vector<Produto> produtosParaPosicoes(testsupport::ScratchDatabase& banco, int n)
+{
+    std::vector<Produto> produtos;
+    QSqlQuery q(banco.open());
+    q.prepare(QStringLiteral(
+        "select p.codproduto, cb.codigobarra, p.codalternativoa, p.descricao from produto p "
+        "join (select distinct on (codproduto) codproduto, codigobarra from codigobarra "
+        "      order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto "
+        "where p.preco > 0 and length(cb.codigobarra) = 13 order by length(p.descricao) desc, p.codproduto "
+        "limit :n"));
+    q.bindValue(QStringLiteral(":n"), n);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    while (q.next())
+        produtos.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    EXPECT_EQ(int(produtos.size()), n) << "the demo shop has too few products with a 13-digit barcode";
+    return produtos;
+}
+
 QImage renderizar(testsupport::ScratchDatabase& banco, const Pedido& pedido, const QString& png)
 {
     QStringList args{QStringLiteral("--layout"), pedido.dono + u'/' + pedido.nome,

@@ -25,6 +25,7 @@ struct Produto {
     int codproduto = 0;
     QString codigobarra;
     QString codalternativoa;
+    QString descricao;
 };
 
 // The demo shop (`produtos` generated products, the program's tables added) in a scratch PostgreSQL database
@@ -47,6 +48,10 @@ struct Pedido {
     QStringList outros = {};
     int dpi = 203;
 };
+
+// `n` priced products of the demo shop whose first barcode (the one a slot query shows) has 13 digits, the
+// longest descriptions first; a failed expectation when the shop has fewer.
+std::vector<Produto> produtosParaPosicoes(testsupport::ScratchDatabase& banco, int n);
 
 // Renders the layout into `png`. The image; a null image and a failed expectation (with the tool's message)
 // when the tool fails or warns of a dataset or column it could not fill.
