@@ -48,14 +48,14 @@ std::map<int, Produto> produtosPorTamanho(testsupport::ScratchDatabase& banco)
     std::map<int, Produto> produtos;
     QSqlQuery q(banco.open());
     const bool ok = q.exec(QStringLiteral(
-        "select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra, p.codalternativoa "
+        "select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra, p.codalternativoa, p.descricao "
         "from produto p join codigobarra cb on cb.codproduto = p.codproduto "
         "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) "
         "order by length(cb.codigobarra), coalesce(p.codalternativoa, '') = '', p.codproduto"));
     EXPECT_TRUE(ok) << q.lastError().text().toStdString();
     while (q.next())
         produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString(),
-                                                       q.value(2).toString()};
+                                                       q.value(2).toString(), q.value(3).toString()};
     for (int n : {8, 12, 13, 14})
         EXPECT_TRUE(produtos.count(n)) << "the demo shop has no priced product with a " << n << "-digit barcode";
     return produtos;
