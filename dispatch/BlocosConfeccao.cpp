@@ -7,6 +7,7 @@
 #include "apparel/TFReferenciaTamanho.h"
 #include "dialogs/LookupProduto.h"
 #include "dialogs/TFPecasParaEtiqueta.h"
+#include "dialogs/TFProdutosEtiqueta3x1Grade.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
 #include "dialogs/TFVerificaPrecoProdutoEtiqueta.h"
@@ -406,6 +407,25 @@ Seguir BlocoDestacavel3Mod3(TFImprimeEtiqueta& janela)
     return destacavel3x1(janela, QStringLiteral("frxR10x6Destacavel3EtiquetasMod3"), true);
 }
 
+Seguir BlocoGrade4x4MOD12(TFImprimeEtiqueta& janela)
+{
+    // A cancelled grade picker prints nothing, never the slots of the last confirmed pick.
+    janela.cancelado = true;
+    SeletorProdutos3x1Grade(&janela).exec();
+    if (janela.cancelado)
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiqueta3x1ComLogoMOD1"));
+    passoConfeccao(janela, R, [&janela](report::Layout& L) {
+        L.setVariable(QStringLiteral("grade1"), janela.tamanho1);
+        L.setVariable(QStringLiteral("grade2"), janela.tamanho2);
+        L.setVariable(QStringLiteral("grade3"), janela.tamanho3);
+        const db::Query* vagas[] = {janela.QProduto1, janela.QProduto2, janela.QProduto3};
+        for (int i = 0; i < 3; ++i)
+            barraConfeccao(L, QStringLiteral("BarCode%1").arg(i + 1), campoConfeccao(vagas[i], "codigobarra"));
+    });
+    return Seguir::Continuar;
+}
+
 Seguir BlocoDestacavel105x6(TFImprimeEtiqueta& janela)
 {
     // No dialog of its own: an earlier job's cancel never stops it.
@@ -565,7 +585,7 @@ QList<QPair<int, BlocoModelo>> BlocosConfeccao()
             {151, &BlocoComposicaoMOD2}, {207, &BlocoComposicaoMOD2}, {208, &BlocoComposicaoMOD2},
             {209, &BlocoComposicaoMOD2},
             {202, &BlocoDestacavel3Logo}, {203, &BlocoDestacavel3Mod2}, {204, &BlocoDestacavel3Mod4},
-            {205, &BlocoDestacavel3Mod3}, {219, &BlocoDestacavel105x6}, {245, &BlocoComposicao94x8},
+            {205, &BlocoDestacavel3Mod3}, {206, &BlocoGrade4x4MOD12}, {219, &BlocoDestacavel105x6}, {245, &BlocoComposicao94x8},
             {200, &BlocoTecido10x5}, {210, &BlocoLogoTpMOD6}, {212, &BlocoLogoTpMOD7},
             {221, &BlocoDestacavel10x8}, {222, &BlocoPecas11x4MOD1}, {239, &BlocoEt8x5MOD5}};
 }

@@ -35,6 +35,7 @@ Seguir BlocoDestacavel3Logo(TFImprimeEtiqueta& janela);
 Seguir BlocoDestacavel3Mod2(TFImprimeEtiqueta& janela);
 Seguir BlocoDestacavel3Mod4(TFImprimeEtiqueta& janela);
 Seguir BlocoDestacavel3Mod3(TFImprimeEtiqueta& janela);
+Seguir BlocoGrade4x4MOD12(TFImprimeEtiqueta& janela);   // "4cm Largura x 4cm Altura = 1 Etiqueta MOD 12"
 Seguir BlocoDestacavel105x6(TFImprimeEtiqueta& janela); // "10,5cm Largura x 6cm Altura = 3 Etiquetas"
 Seguir BlocoComposicao94x8(TFImprimeEtiqueta& janela);  // "9,4cm Largura x 8cm Altura = 2 Etiquetas"
 

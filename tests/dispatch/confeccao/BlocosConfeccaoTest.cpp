@@ -198,6 +198,7 @@ TEST_F(BlocosConfeccaoTest, CancelledDialogsPrintNothing)
         {"5cm Largura x 7,5cm Altura = 2 Etiquetas Mod 2", [](ModalAnswerer& d) { d.expect().clickButton(U("Cancelar")); }},
         {"10cm Largura x 6,6cm Altura = 3 Etiquetas Logo", [](ModalAnswerer& d) { d.expect().clickButton(U("Cancelar")); }},
         {"10cm Largura x 8cm ALtura = 2 Etiq.", [](ModalAnswerer& d) { d.expect().clickButton(U("Cancelar")); }},
+        {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 12", [](ModalAnswerer& d) { d.expect().clickButton(U("Cancelar")); }},
         {"11cm Largura x 4cm Altura = 2 Etiqueta MOD 1", [](ModalAnswerer& d) { d.expect().clickButton(U("Cancelar")); }},
         {"10cm Largura x 5cm Altura = 4 Etiquetas Tecido", [](ModalAnswerer& d) { d.expect().clickButton(U("Cancelar")); }},
         {"8cm Largura x 5,5cm Altura = 2 Et. Logo Tp MOD6", [](ModalAnswerer& d) { d.expect().clickButton(U("Cancelar")); }},
@@ -340,6 +341,24 @@ TEST_F(BlocosConfeccaoTest, DetachableAndCompositionSheets)
     EXPECT_EQ(impresso(jobs()[0], U("MemoTamanho1")), U("GG"));
     ASSERT_NE(objeto(jobs()[0], "Picture1"), nullptr);
     EXPECT_EQ(objeto(jobs()[0], "Picture1")->pictureFile, logo);
+    EXPECT_EQ(impresso(jobs()[0], U("MemoDescricao2")), U("-"));
+
+    // The grade picker: a product without a grid has no grade; the empty slots print blank.
+    loja->gravador().clear();
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().run([](QWidget* w) {
+            Digitar(w->findChild<QLineEdit*>(U("edt1")), U("101"));
+            w->findChild<QPushButton*>(U("btnBtn_QtdEtOk"))->click();
+        });
+        dialogos.expect().typeText(U("1")).clickButton(U("OK"));
+        imprimir("4cm Largura x 4cm Altura = 1 Etiqueta MOD 12");
+    }
+    ASSERT_EQ(jobs().size(), 1u);
+    EXPECT_EQ(jobs()[0].layoutName, U("frxREtiqueta3x1ComLogoMOD1"));
+    EXPECT_EQ(impresso(jobs()[0], U("MemoDescricao1")), U("CAFE TORRADO 500G"));
+    EXPECT_EQ(impresso(jobs()[0], U("MemoGrade1")), QString());
+    EXPECT_EQ(impresso(jobs()[0], U("BarCode1")), lojateste::BarrasCafe);
     EXPECT_EQ(impresso(jobs()[0], U("MemoDescricao2")), U("-"));
 
     // No dialog of its own: an earlier cancel does not stop it.
