@@ -20,6 +20,8 @@ int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const Opc
         }
         // A count below 1 prints nothing (a negative one would never reach 0), and none is endless.
         c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
+        if (c.QuantidadeImpressao > 0 && opcoes.depoisDasCopias && !opcoes.depoisDasCopias())
+            c.QuantidadeImpressao = 0;
         if (c.QuantidadeImpressao > 0) {
             if (opcoes.desligarDialogoNaImpressao)
                 R.printOptions().showDialog = false;

@@ -6,10 +6,16 @@
 #include "a4/TFProdutosA4MOD3.h"
 #include "a4/TFProdutosA4MOD4.h"
 #include "controls/FuncoesUteis.h"
+#include "apparel/TFEtiquetaDeComposicaoMOD2.h"
 #include "apparel/TFEtiquetasComComposicao.h"
+#include "apparel/TFProdutoEtiqueta8x6DuasCarreiras.h"
+#include "apparel/TFReferenciaTamanho.h"
 #include "apparel/TFSelecionaImagemEtiqueta.h"
+#include "dialogs/TFPecasParaEtiqueta.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
+#include "dialogs/TFProdutosEtiqueta3x1Grade.h"
+#include "dialogs/TFProdutos3x1Grade.h"
 #include "dialogs/TFProdutosEtiquetaA4.h"
 #include "dialogs/TFProdutosEtiquetaAdesivaA4.h"
 #include "dialogs/TFProdutosEtiquetasAdesivas.h"
@@ -71,6 +77,8 @@ void criarFProdutosParaEtiqueta2x1ComLogo(QWidget* principal) { SeletorProdutos2
 void criarFProdutosParaEtiqueta4x1(QWidget* principal) { SeletorProdutos4x1(principal); }
 void criarFProdutosParaEtiqueta2x1LogoTopo(QWidget* principal) { SeletorProdutos2x1LogoTopo(principal); }
 void criarFProdutosEtiqueta3x1Preco(QWidget* principal) { SeletorProdutos3x1Preco(principal); }
+void criarFProdutosEtiqueta3x1Grade(QWidget* principal) { SeletorProdutos3x1Grade(principal); }
+void criarFProdutos3x1Grade(QWidget* principal) { SeletorProdutosGrade3x1(principal); }
 void criarFProdutosA4MOD2(QWidget* principal) { CompositorA4MOD2(principal); }
 void criarFProdutosA4MOD3(QWidget* principal) { CompositorA4MOD3(principal); }
 void criarFProdutosA4MOD4(QWidget* principal) { vcl::ensureForm(FProdutosA4MOD4, principal); }
@@ -80,6 +88,10 @@ void criarFProdutosEtiquetaAdesivaA4(QWidget* principal) { SeletorProdutosAdesiv
 void criarFProdutosEtiquetasAdesivas(QWidget* principal) { SeletorProdutosEtiquetasAdesivas(principal); }
 void criarFPesquisaProdutoEtiqueta(QWidget* principal) { vcl::ensureForm(FPesquisaProdutoEtiqueta, principal); }
 void criarFEtiquetasComComposicao(QWidget* principal) { FormularioComposicao(principal); }
+void criarFEtiquetaDeComposicaoMOD2(QWidget* principal) { FormularioComposicaoMOD2(principal); }
+void criarFPecasParaEtiqueta(QWidget* principal) { CaixaPecasParaEtiqueta(principal); }
+void criarFReferenciaTamanho(QWidget* principal) { CaixaReferenciaTamanho(principal); }
+void criarFProdutoEtiqueta8x6DuasCarreiras(QWidget* principal) { SeletorProdutoEtiqueta8x6(principal); }
 void criarFSelecionaImagemEtiqueta(QWidget* principal) { vcl::ensureForm(FSelecionaImagemEtiqueta, principal); }
 void criarFAvisoEtiquetaMobile(QWidget* principal)
 {
@@ -215,14 +227,14 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {26, "TFSelecionaCliente", &criarFSelecionaCliente},
         {27, "TFProdutosA4MOD2", &criarFProdutosA4MOD2},
         {28, "TFListaProdutosMarcador", &criarFListaProdutosMarcador},
-        {29, "TFProdutosEtiqueta3x1Grade", nullptr},
+        {29, "TFProdutosEtiqueta3x1Grade", &criarFProdutosEtiqueta3x1Grade},
         {30, "TFEtiquetaCliente", &criarFEtiquetaCliente},
         {31, "TFProdutosPrecoAlteradoEtiqueta", &criarFProdutosPrecoAlteradoEtiqueta},
-        {32, "TFEtiquetaDeComposicaoMOD2", nullptr},
+        {32, "TFEtiquetaDeComposicaoMOD2", &criarFEtiquetaDeComposicaoMOD2},
         {33, "TFAvisoEtiquetaMobile", &criarFAvisoEtiquetaMobile},
         {34, "TFEtiqueta10x5Mod3", nullptr},
         {35, "TFVerificaPrecoProdutoEtiqueta", nullptr},
-        {36, "TFProdutos3x1Grade", nullptr},
+        {36, "TFProdutos3x1Grade", &criarFProdutos3x1Grade},
         {37, "TFProdutosA4MOD3", &criarFProdutosA4MOD3},
         {38, "TFListaSelecionaProdutoEtiqueta", &criarFListaSelecionaProdutoEtiqueta},
         {39, "TFSelecionaImpressoraImpressao", &criarFSelecionaImpressoraImpressao},
@@ -231,18 +243,18 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {42, "TDMModelosEtiqueta", &criarDMModelosEtiqueta},
         {43, "TFSelecionaGradeProdutoEtiqueta", &criarFSelecionaGradeProdutoEtiqueta},
         {44, "TFInformacoesAdicionaisGondolaProduto", &criarFInformacoesAdicionaisGondolaProduto},
-        {45, "TFPecasParaEtiqueta", nullptr},
+        {45, "TFPecasParaEtiqueta", &criarFPecasParaEtiqueta},
         {46, "TFProdutosParaEtiquetaA4ComPeso", &criarFProdutosParaEtiquetaA4ComPeso},
         {47, "TFProdutosA4MOD4", &criarFProdutosA4MOD4},
         {48, "TFInformacoesLoteProdutoEtiqueta", &criarFInformacoesLoteProdutoEtiqueta},
         {49, "TFDetalhesProdutoEtiqueta", &criarFDetalhesProdutoEtiqueta},
         {50, "Tfdatahora", nullptr},
-        {51, "TFReferenciaTamanho", nullptr},
+        {51, "TFReferenciaTamanho", &criarFReferenciaTamanho},
         {52, "TFInfoProdutos", nullptr},
         {53, "TFDadosMedicamento", nullptr},
         {54, "TFMensagemEtiqueta", nullptr},
         {55, "TFDadosLote", nullptr},
-        {56, "TFProdutoEtiqueta8x6DuasCarreiras", nullptr},
+        {56, "TFProdutoEtiqueta8x6DuasCarreiras", &criarFProdutoEtiqueta8x6DuasCarreiras},
         {57, "TFEtiquetaEsterelizacao", &criarFEtiquetaEsterelizacao},
         {58, "TFInfoProdutosMod21", nullptr},
         {59, "TFListaLote", nullptr},

@@ -47,7 +47,8 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra, prm.
        p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
        p.precorevenda, p.composicaoetiqueta, p.codfornecedor,
        (select telefone from emitente limit 1) as telefoneemitente,
-       (select razaosocial from emitente limit 1) as razaosocialemitente
+       (select razaosocial from emitente limit 1) as razaosocialemitente,
+       (select cnpjcpf from emitente limit 1) as cnpjcpfemitente
   from produto p
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
@@ -62,7 +63,8 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
        p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
        p.precorevenda, p.composicaoetiqueta, p.codfornecedor,
        (select telefone from emitente limit 1) as telefoneemitente,
-       (select razaosocial from emitente limit 1) as razaosocialemitente
+       (select razaosocial from emitente limit 1) as razaosocialemitente,
+       (select cnpjcpf from emitente limit 1) as cnpjcpfemitente
   from produto p
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
@@ -70,12 +72,15 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
  order by p.codproduto
  limit 1)";
 
-// A slot of the three-across layouts (frxDBDatasetProduto1..3): the product with its first barcode.
+// A slot of the three-across layouts (frxDBDatasetProduto1..3), also the apparel slots (frxDBDQProdutoNCodAltBarra,
+// with the size G's alternative code, and frxDBProd01/02): the product with its first barcode.
 const char* kSlotSql = R"(
 select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.codalternativoa,
        (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
-       (select cnpjcpf from emitente limit 1) as cnpjcpfemitente
+       (select cnpjcpf from emitente limit 1) as cnpjcpfemitente, c.nomecolecao,
+       p.codalternativoa as codigobarraalternativo
   from produto p
+  left join colecao c on c.codcolecao = p.codcolecao
   left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
              order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
  where p.codproduto = :codproduto)";
@@ -209,6 +214,8 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
     rows[QStringLiteral("frxDBDCodigodeBarra")] = {
         {{QStringLiteral("codigobarra"), produto[QStringLiteral("codigobarra")]},
          {QStringLiteral("codproduto"), produto[QStringLiteral("codproduto")]}}};
+    // The composition label's own barcode query reads the same row.
+    rows[QStringLiteral("frxDBDQCodigoBarra")] = rows[QStringLiteral("frxDBDCodigodeBarra")];
 
     const int codigo = produto[QStringLiteral("codproduto")].toInt();
     while (vagas.size() < 3)
@@ -216,6 +223,12 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
     for (int k = 0; k < vagas.size(); ++k) {
         const QString dataset = QStringLiteral("frxDBDatasetProduto%1").arg(k + 1);
         if (!readRows(db, kSlotSql, {{QStringLiteral("codproduto"), vagas[k]}}, dataset, rows))
+            return false;
+        if (!readRows(db, kSlotSql, {{QStringLiteral("codproduto"), vagas[k]}},
+                      QStringLiteral("frxDBDQProduto%1CodAltBarra").arg(k + 1), rows))
+            return false;
+        if (k < 2 && !readRows(db, kSlotSql, {{QStringLiteral("codproduto"), vagas[k]}},
+                               QStringLiteral("frxDBProd0%1").arg(k + 1), rows))
             return false;
         const QString posicao = k == 0 ? QStringLiteral("frxDBDQListaProduto") : QStringLiteral("frxDBDQListaProduto%1").arg(k + 1);
         if (!readRows(db, kListaSql, {{QStringLiteral("codproduto"), vagas[k]}}, posicao, rows))

@@ -1,0 +1,251 @@
+#include "apparel/TFReferenciaTamanho.h"
+
+#include "dialogs/LookupProduto.h"
+#include "jobs/ConfiguracaoImpressao.h"
+#include "platform/db/Query.h"
+#include "platform/vcl/CurrencyEdit.h"
+#include "platform/vcl/DateEdit.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/PictureButton.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFReferenciaTamanho* FReferenciaTamanho = nullptr;
+
+namespace {
+
+const char* const sqlProdutosReferencia = "select p.codproduto, p.descricao, p.codalternativoa, p.preco, cb.codigobarra\n"
+                                          "from produto p\n"
+                                          "left join codigobarra cb\n"
+                                          " on cb.codproduto = p.codproduto\n"
+                                          "order by descricao";
+
+} // namespace
+
+QString TFReferenciaTamanho::MensagemCampos()
+{
+    return QStringLiteral("Preencha os Campos em Negrito!");
+}
+
+TFReferenciaTamanho::TFReferenciaTamanho(QWidget* parent)
+    : TFSeletorProdutos(QString::fromLatin1(sqlProdutosReferencia), parent)
+{
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setObjectName(QStringLiteral("FReferenciaTamanho"));
+    setWindowTitle(QStringLiteral("Referência/Tamanho"));
+    auto* principal = new QVBoxLayout(this);
+    auto* grupos = new QHBoxLayout;
+    for (int e = 0; e < 2; ++e) {
+        const QString n = QStringLiteral("0%1").arg(e + 1);
+        const QString m = QString::number(e + 1);
+        auto* grupo = new QGroupBox(QStringLiteral("Etiqueta ") + n, this);
+        auto* grade = new QGridLayout(grupo);
+        int linha = 0;
+        auto rotulo = [&](const QString& legenda) {
+            auto* r = new QLabel(legenda, grupo);
+            QFont f = r->font();
+            f.setBold(true);
+            r->setFont(f);
+            grade->addWidget(r, linha++, 0);
+        };
+        auto edit = [&](const QString& nome, const QString& legenda) {
+            rotulo(legenda);
+            auto* w = new QLineEdit(grupo);
+            w->setObjectName(nome);
+            grade->addWidget(w, linha++, 0);
+            return w;
+        };
+        Etiqueta& t = etiquetas[size_t(e)];
+        t.edtRef = edit(QStringLiteral("edtRef") + n, QStringLiteral("Referência"));
+        rotulo(QStringLiteral("Descrição Produto"));
+        t.edtDescricao = new QLineEdit(grupo);
+        t.edtDescricao->setObjectName(QStringLiteral("edtDescricao") + m);
+        t.cbbProdEtq = new LookupProduto(grupo);
+        t.cbbProdEtq->setObjectName(QStringLiteral("cbbProdEtq") + n);
+        grade->addWidget(t.edtDescricao, linha, 0);
+        grade->addWidget(t.cbbProdEtq, linha++, 0);
+        t.edtDescricao->hide();
+        rotulo(QStringLiteral("Valor"));
+        t.edtPreco = new vcl::CurrencyEdit(grupo);
+        t.edtPreco->setObjectName(QStringLiteral("edtPreco") + n);
+        t.edtPreco->setZeroEmpty(true);
+        grade->addWidget(t.edtPreco, linha++, 0);
+        t.edtTamanhoEtq = edit(QStringLiteral("edtTamanhoEtq") + n, QStringLiteral("Tamanho"));
+        t.edtCorEtq = edit(QStringLiteral("edtCorEtq") + n, QStringLiteral("Cor"));
+        rotulo(QStringLiteral("Setor"));
+        t.cbbSetor = new QComboBox(grupo);
+        t.cbbSetor->setObjectName(QStringLiteral("cbbSetor") + n);
+        t.cbbSetor->addItems({QString(), QStringLiteral("MAS"), QStringLiteral("FEM"), QStringLiteral("INF"),
+                              QStringLiteral("PLUS")});
+        grade->addWidget(t.cbbSetor, linha++, 0);
+        t.edtCodProduto = edit(QStringLiteral("edtCodProduto") + n, QStringLiteral("Cód. Produto"));
+        t.edtCodBarra = edit(QStringLiteral("edtCodBarra") + n, QStringLiteral("Cód. de Barras"));
+        rotulo(QStringLiteral("Data"));
+        t.edtData = new vcl::DateEdit(grupo);
+        t.edtData->setObjectName(QStringLiteral("edtData") + m);
+        grade->addWidget(t.edtData, linha++, 0);
+        const QList<QWidget*> ordem = {t.edtRef,    t.edtDescricao,  t.cbbProdEtq,    t.edtPreco, t.edtTamanhoEtq,
+                                       t.edtCorEtq, t.cbbSetor,      t.edtCodProduto, t.edtCodBarra, t.edtData};
+        for (int i = 0; i + 1 < ordem.size(); ++i)
+            setTabOrder(ordem[i], ordem[i + 1]);
+        grupos->addWidget(grupo);
+        if (e == 0) {
+            btnCopiar = new QPushButton(QStringLiteral(">>"), this);
+            btnCopiar->setObjectName(QStringLiteral("btnCopiar"));
+            btnCopiar->setAutoDefault(false);
+            grupos->addWidget(btnCopiar);
+        }
+        // The code edit of the slot is the product code box; typing there looks nothing up.
+        adicionarSlot(t.edtCodProduto, t.cbbProdEtq);
+    }
+    principal->addLayout(grupos);
+    auto* botoes = new QHBoxLayout;
+    BitBtn1 = new vcl::PictureButton(this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setKind(vcl::PictureButton::OK);
+    BitBtn1->setText(QStringLiteral("Gravar"));
+    BitBtn2 = new vcl::PictureButton(this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setKind(vcl::PictureButton::Cancel);
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+    botoes->addStretch();
+    botoes->addWidget(BitBtn1);
+    botoes->addWidget(BitBtn2);
+    principal->addLayout(botoes);
+    usarEnterComoTab();
+    connect(BitBtn1, &QPushButton::clicked, this, &TFReferenciaTamanho::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFReferenciaTamanho::BitBtn2Click);
+    connect(btnCopiar, &QPushButton::clicked, this, &TFReferenciaTamanho::btnCopiarClick);
+}
+
+bool TFReferenciaTamanho::DescricaoManual() const
+{
+    return ConfiguracaoLigada(QStringLiteral("utilizardescricaomanualproduto"));
+}
+
+void TFReferenciaTamanho::FormShow()
+{
+    TFImprimeEtiqueta& j = janela();
+    j.tamanho1.clear();
+    j.tamanho2.clear();
+    j.ref1.clear();
+    j.ref2.clear();
+    TFSeletorProdutos::FormShow();
+    const bool manual = DescricaoManual();
+    for (const Etiqueta& t : etiquetas) {
+        t.edtDescricao->setVisible(manual);
+        t.cbbProdEtq->setVisible(!manual);
+    }
+    etiquetas[0].edtRef->setFocus();
+}
+
+bool TFReferenciaTamanho::camposPreenchidos() const
+{
+    const bool manual = etiquetas[0].edtDescricao->isVisibleTo(this);
+    for (const Etiqueta& t : etiquetas) {
+        // A lookup left on no product (null, or the 0 that Cancelar leaves) is missing.
+        if (manual ? t.edtDescricao->text().isEmpty() : t.cbbProdEtq->KeyValue().toInt() <= 0)
+            return false;
+        // A price of 0 shows as an empty field, so it is missing too.
+        for (const QString& texto : {t.edtRef->text(), t.edtTamanhoEtq->text(), t.edtCorEtq->text(),
+                                     t.edtPreco->formattedText(), t.edtCodProduto->text(), t.edtCodBarra->text()})
+            if (texto.isEmpty())
+                return false;
+        if (t.edtPreco->value() == rtl::Currency())
+            return false;
+    }
+    return true;
+}
+
+void TFReferenciaTamanho::BitBtn1Click()
+{
+    if (!camposPreenchidos()) {
+        vcl::showMessage(MensagemCampos());
+        etiquetas[0].edtRef->setFocus();
+        return;
+    }
+    // Both dates are checked before anything is handed back: a half-typed date changes nothing.
+    for (const Etiqueta& t : etiquetas) {
+        if (!t.edtData->isEmpty() && !t.edtData->date().isValid()) {
+            vcl::showMessage(QStringLiteral("Data inválida: \"%1\".").arg(t.edtData->text()));
+            t.edtData->setFocus();
+            return;
+        }
+    }
+    TFImprimeEtiqueta& j = janela();
+    const Etiqueta& a = etiquetas[0];
+    const Etiqueta& b = etiquetas[1];
+    if (a.edtDescricao->isVisibleTo(this)) {
+        j.descricao1 = a.edtDescricao->text();
+        j.descricao2 = b.edtDescricao->text();
+    }
+    j.produto1 = a.edtDescricao->text();
+    j.produto2 = b.edtDescricao->text();
+    j.ref01 = a.edtRef->text();
+    j.ref02 = b.edtRef->text();
+    j.codprod01 = a.edtCodProduto->text();
+    j.codprod02 = b.edtCodProduto->text();
+    j.tamanho1 = a.edtTamanhoEtq->text();
+    j.tamanho2 = b.edtTamanhoEtq->text();
+    j.cor01 = a.edtCorEtq->text();
+    j.cor02 = b.edtCorEtq->text();
+    j.setor01 = a.cbbSetor->currentText();
+    j.setor02 = b.cbbSetor->currentText();
+    j.preco01 = a.edtPreco->valueAsDouble();
+    j.preco02 = b.edtPreco->valueAsDouble();
+    j.codigobarra1 = a.edtCodBarra->text();
+    j.codigobarra2 = b.edtCodBarra->text();
+    // An empty date is no date: the label prints none, never the last job's.
+    j.data1 = a.edtData->isEmpty() ? QDateTime() : QDateTime(a.edtData->date(), QTime(0, 0));
+    j.data2 = b.edtData->isEmpty() ? QDateTime() : QDateTime(b.edtData->date(), QTime(0, 0));
+    AbrirConsulta(j.qProd015cm75cm, slotProduto(1).codproduto());
+    AbrirConsulta(j.qProd025cm75cm, slotProduto(2).codproduto());
+    Confirmar();
+}
+
+void TFReferenciaTamanho::BitBtn2Click()
+{
+    for (const Etiqueta& t : etiquetas) {
+        t.edtRef->clear();
+        t.edtCodProduto->clear();
+        t.edtTamanhoEtq->clear();
+        t.edtCorEtq->clear();
+        t.cbbProdEtq->setKeyValue(0);
+    }
+    FecharCancelado();
+}
+
+void TFReferenciaTamanho::Cancelar()
+{
+    BitBtn2Click();
+}
+
+void TFReferenciaTamanho::btnCopiarClick()
+{
+    const Etiqueta& a = etiquetas[0];
+    const Etiqueta& b = etiquetas[1];
+    b.edtRef->setText(a.edtRef->text());
+    b.edtDescricao->setText(a.edtDescricao->text());
+    b.edtTamanhoEtq->setText(a.edtTamanhoEtq->text());
+    b.edtCorEtq->setText(a.edtCorEtq->text());
+    b.cbbSetor->setCurrentIndex(a.cbbSetor->currentIndex());
+    b.edtPreco->setValue(a.edtPreco->value());
+    b.edtCodProduto->setText(a.edtCodProduto->text());
+    b.edtCodBarra->setText(a.edtCodBarra->text());
+    b.edtData->setText(a.edtData->text());
+}
+
+TFReferenciaTamanho& CaixaReferenciaTamanho(QWidget* parent)
+{
+    return vcl::ensureForm(FReferenciaTamanho, parent);
+}
