@@ -18,6 +18,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Layout.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
@@ -419,7 +420,8 @@ Seguir BlocoTamanho4x25(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     const QString tamanho = dialogo.tamanho();
     const QString referencia = dialogo.referencia();
-    const QString preco = dialogo.preco();
+    // The typed price as money, with its currency sign.
+    const QString preco = rtl::formatMoney(dialogo.CurEdtPreco->value(), 2);
 
     db::Query& q = *janela.QEtiqueta10x5Mod3;
     q.close();
