@@ -12,6 +12,7 @@
 #include "apparel/TFReferenciaTamanho.h"
 #include "apparel/TFSelecionaImagemEtiqueta.h"
 #include "dialogs/TFPecasParaEtiqueta.h"
+#include "dialogs/TFDatasFabVal.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
 #include "dialogs/TFProdutosEtiqueta3x1Grade.h"
@@ -24,6 +25,8 @@
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
 #include "dialogs/TFProdutosParaEtiqueta4x1.h"
 #include "dialogs/TFInformacoesAdicionaisGondolaProduto.h"
+#include "dialogs/TFDadosLote.h"
+#include "dialogs/TFListaLote.h"
 #include "dialogs/TFProdutosParaEtiquetaA4ComPeso.h"
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
@@ -109,10 +112,22 @@ void criarDMGeralEtiqueta(QWidget* principal)
     if (Contexto)
         vcl::bindFormVariable(DMGeralEtiqueta, new TDMGeralEtiqueta(&Contexto->ZConnection1, principal));
 }
+void criarFDadosLote(QWidget* principal)
+{
+    vcl::bindFormVariable(FDadosLote, new TFDadosLote(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+void criarFListaLote(QWidget* principal)
+{
+    vcl::bindFormVariable(FListaLote, new TFListaLote(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
 void criarFSelecionaGradeProdutoEtiqueta(QWidget* principal)
 {
     vcl::bindFormVariable(FSelecionaGradeProdutoEtiqueta,
                           new TFSelecionaGradeProdutoEtiqueta(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+void criarFDatasFabVal(QWidget* principal)
+{
+    vcl::bindFormVariable(FDatasFabVal, new TFDatasFabVal(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
 }
 
 // The self-printing label forms read the main window's product and print context; they live with it.
@@ -215,7 +230,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {14, "TFProdutosEtiqueta3x1Preco", &criarFProdutosEtiqueta3x1Preco},
         {15, "TFEtiquetaAvulsaBlackFriday", &criarFEtiquetaAvulsaBlackFriday},
         {16, "TFProdutosEtiquetaA4", &criarFProdutosEtiquetaA4},
-        {17, "TFDatasFabVal", nullptr},
+        {17, "TFDatasFabVal", &criarFDatasFabVal},
         {18, "TFProdutosEtiquetaAdesivaA4", &criarFProdutosEtiquetaAdesivaA4},
         {19, "TFProdutosEtiquetasAdesivas", &criarFProdutosEtiquetasAdesivas},
         {20, "TFPesquisaProdutoEtiqueta", &criarFPesquisaProdutoEtiqueta},
@@ -253,11 +268,11 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {52, "TFInfoProdutos", nullptr},
         {53, "TFDadosMedicamento", nullptr},
         {54, "TFMensagemEtiqueta", nullptr},
-        {55, "TFDadosLote", nullptr},
+        {55, "TFDadosLote", &criarFDadosLote},
         {56, "TFProdutoEtiqueta8x6DuasCarreiras", &criarFProdutoEtiqueta8x6DuasCarreiras},
         {57, "TFEtiquetaEsterelizacao", &criarFEtiquetaEsterelizacao},
         {58, "TFInfoProdutosMod21", nullptr},
-        {59, "TFListaLote", nullptr},
+        {59, "TFListaLote", &criarFListaLote},
         {60, "TDM1", &criarDM1},
     };
     return ordem;
