@@ -4,6 +4,7 @@
 #include "dispatch/BlocosCompositoresA4.h"
 #include "dispatch/BlocosFolhasA4.h"
 #include "dispatch/BlocosConfeccao.h"
+#include "dispatch/BlocosDadosDigitados.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosLoteEsterilizacao.h"
 #include "dispatch/BlocosListaMarcador.h"
@@ -35,6 +36,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosFolhasA4())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosConfeccao())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosDadosDigitados())
             b.insert(posicao, bloco);
         return b;
     }();
