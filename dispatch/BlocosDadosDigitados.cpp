@@ -200,8 +200,9 @@ Seguir BlocoEtiquetaToalha(TFImprimeEtiqueta& janela)
     if (dialogo.cancelado)
         return Seguir::Sair;
     janela.tamanho = dialogo.tamanho;
-    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxReportEtiquetaToalhas")),
-                      {{QStringLiteral("tamanho"), janela.tamanho}}, opcoes);
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxReportEtiquetaToalhas"));
+    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 1);
+    DigitadosImprimir(janela, R, {{QStringLiteral("tamanho"), janela.tamanho}}, opcoes);
     return Seguir::Continuar;
 }
 
@@ -245,16 +246,20 @@ Seguir BlocoEtiqueta7x3Valor(TFImprimeEtiqueta& janela)
 
 Seguir BlocoEtiqueta7x35(TFImprimeEtiqueta& janela)
 {
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiqueta7x35MOD1"));
+    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 1);
     OpcoesPassoImpressao opcoes;
     opcoes.limparCamposAposVisualizacao = false;
-    PassoImpressaoPadrao(janela, blocos::LayoutJanela(QStringLiteral("frxEtiqueta7x35MOD1")), opcoes);
+    PassoImpressaoPadrao(janela, R, opcoes);
     return Seguir::Continuar;
 }
 
 // Opens no dialog, so no cancel of another job can stop it.
 Seguir BlocoEtiqueta8x45(TFImprimeEtiqueta& janela)
 {
-    PassoImpressaoPadrao(janela, blocos::LayoutModelos(QStringLiteral("frx8x45MOD1")));
+    report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx8x45MOD1"));
+    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 1);
+    PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }
 
