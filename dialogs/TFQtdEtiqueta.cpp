@@ -8,6 +8,7 @@
 #include "ui_TFQtdEtiqueta.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
 
@@ -55,24 +56,10 @@ int& TFQtdEtiqueta::contador()
 
 void TFQtdEtiqueta::Btn_QtdEtOkClick()
 {
-    const QString texto = Edt_QtdEtiqueta->text().trimmed();
-    if (texto.isEmpty()) {
-        vcl::showMessage(QStringLiteral("Informe o número de etiquetas que deseja imprimir."));
-        Edt_QtdEtiqueta->setFocus();
+    int quantidade = 0;
+    if (!LerQuantidadeCopias(Edt_QtdEtiqueta, quantidade))
         return;
-    }
-    // Only digits get into the edit; a number no label printer takes in one go is refused here, so a
-    // slip of the finger never sends thousands of labels (or a count that does not fit) to the printer.
-    bool ok = false;
-    const qlonglong quantidade = texto.toLongLong(&ok);
-    if (!ok || quantidade > LimiteCopiasImpressao) {
-        vcl::showMessage(QStringLiteral("A quantidade máxima é de %1 etiquetas por vez.")
-                             .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(LimiteCopiasImpressao)));
-        Edt_QtdEtiqueta->setFocus();
-        Edt_QtdEtiqueta->selectAll();
-        return;
-    }
-    contador() = int(quantidade);
+    contador() = quantidade;
     accept();
 }
 
@@ -81,6 +68,29 @@ void TFQtdEtiqueta::Btn_QtdCancelClick()
     vcl::showMessage(QStringLiteral("Cancelado com Sucesso"));
     contador() = 0;
     reject();
+}
+
+bool LerQuantidadeCopias(QLineEdit* edit, int& quantidade)
+{
+    const QString texto = edit->text().trimmed();
+    if (texto.isEmpty()) {
+        vcl::showMessage(QStringLiteral("Informe o número de etiquetas que deseja imprimir."));
+        edit->setFocus();
+        return false;
+    }
+    // Only digits get into the edit; a number no label printer takes in one go is refused here, so a
+    // slip of the finger never sends thousands of labels (or a count that does not fit) to the printer.
+    bool ok = false;
+    const qlonglong numero = texto.toLongLong(&ok);
+    if (!ok || numero > LimiteCopiasImpressao) {
+        vcl::showMessage(QStringLiteral("A quantidade máxima é de %1 etiquetas por vez.")
+                             .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(LimiteCopiasImpressao)));
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    quantidade = int(numero);
+    return true;
 }
 
 TFQtdEtiqueta& CaixaQuantidadeEtiquetas(QWidget* parent)

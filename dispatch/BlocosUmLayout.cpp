@@ -238,6 +238,11 @@ Seguir BlocoTag4x7MOD2(TFImprimeEtiqueta& janela)
     return Seguir::Continuar;
 }
 
+bool CarregarLogoConfiguracao(report::Layout& R, std::initializer_list<const char*> figuras)
+{
+    return UmLayoutCarregarLogo(R, figuras);
+}
+
 QList<QPair<int, BlocoModelo>> BlocosUmLayout()
 {
     QList<QPair<int, BlocoModelo>> b = {

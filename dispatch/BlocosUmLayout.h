@@ -10,8 +10,13 @@
 #include <QList>
 #include <QPair>
 
+#include <initializer_list>
+
 namespace db {
 class Query;
+}
+namespace report {
+class Layout;
 }
 
 // Every block of these groups with its catalogue position.
@@ -31,6 +36,9 @@ void PrepararTresPrecos(TFImprimeEtiqueta& janela);
 QList<PrecoPorQuantidade> LerPrecosPorQuantidade(db::Query& consulta, qint64 codproduto);
 
 // ---- BlocosUmLayout.cpp ----
+// The shop's logo (`imagemproduto`) into the layout's named pictures; an empty path clears them. A file that
+// cannot be read is told, naming it: false then, and nothing should print.
+bool CarregarLogoConfiguracao(report::Layout& R, std::initializer_list<const char*> figuras);
 // Every model whose block is the standard print step on its own layout, by the print context's model name.
 Seguir BlocoUmLayoutPadrao(TFImprimeEtiqueta& janela);
 Seguir BlocoTira3x2MOD7(TFImprimeEtiqueta& janela);

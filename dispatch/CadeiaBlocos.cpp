@@ -5,6 +5,7 @@
 #include "dispatch/BlocosFolhasA4.h"
 #include "dispatch/BlocosConfeccao.h"
 #include "dispatch/BlocosDialogos.h"
+#include "dispatch/BlocosDadosDigitados.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosLoteEsterilizacao.h"
 #include "dispatch/BlocosListaMarcador.h"
@@ -38,6 +39,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosConfeccao())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosDialogos())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosDadosDigitados())
             b.insert(posicao, bloco);
         return b;
     }();

@@ -7,19 +7,27 @@
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 
+int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela)
+{
+    TContextoImpressao& c = ContextoImpressao;
+    if (janela.mobile)
+        c.QuantidadeImpressao = CopiasPedidoMobile(janela);
+    else if (!ConfiguracaoLigada(QStringLiteral("impressaounica")))
+        CaixaQuantidadeEtiquetas(&janela).exec();
+    // A count below 1 prints nothing (a negative one would never reach 0), and none is endless.
+    c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
+    return c.QuantidadeImpressao;
+}
+
 int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const OpcoesPassoImpressao& opcoes)
 {
     TContextoImpressao& c = ContextoImpressao;
     int impressas = 0;
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
-        if (opcoes.perguntarCopias) {
-            if (janela.mobile)
-                c.QuantidadeImpressao = CopiasPedidoMobile(janela);
-            else if (!ConfiguracaoLigada(QStringLiteral("impressaounica")))
-                CaixaQuantidadeEtiquetas(&janela).exec();
-        }
-        // A count below 1 prints nothing (a negative one would never reach 0), and none is endless.
-        c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
+        if (opcoes.perguntarCopias)
+            PerguntarCopiasPadrao(janela);
+        else
+            c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
         if (c.QuantidadeImpressao > 0 && opcoes.depoisDasCopias && !opcoes.depoisDasCopias())
             c.QuantidadeImpressao = 0;
         if (c.QuantidadeImpressao > 0) {

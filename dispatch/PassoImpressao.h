@@ -29,5 +29,10 @@ struct OpcoesPassoImpressao {
     bool dialogoNaVisualizacao = true;
 };
 
+// The copies part of the standard step, for blocks that ask something between the copies and the print:
+// the mobile request's count, else the copies dialog unless single printing is on; the count (limited as
+// every print loop limits it) is left in `QuantidadeImpressao` and returned.
+int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela);
+
 // Prints or previews `R` as the print context says. Returns the number of copies printed.
 int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const OpcoesPassoImpressao& opcoes = {});

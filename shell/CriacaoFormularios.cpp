@@ -29,6 +29,9 @@
 #include "dialogs/TFListaLote.h"
 #include "dialogs/TFProdutosParaEtiquetaA4ComPeso.h"
 #include "dialogs/TFQtdEtiqueta.h"
+#include "dialogs/TFQuantidadeEtiqueta3x10.h"
+#include "dialogs/TFDetalhesEtiquetaLogomarca.h"
+#include "dialogs/TFNumeroPedido.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
 #include "jobs/TFDetalhesProdutoEtiqueta.h"
@@ -75,6 +78,9 @@ QPointer<QWidget>& janelaPrincipal()
 // The label forms live as long as the main window: it owns them.
 void criarFConfiguracao(QWidget* principal) { vcl::bindFormVariable(FConfiguracao, new TFConfiguracao(principal)); }
 void criarFQtdEtiqueta(QWidget* principal) { vcl::bindFormVariable(FQtdEtiqueta, new TFQtdEtiqueta(principal)); }
+void criarFQuantidadeEtiqueta3x10(QWidget* principal) { CaixaQuantidadeEtiqueta3x10(principal); }
+void criarFDetalhesEtiquetaLogomarca(QWidget* principal) { CaixaDetalhesEtiquetaLogomarca(principal); }
+void criarFNumeroPedido(QWidget* principal) { CaixaNumeroPedido(principal); }
 void criarFProdutosParaEtiqueta2x1(QWidget* principal) { SeletorProdutos2x1(principal); }
 void criarFProdutosParaEtiqueta2x1ComLogo(QWidget* principal) { SeletorProdutos2x1ComLogo(principal); }
 void criarFProdutosParaEtiqueta4x1(QWidget* principal) { SeletorProdutos4x1(principal); }
@@ -218,15 +224,15 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {2, "TFConfiguracao", &criarFConfiguracao},
         {3, "TFQtdEtiqueta", &criarFQtdEtiqueta},
         {4, "TFEtiquetaAvulsaMod1", &criarFEtiquetaAvulsaMod1},
-        {5, "TFQuantidadeEtiqueta3x10", nullptr},
+        {5, "TFQuantidadeEtiqueta3x10", &criarFQuantidadeEtiqueta3x10},
         {6, "TFEtiquetaAvulsaMod6", &criarFEtiquetaAvulsaMod6},
         {7, "TFEtiquetaNF", nullptr},
-        {8, "TFDetalhesEtiquetaLogomarca", nullptr},
+        {8, "TFDetalhesEtiquetaLogomarca", &criarFDetalhesEtiquetaLogomarca},
         {9, "TFProdutosParaEtiqueta2x1", &criarFProdutosParaEtiqueta2x1},
         {10, "TFProdutosParaEtiqueta2x1ComLogo", &criarFProdutosParaEtiqueta2x1ComLogo},
         {11, "TFProdutosParaEtiqueta4x1", &criarFProdutosParaEtiqueta4x1},
         {12, "TFProdutosParaEtiqueta2x1LogoTopo", &criarFProdutosParaEtiqueta2x1LogoTopo},
-        {13, "TFNumeroPedido", nullptr},
+        {13, "TFNumeroPedido", &criarFNumeroPedido},
         {14, "TFProdutosEtiqueta3x1Preco", &criarFProdutosEtiqueta3x1Preco},
         {15, "TFEtiquetaAvulsaBlackFriday", &criarFEtiquetaAvulsaBlackFriday},
         {16, "TFProdutosEtiquetaA4", &criarFProdutosEtiquetaA4},

@@ -321,3 +321,37 @@ TEST(ImpressaoCups, TheA4OfferSheetArrivesAsOneA4PageWithItsBarcodes)
     if (!HasFailure())
         QFile::remove(pdf);
 }
+
+TEST(ImpressaoCups, WeighedLabelArrivesWithTheCodeOfTheTypedWeight)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
+    qputenv("CUPS_SERVER", fila.server.toUtf8());
+
+    Loja loja(QStringLiteral("dispatch_cups_pesado"));
+    loja.configurar(QStringLiteral("modelo"), QStringLiteral("6cm Largura x 4cm Altura = 1 Etiqueta MOD3"));
+    loja.configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+    loja.configurar(QStringLiteral("selecaoimpressora"), fila.queue);
+    loja.configurar(QStringLiteral("impressaounica"), true);
+    loja.imprimirDeVerdade();
+    ASSERT_TRUE(loja.irPara(lojateste::CodCafe));
+
+    const QSet<QString> antes = pdfs(fila.outputDir);
+    {
+        testsupport::ModalAnswerer peso;
+        peso.expect().typeText(QStringLiteral("1,250")).clickButton(QStringLiteral("OK"));
+        loja.janela().BitBtn2Click();
+    }
+    const QString pdf = esperarPdf(fila.outputDir, antes, QStringLiteral("frxREtiqueta60x40Mod3"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
+    // 60 x 40 mm = 170.08 x 113.39 pt.
+    const QSizeF tamanho = reporttest::pdfPageSizePt(pdf);
+    EXPECT_NEAR(tamanho.width(), 170.08, 0.6);
+    EXPECT_NEAR(tamanho.height(), 113.39, 0.6);
+    EXPECT_EQ(reporttest::decode(reporttest::pdfPageImage(pdf, 203)),
+              QStringList{QStringLiteral("CODE-128:1010000125011")});
+    if (!HasFailure())
+        QFile::remove(pdf);
+}

@@ -1,0 +1,522 @@
+// Models that ask something at print time before they print the current product or the shop's own data:
+// a size and a reference, instalment terms, a size, a batch and logo, a value or an order number, the
+// customers of the loyalty cards, typed prices, the corporate name cut in two lines, and a weight that
+// becomes part of the label's code. Every dialog and prompt here ends the job when it is not confirmed.
+#include "dispatch/BlocosDadosDigitados.h"
+
+#include "dialogs/TFDetalhesEtiquetaLogomarca.h"
+#include "dialogs/TFNumeroPedido.h"
+#include "dialogs/TFQuantidadeEtiqueta3x10.h"
+#include "dialogs/TFSelecionaCliente.h"
+#include "dialogs/TFTamanhoCor.h"
+#include "dialogs/TFValorEtiqueta.h"
+#include "dialogs/TFValoresProdutosEtiqueta.h"
+#include "dispatch/BlocosGondola.h"
+#include "dispatch/BlocosUmLayout.h"
+#include "dispatch/PassoImpressao.h"
+#include "dispatch/rules/CodigoPesado.h"
+#include "dispatch/rules/EscolhaLayout.h"
+#include "dispatch/rules/TextosDigitados.h"
+#include "jobs/ConfiguracaoImpressao.h"
+#include "platform/db/Query.h"
+#include "platform/report/Layout.h"
+#include "platform/rtl/Numbers.h"
+#include "platform/vcl/CurrencyEdit.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QLineEdit>
+
+namespace {
+
+QString DigitadosCampo(TFImprimeEtiqueta& janela, const char* campo)
+{
+    return janela.ZQuery1->fieldByName(QLatin1String(campo)).asString();
+}
+
+int DigitadosCodProduto(TFImprimeEtiqueta& janela)
+{
+    return janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
+}
+
+// The barcodes of a layout in the symbology the product's code fits; a product without code prints without
+// them (the layouts hide an empty barcode).
+void DigitadosBarrasPeloCodigo(report::Layout& R, const QString& codigo, int quantos)
+{
+    const report::Symbology s = SimbologiaPorTamanho(int(codigo.size()));
+    for (int k = 1; k <= quantos; ++k)
+        if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode%1").arg(k)))
+            barras->setSymbology(s);
+}
+
+// Reopens a query of one product on the current product's code.
+void DigitadosAbrirPorProduto(db::Query& q, int codproduto)
+{
+    q.close();
+    q.paramByName(QStringLiteral("codproduto")).setValue(codproduto);
+    q.open();
+}
+
+// A layout of the main window and a fixed set of variables, set before each copy and before the preview.
+int DigitadosImprimir(TFImprimeEtiqueta& janela, report::Layout& R, const QList<QPair<QString, QString>>& variaveis,
+                      OpcoesPassoImpressao opcoes = {})
+{
+    opcoes.antesDeCadaCopia = [&R, variaveis](int) {
+        for (const auto& [nome, valor] : variaveis)
+            R.setVariable(nome, valor);
+    };
+    return PassoImpressaoPadrao(janela, R, opcoes);
+}
+
+// The two texts typed for the 10 x 6 cm sheet; each prompt opens with the value typed last.
+bool DigitadosTamanhoReferencia(TFImprimeEtiqueta& janela)
+{
+    QString tamanho = janela.tamanho;
+    if (!vcl::inputQuery(QStringLiteral("Informe o tamanho"), QStringLiteral("Tamanho: "), tamanho))
+        return false;
+    janela.tamanho = tamanho;
+    QString referencia = janela.referencia1;
+    if (!vcl::inputQuery(QStringLiteral("Informe a referência"), QStringLiteral("Referência: "), referencia))
+        return false;
+    janela.referencia1 = referencia;
+    return true;
+}
+
+// The six customer variables of the loyalty card, from the picker's fields.
+QList<QPair<QString, QString>> DigitadosVariaveisClientes(const TFImprimeEtiqueta& janela)
+{
+    return {
+        {QStringLiteral("clientefidelidade1"), janela.clientefidelidade1},
+        {QStringLiteral("codclientefidelidade1"), janela.codclientefidelidade1},
+        {QStringLiteral("clientefidelidade2"), janela.clientefidelidade2},
+        {QStringLiteral("codclientefidelidade2"), janela.codclientefidelidade2},
+        {QStringLiteral("clientefidelidade3"), janela.clientefidelidade3},
+        {QStringLiteral("codclientefidelidade3"), janela.codclientefidelidade3},
+    };
+}
+
+// Shows the customer picker; false when it was not confirmed (Cancel, Escape or the close box).
+bool DigitadosEscolherClientes(TFImprimeEtiqueta& janela)
+{
+    janela.cancelado = true;
+    vcl::ensureForm(FSelecionaCliente, &janela).exec();
+    return !janela.cancelado;
+}
+
+// Whether a fish count is a whole number above 0.
+bool DigitadosQuantidadeValida(const QString& texto)
+{
+    int n = 0;
+    return rtl::tryStrToInt(texto, n) && n > 0 && !texto.startsWith(u'+');
+}
+
+} // namespace
+
+// ---- Three-label rows of one product ----
+
+Seguir BlocoTira3x2SemCodigo(TFImprimeEtiqueta& janela)
+{
+    const bool promo = ContextoImpressao.ModeloImpressao.endsWith(QLatin1String("Promo"));
+    PassoImpressaoPadrao(janela, blocos::LayoutJanela(promo ? QStringLiteral("frxRModSemCodigoBarraPromo")
+                                                            : QStringLiteral("frxRModSemCodigoBarra")));
+    return Seguir::Continuar;
+}
+
+Seguir BlocoEtiqueta10x6TresTamanho(TFImprimeEtiqueta& janela)
+{
+    if (!DigitadosTamanhoReferencia(janela))
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutModelos(QStringLiteral("frxRE10X6"));
+    DigitadosImprimir(janela, R,
+                      {{QStringLiteral("emitente"), ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo"))},
+                       {QStringLiteral("referencia"), QStringLiteral("Ref:") + janela.referencia1},
+                       {QStringLiteral("tamanho"), janela.tamanho}});
+    return Seguir::Continuar;
+}
+
+Seguir BlocoEtiqueta102x6MOD7(TFImprimeEtiqueta& janela)
+{
+    static const QHash<int, QString> porTamanho = {
+        {8, QStringLiteral("frxREan83por1MOD7")},
+        {12, QStringLiteral("frxREAN123POR1MOD7")},
+        {13, QStringLiteral("frxREAN133POR1MOD7")},
+        {14, QStringLiteral("frxREan143por1MOD7")},
+    };
+    return blocos::ImprimirSeHouver(janela, porTamanho.value(ContextoImpressao.TamanhoCodigoBarras));
+}
+
+// The reference is the current product's barcode, read from the barcode table in both modes.
+Seguir BlocoEtiqueta102x6MOD8(TFImprimeEtiqueta& janela)
+{
+    blocos::AbrirCodigoBarrasDoProduto(janela);
+    db::Query& barras = *janela.ZQCodigodeBarras;
+    const QString codigo = barras.isEmpty() ? QString() : barras.fieldByName(QStringLiteral("codigobarra")).asString();
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxRRefMOD8"));
+    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 3);
+    DigitadosImprimir(janela, R, {{QStringLiteral("referencia"), QStringLiteral("Ref.: ") + codigo}});
+    return Seguir::Continuar;
+}
+
+// ---- Single-product labels with typed data ----
+
+// Only for EAN-13 products. The dialog gives the copies with the instalment texts; preview mode previews.
+Seguir BlocoEtiqueta105x35Parcelas(TFImprimeEtiqueta& janela)
+{
+    if (ContextoImpressao.TamanhoCodigoBarras != 13)
+        return Seguir::Continuar;
+    TFQuantidadeEtiqueta3x10& dialogo = CaixaQuantidadeEtiqueta3x10(&janela);
+    dialogo.exec();
+    if (dialogo.cancelado)
+        return Seguir::Sair;
+    const TContextoImpressao& c = ContextoImpressao;
+    OpcoesPassoImpressao opcoes;
+    opcoes.perguntarCopias = false;
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiqueta3x10")),
+                      {{QStringLiteral("QtdParcelas"), c.QtdParcelasEtiqueta},
+                       {QStringLiteral("ValorParcelas"), c.ValorParcelasEtiqueta},
+                       {QStringLiteral("Obs"), c.ObsEtiqueta}},
+                      opcoes);
+    return Seguir::Continuar;
+}
+
+// Direct printing asks the copies first, then the size.
+Seguir BlocoEtiquetaToalha(TFImprimeEtiqueta& janela)
+{
+    OpcoesPassoImpressao opcoes;
+    if (ContextoImpressao.TipoImpressaoAtual == ImpressaoDireta) {
+        if (PerguntarCopiasPadrao(janela) < 1)
+            return Seguir::Sair;
+        opcoes.perguntarCopias = false;
+    }
+    TFTamanhoCor& dialogo = CaixaTamanhoCor(&janela);
+    dialogo.EdtTamanho->setText(janela.tamanho);
+    dialogo.exec();
+    if (dialogo.cancelado)
+        return Seguir::Sair;
+    janela.tamanho = dialogo.tamanho;
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxReportEtiquetaToalhas"));
+    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 1);
+    DigitadosImprimir(janela, R, {{QStringLiteral("tamanho"), janela.tamanho}}, opcoes);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoEtiquetaComLogomarca(TFImprimeEtiqueta& janela)
+{
+    TFDetalhesEtiquetaLogomarca& dialogo = CaixaDetalhesEtiquetaLogomarca(&janela);
+    dialogo.exec();
+    if (dialogo.cancelado)
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxReportEtiquetaComLogomarca"));
+    if (!CarregarLogoConfiguracao(R, {"Picture1"}))
+        return Seguir::Sair;
+    DigitadosImprimir(janela, R,
+                      {{QStringLiteral("dataatual1"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))}});
+    return Seguir::Continuar;
+}
+
+Seguir BlocoEtiquetaTroca10x3(TFImprimeEtiqueta& janela)
+{
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx10x3Mod1"));
+    if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2"}))
+        return Seguir::Sair;
+    PassoImpressaoPadrao(janela, R);
+    return Seguir::Continuar;
+}
+
+// The value typed in the value dialog in place of the price.
+Seguir BlocoEtiqueta7x3Valor(TFImprimeEtiqueta& janela)
+{
+    TFValorEtiqueta& dialogo = CaixaValorEtiqueta(&janela);
+    dialogo.exec();
+    janela.valoretiquetacb = dialogo.valoretiquetacb;
+    if (dialogo.cancelado)
+        return Seguir::Sair;
+    OpcoesPassoImpressao opcoes;
+    opcoes.limparCamposAposVisualizacao = false;
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxEtiqueta7x3MOD8")),
+                      {{QStringLiteral("preco"), rtl::formatMoney(dialogo.CurrencyEdit1->value())}}, opcoes);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoEtiqueta7x35(TFImprimeEtiqueta& janela)
+{
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiqueta7x35MOD1"));
+    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 1);
+    OpcoesPassoImpressao opcoes;
+    opcoes.limparCamposAposVisualizacao = false;
+    PassoImpressaoPadrao(janela, R, opcoes);
+    return Seguir::Continuar;
+}
+
+// Opens no dialog, so no cancel of another job can stop it.
+Seguir BlocoEtiqueta8x45(TFImprimeEtiqueta& janela)
+{
+    report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx8x45MOD1"));
+    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 1);
+    PassoImpressaoPadrao(janela, R);
+    return Seguir::Continuar;
+}
+
+// Direct printing asks the copies first (the mobile request's too), then the order number.
+Seguir BlocoEtiquetaPedido(TFImprimeEtiqueta& janela)
+{
+    DigitadosAbrirPorProduto(*janela.zqryQProdutosEtiquetaUnica, DigitadosCodProduto(janela));
+    OpcoesPassoImpressao opcoes;
+    if (ContextoImpressao.TipoImpressaoAtual == ImpressaoDireta) {
+        if (PerguntarCopiasPadrao(janela) < 1)
+            return Seguir::Sair;
+        opcoes.perguntarCopias = false;
+    }
+    TFNumeroPedido& dialogo = CaixaNumeroPedido(&janela);
+    dialogo.exec();
+    if (dialogo.cancelado)
+        return Seguir::Sair;
+    janela.numeropedido = dialogo.numeropedido;
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxrprt1x4coddebarras")),
+                      {{QStringLiteral("numeropedido"), janela.numeropedido}}, opcoes);
+    return Seguir::Continuar;
+}
+
+// "4cm Largura x 4cm Altura = 1 Etiqueta MOD9" and "8,5cm Largura x 14,8cm Altura = 2 Etiquetas": the layout
+// reads the product through the first slot query. They open no dialog, so no cancel of another job stops them.
+Seguir BlocoEtiquetaProdutoSlot(TFImprimeEtiqueta& janela)
+{
+    const bool mod9 = ContextoImpressao.ModeloImpressao.endsWith(QLatin1String("MOD9"));
+    DigitadosAbrirPorProduto(*janela.QProduto1, DigitadosCodProduto(janela));
+    report::Layout& R = blocos::LayoutJanela(mod9 ? QStringLiteral("frxReportEAN1340x40")
+                                                  : QStringLiteral("frxRRoupascomCNPJ2x1"));
+    DigitadosBarrasPeloCodigo(R, janela.QProduto1->fieldByName(QStringLiteral("codigobarra")).asString(), 2);
+    PassoImpressaoPadrao(janela, R);
+    return Seguir::Continuar;
+}
+
+// ---- Loyalty cards ----
+
+Seguir BlocoCartaoFidelidade1(TFImprimeEtiqueta& janela)
+{
+    if (!DigitadosEscolherClientes(janela))
+        return Seguir::Sair;
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaCartaoFidelidade")),
+                      DigitadosVariaveisClientes(janela));
+    return Seguir::Continuar;
+}
+
+// A second row of cards for other customers, printed like the first: the copies are asked again (single
+// printing prints one row again). A request of the mobile queue prints one row of the customers chosen.
+Seguir BlocoCartaoFidelidade2(TFImprimeEtiqueta& janela)
+{
+    if (janela.mobile)
+        return Seguir::Continuar;
+    if (!DigitadosEscolherClientes(janela))
+        return Seguir::Sair;
+    ContextoImpressao.QuantidadeImpressao = ConfiguracaoLigada(QStringLiteral("impressaounica")) ? 1 : 0;
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaCartaoFidelidade")),
+                      DigitadosVariaveisClientes(janela));
+    return Seguir::Continuar;
+}
+
+// ---- The shop's corporate name ----
+
+Seguir BlocoRazaoSocial3x1(TFImprimeEtiqueta& janela)
+{
+    const QString nome = ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo"));
+    if (nome.trimmed().isEmpty()) {
+        vcl::showMessage(QStringLiteral("Razão Social não definida!"));
+        return Seguir::Sair;
+    }
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaApenasRazaoSocial3x1")),
+                      {{QStringLiteral("razaosocialnome"), nome}});
+    return Seguir::Continuar;
+}
+
+Seguir BlocoAutorizacaoTroca(TFImprimeEtiqueta& janela)
+{
+    const PartesRazaoSocial partes = DividirRazaoSocial(ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
+    janela.razaosocialparte1 = partes.parte1;
+    janela.razaosocialparte2 = partes.parte2;
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxRAutorizacaodeTroca")),
+                      {{QStringLiteral("razaosocial1"), partes.parte1}, {QStringLiteral("razaosocial2"), partes.parte2}});
+    return Seguir::Continuar;
+}
+
+// The tag shows only the first line of the name, and the logo (none when no logo is set).
+Seguir BlocoGarantiaTroca(TFImprimeEtiqueta& janela)
+{
+    const PartesRazaoSocial partes = DividirRazaoSocial(ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
+    janela.razaosocialparte1 = partes.parte1;
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiquetaGarantiaTroca"));
+    if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2"}))
+        return Seguir::Sair;
+    DigitadosImprimir(janela, R, {{QStringLiteral("razaosocial1"), partes.parte1}});
+    return Seguir::Continuar;
+}
+
+Seguir BlocoTira3x2PrecosDigitados(TFImprimeEtiqueta& janela)
+{
+    TFValoresProdutosEtiqueta& dialogo = CaixaValoresProdutosEtiqueta(&janela);
+    janela.cancelado = true;
+    dialogo.exec();
+    janela.cancelado = dialogo.cancelado;
+    if (dialogo.cancelado) {
+        vcl::showMessage(QStringLiteral("Operação cancelada!"));
+        return Seguir::Sair;
+    }
+    janela.valorparcelado1 = dialogo.valorparcelado[0];
+    janela.valorparcelado2 = dialogo.valorparcelado[1];
+    janela.valorparcelado3 = dialogo.valorparcelado[2];
+    janela.valoravista1 = dialogo.valoravista[0];
+    janela.valoravista2 = dialogo.valoravista[1];
+    janela.valoravista3 = dialogo.valoravista[2];
+    const PartesRazaoSocial partes = DividirRazaoSocial(ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
+    janela.razaosocialparte1 = partes.parte1;
+    janela.razaosocialparte2 = partes.parte2;
+    QList<QPair<QString, QString>> variaveis = {{QStringLiteral("razaosocial1"), partes.parte1},
+                                                {QStringLiteral("razaosocial2"), partes.parte2}};
+    for (int k = 0; k < 3; ++k)
+        variaveis.append({QStringLiteral("valorparcelado%1").arg(k + 1), TextoPrecoPositivo(dialogo.valorparcelado[k])});
+    for (int k = 0; k < 3; ++k)
+        variaveis.append({QStringLiteral("valoravista%1").arg(k + 1), TextoPrecoPositivo(dialogo.valoravista[k])});
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxR3por1MOD8")), variaveis);
+    return Seguir::Continuar;
+}
+
+// ---- A value typed at print time ----
+
+// Asks the weight of one label and sets its code and texts; false (nothing to print) when the prompt was not
+// confirmed or the weight is not one the code can carry.
+static bool PrepararEtiquetaPesada6x4(TFImprimeEtiqueta& janela, report::Layout& R)
+{
+    TContextoImpressao& c = ContextoImpressao;
+    c.QtdDigitos = 0;
+    c.CodigoMontado.clear();
+    c.PrefixoCodigo.clear();
+    janela.pesoproduto.clear();
+    QString peso;
+    if (!vcl::inputQuery(QStringLiteral("Peso Produto"), QStringLiteral("Digite o peso do produto:  \nEx: 21,580"), peso))
+        return false;
+    peso = peso.trimmed();
+    // The weight goes into the code digit by digit: anything but digits and one comma would print a code
+    // (and a print log row) with another weight.
+    if (!PesoDigitadoValido(peso)) {
+        vcl::showMessage(QStringLiteral("Peso inválido! Digite só números, com vírgula nos decimais. Ex: 21,580"));
+        return false;
+    }
+    janela.pesoproduto = peso;
+    const QString codigo = QString::number(DigitadosCodProduto(janela));
+    janela.pesoprodutosempontos = QString(peso).remove(u',');
+    c.QtdDigitos = 6 - int(codigo.size());
+    c.PrefixoCodigo = codigo.size() < 7 ? QString(7 - codigo.size(), u'0') : QString();
+    c.CodigoMontado = MontarCodigoPesadoEtiqueta6x4(DigitadosCodProduto(janela), peso);
+    janela.codmontando = c.CodigoMontado;
+    R.object(QStringLiteral("BarCode1")).setBarcodeData(c.CodigoMontado);
+    R.setVariable(QStringLiteral("QTDDIGITADA"), peso);
+    return true;
+}
+
+// Each label asks its own weight and gets its own code; each label printed is one print log row with its
+// weight. A prompt not confirmed ends the job (the labels already printed stay logged).
+Seguir BlocoEtiquetaPesada6x4(TFImprimeEtiqueta& janela)
+{
+    TContextoImpressao& c = ContextoImpressao;
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiqueta60x40Mod3"));
+    if (c.TipoImpressaoAtual == VisualizarImpressao) {
+        if (!PrepararEtiquetaPesada6x4(janela, R))
+            return Seguir::Sair;
+        R.printOptions().showDialog = true;
+        R.showPreview();
+        janela.LimpaCampos();
+        return Seguir::Continuar;
+    }
+    if (c.TipoImpressaoAtual != ImpressaoDireta)
+        return Seguir::Continuar;
+    const int codproduto = DigitadosCodProduto(janela);
+    for (int restantes = PerguntarCopiasPadrao(janela); restantes > 0; restantes = c.QuantidadeImpressao) {
+        if (!PrepararEtiquetaPesada6x4(janela, R))
+            return Seguir::Sair;
+        R.printOptions().showDialog = false;
+        R.printOptions().printerName = c.ImpressoraImpressao;
+        const int impressas = R.printCopies(1);
+        janela.LimpaCampos();
+        c.QuantidadeImpressao = restantes - 1;
+        if (impressas > 0)
+            janela.relatorioimprssao(rtl::strToFloat(janela.pesoproduto), codproduto, QDateTime::currentDateTime());
+    }
+    return Seguir::Continuar;
+}
+
+// The copies as the standard step asks them, then the count of fish (the last count is offered).
+Seguir BlocoEtiquetaPeixes(TFImprimeEtiqueta& janela)
+{
+    OpcoesPassoImpressao opcoes;
+    if (ContextoImpressao.TipoImpressaoAtual == ImpressaoDireta) {
+        if (PerguntarCopiasPadrao(janela) < 1)
+            return Seguir::Sair;
+        opcoes.perguntarCopias = false;
+    }
+    QString quantidade = janela.QUANTIDADESPEIXES;
+    if (!vcl::inputQuery(QStringLiteral("Quantidade de Peixes"), QStringLiteral("Informe a quantidade de peixes:"),
+                         quantidade))
+        return Seguir::Sair;
+    quantidade = quantidade.trimmed();
+    if (!DigitadosQuantidadeValida(quantidade)) {
+        vcl::showMessage(
+            QStringLiteral("Quantidade de peixes inválida: informe um número inteiro maior que zero."));
+        return Seguir::Sair;
+    }
+    janela.QUANTIDADESPEIXES = quantidade;
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiqueta60x40Peixes")),
+                      {{QStringLiteral("qtdPeixes"), quantidade}}, opcoes);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoTira3x2PrecoDigitado(TFImprimeEtiqueta& janela)
+{
+    QString digitado;
+    if (!vcl::inputQuery(QStringLiteral("Preço"), QStringLiteral("Informe o Preço do Item Selecionado:"), digitado))
+        return Seguir::Sair;
+    if (digitado.trimmed().isEmpty())
+        return Seguir::Sair;
+    janela.precoproduto = TextoPrecoDigitado(digitado);
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frx3CMEtiquetaPerguntandoPreco")),
+                      {{QStringLiteral("PRECODIGITADO"), janela.precoproduto}});
+    janela.precoproduto.clear();
+    return Seguir::Continuar;
+}
+
+Seguir BlocoEtiqueta4CodBarrasValor(TFImprimeEtiqueta& janela)
+{
+    TFValorEtiqueta& dialogo = CaixaValorEtiqueta(&janela);
+    dialogo.exec();
+    janela.valoretiquetacb = dialogo.valoretiquetacb;
+    if (dialogo.cancelado)
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR1EtiquetaCodBarraMOD2"));
+    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 4);
+    DigitadosImprimir(janela, R, {{QStringLiteral("preco"), rtl::formatMoney(dialogo.CurrencyEdit1->value())}});
+    return Seguir::Continuar;
+}
+
+QList<QPair<int, BlocoModelo>> BlocosDadosDigitados()
+{
+    return {
+        {47, &BlocoTira3x2SemCodigo},         {48, &BlocoTira3x2SemCodigo},
+        {49, &BlocoEtiqueta10x6TresTamanho},  {57, &BlocoEtiqueta102x6MOD7},
+        {58, &BlocoEtiqueta102x6MOD8},        {59, &BlocoEtiqueta105x35Parcelas},
+        {60, &BlocoEtiquetaToalha},           {61, &BlocoEtiquetaComLogomarca},
+        {64, &BlocoEtiquetaTroca10x3},        {66, &BlocoEtiqueta7x3Valor},
+        {67, &BlocoEtiqueta7x35},             {68, &BlocoEtiqueta8x45},
+        {75, &BlocoEtiquetaPedido},           {76, &BlocoEtiquetaProdutoSlot},
+        {77, &BlocoEtiquetaProdutoSlot},      {102, &BlocoEtiquetaPesada6x4},
+        {103, &BlocoEtiquetaPeixes},          {106, &BlocoTira3x2PrecosDigitados},
+        {108, &BlocoRazaoSocial3x1},          {110, &BlocoAutorizacaoTroca},
+        {111, &BlocoGarantiaTroca},           {112, &BlocoEtiqueta4CodBarrasValor},
+        {114, &BlocoTira3x2PrecoDigitado},    {115, &BlocoCartaoFidelidade1},
+        {116, &BlocoCartaoFidelidade2},
+    };
+}
