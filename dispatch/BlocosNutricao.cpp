@@ -96,10 +96,18 @@ bool nutriTemTabela(TFImprimeEtiqueta& janela)
     return true;
 }
 
+// The model data module holds the scale nutrition query; it is created at start-up, and here when missing.
+TDMModelosEtiqueta& nutriModelos(TFImprimeEtiqueta& janela)
+{
+    if (!DMModelosEtiqueta)
+        vcl::bindFormVariable(DMModelosEtiqueta, new TDMModelosEtiqueta(&janela.ZConnection1, &janela));
+    return *DMModelosEtiqueta;
+}
+
 // The scale nutrition table of the product (N11); false (after naming the product) when it has none.
 bool nutriTabelaBalanca(TFImprimeEtiqueta& janela)
 {
-    db::Query& q = *DMModelosEtiqueta->QInformacoesNutricionaisBalanca;
+    db::Query& q = *nutriModelos(janela).QInformacoesNutricionaisBalanca;
     nutriReabrir(q, "codinformacoesnutricionais",
                  janela.ZQuery1->fieldByName(QStringLiteral("codinformacoesnutricionais")).asInteger());
     if (q.isEmpty()) {
@@ -293,7 +301,11 @@ struct NutriNutrientes {
 std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela)
 {
     std::optional<NutriNutrientes> n;
-    vcl::showModalForm(FInformacoesFabricante, &janela, [&janela, &n](TFInformacoesFabricante& d) {
+    TFInformacoesFabricante& d = vcl::ensureForm(FInformacoesFabricante, &janela);
+    struct Liberar {
+        ~Liberar() { vcl::freeForm(FInformacoesFabricante); }
+    } liberar;
+    {
         acougue::PrepararInformacoesFabricante(janela, d);
         const std::pair<QLineEdit*, const char*> campos[] = {
             {d.edtTemperatura, "temperatura"},
@@ -310,8 +322,9 @@ std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela)
         for (const auto& [edit, coluna] : campos)
             edit->setText(nutriProduto(janela, coluna));
         d.exec();
+        janela.cancelado = d.cancelado;
         if (d.cancelado)
-            return;
+            return std::nullopt;
         janela.nome_fabricante = d.nome_fabricante;
         janela.cnpj_fabricante = d.cnpj_fabricante;
         janela.telefone_fabricante = d.telefone_fabricante;
@@ -321,8 +334,7 @@ std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela)
                             d.edtAcucaresAdd->text(), d.edtProteinas->text(),    d.edtGordTotais->text(),
                             d.edtGordSatu->text(),    d.edtGordTrans->text(),    d.edtFibrasAlimen->text(),
                             d.edtSodio->text()};
-    });
-    janela.cancelado = !n;
+    }
     return n;
 }
 
