@@ -182,12 +182,20 @@ const ModeloNutri Modelos[] = {
 
 TEST_F(BlocosNutricaoTest, EachModelAsksItsDialogsAndPrintsItsLayoutInEveryMode)
 {
+    comLogo(true);
+    // The queries behind the layouts' datasets, closed before each job: the block reopens what its layout reads.
+    const std::pair<const char*, db::Query*> consultas[] = {
+        {"frxDBDatasetQInfoAdicionais", janela().QInfoAdicionais},
+        {"frxDBDatasetQListaIngredientesUnica", janela().QListaIngredientesUnica},
+        {"frxDBDQListaLoteProduto", janela().QListaLoteProduto},
+        {"frxDBEtiquetaAcougue", janela().qEtiquetaAcougue}};
     for (const ModeloNutri& m : Modelos) {
         for (Modo md : {Modo::Direto, Modo::Visualizar, Modo::Mobile}) {
             SCOPED_TRACE(testing::Message() << m.nome << " modo " << int(md));
             modo(md, 3);
             produto(CodBolo, m.nome);
-            janela().QInfoAdicionais->close();
+            for (const auto& [nome, q] : consultas)
+                q->close();
             report::Layout& R = layoutDe(m.dono, m.layout);
             // What an earlier job left: the block must set every variable again.
             for (const auto& [nome, inicial] : R.definition().variables)
@@ -208,6 +216,15 @@ TEST_F(BlocosNutricaoTest, EachModelAsksItsDialogsAndPrintsItsLayoutInEveryMode)
             EXPECT_FALSE(janela().cancelado);
             for (const auto& [nome, inicial] : R.definition().variables)
                 EXPECT_NE(R.variable(nome).toString(), L("<antigo>")) << qPrintable(nome);
+            for (const auto& [nome, q] : consultas) {
+                if (R.definition().datasets.contains(L(nome)))
+                    EXPECT_TRUE(q->isActive()) << nome;
+            }
+            // The shop's logo wherever the layout has a logo spot.
+            for (const char* logo : {"Picture1", "logo", "Picture5", "Picture6"}) {
+                if (const report::RecordedObject* o = objeto(logo))
+                    EXPECT_EQ(o->pictureFile, caminhoLogo()) << logo;
+            }
         }
     }
 }
