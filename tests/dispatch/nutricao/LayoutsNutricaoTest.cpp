@@ -189,7 +189,7 @@ TEST_F(LayoutsNutricaoTest, NoTextIsCutOrOverlapsWithTheWidestAmountsAndLongestT
         EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
         // The table's texts are all there, at a legible size.
         for (const report::PreparedItem& item : r.pages.at(0).items) {
-            if (item.kind == report::ObjectKind::Text && item.text.contains(QLatin1String("INFORMAÇÃO NUTRICIONAL")))
+            if (item.kind == report::ObjectKind::Text && item.text.contains(QStringLiteral("INFORMAÇÃO NUTRICIONAL")))
                 EXPECT_GE(item.font.size, 5.0);
         }
         layoutsdemo::soltar(layout, fontes);
