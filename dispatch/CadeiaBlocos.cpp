@@ -10,6 +10,7 @@
 #include "dispatch/BlocosLoteEsterilizacao.h"
 #include "dispatch/BlocosListaMarcador.h"
 #include "dispatch/BlocosModelos.h"
+#include "dispatch/BlocosNutricao.h"
 #include "dispatch/BlocosSeletores.h"
 #include "dispatch/BlocosUmLayout.h"
 #include "dispatch/Imprimir.h"
@@ -41,6 +42,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosDialogos())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosDadosDigitados())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosNutricao())
             b.insert(posicao, bloco);
         return b;
     }();

@@ -1,5 +1,6 @@
 #include "dispatch/Imprimir.h"
 
+#include "dispatch/BlocosNutricao.h"
 #include "dispatch/CatalogoModelos.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Error.h"
@@ -58,8 +59,9 @@ bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
     c.TamanhoCodigoBarras = imprimi;
 
     const QHash<int, BlocoModelo>& blocos = BlocosModelos();
+    const QString modelo = ModeloDoCatalogo(c.ModeloImpressao);
     for (const EntradaCatalogo& entrada : CatalogoModelos()) {
-        if (!entrada.dentroDaOpcaoEtiqueta && entrada.nome == c.ModeloImpressao) {
+        if (!entrada.dentroDaOpcaoEtiqueta && entrada.nome == modelo) {
             if (const BlocoModelo bloco = blocos.value(entrada.posicao)) {
                 if (bloco(janela) == Seguir::Sair)
                     return true;

@@ -49,6 +49,67 @@ QString esperarPdf(const QString& pasta, const QSet<QString>& antes, const QStri
     return {};
 }
 
+// A dated nutrition label, its dates typed in the dates dialog, arrives at 60 x 90 mm with the nutrition table,
+// the dates, the lot and a barcode zbar reads back.
+TEST(ImpressaoCups, NutritionLabelArrivesWithItsTableDatesLotAndBarcode)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
+    qputenv("CUPS_SERVER", fila.server.toUtf8());
+
+    Loja loja(QStringLiteral("dispatch_cups_nutricao"));
+    loja.conexao().execute(QStringLiteral(
+        "INSERT INTO informacoesadicionaisproduto (codproduto, quantidadeporporcao, valorenergetico, carboidratos, "
+        "proteinas, gordurastotais, gordurassaturadas, gordurastrans, fibraalimentar, sodio, valorenergeticoporc) "
+        "VALUES (101, '3', '380', '50', '6', '18', '7,5', '0', '1,5', '650', 19)"));
+    loja.conexao().execute(QStringLiteral("INSERT INTO loteproduto (codproduto, numerolote) VALUES (101, 'LOTE-A1')"));
+    loja.configurar(QStringLiteral("modelo"), QStringLiteral("9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 9"));
+    loja.configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+    loja.configurar(QStringLiteral("selecaoimpressora"), fila.queue);
+    loja.configurar(QStringLiteral("impressaounica"), true);
+    loja.imprimirDeVerdade();
+    ASSERT_TRUE(loja.irPara(lojateste::CodCafe));
+
+    const QSet<QString> antes = pdfs(fila.outputDir);
+    {
+        testsupport::ModalAnswerer datas;
+        datas.expect()
+            .expectName(QStringLiteral("FDatasFabVal"))
+            .typeText(QStringLiteral("01122026"), QStringLiteral("DateEdit1"))
+            .typeText(QStringLiteral("31122026"), QStringLiteral("DateEdit2"))
+            .clickButton(QStringLiteral("OK"));
+        loja.janela().BitBtn2Click();
+    }
+    const QString pdf = esperarPdf(fila.outputDir, antes, QStringLiteral("frxREtiquetaInfoNutri9"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
+    const QSizeF tamanho = reporttest::pdfPageSizePt(pdf); // 60 x 90 mm
+    EXPECT_NEAR(tamanho.width(), 170.08, 0.6);
+    EXPECT_NEAR(tamanho.height(), 255.12, 0.6);
+    report::Layout& rotulo = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREtiquetaInfoNutri9"));
+    const QImage chegou = reporttest::pdfPageImage(pdf, 300);
+    const QImage desenhado = rotulo.renderPage(0, 300);
+    QString texto;
+    for (const report::PreparedItem& item : rotulo.preparedReport()->pages.front().items) {
+        if (item.kind != report::ObjectKind::Text || item.text.trimmed().isEmpty())
+            continue;
+        texto += item.text + u' ';
+        SCOPED_TRACE(item.text.toStdString());
+        const QImage a = reporttest::cropMm(chegou, 300, item.rectMm);
+        const QImage b = reporttest::cropMm(desenhado, 300, item.rectMm);
+        EXPECT_GT(reporttest::inkAgreement(a, b), 0.95);
+        EXPECT_GT(reporttest::inkAgreement(b, a), 0.95);
+    }
+    texto = texto.simplified();
+    for (const char* esperado : {"INFORMAÇÃO NUTRICIONAL", "Fab.: 01/12/2026 Val.: 31/12/2026", "Lote: LOTE-A1",
+                                 "Valor energético (kcal) 380 19", "Sódio (mg) 650"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << " in " << texto.toStdString();
+    EXPECT_EQ(reporttest::decode(chegou), QStringList{QStringLiteral("EAN-13:") + lojateste::BarrasCafe});
+    if (!HasFailure())
+        QFile::remove(pdf);
+}
+
 } // namespace
 
 TEST(ImpressaoCups, FirstModelArrivesAtItsSizeWithTextsAndBarcode)

@@ -130,6 +130,30 @@ select e.razaosocial, e.nomefantasia, e.cnpjcpf, e.instagram, e.codcidade, cd.no
   from emitente e
   left join cidade cd on cd.codcidade = e.codcidade
  limit 1)";
+// The nutrition data of the product: additional information, its single-product ingredients, its lots, the
+// ingredients of a composed product and its scale nutrition table.
+const char* kNutritionSql = R"(
+select p.codproduto, p.descricaoexpandida, p.peso, ia.*
+  from produto p
+  join informacoesadicionaisproduto ia on ia.codproduto = p.codproduto
+ where p.codproduto = :codproduto)";
+const char* kSingleIngredientsSql = R"(
+select p.codproduto, p.descricao, p.unidademedida, p.custodecompra, p.preco, p.peso, p.validade,
+       current_date as data_fabricacao, current_date + p.validade as data_validade,
+       to_char(current_date + current_time, 'YYYYMMDDHH24MI') as lote_calculado, p.ingredientes, p.obsindividual
+  from produto p
+ where p.codproduto = :codproduto)";
+const char* kLotsSql = R"(
+select codloteproduto, codproduto, numerolote, quantidadelote, datacompra, datavalidade
+  from loteproduto where codproduto = :codproduto order by codloteproduto)";
+const char* kComposedSql = R"(
+select p.codproduto as codprodutoorigem, p.descricao as produtoorigem, pof.quantidade
+  from produtoorigemfinal pof join produto p on p.codproduto = pof.codprodutoorigem
+ where pof.codprodutofinal = :codproduto order by p.descricao)";
+const char* kScaleSql = R"(
+select n.*, 0 as qtddiariogtrans
+  from informacoesnutricionais n join produto p on p.codinformacoesnutricionais = n.codinformacoesnutricionais
+ where p.codproduto = :codproduto)";
 
 // Rows of each dataset the tool fills, field name -> value.
 using Row = std::map<QString, QVariant>;
@@ -254,6 +278,15 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
                    {QStringLiteral("codfornecedor"), produto[QStringLiteral("codfornecedor")].toInt()}},
                   QStringLiteral("frxDBDQCodigoExternoProduto"), rows))
         return false;
+    const std::pair<const char*, const char*> nutricao[] = {
+        {kNutritionSql, "frxDBDatasetQInfoAdicionais"},
+        {kSingleIngredientsSql, "frxDBDatasetQListaIngredientesUnica"},
+        {kLotsSql, "frxDBDQListaLoteProduto"},
+        {kComposedSql, "frxDBDatasetQListaIngredientes"},
+        {kScaleSql, "frxDBDQInformacoesNutricionaisBalanca"}};
+    for (const auto& [sql, dataset] : nutricao)
+        if (!readRows(db, sql, {{QStringLiteral("codproduto"), codigo}}, QLatin1String(dataset), rows))
+            return false;
     // A shop whose database the program has not updated yet has no print log: the report is then empty.
     if (!readRows(db, kLogSql, {}, QStringLiteral("frxDBRelImpressao"), rows))
         rows[QStringLiteral("frxDBRelImpressao")].clear();

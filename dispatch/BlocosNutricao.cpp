@@ -1,0 +1,804 @@
+#include "dispatch/BlocosNutricao.h"
+
+#include "dialogs/TFDatasFabVal.h"
+#include "dialogs/TFInfoProdutos.h"
+#include "dialogs/TFInformacoesFabricante.h"
+#include "dialogs/TFQtdEtiqueta.h"
+#include "dialogs/Tfdatahora.h"
+#include "dispatch/BlocosAcougue.h"
+#include "dispatch/BlocosGondola.h"
+#include "dispatch/PassoImpressao.h"
+#include "dispatch/rules/Nutricao.h"
+#include "dispatch/rules/QuantidadeAcougue.h"
+#include "jobs/ConfiguracaoImpressao.h"
+#include "platform/db/Query.h"
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutDefinition.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "shell/TDMModelosEtiqueta.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <functional>
+#include <optional>
+
+namespace {
+
+// ---- The current product and the nutrition queries ----
+
+QString nutriProduto(TFImprimeEtiqueta& janela, const char* campo)
+{
+    return janela.ZQuery1->fieldByName(QLatin1String(campo)).asString();
+}
+
+qint64 nutriCodigo(TFImprimeEtiqueta& janela)
+{
+    return janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
+}
+
+void nutriReabrir(db::Query& q, const char* parametro, const QVariant& valor)
+{
+    q.close();
+    q.paramByName(QLatin1String(parametro)).setValue(valor);
+    q.open();
+}
+
+// N1: the additional information and the single-product ingredient query of the current product.
+void nutriConsultas(TFImprimeEtiqueta& janela, bool ingredientesPrimeiro = false)
+{
+    const qint64 codigo = nutriCodigo(janela);
+    if (ingredientesPrimeiro)
+        nutriReabrir(*janela.QListaIngredientesUnica, "PCodproduto", codigo);
+    nutriReabrir(*janela.QInfoAdicionais, "codproduto", codigo);
+    if (!ingredientesPrimeiro)
+        nutriReabrir(*janela.QListaIngredientesUnica, "PCodproduto", codigo);
+}
+
+// N13: the lots of the product, on the lot chosen in the dates dialog, and the issuer.
+void nutriLoteEmitente(TFImprimeEtiqueta& janela)
+{
+    nutriReabrir(*janela.QListaLoteProduto, "codproduto", nutriCodigo(janela));
+    if (FDatasFabVal)
+        FDatasFabVal->PosicionarLote(*janela.QListaLoteProduto);
+    janela.QDadosEmitente->close();
+    janela.QDadosEmitente->open();
+}
+
+QString nutriInfo(TFImprimeEtiqueta& janela, const char* campo)
+{
+    const db::Query& q = *janela.QInfoAdicionais;
+    return q.isActive() && !q.isEmpty() ? q.fieldByName(QLatin1String(campo)).asString() : QString();
+}
+
+const char* const NutriQuantidades[] = {"valorenergetico", "carboidratos",   "proteinas",      "gordurastotais",
+                                        "gordurassaturadas", "gordurastrans", "colesterol",     "fibraalimentar",
+                                        "calcio",          "ferro",          "sodio",          "acucarestotais",
+                                        "acucaresadicionados"};
+
+// A label of the nutrition table needs the product's row of additional information with its amounts; without
+// it the table would print empty. False (after naming the product) when there is none.
+bool nutriTemTabela(TFImprimeEtiqueta& janela)
+{
+    nutriConsultas(janela);
+    bool algum = false;
+    for (const char* campo : NutriQuantidades)
+        algum = algum || !nutriInfo(janela, campo).trimmed().isEmpty();
+    if (!algum) {
+        vcl::showMessage(QStringLiteral("O produto %1 - %2 não tem informação nutricional cadastrada. "
+                                        "Nada foi impresso.")
+                             .arg(nutriProduto(janela, "codproduto"), nutriProduto(janela, "descricao")));
+        return false;
+    }
+    return true;
+}
+
+// The model data module holds the scale nutrition query; it is created at start-up, and here when missing.
+TDMModelosEtiqueta& nutriModelos(TFImprimeEtiqueta& janela)
+{
+    if (!DMModelosEtiqueta)
+        vcl::bindFormVariable(DMModelosEtiqueta, new TDMModelosEtiqueta(&janela.ZConnection1, &janela));
+    return *DMModelosEtiqueta;
+}
+
+// The scale nutrition table of the product (N11); false (after naming the product) when it has none.
+bool nutriTabelaBalanca(TFImprimeEtiqueta& janela)
+{
+    db::Query& q = *nutriModelos(janela).QInformacoesNutricionaisBalanca;
+    nutriReabrir(q, "codinformacoesnutricionais",
+                 janela.ZQuery1->fieldByName(QStringLiteral("codinformacoesnutricionais")).asInteger());
+    if (q.isEmpty()) {
+        vcl::showMessage(QStringLiteral("O produto %1 - %2 não tem tabela nutricional de balança cadastrada. "
+                                        "Nada foi impresso.")
+                             .arg(nutriProduto(janela, "codproduto"), nutriProduto(janela, "descricao")));
+        return false;
+    }
+    return true;
+}
+
+QString nutriPorcaoBalanca()
+{
+    const db::Query& q = *DMModelosEtiqueta->QInformacoesNutricionaisBalanca;
+    return nutricao::TextoPorcaoBalanca(q.fieldByName(QStringLiteral("porcao")).asString(),
+                                        q.fieldByName(QStringLiteral("unidadeporcao")).asString());
+}
+
+// ---- Dialogs and copies ----
+
+bool nutriDireta()
+{
+    return ContextoImpressao.TipoImpressaoAtual == ImpressaoDireta;
+}
+
+// The dates dialog, once per job. A request of the mobile queue for a model that prints it without the
+// dialog keeps the dates of the last one. False when the dialog was not confirmed.
+bool nutriDatas(TFImprimeEtiqueta& janela, bool tambemNoMobile)
+{
+    if (nutriDireta() && janela.mobile && !tambemNoMobile)
+        return true;
+    return PerguntarDatasFabVal(janela);
+}
+
+// The copies of a model that asks them before its dates dialog (direct mode only). False when none print.
+bool nutriCopiasAntes(TFImprimeEtiqueta& janela)
+{
+    if (!nutriDireta())
+        return true;
+    TContextoImpressao& c = ContextoImpressao;
+    if (janela.mobile)
+        c.QuantidadeImpressao = CopiasPedidoMobile(janela);
+    else if (!ConfiguracaoLigada(QStringLiteral("impressaounica")))
+        CaixaQuantidadeEtiquetas(&janela).exec();
+    c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
+    return c.QuantidadeImpressao > 0;
+}
+
+void nutriPasso(TFImprimeEtiqueta& janela, report::Layout& R, std::function<void()> antes, bool perguntarCopias = true)
+{
+    OpcoesPassoImpressao opcoes;
+    opcoes.perguntarCopias = perguntarCopias;
+    opcoes.antesDeCadaCopia = [antes = std::move(antes)](int) { antes(); };
+    PassoImpressaoPadrao(janela, R, opcoes);
+}
+
+// N12.
+void nutriDatasNoLayout(TFImprimeEtiqueta& janela, report::Layout& R, bool fabricacao, bool validade, bool peso)
+{
+    if (fabricacao)
+        R.setVariable(QStringLiteral("fabricacao"), janela.fabricacao);
+    if (validade)
+        R.setVariable(QStringLiteral("validade"), janela.validade);
+    if (peso)
+        R.setVariable(QStringLiteral("peso"), janela.pesoinfonutricional);
+}
+
+QString nutriPorcao30(TFImprimeEtiqueta& janela)
+{
+    return nutricao::TextoPorcaoUnidades(QStringLiteral("PORÇÃO 30G"), nutriInfo(janela, "quantidadeporporcao"));
+}
+
+QString nutriPorcao100(TFImprimeEtiqueta& janela)
+{
+    return nutricao::TextoPorcaoUnidades(QStringLiteral("PORÇÃO 100G"), nutriInfo(janela, "quantidadeporporcao"));
+}
+
+QString nutriPesoLiquido(TFImprimeEtiqueta& janela)
+{
+    return QStringLiteral("PESO LIQ.: ") + nutriInfo(janela, "peso") + QStringLiteral("Kg");
+}
+
+void nutriPicture(report::Layout& R, const char* objeto, const char* coluna)
+{
+    R.object(QLatin1String(objeto)).setPictureFile(ConfiguracaoTexto(QLatin1String(coluna)).trimmed());
+}
+
+// ---- Warnings, portion weight and manufacturer ----
+
+struct NutriFigurasAltoEm {
+    const char* altoEm;
+    const char* acucar;
+    const char* gordura;
+    const char* sodio;
+};
+
+const report::LayoutObject* nutriObjetoProjeto(const report::Layout& R, const QString& nome)
+{
+    for (const report::PageDefinition& p : R.definition().pages)
+        for (const report::Band& b : p.bands)
+            for (const report::LayoutObject& o : b.objects)
+                if (o.name().compare(nome, Qt::CaseInsensitive) == 0)
+                    return &o;
+    return nullptr;
+}
+
+// N6 from the product's food type and per-100-g amounts. Every job starts from the layout's design places,
+// so a product without warnings after one with them prints none and nothing stays moved. False (after naming
+// the product) when an amount is not a number.
+bool nutriAltoEm(TFImprimeEtiqueta& janela, report::Layout& R, const NutriFigurasAltoEm& f)
+{
+    std::optional<rtl::Currency> q[3];
+    const char* campos[3] = {"acucaresadicionados", "gordurassaturadas", "sodio"};
+    for (int i = 0; i < 3; ++i) {
+        const QString texto = nutriInfo(janela, campos[i]).trimmed();
+        q[i] = texto.isEmpty() ? std::optional<rtl::Currency>(0) : nutricao::LerQuantidade(texto);
+        if (!q[i]) {
+            vcl::showMessage(QStringLiteral("O produto %1 - %2 tem um valor nutricional inválido em %3: \"%4\". "
+                                            "Nada foi impresso.")
+                                 .arg(nutriProduto(janela, "codproduto"), nutriProduto(janela, "descricao"),
+                                      QLatin1String(campos[i]), texto));
+            return false;
+        }
+    }
+    const nutricao::AvisosAltoEm a =
+        nutricao::AvaliarAltoEm(nutriProduto(janela, "tipoalimento"), *q[0], *q[1], *q[2]);
+    auto projeto = [&R](const char* nome) { return nutriObjetoProjeto(R, QLatin1String(nome))->left(); };
+    const report::Distance vagas[3] = {{}, projeto(f.acucar), projeto(f.gordura)};
+    R.object(QLatin1String(f.altoEm)).setVisible(a.altoEm);
+    const std::pair<const char*, nutricao::AvisoNutriente> figuras[] = {
+        {f.acucar, a.acucar}, {f.gordura, a.gordura}, {f.sodio, a.sodio}};
+    for (const auto& [nome, aviso] : figuras) {
+        report::LayoutObject& o = R.object(QLatin1String(nome));
+        o.setVisible(aviso.visivel);
+        o.setLeft(aviso.vaga == nutricao::Vaga::Projeto ? projeto(nome) : vagas[int(aviso.vaga)]);
+    }
+    return true;
+}
+
+// The portion weight in the layout: `gramatura` and the portion column, the per-100-g amounts scaled to it.
+void nutriGramatura(TFImprimeEtiqueta& janela, report::Layout& R, rtl::Currency gramas)
+{
+    janela.pesoembaladoproduto = nutricao::TextoGramatura(gramas);
+    janela.pesoCorrigido = gramas.toDouble();
+    R.setVariable(QStringLiteral("gramatura"), janela.pesoembaladoproduto);
+    for (const char* campo : NutriQuantidades)
+        R.setVariable(QStringLiteral("porcao_") + QLatin1String(campo),
+                      nutricao::QuantidadeNaPorcao(nutriInfo(janela, campo), gramas));
+}
+
+// N3: the product's stored portion weight; false (after naming the product) when it is not a number above 0.
+bool nutriGramaturaProduto(TFImprimeEtiqueta& janela, report::Layout& R)
+{
+    const QString texto = nutriProduto(janela, "valor_gramatura");
+    const std::optional<rtl::Currency> g = nutricao::LerGramatura(texto);
+    if (!g) {
+        vcl::showMessage(QStringLiteral("O produto %1 - %2 não tem a porção em gramas cadastrada (\"%3\"). "
+                                        "Nada foi impresso.")
+                             .arg(nutriProduto(janela, "codproduto"), nutriProduto(janela, "descricao"), texto));
+        return false;
+    }
+    nutriGramatura(janela, R, *g);
+    return true;
+}
+
+// The portion weight typed at the prompt, proposed as 100 g; false when the prompt was cancelled or the
+// weight is not a number above 0.
+bool nutriGramaturaDigitada(TFImprimeEtiqueta& janela, report::Layout& R, const QString& pergunta)
+{
+    QString texto = QStringLiteral("100");
+    if (!vcl::inputQuery(QStringLiteral("Peso do Produto"), pergunta, texto))
+        return false;
+    const std::optional<rtl::Currency> g = nutricao::LerGramatura(texto);
+    if (!g) {
+        vcl::showMessage(QStringLiteral("Gramatura inválida: \"%1\". Informe a porção em gramas, maior que zero. "
+                                        "Ex: 100")
+                             .arg(texto.trimmed()));
+        return false;
+    }
+    nutriGramatura(janela, R, *g);
+    return true;
+}
+
+// N2: the manufacturer dialog, prefilled with the product's amounts; what "Imprimir" confirms goes to the
+// main window's manufacturer fields. The dialog lives for this job only. Nothing when it was not confirmed.
+struct NutriNutrientes {
+    QString valorenergetico, carboidratos, acucarestotais, acucaresadicionador, proteinas, Gordurastotais,
+        Gordurassaturadas, GordurasTrans, FibrasAlimentares, Sodio;
+};
+
+std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela)
+{
+    std::optional<NutriNutrientes> n;
+    TFInformacoesFabricante& d = vcl::ensureForm(FInformacoesFabricante, &janela);
+    struct Liberar {
+        ~Liberar() { vcl::freeForm(FInformacoesFabricante); }
+    } liberar;
+    {
+        acougue::PrepararInformacoesFabricante(janela, d);
+        const std::pair<QLineEdit*, const char*> campos[] = {
+            {d.edtTemperatura, "temperatura"},
+            {d.edtValorEner, "valor_eneretico_gramas"},
+            {d.edtCarboidratos, "valor_carboidratos_gramas"},
+            {d.edtAcucaresTotais, "valor_acucarestotais_gramas"},
+            {d.edtGordTotais, "valor_gordura_gramas"},
+            {d.edtGordSatu, "valor_gordura_saturada_gramas"},
+            {d.edtGordTrans, "valor_gordura_trans_gramas"},
+            {d.edtProteinas, "valor_proteinas_gramas"},
+            {d.edtAcucaresAdd, "valor_acucares_adicionado_gramas"},
+            {d.edtFibrasAlimen, "valor_fibras_alimentares_gramas"},
+            {d.edtSodio, "valor_sodio_alimentares_gramas"}};
+        for (const auto& [edit, coluna] : campos)
+            edit->setText(nutriProduto(janela, coluna));
+        d.exec();
+        janela.cancelado = d.cancelado;
+        if (d.cancelado)
+            return std::nullopt;
+        janela.nome_fabricante = d.nome_fabricante;
+        janela.cnpj_fabricante = d.cnpj_fabricante;
+        janela.telefone_fabricante = d.telefone_fabricante;
+        janela.endereco_fabricante = d.endereco_fabricante;
+        janela.temperatura_fabricante = d.temperatura_fabricante;
+        n = NutriNutrientes{d.edtValorEner->text(),  d.edtCarboidratos->text(), d.edtAcucaresTotais->text(),
+                            d.edtAcucaresAdd->text(), d.edtProteinas->text(),    d.edtGordTotais->text(),
+                            d.edtGordSatu->text(),    d.edtGordTrans->text(),    d.edtFibrasAlimen->text(),
+                            d.edtSodio->text()};
+    }
+    return n;
+}
+
+// The product's own amounts, where no manufacturer dialog is shown.
+NutriNutrientes nutriNutrientesDoProduto(TFImprimeEtiqueta& janela)
+{
+    return {nutriProduto(janela, "valor_eneretico_gramas"),  nutriProduto(janela, "valor_carboidratos_gramas"),
+            nutriProduto(janela, "valor_acucarestotais_gramas"),
+            nutriProduto(janela, "valor_acucares_adicionado_gramas"), nutriProduto(janela, "valor_proteinas_gramas"),
+            nutriProduto(janela, "valor_gordura_gramas"),    nutriProduto(janela, "valor_gordura_saturada_gramas"),
+            nutriProduto(janela, "valor_gordura_trans_gramas"),
+            nutriProduto(janela, "valor_fibras_alimentares_gramas"),
+            nutriProduto(janela, "valor_sodio_alimentares_gramas")};
+}
+
+// N4.
+void nutriNutrientesNoLayout(report::Layout& R, const NutriNutrientes& n)
+{
+    const std::pair<const char*, const QString*> v[] = {
+        {"valorenergetico", &n.valorenergetico},     {"carboidratos", &n.carboidratos},
+        {"acucarestotais", &n.acucarestotais},       {"acucaresadicionador", &n.acucaresadicionador},
+        {"proteinas", &n.proteinas},                 {"Gordurastotais", &n.Gordurastotais},
+        {"Gordurassaturadas", &n.Gordurassaturadas}, {"GordurasTrans", &n.GordurasTrans},
+        {"FibrasAlimentares", &n.FibrasAlimentares}, {"Sodio", &n.Sodio}};
+    for (const auto& [nome, valor] : v)
+        R.setVariable(QLatin1String(nome), *valor);
+}
+
+// N5 (the address and the temperature where the layout prints them).
+void nutriIdentificacao(TFImprimeEtiqueta& janela, report::Layout& R, bool enderecoETemperatura)
+{
+    R.setVariable(QStringLiteral("nome"), janela.nome_fabricante);
+    R.setVariable(QStringLiteral("CNPJ"), janela.cnpj_fabricante);
+    R.setVariable(QStringLiteral("COD"), ConfiguracaoTexto(QStringLiteral("codigosim")));
+    R.setVariable(QStringLiteral("tel"), janela.telefone_fabricante);
+    if (enderecoETemperatura) {
+        R.setVariable(QStringLiteral("endereco_fabricante"), janela.endereco_fabricante);
+        R.setVariable(QStringLiteral("TEMP"), janela.temperatura_fabricante);
+    }
+}
+
+// N7.
+void nutriLogoEQr(report::Layout& R)
+{
+    nutriPicture(R, "logo", "imagemproduto");
+    nutriPicture(R, "qrCode", "qrcode");
+}
+
+// ---- Dated nutrition labels ----
+
+enum class NutriPorcao { Trinta, Datas };
+
+struct NutriDatado {
+    const char* layout;
+    bool datasNoMobile;   // the dates dialog is shown for a request of the mobile queue too
+    bool validadeEPeso;   // `validade` (and `peso` with the logo) besides `fabricacao`
+    bool lote;            // N13
+    bool logo;            // Picture1
+    NutriPorcao porcao;
+    bool ingredientesPrimeiro = false;
+    bool peso = false;
+    bool tabela = true;
+};
+
+Seguir nutriBlocoDatado(TFImprimeEtiqueta& janela, const NutriDatado& m)
+{
+    if (m.tabela && !nutriTemTabela(janela))
+        return Seguir::Sair;
+    if (!nutriDatas(janela, m.datasNoMobile))
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutJanela(QLatin1String(m.layout));
+    if (m.logo)
+        nutriPicture(R, "Picture1", "imagemproduto");
+    nutriPasso(janela, R, [&janela, &R, &m] {
+        nutriConsultas(janela, m.ingredientesPrimeiro);
+        if (m.lote)
+            nutriLoteEmitente(janela);
+        nutriDatasNoLayout(janela, R, true, m.validadeEPeso, m.peso);
+        R.setVariable(QStringLiteral("qtdeporcao"),
+                      m.porcao == NutriPorcao::Trinta
+                          ? nutriPorcao30(janela)
+                          : nutricao::TextoPorcaoDatas(janela.qtdeporporcaonutricional,
+                                                       nutriInfo(janela, "quantidadeporporcao")));
+    });
+    return Seguir::Continuar;
+}
+
+Seguir BlocoInfNutMOD2(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoDatado(janela, {"frxReportEtiquetaInfoNutricionais2", false, false, false, false,
+                                     NutriPorcao::Trinta, true});
+}
+
+Seguir BlocoInfNutMOD3(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoDatado(janela, {"frxReportEtiquetaInfoNutricionais3", true, false, false, false,
+                                     NutriPorcao::Trinta, true});
+}
+
+Seguir BlocoInfNutMOD4(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoDatado(janela, {"frxREtiquetaInfoNutri4", true, true, true, true, NutriPorcao::Datas});
+}
+
+Seguir BlocoInfNutMOD5(TFImprimeEtiqueta& janela)
+{
+    // Printed without the table: a product without nutrition data still has its dates and lot label.
+    return nutriBlocoDatado(janela, {"frxREtiquetaInfoNutri4SemTabela", true, true, true, true, NutriPorcao::Datas,
+                                     false, false, false});
+}
+
+Seguir BlocoInfNutMOD6(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoDatado(janela, {"frxReportEtiquetaInfoNutricionais6", false, true, false, true,
+                                     NutriPorcao::Trinta, false, true});
+}
+
+Seguir BlocoInfNutMOD7(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoDatado(janela, {"frxREtiquetaInfoNutri7", true, true, true, false, NutriPorcao::Datas});
+}
+
+Seguir BlocoInfNutMOD9(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoDatado(janela, {"frxREtiquetaInfoNutri9", true, true, true, false, NutriPorcao::Datas});
+}
+
+// ---- 105 x 45 mm labels: copies first, then the dates ----
+
+enum class Nutri10x4 { Ingredientes, ComIngredientes, Mod3 };
+
+Seguir nutriBloco10x4(TFImprimeEtiqueta& janela, Nutri10x4 qual, const char* layout)
+{
+    if (!nutriTemTabela(janela))
+        return Seguir::Sair;
+    if (!nutriCopiasAntes(janela))
+        return Seguir::Sair;
+    if (!PerguntarDatasFabVal(janela))
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutJanela(QLatin1String(layout));
+    nutriPicture(R, "Picture1", "imagemproduto");
+    nutriPasso(
+        janela, R,
+        [&janela, &R, qual] {
+            if (qual == Nutri10x4::Ingredientes) {
+                db::Query& q = *janela.QListaIngredientes;
+                nutriReabrir(q, "PCodproduto", nutriCodigo(janela));
+                QStringList nomes;
+                for (q.first(); !q.eof(); q.next())
+                    nomes << q.fieldByName(QStringLiteral("produtoorigem")).asString();
+                q.first();
+                janela.listaingredientes = nutricao::ListaIngredientes(nomes);
+                R.setVariable(QStringLiteral("nomesingredientes"), janela.listaingredientes);
+                nutriReabrir(*janela.QInfoAdicionais, "codproduto", nutriCodigo(janela));
+            } else {
+                nutriConsultas(janela, true);
+            }
+            R.setVariable(QStringLiteral("pesoproduto"), nutriPesoLiquido(janela));
+            nutriDatasNoLayout(janela, R, true, true, false);
+            R.setVariable(QStringLiteral("qtdeporcao"), nutriPorcao100(janela));
+        },
+        false);
+    janela.listaingredientes.clear();
+    return Seguir::Continuar;
+}
+
+Seguir Bloco10x4Ingredientes(TFImprimeEtiqueta& janela)
+{
+    return nutriBloco10x4(janela, Nutri10x4::Ingredientes, "frxReportEtiquetaInfoNutricionais");
+}
+
+Seguir Bloco10x4MOD2(TFImprimeEtiqueta& janela)
+{
+    return nutriBloco10x4(janela, Nutri10x4::ComIngredientes, "frxREtiquetaInfoNutricionaisComIngredientes");
+}
+
+Seguir Bloco10x4MOD3(TFImprimeEtiqueta& janela)
+{
+    return nutriBloco10x4(janela, Nutri10x4::Mod3, "frxReportEtiquetaInfoNutricionais7");
+}
+
+// ---- Scale nutrition table ----
+
+Seguir nutriBlocoBalanca(TFImprimeEtiqueta& janela, const char* layout)
+{
+    if (!nutriTabelaBalanca(janela))
+        return Seguir::Sair;
+    if (!nutriDatas(janela, false))
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutModelos(QLatin1String(layout));
+    nutriPicture(R, "Picture1", "imagemproduto");
+    nutriPasso(janela, R, [&janela, &R] {
+        nutriReabrir(*janela.QListaIngredientesUnica, "PCodproduto", nutriCodigo(janela));
+        nutriTabelaBalanca(janela);
+        R.setVariable(QStringLiteral("qtdeporcao"), nutriPorcaoBalanca());
+        nutriDatasNoLayout(janela, R, true, true, true);
+    });
+    return Seguir::Continuar;
+}
+
+Seguir BlocoInfNutMOD8(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoBalanca(janela, "frxReportEtInfoNutricionaisMOD08");
+}
+
+Seguir BlocoInfNut10x5MOD1(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoBalanca(janela, "frxReportEtInfoNutricionais10x5MOD1");
+}
+
+// ---- Small dated labels ----
+
+Seguir nutriBlocoDatas(TFImprimeEtiqueta& janela, const char* layout, bool fabricacao)
+{
+    if (!PerguntarDatasFabVal(janela))
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutModelos(QLatin1String(layout));
+    nutriPasso(janela, R, [&janela, &R, fabricacao] { nutriDatasNoLayout(janela, R, fabricacao, true, false); });
+    return Seguir::Continuar;
+}
+
+Seguir Bloco4x4MOD13(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoDatas(janela, "frxREtiqueta40x40MOD13", true);
+}
+
+Seguir Bloco8x4(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoDatas(janela, "frxREtiqueta8x4", true);
+}
+
+Seguir Bloco8x4MOD2(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoDatas(janela, "frxREtiqueta8x4MOD2", false);
+}
+
+// ---- Manufacturer labels ----
+
+const NutriFigurasAltoEm NutriFiguras6x9{"pAltoEm", "pAcucarAdicionado", "pGorduraSaturada", "pSodio"};
+const NutriFigurasAltoEm NutriFiguras11x7{"pAltoEm11", "pAcucarAdicionado11", "pGorduraSaturada11", "psodio11"};
+
+// "Nova Nutri" and "Nutri": the manufacturer confirmed in its dialog, the product's portion weight, the
+// warnings, the logo and the QR code.
+Seguir nutriBlocoFabricante(TFImprimeEtiqueta& janela, const char* layout, const NutriFigurasAltoEm& figuras,
+                            bool enderecoETemperatura)
+{
+    if (!nutriTemTabela(janela))
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutModelos(QLatin1String(layout));
+    if (!nutriGramaturaProduto(janela, R) || !nutriAltoEm(janela, R, figuras))
+        return Seguir::Sair;
+    const std::optional<NutriNutrientes> n = nutriFabricante(janela);
+    if (!n)
+        return Seguir::Sair;
+    nutriLogoEQr(R);
+    OpcoesPassoImpressao opcoes;
+    // The product list keeps the user's filter and search: the label reads the current row.
+    opcoes.limparCamposNaImpressao = false;
+    opcoes.limparCamposAposVisualizacao = false;
+    opcoes.antesDeCadaCopia = [&janela, &R, &n, enderecoETemperatura](int) {
+        nutriIdentificacao(janela, R, enderecoETemperatura);
+        nutriNutrientesNoLayout(R, *n);
+    };
+    PassoImpressaoPadrao(janela, R, opcoes);
+    return Seguir::Continuar;
+}
+
+Seguir BlocoNovaNutri6x9(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoFabricante(janela, "frx6cm9cmInfoNutriNova", NutriFiguras6x9, false);
+}
+
+Seguir BlocoNutri11x7(TFImprimeEtiqueta& janela)
+{
+    return nutriBlocoFabricante(janela, "frx11x7AcougueNutri", NutriFiguras11x7, true);
+}
+
+// "11cm Largura x 7cm Altura = Acougue Nutricional": the same layout as "Nutri", filled from the shop's own
+// data and the product's amounts, with the portion weight typed.
+Seguir BlocoAcougueNutricional(TFImprimeEtiqueta& janela)
+{
+    if (!nutriTemTabela(janela))
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx11x7AcougueNutri"));
+    if (!nutriAltoEm(janela, R, NutriFiguras11x7))
+        return Seguir::Sair;
+    if (!nutriGramaturaDigitada(janela, R, QStringLiteral("Informe a gramatura do produto em gramas: ")))
+        return Seguir::Sair;
+    db::Query& e = *janela.QDadosEmitente;
+    e.close();
+    e.open();
+    auto emitente = [&e](const char* campo) {
+        return e.isEmpty() ? QString() : e.fieldByName(QLatin1String(campo)).asString().trimmed();
+    };
+    const NutriNutrientes n = nutriNutrientesDoProduto(janela);
+    const QString endereco = QStringList{emitente("logradouro"), emitente("numero"), emitente("bairro"),
+                                         emitente("nomecidade"), emitente("uf")}
+                                 .join(u' ')
+                                 .simplified();
+    const QString temperatura = nutriProduto(janela, "temperatura");
+    nutriLogoEQr(R);
+    nutriPasso(janela, R, [&] {
+        R.setVariable(QStringLiteral("nome"), emitente("razaosocial"));
+        R.setVariable(QStringLiteral("CNPJ"), emitente("cnpjcpf"));
+        R.setVariable(QStringLiteral("COD"), ConfiguracaoTexto(QStringLiteral("codigosim")));
+        R.setVariable(QStringLiteral("tel"), emitente("telefone"));
+        R.setVariable(QStringLiteral("endereco_fabricante"), endereco);
+        R.setVariable(QStringLiteral("TEMP"), temperatura);
+        nutriNutrientesNoLayout(R, n);
+    });
+    return Seguir::Continuar;
+}
+
+// "Açougue 6": the manufacturer and the typed amounts, the portion weight typed, logo and QR code.
+Seguir BlocoAcougue6Nutri(TFImprimeEtiqueta& janela)
+{
+    if (!nutriTemTabela(janela))
+        return Seguir::Sair;
+    const std::optional<NutriNutrientes> n = nutriFabricante(janela);
+    if (!n)
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx6cm9cmInfoNutri"));
+    if (!nutriGramaturaDigitada(janela, R, QStringLiteral("Informe a gramatura do produto em gramas: EX:")))
+        return Seguir::Sair;
+    nutriLogoEQr(R);
+    nutriPasso(janela, R, [&janela, &R, &n] {
+        nutriIdentificacao(janela, R, true);
+        nutriNutrientesNoLayout(R, *n);
+    });
+    return Seguir::Continuar;
+}
+
+// "3cm Largura x 2cm Altura = 3 Etiquetas MOD SIM": the packing date, the manufacturer, three alike labels.
+Seguir BlocoTira3x2SIM(TFImprimeEtiqueta& janela)
+{
+    Tfdatahora& datas = CaixaDataHora(&janela);
+    datas.exec();
+    janela.cancelado = datas.cancelado;
+    if (datas.cancelado)
+        return Seguir::Sair;
+    janela.fabricacao = datas.fabricacao;
+    if (!nutriFabricante(janela))
+        return Seguir::Sair;
+    const QDate fabricacao = QDate::fromString(janela.fabricacao, QStringLiteral("dd/MM/yyyy"));
+    const QString valido =
+        fabricacao.addDays(janela.ZQuery1->fieldByName(QStringLiteral("validade")).asInteger())
+            .toString(QStringLiteral("dd/MM/yyyy"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx3X2EtiquetaSim"));
+    for (const char* logo : {"Picture1", "Picture5", "Picture6"})
+        nutriPicture(R, logo, "imagemproduto");
+    nutriPasso(janela, R, [&janela, &R, valido] {
+        R.setVariable(QStringLiteral("cod"), ConfiguracaoTexto(QStringLiteral("codigosim")));
+        for (int k = 1; k <= 3; ++k) {
+            const QString n = QString::number(k);
+            R.setVariable(QStringLiteral("nomefantasiaemitente") + n, janela.nome_fabricante);
+            R.setVariable(QStringLiteral("cnpjcpfemitente") + n, janela.cnpj_fabricante);
+            R.setVariable(QStringLiteral("telefoneemitente") + n, janela.telefone_fabricante);
+            R.setVariable(QStringLiteral("datavalidade") + n, janela.fabricacao);
+            R.setVariable(QStringLiteral("temp") + n, janela.temperatura_fabricante);
+            R.setVariable(QStringLiteral("valid") + n, valido);
+        }
+    });
+    return Seguir::Continuar;
+}
+
+// "6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 5": the butcher label with the producer confirmed in the
+// manufacturer dialog and the inspection code, always previewed.
+Seguir BlocoAcougue5SIM(TFImprimeEtiqueta& janela)
+{
+    const std::optional<DadosInfoProduto> dados = acougue::PassoDadosProduto(janela);
+    if (!dados) {
+        janela.LimpaCampos();
+        return Seguir::Sair;
+    }
+    if (!nutriFabricante(janela)) {
+        janela.LimpaCampos();
+        return Seguir::Sair;
+    }
+    acougue::PassoConsultaAcougue(janela, dados->DATAFABRICACAO);
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiqueta6x9SIMAcougue"));
+    R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
+    acougue::PassoLogo(R);
+    janela.codigoSim = ConfiguracaoTexto(QStringLiteral("codigosim"));
+    R.setVariable(QStringLiteral("cod"), janela.codigoSim);
+    R.setVariable(QStringLiteral("nome"), janela.nome_fabricante);
+    R.setVariable(QStringLiteral("CNPJ"), janela.cnpj_fabricante);
+    R.setVariable(QStringLiteral("tel"), janela.telefone_fabricante);
+    acougue::VisualizacaoFixa(R);
+    return Seguir::Continuar;
+}
+
+// "6cm Largura x 9cm Altura = 1 Etiqueta - Inf. Nutri": the weighed nutrition label from the product data.
+Seguir BlocoInfNutriPesado(TFImprimeEtiqueta& janela)
+{
+    if (!nutriTemTabela(janela))
+        return Seguir::Sair;
+    const std::optional<DadosInfoProduto> dados = acougue::PassoDadosProduto(janela);
+    if (!dados)
+        return Seguir::Sair;
+    const UnidadeQuantidade unidade = UnidadeDoTexto(dados->unidade).value_or(UnidadeQuantidade::Gramas);
+    QString peso;
+    if (unidade == UnidadeQuantidade::Unidades)
+        peso = TextoQuantidade(FormatoQuantidade::PesoLiquido, dados->QUANTIDADES, unidade);
+    else
+        peso = nutricao::TextoPesoPesado(unidade == UnidadeQuantidade::Quilos ? dados->QUANTIDADES * 1000
+                                                                                : dados->QUANTIDADES);
+    nutriReabrir(*janela.QInfoAdicionais, "codproduto", nutriCodigo(janela));
+    if (!janela.QDadosEmitente->isActive())
+        janela.QDadosEmitente->open();
+    report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx6x9AcougueNutri"));
+    nutriPicture(R, "Picture1", "imagemproduto");
+    OpcoesPassoImpressao opcoes;
+    opcoes.antesDeCadaCopia = [&R, &dados, peso](int) {
+        R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
+        R.setVariable(QStringLiteral("PESO"), peso);
+        R.setVariable(QStringLiteral("DATAEMB"), dados->DATAFABRICACAO);
+        R.setVariable(QStringLiteral("LOTE"), dados->origem);
+    };
+    opcoes.limparCamposAposVisualizacao = false;
+    PassoImpressaoPadrao(janela, R, opcoes);
+    return Seguir::Continuar;
+}
+
+// "11cm Largura x 7cm Altura = Acougue Produto": packing date, expiry from the shelf life, lot and seal.
+Seguir BlocoAcougueProduto11x7(TFImprimeEtiqueta& janela)
+{
+    Tfdatahora& datas = CaixaDataHora(&janela);
+    datas.exec();
+    janela.cancelado = datas.cancelado;
+    if (datas.cancelado)
+        return Seguir::Sair;
+    janela.fabricacao = datas.fabricacao;
+    const QDate fabricacao = QDate::fromString(janela.fabricacao, QStringLiteral("dd/MM/yyyy"));
+    const QString validade = fabricacao.addDays(janela.ZQuery1->fieldByName(QStringLiteral("validade")).asInteger())
+                                 .toString(QStringLiteral("dd/MM/yyyy"));
+    report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx11x7AcougueProd"));
+    nutriPicture(R, "imgSelo", "imagemselosim");
+    nutriReabrir(*janela.QInfoAdicionais, "codproduto", nutriCodigo(janela));
+    nutriLoteEmitente(janela);
+    nutriPasso(janela, R, [&janela, &R, validade] {
+        R.setVariable(QStringLiteral("datafab"), janela.fabricacao);
+        R.setVariable(QStringLiteral("validade"), validade);
+    });
+    return Seguir::Continuar;
+}
+
+} // namespace
+
+QString ModeloDoCatalogo(const QString& configurado)
+{
+    static const QString comPonto = QStringLiteral("6cm Largura x 9cm Altura = 1 Etiqueta - Inf. Nutri.");
+    return configurado == comPonto ? configurado.chopped(1) : configurado;
+}
+
+QList<QPair<int, BlocoModelo>> BlocosNutricao()
+{
+    return {
+        {79, &Bloco10x4Ingredientes},    {96, &BlocoInfNutMOD2},       {127, &BlocoInfNutMOD3},
+        {130, &Bloco10x4MOD2},           {152, &BlocoInfNutMOD4},      {153, &BlocoInfNutMOD5},
+        {170, &BlocoTira3x2SIM},         {171, &BlocoAcougue5SIM},     {172, &BlocoAcougue6Nutri},
+        {173, &BlocoNovaNutri6x9},       {174, &BlocoNutri11x7},       {184, &BlocoInfNutMOD6},
+        {186, &BlocoInfNutMOD7},         {187, &BlocoInfNutMOD9},      {198, &BlocoInfNutriPesado},
+        {214, &BlocoInfNutMOD8},         {215, &BlocoInfNut10x5MOD1},  {216, &Bloco4x4MOD13},
+        {220, &Bloco10x4MOD3},           {223, &BlocoAcougueProduto11x7}, {224, &BlocoAcougueNutricional},
+        {242, &Bloco8x4},                {243, &Bloco8x4MOD2},
+    };
+}

@@ -1,0 +1,484 @@
+// The nutrition and dated food label blocks on a real main window over the butcher tests' shop, with
+// nutrition data added: which dialogs each model asks and which layout it prints in direct, preview and
+// mobile mode; that closing any dialog or prompt prints nothing; that a product without nutrition data is
+// named and prints nothing; the warnings of one product never printing on the next; what the dates dialog,
+// the lot chosen and the typed portion weight put on the label; the product list left as the user had it.
+#include "dialogs/TFDatasFabVal.h"
+#include "dialogs/TFInformacoesFabricante.h"
+#include "controls/TDBLookupComboBoxC.h"
+#include "dispatch/BlocosNutricao.h"
+#include "dispatch/Imprimir.h"
+#include "platform/db/Query.h"
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/vcl/DateEdit.h"
+#include "shell/ContextoImpressao.h"
+#include "tests/dispatch/acougue/LojaAcougue.h"
+
+#include <QDate>
+#include <QLineEdit>
+
+using namespace lojaacougue;
+using testsupport::ModalAnswerer;
+
+namespace {
+
+inline constexpr int CodBolo = 231;    // solid, high in saturated fat and sodium, two lots, three ingredients
+inline constexpr int CodSuco = 232;    // liquid, nothing high
+inline constexpr int CodSemDados = 203; // no nutrition data at all
+
+class BlocosNutricaoTest : public AcougueTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        AcougueTest::SetUpTestSuite();
+        if (!loja)
+            return;
+        const QString comandos = L(R"(
+INSERT INTO informacoesnutricionais (codinformacoesnutricionais, descricao, porcao, unidadeporcao,
+  qtdvenergeticokcal, qtdcarboidratos, qtdproteinas, qtdgtotais, qtdgsaturadas, qtdgtrans, qtdfalimentar, qtdsodio,
+  pvdiariovenergetico, pvdiariocarboidratos, pvdiarioproteinas, pvdiariogtotais, pvdiariogsaturadas,
+  pvdiariofalimentar, pvdiariosodio)
+ VALUES (1, 'BOLO', '60', 'g', 230, 30, 4, 11, 5, 0, 1, 320, 12, 10, 5, 20, 23, 4, 13);
+INSERT INTO produto (codproduto, descricao, preco, unidademedida, validade, tipoalimento, valor_gramatura,
+  temperatura, valor_eneretico_gramas, valor_sodio_alimentares_gramas, codinformacoesnutricionais) VALUES
+ (231, 'BOLO DE CENOURA', 25, 'UN', 5, 'Sólidos e semissólidos', '60', '-18', '230', '320', 1),
+ (232, 'SUCO DE UVA 1L', 12, 'UN', 180, 'Líquidos', '200', NULL, '90', '10', NULL),
+ (241, 'Farinha', 1, 'KG', 0, NULL, NULL, NULL, NULL, NULL, NULL),
+ (242, 'Açúcar', 1, 'KG', 0, NULL, NULL, NULL, NULL, NULL, NULL),
+ (243, 'Ovos', 1, 'UN', 0, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO codigobarra (codproduto, codigobarra) VALUES (231, '7891234567895'), (232, '7896543210982');
+INSERT INTO informacoesadicionaisproduto (codproduto, quantidadeporporcao, valorenergetico, carboidratos,
+  proteinas, gordurastotais, gordurassaturadas, gordurastrans, fibraalimentar, sodio, acucarestotais,
+  acucaresadicionados, valorenergeticoporc, sodioporc) VALUES
+ (231, '3', '380', '50', '6', '18', '7,5', '0', '1,5', '650', '28', '10', 19, 27),
+ (232, '', '45', '11', '0', '0', '0', '0', '0', '5', '11', '0', 2, 0);
+INSERT INTO loteproduto (codloteproduto, codproduto, numerolote, datavalidade) VALUES
+ (31, 231, 'LOTE-A1', '2027-01-10'), (32, 231, 'LOTE-B2', '2027-02-10');
+INSERT INTO produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) VALUES
+ (241, 231, 1), (242, 231, 1), (243, 231, 1);
+)");
+        for (const QString& comando : comandos.split(u';', Qt::SkipEmptyParts))
+            if (!comando.trimmed().isEmpty())
+                loja->conexao().execute(comando);
+        loja->janela().ZQuery1->close();
+        loja->janela().AbrirListaProdutos();
+    }
+
+    void SetUp() override
+    {
+        AcougueTest::SetUp();
+        if (!loja || IsSkipped())
+            return;
+        loja->configurar(QStringLiteral("codigosim"), L("SIM-77"));
+        loja->configurar(QStringLiteral("qrcode"), QString());
+        loja->configurar(QStringLiteral("imagemselosim"), QString());
+        if (FDatasFabVal)
+            FDatasFabVal->DBLookupComboBox1->setKeyValue(QVariant());
+    }
+
+    report::Layout& layoutDe(const char* dono, const char* nome)
+    {
+        return report::layout(L(dono), L(nome));
+    }
+};
+
+enum class D { Datas, Copias, Fabricante, Gramatura, DataHora, Dados };
+
+// Answers one dialog so the job goes on.
+void responder(ModalAnswerer& r, D d, int copias = 2)
+{
+    switch (d) {
+    case D::Datas:
+        r.expect()
+            .expectName(L("FDatasFabVal"))
+            .typeText(L("01122026"), L("DateEdit1"))
+            .run([](QWidget* w) {
+                auto* f = static_cast<TFDatasFabVal*>(w);
+                if (f->DateEdit2->isEnabled())
+                    f->DateEdit2->setText(L("31/12/2026"));
+            })
+            .clickButton(L("OK"));
+        break;
+    case D::Copias:
+        responderCopias(r, copias);
+        break;
+    case D::Fabricante:
+        r.expect().expectName(L("FInformacoesFabricante")).clickButton(L("Imprimir"));
+        break;
+    case D::Gramatura:
+        r.expect().expectName(L("InputBox")).typeText(L("50")).clickButton(L("OK"));
+        break;
+    case D::DataHora:
+        r.expect().expectName(L("fdatahora")).typeText(L("10012025"), L("edtDataFabricacao")).clickButton(L("Gravar"));
+        break;
+    case D::Dados:
+        responderDados(r, {L("BOLO DA CASA"), L("10/12/2026"), {}, L("2500"), L("FAZENDA"), {}, {}, L("G")});
+        break;
+    }
+}
+
+struct ModeloNutri {
+    const char* nome;
+    const char* dono;
+    const char* layout;
+    std::vector<D> direto; // dialogs in direct mode, in order (the copies dialog included)
+    std::vector<D> mobile;
+    std::vector<D> previa;
+    bool sempreVisualiza = false;
+};
+
+const char* const J = "TFImprimeEtiqueta";
+const char* const M = "TDMModelosEtiqueta";
+
+const ModeloNutri Modelos[] = {
+    {"10cm Largura x 4cm Altura = 1 Etiqueta", J, "frxReportEtiquetaInfoNutricionais", {D::Copias, D::Datas},
+     {D::Datas}, {D::Datas}},
+    {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 2", J, "frxReportEtiquetaInfoNutricionais2",
+     {D::Datas, D::Copias}, {}, {D::Datas}},
+    {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 3", J, "frxReportEtiquetaInfoNutricionais3",
+     {D::Datas, D::Copias}, {D::Datas}, {D::Datas}},
+    {"10cm Largura x 4cm Altura = 1 Etiqueta MOD 2", J, "frxREtiquetaInfoNutricionaisComIngredientes",
+     {D::Copias, D::Datas}, {D::Datas}, {D::Datas}},
+    {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 4", J, "frxREtiquetaInfoNutri4", {D::Datas, D::Copias},
+     {D::Datas}, {D::Datas}},
+    {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 5", J, "frxREtiquetaInfoNutri4SemTabela",
+     {D::Datas, D::Copias}, {D::Datas}, {D::Datas}},
+    {"3cm Largura x 2cm Altura = 3 Etiquetas MOD SIM", J, "frx3X2EtiquetaSim",
+     {D::DataHora, D::Fabricante, D::Copias}, {D::DataHora, D::Fabricante}, {D::DataHora, D::Fabricante}},
+    {"6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 5", J, "frxEtiqueta6x9SIMAcougue", {D::Dados, D::Fabricante},
+     {D::Dados, D::Fabricante}, {D::Dados, D::Fabricante}, true},
+    {"6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 6", M, "frx6cm9cmInfoNutri",
+     {D::Fabricante, D::Gramatura, D::Copias}, {D::Fabricante, D::Gramatura}, {D::Fabricante, D::Gramatura}},
+    {"6cm Largura x 9cm Altura = 1 Etiqueta - Nova Nutri", M, "frx6cm9cmInfoNutriNova", {D::Fabricante, D::Copias},
+     {D::Fabricante}, {D::Fabricante}},
+    {"11cm Largura x 7cm Altura = 1 Etiqueta - Nutri", M, "frx11x7AcougueNutri", {D::Fabricante, D::Copias},
+     {D::Fabricante}, {D::Fabricante}},
+    {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 6", J, "frxReportEtiquetaInfoNutricionais6",
+     {D::Datas, D::Copias}, {}, {D::Datas}},
+    {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 7", J, "frxREtiquetaInfoNutri7", {D::Datas, D::Copias},
+     {D::Datas}, {D::Datas}},
+    {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 9", J, "frxREtiquetaInfoNutri9", {D::Datas, D::Copias},
+     {D::Datas}, {D::Datas}},
+    {"6cm Largura x 9cm Altura = 1 Etiqueta - Inf. Nutri", M, "frx6x9AcougueNutri", {D::Dados, D::Copias},
+     {D::Dados}, {D::Dados}},
+    {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 8", M, "frxReportEtInfoNutricionaisMOD08",
+     {D::Datas, D::Copias}, {}, {D::Datas}},
+    {"10cm Largura x 5cm Altura = 1 Etq. Inf.Nut. MOD 1", M, "frxReportEtInfoNutricionais10x5MOD1",
+     {D::Datas, D::Copias}, {}, {D::Datas}},
+    {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 13", M, "frxREtiqueta40x40MOD13", {D::Datas, D::Copias},
+     {D::Datas}, {D::Datas}},
+    {"10cm Largura x 4cm Altura = 1 Etiqueta MOD 3", J, "frxReportEtiquetaInfoNutricionais7", {D::Copias, D::Datas},
+     {D::Datas}, {D::Datas}},
+    {"11cm Largura x 7cm Altura = Acougue Produto", M, "frx11x7AcougueProd", {D::DataHora, D::Copias},
+     {D::DataHora}, {D::DataHora}},
+    {"11cm Largura x 7cm Altura = Acougue Nutricional", M, "frx11x7AcougueNutri", {D::Gramatura, D::Copias},
+     {D::Gramatura}, {D::Gramatura}},
+    {"8,5cm Largura x 4cm Altura = 2 Etiqueta", M, "frxREtiqueta8x4", {D::Datas, D::Copias}, {D::Datas},
+     {D::Datas}},
+    {"8,5cm Largura x 4cm Altura = 2 Etiqueta MOD 2", M, "frxREtiqueta8x4MOD2", {D::Datas, D::Copias}, {D::Datas},
+     {D::Datas}},
+};
+
+TEST_F(BlocosNutricaoTest, EachModelAsksItsDialogsAndPrintsItsLayoutInEveryMode)
+{
+    comLogo(true);
+    // The queries behind the layouts' datasets, closed before each job: the block reopens what its layout reads.
+    const std::pair<const char*, db::Query*> consultas[] = {
+        {"frxDBDatasetQInfoAdicionais", janela().QInfoAdicionais},
+        {"frxDBDatasetQListaIngredientesUnica", janela().QListaIngredientesUnica},
+        {"frxDBDQListaLoteProduto", janela().QListaLoteProduto},
+        {"frxDBEtiquetaAcougue", janela().qEtiquetaAcougue}};
+    for (const ModeloNutri& m : Modelos) {
+        for (Modo md : {Modo::Direto, Modo::Visualizar, Modo::Mobile}) {
+            SCOPED_TRACE(testing::Message() << m.nome << " modo " << int(md));
+            modo(md, 3);
+            produto(CodBolo, m.nome);
+            for (const auto& [nome, q] : consultas)
+                q->close();
+            report::Layout& R = layoutDe(m.dono, m.layout);
+            // What an earlier job left: the block must set every variable again.
+            for (const auto& [nome, inicial] : R.definition().variables)
+                R.setVariable(nome, L("<antigo>"));
+            {
+                ModalAnswerer r;
+                const std::vector<D>& dialogos = md == Modo::Direto ? m.direto : md == Modo::Mobile ? m.mobile : m.previa;
+                for (D d : dialogos)
+                    responder(r, d);
+                ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+            }
+            const bool previa = md == Modo::Visualizar || m.sempreVisualiza;
+            const int copias = previa ? 1 : md == Modo::Mobile ? 3 : 2;
+            EXPECT_EQ(impressos(), QStringList(copias, L(m.layout)));
+            EXPECT_EQ(previas(), previa ? 1 : 0);
+            for (const report::RecordedJob& j : loja->gravador().jobsPerCopy())
+                EXPECT_EQ(j.printerName, L("Argox"));
+            EXPECT_FALSE(janela().cancelado);
+            for (const auto& [nome, inicial] : R.definition().variables)
+                EXPECT_NE(R.variable(nome).toString(), L("<antigo>")) << qPrintable(nome);
+            for (const auto& [nome, q] : consultas) {
+                if (R.definition().datasets.contains(L(nome)))
+                    EXPECT_TRUE(q->isActive()) << nome;
+            }
+            // The shop's logo wherever the layout has a logo spot.
+            for (const char* logo : {"Picture1", "logo", "Picture5", "Picture6"}) {
+                if (const report::RecordedObject* o = objeto(logo))
+                    EXPECT_EQ(o->pictureFile, caminhoLogo()) << logo;
+            }
+        }
+    }
+}
+
+TEST_F(BlocosNutricaoTest, ClosingAnyDialogOrPromptPrintsNothing)
+{
+    for (const ModeloNutri& m : Modelos) {
+        // Each dialog of the direct path in turn is refused, the ones before it answered.
+        for (size_t recusado = 0; recusado < m.direto.size(); ++recusado) {
+            for (bool fechar : {false, true}) {
+                SCOPED_TRACE(testing::Message() << m.nome << " diálogo " << recusado << (fechar ? " fechado" : ""));
+                modo(Modo::Direto);
+                produto(CodBolo, m.nome);
+                ModalAnswerer r;
+                for (size_t i = 0; i < recusado; ++i)
+                    responder(r, m.direto[i]);
+                const D d = m.direto[recusado];
+                testsupport::ModalAnswer& a = r.expect();
+                if (fechar)
+                    a.close();
+                else
+                    a.clickButton(L("Cancelar"));
+                if ((d == D::Datas || d == D::Copias) && !fechar)
+                    r.expect().clickButton(L("OK")); // "Cancelado com Sucesso"
+                ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+                EXPECT_TRUE(impressos().isEmpty());
+            }
+        }
+    }
+}
+
+TEST_F(BlocosNutricaoTest, AProductWithoutNutritionDataIsNamedAndNothingPrints)
+{
+    for (const ModeloNutri& m : Modelos) {
+        // The labels without a nutrition table print any product.
+        const QStringList semTabela{L("frxREtiquetaInfoNutri4SemTabela"), L("frxREtiqueta8x4"),
+                                    L("frxREtiqueta8x4MOD2"),           L("frxREtiqueta40x40MOD13"),
+                                    L("frx3X2EtiquetaSim"),             L("frxEtiqueta6x9SIMAcougue"),
+                                    L("frx11x7AcougueProd")};
+        if (semTabela.contains(L(m.layout)))
+            continue;
+        SCOPED_TRACE(m.nome);
+        modo(Modo::Direto);
+        produto(CodSemDados, m.nome);
+        ModalAnswerer r;
+        r.expect().clickButton(L("OK"));
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 12));
+        EXPECT_TRUE(impressos().isEmpty());
+        ASSERT_EQ(r.shown().size(), 1);
+        EXPECT_TRUE(r.shown().front().text.contains(L("REFRIGERANTE LATA"))) << qPrintable(r.shown().front().text);
+    }
+}
+
+TEST_F(BlocosNutricaoTest, WarningsOfOneProductNeverPrintOnTheNext)
+{
+    struct Caso {
+        const char* modelo;
+        const char* altoEm;
+        const char* acucar;
+        const char* gordura;
+        const char* sodio;
+    };
+    const Caso casos[] = {
+        {"6cm Largura x 9cm Altura = 1 Etiqueta - Nova Nutri", "pAltoEm", "pAcucarAdicionado", "pGorduraSaturada",
+         "pSodio"},
+        {"11cm Largura x 7cm Altura = 1 Etiqueta - Nutri", "pAltoEm11", "pAcucarAdicionado11", "pGorduraSaturada11",
+         "psodio11"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        modo(Modo::Visualizar);
+        const report::Layout& R = layoutDe(M, QLatin1String(c.modelo).contains(QLatin1String("11cm"))
+                                                   ? "frx11x7AcougueNutri"
+                                                   : "frx6cm9cmInfoNutriNova");
+        auto projeto = [&R](const char* nome) {
+            for (const auto& p : R.definition().pages)
+                for (const auto& b : p.bands)
+                    for (const auto& o : b.objects)
+                        if (o.name() == L(nome))
+                            return o.left().toMm();
+            return -1.0;
+        };
+        // The cake: saturated fat 7,5 and sodium 650, no added sugar above 15: they close up to slots 1 and 2.
+        produto(CodBolo, c.modelo);
+        {
+            ModalAnswerer r;
+            responder(r, D::Fabricante);
+            ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        }
+        ASSERT_EQ(impressos().size(), 1);
+        ASSERT_NE(objeto(c.altoEm), nullptr);
+        EXPECT_EQ(objeto(c.acucar), nullptr);
+        ASSERT_NE(objeto(c.gordura), nullptr);
+        ASSERT_NE(objeto(c.sodio), nullptr);
+        EXPECT_NEAR(objeto(c.gordura)->rectMm.left(), projeto(c.acucar), 0.01);
+        EXPECT_NEAR(objeto(c.sodio)->rectMm.left(), projeto(c.gordura), 0.01);
+
+        // The juice has no warning: no heading, no picture, and the pictures are back in their places.
+        produto(CodSuco, c.modelo);
+        {
+            ModalAnswerer r;
+            responder(r, D::Fabricante);
+            ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        }
+        ASSERT_EQ(impressos().size(), 1);
+        for (const char* nome : {c.altoEm, c.acucar, c.gordura, c.sodio})
+            EXPECT_EQ(objeto(nome), nullptr) << nome;
+        const report::Layout& Rv = R;
+        for (const char* nome : {c.gordura, c.sodio}) {
+            const report::LayoutObject* o = const_cast<report::Layout&>(Rv).findObject(L(nome));
+            ASSERT_NE(o, nullptr);
+            EXPECT_NEAR(o->left().toMm(), projeto(nome), 0.01) << nome;
+        }
+    }
+}
+
+TEST_F(BlocosNutricaoTest, DatesLotAndPortionOfTheDialogReachTheLabel)
+{
+    modo(Modo::Direto);
+    produto(CodBolo, "9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 7");
+    {
+        ModalAnswerer r;
+        r.expect()
+            .typeText(L("01122026"), L("DateEdit1"))
+            .typeText(L("20122026"), L("DateEdit2"))
+            .typeText(L("2 fatias"), L("EditQtdePorcao"))
+            .run([](QWidget* w) { static_cast<TFDatasFabVal*>(w)->DBLookupComboBox1->setKeyValue(32); })
+            .clickButton(L("OK"));
+        responder(r, D::Copias, 2);
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+    }
+    ASSERT_EQ(impressos().size(), 2);
+    for (size_t job : {size_t(0), size_t(1)}) {
+        EXPECT_EQ(texto("MemoLote", job), L("Lote: LOTE-B2"));
+        EXPECT_EQ(texto("MemoPorcao", job), L("(2 fatias)"));
+    }
+    const report::Layout& R = layoutDe(J, "frxREtiquetaInfoNutri7");
+    EXPECT_EQ(R.variable(L("fabricacao")).toString(), L("01/12/2026"));
+    EXPECT_EQ(R.variable(L("validade")).toString(), L("20/12/2026"));
+
+    // No lot chosen: the first; no portion typed: the product's own count.
+    produto(CodBolo, "9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 7");
+    {
+        ModalAnswerer r;
+        r.expect()
+            .typeText(QString(), L("EditQtdePorcao"))
+            .run([](QWidget* w) { static_cast<TFDatasFabVal*>(w)->DBLookupComboBox1->Limpar(); })
+            .clickButton(L("OK"));
+        responder(r, D::Copias, 1);
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+    }
+    EXPECT_EQ(texto("MemoLote"), L("Lote: LOTE-A1"));
+    EXPECT_EQ(texto("MemoPorcao"), L("3"));
+
+    // MOD 6: the expiry is the manufacture date plus the shelf life (5 days); the portion count text.
+    produto(CodBolo, "9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 6");
+    {
+        ModalAnswerer r;
+        r.expect().typeText(L("01122026"), L("DateEdit1")).clickButton(L("OK"));
+        responder(r, D::Copias, 1);
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+    }
+    const report::Layout& R6 = layoutDe(J, "frxReportEtiquetaInfoNutricionais6");
+    EXPECT_EQ(R6.variable(L("validade")).toString(), L("06/12/2026"));
+    EXPECT_EQ(texto("MemoPorcao"), L("PORÇÃO 30G (3 UNIDADES)"));
+}
+
+TEST_F(BlocosNutricaoTest, IngredientListAndNetWeightOnEveryCopy)
+{
+    modo(Modo::Direto);
+    produto(CodBolo, "10cm Largura x 4cm Altura = 1 Etiqueta");
+    {
+        ModalAnswerer r;
+        responder(r, D::Copias, 2);
+        responder(r, D::Datas);
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+    }
+    ASSERT_EQ(impressos().size(), 2);
+    const report::Layout& R = layoutDe(J, "frxReportEtiquetaInfoNutricionais");
+    EXPECT_EQ(R.variable(L("nomesingredientes")).toString(), L("açúcar, farinha, ovos."));
+    EXPECT_EQ(R.variable(L("qtdeporcao")).toString(), L("PORÇÃO 100G (3 UNIDADES)"));
+    EXPECT_TRUE(janela().listaingredientes.isEmpty());
+}
+
+TEST_F(BlocosNutricaoTest, PortionWeightIsTypedInGramsAndScalesThePortionColumn)
+{
+    modo(Modo::Visualizar);
+    struct Caso {
+        const char* digitado;
+        bool imprime;
+        const char* energia; // energy per portion (380 kcal per 100 g)
+    };
+    const Caso casos[] = {{"50", true, "190"}, {"12,5", true, "47,5"}, {"0", false, ""}, {"dez", false, ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        produto(CodBolo, "11cm Largura x 7cm Altura = Acougue Nutricional");
+        ModalAnswerer r;
+        r.expect()
+            .expectName(L("InputBox"))
+            .run([](QWidget* w) { EXPECT_EQ(ModalAnswerer::describe(w).inputText, L("100")); })
+            .typeText(L(c.digitado))
+            .clickButton(L("OK"));
+        if (!c.imprime)
+            r.expect().clickButton(L("OK"));
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        EXPECT_EQ(impressos().size(), c.imprime ? 1 : 0);
+        if (c.imprime) {
+            const report::Layout& R = layoutDe(M, "frx11x7AcougueNutri");
+            EXPECT_EQ(R.variable(L("gramatura")).toString(), L(c.digitado));
+            EXPECT_EQ(R.variable(L("porcao_valorenergetico")).toString(), L(c.energia));
+            // The producer is the shop's own, the nutrients the product's.
+            EXPECT_EQ(R.variable(L("nome")).toString(), L("ACOUGUE BOI BOM LTDA"));
+            EXPECT_EQ(R.variable(L("valorenergetico")).toString(), L("230"));
+            EXPECT_EQ(R.variable(L("COD")).toString(), L("SIM-77"));
+        }
+    }
+}
+
+TEST_F(BlocosNutricaoTest, WeighedLabelPrintsTheSameWeightInBothModesAndAnswersToTheOfferedName)
+{
+    for (const char* nome : {"6cm Largura x 9cm Altura = 1 Etiqueta - Inf. Nutri",
+                             "6cm Largura x 9cm Altura = 1 Etiqueta - Inf. Nutri."}) {
+        for (Modo md : {Modo::Direto, Modo::Visualizar}) {
+            SCOPED_TRACE(testing::Message() << nome << " modo " << int(md));
+            modo(md);
+            produto(CodBolo, nome);
+            ModalAnswerer r;
+            responder(r, D::Dados);
+            if (md == Modo::Direto)
+                responder(r, D::Copias, 2);
+            ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+            ASSERT_EQ(impressos().size(), md == Modo::Direto ? 2 : 1);
+            EXPECT_EQ(texto("MemoPeso"), L("Peso: 2,5 Kg"));
+        }
+    }
+}
+
+TEST_F(BlocosNutricaoTest, TheProductListKeepsItsFilterAndSearch)
+{
+    modo(Modo::Direto);
+    produto(CodBolo, "6cm Largura x 9cm Altura = 1 Etiqueta - Nova Nutri");
+    janela().Edit3->setText(L("BOLO"));
+    const QString filtro = janela().ZQuery1->filter();
+    const bool filtrado = janela().ZQuery1->filtered();
+    const int linhas = janela().ZQuery1->recordCount();
+    ModalAnswerer r;
+    responder(r, D::Fabricante);
+    responder(r, D::Copias, 1);
+    ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+    EXPECT_EQ(impressos().size(), 1);
+    EXPECT_EQ(janela().Edit3->text(), L("BOLO"));
+    EXPECT_EQ(janela().ZQuery1->filter(), filtro);
+    EXPECT_EQ(janela().ZQuery1->filtered(), filtrado);
+    EXPECT_EQ(janela().ZQuery1->recordCount(), linhas);
+}
+
+} // namespace
