@@ -6,7 +6,6 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -37,13 +36,3 @@ void BM_Tag4x1ComposedLoadedPreparedRaster203(benchmark::State& state)
 BENCHMARK(BM_Tag4x1ComposedLoadedPreparedRaster203)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

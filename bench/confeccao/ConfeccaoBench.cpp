@@ -6,7 +6,6 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -75,13 +74,3 @@ void BM_TecidoQuatroTagsPreparedRaster203(benchmark::State& state)
 BENCHMARK(BM_TecidoQuatroTagsPreparedRaster203)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PrinterOutput.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -130,13 +129,3 @@ void BM_MemoryPerPreparedPage(benchmark::State& state)
 BENCHMARK(BM_MemoryPerPreparedPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
