@@ -20,6 +20,8 @@
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
 #include "dialogs/TFProdutosParaEtiqueta4x1.h"
 #include "dialogs/TFInformacoesAdicionaisGondolaProduto.h"
+#include "dialogs/TFDadosLote.h"
+#include "dialogs/TFListaLote.h"
 #include "dialogs/TFProdutosParaEtiquetaA4ComPeso.h"
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
@@ -100,6 +102,14 @@ void criarDMGeralEtiqueta(QWidget* principal)
 {
     if (Contexto)
         vcl::bindFormVariable(DMGeralEtiqueta, new TDMGeralEtiqueta(&Contexto->ZConnection1, principal));
+}
+void criarFDadosLote(QWidget* principal)
+{
+    vcl::bindFormVariable(FDadosLote, new TFDadosLote(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+void criarFListaLote(QWidget* principal)
+{
+    vcl::bindFormVariable(FListaLote, new TFListaLote(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
 }
 void criarFSelecionaGradeProdutoEtiqueta(QWidget* principal)
 {
@@ -245,11 +255,11 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {52, "TFInfoProdutos", nullptr},
         {53, "TFDadosMedicamento", nullptr},
         {54, "TFMensagemEtiqueta", nullptr},
-        {55, "TFDadosLote", nullptr},
+        {55, "TFDadosLote", &criarFDadosLote},
         {56, "TFProdutoEtiqueta8x6DuasCarreiras", nullptr},
         {57, "TFEtiquetaEsterelizacao", &criarFEtiquetaEsterelizacao},
         {58, "TFInfoProdutosMod21", nullptr},
-        {59, "TFListaLote", nullptr},
+        {59, "TFListaLote", &criarFListaLote},
         {60, "TDM1", &criarDM1},
     };
     return ordem;

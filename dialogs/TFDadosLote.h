@@ -1,0 +1,56 @@
+// "Dados do Lote": the lots of the current product, the first one selected; the lot on which the grid stands
+// when "OK" closes the dialog is the one the label prints (its layout reads the dialog's report dataset
+// "frxDBDadosLote"). `cancelar` is true unless "OK" closed it ("Cancelar", Escape or the close box).
+// Created at start-up; the query is read again at every showing and stays open for the layout.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class TDBGridC;
+
+namespace db {
+class Connection;
+class Query;
+} // namespace db
+namespace report {
+class QueryDataSource;
+}
+
+class TFDadosLote : public QDialog {
+    Q_OBJECT
+public:
+    // `conexao`: the main connection (default: the main window's when the dialog is shown).
+    explicit TFDadosLote(QWidget* parent = nullptr, db::Connection* conexao = nullptr);
+    ~TFDadosLote() override;
+
+    QLabel* Label1; // "Selecionar Lote"
+    TDBGridC* dbgLote;
+    QPushButton* Btn_QtdEtOk;   // "OK"
+    QPushButton* Btn_QtdCancel; // "Cancelar"
+    // `numerolote`, `quantidadelote`, `datacompra`, `datavalidade`, `status` of the product's lots.
+    db::Query* QDadosLote;
+
+    bool cancelar = false;
+    // The product has at least one lot (the dataset has a row to print).
+    bool temLote() const;
+
+public Q_SLOTS:
+    void FormShow();
+    void Btn_QtdEtOkClick();
+    void Btn_QtdCancelClick();
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    db::Connection* m_conexao;
+    std::unique_ptr<report::QueryDataSource> m_frxDBDadosLote;
+};
+
+extern TFDadosLote* FDadosLote;
+// The dialog of the start-up variable, created when it is empty.
+TFDadosLote& CaixaDadosLote(QWidget* parent = nullptr);
