@@ -9,6 +9,7 @@
 #include "dispatch/BlocosListaMarcador.h"
 #include "dispatch/BlocosModelos.h"
 #include "dispatch/BlocosSeletores.h"
+#include "dispatch/BlocosTiras3x2.h"
 #include "dispatch/BlocosUmLayout.h"
 #include "dispatch/Imprimir.h"
 
@@ -35,6 +36,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosFolhasA4())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosConfeccao())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosTiras3x2())
             b.insert(posicao, bloco);
         return b;
     }();

@@ -88,7 +88,10 @@ TEST(CatalogoLayouts, TodoDatasetDoCatalogoExiste)
     for (const LayoutCatalogo& l : CatalogoLayouts()) {
         for (const QString& d : l.datasets) {
             if (l.dono == janela) {
-                EXPECT_TRUE(daJanela.contains(d)) << qPrintable(l.nome + u' ' + d);
+                // A dialog's dataset that a main-window layout reads ("FDadosLote.frxDBDadosLote"): the
+                // dialog publishes it to every layout while it lives.
+                EXPECT_TRUE(daJanela.contains(d) || d == QStringLiteral("FDadosLote.frxDBDadosLote"))
+                    << qPrintable(l.nome + u' ' + d);
             } else if (l.dono != modelos) {
                 // A form's own datasets: the form's tests print through them.
             } else if (d.startsWith(prefixo)) {
