@@ -183,22 +183,8 @@ Seguir BlocoTira3x2MOD32(TFImprimeEtiqueta& janela)
 
 Seguir BlocoTira3x2MOD33(TFImprimeEtiqueta& janela)
 {
-    if (!escolherProdutosTiras3x2(janela))
-        return Seguir::Sair;
-    report::Layout& R = LayoutModelos(QStringLiteral("frxR3Ppor2MOD33"));
-    // Each slot shows the one barcode its code fits: 13 digits EAN-13, 12 UPC-A, 14 Code 128 C.
-    db::Query* posicoesMod33[] = {janela.QProduto1, janela.QProduto2, janela.QProduto3};
-    for (int k = 1; k <= 3; ++k) {
-        db::Query* q = posicoesMod33[k - 1];
-        const int tamanho = q->isActive() && !q->isEmpty()
-                                ? int(q->fieldByName(QStringLiteral("codigobarra")).asString().size())
-                                : 0;
-        R.object(QStringLiteral("BarCodeEan13_%1").arg(k)).setVisible(tamanho == 13);
-        R.object(QStringLiteral("BarCodeUpca_%1").arg(k)).setVisible(tamanho == 12);
-        R.object(QStringLiteral("BarCodeCode128_%1").arg(k)).setVisible(tamanho == 14);
-    }
-    PassoImpressaoPadrao(janela, R);
-    return Seguir::Continuar;
+    // The layout shows per slot the one barcode its code fits: 13 digits EAN-13, 12 UPC-A, 14 Code 128 C.
+    return produtosEscolhidosTiras3x2(janela, LayoutModelos(QStringLiteral("frxR3Ppor2MOD33")));
 }
 
 Seguir BlocoTira3x2MOD34(TFImprimeEtiqueta& janela)
