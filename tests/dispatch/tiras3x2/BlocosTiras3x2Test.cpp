@@ -207,6 +207,28 @@ TEST_F(BlocosTiras3x2Test, EveryModelPrintsItsLayoutWithWhatItsDialogsAnswered)
     }
 }
 
+TEST_F(BlocosTiras3x2Test, Mod28RefusesAPriceOfZeroWhereItIsTypedAndPrintsTheCorrectedOne)
+{
+    {
+        ModalAnswerer d;
+        d.expect().typeText(L("0"), L("CEPrecoAVista")).clickButton(L("OK"));
+        d.expect().clickButton(L("OK"));
+        d.expect()
+            .typeText(L("10,00"), L("CEPrecoAVista"))
+            .typeText(L("0"), L("CePrecoAPrazo"))
+            .clickButton(L("OK"));
+        d.expect().clickButton(L("OK"));
+        d.expect().typeText(L("5,00"), L("CePrecoAPrazo")).clickButton(L("OK"));
+        d.expect().expectName(L("FQtdEtiqueta")).typeText(L("1")).clickButton(L("OK"));
+        imprimir("3cm Largura x 2cm Altura = 3 Etiquetas MOD 28");
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(d.shown().at(1).text, L("Valor à Vista Inválido!"));
+        EXPECT_EQ(d.shown().at(3).text, L("Valor à Prazo Inválido!"));
+    }
+    ASSERT_EQ(jobs().size(), 1u);
+    EXPECT_EQ(texto(jobs().at(0), "MemoValor2"), L("1x R$ 5,00"));
+}
+
 TEST_F(BlocosTiras3x2Test, GridModelsPrintTheChosenVariantsAndItsSizes)
 {
     const struct {
