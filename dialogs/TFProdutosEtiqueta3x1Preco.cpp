@@ -141,15 +141,7 @@ void TFProdutosEtiqueta3x1Preco::AjustarExtras()
 
 void TFProdutosEtiqueta3x1Preco::SaidaCodigo(SlotProduto& slot)
 {
-    const QString texto = slot.codigo()->text();
-    if (texto.isEmpty())
-        return;
-    if (ConfiguracaoLigada(QStringLiteral("utilizarpesquisacodalternativoa")))
-        slot.buscarChave(QStringLiteral("codalternativoa"), texto);
-    else if (ConfiguracaoLigada(QStringLiteral("pesquisarprodutoporcodigobarra")))
-        slot.buscarChave(QStringLiteral("codigobarra"), texto);
-    else
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+    BuscarPelaConfiguracao(slot);
 }
 
 void TFProdutosEtiqueta3x1Preco::SaidaLookup(SlotProduto& slot)

@@ -4,6 +4,7 @@
 #include "dialogs/ListaSlot.h"
 #include "dialogs/LookupProduto.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
+#include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
 #include "platform/vcl/ExitFilter.h"
 #include "shell/ContextoImpressao.h"
@@ -31,10 +32,10 @@ SlotProduto& TFSeletorProdutos::slotProduto(int numero) const
     return *m_slots[size_t(numero - 1)];
 }
 
-SlotProduto& TFSeletorProdutos::adicionarSlot(QLineEdit* codigo, LookupProduto* lookup)
+SlotProduto& TFSeletorProdutos::adicionarSlot(QLineEdit* codigo, LookupProduto* lookup, const QString& campoExibido)
 {
     const int numero = quantidadeSlots() + 1;
-    auto* lista = new ListaSlot(QListaProdutos, QStringLiteral("codproduto"), QStringLiteral("descricao"), this);
+    auto* lista = new ListaSlot(QListaProdutos, QStringLiteral("codproduto"), campoExibido, this);
     lista->setObjectName(QStringLiteral("QListaProdutos%1").arg(numero));
     lookup->setLista(lista);
     m_slots.push_back(std::make_unique<SlotProduto>(numero, codigo, lookup, lista));
@@ -107,6 +108,19 @@ TFImprimeEtiqueta& TFSeletorProdutos::janela() const
 QString TFSeletorProdutos::Modelo()
 {
     return ContextoImpressao.ModeloImpressao;
+}
+
+void TFSeletorProdutos::BuscarPelaConfiguracao(SlotProduto& slot)
+{
+    const QString texto = slot.codigo()->text();
+    if (texto.isEmpty())
+        return;
+    if (ConfiguracaoLigada(QStringLiteral("utilizarpesquisacodalternativoa")))
+        slot.buscarChave(QStringLiteral("codalternativoa"), texto);
+    else if (ConfiguracaoLigada(QStringLiteral("pesquisarprodutoporcodigobarra")))
+        slot.buscarChave(QStringLiteral("codigobarra"), texto);
+    else
+        slot.buscarChave(QStringLiteral("codproduto"), texto);
 }
 
 void TFSeletorProdutos::AbrirConsulta(db::Query* consulta, int codproduto)

@@ -43,8 +43,10 @@ public Q_SLOTS:
     virtual void FormShow();
 
 protected:
-    // A slot: its code edit, its lookup and its own view ("QListaProdutosN") of the shared list.
-    SlotProduto& adicionarSlot(QLineEdit* codigo, LookupProduto* lookup);
+    // A slot: its code edit, its lookup (showing `campoExibido`) and its own view ("QListaProdutosN") of the
+    // shared list.
+    SlotProduto& adicionarSlot(QLineEdit* codigo, LookupProduto* lookup,
+                               const QString& campoExibido = QStringLiteral("descricao"));
     // Enter moves to the next control, as Tab does (most pickers).
     void usarEnterComoTab();
 
@@ -66,6 +68,9 @@ protected:
     TFImprimeEtiqueta& janela() const;
     // The model being printed.
     static QString Modelo();
+    // A typed code by the shop's search setting: the alternative code, else the barcode, else the product
+    // code (nothing when the edit is empty).
+    static void BuscarPelaConfiguracao(SlotProduto& slot);
     // Closes a slot query, gives it the product (0 = none: the query has no row) and opens it.
     static void AbrirConsulta(db::Query* consulta, int codproduto);
     // A text field of a slot query; empty when it has no row.

@@ -3,6 +3,7 @@
 // position; an empty slot prints a blank label.
 #include "dispatch/BlocosSeletores.h"
 
+#include "dialogs/TFProdutosEtiqueta3x1Grade.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1ComLogo.h"
@@ -90,9 +91,29 @@ Seguir passoSeletor(TFImprimeEtiqueta& janela, QDialog& seletor, const QString& 
     return Seguir::Continuar;
 }
 
-// Rows of three packed by the count of labels of each product: each job places its products at the three
-// positions and prints (copies = its rows) or previews. No copies are asked: the counts are the copies.
-Seguir linhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bool dialogoNaVisualizacao)
+// The grid picker, shown before the mode is looked at; a cancelled pick prints nothing, never the products
+// of an earlier job. The size of each product goes to `grade`k.
+Seguir passoGrade(TFImprimeEtiqueta& janela, const QString& layout, std::initializer_list<db::Query*> barras)
+{
+    if (!escolher(janela, SeletorProdutos3x1Grade(&janela)))
+        return Seguir::Sair;
+    report::Layout& R = LayoutJanela(layout);
+    OpcoesPassoImpressao opcoes;
+    opcoes.antesDeCadaCopia = [&R, &janela, barras](int) {
+        R.setVariable(QStringLiteral("grade1"), janela.tamanho1);
+        R.setVariable(QStringLiteral("grade2"), janela.tamanho2);
+        R.setVariable(QStringLiteral("grade3"), janela.tamanho3);
+        barrasDosSlots(R, barras);
+    };
+    PassoImpressaoPadrao(janela, R, opcoes);
+    return Seguir::Continuar;
+}
+
+} // namespace
+
+// No copies are asked: the counts are the copies.
+Seguir ImprimirLinhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bool dialogoNaVisualizacao,
+                            bool barrasPorTamanho)
 {
     if (!modoConhecido())
         return Seguir::Continuar;
@@ -113,7 +134,8 @@ Seguir linhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bool dialo
             q->paramByName(QStringLiteral("codproduto")).setValue(linha.posicoes[size_t(i)]);
             q->open();
         }
-        barrasDosSlots(R, {janela.QProduto1, janela.QProduto2, janela.QProduto3});
+        if (barrasPorTamanho)
+            barrasDosSlots(R, {janela.QProduto1, janela.QProduto2, janela.QProduto3});
         R.printOptions().copies = LimitarCopias(linha.copias);
         R.printOptions().printerName = c.ImpressoraImpressao;
         if (direta) {
@@ -128,8 +150,6 @@ Seguir linhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bool dialo
     janela.LimpaCampos();
     return Seguir::Continuar;
 }
-
-} // namespace
 
 Seguir BlocoEtiqueta2x1(TFImprimeEtiqueta& janela)
 {
@@ -186,7 +206,7 @@ Seguir BlocoDestacavel2x1LogoTopo(TFImprimeEtiqueta& janela)
 
 Seguir BlocoTresComPrecos(TFImprimeEtiqueta& janela)
 {
-    return linhasDeTres(janela, QStringLiteral("frxrprt3por1compreco"), false);
+    return ImprimirLinhasDeTres(janela, QStringLiteral("frxrprt3por1compreco"), false);
 }
 
 Seguir BlocoTresComLogo(TFImprimeEtiqueta& janela)
@@ -200,7 +220,48 @@ Seguir BlocoTresComLogo(TFImprimeEtiqueta& janela)
 
 Seguir BlocoTresMOD6(TFImprimeEtiqueta& janela)
 {
-    return linhasDeTres(janela, QStringLiteral("frxR3por1MOD4"), true);
+    return ImprimirLinhasDeTres(janela, QStringLiteral("frxR3por1MOD4"), true);
+}
+
+Seguir BlocoDestacavel2x1LogoTopoMOD2(TFImprimeEtiqueta& janela)
+{
+    return passoSeletor(janela, SeletorProdutos2x1LogoTopo(&janela),
+                        QStringLiteral("frxrprtEtDestacavel2x1LogoTopoMOD2"),
+                        [&janela](report::Layout& R) { barrasDosSlots(R, {janela.QProduto1, janela.QProduto2}); });
+}
+
+Seguir BlocoDestacavel2x1MOD2(TFImprimeEtiqueta& janela)
+{
+    return passoSeletor(janela, SeletorProdutos2x1(&janela), QStringLiteral("frxReportEtiquetaDestacavel2x1MOD2"),
+                        [&janela](report::Layout& R) { barrasDosSlots(R, {janela.QProduto1, janela.QProduto2}); });
+}
+
+Seguir BlocoDestacavel2x1MOD3(TFImprimeEtiqueta& janela)
+{
+    return passoSeletor(janela, SeletorProdutos2x1ComLogo(&janela), QStringLiteral("frxrprtEtDestacavel2x1MOD3"),
+                        [&janela](report::Layout& R) {
+                            R.setVariable(QStringLiteral("tamanho1"), janela.tamanho1);
+                            R.setVariable(QStringLiteral("tamanho2"), janela.tamanho2);
+                            barrasDosSlots(R, {janela.QProduto1, janela.QProduto2});
+                        });
+}
+
+Seguir BlocoGrade3x1MOD1(TFImprimeEtiqueta& janela)
+{
+    return passoGrade(janela, QStringLiteral("frxREtiqueta3x1ComLogoMOD1"),
+                      {janela.QProduto1, janela.QProduto2, janela.QProduto3});
+}
+
+Seguir BlocoGrade3x1MOD2(TFImprimeEtiqueta& janela)
+{
+    return passoGrade(janela, QStringLiteral("frxREtiqueta3x1ComLogoComPreco"),
+                      {janela.QProduto1, janela.QProduto2, janela.QProduto3});
+}
+
+Seguir BlocoGrade3x1MOD3(TFImprimeEtiqueta& janela)
+{
+    return passoGrade(janela, QStringLiteral("frxREtiqueta3x1ComLogoMOD3"),
+                      {janela.QProdutoGrade1, janela.QProdutoGrade2, janela.QProdutoGrade3});
 }
 
 QList<QPair<int, BlocoModelo>> BlocosSeletores()
@@ -209,5 +270,7 @@ QList<QPair<int, BlocoModelo>> BlocosSeletores()
         {62, &BlocoEtiqueta2x1},          {69, &BlocoEtiquetaDestacavel2x1}, {70, &BlocoDestacavel2x1ComLogo},
         {71, &BlocoEtiqueta4x1ApenasTamanho}, {72, &BlocoDestacavel2x1LogoTopo}, {73, &BlocoTresComPrecos},
         {74, &BlocoTresComLogo},          {97, &BlocoTresMOD6},
+        {98, &BlocoDestacavel2x1LogoTopoMOD2}, {126, &BlocoDestacavel2x1MOD2}, {129, &BlocoDestacavel2x1MOD3},
+        {123, &BlocoGrade3x1MOD1},        {124, &BlocoGrade3x1MOD2},        {125, &BlocoGrade3x1MOD3},
     };
 }

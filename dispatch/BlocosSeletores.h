@@ -19,3 +19,15 @@ Seguir BlocoDestacavel2x1LogoTopo(TFImprimeEtiqueta& janela);    // "... = 2 Eti
 Seguir BlocoTresComPrecos(TFImprimeEtiqueta& janela);            // "3cm ... = 3 Etiquetas Com Preços"
 Seguir BlocoTresComLogo(TFImprimeEtiqueta& janela);              // "3cm ... = 3 Etiquetas Com Logo"
 Seguir BlocoTresMOD6(TFImprimeEtiqueta& janela);                 // "3cm ... = 3 Etiquetas MOD 6"
+Seguir BlocoDestacavel2x1LogoTopoMOD2(TFImprimeEtiqueta& janela); // "8cm ... = 2 Et. Logo Tp MOD 2"
+Seguir BlocoDestacavel2x1MOD2(TFImprimeEtiqueta& janela);         // "8cm ... = 2 Etiquetas MOD2"
+Seguir BlocoDestacavel2x1MOD3(TFImprimeEtiqueta& janela);         // "8cm ... = 2 Etiquetas MOD3"
+Seguir BlocoGrade3x1MOD1(TFImprimeEtiqueta& janela);              // "10,2cm ... = 3 Etiquetas MOD1"
+Seguir BlocoGrade3x1MOD2(TFImprimeEtiqueta& janela);              // "10,2cm ... = 3 Etiquetas MOD2"
+Seguir BlocoGrade3x1MOD3(TFImprimeEtiqueta& janela);              // "10,2cm ... = 3 Etiquetas MOD3"
+
+// Rows of three packed by the count of labels of each product chosen in the three-slot picker, on `layout`
+// of the main window: each job places its products at the three positions and prints (copies = its rows) or
+// previews. `barrasPorTamanho`: each position's barcode takes the symbology its code fits.
+Seguir ImprimirLinhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bool dialogoNaVisualizacao,
+                            bool barrasPorTamanho = true);

@@ -12,6 +12,7 @@
 #include "dispatch/BlocosModelos.h"
 #include "dispatch/BlocosNutricao.h"
 #include "dispatch/BlocosSeletores.h"
+#include "dispatch/BlocosTiras3x2.h"
 #include "dispatch/BlocosUmLayout.h"
 #include "dispatch/Imprimir.h"
 
@@ -44,6 +45,8 @@ const QHash<int, BlocoModelo>& BlocosModelos()
         for (const auto& [posicao, bloco] : BlocosDadosDigitados())
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosNutricao())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosTiras3x2())
             b.insert(posicao, bloco);
         return b;
     }();

@@ -48,7 +48,10 @@ bool textFits(const report::PreparedItem& item)
     f.setItalic(item.font.italic);
     f.setHintingPreference(QFont::PreferNoHinting);
     const double k = 600 / 25.4;
-    const QSizeF box(item.rectMm.width() * k, item.rectMm.height() * k);
+    // Turned a quarter, the text runs along the box's height.
+    const bool quarto = std::fmod(std::abs(item.rotation), 180.0) == 90.0;
+    const QSizeF box = quarto ? QSizeF(item.rectMm.height() * k, item.rectMm.width() * k)
+                              : QSizeF(item.rectMm.width() * k, item.rectMm.height() * k);
     const QFontMetricsF fm(f, const_cast<QImage*>(&device));
     const QRectF need =
         fm.boundingRect(QRectF(0, 0, box.width(), 1e6),

@@ -87,16 +87,16 @@ TEST(CatalogoLayouts, TodoDatasetDoCatalogoExiste)
     const QString prefixo = QStringLiteral("FImprimeEtiqueta.");
     for (const LayoutCatalogo& l : CatalogoLayouts()) {
         for (const QString& d : l.datasets) {
-            if (l.dono == janela && (d == QLatin1String("frxDBDLote") || d == QLatin1String("frxDBDadosLote"))) {
-                // The lot labels read the lot dialog's own dataset: the lot chosen in it.
+            if (l.dono == janela && (d == QLatin1String("frxDBDLote") || d == QLatin1String("frxDBDadosLote") ||
+                                     d == QLatin1String("FDadosLote.frxDBDadosLote"))) {
+                // The lot labels read the lot dialogs' own datasets, which the dialogs publish to every layout
+                // while they live: the lot chosen in them.
             } else if (l.dono == janela) {
                 EXPECT_TRUE(daJanela.contains(d)) << qPrintable(l.nome + u' ' + d);
             } else if (l.dono != modelos) {
                 // A form's own datasets: the form's tests print through them.
             } else if (d.startsWith(prefixo)) {
                 EXPECT_TRUE(daJanela.contains(d.mid(prefixo.size()))) << qPrintable(l.nome + u' ' + d);
-            } else if (l.dono != modelos) {
-                // A label form's own datasets, which its tests fill.
             } else {
                 EXPECT_EQ(d, QStringLiteral("frxDBDQInformacoesNutricionaisBalanca")) << qPrintable(l.nome);
             }
