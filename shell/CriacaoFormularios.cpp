@@ -22,6 +22,8 @@
 #include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
+#include "dialogs/TFDadosMedicamento.h"
+#include "dialogs/TFTesteQRCode.h"
 #include "jobs/TFDetalhesProdutoEtiqueta.h"
 #include "jobs/TFEtiquetaEsterelizacao.h"
 #include "jobs/TFInformacoesLoteProdutoEtiqueta.h"
@@ -81,6 +83,8 @@ void criarFProdutosEtiquetasAdesivas(QWidget* principal) { SeletorProdutosEtique
 void criarFPesquisaProdutoEtiqueta(QWidget* principal) { vcl::ensureForm(FPesquisaProdutoEtiqueta, principal); }
 void criarFEtiquetasComComposicao(QWidget* principal) { FormularioComposicao(principal); }
 void criarFSelecionaImagemEtiqueta(QWidget* principal) { vcl::ensureForm(FSelecionaImagemEtiqueta, principal); }
+void criarFTesteQRCode(QWidget* principal) { vcl::ensureForm(FTesteQRCode, principal); }
+void criarFDadosMedicamento(QWidget* principal) { vcl::ensureForm(FDadosMedicamento, principal); }
 void criarFAvisoEtiquetaMobile(QWidget* principal)
 {
     vcl::bindFormVariable(FAvisoEtiquetaMobile, new TFAvisoEtiquetaMobile(principal));
@@ -226,7 +230,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {37, "TFProdutosA4MOD3", &criarFProdutosA4MOD3},
         {38, "TFListaSelecionaProdutoEtiqueta", &criarFListaSelecionaProdutoEtiqueta},
         {39, "TFSelecionaImpressoraImpressao", &criarFSelecionaImpressoraImpressao},
-        {40, "TFTesteQRCode", nullptr},
+        {40, "TFTesteQRCode", &criarFTesteQRCode},
         {41, "TDMGeralEtiqueta", &criarDMGeralEtiqueta},
         {42, "TDMModelosEtiqueta", &criarDMModelosEtiqueta},
         {43, "TFSelecionaGradeProdutoEtiqueta", &criarFSelecionaGradeProdutoEtiqueta},
@@ -239,7 +243,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {50, "Tfdatahora", nullptr},
         {51, "TFReferenciaTamanho", nullptr},
         {52, "TFInfoProdutos", nullptr},
-        {53, "TFDadosMedicamento", nullptr},
+        {53, "TFDadosMedicamento", &criarFDadosMedicamento},
         {54, "TFMensagemEtiqueta", nullptr},
         {55, "TFDadosLote", nullptr},
         {56, "TFProdutoEtiqueta8x6DuasCarreiras", nullptr},
