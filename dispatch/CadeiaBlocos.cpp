@@ -7,7 +7,9 @@
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosLoteEsterilizacao.h"
 #include "dispatch/BlocosListaMarcador.h"
+#include "dispatch/BlocosMedicamento.h"
 #include "dispatch/BlocosModelos.h"
+#include "dispatch/BlocosOticaA4.h"
 #include "dispatch/BlocosSeletores.h"
 #include "dispatch/BlocosUmLayout.h"
 #include "dispatch/Imprimir.h"
@@ -36,13 +38,11 @@ const QHash<int, BlocoModelo>& BlocosModelos()
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosConfeccao())
             b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosOticaA4())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosMedicamento())
+            b.insert(posicao, bloco);
         return b;
     }();
     return blocos;
-}
-
-Seguir ChaveOpcaoEtiqueta(TFImprimeEtiqueta&)
-{
-    // The label option switch ("Padrão", "Etiqueta Principal", "Etiqueta de Oferta") comes with its models.
-    return Seguir::Continuar;
 }
