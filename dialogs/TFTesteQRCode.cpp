@@ -29,6 +29,8 @@ QImage GerarQRCode(quint16 largura, quint16 altura, quint8 nivel, const QString&
     s->symbology = BARCODE_QRCODE;
     s->option_1 = nivel <= 3 ? nivel + 1 : 1; // zint counts the levels L..H from 1
     s->input_mode = UNICODE_MODE;
+    // Announced as UTF-8 (ECI 26): readers that guess the character set otherwise misread accents.
+    s->eci = 26;
     s->output_options |= BARCODE_QUIET_ZONES;
     s->scale = 0.5f; // one pixel per module; the picture is then scaled to the size asked
     const QByteArray dados = texto.toUtf8();

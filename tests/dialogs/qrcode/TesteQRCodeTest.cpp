@@ -34,6 +34,7 @@ TEST(TesteQRCode, StartsWithTheSampleTextDrawnAndEveryLevelReadsBack)
     EXPECT_EQ(reporttest::decode(form.imagem()), QStringList{L("QR-Code:Digite aqui sua mensagem")});
 
     const QString texto = L("Lote 42 · validade 12/2027 · ÓTICA & CIA");
+    // The text goes as UTF-8, announced as such, so accents read back as typed.
     form.Memo1->setPlainText(texto);
     QSize anterior;
     for (int nivel = 0; nivel < 4; ++nivel) {
@@ -55,6 +56,7 @@ TEST(TesteQRCode, SizeThatIsNotANumberIsToldAndLeavesNoPicture)
     for (const char* tamanho : {"", "0"}) {
         SCOPED_TRACE(tamanho);
         form.MaskEdit1->setText(L("300"));
+        form.MaskEdit2->setText(L("300"));
         form.Button1->click();
         ASSERT_FALSE(form.imagem().isNull());
         form.MaskEdit2->setText(L(tamanho));

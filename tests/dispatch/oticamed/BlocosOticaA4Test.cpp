@@ -56,6 +56,7 @@ protected:
                                   "(105, 'ARMACAO ACETATO CX 6', 189.90, 'CX'), (106, 'LENTE CR39 1.56', 79.00, 'PR')"));
         loja->conexao().execute(L("INSERT INTO codigobarra (codproduto, codigobarra) VALUES "
                                   "(105, '17891234567892'), (106, 'ARM-00042')"));
+        loja->janela().ZQuery1->close();
         loja->janela().AbrirListaProdutos();
     }
     static void TearDownTestSuite()
@@ -148,12 +149,16 @@ TEST_F(BlocosOticaA4Test, EachModelPrintsItsLayoutWithItsCopiesOrPreview)
             imprimir(c.produto, c.modelo);
         }
         EXPECT_EQ(impressos(), c.esperado);
-        for (const report::RecordedJob& j : gravador().jobs())
-            if (j.kind == report::JobKind::Print)
+        for (const report::RecordedJob& j : gravador().jobs()) {
+            if (j.kind == report::JobKind::Print) {
                 EXPECT_EQ(j.printerName, L("Argox"));
+            }
+        }
     }
 
     // The three labels of the 10,7 x 2,3 row are the product of the current row, read from the first slot.
+    loja->configurar(L("impressaounica"), true);
+    ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
     imprimir(104, "10,7cm Largura x 2,3cm Altura = 3 Etiquetas MOD1", -1);
     EXPECT_EQ(janela().QProduto1->fieldByName(L("codproduto")).asInteger(), 104);
     for (const char* o : {"MemoDescricao1", "MemoDescricao2", "MemoDescricao3"})
@@ -410,13 +415,15 @@ TEST_F(BlocosOticaA4Test, OptionSwitchByOptionModelOfferModelAndPrintPath)
                                                                          : BotaoImpressao::Imprimir);
         }
         EXPECT_EQ(impressos(), c.impressos);
-        if (c.itemLista >= 0)
+        if (c.itemLista >= 0) {
             EXPECT_EQ(itemVisto, c.itemLista);
+        }
         if (c.formulario && QLatin1String(c.formulario) == QLatin1String("FProdutosA4MOD3")) {
             // Made once and kept: the second opening shows the same composer.
             ASSERT_NE(FProdutosA4MOD3, nullptr);
-            if (compositor)
+            if (compositor) {
                 EXPECT_EQ(FProdutosA4MOD3, compositor);
+            }
             compositor = FProdutosA4MOD3;
         }
         janela().mobile = false;
@@ -435,6 +442,7 @@ TEST_F(BlocosOticaA4Test, OfferSwitchThenTheMod4BlockPrintsItsLabel)
     {
         ModalAnswerer dialogos;
         dialogos.expect().expectName(L("FListaSelecionaProdutoEtiqueta")).close();
+        dialogos.expect().expectName(L("FInformacoesAdicionaisGondolaProduto")).clickButton(L("OK"));
         ImprimirProdutoAtual(janela(), BotaoImpressao::Ofertas);
         EXPECT_TRUE(dialogos.done());
     }

@@ -34,13 +34,13 @@ struct ModeloOticaMed {
     const char* dono;
     const char* nome;
     int tamanho;     // barcode length of the product it prints (0: no barcode)
-    int leituras;    // barcodes on the page
+    int leituras;    // barcodes zbar reads on the page (alike ones count once)
 };
 
 const ModeloOticaMed Layouts[] = {
     {"TFImprimeEtiqueta", "frxREtiquetaparaOtica", Gs1, 1},
     {"TFImprimeEtiqueta", "frxREtiquetaparaOticaP", 0, 0},
-    {"TFImprimeEtiqueta", "frxReportEtiqueta3x1MOD1", 13, 3},
+    {"TFImprimeEtiqueta", "frxReportEtiqueta3x1MOD1", 13, 1},
     {"TFImprimeEtiqueta", "frxREan83por1ComPreco", 8, 1},
     {"TFImprimeEtiqueta", "frxREAN123POR1ComPreco", 12, 1},
     {"TFImprimeEtiqueta", "frxREAN133POR1ComPreco", 13, 1},
@@ -54,10 +54,10 @@ const ModeloOticaMed Layouts[] = {
     {"TFImprimeEtiqueta", "frxREAN13GondolaMOD3", 13, 1},
     {"TFImprimeEtiqueta", "frxREANGGondolaMOD3", Gs1, 1},
     {"TFImprimeEtiqueta", "frxREtiqueta6x3MOD2", 13, 1},
-    {"TFImprimeEtiqueta", "frxR34x60Etiqueta3x1", 13, 3},
+    {"TFImprimeEtiqueta", "frxR34x60Etiqueta3x1", 13, 1},
     {"TFImprimeEtiqueta", "frx35x45cmAltura2Etiquetas", 0, 0},
     {"TFImprimeEtiqueta", "frxReport3", 0, 0},
-    {"TFImprimeEtiqueta", "frxR3por1MOD26", 13, 3},
+    {"TFImprimeEtiqueta", "frxR3por1MOD26", 13, 1},
     {"TFImprimeEtiqueta", "frxEtiqueta9x3MOD1", 0, 0},
     {"TFImprimeEtiqueta", "frxEtiqueta9x3MOD2", 0, 0},
     {"TFImprimeEtiqueta", "frx5X42MOD01", 0, 0},
@@ -129,8 +129,9 @@ TEST_F(LayoutsOticaMedTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoS
         SCOPED_TRACE(m.nome);
         layoutsdemo::confereTamanhoDoCatalogo(L(m.dono), L(m.nome));
         const layoutsdemo::Produto& p = produtos.at(m.tamanho == Gs1 ? 14 : m.tamanho ? m.tamanho : 13);
-        QStringList outros = {QStringLiteral("--field"), QStringLiteral("frxDBDataset1.codigobarra=") +
-                                                             (m.tamanho == Gs1 ? Gs1DoGtin(p.codigobarra) : p.codigobarra)};
+        const QString barras = m.tamanho == Gs1 ? Gs1DoGtin(p.codigobarra) : p.codigobarra;
+        const QStringList outros = {QStringLiteral("--field"), QStringLiteral("frxDBDataset1.codigobarra=") + barras,
+                                    QStringLiteral("--field"), QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + barras};
         const QString png = pasta.filePath(L(m.nome) + QStringLiteral(".png"));
         const QImage imagem = layoutsdemo::renderizar(*banco,
                                                       {.dono = L(m.dono),
