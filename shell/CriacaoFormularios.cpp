@@ -8,6 +8,7 @@
 #include "controls/FuncoesUteis.h"
 #include "apparel/TFEtiquetasComComposicao.h"
 #include "apparel/TFSelecionaImagemEtiqueta.h"
+#include "dialogs/TFDatasFabVal.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
 #include "dialogs/TFProdutosEtiquetaA4.h"
@@ -105,6 +106,10 @@ void criarFSelecionaGradeProdutoEtiqueta(QWidget* principal)
 {
     vcl::bindFormVariable(FSelecionaGradeProdutoEtiqueta,
                           new TFSelecionaGradeProdutoEtiqueta(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
+void criarFDatasFabVal(QWidget* principal)
+{
+    vcl::bindFormVariable(FDatasFabVal, new TFDatasFabVal(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
 }
 
 // The self-printing label forms read the main window's product and print context; they live with it.
@@ -207,7 +212,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {14, "TFProdutosEtiqueta3x1Preco", &criarFProdutosEtiqueta3x1Preco},
         {15, "TFEtiquetaAvulsaBlackFriday", &criarFEtiquetaAvulsaBlackFriday},
         {16, "TFProdutosEtiquetaA4", &criarFProdutosEtiquetaA4},
-        {17, "TFDatasFabVal", nullptr},
+        {17, "TFDatasFabVal", &criarFDatasFabVal},
         {18, "TFProdutosEtiquetaAdesivaA4", &criarFProdutosEtiquetaAdesivaA4},
         {19, "TFProdutosEtiquetasAdesivas", &criarFProdutosEtiquetasAdesivas},
         {20, "TFPesquisaProdutoEtiqueta", &criarFPesquisaProdutoEtiqueta},
