@@ -11,6 +11,8 @@
 #include "dialogs/TFDatasFabVal.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
+#include "dialogs/TFProdutosEtiqueta3x1Grade.h"
+#include "dialogs/TFProdutos3x1Grade.h"
 #include "dialogs/TFProdutosEtiquetaA4.h"
 #include "dialogs/TFProdutosEtiquetaAdesivaA4.h"
 #include "dialogs/TFProdutosEtiquetasAdesivas.h"
@@ -74,6 +76,8 @@ void criarFProdutosParaEtiqueta2x1ComLogo(QWidget* principal) { SeletorProdutos2
 void criarFProdutosParaEtiqueta4x1(QWidget* principal) { SeletorProdutos4x1(principal); }
 void criarFProdutosParaEtiqueta2x1LogoTopo(QWidget* principal) { SeletorProdutos2x1LogoTopo(principal); }
 void criarFProdutosEtiqueta3x1Preco(QWidget* principal) { SeletorProdutos3x1Preco(principal); }
+void criarFProdutosEtiqueta3x1Grade(QWidget* principal) { SeletorProdutos3x1Grade(principal); }
+void criarFProdutos3x1Grade(QWidget* principal) { SeletorProdutosGrade3x1(principal); }
 void criarFProdutosA4MOD2(QWidget* principal) { CompositorA4MOD2(principal); }
 void criarFProdutosA4MOD3(QWidget* principal) { CompositorA4MOD3(principal); }
 void criarFProdutosA4MOD4(QWidget* principal) { vcl::ensureForm(FProdutosA4MOD4, principal); }
@@ -224,14 +228,14 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {26, "TFSelecionaCliente", &criarFSelecionaCliente},
         {27, "TFProdutosA4MOD2", &criarFProdutosA4MOD2},
         {28, "TFListaProdutosMarcador", &criarFListaProdutosMarcador},
-        {29, "TFProdutosEtiqueta3x1Grade", nullptr},
+        {29, "TFProdutosEtiqueta3x1Grade", &criarFProdutosEtiqueta3x1Grade},
         {30, "TFEtiquetaCliente", &criarFEtiquetaCliente},
         {31, "TFProdutosPrecoAlteradoEtiqueta", &criarFProdutosPrecoAlteradoEtiqueta},
         {32, "TFEtiquetaDeComposicaoMOD2", nullptr},
         {33, "TFAvisoEtiquetaMobile", &criarFAvisoEtiquetaMobile},
         {34, "TFEtiqueta10x5Mod3", nullptr},
         {35, "TFVerificaPrecoProdutoEtiqueta", nullptr},
-        {36, "TFProdutos3x1Grade", nullptr},
+        {36, "TFProdutos3x1Grade", &criarFProdutos3x1Grade},
         {37, "TFProdutosA4MOD3", &criarFProdutosA4MOD3},
         {38, "TFListaSelecionaProdutoEtiqueta", &criarFListaSelecionaProdutoEtiqueta},
         {39, "TFSelecionaImpressoraImpressao", &criarFSelecionaImpressoraImpressao},

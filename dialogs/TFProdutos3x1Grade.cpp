@@ -1,0 +1,189 @@
+#include "dialogs/TFProdutos3x1Grade.h"
+
+#include "controls/TDBLookupComboBoxC.h"
+#include "dialogs/LookupProduto.h"
+#include "platform/db/Query.h"
+#include "platform/vcl/Forms.h"
+#include "shell/TFImprimeEtiqueta.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFProdutos3x1Grade* FProdutos3x1Grade = nullptr;
+
+namespace {
+
+const char* const sqlTamanhosProdutos3x1Grade = "SELECT \n"
+                                                "g.codproduto,\n"
+                                                "G.codgrade,\n"
+                                                "G.nomegrade,\n"
+                                                "G.cor,\n"
+                                                "G.codigobarra \n"
+                                                "FROM produto p\n"
+                                                "inner join grade g\n"
+                                                "   on p.codproduto = g.codproduto\n"
+                                                "INNER JOIN TAMANHOS T \n"
+                                                "   ON T.codtamanho = G.codtamanho \n"
+                                                "WHERE g.CODPRODUTO = :CODPRODUTO\n"
+                                                "ORDER BY T.sequenciamanual, G.cor";
+
+} // namespace
+
+TFProdutos3x1Grade::TFProdutos3x1Grade(QWidget* parent)
+    : TFSeletorProdutos(QStringLiteral("select codproduto, descricao from produto\norder by descricao"), parent)
+{
+    setObjectName(QStringLiteral("FProdutos3x1Grade"));
+    setWindowTitle(QStringLiteral("Produtos Para Etiqutas Com Grade"));
+    auto* raiz = new QVBoxLayout(this);
+    QLineEdit* codigos[3] = {};
+    LookupProduto* produtos[3] = {};
+    TDBLookupComboBoxC* tamanhos[3] = {};
+    db::Query* listas[3] = {};
+    for (int k = 1; k <= 3; ++k) {
+        const size_t i = size_t(k - 1);
+        auto* grupo = new QGroupBox(QStringLiteral(" Produto %1 ").arg(k), this);
+        auto* g = new QGridLayout(grupo);
+        auto* rotuloTamanho = new QLabel(QStringLiteral("Tamanho"), grupo);
+        g->addWidget(new QLabel(QStringLiteral("Codígo"), grupo), 0, 0);
+        g->addWidget(new QLabel(QStringLiteral("Descrição"), grupo), 0, 1);
+        g->addWidget(rotuloTamanho, 0, 2);
+
+        listas[i] = new db::Query(nullptr, this);
+        listas[i]->setObjectName(QStringLiteral("QGradeProduto%1").arg(k));
+        listas[i]->setSql(QString::fromLatin1(sqlTamanhosProdutos3x1Grade));
+        codigos[i] = new QLineEdit(grupo);
+        codigos[i]->setObjectName(QStringLiteral("edt%1").arg(k));
+        codigos[i]->setFixedWidth(70);
+        produtos[i] = new LookupProduto(grupo);
+        produtos[i]->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(k));
+        produtos[i]->setMinimumWidth(260);
+        tamanhos[i] = new TDBLookupComboBoxC(grupo);
+        tamanhos[i]->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(k + 3));
+        tamanhos[i]->setMinimumWidth(110);
+        tamanhos[i]->setKeyField(QStringLiteral("codgrade"));
+        tamanhos[i]->setListField(QStringLiteral("nomegrade"));
+        tamanhos[i]->setListSource(listas[i]);
+        tamanhos[i]->set_02Titulo(rotuloTamanho);
+        g->addWidget(codigos[i], 1, 0);
+        g->addWidget(produtos[i], 1, 1);
+        g->addWidget(tamanhos[i], 1, 2);
+        raiz->addWidget(grupo);
+
+        adicionarSlot(codigos[i], produtos[i]);
+        m_tamanhos.emplace_back(listas[i], tamanhos[i], QStringLiteral("CODPRODUTO"));
+    }
+    edt1 = codigos[0];
+    edt2 = codigos[1];
+    edt3 = codigos[2];
+    DBLookupComboBox1 = produtos[0];
+    DBLookupComboBox2 = produtos[1];
+    DBLookupComboBox3 = produtos[2];
+    DBLookupComboBox4 = tamanhos[0];
+    DBLookupComboBox5 = tamanhos[1];
+    DBLookupComboBox6 = tamanhos[2];
+    QGradeProduto1 = listas[0];
+    QGradeProduto2 = listas[1];
+    QGradeProduto3 = listas[2];
+
+    auto* painel = new QWidget(this);
+    auto* botoes = new QHBoxLayout(painel);
+    btnBtn_QtdEtOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), painel);
+    btnBtn_QtdEtOk->setObjectName(QStringLiteral("btnBtn_QtdEtOk"));
+    btnBtn_QtdCancel =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), painel);
+    btnBtn_QtdCancel->setObjectName(QStringLiteral("btnBtn_QtdCancel"));
+    for (QPushButton* b : {btnBtn_QtdEtOk, btnBtn_QtdCancel})
+        b->setAutoDefault(false);
+    botoes->addStretch();
+    botoes->addWidget(btnBtn_QtdEtOk);
+    botoes->addWidget(btnBtn_QtdCancel);
+    botoes->addStretch();
+    raiz->addWidget(painel);
+    usarEnterComoTab();
+    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutos3x1Grade::btnBtn_QtdEtOkClick);
+    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutos3x1Grade::btnBtn_QtdCancelClick);
+}
+
+void TFProdutos3x1Grade::AjustarExtras()
+{
+    // The products were just read again: a kept product gets its own sizes back, with the kept size when
+    // the product still has it.
+    for (int k = 1; k <= 3; ++k)
+        seguirProduto(slotProduto(k));
+    QTimer::singleShot(0, this, [this] { edt1->setFocus(); });
+}
+
+void TFProdutos3x1Grade::seguirProduto(SlotProduto& slot)
+{
+    ListaVariantes& tamanhos = m_tamanhos[size_t(slot.numero() - 1)];
+    if (slot.preenchido())
+        tamanhos.abrir(&janela().ZConnection1, slot.codproduto());
+    else
+        tamanhos.fechar();
+}
+
+void TFProdutos3x1Grade::SaidaCodigo(SlotProduto& slot)
+{
+    // An emptied code leaves the product (and its sizes) as chosen: leaving the lookup writes it back.
+    const QString texto = slot.codigo()->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    slot.buscarChave(QStringLiteral("codproduto"), texto);
+    seguirProduto(slot);
+}
+
+void TFProdutos3x1Grade::SaidaLookup(SlotProduto& slot)
+{
+    if (slot.preenchido())
+        slot.codigo()->setText(QString::number(slot.codproduto()));
+    else
+        slot.codigo()->clear();
+    seguirProduto(slot);
+}
+
+void TFProdutos3x1Grade::btnBtn_QtdEtOkClick()
+{
+    TFImprimeEtiqueta& j = janela();
+    db::Query* produtos[] = {j.QProduto1, j.QProduto2, j.QProduto3};
+    db::Query* tamanhosJanela[] = {j.QGradeProduto1, j.QGradeProduto2, j.QGradeProduto3};
+    QString* textos[] = {&j.tamanho1, &j.tamanho2, &j.tamanho3};
+    for (int k = 1; k <= 3; ++k) {
+        const size_t i = size_t(k - 1);
+        SlotProduto& slot = slotProduto(k);
+        // A product picked without leaving its lookup still gets its own sizes.
+        if (slot.codproduto() != m_tamanhos[i].produto())
+            seguirProduto(slot);
+        const ListaVariantes& tamanho = m_tamanhos[i];
+        // A slot without a product or a size prints none: never the product or size of an earlier job.
+        AbrirConsulta(produtos[i], slot.codproduto());
+        const bool comTamanho = slot.preenchido() && tamanho.escolhido();
+        *textos[i] = comTamanho ? tamanho.campoEscolhido(QStringLiteral("nomegrade")).toString() : QString();
+        db::Query* q = tamanhosJanela[i];
+        q->close();
+        q->paramByName(QStringLiteral("codgrade")).setValue(comTamanho ? tamanho.escolha() : QVariant(0));
+        q->open();
+    }
+    Confirmar();
+}
+
+void TFProdutos3x1Grade::btnBtn_QtdCancelClick()
+{
+    FecharCancelado();
+}
+
+void TFProdutos3x1Grade::Cancelar()
+{
+    btnBtn_QtdCancelClick();
+}
+
+TFProdutos3x1Grade& SeletorProdutosGrade3x1(QWidget* parent)
+{
+    return vcl::ensureForm(FProdutos3x1Grade, parent);
+}
