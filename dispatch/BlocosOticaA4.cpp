@@ -2,6 +2,8 @@
 
 #include "a4/TFProdutosA4MOD2.h"
 #include "a4/TFProdutosA4MOD3.h"
+#include "dialogs/TFDatasFabVal.h"
+#include "dialogs/TFProdutos3x1Grade.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/CatalogoModelos.h"
 #include "dispatch/PassoImpressao.h"
@@ -193,6 +195,63 @@ Seguir BlocoGondolaMOD3(TFImprimeEtiqueta& janela)
     return Seguir::Continuar;
 }
 
+Seguir Bloco6x3MOD2(TFImprimeEtiqueta& janela)
+{
+    // Cancel in the dates dialog prints nothing (never an empty date beside the last job's expiry).
+    if (!PerguntarDatasFabVal(janela))
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiqueta6x3MOD2"));
+    barrasPeloTamanhoOtica(R, codigoBarrasOtica(janela), 1);
+    OpcoesPassoImpressao opcoes;
+    opcoes.antesDeCadaCopia = [&R, &janela](int) {
+        R.setVariable(QStringLiteral("fabricacao"), janela.fabricacao);
+        R.setVariable(QStringLiteral("validade"), janela.validade);
+    };
+    PassoImpressaoPadrao(janela, R, opcoes);
+    return Seguir::Continuar;
+}
+
+Seguir Bloco34x6(TFImprimeEtiqueta& janela)
+{
+    // Cancel in the picker prints nothing (never the products of the last job).
+    janela.cancelado = true;
+    SeletorProdutosGrade3x1(&janela).exec();
+    if (janela.cancelado)
+        return Seguir::Sair;
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR34x60Etiqueta3x1"));
+    const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed();
+    db::Query* produtos[] = {janela.QProduto1, janela.QProduto2, janela.QProduto3};
+    db::Query* tamanhos[] = {janela.QGradeProduto1, janela.QGradeProduto2, janela.QGradeProduto3};
+    for (int k = 1; k <= 3; ++k) {
+        db::Query& produto = *produtos[k - 1];
+        db::Query& tamanho = *tamanhos[k - 1];
+        const bool preenchida = produto.isActive() && !produto.isEmpty();
+        // The size's own barcode when it has one, else the product's.
+        QString codigo;
+        if (tamanho.isActive() && !tamanho.isEmpty())
+            codigo = tamanho.fieldByName(QStringLiteral("codigobarra")).asString();
+        if (codigo.isEmpty() && preenchida)
+            codigo = produto.fieldByName(QStringLiteral("codigobarra")).asString();
+        report::LayoutObject& barras = R.object(QStringLiteral("BarCode%1").arg(k));
+        barras.setSymbology(SimbologiaPorTamanho(int(codigo.size())));
+        barras.setBarcodeData(codigo);
+        barras.setVisible(!codigo.isEmpty());
+        // A position left empty prints blank.
+        for (const char* nome : {"Picture", "MemoDescricao", "MemoRef", "MemoTamanho"})
+            R.object(QLatin1String(nome) + QString::number(k)).setVisible(preenchida);
+    }
+    if (!carregarFiguraOtica(R, logo, {"Picture1", "Picture2", "Picture3"}))
+        return Seguir::Sair;
+    OpcoesPassoImpressao opcoes;
+    opcoes.antesDeCadaCopia = [&R, &janela](int) {
+        R.setVariable(QStringLiteral("tamanho1"), janela.tamanho1);
+        R.setVariable(QStringLiteral("tamanho2"), janela.tamanho2);
+        R.setVariable(QStringLiteral("tamanho3"), janela.tamanho3);
+    };
+    PassoImpressaoPadrao(janela, R, opcoes);
+    return Seguir::Continuar;
+}
+
 Seguir BlocoA422Etiquetas(TFImprimeEtiqueta& janela)
 {
     // The composer prints the sheet by itself with the print context; nothing comes back.
@@ -267,6 +326,7 @@ QList<QPair<int, BlocoModelo>> BlocosOticaA4()
 {
     return {{80, &BlocoOticaEan128},    {83, &Bloco4x4MOD10},        {84, &BlocoOticaPreco},
             {85, &Bloco3x1MOD1},        {88, &BlocoOfertaA4Mod1},    {89, &BlocoOfertaA4Mod2},
-            {93, &BlocoLogo3x1},        {157, &BlocoGondolaMOD3},    {159, &BlocoA422Etiquetas},
-            {161, &Bloco35x45},         {167, &BlocoEtiquetaImagem}};
+            {93, &BlocoLogo3x1},        {156, &Bloco6x3MOD2},        {157, &BlocoGondolaMOD3},
+            {159, &BlocoA422Etiquetas}, {160, &Bloco34x6},           {161, &Bloco35x45},
+            {167, &BlocoEtiquetaImagem}};
 }

@@ -19,8 +19,10 @@ Seguir Bloco3x1MOD1(TFImprimeEtiqueta& janela);          // "10,7cm Largura x 2,
 Seguir BlocoOfertaA4Mod1(TFImprimeEtiqueta& janela);     // "Oferta A4 Mod 1"
 Seguir BlocoOfertaA4Mod2(TFImprimeEtiqueta& janela);     // "Oferta A4 Mod 2"
 Seguir BlocoLogo3x1(TFImprimeEtiqueta& janela);          // "10,8cm Largura x 2,4cm Altura = EtiquetaLogo 1"
+Seguir Bloco6x3MOD2(TFImprimeEtiqueta& janela);         // "6cm Largura x 3cm Altura = 1 Etiqueta MOD2"
 Seguir BlocoGondolaMOD3(TFImprimeEtiqueta& janela);      // "10cm Largura x 3cm  Altura = 1 Et. MOD3"
 Seguir BlocoA422Etiquetas(TFImprimeEtiqueta& janela);    // "21cm Largura x 29,7cm Altura = 22 Etiquetas"
+Seguir Bloco34x6(TFImprimeEtiqueta& janela);            // "3,4cm Largura x 6cm Altura = 3 Etiquetas"
 Seguir Bloco35x45(TFImprimeEtiqueta& janela);            // "3,5cm Largura X  4,5cm Altura = 2 Etiquetas"
 Seguir BlocoEtiquetaImagem(TFImprimeEtiqueta& janela);   // "8cm Largura x 6cm Altura = 1 Etiqueta Imagem"
 

@@ -3,6 +3,9 @@
 // on a real main window over a small shop (recording sink): one row per model, the barcode-length tables,
 // the symbology of each code, the option switch over its option, models and print path.
 #include "a4/TFProdutosA4MOD3.h"
+#include "controls/TDBLookupComboBoxC.h"
+#include "dialogs/TFDatasFabVal.h"
+#include "dialogs/TFProdutos3x1Grade.h"
 #include "dispatch/BlocosOticaA4.h"
 #include "dispatch/BotoesImpressao.h"
 #include "dispatch/Imprimir.h"
@@ -12,6 +15,8 @@
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
+#include "platform/vcl/DateEdit.h"
+#include "tests/dialogs/seletores/SeletoresTestes.h"
 #include "tests/dispatch/LojaTeste.h"
 #include "tests/support/Modal.h"
 
@@ -56,6 +61,13 @@ protected:
                                   "(105, 'ARMACAO ACETATO CX 6', 189.90, 'CX'), (106, 'LENTE CR39 1.56', 79.00, 'PR')"));
         loja->conexao().execute(L("INSERT INTO codigobarra (codproduto, codigobarra) VALUES "
                                   "(105, '17891234567892'), (106, 'ARM-00042')"));
+        // Frame 105 comes in sizes P (no barcode of its own) and G (with one).
+        loja->conexao().execute(L("UPDATE produto SET tipo = 'Grade' WHERE codproduto = 105"));
+        loja->conexao().execute(L("INSERT INTO tamanhos (codtamanho, descricao, sequenciamanual) VALUES "
+                                  "(1, 'P', 1), (3, 'G', 3)"));
+        loja->conexao().execute(L("INSERT INTO grade (codgrade, codproduto, nomegrade, codtamanho, codcor, cor, "
+                                  "codigobarra) VALUES (20, 105, 'G', 3, 1, 'PRETO', '2000000000206'), "
+                                  "(21, 105, 'P', 1, 1, 'PRETO', '')"));
         loja->janela().ZQuery1->close();
         loja->janela().AbrirListaProdutos();
     }
@@ -351,6 +363,100 @@ TEST_F(BlocosOticaA4Test, TwentyTwoLabelSheetOpensTheComposer)
     imprimir(101, "21cm Largura x 29,7cm Altura = 22 Etiquetas");
     EXPECT_TRUE(dialogos.done());
     EXPECT_TRUE(impressos().isEmpty());
+}
+
+TEST_F(BlocosOticaA4Test, DatedLabelPrintsTheTypedDatesAndCancelPrintsNothing)
+{
+    const char* const modelo = "6cm Largura x 3cm Altura = 1 Etiqueta MOD2";
+    janela().validade = L("01/01/2020"); // an earlier job's
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(L("FDatasFabVal")).clickButton(L("Cancelar"));
+        dialogos.expect().clickButton(L("OK")); // "Cancelado com Sucesso"
+        imprimir(101, modelo);
+        ASSERT_TRUE(dialogos.done());
+    }
+    EXPECT_TRUE(impressos().isEmpty());
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .expectName(L("FDatasFabVal"))
+            .run([](QWidget* w) {
+                auto* d = qobject_cast<TFDatasFabVal*>(w);
+                ASSERT_NE(d, nullptr);
+                d->DateEdit1->setText(L("01/12/2026"));
+                d->DateEdit2->clearDate();
+            })
+            .clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK")); // the expiry date is required
+        dialogos.expect()
+            .run([](QWidget* w) { qobject_cast<TFDatasFabVal*>(w)->DateEdit2->setText(L("01/03/2027")); })
+            .clickButton(L("OK"));
+        dialogos.expect().expectName(L("FQtdEtiqueta")).typeText(L("2")).clickButton(L("OK"));
+        imprimir(102, modelo, -1, L("96385074"));
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(1).text, L("Informe a data de validade."));
+    }
+    ASSERT_EQ(impressos(), QStringList({L("frxREtiqueta6x3MOD2"), L("frxREtiqueta6x3MOD2")}));
+    EXPECT_EQ(objeto("MemoFabricacao") ? objeto("MemoFabricacao")->text : QString(), L("Fabricação: 01/12/2026"));
+    EXPECT_EQ(objeto("MemoValidade") ? objeto("MemoValidade")->text : QString(), L("Validade: 01/03/2027"));
+    // An 8-digit code prints as EAN-8, never as an empty EAN-13 box.
+    ASSERT_NE(objeto("BarCode1"), nullptr);
+    EXPECT_EQ(objeto("BarCode1")->symbology, L("ean8"));
+    EXPECT_TRUE(objeto("BarCode1")->barcodeError.isEmpty());
+}
+
+TEST_F(BlocosOticaA4Test, SizeRowPrintsThePickedProductsAndSizesAndCancelPrintsNothing)
+{
+    const char* const modelo = "3,4cm Largura x 6cm Altura = 3 Etiquetas";
+    const auto escolher = [](QWidget* w) {
+        auto* s = qobject_cast<TFProdutos3x1Grade*>(w);
+        ASSERT_NE(s, nullptr);
+        seletoresteste::Digitar(s->edt1, L("105"));
+        ASSERT_EQ(s->DBLookupComboBox4->count(), 2); // P, G
+        s->DBLookupComboBox4->setCurrentIndex(1);
+        emit s->DBLookupComboBox4->activated(1);
+        seletoresteste::Digitar(s->edt2, L("101"));
+        seletoresteste::Digitar(s->edt3, QString());
+    };
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(L("FProdutos3x1Grade")).run(escolher).clickButton(L("Cancelar"));
+        imprimir(101, modelo);
+        ASSERT_TRUE(dialogos.done());
+    }
+    EXPECT_TRUE(impressos().isEmpty());
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(L("FProdutos3x1Grade")).run(escolher).clickButton(L("OK"));
+        dialogos.expect().expectName(L("FQtdEtiqueta")).typeText(L("1")).clickButton(L("OK"));
+        imprimir(101, modelo);
+        ASSERT_TRUE(dialogos.done());
+    }
+    ASSERT_EQ(impressos(), QStringList{L("frxR34x60Etiqueta3x1")});
+    const auto texto = [this](const char* o) { return objeto(o) ? objeto(o)->text : L("<none>"); };
+    const auto barras = [this](const char* o) { return objeto(o) ? objeto(o)->barcodeData : L("<none>"); };
+    EXPECT_EQ(texto("MemoDescricao1"), L("ARMACAO ACETATO CX 6"));
+    EXPECT_EQ(texto("MemoTamanho1"), L("Tamanho: G"));
+    EXPECT_EQ(barras("BarCode1"), L("2000000000206")); // the size's own barcode
+    EXPECT_EQ(texto("MemoDescricao2"), L("CAFE TORRADO 500G"));
+    EXPECT_EQ(texto("MemoTamanho2"), L("Tamanho: "));
+    EXPECT_EQ(barras("BarCode2"), L("7891234567895")); // no size: the product's
+    // The third position was left empty: it prints blank.
+    for (const char* o : {"MemoDescricao3", "MemoRef3", "MemoTamanho3", "BarCode3", "Picture3"})
+        EXPECT_EQ(objeto(o), nullptr) << o;
+
+    // A request of the mobile queue shows the picker and takes the request's copies.
+    pedidoMobile(101, 3);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(L("FProdutos3x1Grade")).clickButton(L("OK"));
+        imprimir(101, modelo);
+        ASSERT_TRUE(dialogos.done());
+    }
+    EXPECT_EQ(gravador().copiesPrinted(), 3);
+    janela().mobile = false;
+    loja->conexao().execute(L("DELETE FROM imprimiretiquetamobile"));
 }
 
 // ---- The label option switch ----
