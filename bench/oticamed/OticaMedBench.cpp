@@ -40,6 +40,17 @@ void BM_OfertaA4(benchmark::State& state)
     }
 }
 
+// The same sheet prepared only: what the program itself spends before the page is drawn.
+void BM_OfertaA4Preparar(benchmark::State& state)
+{
+    report::Layout& layout = report::layout(QStringLiteral("TDMModelosEtiqueta"), QStringLiteral("frxOfertaA4"));
+    layout.setDataSource(QStringLiteral("frxDBDataset1"), &OticaMedBenchProduto());
+    for (auto _ : state) {
+        layout.setVariable(QStringLiteral("dia"), QStringLiteral("31/12/2026"));
+        benchmark::DoNotOptimize(&layout.prepare());
+    }
+}
+
 void BM_Medicamento(benchmark::State& state)
 {
     const bool tipo1 = state.range(0) == 1;
@@ -68,6 +79,7 @@ void BM_Medicamento(benchmark::State& state)
 }
 
 BENCHMARK(BM_OfertaA4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfertaA4Preparar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Medicamento)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
