@@ -9,8 +9,10 @@
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosLoteEsterilizacao.h"
 #include "dispatch/BlocosListaMarcador.h"
+#include "dispatch/BlocosMedicamento.h"
 #include "dispatch/BlocosModelos.h"
 #include "dispatch/BlocosNutricao.h"
+#include "dispatch/BlocosOticaA4.h"
 #include "dispatch/BlocosSeletores.h"
 #include "dispatch/BlocosTiras3x2.h"
 #include "dispatch/BlocosUmLayout.h"
@@ -48,13 +50,11 @@ const QHash<int, BlocoModelo>& BlocosModelos()
             b.insert(posicao, bloco);
         for (const auto& [posicao, bloco] : BlocosTiras3x2())
             b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosOticaA4())
+            b.insert(posicao, bloco);
+        for (const auto& [posicao, bloco] : BlocosMedicamento())
+            b.insert(posicao, bloco);
         return b;
     }();
     return blocos;
-}
-
-Seguir ChaveOpcaoEtiqueta(TFImprimeEtiqueta&)
-{
-    // The label option switch ("Padrão", "Etiqueta Principal", "Etiqueta de Oferta") comes with its models.
-    return Seguir::Continuar;
 }

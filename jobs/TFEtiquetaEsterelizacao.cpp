@@ -134,6 +134,11 @@ void TFEtiquetaEsterelizacao::DBGrid7DblClick()
 
 void TFEtiquetaEsterelizacao::btnImprimirClick()
 {
+    if (entregarDados) {
+        if (entregarDados(*this))
+            accept();
+        return;
+    }
     int copias = 0; // one job; the print dialog may ask for more
     OpcoesImprimirLayout opcoes = OpcoesDoContexto(OrigemCopias::Uma);
     opcoes.contadorProprio = &copias;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -39,6 +40,9 @@ public:
     QPushButton* btnImprimir;
     // The lots of the main window's product (parameter `CODPRODUTO`).
     db::Query* QListaLoteProduto;
+    // Set by a label that prints these data on a layout of its own: "Imprimir" then hands the window over
+    // instead of printing here, and the window closes (accepted) when the data are taken (true).
+    std::function<bool(TFEtiquetaEsterelizacao&)> entregarDados;
 
 public Q_SLOTS:
     void FormShow();

@@ -1,4 +1,5 @@
 // The main window's buttons that open the hand-typed label forms.
+#include "dialogs/TFTesteQRCode.h"
 #include "dispatch/BotoesImpressao.h"
 #include "jobs/CartazOferta.h"
 #include "jobs/ConfiguracaoImpressao.h"
@@ -44,6 +45,12 @@ void TFImprimeEtiqueta::BitBtn8Click()
 {
     // A fresh customer list per opening, freed also when showing it fails.
     comandoComBanco([this] { vcl::showModalForm(FEtiquetaCliente, this); });
+}
+
+void TFImprimeEtiqueta::BitBtn9Click()
+{
+    // The QR test form made at start-up is shown first; each later press gets a fresh one.
+    vcl::showModalForm(FTesteQRCode, this);
 }
 
 void TFImprimeEtiqueta::BitBtn3Click()

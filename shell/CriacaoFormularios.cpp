@@ -34,6 +34,8 @@
 #include "dialogs/TFNumeroPedido.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFSelecionaGradeProdutoEtiqueta.h"
+#include "dialogs/TFDadosMedicamento.h"
+#include "dialogs/TFTesteQRCode.h"
 #include "jobs/TFDetalhesProdutoEtiqueta.h"
 #include "jobs/TFEtiquetaEsterelizacao.h"
 #include "jobs/TFInformacoesLoteProdutoEtiqueta.h"
@@ -102,6 +104,8 @@ void criarFPecasParaEtiqueta(QWidget* principal) { CaixaPecasParaEtiqueta(princi
 void criarFReferenciaTamanho(QWidget* principal) { CaixaReferenciaTamanho(principal); }
 void criarFProdutoEtiqueta8x6DuasCarreiras(QWidget* principal) { SeletorProdutoEtiqueta8x6(principal); }
 void criarFSelecionaImagemEtiqueta(QWidget* principal) { vcl::ensureForm(FSelecionaImagemEtiqueta, principal); }
+void criarFTesteQRCode(QWidget* principal) { vcl::ensureForm(FTesteQRCode, principal); }
+void criarFDadosMedicamento(QWidget* principal) { vcl::ensureForm(FDadosMedicamento, principal); }
 void criarFAvisoEtiquetaMobile(QWidget* principal)
 {
     vcl::bindFormVariable(FAvisoEtiquetaMobile, new TFAvisoEtiquetaMobile(principal));
@@ -259,7 +263,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {37, "TFProdutosA4MOD3", &criarFProdutosA4MOD3},
         {38, "TFListaSelecionaProdutoEtiqueta", &criarFListaSelecionaProdutoEtiqueta},
         {39, "TFSelecionaImpressoraImpressao", &criarFSelecionaImpressoraImpressao},
-        {40, "TFTesteQRCode", nullptr},
+        {40, "TFTesteQRCode", &criarFTesteQRCode},
         {41, "TDMGeralEtiqueta", &criarDMGeralEtiqueta},
         {42, "TDMModelosEtiqueta", &criarDMModelosEtiqueta},
         {43, "TFSelecionaGradeProdutoEtiqueta", &criarFSelecionaGradeProdutoEtiqueta},
@@ -272,7 +276,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {50, "Tfdatahora", nullptr},
         {51, "TFReferenciaTamanho", &criarFReferenciaTamanho},
         {52, "TFInfoProdutos", nullptr},
-        {53, "TFDadosMedicamento", nullptr},
+        {53, "TFDadosMedicamento", &criarFDadosMedicamento},
         {54, "TFMensagemEtiqueta", nullptr},
         {55, "TFDadosLote", &criarFDadosLote},
         {56, "TFProdutoEtiqueta8x6DuasCarreiras", &criarFProdutoEtiqueta8x6DuasCarreiras},

@@ -139,7 +139,7 @@ QList<DatasetRelatorioJanela> tabelaDatasets()
 
 // Buttons whose commands the program has today; the others stay disabled until theirs exist.
 const char* const botoesProntos[] = {"BitBtn1", "BitBtn2",  "BitBtn4", "BitBtn7", "Btn_GerarCod",
-                                     "BitBtn12", "BitBtn5", "BitBtn8", "BitBtn3", "BitBtn10"};
+                                     "BitBtn12", "BitBtn5", "BitBtn8", "BitBtn3", "BitBtn10", "BitBtn9"};
 
 } // namespace
 
@@ -249,6 +249,7 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     connect(ui->BitBtnImprimirEstoque, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtnImprimirEstoqueClick);
     connect(ui->BitBtn11, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn11Click);
     connect(ui->BitBtn10, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn10Click);
+    connect(ui->BitBtn9, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn9Click);
     connect(Timer1, &QTimer::timeout, this, &TFImprimeEtiqueta::Timer1Timer);
     connect(m_contexto, &ContextoAplicacao::conectadoMudou, this, &TFImprimeEtiqueta::habilitarBotoes);
 }

@@ -163,7 +163,7 @@ TEST_F(JanelaPrincipal, AbreComAListaAsPesquisasEOsBotoes)
         {"BitBtn7", "Black Friday", true, true},       {"BitBtn6", "Etiqueta N.F.", false, true},
         {"BitBtnImprimirEstoque", "Estoque", false, true}, {"BitBtn1", "Configuração", true, true},
         {"BitBtn8", "Cliente", true, true},           {"BitBtn10", "Preços Alt.", true, true},
-        {"BitBtn11", "Relatório", true, true},         {"BitBtn9", "Teste Impressão", false, false},
+        {"BitBtn11", "Relatório", true, true},         {"BitBtn9", "Teste Impressão", true, false},
         {"Button1", "Button1", false, false},
     };
     int x = -1;
