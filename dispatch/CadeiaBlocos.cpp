@@ -18,43 +18,42 @@
 #include "dispatch/BlocosUmLayout.h"
 #include "dispatch/Imprimir.h"
 
+#include <algorithm>
+
+namespace {
+
+// Every block of the label families with its catalogue position.
+QList<QPair<int, BlocoModelo>> TodosOsBlocos()
+{
+    return QList<QPair<int, BlocoModelo>>{{42, &BlocoEtiqueta65x1}} + BlocosGondolaOfertaTiras() + BlocosEscolha() +
+           BlocosAcougue() + BlocosSeletores() + BlocosLoteEsterilizacao() + BlocosUmLayout() +
+           BlocosGondolaPrecos() + BlocosListaMarcador() + BlocosCompositoresA4() + BlocosFolhasA4() +
+           BlocosConfeccao() + BlocosDialogos() + BlocosDadosDigitados() + BlocosNutricao() + BlocosTiras3x2() +
+           BlocosOticaA4() + BlocosMedicamento();
+}
+
+} // namespace
+
 const QHash<int, BlocoModelo>& BlocosModelos()
 {
     static const QHash<int, BlocoModelo> blocos = [] {
-        QHash<int, BlocoModelo> b{{42, &BlocoEtiqueta65x1}};
-        for (const auto& [posicao, bloco] : BlocosGondolaOfertaTiras())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosEscolha())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosAcougue())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosSeletores())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosLoteEsterilizacao())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosUmLayout() + BlocosGondolaPrecos())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosListaMarcador())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosCompositoresA4())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosFolhasA4())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosConfeccao())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosDialogos())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosDadosDigitados())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosNutricao())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosTiras3x2())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosOticaA4())
-            b.insert(posicao, bloco);
-        for (const auto& [posicao, bloco] : BlocosMedicamento())
+        QHash<int, BlocoModelo> b;
+        for (const auto& [posicao, bloco] : TodosOsBlocos())
             b.insert(posicao, bloco);
         return b;
     }();
     return blocos;
+}
+
+QList<int> PosicoesComMaisDeUmBloco()
+{
+    QHash<int, int> vezes;
+    for (const auto& [posicao, bloco] : TodosOsBlocos())
+        ++vezes[posicao];
+    QList<int> repetidas;
+    for (auto it = vezes.cbegin(); it != vezes.cend(); ++it)
+        if (it.value() > 1)
+            repetidas << it.key();
+    std::sort(repetidas.begin(), repetidas.end());
+    return repetidas;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 
 class TFImprimeEtiqueta;
 
@@ -15,6 +16,8 @@ using BlocoModelo = Seguir (*)(TFImprimeEtiqueta& janela);
 
 // The blocks built so far, by catalogue position (a block serving several names stands at each of them).
 const QHash<int, BlocoModelo>& BlocosModelos();
+// Catalogue positions that two block groups both claim (one would silently hide the other): none, sorted.
+QList<int> PosicoesComMaisDeUmBloco();
 // The statement that runs for every model, right after catalogue position PosicaoOpcaoEtiqueta.
 Seguir ChaveOpcaoEtiqueta(TFImprimeEtiqueta& janela);
 

@@ -358,6 +358,12 @@ TEST_F(ImpressaoTest, DirectPrintingWithTheDialogAsksOnceForAllTheCopies)
     EXPECT_EQ(trabalhos().front().copies, 4);
 }
 
+TEST(BlocosModelos, EveryCataloguePositionHasAtMostOneBlock)
+{
+    // Block groups come from many source files; a position claimed twice would hide one of its blocks.
+    EXPECT_EQ(PosicoesComMaisDeUmBloco(), QList<int>{});
+}
+
 TEST(LimitarCopias, BelowOneIsNothingAndHugeIsCut)
 {
     const std::pair<int, int> casos[] = {{INT_MIN, 0}, {-3, 0},       {0, 0},         {1, 1},
