@@ -5,6 +5,7 @@
 #include "jobs/TFEtiquetaAvulsaMod1.h"
 #include "jobs/TFEtiquetaAvulsaOtica.h"
 #include "jobs/TFEtiquetaCliente.h"
+#include "jobs/TFEtiquetaNF.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -44,6 +45,12 @@ void TFImprimeEtiqueta::BitBtn8Click()
 {
     // A fresh customer list per opening, freed also when showing it fails.
     comandoComBanco([this] { vcl::showModalForm(FEtiquetaCliente, this); });
+}
+
+void TFImprimeEtiqueta::BitBtn6Click()
+{
+    // The invoice window lives for the whole run and keeps what was typed.
+    comandoComBanco([this] { vcl::ensureForm(FEtiquetaNF, this).exec(); });
 }
 
 void TFImprimeEtiqueta::BitBtn3Click()

@@ -456,6 +456,7 @@ public Q_SLOTS:
     void BitBtn7Click(); // "Black Friday"
     void BitBtn5Click(); // "Avulsa Oferta" (shell/BotoesFormularios.cpp)
     void BitBtn8Click(); // "Cliente"
+    void BitBtn6Click(); // "Etiqueta N.F."
     void BitBtn3Click(); // "Avulsa"
     void BitBtnImprimirEstoqueClick(); // "Estoque"
     void BitBtn10Click();              // "Preços Alt."
