@@ -22,6 +22,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcEtiquetaNF, "etiqueta.etiquetanf")
@@ -75,9 +76,14 @@ void visualizarNF(report::Layout& l)
     l.showPreview();
 }
 
-// Puts a slot query of the main window on a product (0: no product, an empty slot).
-void preencherSlotNF(int slot, qint64 codproduto)
+// Puts a slot query of the main window on a product (0: no product, an empty slot). `atuais` holds what
+// each slot shows in this job (-1: not set yet), so a slot that keeps its product is not read again.
+void preencherSlotNF(int slot, qint64 codproduto, std::array<qint64, 3>& atuais)
 {
+    qint64& atual = atuais[size_t(slot - 1)];
+    if (atual == codproduto)
+        return;
+    atual = codproduto;
     db::Query* q = FImprimeEtiqueta->Consulta(QStringLiteral("QProduto%1").arg(slot));
     q->close();
     q->paramByName(QStringLiteral("codproduto")).setValue(codproduto);
@@ -291,9 +297,11 @@ bool TFEtiquetaNF::fileirasDeTres(const Trabalho& t, int modelo)
     for (int i = 0; i < int(contagens.size()); ++i)
         codigos.push_back(lerLinhaNF(*QryEtiquetaNFProdutos, i).codproduto);
     const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto"));
+    std::array<qint64, 3> nosSlots{-1, -1, -1};
     for (const FileiraTres& f : FileirasDeTres(contagens)) {
         for (int k = 0; k < 3; ++k)
-            preencherSlotNF(k + 1, f.linhas[size_t(k)] == SlotVazio ? 0 : codigos[size_t(f.linhas[size_t(k)])]);
+            preencherSlotNF(k + 1, f.linhas[size_t(k)] == SlotVazio ? 0 : codigos[size_t(f.linhas[size_t(k)])],
+                            nosSlots);
         if (modelo == 3)
             for (const char* figura : {"Picture1", "Picture2", "Picture3"})
                 l.object(QLatin1String(figura)).setPictureFile(logo);
@@ -320,11 +328,12 @@ void TFEtiquetaNF::pares(const Trabalho& t)
     for (const char* figura : {"Picture1", "Picture2"})
         l.object(QLatin1String(figura)).setPictureFile(logo);
     const std::vector<int> contagens = contagensLinhas();
+    std::array<qint64, 3> nosSlots{-1, -1, -1};
     for (const ParEtiquetas& p : ParesDeEtiquetas(contagens)) {
         for (int k = 0; k < 2; ++k) {
             const int linha = p.linhas[size_t(k)];
             const LinhaNF dados = linha == SlotVazio ? LinhaNF() : lerLinhaNF(*QryEtiquetaNFProdutos, linha);
-            preencherSlotNF(k + 1, dados.codproduto);
+            preencherSlotNF(k + 1, dados.codproduto, nosSlots);
             l.setVariable(QStringLiteral("valor%1").arg(k + 1),
                           linha == SlotVazio ? QString() : rtl::formatMoney(rtl::Currency::fromDouble(dados.preco.toDouble())));
         }

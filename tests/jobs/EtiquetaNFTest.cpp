@@ -10,7 +10,9 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
+#include "platform/report/PageRenderer.h"
 #include "tests/dispatch/LojaTeste.h"
+#include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Modal.h"
 #include "tests/support/Servers.h"
 
@@ -24,6 +26,7 @@
 #include <QTest>
 
 #include <map>
+#include <set>
 
 using lojateste::Loja;
 using testsupport::ModalAnswerer;
@@ -248,7 +251,11 @@ TEST_F(EtiquetaNFTest, EachModelPrintsEveryLabelOfTheInvoiceOnItsLayouts)
         {"21cm Largura x 29,7cm Altura = 65 Etiquetas MOD1", d, vezes("frxREtiquetas65x1ComPreco", 1), {}},
         {"3cm Largura x 2cm Altura = 3 Etiquetas Com Logo", d, vezes("frxrprt3x1comlogo", 3), {}},
         {"3cm Largura x 2cm Altura = 3 Etiquetas Com Logo", v, {}, {}, true},
+        {"21cm Largura x 29,7cm Altura = 65 Etiquetas MOD1", v, vezes("frxREtiquetas65x1ComPreco", 1), {}},
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 12", d, vezes("frxR3por1MOD12", 3), {}},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 12", v, {}, {}, true},
+        {"10,7cm Largura x 2,3cm Altura = 3 Etiquetas MOD1", v, {}, {}, true},
+        {"8cm Largura x 5,5cm Altura = 2 Et. Logo Tp MOD4", d, vezes("frxrprtEtDestacavel2x1LogoTopoMOD4", 4), {}},
         {"10,7cm Largura x 2,3cm Altura = 3 Etiquetas MOD1", d, vezes("frxReportEtiqueta3x1MOD1NF", 3), {}},
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 6", d, vezes("frxR3por1MOD4", 3), {}},
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 6", v, {}, {}, true},
@@ -268,14 +275,23 @@ TEST_F(EtiquetaNFTest, EachModelPrintsEveryLabelOfTheInvoiceOnItsLayouts)
         {"10cm Largura x 3cm Altura = 1 Etiqueta", d, {}, {}, true}, // one blank before "Altura": another model
         {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 5", d,
          vezes("frxREAN133POR1MOD5", 2) + vezes("frxREan83por1MOD5", 4) + vezes("frxREAN133POR1MOD5", 1), porEtiqueta},
+        {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 5", v,
+         vezes("frxREAN133POR1MOD5", 2) + vezes("frxREan83por1MOD5", 4) + vezes("frxREAN133POR1MOD5", 1), porEtiqueta},
+        {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 10", d,
+         vezes("frxREAN133POR1ComPreco", 2) + vezes("frxREan83por1ComPreco", 4) + vezes("frxREAN133POR1ComPreco", 1),
+         porEtiqueta},
         {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 10", v,
          vezes("frxREAN133POR1ComPreco", 2) + vezes("frxREan83por1ComPreco", 4) + vezes("frxREAN133POR1ComPreco", 1),
          porEtiqueta},
         {"9,9cm Largura x 1,1cm Altura = 1 Etiqueta", v, vezes("frxREtiquetaparaOtica", 7), porEtiqueta},
         {"8cm Largura x 6cm Altura = 1 Etiqueta com Preço", d, vezes("frxR1Etiqueta8x6", 7), porEtiqueta},
+        {"8cm Largura x 6cm Altura = 1 Etiqueta com Preço", v, vezes("frxR1Etiqueta8x6", 7), porEtiqueta},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 14", d, vezes("frxR3por1MOD14", 4), {101, 102, 102, 104}},
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 14", v, vezes("frxR3por1MOD14", 4), {101, 102, 102, 104}},
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 1", d, {}, {}, true},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 1", v, {}, {}, true},
     };
+    std::set<QString> lidos; // layout and product already read back by zbar
     TFEtiquetaNF& f = notaDoFornecedor();
     loja->configurar(QStringLiteral("impressaounica"), true);
     for (const Caso& c : casos) {
@@ -311,8 +327,21 @@ TEST_F(EtiquetaNFTest, EachModelPrintsEveryLabelOfTheInvoiceOnItsLayouts)
                 EXPECT_EQ(job.printerName, Impressora);
                 EXPECT_FALSE(job.showDialog);
             }
-            // Every barcode printed belongs to the product of its line.
+            // Every barcode printed belongs to the product of its line, also as zbar reads it from the raster.
             ASSERT_FALSE(job.pages.empty());
+            const QList<int> seus = !c.produtos.isEmpty() && int(i) < c.produtos.size() ? QList<int>{c.produtos[int(i)]}
+                                                                                       : QList<int>{101, 102, 103, 104};
+            const QString chave = job.layoutName + QString::number(seus.size() == 1 ? seus.front() : 0);
+            if (lidos.insert(chave).second) {
+                for (const QString& lido : reporttest::decode(report::PageRenderer::toImage(job.report->pages.front(), 203))) {
+                    const QString dado = lido.section(u':', 1);
+                    bool dele = false;
+                    for (int cod : seus)
+                        dele = dele || codigosProduto().at(cod).contains(dado) ||
+                               (dado.startsWith(u'0') && codigosProduto().at(cod).contains(dado.mid(1)));
+                    EXPECT_TRUE(dele) << job.layoutName.toStdString() << " leu " << lido.toStdString();
+                }
+            }
             for (const report::RecordedObject& o : job.pages.front().objects) {
                 if (o.kind != report::ObjectKind::Barcode || o.barcodeData.isEmpty())
                     continue;
