@@ -7,13 +7,12 @@
 #include "shell/CatalogoLayouts.h"
 #include "shell/ContextoImpressao.h"
 #include "tests/dialogs/seletores/SeletoresTestes.h"
+#include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
-#include "tests/shell/mainwindow/LojaDemo.h"
 #include "tests/support/Modal.h"
 #include "tests/support/Servers.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -91,51 +90,32 @@ TEST(FolhasA4, EachSheetHasItsPageSizeAndNoTextIsCutOrOffThePage)
     }
 }
 
-class FolhasA4DemoTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!testsupport::postgresServer())
-            return;
-        banco = new testsupport::ScratchDatabase(testsupport::ServerKind::Postgres, QStringLiteral("a4_folhas_demo"));
-        lojademo::carregar(*banco, 200);
-    }
-    static void TearDownTestSuite()
-    {
-        delete banco;
-        banco = nullptr;
-    }
-    static inline testsupport::ScratchDatabase* banco = nullptr;
-};
-
-TEST_F(FolhasA4DemoTest, EverySheetRendersTheDemoShopsProductsThroughRenderLayout)
+TEST(FolhasA4Demo, EverySheetRendersTheDemoShopsProductsThroughRenderLayout)
 {
     REQUIRE_POSTGRES();
+    testsupport::ScratchDatabase* banco = layoutsdemo::loja(QStringLiteral("a4_folhas_demo"), 200);
+    ASSERT_NE(banco, nullptr);
     QSqlQuery q(banco->open());
     ASSERT_TRUE(q.exec(L("select codproduto, descricao, preco, coalesce(unidademedida, '') from produto "
                          "order by length(descricao) desc, codproduto limit 22")));
-    std::vector<std::tuple<int, QString, double, QString>> produtos;
+    std::vector<QString> descricoes;
     while (q.next())
-        produtos.emplace_back(q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toString());
-    ASSERT_EQ(produtos.size(), 22u);
-    const QString conninfo = banco->conninfo();
+        descricoes.push_back(q.value(1).toString());
+    ASSERT_EQ(descricoes.size(), 22u);
     QTemporaryDir pasta;
     for (const Folha& f : Folhas) {
         SCOPED_TRACE(f.nome);
         const QString png = pasta.filePath(QLatin1String(f.nome) + QStringLiteral(".png"));
-        QStringList argumentos = {L("--layout"), L(f.dono) + u'/' + L(f.nome), L("--db"), conninfo,
-                                  L("--dpi"),    L("100"),                    L("--out"), png};
+        QStringList argumentos;
         for (int n = 1; n <= f.posicoes; ++n) {
-            const auto& [codigo, descricao, preco, unidade] = produtos.at(size_t(n - 1));
             for (const auto& [padrao, valor] : f.variaveis)
                 argumentos << L("--var")
-                           << nomeVariavel(padrao, n) + u'=' + valorVariavel(valor, descricao.left(f.maxDescricao));
+                           << nomeVariavel(padrao, n) + u'=' +
+                                  valorVariavel(valor, descricoes.at(size_t(n - 1)).left(f.maxDescricao));
         }
-        QProcess tool;
-        tool.start(QStringLiteral(RENDER_LAYOUT), argumentos);
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-        const QImage imagem(png);
+        const QImage imagem = layoutsdemo::renderizar(
+            *banco, {.dono = L(f.dono), .nome = L(f.nome), .outros = argumentos, .dpi = 100}, png);
+        ASSERT_FALSE(imagem.isNull());
         const LayoutCatalogo* cat = LayoutDoCatalogo(L(f.dono), L(f.nome));
         EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 100));
         EXPECT_GT(reporttest::inkPixels(imagem), 1000);

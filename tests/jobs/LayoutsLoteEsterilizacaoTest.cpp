@@ -12,15 +12,14 @@
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dispatch/LojaTeste.h"
+#include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Modal.h"
 #include "tests/support/Servers.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -132,21 +131,11 @@ TEST(LayoutsLoteEsterilizacao, NoTextIsCutOrOverlapsAtAnyLengthItsEditTakes)
 TEST(LayoutsLoteEsterilizacao, EachLayoutRendersFromTheDemoShopAtItsCatalogueSize)
 {
     REQUIRE_POSTGRES();
-    testsupport::ScratchDatabase banco(testsupport::ServerKind::Postgres, QStringLiteral("jobs_lote_demo"));
-    const testsupport::ServerAddress& s = banco.server();
-    qputenv("ETIQUETA_TESTE_SENHA", s.password.toUtf8());
-    QProcess carregar;
-    carregar.start(QDir(testsupport::sourceDir()).filePath(QStringLiteral("demo/carregar")),
-                   {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port),
-                    QStringLiteral("--user"), s.user, QStringLiteral("--password-env"),
-                    QStringLiteral("ETIQUETA_TESTE_SENHA"), QStringLiteral("--banco"), banco.name(),
-                    QStringLiteral("--produtos"), QStringLiteral("200"), QStringLiteral("--gerador"),
-                    QStringLiteral(GERAR_DEMO)});
-    ASSERT_TRUE(carregar.waitForFinished(120000));
-    ASSERT_EQ(carregar.exitCode(), 0) << carregar.readAllStandardError().toStdString();
+    testsupport::ScratchDatabase* banco = layoutsdemo::loja(QStringLiteral("jobs_lote_demo"), 200);
+    ASSERT_NE(banco, nullptr);
 
     // A product with an EAN-13 and one of its lots, as the forms would fill the labels from them.
-    QSqlQuery q(banco.open());
+    QSqlQuery q(banco->open());
     ASSERT_TRUE(q.exec(QStringLiteral(
         "select p.codproduto, p.descricao, cb.codigobarra, coalesce(l.numerolote, ''), "
         "coalesce(to_char(l.datavalidade, 'DD/MM/YYYY'), '  /  /    ') "
@@ -158,7 +147,6 @@ TEST(LayoutsLoteEsterilizacao, EachLayoutRendersFromTheDemoShopAtItsCatalogueSiz
     const QString codproduto = q.value(0).toString(), descricao = q.value(1).toString(),
                   codigobarra = q.value(2).toString(), numerolote = q.value(3).toString(),
                   validade = q.value(4).toString();
-    const QString conninfo = banco.conninfo();
 
     const struct {
         QString dono, nome;
@@ -179,16 +167,12 @@ TEST(LayoutsLoteEsterilizacao, EachLayoutRendersFromTheDemoShopAtItsCatalogueSiz
         const LayoutCatalogo* linha = LayoutDoCatalogo(c.dono, c.nome);
         ASSERT_NE(linha, nullptr);
         const QString png = pasta.filePath(c.nome + QStringLiteral(".png"));
-        QStringList argumentos = {QStringLiteral("--layout"), c.dono + u'/' + c.nome, QStringLiteral("--db"), conninfo,
-                                  QStringLiteral("--produto"), codproduto, QStringLiteral("--dpi"),
-                                  QStringLiteral("203"), QStringLiteral("--out"), png};
+        QStringList argumentos;
         for (const QString& v : c.variaveis)
             argumentos << QStringLiteral("--var") << v;
-        QProcess ferramenta;
-        ferramenta.start(QStringLiteral(RENDER_LAYOUT), argumentos);
-        ASSERT_TRUE(ferramenta.waitForFinished(60000));
-        ASSERT_EQ(ferramenta.exitCode(), 0) << ferramenta.readAllStandardError().toStdString();
-        const QImage imagem(png);
+        const QImage imagem = layoutsdemo::renderizar(
+            *banco, {.dono = c.dono, .nome = c.nome, .codproduto = codproduto.toInt(), .outros = argumentos}, png);
+        ASSERT_FALSE(imagem.isNull());
         EXPECT_EQ(imagem.width(), qRound(linha->largura / 25.4 * 203));
         EXPECT_EQ(imagem.height(), qRound(linha->altura / 25.4 * 203));
         EXPECT_GT(reporttest::inkPixels(imagem), 0);

@@ -6,8 +6,8 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
 #include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
-#include "tests/shell/mainwindow/LojaDemo.h"
 #include "tests/support/Servers.h"
 
 #include <gtest/gtest.h>
@@ -121,89 +121,44 @@ const std::pair<const char*, const char*> Variaveis[] = {
     {"codmontando", CodigoPesado},
 };
 
-struct ProdutoDemo {
-    int codproduto = 0;
-    QString codigobarra;
-};
-
 class LayoutsAcougueTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!testsupport::postgresServer())
-            return;
-        banco = new ScratchDatabase(testsupport::ServerKind::Postgres, QStringLiteral("dispatch_acougue_demo"));
-        lojademo::carregar(*banco, 400);
-        QSqlQuery q(banco->open());
-        ASSERT_TRUE(q.exec(QStringLiteral("select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra "
-                                          "from produto p join codigobarra cb on cb.codproduto = p.codproduto "
-                                          "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) "
-                                          "order by length(cb.codigobarra), p.codproduto")));
-        while (q.next())
-            produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString()};
-    }
-    static void TearDownTestSuite()
-    {
-        delete banco;
-        banco = nullptr;
-        produtos.clear();
-    }
     void SetUp() override
     {
         REQUIRE_POSTGRES();
         ASSERT_TRUE(pasta.isValid());
+        banco = layoutsdemo::loja(QStringLiteral("dispatch_acougue_demo"), 400);
+        ASSERT_NE(banco, nullptr);
+        produtos = layoutsdemo::produtosPorTamanho(*banco);
     }
 
-    static inline ScratchDatabase* banco = nullptr;
-    static inline std::map<int, ProdutoDemo> produtos;
+    ScratchDatabase* banco = nullptr;
+    std::map<int, layoutsdemo::Produto> produtos;
     QTemporaryDir pasta;
 };
 
-// zbar reads a UPC-A as the EAN-13 with a leading zero.
-bool Leu(const QStringList& lidos, const QString& esperado)
-{
-    for (const QString& l : lidos) {
-        const QString dado = l.section(u':', 1);
-        if (dado == esperado || dado == u'0' + esperado)
-            return true;
-    }
-    return false;
-}
-
 TEST_F(LayoutsAcougueTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithReadableBarcodes)
 {
-    for (int n : {8, 12, 13, 14})
-        ASSERT_TRUE(produtos.count(n)) << "the demo shop has no product with a " << n << "-digit barcode";
-    const QString conninfo = banco->conninfo();
     for (const Modelo& m : Layouts) {
         SCOPED_TRACE(m.nome);
-        report::Layout& layout = report::layout(L(m.dono), L(m.nome));
-        const LayoutCatalogo* cat = LayoutDoCatalogo(L(m.dono), L(m.nome));
-        ASSERT_NE(cat, nullptr);
-        EXPECT_DOUBLE_EQ(layout.definition().pages.at(0).width.toMm(), cat->largura);
-        EXPECT_DOUBLE_EQ(layout.definition().pages.at(0).height.toMm(), cat->altura);
-
-        const ProdutoDemo& p = produtos.at(m.tamanho ? m.tamanho : 13);
+        layoutsdemo::confereTamanhoDoCatalogo(L(m.dono), L(m.nome));
+        const layoutsdemo::Produto& p = produtos.at(m.tamanho ? m.tamanho : 13);
         const QString png = pasta.filePath(L(m.nome) + QStringLiteral(".png"));
-        QStringList args{QStringLiteral("--layout"),  L(m.dono) + u'/' + L(m.nome),
-                         QStringLiteral("--db"),      conninfo,
-                         QStringLiteral("--produto"), QString::number(p.codproduto),
-                         QStringLiteral("--dpi"),     QStringLiteral("203"),
-                         QStringLiteral("--out"),     png, QStringLiteral("--field"),
-                         QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra};
-        for (const auto& [campo, valor] : Campos)
-            args << QStringLiteral("--field") << L(campo) + u'=' + L(valor);
-        for (const auto& [nome, valor] : Variaveis)
-            args << QStringLiteral("--var") << L(nome) + u'=' + L(valor);
-        int saida = -1;
-        reporttest::run(QStringLiteral(RENDER_LAYOUT), args, &saida);
-        ASSERT_EQ(saida, 0);
-        const QImage imagem(png);
-        EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
+        const QImage imagem = layoutsdemo::renderizar(
+            *banco,
+            {.dono = L(m.dono),
+             .nome = L(m.nome),
+             .codproduto = p.codproduto,
+             .campos = Campos,
+             .variaveis = Variaveis,
+             .outros = {QStringLiteral("--field"), QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra}},
+            png);
+        ASSERT_FALSE(imagem.isNull());
+        EXPECT_EQ(imagem.width(), qRound(LayoutDoCatalogo(L(m.dono), L(m.nome))->largura / 25.4 * 203));
 
         const QStringList lidos = reporttest::decodeFile(png);
         if (m.tamanho)
-            EXPECT_TRUE(Leu(lidos, p.codigobarra))
+            EXPECT_TRUE(layoutsdemo::leu(lidos, p.codigobarra))
                 << lidos.join(u' ').toStdString() << " / " << p.codigobarra.toStdString();
         else if (QLatin1String(m.nome) == QLatin1String("frxEtiqueta4x4MOD16"))
             EXPECT_EQ(lidos, QStringList{L("CODE-128:") + L(CodigoPesado)});
@@ -220,7 +175,7 @@ TEST_F(LayoutsAcougueTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
                                   (palavras + palavras).left(120).trimmed()};
     for (const Modelo& m : Layouts) {
         report::Layout& layout = report::layout(L(m.dono), L(m.nome));
-        const ProdutoDemo& p = produtos.at(m.tamanho ? m.tamanho : 13);
+        const layoutsdemo::Produto& p = produtos.at(m.tamanho ? m.tamanho : 13);
         // The 4 x 4 labels with a logo in place of the shop's name are checked both ways.
         const bool trocaLogo = layout.findObject(QStringLiteral("frxDBDataset1nomefantasiaemitente")) != nullptr;
         for (const QString& descricao : descricoes) {
@@ -257,7 +212,7 @@ TEST_F(LayoutsAcougueTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
                 const QStringList problemas = reporttest::pageProblems(r.pages.at(0));
                 EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
                 if (m.tamanho && descricao.size() == 120) {
-                    EXPECT_TRUE(Leu(reporttest::decode(layout.renderPage(0, 203)), p.codigobarra));
+                    EXPECT_TRUE(layoutsdemo::leu(reporttest::decode(layout.renderPage(0, 203)), p.codigobarra));
                 }
                 for (const auto& [ds, linha] : linhas)
                     layout.setDataSource(ds, nullptr);

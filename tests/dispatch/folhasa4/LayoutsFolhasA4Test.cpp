@@ -5,22 +5,19 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
 #include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
-#include "tests/shell/mainwindow/LojaDemo.h"
 #include "tests/support/Servers.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
 using testsupport::ScratchDatabase;
-using testsupport::ServerKind;
 
 namespace {
 
@@ -48,49 +45,20 @@ const LayoutFolha Layouts[] = {
 
 const QString Dono = QStringLiteral("TFImprimeEtiqueta");
 
-struct ProdutoDemo {
-    int codproduto = 0;
-    QString codigobarra;
-    QString descricao;
-};
-
 class LayoutsFolhasA4Test : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!testsupport::postgresServer())
-            return;
-        banco = new ScratchDatabase(ServerKind::Postgres, QStringLiteral("dispatch_folhasa4_demo"));
-        lojademo::carregar(*banco, 400);
-        QSqlQuery q(banco->open());
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "select p.codproduto, cb.codigobarra, p.descricao from produto p "
-            "join (select distinct on (codproduto) codproduto, codigobarra from codigobarra "
-            "      order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto "
-            "where p.preco > 0 and length(cb.codigobarra) = 13 order by length(p.descricao) desc, p.codproduto "
-            "limit 18")));
-        while (q.next())
-            produtos.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
-    }
-    static void TearDownTestSuite()
-    {
-        delete banco;
-        banco = nullptr;
-        produtos.clear();
-    }
     void SetUp() override
     {
         REQUIRE_POSTGRES();
         ASSERT_TRUE(pasta.isValid());
-        ASSERT_EQ(produtos.size(), 18u) << "the demo shop has too few products with a 13-digit barcode";
-    }
-    QString conninfo() const
-    {
-        return banco->conninfo();
+        banco = layoutsdemo::loja(QStringLiteral("dispatch_folhasa4_demo"), 400);
+        ASSERT_NE(banco, nullptr);
+        produtos = layoutsdemo::produtosParaPosicoes(*banco, 18);
+        ASSERT_EQ(produtos.size(), 18u);
     }
 
-    static inline ScratchDatabase* banco = nullptr;
-    static inline std::vector<ProdutoDemo> produtos;
+    ScratchDatabase* banco = nullptr;
+    std::vector<layoutsdemo::Produto> produtos;
     QTemporaryDir pasta;
 };
 
@@ -98,25 +66,20 @@ TEST_F(LayoutsFolhasA4Test, EveryLayoutHasItsCatalogueSizeAndEveryBarcodeReadsBa
 {
     for (const LayoutFolha& m : Layouts) {
         SCOPED_TRACE(m.nome);
-        report::Layout& layout = report::layout(Dono, L(m.nome));
+        layoutsdemo::confereTamanhoDoCatalogo(Dono, L(m.nome));
         const LayoutCatalogo* cat = LayoutDoCatalogo(Dono, L(m.nome));
         ASSERT_NE(cat, nullptr);
-        const report::PageDefinition& pagina = layout.definition().pages.at(0);
-        EXPECT_DOUBLE_EQ(pagina.width.toMm(), cat->largura);
-        EXPECT_DOUBLE_EQ(pagina.height.toMm(), cat->altura);
         QStringList datasets;
         for (int k = 1; k <= m.posicoes; ++k)
             datasets << QString::fromLatin1(m.dataset).arg(k);
         EXPECT_EQ(cat->datasets, datasets);
 
         const QString png = pasta.filePath(QLatin1String(m.nome) + QStringLiteral(".png"));
-        QStringList argumentos = {QStringLiteral("--layout"), Dono + u'/' + L(m.nome), QStringLiteral("--db"),
-                                  conninfo(),           QStringLiteral("--dpi"),    QStringLiteral("203"),
-                                  QStringLiteral("--out"), png};
+        QStringList argumentos;
         QStringList esperados;
         QStringList vagas;
         for (int k = 1; k <= m.posicoes; ++k) {
-            const ProdutoDemo& p = produtos.at(size_t(k - 1));
+            const layoutsdemo::Produto& p = produtos.at(size_t(k - 1));
             vagas << QString::number(p.codproduto);
             for (int b = 0; b < m.barrasPorPosicao; ++b)
                 esperados << QStringLiteral("EAN-13:") + p.codigobarra;
@@ -126,11 +89,9 @@ TEST_F(LayoutsFolhasA4Test, EveryLayoutHasItsCatalogueSizeAndEveryBarcodeReadsBa
                        << QStringLiteral("tamanho%1=GG").arg(k);
         }
         argumentos << QStringLiteral("--slots") << vagas.join(u',');
-        QProcess tool;
-        tool.start(QStringLiteral(RENDER_LAYOUT), argumentos);
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-        const QImage imagem(png);
+        const QImage imagem =
+            layoutsdemo::renderizar(*banco, {.dono = Dono, .nome = L(m.nome), .outros = argumentos}, png);
+        ASSERT_FALSE(imagem.isNull());
         EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
         // zbar reports a code once per image; a row of identical labels reads as its one code (the prepared
         // page's count of barcodes is checked below).

@@ -7,22 +7,19 @@
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PageRenderer.h"
 #include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Servers.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <map>
 
 using testsupport::ScratchDatabase;
-using testsupport::ServerKind;
 
 namespace {
 
@@ -131,87 +128,40 @@ int TamanhoDoLayout(const report::Layout& layout)
     return 0;
 }
 
-QString Zbar(const QString& png)
-{
-    QProcess p;
-    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct ProdutoDemo {
-    int codproduto = 0;
-    QString codigobarra;
-    QString descricao;
+// Columns of the main window's product query that the tool's own query leaves out.
+const std::pair<const char*, const char*> CamposDaJanela[] = {
+    {"frxDBDataset1.cnpjcpfemitente", "12.345.678/0001-90"},
+    {"frxDBDataset1.validade", "30"},
 };
 
 class LayoutsGondolaTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!testsupport::postgresServer())
-            return;
-        banco = new ScratchDatabase(ServerKind::Postgres, QStringLiteral("dispatch_gondola_demo"));
-        const testsupport::ServerAddress& s = banco->server();
-        qputenv("ETIQUETA_TESTE_SENHA", s.password.toUtf8());
-        QProcess carregar;
-        carregar.start(QDir(testsupport::sourceDir()).filePath(QStringLiteral("demo/carregar")),
-                       {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port),
-                        QStringLiteral("--user"), s.user, QStringLiteral("--password-env"),
-                        QStringLiteral("ETIQUETA_TESTE_SENHA"), QStringLiteral("--banco"), banco->name(),
-                        QStringLiteral("--produtos"), QStringLiteral("400"), QStringLiteral("--gerador"),
-                        QStringLiteral(GERAR_DEMO)});
-        carregar.waitForFinished(120000);
-        ASSERT_EQ(carregar.exitCode(), 0) << carregar.readAllStandardError().toStdString();
-
-        // A product of each barcode length (a pack code may be a product's second barcode: the tool is told).
-        QSqlQuery q(banco->open());
-        ASSERT_TRUE(q.exec(
-            QStringLiteral("select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra, p.descricao "
-                           "from produto p join codigobarra cb on cb.codproduto = p.codproduto "
-                           "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) "
-                           "order by length(cb.codigobarra), length(p.descricao) desc")));
-        while (q.next())
-            produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString(),
-                                                           q.value(2).toString()};
-    }
-    static void TearDownTestSuite()
-    {
-        delete banco;
-        banco = nullptr;
-        produtos.clear();
-    }
     void SetUp() override
     {
         REQUIRE_POSTGRES();
         ASSERT_TRUE(pasta.isValid());
+        banco = layoutsdemo::loja(QStringLiteral("dispatch_gondola_demo"), 400);
+        ASSERT_NE(banco, nullptr);
+        produtos = layoutsdemo::produtosPorTamanho(*banco);
     }
 
-    QString conninfo() const
-    {
-        return banco->conninfo();
-    }
-
-    static inline ScratchDatabase* banco = nullptr;
-    static inline std::map<int, ProdutoDemo> produtos;
+    ScratchDatabase* banco = nullptr;
+    std::map<int, layoutsdemo::Produto> produtos;
     QTemporaryDir pasta;
 };
 
 TEST_F(LayoutsGondolaTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithAReadableBarcode)
 {
-    for (int n : {8, 12, 13, 14})
-        ASSERT_TRUE(produtos.count(n)) << "the demo shop has no product with a " << n << "-digit barcode";
     for (const Modelo& m : Layouts) {
         SCOPED_TRACE(m.nome);
         report::Layout& layout = report::layout(L(m.dono), L(m.nome));
+        layoutsdemo::confereTamanhoDoCatalogo(L(m.dono), L(m.nome));
         const LayoutCatalogo* cat = LayoutDoCatalogo(L(m.dono), L(m.nome));
         ASSERT_NE(cat, nullptr);
         const report::PageDefinition& pagina = layout.definition().pages.at(0);
-        EXPECT_DOUBLE_EQ(pagina.width.toMm(), cat->largura);
-        EXPECT_DOUBLE_EQ(pagina.height.toMm(), cat->altura);
 
         const int tamanho = TamanhoDoLayout(layout);
-        const ProdutoDemo& p = produtos.at(tamanho ? tamanho : 13);
+        const layoutsdemo::Produto& p = produtos.at(tamanho ? tamanho : 13);
         bool temBarras = false;
         for (const report::Band& b : pagina.bands)
             for (const report::LayoutObject& o : b.objects)
@@ -222,27 +172,29 @@ TEST_F(LayoutsGondolaTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoSh
                 break;
             SCOPED_TRACE(dpi);
             const QString png = pasta.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(m.nome)).arg(dpi));
-            QProcess tool;
-            tool.start(QStringLiteral(RENDER_LAYOUT),
-                       {QStringLiteral("--layout"), L(m.dono) + u'/' + L(m.nome), QStringLiteral("--db"), conninfo(),
-                        QStringLiteral("--produto"), QString::number(p.codproduto), QStringLiteral("--dpi"),
-                        QString::number(dpi), QStringLiteral("--out"), png, QStringLiteral("--var"),
-                        QStringLiteral("CodigoBarras=") + p.codigobarra, QStringLiteral("--field"),
-                        QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra, QStringLiteral("--field"),
-                        QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + p.codigobarra});
-            ASSERT_TRUE(tool.waitForFinished(60000));
-            ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-            const QImage imagem(png);
+            const QImage imagem = layoutsdemo::renderizar(
+                *banco,
+                {.dono = L(m.dono),
+                 .nome = L(m.nome),
+                 .codproduto = p.codproduto,
+                 .campos = CamposDaJanela,
+                 .outros = {QStringLiteral("--var"), QStringLiteral("CodigoBarras=") + p.codigobarra,
+                            QStringLiteral("--field"), QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra,
+                            QStringLiteral("--field"),
+                            QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + p.codigobarra},
+                 .dpi = dpi},
+                png);
+            ASSERT_FALSE(imagem.isNull());
             EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * dpi));
             if (!temBarras)
                 break;
-            const QString lido = Zbar(png);
+            const QStringList lidos = reporttest::decodeFile(png);
             // Code 39 labels of the product code carry the code, the others the barcode.
             const QString esperado = QLatin1String(m.nome) == QLatin1String("frx40x13Mod1")
                                          ? QString::number(p.codproduto)
                                          : p.codigobarra;
-            EXPECT_TRUE(lido.split(u'\n').contains(esperado) || lido.split(u'\n').contains(u'0' + esperado))
-                << "read: " << lido.toStdString() << " expected " << esperado.toStdString();
+            EXPECT_TRUE(layoutsdemo::leu(lidos, esperado))
+                << "read: " << lidos.join(u' ').toStdString() << " expected " << esperado.toStdString();
         }
     }
 }
@@ -256,7 +208,7 @@ TEST_F(LayoutsGondolaTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
     for (const Modelo& m : Layouts) {
         report::Layout& layout = report::layout(L(m.dono), L(m.nome));
         const int tamanho = TamanhoDoLayout(layout);
-        const ProdutoDemo& p = produtos.at(tamanho ? tamanho : 13);
+        const layoutsdemo::Produto& p = produtos.at(tamanho ? tamanho : 13);
         for (const QString& descricao : descricoes) {
             SCOPED_TRACE(testing::Message() << m.nome << " " << descricao.size());
             const QStringList campos = {QStringLiteral("codproduto"),      QStringLiteral("descricao"),
@@ -320,7 +272,8 @@ TEST_F(LayoutsGondolaTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
             if (descricao.startsWith(QLatin1String("BISCOITO")) && tamanho) {
                 const QString png = pasta.filePath(QLatin1String(m.nome) + QStringLiteral("-longa.png"));
                 ASSERT_TRUE(layout.renderPage(0, 203).save(png));
-                EXPECT_TRUE(Zbar(png).contains(p.codigobarra)) << Zbar(png).toStdString();
+                const QStringList lidos = reporttest::decodeFile(png);
+                EXPECT_TRUE(layoutsdemo::leu(lidos, p.codigobarra)) << lidos.join(u' ').toStdString();
             }
             layout.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
             layout.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), nullptr);

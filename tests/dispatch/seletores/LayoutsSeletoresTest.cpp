@@ -6,22 +6,19 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
 #include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
-#include "tests/shell/mainwindow/LojaDemo.h"
 #include "tests/support/Servers.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
 using testsupport::ScratchDatabase;
-using testsupport::ServerKind;
 
 namespace {
 
@@ -49,52 +46,20 @@ const LayoutSlots Layouts[] = {
 
 const QString Dono = QStringLiteral("TFImprimeEtiqueta");
 
-struct ProdutoDemo {
-    int codproduto = 0;
-    QString codigobarra;
-    QString descricao;
-};
-
 class LayoutsSeletoresTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!testsupport::postgresServer())
-            return;
-        banco = new ScratchDatabase(ServerKind::Postgres, QStringLiteral("dispatch_seletores_demo"));
-        lojademo::carregar(*banco, 400);
-
-        // Four products whose first barcode (the one a slot query shows) has 13 digits, longest names first.
-        QSqlQuery q(banco->open());
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "select p.codproduto, cb.codigobarra, p.descricao from produto p "
-            "join (select distinct on (codproduto) codproduto, codigobarra from codigobarra "
-            "      order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto "
-            "where p.preco > 0 and length(cb.codigobarra) = 13 order by length(p.descricao) desc, p.codproduto "
-            "limit 4")));
-        while (q.next())
-            produtos.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
-    }
-    static void TearDownTestSuite()
-    {
-        delete banco;
-        banco = nullptr;
-        produtos.clear();
-    }
     void SetUp() override
     {
         REQUIRE_POSTGRES();
         ASSERT_TRUE(pasta.isValid());
-        ASSERT_EQ(produtos.size(), 4u) << "the demo shop has too few products with a 13-digit barcode";
+        banco = layoutsdemo::loja(QStringLiteral("dispatch_seletores_demo"), 400);
+        ASSERT_NE(banco, nullptr);
+        produtos = layoutsdemo::produtosParaPosicoes(*banco, 4);
+        ASSERT_EQ(produtos.size(), 4u);
     }
 
-    QString conninfo() const
-    {
-        return banco->conninfo();
-    }
-
-    static inline ScratchDatabase* banco = nullptr;
-    static inline std::vector<ProdutoDemo> produtos;
+    ScratchDatabase* banco = nullptr;
+    std::vector<layoutsdemo::Produto> produtos;
     QTemporaryDir pasta;
 };
 
@@ -102,33 +67,23 @@ TEST_F(LayoutsSeletoresTest, EveryLayoutHasItsCatalogueSizeAndEachPositionsBarco
 {
     for (const LayoutSlots& m : Layouts) {
         SCOPED_TRACE(m.nome);
-        report::Layout& layout = report::layout(Dono, L(m.nome));
-        const LayoutCatalogo* cat = LayoutDoCatalogo(Dono, L(m.nome));
-        ASSERT_NE(cat, nullptr);
-        const report::PageDefinition& pagina = layout.definition().pages.at(0);
-        EXPECT_DOUBLE_EQ(pagina.width.toMm(), cat->largura);
-        EXPECT_DOUBLE_EQ(pagina.height.toMm(), cat->altura);
-
+        layoutsdemo::confereTamanhoDoCatalogo(Dono, L(m.nome));
         const QString png = pasta.filePath(QLatin1String(m.nome) + QStringLiteral(".png"));
-        QStringList argumentos = {QStringLiteral("--layout"), Dono + u'/' + L(m.nome), QStringLiteral("--db"),
-                                  conninfo(),           QStringLiteral("--dpi"),    QStringLiteral("203"),
-                                  QStringLiteral("--out"), png};
+        QStringList argumentos;
         QStringList esperados;
         QStringList vagas;
         for (int k = 1; k <= m.posicoes; ++k) {
-            const ProdutoDemo& p = produtos.at(size_t(k - 1));
+            const layoutsdemo::Produto& p = produtos.at(size_t(k - 1));
             vagas << QString::number(p.codproduto);
             if (m.barrasDigitadas)
                 argumentos << QStringLiteral("--var") << QStringLiteral("codigobarra%1=%2").arg(k).arg(p.codigobarra);
             esperados << QStringLiteral("EAN-13:") + p.codigobarra;
         }
         argumentos << QStringLiteral("--slots") << vagas.join(u',');
-        QProcess tool;
-        tool.start(QStringLiteral(RENDER_LAYOUT), argumentos);
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-        const QImage imagem(png);
-        EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
+        const QImage imagem =
+            layoutsdemo::renderizar(*banco, {.dono = Dono, .nome = L(m.nome), .outros = argumentos}, png);
+        ASSERT_FALSE(imagem.isNull());
+        EXPECT_EQ(imagem.width(), qRound(LayoutDoCatalogo(Dono, L(m.nome))->largura / 25.4 * 203));
         QStringList lidos = reporttest::decodeFile(png);
         lidos.sort();
         esperados.sort();
@@ -151,7 +106,7 @@ TEST_F(LayoutsSeletoresTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength
             SCOPED_TRACE(testing::Message() << m.nome << " " << descricao.size());
             std::vector<std::unique_ptr<report::MemoryDataSource>> fontes;
             for (int k = 1; k <= m.posicoes; ++k) {
-                const ProdutoDemo& p = produtos.at(size_t(k - 1));
+                const layoutsdemo::Produto& p = produtos.at(size_t(k - 1));
                 auto fonte = std::make_unique<report::MemoryDataSource>(QStringLiteral("frxDBDatasetProduto%1").arg(k),
                                                                         campos);
                 fonte->addRow({999999, descricao, 12345.67, 13999.9, p.codigobarra, QStringLiteral("REF-1234567890")});
@@ -162,29 +117,11 @@ TEST_F(LayoutsSeletoresTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength
                 layout.setVariable(QStringLiteral("codigobarra%1").arg(k), p.codigobarra);
             }
             const report::PreparedReport& r = layout.prepare();
-            const report::PreparedPage& pg = r.pages.at(0);
-            std::vector<const report::PreparedItem*> ocupados;
+            const QStringList problemas = reporttest::pageProblems(r.pages.at(0));
+            EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
             int barras = 0;
-            for (const report::PreparedItem& item : pg.items) {
-                const QRectF pagina(QPointF(0, 0), pg.sizeMm);
-                if (item.kind == report::ObjectKind::Text && !item.text.isEmpty()) {
-                    EXPECT_TRUE(reporttest::textFits(item))
-                        << item.name.toStdString() << " '" << item.text.toStdString() << "' at " << item.font.size;
-                }
-                if (item.kind == report::ObjectKind::Barcode) {
-                    ++barras;
-                    EXPECT_TRUE(item.barcodeError.isEmpty())
-                        << item.name.toStdString() << item.barcodeError.toStdString();
-                }
-                EXPECT_TRUE(pagina.adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rectMm))
-                    << item.name.toStdString() << " leaves the page";
-                for (const report::PreparedItem* outro : ocupados) {
-                    const QRectF comum = outro->rectMm.intersected(item.rectMm);
-                    EXPECT_TRUE(comum.width() < 0.05 || comum.height() < 0.05)
-                        << item.name.toStdString() << " overlaps " << outro->name.toStdString();
-                }
-                ocupados.push_back(&item);
-            }
+            for (const report::PreparedItem& item : r.pages.at(0).items)
+                barras += item.kind == report::ObjectKind::Barcode;
             EXPECT_EQ(barras, m.posicoes);
             // The longest description still prints barcodes that read back.
             if (descricao.size() == 120) {

@@ -6,21 +6,19 @@
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PreparedReport.h"
 #include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/LayoutsDemo.h"
+#include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Servers.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QProcess>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <map>
 
 using testsupport::ScratchDatabase;
-using testsupport::ServerKind;
 
 namespace {
 
@@ -88,7 +86,7 @@ const char* const Layouts[][2] = {
 };
 
 // The texts the blocks hand the layouts, at their longest.
-const char* const Variaveis[][2] = {
+const std::pair<const char*, const char*> Variaveis[] = {
     {"quantidade1", "1 unidade"},
     {"preco1", "R$ 12.345,67"},
     {"quantidade2", "A partir de 1.000 un"},
@@ -146,110 +144,51 @@ bool UmLayoutTextoCabe(const report::PreparedItem& item)
            !item.text.endsWith(QChar(0x2026));
 }
 
-struct ProdutoDemo {
-    int codproduto = 0;
-    QString codigobarra;
-    QString codalternativoa;
-};
-
 class LayoutsUmLayoutTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!testsupport::postgresServer())
-            return;
-        banco = new ScratchDatabase(ServerKind::Postgres, QStringLiteral("dispatch_umlayout_demo"));
-        const testsupport::ServerAddress& s = banco->server();
-        qputenv("ETIQUETA_TESTE_SENHA", s.password.toUtf8());
-        QProcess carregar;
-        carregar.start(QDir(testsupport::sourceDir()).filePath(QStringLiteral("demo/carregar")),
-                       {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port),
-                        QStringLiteral("--user"), s.user, QStringLiteral("--password-env"),
-                        QStringLiteral("ETIQUETA_TESTE_SENHA"), QStringLiteral("--banco"), banco->name(),
-                        QStringLiteral("--produtos"), QStringLiteral("300"), QStringLiteral("--gerador"),
-                        QStringLiteral(GERAR_DEMO)});
-        carregar.waitForFinished(120000);
-        ASSERT_EQ(carregar.exitCode(), 0) << carregar.readAllStandardError().toStdString();
-
-        // A product of each barcode length, one with an alternative code for the Code 39 labels.
-        QSqlQuery q(banco->open());
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra, p.codalternativoa "
-            "from produto p join codigobarra cb on cb.codproduto = p.codproduto "
-            "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) and coalesce(p.codalternativoa, '') <> '' "
-            "order by length(cb.codigobarra), p.codproduto")));
-        while (q.next())
-            produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString(),
-                                                           q.value(2).toString()};
-        produtos[39] = produtos[13];
-    }
-    static void TearDownTestSuite()
-    {
-        delete banco;
-        banco = nullptr;
-        produtos.clear();
-    }
     void SetUp() override
     {
         REQUIRE_POSTGRES();
         ASSERT_TRUE(pasta.isValid());
+        banco = layoutsdemo::loja(QStringLiteral("dispatch_umlayout_demo"));
+        ASSERT_NE(banco, nullptr);
+        produtos = layoutsdemo::produtosPorTamanho(*banco);
+        ASSERT_FALSE(produtos.at(13).codalternativoa.isEmpty()) << "no demo product with an alternative code";
+        produtos[39] = produtos[13];
     }
 
-    QString conninfo() const
-    {
-        return banco->conninfo();
-    }
-
-    static inline ScratchDatabase* banco = nullptr;
-    static inline std::map<int, ProdutoDemo> produtos;
+    ScratchDatabase* banco = nullptr;
+    std::map<int, layoutsdemo::Produto> produtos;
     QTemporaryDir pasta;
 };
 
 TEST_F(LayoutsUmLayoutTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithAReadableBarcode)
 {
-    for (int n : {8, 12, 13, 14})
-        ASSERT_TRUE(produtos.count(n)) << "the demo shop has no product with a " << n << "-digit barcode";
     for (const auto& m : Layouts) {
         SCOPED_TRACE(m[1]);
         report::Layout& layout = report::layout(L(m[0]), L(m[1]));
-        const LayoutCatalogo* cat = LayoutDoCatalogo(L(m[0]), L(m[1]));
-        ASSERT_NE(cat, nullptr);
-        const report::PageDefinition& pagina = layout.definition().pages.at(0);
-        EXPECT_DOUBLE_EQ(pagina.width.toMm(), cat->largura);
-        EXPECT_DOUBLE_EQ(pagina.height.toMm(), cat->altura);
+        layoutsdemo::confereTamanhoDoCatalogo(L(m[0]), L(m[1]));
 
         const int barras = BarrasDoLayout(layout);
-        const ProdutoDemo& p = produtos.at(barras ? barras : 13);
+        const layoutsdemo::Produto& p = produtos.at(barras ? barras : 13);
         const QString png = pasta.filePath(QLatin1String(m[1]) + QStringLiteral(".png"));
-        QStringList argumentos = {
-            QStringLiteral("--layout"),  L(m[0]) + u'/' + L(m[1]),
-            QStringLiteral("--db"),      conninfo(),
-            QStringLiteral("--produto"), QString::number(p.codproduto),
-            QStringLiteral("--dpi"),     QStringLiteral("203"),
-            QStringLiteral("--out"),     png,
-            QStringLiteral("--field"),   QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra,
-            QStringLiteral("--field"),   QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + p.codigobarra};
-        for (const auto& v : Variaveis)
-            argumentos << QStringLiteral("--var") << L(v[0]) + u'=' + L(v[1]);
-        QProcess tool;
-        tool.start(QStringLiteral(RENDER_LAYOUT), argumentos);
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        const QString avisos = QString::fromUtf8(tool.readAllStandardError());
-        ASSERT_EQ(tool.exitCode(), 0) << avisos.toStdString();
-        // Every dataset and column the layout reads is filled by the tool.
-        EXPECT_FALSE(avisos.contains(L("aviso:"))) << avisos.toStdString();
-        const QImage imagem(png);
-        EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
+        const QImage imagem = layoutsdemo::renderizar(
+            *banco,
+            {.dono = L(m[0]),
+             .nome = L(m[1]),
+             .codproduto = p.codproduto,
+             .variaveis = Variaveis,
+             .outros = {QStringLiteral("--field"), QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra,
+                        QStringLiteral("--field"), QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + p.codigobarra}},
+            png);
+        ASSERT_FALSE(imagem.isNull());
+        EXPECT_EQ(imagem.width(), qRound(LayoutDoCatalogo(L(m[0]), L(m[1]))->largura / 25.4 * 203));
         if (!barras)
             continue;
-        QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
-        zbar.waitForFinished(30000);
-        const QStringList lidos = QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lidos = reporttest::decodeFile(png);
         const QString esperado = barras == 39 ? p.codalternativoa : p.codigobarra;
         EXPECT_FALSE(lidos.isEmpty());
-        for (const QString& lido : lidos)
-            EXPECT_TRUE(lido == esperado || lido == u'0' + esperado) << "read " << lido.toStdString();
+        EXPECT_TRUE(layoutsdemo::leu(lidos, esperado)) << lidos.join(u' ').toStdString();
     }
 }
 
@@ -271,7 +210,7 @@ TEST_F(LayoutsUmLayoutTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
     for (const auto& m : Layouts) {
         report::Layout& layout = report::layout(L(m[0]), L(m[1]));
         const int barras = BarrasDoLayout(layout);
-        const ProdutoDemo& p = produtos.at(barras ? barras : 13);
+        const layoutsdemo::Produto& p = produtos.at(barras ? barras : 13);
         for (const QString& descricao : descricoes) {
             SCOPED_TRACE(testing::Message() << m[1] << " " << descricao.size());
             report::MemoryDataSource produto(QStringLiteral("frxDBDataset1"), campos);
@@ -282,8 +221,8 @@ TEST_F(LayoutsUmLayoutTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
             codigo.addRow({p.codigobarra});
             for (report::MemoryDataSource* d : {&produto, &codigo, &emitente, &externo})
                 layout.setDataSource(d->name(), d);
-            for (const auto& v : Variaveis)
-                layout.setVariable(L(v[0]), L(v[1]));
+            for (const auto& [nome, valor] : Variaveis)
+                layout.setVariable(L(nome), L(valor));
 
             const report::PreparedReport& r = layout.prepare();
             const report::PreparedPage& pg = r.pages.at(0);

@@ -5,11 +5,10 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
 #include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/LayoutsDemo.h"
 #include "tests/shell/BancoTeste.h"
-#include "tests/shell/mainwindow/LojaDemo.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,28 +23,11 @@ constexpr double menorFonte = 3.0;
 const QString longa = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA E PEDACOS DE AMENDOIM TORRADO "
                                      "PACOTE FAMILIA ECONOMICO 400G LEVE MAIS PAGUE MENOS AGORA MESMO");
 
-class LayoutsComandos : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!testsupport::postgresServer())
-            return;
-        banco = new testsupport::ScratchDatabase(testsupport::ServerKind::Postgres, QStringLiteral("comandos_demo"));
-        lojademo::carregar(*banco, 60);
-    }
-    static void TearDownTestSuite()
-    {
-        delete banco;
-        banco = nullptr;
-    }
-    void SetUp() override { REQUIRE_POSTGRES(); }
-
-    static inline testsupport::ScratchDatabase* banco = nullptr;
-};
-
-TEST_F(LayoutsComandos, RenderFromTheDemoShopAtTheirCatalogueSize)
+TEST(LayoutsComandos, RenderFromTheDemoShopAtTheirCatalogueSize)
 {
-    const QString conninfo = banco->conninfo();
+    REQUIRE_POSTGRES();
+    testsupport::ScratchDatabase* banco = layoutsdemo::loja(QStringLiteral("comandos_demo"), 60);
+    ASSERT_NE(banco, nullptr);
     auto conexao = bancoteste::conectar(*banco);
     const int produto = conexao
                             ->selectValue(QStringLiteral("SELECT codproduto FROM produto WHERE preco > 0 "
@@ -57,24 +39,21 @@ TEST_F(LayoutsComandos, RenderFromTheDemoShopAtTheirCatalogueSize)
         const LayoutCatalogo* cat = LayoutDoCatalogo(QStringLiteral("TFImprimeEtiqueta"), QLatin1String(nome));
         ASSERT_NE(cat, nullptr);
         const QString png = pasta.filePath(QLatin1String(nome) + QStringLiteral(".png"));
-        QProcess tool;
-        tool.start(QStringLiteral(RENDER_LAYOUT),
-                   {QStringLiteral("--layout"), QStringLiteral("TFImprimeEtiqueta/") + QLatin1String(nome),
-                    QStringLiteral("--db"), conninfo, QStringLiteral("--produto"), QString::number(produto),
-                    QStringLiteral("--dpi"), QStringLiteral("203"), QStringLiteral("--out"), png,
-                    QStringLiteral("--var"), QStringLiteral("texto=") + longa, QStringLiteral("--var"),
-                    QStringLiteral("descricao=") + longa.left(120)});
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        const QString avisos = QString::fromUtf8(tool.readAllStandardError());
-        EXPECT_EQ(tool.exitCode(), 0) << avisos.toStdString();
-        EXPECT_FALSE(avisos.contains(QStringLiteral("aviso:"))) << avisos.toStdString(); // every field found
-        const QImage imagem(png);
+        const QImage imagem = layoutsdemo::renderizar(
+            *banco,
+            {.dono = QStringLiteral("TFImprimeEtiqueta"),
+             .nome = QLatin1String(nome),
+             .codproduto = produto,
+             .outros = {QStringLiteral("--var"), QStringLiteral("texto=") + longa, QStringLiteral("--var"),
+                        QStringLiteral("descricao=") + longa.left(120)}},
+            png);
+        ASSERT_FALSE(imagem.isNull());
         EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
         EXPECT_EQ(imagem.height(), qRound(cat->altura / 25.4 * 203));
     }
 }
 
-TEST_F(LayoutsComandos, NoTextIsCutAtAnyDescriptionLength)
+TEST(LayoutsComandos, NoTextIsCutAtAnyDescriptionLength)
 {
     const QString descricoes[] = {QStringLiteral("SAL"), QStringLiteral("ARROZ TIPO 1 5KG"), longa.left(120)};
     for (const char* nome : layouts) {

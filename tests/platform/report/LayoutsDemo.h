@@ -1,0 +1,72 @@
+// What the layout tests of every label family share: the demo shop loaded once per test program, a priced
+// product of it for each barcode length, the render-layout tool run on one layout, the check of its page
+// size against the layout catalogue, the reading of zbar's results, and field values as data sources.
+#pragma once
+
+#include "platform/report/Layout.h"
+#include "platform/report/MemoryDataSource.h"
+#include "tests/support/Servers.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace layoutsdemo {
+
+using Pares = std::span<const std::pair<const char*, const char*>>;
+
+struct Produto {
+    int codproduto = 0;
+    QString codigobarra;
+    QString codalternativoa;
+    QString descricao;
+};
+
+// The demo shop (`produtos` generated products, the program's tables added) in a scratch PostgreSQL database
+// named after `prefixo`, loaded on first use and kept for the whole test program. Null when no PostgreSQL
+// server runs (the test then skips through REQUIRE_POSTGRES).
+testsupport::ScratchDatabase* loja(const QString& prefixo, int produtos = 300);
+
+// A priced product of the demo shop for each barcode length 8, 12, 13 and 14 (the lowest code of each),
+// the one with an alternative code where there is one.
+std::map<int, Produto> produtosPorTamanho(testsupport::ScratchDatabase& banco);
+
+// What tools/render-layout is asked to render: a layout for one product (or none), with "dataset.campo=valor"
+// fields, "nome=valor" variables and any further arguments of the tool (--slots, --field built at run time).
+struct Pedido {
+    QString dono;
+    QString nome;
+    int codproduto = 0;
+    Pares campos = {};
+    Pares variaveis = {};
+    QStringList outros = {};
+    int dpi = 203;
+};
+
+// `n` priced products of the demo shop whose first barcode (the one a slot query shows) has 13 digits, the
+// longest descriptions first; a failed expectation when the shop has fewer.
+std::vector<Produto> produtosParaPosicoes(testsupport::ScratchDatabase& banco, int n);
+
+// Renders the layout into `png`. The image; a null image and a failed expectation (with the tool's message)
+// when the tool fails or warns of a dataset or column it could not fill.
+QImage renderizar(testsupport::ScratchDatabase& banco, const Pedido& pedido, const QString& png);
+
+// Expects the layout's first page to have the size its catalogue row gives.
+void confereTamanhoDoCatalogo(const QString& dono, const QString& nome);
+
+// Whether zbar's readings ("EAN-13:7891234567895", ...) hold `codigo`; a UPC-A is read as the EAN-13 with a
+// leading zero and counts.
+bool leu(const QStringList& leituras, const QString& codigo);
+
+// One-row data sources for "dataset.campo" = valor pairs (a value like 2026-12-13 becomes a date), set on
+// the layout. Keep the result alive while the layout prepares; `soltar` takes them off again.
+std::vector<std::unique_ptr<report::MemoryDataSource>> fontes(report::Layout& layout, Pares campos);
+void soltar(report::Layout& layout, const std::vector<std::unique_ptr<report::MemoryDataSource>>& fontes);
+
+} // namespace layoutsdemo
