@@ -4,20 +4,16 @@
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
-#include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
-#include "tests/shell/mainwindow/LojaDemo.h"
 #include "tests/support/Servers.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <map>
-
-using testsupport::ScratchDatabase;
 
 namespace {
 
@@ -25,7 +21,7 @@ enum class Barras { Produto, Alternativo, Codigo, Folha };
 
 struct LayoutNF {
     const char* nome;
-    int tamanho; // length of the product's first barcode (0: a product with 13)
+    int tamanho; // length of the barcode it prints (0: a product with 13 digits)
     Barras barras;
 };
 
@@ -45,14 +41,6 @@ const LayoutNF LayoutsNF[] = {
     {"frxREtiquetas65x1ComPreco", 13, Barras::Folha},
 };
 
-constexpr int ComReferencia = -1; // key of the product with a Code 39 reference
-
-struct ProdutoDemoNF {
-    int codproduto = 0;
-    QString codigobarra;
-    QString codalternativoa;
-};
-
 QString N(const char* s)
 {
     return QString::fromUtf8(s);
@@ -60,107 +48,48 @@ QString N(const char* s)
 
 class LayoutsEtiquetaNFTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!testsupport::postgresServer())
-            return;
-        banco = new ScratchDatabase(testsupport::ServerKind::Postgres, QStringLiteral("jobs_nf_demo"));
-        lojademo::carregar(*banco, 400);
-        QSqlQuery q(banco->open());
-        // A product per barcode length, one the shop bought where there is one (the line then carries that
-        // barcode in place of the product's first).
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra, p.codalternativoa "
-            "from produto p join codigobarra cb on cb.codproduto = p.codproduto where p.preco > 0 "
-            "order by length(cb.codigobarra), "
-            "not exists (select 1 from produtocompra pc where pc.codproduto = p.codproduto), p.codproduto, "
-            "cb.codcodigobarra")));
-        while (q.next())
-            produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString(),
-                                                             q.value(2).toString()};
-        // A bought product with a reference Code 39 can carry, for the layouts that print it.
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "select p.codproduto, p.codalternativoa from produto p where p.preco > 0 "
-            "and p.codalternativoa ~ '^[A-Z0-9-]+$' "
-            "and exists (select 1 from produtocompra pc where pc.codproduto = p.codproduto) "
-            "order by p.codproduto limit 1")));
-        if (q.next())
-            produtos[ComReferencia] = {q.value(0).toInt(), QString(), q.value(1).toString()};
-    }
-    static void TearDownTestSuite()
-    {
-        delete banco;
-        banco = nullptr;
-        produtos.clear();
-    }
     void SetUp() override
     {
         REQUIRE_POSTGRES();
         ASSERT_TRUE(pasta.isValid());
     }
-
-    static inline ScratchDatabase* banco = nullptr;
-    static inline std::map<int, ProdutoDemoNF> produtos;
     QTemporaryDir pasta;
 };
 
-// zbar reads a UPC-A as the EAN-13 with a leading zero.
-bool LeuNF(const QStringList& lidos, const QString& esperado)
-{
-    for (const QString& l : lidos) {
-        const QString dado = l.section(u':', 1);
-        if (dado == esperado || dado == u'0' + esperado)
-            return true;
-    }
-    return false;
-}
-
-
 TEST_F(LayoutsEtiquetaNFTest, EveryLayoutHasItsCatalogueSizeAndRendersFromADemoInvoiceLineWithReadableBarcodes)
 {
-    for (int n : {8, 12, 13, 14, ComReferencia})
-        ASSERT_TRUE(produtos.count(n)) << "the demo shop has no product for " << n;
-    const QString conninfo = banco->conninfo();
+    testsupport::ScratchDatabase* banco = layoutsdemo::loja(QStringLiteral("jobs_nf_demo"));
+    ASSERT_NE(banco, nullptr);
+    const std::map<int, layoutsdemo::Produto> produtos = layoutsdemo::produtosPorTamanho(*banco);
+    for (int n : {8, 12, 13, 14})
+        ASSERT_TRUE(produtos.count(n)) << "the demo shop has no product with a " << n << "-digit barcode";
+    ASSERT_FALSE(produtos.at(13).codalternativoa.isEmpty());
     for (const LayoutNF& m : LayoutsNF) {
         SCOPED_TRACE(m.nome);
-        report::Layout& layout = report::layout(QStringLiteral("TFEtiquetaNF"), N(m.nome));
-        const LayoutCatalogo* cat = LayoutDoCatalogo(QStringLiteral("TFEtiquetaNF"), N(m.nome));
-        ASSERT_NE(cat, nullptr);
-        EXPECT_DOUBLE_EQ(layout.definition().pages.at(0).width.toMm(), cat->largura);
-        EXPECT_DOUBLE_EQ(layout.definition().pages.at(0).height.toMm(), cat->altura);
-
-        const ProdutoDemoNF& p =
-            produtos.at(m.barras == Barras::Alternativo ? ComReferencia : m.tamanho ? m.tamanho : 13);
+        layoutsdemo::confereTamanhoDoCatalogo(QStringLiteral("TFEtiquetaNF"), N(m.nome));
+        const layoutsdemo::Produto& p = produtos.at(m.tamanho ? m.tamanho : 13);
         const QString cod = QString::number(p.codproduto);
-        const QString png = pasta.filePath(N(m.nome) + QStringLiteral(".png"));
-        QStringList args{QStringLiteral("--layout"), QStringLiteral("TFEtiquetaNF/") + N(m.nome),
-                         QStringLiteral("--db"),     conninfo,
-                         QStringLiteral("--produto"), cod,
-                         QStringLiteral("--slots"),  cod + u',' + cod + u',' + cod,
-                         QStringLiteral("--dpi"),    QStringLiteral("203"),
-                         QStringLiteral("--out"),    png,
-                         QStringLiteral("--var"),    QStringLiteral("valor1=R$ 12,90"),
-                         QStringLiteral("--var"),    QStringLiteral("emitente=LOJA DEMO")};
-        if (!p.codigobarra.isEmpty())
-            args << QStringLiteral("--field") << QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra;
+        // The line (and each slot) carries the barcode of that length, which may not be the product's first.
+        QStringList outros{QStringLiteral("--slots"), cod + u',' + cod + u',' + cod};
+        for (const char* ds : {"frxDBDataset1", "frxDBDatasetProduto1", "frxDBDatasetProduto2", "frxDBDatasetProduto3"})
+            outros << QStringLiteral("--field") << N(ds) + QStringLiteral(".codigobarra=") + p.codigobarra;
         if (m.barras == Barras::Folha)
-            args << QStringLiteral("--var") << QStringLiteral("descricao1=ARROZ TIPO 1") << QStringLiteral("--var")
-                 << QStringLiteral("preco1=21,9") << QStringLiteral("--var") << QStringLiteral("codigo1=") + p.codigobarra;
-        int saida = -1;
-        const QString erros = reporttest::run(QStringLiteral(RENDER_LAYOUT), args, &saida);
-        ASSERT_EQ(saida, 0) << erros.toStdString();
-        EXPECT_FALSE(erros.contains(QLatin1String("aviso"))) << erros.toStdString();
-        const QImage imagem(png);
-        EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
+            outros << QStringLiteral("--var") << QStringLiteral("descricao1=ARROZ TIPO 1") << QStringLiteral("--var")
+                   << QStringLiteral("preco1=21,9") << QStringLiteral("--var") << QStringLiteral("codigo1=") + p.codigobarra;
+        static const std::pair<const char*, const char*> variaveis[] = {
+            {"valor1", "R$ 12,90"}, {"valor2", "R$ 12,90"}, {"emitente", "LOJA DEMO"}};
+        layoutsdemo::Pedido pedido{QStringLiteral("TFEtiquetaNF"), N(m.nome), p.codproduto, {}, variaveis, outros};
+        const QImage imagem = layoutsdemo::renderizar(*banco, pedido, pasta.filePath(N(m.nome) + QStringLiteral(".png")));
+        ASSERT_FALSE(imagem.isNull());
 
-        const QStringList lidos = reporttest::decodeFile(png);
+        const QStringList lidos = reporttest::decode(imagem);
         const QString esperado = m.barras == Barras::Alternativo ? p.codalternativoa
                                  : m.barras == Barras::Codigo    ? cod
                                                                  : p.codigobarra;
         if (QLatin1String(m.nome) == QLatin1String("frxRSemCBGondola"))
             EXPECT_TRUE(lidos.isEmpty()) << lidos.join(u' ').toStdString();
         else
-            EXPECT_TRUE(LeuNF(lidos, esperado)) << lidos.join(u' ').toStdString() << " / " << esperado.toStdString();
+            EXPECT_TRUE(layoutsdemo::leu(lidos, esperado)) << lidos.join(u' ').toStdString() << " / " << esperado.toStdString();
     }
 }
 

@@ -73,7 +73,7 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
 
 // A slot of the three-across layouts (frxDBDatasetProduto1..3): the product with its first barcode.
 const char* kSlotSql = R"(
-select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.codalternativoa,
+select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.codalternativoa, p.codfornecedor,
        (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
        (select cnpjcpf from emitente limit 1) as cnpjcpfemitente
   from produto p
