@@ -463,8 +463,12 @@ TEST_F(EtiquetaNFTest, CopiesQuestionsPrinterAndTheMainWindowsProduct)
     }
     ASSERT_EQ(loja->gravador().jobs().size(), 1u);
     EXPECT_EQ(loja->gravador().jobs()[0].copies, 1);
-    EXPECT_EQ(loja->gravador().jobs()[0].pages.front().find(QStringLiteral("MemoValor1"))->text, QStringLiteral("USO DIARIO"));
-    EXPECT_EQ(loja->gravador().jobs()[0].pages.front().find(QStringLiteral("BarCode1"))->barcodeData, lojateste::BarrasCafe);
+    // (read by what is printed, whatever the layout names its objects)
+    QStringList textos, barras;
+    for (const report::RecordedObject& o : loja->gravador().jobs()[0].pages.front().objects)
+        (o.kind == report::ObjectKind::Barcode ? barras : textos) << (o.kind == report::ObjectKind::Barcode ? o.barcodeData : o.text);
+    EXPECT_TRUE(textos.join(u'|').contains(QStringLiteral("USO DIARIO"))) << textos.join(u'|').toStdString();
+    EXPECT_TRUE(barras.contains(lojateste::BarrasCafe)) << barras.join(u'|').toStdString();
 
     // No printer chosen: the platform's message, nothing printed.
     loja->gravador().clear();
