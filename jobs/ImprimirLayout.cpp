@@ -43,10 +43,7 @@ bool modeloConfigurado(const OpcoesImprimirLayout& opcoes, const ConfiguracaoTra
     } else {
         return true;
     }
-    if (ConfirmacaoSimNao(pergunta))
-        vcl::ensureForm(FConfiguracao, FImprimeEtiqueta).exec(); // the user prints again once it is set
-    else
-        vcl::showMessage(QStringLiteral("Impressão cancelada!"));
+    PerguntarConfiguracaoModelo(pergunta);
     return false;
 }
 
@@ -168,6 +165,14 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
 }
 
 } // namespace
+
+void PerguntarConfiguracaoModelo(const QString& pergunta)
+{
+    if (ConfirmacaoSimNao(pergunta))
+        vcl::ensureForm(FConfiguracao, FImprimeEtiqueta).exec(); // the user prints again once it is set
+    else
+        vcl::showMessage(QStringLiteral("Impressão cancelada!"));
+}
 
 OpcoesImprimirLayout OpcoesDoContexto(OrigemCopias copias)
 {

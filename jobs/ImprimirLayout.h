@@ -73,5 +73,9 @@ OpcoesImprimirLayout OpcoesDoContexto(OrigemCopias copias);
 // What the source gives (empty for Nenhuma).
 ConfiguracaoTrabalho LerConfiguracaoTrabalho(OrigemConfiguracao origem);
 
+// The model-not-configured question: yes opens the settings form, no says "Impressão cancelada!"; either way
+// nothing prints.
+void PerguntarConfiguracaoModelo(const QString& pergunta);
+
 // Runs the job. Returns the number of copies printed (0 for a preview, a refusal or a cancel).
 int ImprimirLayout(report::Layout& layout, const OpcoesImprimirLayout& opcoes);

@@ -6,6 +6,7 @@
 #include "jobs/TFEtiquetaAvulsaMod1.h"
 #include "jobs/TFEtiquetaAvulsaOtica.h"
 #include "jobs/TFEtiquetaCliente.h"
+#include "jobs/TFEtiquetaNF.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -51,6 +52,12 @@ void TFImprimeEtiqueta::BitBtn9Click()
 {
     // The QR test form made at start-up is shown first; each later press gets a fresh one.
     vcl::showModalForm(FTesteQRCode, this);
+}
+
+void TFImprimeEtiqueta::BitBtn6Click()
+{
+    // The invoice window lives for the whole run and keeps what was typed.
+    comandoComBanco([this] { vcl::ensureForm(FEtiquetaNF, this).exec(); });
 }
 
 void TFImprimeEtiqueta::BitBtn3Click()

@@ -43,6 +43,7 @@
 #include "jobs/TFEtiquetaAvulsaMod1.h"
 #include "jobs/TFEtiquetaAvulsaOtica.h"
 #include "jobs/TFEtiquetaCliente.h"
+#include "jobs/TFEtiquetaNF.h"
 #include "jobs/TFListaProdutosMarcador.h"
 #include "jobs/TFListaSelecionaProdutoEtiqueta.h"
 #include "jobs/TFProdutosPrecoAlteradoEtiqueta.h"
@@ -183,6 +184,10 @@ void criarFEtiquetaAvulsaOtica(QWidget* principal)
 {
     vcl::bindFormVariable(FEtiquetaAvulsaOtica, new TFEtiquetaAvulsaOtica(principal));
 }
+void criarFEtiquetaNF(QWidget* principal)
+{
+    vcl::bindFormVariable(FEtiquetaNF, new TFEtiquetaNF(principal, Contexto ? &Contexto->ZConnection1 : nullptr));
+}
 void criarFEtiquetaCliente(QWidget* principal)
 {
     vcl::bindFormVariable(FEtiquetaCliente,
@@ -230,7 +235,7 @@ const std::vector<CriacaoFormulario>& OrdemCriacaoFormularios()
         {4, "TFEtiquetaAvulsaMod1", &criarFEtiquetaAvulsaMod1},
         {5, "TFQuantidadeEtiqueta3x10", &criarFQuantidadeEtiqueta3x10},
         {6, "TFEtiquetaAvulsaMod6", &criarFEtiquetaAvulsaMod6},
-        {7, "TFEtiquetaNF", nullptr},
+        {7, "TFEtiquetaNF", &criarFEtiquetaNF},
         {8, "TFDetalhesEtiquetaLogomarca", &criarFDetalhesEtiquetaLogomarca},
         {9, "TFProdutosParaEtiqueta2x1", &criarFProdutosParaEtiqueta2x1},
         {10, "TFProdutosParaEtiqueta2x1ComLogo", &criarFProdutosParaEtiqueta2x1ComLogo},

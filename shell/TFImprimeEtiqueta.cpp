@@ -139,7 +139,8 @@ QList<DatasetRelatorioJanela> tabelaDatasets()
 
 // Buttons whose commands the program has today; the others stay disabled until theirs exist.
 const char* const botoesProntos[] = {"BitBtn1", "BitBtn2",  "BitBtn4", "BitBtn7", "Btn_GerarCod",
-                                     "BitBtn12", "BitBtn5", "BitBtn8", "BitBtn3", "BitBtn10", "BitBtn9"};
+                                     "BitBtn12", "BitBtn5", "BitBtn8", "BitBtn3", "BitBtn10", "BitBtn9",
+                                     "BitBtn6"};
 
 } // namespace
 
@@ -245,6 +246,7 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     connect(ui->BitBtn7, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn7Click);
     connect(ui->BitBtn5, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn5Click);
     connect(ui->BitBtn8, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn8Click);
+    connect(ui->BitBtn6, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn6Click);
     connect(ui->BitBtn3, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn3Click);
     connect(ui->BitBtnImprimirEstoque, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtnImprimirEstoqueClick);
     connect(ui->BitBtn11, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn11Click);

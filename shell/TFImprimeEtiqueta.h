@@ -457,6 +457,7 @@ public Q_SLOTS:
     void BitBtn5Click(); // "Avulsa Oferta" (shell/BotoesFormularios.cpp)
     void BitBtn8Click(); // "Cliente"
     void BitBtn9Click(); // "Teste Impressão" (a hidden button)
+    void BitBtn6Click(); // "Etiqueta N.F."
     void BitBtn3Click(); // "Avulsa"
     void BitBtnImprimirEstoqueClick(); // "Estoque"
     void BitBtn10Click();              // "Preços Alt."

@@ -1,5 +1,6 @@
 // Renders one label layout to a PDF file or a PNG image, filled with given variables and field values or with
-// a product of the demo database (the product list row, its barcode, the three slots of the three-across
+// a product of the demo database (the product list row, or for the invoice-label window's layouts the product's
+// first purchase invoice line, its barcode, the three slots of the three-across
 // layouts and the three positions of the list printing, the changed-price row, the shop's trade name and issuer
 // data with its address, the supplier's code of the product, the first customer and the print log). A tool for
 // people designing layouts; the program itself
@@ -75,7 +76,7 @@ select p.codproduto, p.descricao, p.preco, p.unidademedida, cb.codigobarra,
 // A slot of the three-across layouts (frxDBDatasetProduto1..3), also the apparel slots (frxDBDQProdutoNCodAltBarra,
 // with the size G's alternative code, and frxDBProd01/02): the product with its first barcode.
 const char* kSlotSql = R"(
-select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.codalternativoa,
+select p.codproduto, p.descricao, p.preco, p.precorevenda, cb.codigobarra, p.codalternativoa, p.codfornecedor,
        (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
        (select cnpjcpf from emitente limit 1) as cnpjcpfemitente, c.nomecolecao,
        p.codalternativoa as codigobarraalternativo
@@ -155,6 +156,21 @@ select n.*, 0 as qtddiariogtrans
   from informacoesnutricionais n join produto p on p.codinformacoesnutricionais = n.codinformacoesnutricionais
  where p.codproduto = :codproduto)";
 
+// A line of the invoice-label window (TFEtiquetaNF's frxDBDataset1): the product's first purchase invoice line,
+// with the product's first barcode; a product never bought gets a line of quantity 1 without an invoice.
+const char* kInvoiceLineSql = R"(
+select p.descricao, pc.codcompra, p.codproduto, coalesce(pc.quantidade, 1) as quantidade, pc.valorunitario, p.preco,
+       pc.valortotal, (select nomefantasia from emitente limit 1) as nomefantasia, f.razaossocialnome, c.numeronf,
+       p.unidademedida, p.codalternativoa,
+       (select cb.codigobarra from codigobarra cb where cb.codproduto = p.codproduto
+         order by cb.codcodigobarra limit 1) as codigobarra
+  from produto p
+  left join lateral (select x.codcompra, x.quantidade, x.valorunitario, x.valortotal from produtocompra x
+                      where x.codproduto = p.codproduto order by x.codcompra, x.codprodutocompra limit 1) pc on true
+  left join compra c on c.codcompra = pc.codcompra
+  left join fornecedor f on f.codfornecedor = c.codfornecedor
+ where p.codproduto = :codproduto)";
+
 // Rows of each dataset the tool fills, field name -> value.
 using Row = std::map<QString, QVariant>;
 using Rows = std::map<QString, std::vector<Row>>;
@@ -193,7 +209,7 @@ bool readRows(QSqlDatabase& db, const char* sql, const QVariantMap& params, cons
 
 // Reads the product into `rows` (dataset frxDBDataset1 and the barcode lookup frxDBDCodigodeBarra), the slots
 // (`vagas`, default: the product in each), the shop's trade name and the print log.
-bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows& rows)
+bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, bool linhaNF, Rows& rows)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("render-layout"));
     for (const QString& part : conninfo.split(u' ', Qt::SkipEmptyParts)) {
@@ -242,6 +258,11 @@ bool readProduct(const QString& conninfo, int codproduto, QList<int> vagas, Rows
     rows[QStringLiteral("frxDBDQCodigoBarra")] = rows[QStringLiteral("frxDBDCodigodeBarra")];
 
     const int codigo = produto[QStringLiteral("codproduto")].toInt();
+    if (linhaNF) {
+        rows.erase(QStringLiteral("frxDBDataset1"));
+        if (!readRows(db, kInvoiceLineSql, {{QStringLiteral("codproduto"), codigo}}, QStringLiteral("frxDBDataset1"), rows))
+            return false;
+    }
     while (vagas.size() < 3)
         vagas << codigo;
     for (int k = 0; k < vagas.size(); ++k) {
@@ -365,6 +386,9 @@ int main(int argc, char** argv)
             return 2;
         }
 
+        // The invoice-label window's layouts read its invoice line as frxDBDataset1.
+        const bool linhaNF =
+            parser.value(layoutOpt).section(u'/', 0, 0).compare(QLatin1String("TFEtiquetaNF"), Qt::CaseInsensitive) == 0;
         std::unique_ptr<report::Layout> fromFile;
         report::Layout* layout = nullptr;
         if (parser.isSet(fileOpt)) {
@@ -380,7 +404,7 @@ int main(int argc, char** argv)
         for (const QString& codigo : parser.value(slotsOpt).split(u',', Qt::SkipEmptyParts))
             vagas << codigo.trimmed().toInt();
         if (parser.isSet(dbOpt) &&
-            !readProduct(parser.value(dbOpt), parser.value(productOpt).toInt(), vagas, rows))
+            !readProduct(parser.value(dbOpt), parser.value(productOpt).toInt(), vagas, linhaNF, rows))
             return 1;
         for (const QString& f : parser.values(fieldOpt)) {
             const QString target = f.section(u'=', 0, 0);

@@ -160,7 +160,7 @@ TEST_F(JanelaPrincipal, AbreComAListaAsPesquisasEOsBotoes)
         {"Btn_GerarCod", "Gerar Código", true, true},  {"BitBtn3", "Avulsa", true, true},
         {"BitBtn2", "Imprimir", true, true},           {"BitBtn12", "Imp. 02", true, true},
         {"BitBtn4", "Ofertas", true, true},            {"BitBtn5", "Avulsa Oferta", true, true},
-        {"BitBtn7", "Black Friday", true, true},       {"BitBtn6", "Etiqueta N.F.", false, true},
+        {"BitBtn7", "Black Friday", true, true},       {"BitBtn6", "Etiqueta N.F.", true, true},
         {"BitBtnImprimirEstoque", "Estoque", false, true}, {"BitBtn1", "Configuração", true, true},
         {"BitBtn8", "Cliente", true, true},           {"BitBtn10", "Preços Alt.", true, true},
         {"BitBtn11", "Relatório", true, true},         {"BitBtn9", "Teste Impressão", true, false},
