@@ -53,12 +53,6 @@ protected:
     void SetUp() override
     {
         REQUIRE_POSTGRES();
-        // Stand-ins for main-window layouts this window prints, where the program has none of its own yet.
-        static const bool caminho = [] {
-            report::LayoutRegistry::instance().addSearchPath(testsupport::fixturePath(QStringLiteral("layouts-nf")));
-            return true;
-        }();
-        (void)caminho;
         loja = std::make_unique<Loja>(QStringLiteral("jobs_nf"));
         loja->configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
         loja->configurar(QStringLiteral("selecaoimpressora"), Impressora);
