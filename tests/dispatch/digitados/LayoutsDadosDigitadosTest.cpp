@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QRect>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <map>
@@ -203,6 +206,46 @@ TEST_F(LayoutsDadosDigitadosTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionL
             layoutsdemo::soltar(layout, fontes);
         }
     }
+}
+
+// The towel label carries the care symbols of a cotton piece beside its barcode: five pictures, each drawn
+// (not an empty box) at a size a customer can make out, none covering a text or the barcode.
+TEST_F(LayoutsDadosDigitadosTest, TheTowelLabelShowsItsCareSymbols)
+{
+    report::Layout& layout =
+        report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxReportEtiquetaToalhas"));
+    const layoutsdemo::Produto& p = produtos.at(13);
+    const std::string barras = p.codigobarra.toStdString();
+    std::vector<std::pair<const char*, const char*>> campos(std::begin(Campos), std::end(Campos));
+    campos.push_back({"frxDBDataset1.descricao", "TOALHA DE BANHO FELPUDA 70X140 BRANCA"});
+    campos.push_back({"frxDBDataset1.codigobarra", barras.c_str()});
+    const auto fontes = layoutsdemo::fontes(layout, campos);
+    layout.setVariable(QStringLiteral("tamanho"), QStringLiteral("GG"));
+    const report::PreparedReport& r = layout.prepare();
+    const QImage pagina = layout.renderPage(0, 203);
+    const double pontosPorMm = 203 / 25.4;
+    QStringList figuras;
+    for (const report::PreparedItem& item : r.pages.at(0).items) {
+        if (item.kind != report::ObjectKind::Picture)
+            continue;
+        SCOPED_TRACE(item.name.toStdString());
+        figuras << item.name;
+        ASSERT_FALSE(item.picture.isNull());
+        EXPECT_GE(item.rectMm.width(), 4.5);
+        EXPECT_GE(item.rectMm.height(), 4.5);
+        const QRect area = QRectF(item.rectMm.topLeft() * pontosPorMm, item.rectMm.size() * pontosPorMm).toRect();
+        int escuros = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                escuros += qGray(pagina.pixel(x, y)) < 128;
+        EXPECT_GT(escuros, area.width() * area.height() / 20) << "the symbol is not drawn";
+    }
+    figuras.sort();
+    EXPECT_EQ(figuras, QStringList({QStringLiteral("Picture1"), QStringLiteral("Picture2"), QStringLiteral("Picture3"),
+                                    QStringLiteral("Picture4"), QStringLiteral("Picture5")}));
+    EXPECT_TRUE(reporttest::pageProblems(r.pages.at(0)).isEmpty());
+    EXPECT_TRUE(layoutsdemo::leu(reporttest::decode(pagina), p.codigobarra));
+    layoutsdemo::soltar(layout, fontes);
 }
 
 } // namespace
