@@ -45,23 +45,6 @@ const char* const sqlCodigoBarrasComposicaoMOD2 = "select codcodigobarra, codpro
 const QString donoComposicaoMOD2 = QStringLiteral("TFEtiquetaDeComposicaoMOD2");
 const QString donoModelosMOD2 = QStringLiteral("TDMModelosEtiqueta");
 
-// The symbology a product's own code fits: the single label prints whatever barcode the product has.
-report::Symbology simbologiaDoCodigoComposicao(int tamanho)
-{
-    switch (tamanho) {
-    case 8:
-        return report::Symbology::Ean8;
-    case 12:
-        return report::Symbology::UpcA;
-    case 13:
-        return report::Symbology::Ean13;
-    case 14:
-        return report::Symbology::Code128C;
-    default:
-        return report::Symbology::Code128;
-    }
-}
-
 void limparFigurasMOD2(report::Layout& R)
 {
     for (report::LayoutObject* o : R.objects())
@@ -259,7 +242,7 @@ void TFEtiquetaDeComposicaoMOD2::btnBtn_QtdEtOkClick()
         else if (janela && janela->ZQuery1 && janela->ZQuery1->isActive() && !janela->ZQuery1->isEmpty())
             codigo = janela->ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString().trimmed();
         R.setVariable(QStringLiteral("composicao"), composicao1);
-        R.object(QStringLiteral("BarCode1")).setSymbology(simbologiaDoCodigoComposicao(int(codigo.size())));
+        R.object(QStringLiteral("BarCode1")).setSymbology(report::symbologyForLength(int(codigo.size())));
         R.object(QStringLiteral("BarCode1")).setVisible(!codigo.isEmpty());
         visualizarComposicaoMOD2(R);
     } else {

@@ -13,9 +13,7 @@
 
 Seguir BlocoA47EtiqMOD1(TFImprimeEtiqueta& janela)
 {
-    janela.cancelado = true;
-    SeletorProdutosA4ComPeso(&janela).exec();
-    if (janela.cancelado)
+    if (!blocos::Escolher(janela, SeletorProdutosA4ComPeso(&janela)))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frxRA47EtMOD1"));
     const QString* campos[7][5] = {

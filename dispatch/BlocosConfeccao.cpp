@@ -17,6 +17,7 @@
 #include "dispatch/rules/TextosEtiqueta.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/rtl/DateTime.h"
@@ -29,36 +30,22 @@
 #include <QComboBox>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
-bool modoConfeccaoConhecido()
-{
-    const QString& modo = ContextoImpressao.TipoImpressaoAtual;
-    return modo == ImpressaoDireta || modo == VisualizarImpressao;
-}
-
 // Every variable, picture and barcode of the block set again before each copy and before the preview.
-int passoConfeccao(TFImprimeEtiqueta& janela, report::Layout& R, const std::function<void(report::Layout&)>& preparar,
+int passoConfeccao(TFImprimeEtiqueta& janela, report::Layout& R, std::function<void(report::Layout&)> preparar,
                    OpcoesPassoImpressao opcoes = {})
 {
-    opcoes.antesDeCadaCopia = [&R, &preparar](int) { preparar(R); };
-    return PassoImpressaoPadrao(janela, R, opcoes);
-}
-
-// The shop's logo from the settings; an empty path prints no logo, never an earlier job's.
-void logoConfeccao(report::Layout& R, std::initializer_list<const char*> figuras)
-{
-    const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed();
-    for (const char* nome : figuras)
-        R.object(QLatin1String(nome)).setPictureFile(logo);
+    return PassoComPreparo(janela, R, [&R, preparar = std::move(preparar)] { preparar(R); }, std::move(opcoes));
 }
 
 // A barcode drawn in the symbology its code fits; no code, no barcode.
 void barraConfeccao(report::Layout& R, const QString& objeto, const QString& codigo)
 {
     report::LayoutObject& b = R.object(objeto);
-    b.setSymbology(SimbologiaPorTamanho(int(codigo.trimmed().size())));
+    b.setSymbology(report::symbologyForLength(int(codigo.trimmed().size())));
     b.setVisible(!codigo.trimmed().isEmpty());
 }
 
@@ -85,13 +72,6 @@ bool temProdutoConfeccao(const db::Query* q)
 
 // ---- Reference and size labels ----
 
-bool escolherReferenciaTamanho(TFImprimeEtiqueta& janela)
-{
-    janela.cancelado = true;
-    CaixaReferenciaTamanho(&janela).exec();
-    return !janela.cancelado;
-}
-
 QString dataConfeccao(const QDateTime& data)
 {
     return data.isValid() ? rtl::formatDateTime(QStringLiteral("dd/mm/yyyy"), data) : QString();
@@ -115,7 +95,7 @@ Seguir BlocoComposicaoMOD2(TFImprimeEtiqueta& janela)
 
 Seguir BlocoReferencia5x75Mod2(TFImprimeEtiqueta& janela)
 {
-    if (!escolherReferenciaTamanho(janela))
+    if (!blocos::Escolher(janela, CaixaReferenciaTamanho(&janela)))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiqueta5cm75cm2EtiquetasMod2"));
     passoConfeccao(janela, R, [&janela](report::Layout& L) {
@@ -135,14 +115,14 @@ Seguir BlocoReferencia5x75Mod2(TFImprimeEtiqueta& janela)
         L.object(QStringLiteral("BarCode2")).setBarcodeData(janela.codigobarra2);
         barraConfeccao(L, QStringLiteral("BarCode1"), janela.codigobarra1);
         barraConfeccao(L, QStringLiteral("BarCode2"), janela.codigobarra2);
-        logoConfeccao(L, {"Picture1", "Picture2"});
+        blocos::FiguraConfigurada(L, {"Picture1", "Picture2"});
     });
     return Seguir::Continuar;
 }
 
 Seguir BlocoReferencia5x75Mod3(TFImprimeEtiqueta& janela)
 {
-    if (!escolherReferenciaTamanho(janela))
+    if (!blocos::Escolher(janela, CaixaReferenciaTamanho(&janela)))
         return Seguir::Sair;
     const bool manual = ConfiguracaoLigada(QStringLiteral("utilizardescricaomanualproduto"));
     // Read now: the descriptions the lookups show when the dialog closed.
@@ -172,7 +152,7 @@ Seguir BlocoReferencia5x75Mod3(TFImprimeEtiqueta& janela)
         L.setVariable(QStringLiteral("data02"), dataConfeccao(janela.data2));
         barraConfeccao(L, QStringLiteral("BarCode1"), janela.codigobarra1);
         barraConfeccao(L, QStringLiteral("BarCode2"), janela.codigobarra2);
-        logoConfeccao(L, {"Picture1", "Picture2"});
+        blocos::FiguraConfigurada(L, {"Picture1", "Picture2"});
     });
     return Seguir::Continuar;
 }
@@ -208,21 +188,14 @@ std::array<SlotReferencia, 3> slotsReferencia(TFImprimeEtiqueta& j)
                            j.QProduto3CodAltBarra}};
 }
 
-bool escolherProdutos8x6(TFImprimeEtiqueta& janela)
-{
-    janela.cancelado = true;
-    SeletorProdutoEtiqueta8x6(&janela).exec();
-    return !janela.cancelado;
-}
-
 // Which texts a model prints beside each tag.
 enum class TextosReferencia { Completos, Reduzidos };
 
 Seguir tagsReferencia(TFImprimeEtiqueta& janela, const QString& layout, int posicoes, TextosReferencia textos)
 {
-    if (!modoConfeccaoConhecido())
+    if (!blocos::ModoConhecido())
         return Seguir::Continuar;
-    if (!escolherProdutos8x6(janela))
+    if (!blocos::Escolher(janela, SeletorProdutoEtiqueta8x6(&janela)))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(layout);
     passoConfeccao(janela, R, [&janela, posicoes, textos](report::Layout& L) {
@@ -286,9 +259,9 @@ QString TextoPrazoConfeccao(const QString& parcelas, rtl::Currency preco)
 
 Seguir Bloco105x6Mod3(TFImprimeEtiqueta& janela)
 {
-    if (!modoConfeccaoConhecido())
+    if (!blocos::ModoConhecido())
         return Seguir::Continuar;
-    if (!escolherProdutos8x6(janela))
+    if (!blocos::Escolher(janela, SeletorProdutoEtiqueta8x6(&janela)))
         return Seguir::Sair;
     // Each tag with a product needs a whole count of instalments, checked before anything prints.
     std::array<QString, 3> prazos;
@@ -321,11 +294,9 @@ Seguir BlocoLogoTpMOD3(TFImprimeEtiqueta& janela)
     janela.mesano2.clear();
     janela.referencia1.clear();
     janela.referencia2.clear();
-    if (!modoConfeccaoConhecido())
+    if (!blocos::ModoConhecido())
         return Seguir::Continuar;
-    janela.cancelado = true;
-    SeletorProdutos2x1LogoTopo(&janela).exec();
-    if (janela.cancelado)
+    if (!blocos::Escolher(janela, SeletorProdutos2x1LogoTopo(&janela)))
         return Seguir::Sair;
     // A cancelled reference prompt ends the job: nothing prints.
     auto referencias = [&janela] {
@@ -349,7 +320,7 @@ Seguir BlocoLogoTpMOD3(TFImprimeEtiqueta& janela)
             L.setVariable(QStringLiteral("tamanho2"), janela.tamanho2);
             L.setVariable(QStringLiteral("referencia1"), janela.referencia1);
             L.setVariable(QStringLiteral("referencia2"), janela.referencia2);
-            logoConfeccao(L, {"Picture1", "Picture2"});
+            blocos::FiguraConfigurada(L, {"Picture1", "Picture2"});
         },
         opcoes);
     return Seguir::Continuar;
@@ -361,16 +332,14 @@ namespace {
 
 Seguir destacavel3x1(TFImprimeEtiqueta& janela, const QString& layout, bool comLogo)
 {
-    if (!modoConfeccaoConhecido())
+    if (!blocos::ModoConhecido())
         return Seguir::Continuar;
-    janela.cancelado = true;
-    SeletorProdutos3x1Preco(&janela).exec();
-    if (janela.cancelado)
+    if (!blocos::Escolher(janela, SeletorProdutos3x1Preco(&janela)))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutModelos(layout);
     passoConfeccao(janela, R, [&janela, comLogo](report::Layout& L) {
         if (comLogo)
-            logoConfeccao(L, {"Picture1", "Picture2", "Picture3"});
+            blocos::FiguraConfigurada(L, {"Picture1", "Picture2", "Picture3"});
         L.setVariable(QStringLiteral("tamanho1"), janela.tamanho1);
         L.setVariable(QStringLiteral("tamanho2"), janela.tamanho2);
         L.setVariable(QStringLiteral("tamanho3"), janela.tamanho3);
@@ -378,8 +347,9 @@ Seguir destacavel3x1(TFImprimeEtiqueta& janela, const QString& layout, bool comL
         const db::Query* vagas[] = {janela.QProduto1, janela.QProduto2, janela.QProduto3};
         for (int i = 0; i < 3; ++i) {
             report::LayoutObject& b = L.object(QStringLiteral("BarCode%1").arg(i + 1));
+            const QString codigo = campoConfeccao(vagas[i], "codigobarra").trimmed();
             if (b.symbology() != report::Symbology::Code128)
-                b.setSymbology(SimbologiaPorTamanho(int(campoConfeccao(vagas[i], "codigobarra").trimmed().size())));
+                b.setSymbology(report::symbologyForLength(int(codigo.size())));
         }
     });
     return Seguir::Continuar;
@@ -410,9 +380,7 @@ Seguir BlocoDestacavel3Mod3(TFImprimeEtiqueta& janela)
 Seguir BlocoGrade4x4MOD12(TFImprimeEtiqueta& janela)
 {
     // A cancelled grade picker prints nothing, never the slots of the last confirmed pick.
-    janela.cancelado = true;
-    SeletorProdutos3x1Grade(&janela).exec();
-    if (janela.cancelado)
+    if (!blocos::Escolher(janela, SeletorProdutos3x1Grade(&janela)))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiqueta3x1ComLogoMOD1"));
     passoConfeccao(janela, R, [&janela](report::Layout& L) {
@@ -467,9 +435,7 @@ Seguir BlocoTecido10x5(TFImprimeEtiqueta& janela)
     if (janela.cancelado)
         return Seguir::Continuar;
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx10x5Tecido"));
-    OpcoesPassoImpressao opcoes;
-    opcoes.limparCamposNaImpressao = false;
-    opcoes.limparCamposAposVisualizacao = false;
+    OpcoesPassoImpressao opcoes = SemLimparCampos();
     // The picture is read once, before anything prints: an unreadable file stops the job with its name.
     for (int i = 1; i <= 4; ++i)
         R.object(QStringLiteral("Picture%1").arg(i)).setPictureFile(janela.caminhoimg);
@@ -517,7 +483,7 @@ Seguir BlocoLogoTpMOD7(TFImprimeEtiqueta& janela)
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frxREtDest2x1LogoTpMOD7"));
     const QString alternativo = campoConfeccao(janela.ZQuery1, "codalternativoa");
     passoConfeccao(janela, R, [&janela, alternativo](report::Layout& L) {
-        logoConfeccao(L, {"Picture1", "Picture2"});
+        blocos::FiguraConfigurada(L, {"Picture1", "Picture2"});
         L.setVariable(QStringLiteral("valor1"), janela.valor1etiqueta);
         L.setVariable(QStringLiteral("valor2"), janela.valor2etiqueta);
         for (const char* nome : {"BarCode1", "BarCode2"})
@@ -528,9 +494,7 @@ Seguir BlocoLogoTpMOD7(TFImprimeEtiqueta& janela)
 
 Seguir BlocoDestacavel10x8(TFImprimeEtiqueta& janela)
 {
-    janela.cancelado = true;
-    SeletorProdutos2x1LogoTopo(&janela).exec();
-    if (janela.cancelado)
+    if (!blocos::Escolher(janela, SeletorProdutos2x1LogoTopo(&janela)))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx10x8Destacavel2Etiquetas"));
     passoConfeccao(janela, R, [&janela](report::Layout& L) {

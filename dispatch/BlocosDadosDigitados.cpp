@@ -10,7 +10,6 @@
 #include "dialogs/TFSelecionaCliente.h"
 #include "dialogs/TFTamanhoCor.h"
 #include "dialogs/TFValorEtiqueta.h"
-#include "dialogs/TFValoresProdutosEtiqueta.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/BlocosUmLayout.h"
 #include "dispatch/PassoImpressao.h"
@@ -19,6 +18,7 @@
 #include "dispatch/rules/TextosDigitados.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/CurrencyEdit.h"
@@ -35,28 +35,8 @@
 
 namespace {
 
-QString DigitadosCampo(TFImprimeEtiqueta& janela, const char* campo)
-{
-    return janela.ZQuery1->fieldByName(QLatin1String(campo)).asString();
-}
-
-int DigitadosCodProduto(TFImprimeEtiqueta& janela)
-{
-    return janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
-}
-
-// The barcodes of a layout in the symbology the product's code fits; a product without code prints without
-// them (the layouts hide an empty barcode).
-void DigitadosBarrasPeloCodigo(report::Layout& R, const QString& codigo, int quantos)
-{
-    const report::Symbology s = SimbologiaPorTamanho(int(codigo.size()));
-    for (int k = 1; k <= quantos; ++k)
-        if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode%1").arg(k)))
-            barras->setSymbology(s);
-}
-
 // Reopens a query of one product on the current product's code.
-void DigitadosAbrirPorProduto(db::Query& q, int codproduto)
+void DigitadosAbrirPorProduto(db::Query& q, qint64 codproduto)
 {
     q.close();
     q.paramByName(QStringLiteral("codproduto")).setValue(codproduto);
@@ -67,11 +47,13 @@ void DigitadosAbrirPorProduto(db::Query& q, int codproduto)
 int DigitadosImprimir(TFImprimeEtiqueta& janela, report::Layout& R, const QList<QPair<QString, QString>>& variaveis,
                       OpcoesPassoImpressao opcoes = {})
 {
-    opcoes.antesDeCadaCopia = [&R, variaveis](int) {
-        for (const auto& [nome, valor] : variaveis)
-            R.setVariable(nome, valor);
-    };
-    return PassoImpressaoPadrao(janela, R, opcoes);
+    return PassoComPreparo(
+        janela, R,
+        [&R, variaveis] {
+            for (const auto& [nome, valor] : variaveis)
+                R.setVariable(nome, valor);
+        },
+        opcoes);
 }
 
 // The two texts typed for the 10 x 6 cm sheet; each prompt opens with the value typed last.
@@ -99,14 +81,6 @@ QList<QPair<QString, QString>> DigitadosVariaveisClientes(const TFImprimeEtiquet
         {QStringLiteral("clientefidelidade3"), janela.clientefidelidade3},
         {QStringLiteral("codclientefidelidade3"), janela.codclientefidelidade3},
     };
-}
-
-// Shows the customer picker; false when it was not confirmed (Cancel, Escape or the close box).
-bool DigitadosEscolherClientes(TFImprimeEtiqueta& janela)
-{
-    janela.cancelado = true;
-    vcl::ensureForm(FSelecionaCliente, &janela).exec();
-    return !janela.cancelado;
 }
 
 // Whether a fish count is a whole number above 0.
@@ -158,7 +132,7 @@ Seguir BlocoEtiqueta102x6MOD8(TFImprimeEtiqueta& janela)
     db::Query& barras = *janela.ZQCodigodeBarras;
     const QString codigo = barras.isEmpty() ? QString() : barras.fieldByName(QStringLiteral("codigobarra")).asString();
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxRRefMOD8"));
-    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 3);
+    blocos::BarrasPeloTamanho(R, blocos::CampoProduto(janela, "codigobarra"), 3);
     DigitadosImprimir(janela, R, {{QStringLiteral("referencia"), QStringLiteral("Ref.: ") + codigo}});
     return Seguir::Continuar;
 }
@@ -201,7 +175,7 @@ Seguir BlocoEtiquetaToalha(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     janela.tamanho = dialogo.tamanho;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxReportEtiquetaToalhas"));
-    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 1);
+    blocos::BarrasPeloTamanho(R, blocos::CampoProduto(janela, "codigobarra"), 1);
     DigitadosImprimir(janela, R, {{QStringLiteral("tamanho"), janela.tamanho}}, opcoes);
     return Seguir::Continuar;
 }
@@ -247,7 +221,7 @@ Seguir BlocoEtiqueta7x3Valor(TFImprimeEtiqueta& janela)
 Seguir BlocoEtiqueta7x35(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiqueta7x35MOD1"));
-    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 1);
+    blocos::BarrasPeloTamanho(R, blocos::CampoProduto(janela, "codigobarra"), 1);
     OpcoesPassoImpressao opcoes;
     opcoes.limparCamposAposVisualizacao = false;
     PassoImpressaoPadrao(janela, R, opcoes);
@@ -258,7 +232,7 @@ Seguir BlocoEtiqueta7x35(TFImprimeEtiqueta& janela)
 Seguir BlocoEtiqueta8x45(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx8x45MOD1"));
-    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 1);
+    blocos::BarrasPeloTamanho(R, blocos::CampoProduto(janela, "codigobarra"), 1);
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }
@@ -266,7 +240,7 @@ Seguir BlocoEtiqueta8x45(TFImprimeEtiqueta& janela)
 // Direct printing asks the copies first (the mobile request's too), then the order number.
 Seguir BlocoEtiquetaPedido(TFImprimeEtiqueta& janela)
 {
-    DigitadosAbrirPorProduto(*janela.zqryQProdutosEtiquetaUnica, DigitadosCodProduto(janela));
+    DigitadosAbrirPorProduto(*janela.zqryQProdutosEtiquetaUnica, blocos::CodigoProduto(janela));
     OpcoesPassoImpressao opcoes;
     if (ContextoImpressao.TipoImpressaoAtual == ImpressaoDireta) {
         if (PerguntarCopiasPadrao(janela) < 1)
@@ -288,10 +262,10 @@ Seguir BlocoEtiquetaPedido(TFImprimeEtiqueta& janela)
 Seguir BlocoEtiquetaProdutoSlot(TFImprimeEtiqueta& janela)
 {
     const bool mod9 = ContextoImpressao.ModeloImpressao.endsWith(QLatin1String("MOD9"));
-    DigitadosAbrirPorProduto(*janela.QProduto1, DigitadosCodProduto(janela));
+    DigitadosAbrirPorProduto(*janela.QProduto1, blocos::CodigoProduto(janela));
     report::Layout& R = blocos::LayoutJanela(mod9 ? QStringLiteral("frxReportEAN1340x40")
                                                   : QStringLiteral("frxRRoupascomCNPJ2x1"));
-    DigitadosBarrasPeloCodigo(R, janela.QProduto1->fieldByName(QStringLiteral("codigobarra")).asString(), 2);
+    blocos::BarrasPeloTamanho(R, janela.QProduto1->fieldByName(QStringLiteral("codigobarra")).asString(), 2);
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }
@@ -300,7 +274,7 @@ Seguir BlocoEtiquetaProdutoSlot(TFImprimeEtiqueta& janela)
 
 Seguir BlocoCartaoFidelidade1(TFImprimeEtiqueta& janela)
 {
-    if (!DigitadosEscolherClientes(janela))
+    if (!blocos::Escolher(janela, vcl::ensureForm(FSelecionaCliente, &janela)))
         return Seguir::Sair;
     DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaCartaoFidelidade")),
                       DigitadosVariaveisClientes(janela));
@@ -313,7 +287,7 @@ Seguir BlocoCartaoFidelidade2(TFImprimeEtiqueta& janela)
 {
     if (janela.mobile)
         return Seguir::Continuar;
-    if (!DigitadosEscolherClientes(janela))
+    if (!blocos::Escolher(janela, vcl::ensureForm(FSelecionaCliente, &janela)))
         return Seguir::Sair;
     ContextoImpressao.QuantidadeImpressao = ConfiguracaoLigada(QStringLiteral("impressaounica")) ? 1 : 0;
     DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaCartaoFidelidade")),
@@ -359,29 +333,19 @@ Seguir BlocoGarantiaTroca(TFImprimeEtiqueta& janela)
 
 Seguir BlocoTira3x2PrecosDigitados(TFImprimeEtiqueta& janela)
 {
-    TFValoresProdutosEtiqueta& dialogo = CaixaValoresProdutosEtiqueta(&janela);
-    janela.cancelado = true;
-    dialogo.exec();
-    janela.cancelado = dialogo.cancelado;
-    if (dialogo.cancelado) {
-        vcl::showMessage(QStringLiteral("Operação cancelada!"));
+    if (!blocos::PerguntarValoresProdutos(janela))
         return Seguir::Sair;
-    }
-    janela.valorparcelado1 = dialogo.valorparcelado[0];
-    janela.valorparcelado2 = dialogo.valorparcelado[1];
-    janela.valorparcelado3 = dialogo.valorparcelado[2];
-    janela.valoravista1 = dialogo.valoravista[0];
-    janela.valoravista2 = dialogo.valoravista[1];
-    janela.valoravista3 = dialogo.valoravista[2];
     const PartesRazaoSocial partes = DividirRazaoSocial(ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
     janela.razaosocialparte1 = partes.parte1;
     janela.razaosocialparte2 = partes.parte2;
     QList<QPair<QString, QString>> variaveis = {{QStringLiteral("razaosocial1"), partes.parte1},
                                                 {QStringLiteral("razaosocial2"), partes.parte2}};
+    const rtl::Currency parcelados[] = {janela.valorparcelado1, janela.valorparcelado2, janela.valorparcelado3};
+    const rtl::Currency avista[] = {janela.valoravista1, janela.valoravista2, janela.valoravista3};
     for (int k = 0; k < 3; ++k)
-        variaveis.append({QStringLiteral("valorparcelado%1").arg(k + 1), TextoPrecoPositivo(dialogo.valorparcelado[k])});
+        variaveis.append({QStringLiteral("valorparcelado%1").arg(k + 1), TextoPrecoPositivo(parcelados[k])});
     for (int k = 0; k < 3; ++k)
-        variaveis.append({QStringLiteral("valoravista%1").arg(k + 1), TextoPrecoPositivo(dialogo.valoravista[k])});
+        variaveis.append({QStringLiteral("valoravista%1").arg(k + 1), TextoPrecoPositivo(avista[k])});
     DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxR3por1MOD8")), variaveis);
     return Seguir::Continuar;
 }
@@ -408,11 +372,11 @@ static bool PrepararEtiquetaPesada6x4(TFImprimeEtiqueta& janela, report::Layout&
         return false;
     }
     janela.pesoproduto = peso;
-    const QString codigo = QString::number(DigitadosCodProduto(janela));
+    const QString codigo = QString::number(blocos::CodigoProduto(janela));
     janela.pesoprodutosempontos = QString(peso).remove(u',');
     c.QtdDigitos = 6 - int(codigo.size());
     c.PrefixoCodigo = codigo.size() < 7 ? QString(7 - codigo.size(), u'0') : QString();
-    c.CodigoMontado = MontarCodigoPesadoEtiqueta6x4(DigitadosCodProduto(janela), peso);
+    c.CodigoMontado = MontarCodigoPesadoEtiqueta6x4(blocos::CodigoProduto(janela), peso);
     janela.codmontando = c.CodigoMontado;
     R.object(QStringLiteral("BarCode1")).setBarcodeData(c.CodigoMontado);
     R.setVariable(QStringLiteral("QTDDIGITADA"), peso);
@@ -435,7 +399,7 @@ Seguir BlocoEtiquetaPesada6x4(TFImprimeEtiqueta& janela)
     }
     if (c.TipoImpressaoAtual != ImpressaoDireta)
         return Seguir::Continuar;
-    const int codproduto = DigitadosCodProduto(janela);
+    const int codproduto = blocos::CodigoProduto(janela);
     for (int restantes = PerguntarCopiasPadrao(janela); restantes > 0; restantes = c.QuantidadeImpressao) {
         if (!PrepararEtiquetaPesada6x4(janela, R))
             return Seguir::Sair;
@@ -497,7 +461,7 @@ Seguir BlocoEtiqueta4CodBarrasValor(TFImprimeEtiqueta& janela)
     if (dialogo.cancelado)
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR1EtiquetaCodBarraMOD2"));
-    DigitadosBarrasPeloCodigo(R, DigitadosCampo(janela, "codigobarra"), 4);
+    blocos::BarrasPeloTamanho(R, blocos::CampoProduto(janela, "codigobarra"), 4);
     DigitadosImprimir(janela, R, {{QStringLiteral("preco"), rtl::formatMoney(dialogo.CurrencyEdit1->value())}});
     return Seguir::Continuar;
 }

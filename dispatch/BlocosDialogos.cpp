@@ -16,6 +16,7 @@
 #include "dispatch/rules/ValoresDigitados.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/CurrencyEdit.h"
@@ -29,29 +30,11 @@
 
 namespace {
 
-QString campoProdutoDialogos(TFImprimeEtiqueta& janela, const char* campo)
-{
-    return janela.ZQuery1->fieldByName(QLatin1String(campo)).asString();
-}
-
-qint64 codigoProdutoDialogos(TFImprimeEtiqueta& janela)
-{
-    return janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
-}
-
-// The shop's picture (settings `imagemproduto`) in each object; no path, no picture.
-void figurasDialogos(report::Layout& R, std::initializer_list<const char*> objetos)
-{
-    const QString caminho = ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed();
-    for (const char* nome : objetos)
-        R.object(QLatin1String(nome)).setPictureFile(caminho);
-}
-
-// Each barcode object in the symbology the code fits (EAN-13 for 13 digits, EAN-8 for 8...).
+// Each named barcode object in the symbology the code fits (EAN-13 for 13 digits, EAN-8 for 8...).
 void barrasDialogos(report::Layout& R, const QString& codigo, std::initializer_list<const char*> objetos)
 {
     for (const char* nome : objetos)
-        R.object(QLatin1String(nome)).setSymbology(SimbologiaPorTamanho(int(codigo.size())));
+        R.object(QLatin1String(nome)).setSymbology(report::symbologyForLength(int(codigo.size())));
 }
 
 // The copies of a direct job, asked as the standard step asks them; 0 when the copies dialog was closed
@@ -83,25 +66,14 @@ bool confirmarCopiasDialogos()
     return perguntaSimDialogos(QStringLiteral("Confirma a Impressão?"));
 }
 
-// The standard step with the layout's data set before each copy and before the preview.
-int passoComDadosDialogos(TFImprimeEtiqueta& janela, report::Layout& R, const std::function<void()>& preparar,
-                          OpcoesPassoImpressao opcoes = {})
-{
-    if (preparar)
-        opcoes.antesDeCadaCopia = [&preparar](int) { preparar(); };
-    return PassoImpressaoPadrao(janela, R, opcoes);
-}
-
-bool modoConhecidoDialogos()
-{
-    const QString& modo = ContextoImpressao.TipoImpressaoAtual;
-    return modo == ImpressaoDireta || modo == VisualizarImpressao;
-}
-
 } // namespace
 
 using blocos::AbrirCodigoBarrasDoProduto;
+using blocos::CampoProduto;
+using blocos::CodigoProduto;
+using blocos::FiguraConfigurada;
 using blocos::LayoutJanela;
+using blocos::ModoConhecido;
 
 // ---- Weighed label with tare ----
 
@@ -113,7 +85,7 @@ Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     if (!vcl::inputQuery(QStringLiteral("Informe o Peso"), QStringLiteral("Peso"), janela.vQTD))
         return Seguir::Sair;
-    const QString unidade = campoProdutoDialogos(janela, "unidademedida");
+    const QString unidade = CampoProduto(janela, "unidademedida");
     const PesagemTara pesagem =
         CalcularPesagemTara(janela.vTARA, janela.vQTD, unidade,
                             janela.ZQuery1->fieldByName(QStringLiteral("preco")).asCurrency());
@@ -129,7 +101,7 @@ Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
         R.setVariable(QStringLiteral("TARA"), pesagem.textoTara);
         R.setVariable(QStringLiteral("QTD"), pesagem.textoQtd);
         R.setVariable(QStringLiteral("PRECO"), QVariant::fromValue(pesagem.total));
-        figurasDialogos(R, {"Picture1"});
+        FiguraConfigurada(R, {"Picture1"});
     };
     OpcoesPassoImpressao semPerguntar;
     semPerguntar.perguntarCopias = false;
@@ -140,9 +112,9 @@ Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
         janela.LimpaCampos();
         if (!confirmarCopiasDialogos())
             return Seguir::Sair;
-        passoComDadosDialogos(janela, R, preparar, semPerguntar);
+        PassoComPreparo(janela, R, preparar, semPerguntar);
     } else if (c.TipoImpressaoAtual == VisualizarImpressao) {
-        passoComDadosDialogos(janela, R, preparar);
+        PassoComPreparo(janela, R, preparar);
     } else {
         return Seguir::Continuar;
     }
@@ -153,7 +125,7 @@ Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
         return Seguir::Continuar;
     db::Query& info = *janela.QInfoAdicionais;
     info.close();
-    info.paramByName(QStringLiteral("codproduto")).setValue(codigoProdutoDialogos(janela));
+    info.paramByName(QStringLiteral("codproduto")).setValue(CodigoProduto(janela));
     info.open();
     report::Layout& N = LayoutJanela(QStringLiteral("frxREtiqueta60x40AplicacaoMod7Etiqueta2"));
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
@@ -171,32 +143,21 @@ Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
 Seguir BlocoTiraMOD18(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = LayoutJanela(QStringLiteral("frxR3por1MOD18"));
-    const QString codigo = campoProdutoDialogos(janela, "codigobarra");
-    passoComDadosDialogos(janela, R, [&] { barrasDialogos(R, codigo, {"BarCode1", "BarCode2", "BarCode3"}); });
+    const QString codigo = CampoProduto(janela, "codigobarra");
+    PassoComPreparo(janela, R, [&] { blocos::BarrasPeloTamanho(R, codigo, 3); });
     return Seguir::Continuar;
 }
 
 Seguir BlocoTiraMOD19(TFImprimeEtiqueta& janela)
 {
-    TFValoresProdutosEtiqueta& dialogo = CaixaValoresProdutosEtiqueta(&janela);
-    dialogo.exec();
-    janela.cancelado = dialogo.cancelado;
-    if (dialogo.cancelado) {
-        vcl::showMessage(QStringLiteral("Operação cancelada!"));
+    if (!blocos::PerguntarValoresProdutos(janela))
         return Seguir::Sair;
-    }
-    janela.valorparcelado1 = dialogo.valorparcelado[0];
-    janela.valorparcelado2 = dialogo.valorparcelado[1];
-    janela.valorparcelado3 = dialogo.valorparcelado[2];
-    janela.valoravista1 = dialogo.valoravista[0];
-    janela.valoravista2 = dialogo.valoravista[1];
-    janela.valoravista3 = dialogo.valoravista[2];
     const PartesRazaoSocial nome =
         DividirRazaoSocial(ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
     janela.razaosocialparte1 = nome.parte1;
     janela.razaosocialparte2 = nome.parte2;
     report::Layout& R = LayoutJanela(QStringLiteral("frxR3por1MOD19"));
-    passoComDadosDialogos(janela, R, [&] {
+    PassoComPreparo(janela, R, [&] {
         R.setVariable(QStringLiteral("razaosocial1"), janela.razaosocialparte1);
         R.setVariable(QStringLiteral("razaosocial2"), janela.razaosocialparte2);
         const rtl::Currency valores[] = {janela.valorparcelado1, janela.valorparcelado2, janela.valorparcelado3};
@@ -231,7 +192,7 @@ Seguir BlocoTiraMOD20(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     }
     report::Layout& R = LayoutJanela(QStringLiteral("frxR3por1MOD20"));
-    passoComDadosDialogos(janela, R, [&] {
+    PassoComPreparo(janela, R, [&] {
         R.setVariable(QStringLiteral("textopromocao"), janela.auxtextopromocao);
         R.setVariable(QStringLiteral("valorpromocao"), *valor);
     });
@@ -243,10 +204,10 @@ Seguir BlocoTiraMOD21(TFImprimeEtiqueta& janela)
     if (!PerguntarDatasFabVal(janela))
         return Seguir::Sair;
     report::Layout& R = LayoutJanela(QStringLiteral("frxREan133por1MOD21"));
-    const QString codigo = campoProdutoDialogos(janela, "codigobarra");
-    passoComDadosDialogos(janela, R, [&] {
+    const QString codigo = CampoProduto(janela, "codigobarra");
+    PassoComPreparo(janela, R, [&] {
         R.setVariable(QStringLiteral("fabricacao"), janela.fabricacao);
-        barrasDialogos(R, codigo, {"BarCode1", "BarCode2", "BarCode3"});
+        blocos::BarrasPeloTamanho(R, codigo, 3);
     });
     return Seguir::Continuar;
 }
@@ -263,7 +224,7 @@ Seguir BlocoTiraMOD41(TFImprimeEtiqueta& janela)
     const QString codigo = barras.isActive() && !barras.isEmpty()
                                ? barras.fieldByName(QStringLiteral("codigobarra")).asString()
                                : QString();
-    barrasDialogos(R, codigo, {"BarCode1", "BarCode2", "BarCode3"});
+    blocos::BarrasPeloTamanho(R, codigo, 3);
     // One row of the chosen lot; the copies count is neither asked nor changed.
     const QString& modo = ContextoImpressao.TipoImpressaoAtual;
     if (modo == ImpressaoDireta) {
@@ -280,10 +241,10 @@ Seguir BlocoTiraMOD41(TFImprimeEtiqueta& janela)
 Seguir BlocoTiraMOD22(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = LayoutJanela(QStringLiteral("frxREan133por1MOD22"));
-    const QString codigo = campoProdutoDialogos(janela, "codigobarra");
-    passoComDadosDialogos(janela, R, [&] {
+    const QString codigo = CampoProduto(janela, "codigobarra");
+    PassoComPreparo(janela, R, [&] {
         R.setVariable(QStringLiteral("emitente"), ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
-        barrasDialogos(R, codigo, {"BarCode1", "BarCode2", "BarCode3"});
+        blocos::BarrasPeloTamanho(R, codigo, 3);
     });
     return Seguir::Continuar;
 }
@@ -310,13 +271,13 @@ Seguir BlocoVolumesVenda(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     }
     const QStringList volumes = TextosVolumes(nota.fieldByName(QStringLiteral("quantidade")).asCurrency());
-    if (volumes.isEmpty() || !modoConhecidoDialogos())
+    if (volumes.isEmpty() || !ModoConhecido())
         return Seguir::Sair;
     report::Layout& R = LayoutJanela(QStringLiteral("frxREtiqueta6x9"));
     const auto volume = [&](int k) {
         c.ContadorLaco = k;
         R.setVariable(QStringLiteral("quantidadenota"), volumes.at(k));
-        figurasDialogos(R, {"Picture1"});
+        FiguraConfigurada(R, {"Picture1"});
     };
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
         // Each volume is its own label; they go out in order without asking for copies.
@@ -345,11 +306,11 @@ Seguir BlocoPrecoDigitadoMOD23(TFImprimeEtiqueta& janela)
     }
     janela.precoproduto = rtl::formatMoney(*preco, 2);
     report::Layout& R = LayoutJanela(QStringLiteral("frxREan133por1MOD23"));
-    const QString codigo = campoProdutoDialogos(janela, "codigobarra");
+    const QString codigo = CampoProduto(janela, "codigobarra");
     const QString texto = janela.precoproduto;
-    passoComDadosDialogos(janela, R, [&] {
+    PassoComPreparo(janela, R, [&] {
         R.setVariable(QStringLiteral("preco"), texto);
-        barrasDialogos(R, codigo, {"BarCode1", "BarCode2", "BarCode3"});
+        blocos::BarrasPeloTamanho(R, codigo, 3);
     });
     janela.precoproduto.clear();
     return Seguir::Continuar;
@@ -374,10 +335,7 @@ Seguir BlocoOrdemServico(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     }
     report::Layout& R = LayoutJanela(QStringLiteral("frxREtiqueta40x40OrdemServico"));
-    OpcoesPassoImpressao opcoes;
-    opcoes.limparCamposNaImpressao = false;
-    opcoes.limparCamposAposVisualizacao = false;
-    passoComDadosDialogos(janela, R, [&R] { figurasDialogos(R, {"Picture1"}); }, opcoes);
+    PassoComPreparo(janela, R, [&R] { FiguraConfigurada(R, {"Picture1"}); }, SemLimparCampos());
     janela.codigoos.clear();
     return Seguir::Continuar;
 }
@@ -387,25 +345,14 @@ Seguir BlocoOrdemServico(TFImprimeEtiqueta& janela)
 Seguir BlocoAVista6x3MOD4(TFImprimeEtiqueta& janela)
 {
     // The dialog exists for this job only.
-    TFValoresProdutosEtiqueta& dialogo = CaixaValoresProdutosEtiqueta(&janela);
     struct Liberar {
         ~Liberar() { vcl::freeForm(FValoresProdutosEtiqueta); }
     } liberar;
-    dialogo.exec();
-    janela.cancelado = dialogo.cancelado;
-    if (dialogo.cancelado) {
-        vcl::showMessage(QStringLiteral("Operação cancelada!"));
+    if (!blocos::PerguntarValoresProdutos(janela))
         return Seguir::Sair;
-    }
-    janela.valorparcelado1 = dialogo.valorparcelado[0];
-    janela.valorparcelado2 = dialogo.valorparcelado[1];
-    janela.valorparcelado3 = dialogo.valorparcelado[2];
-    janela.valoravista1 = dialogo.valoravista[0];
-    janela.valoravista2 = dialogo.valoravista[1];
-    janela.valoravista3 = dialogo.valoravista[2];
     const rtl::Currency avista = janela.valoravista1;
     report::Layout& R = LayoutJanela(QStringLiteral("frxR6x31EtiquetaMOD4"));
-    passoComDadosDialogos(janela, R, [&] { R.setVariable(QStringLiteral("aVista"), QVariant::fromValue(avista)); });
+    PassoComPreparo(janela, R, [&] { R.setVariable(QStringLiteral("aVista"), QVariant::fromValue(avista)); });
     return Seguir::Continuar;
 }
 
@@ -425,14 +372,14 @@ Seguir BlocoTamanho4x25(TFImprimeEtiqueta& janela)
 
     db::Query& q = *janela.QEtiqueta10x5Mod3;
     q.close();
-    q.paramByName(QStringLiteral("codproduto")).setValue(codigoProdutoDialogos(janela));
+    q.paramByName(QStringLiteral("codproduto")).setValue(CodigoProduto(janela));
     q.paramByName(QStringLiteral("tamanho")).setValue(tamanho);
     q.open();
     const QString codigo = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("codigobarra")).asString();
 
     report::Layout& R = LayoutJanela(QStringLiteral("frxR10x53Etiquetas"));
-    passoComDadosDialogos(janela, R, [&] {
-        figurasDialogos(R, {"Picture1", "Picture2"});
+    PassoComPreparo(janela, R, [&] {
+        FiguraConfigurada(R, {"Picture1", "Picture2"});
         for (const char* n : {"1", "2"}) {
             const QString k = QLatin1String(n);
             R.setVariable(QStringLiteral("COR") + k, QStringLiteral("DIVERSOS"));
@@ -440,7 +387,7 @@ Seguir BlocoTamanho4x25(TFImprimeEtiqueta& janela)
             R.setVariable(QStringLiteral("PRECO") + k, preco);
             R.setVariable(QStringLiteral("REF") + k, referencia);
         }
-        barrasDialogos(R, codigo, {"BarCode1", "BarCode2"});
+        blocos::BarrasPeloTamanho(R, codigo, 2);
     });
     return Seguir::Continuar;
 }
@@ -456,30 +403,28 @@ Seguir BlocoDoisPrecosLogoTpMOD4(TFImprimeEtiqueta& janela)
     janela.valor1etiqueta = dialogo.valor1etiqueta.value_or(QString());
     janela.valor2etiqueta = dialogo.valor2etiqueta;
     report::Layout& R = LayoutJanela(QStringLiteral("frxrprtEtDestacavel2x1LogoTopoMOD4"));
-    const QString codigo = campoProdutoDialogos(janela, "codigobarra");
-    passoComDadosDialogos(janela, R, [&] {
-        figurasDialogos(R, {"Picture1", "Picture2"});
+    const QString codigo = CampoProduto(janela, "codigobarra");
+    PassoComPreparo(janela, R, [&] {
+        FiguraConfigurada(R, {"Picture1", "Picture2"});
         R.setVariable(QStringLiteral("valor1"), janela.valor1etiqueta);
         R.setVariable(QStringLiteral("valor2"), janela.valor2etiqueta);
-        barrasDialogos(R, codigo, {"BarCode1", "BarCode2"});
+        blocos::BarrasPeloTamanho(R, codigo, 2);
     });
     return Seguir::Continuar;
 }
 
 Seguir BlocoDoisProdutos2x1MOD4(TFImprimeEtiqueta& janela)
 {
-    if (!modoConhecidoDialogos())
+    if (!ModoConhecido())
         return Seguir::Continuar;
-    janela.cancelado = true;
-    SeletorProdutos2x1(&janela).exec();
-    if (janela.cancelado)
+    if (!blocos::Escolher(janela, SeletorProdutos2x1(&janela)))
         return Seguir::Sair;
     report::Layout& R = LayoutJanela(QStringLiteral("frxReportEtiquetaDestacavel2x1MOD4"));
     const auto codigoDe = [](const db::Query* q) {
         return q && q->isActive() && !q->isEmpty() ? q->fieldByName(QStringLiteral("codigobarra")).asString()
                                                    : QString();
     };
-    passoComDadosDialogos(janela, R, [&] {
+    PassoComPreparo(janela, R, [&] {
         barrasDialogos(R, codigoDe(janela.QProduto1), {"BarCode1"});
         barrasDialogos(R, codigoDe(janela.QProduto2), {"BarCode2"});
     });
@@ -496,18 +441,18 @@ Seguir BlocoDatado6x9MOD2(TFImprimeEtiqueta& janela)
     }
     db::Query& info = *janela.QInfoAdicionais;
     info.close();
-    info.paramByName(QStringLiteral("codproduto")).setValue(codigoProdutoDialogos(janela));
+    info.paramByName(QStringLiteral("codproduto")).setValue(CodigoProduto(janela));
     info.open();
     janela.QDadosEmitente->close();
     janela.QDadosEmitente->open();
     report::Layout& R = LayoutJanela(QStringLiteral("frxREtiqueta6x9MOD2"));
-    const QString codigo = campoProdutoDialogos(janela, "codigobarra");
-    passoComDadosDialogos(janela, R, [&] {
+    const QString codigo = CampoProduto(janela, "codigobarra");
+    PassoComPreparo(janela, R, [&] {
         R.setVariable(QStringLiteral("fabricacao"), janela.fabricacao);
         R.setVariable(QStringLiteral("validade"), janela.validade);
         R.setVariable(QStringLiteral("peso"), janela.pesoinfonutricional);
         R.setVariable(QStringLiteral("pesoembalado"), janela.pesoembaladoproduto);
-        barrasDialogos(R, codigo, {"BarCode1"});
+        blocos::BarrasPeloTamanho(R, codigo, 1);
     });
     return Seguir::Continuar;
 }

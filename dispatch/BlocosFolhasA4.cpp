@@ -14,6 +14,7 @@
 #include "dispatch/rules/CincoCentavos.h"
 #include "dispatch/rules/EscolhaLayout.h"
 #include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/rtl/Currency.h"
 #include "shell/ContextoImpressao.h"
@@ -61,20 +62,6 @@ struct ZerarAoSair {
     ~ZerarAoSair() { zerarValoresFolhaA4(janela); }
 };
 
-bool folhaModoConhecido()
-{
-    const QString& modo = ContextoImpressao.TipoImpressaoAtual;
-    return modo == ImpressaoDireta || modo == VisualizarImpressao;
-}
-
-// The picker, shown for this print; false when it was cancelled (whatever an earlier job left in the flag).
-bool folhaEscolher(TFImprimeEtiqueta& janela, QDialog& seletor)
-{
-    janela.cancelado = true;
-    seletor.exec();
-    return !janela.cancelado;
-}
-
 bool temLinha(const db::Query* q)
 {
     return q && q->isActive() && !q->isEmpty();
@@ -89,7 +76,7 @@ void folhaAjustarBarras(report::Layout& R, const std::vector<std::pair<QString, 
             continue;
         const QString codigo =
             temLinha(q) ? q->fieldByName(QStringLiteral("codigobarra")).asString().trimmed() : QString();
-        b->setSymbology(SimbologiaPorTamanho(int(codigo.size())));
+        b->setSymbology(report::symbologyForLength(int(codigo.size())));
     }
 }
 
@@ -143,9 +130,9 @@ Seguir folhaAdesiva(TFImprimeEtiqueta& janela, QDialog& seletor, const QString& 
                     int porLinha)
 {
     const TContextoImpressao& c = ContextoImpressao;
-    if (!folhaModoConhecido())
+    if (!blocos::ModoConhecido())
         return Seguir::Continuar;
-    if (!folhaEscolher(janela, seletor))
+    if (!blocos::Escolher(janela, seletor))
         return Seguir::Continuar;
     report::Layout& R = blocos::LayoutJanela(layout);
     std::vector<std::pair<QString, const db::Query*>> barras;
@@ -172,9 +159,9 @@ Seguir folhaAdesiva(TFImprimeEtiqueta& janela, QDialog& seletor, const QString& 
 Seguir folhaComSeletor(TFImprimeEtiqueta& janela, QDialog& seletor, const QString& layout, bool seletorSempre,
                        const std::function<void(report::Layout&)>& preparar)
 {
-    if (!seletorSempre && !folhaModoConhecido())
+    if (!seletorSempre && !blocos::ModoConhecido())
         return Seguir::Continuar;
-    if (!folhaEscolher(janela, seletor))
+    if (!blocos::Escolher(janela, seletor))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(layout);
     OpcoesPassoImpressao opcoes;
@@ -189,7 +176,7 @@ Seguir BlocoFolhaA4Parcelas(TFImprimeEtiqueta& janela)
 {
     zerarValoresFolhaA4(janela);
     ZerarAoSair zerar{janela};
-    if (!folhaEscolher(janela, SeletorProdutosEtiquetaA4(&janela)))
+    if (!blocos::Escolher(janela, SeletorProdutosEtiquetaA4(&janela)))
         return Seguir::Sair;
     // A value left at 0 is worked out whatever the setting says, so no label shows R$ 0,00 for a product
     // whose price the picker showed; a typed value prints as typed.

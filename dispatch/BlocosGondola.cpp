@@ -4,16 +4,21 @@
 
 #include "dialogs/MensagemPersonalizada.h"
 #include "dialogs/TFValorEtiqueta.h"
+#include "dialogs/TFValoresProdutosEtiqueta.h"
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/EscolhaLayout.h"
 #include "jobs/ConfiguracaoImpressao.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
+#include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/EtiquetaLeiPrecificacao.h"
 #include "shell/TFImprimeEtiqueta.h"
+
+#include <QDialog>
 
 namespace blocos {
 
@@ -51,6 +56,62 @@ Seguir ImprimirSeHouver(TFImprimeEtiqueta& janela, const QString& nome)
     if (!nome.isEmpty())
         PassoImpressaoPadrao(janela, LayoutJanela(nome));
     return Seguir::Continuar;
+}
+
+QString CampoProduto(TFImprimeEtiqueta& janela, const char* campo)
+{
+    return janela.ZQuery1->fieldByName(QLatin1String(campo)).asString();
+}
+
+qint64 CodigoProduto(TFImprimeEtiqueta& janela)
+{
+    return janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
+}
+
+bool ModoConhecido()
+{
+    const QString& modo = ContextoImpressao.TipoImpressaoAtual;
+    return modo == ImpressaoDireta || modo == VisualizarImpressao;
+}
+
+void BarrasPeloTamanho(report::Layout& R, const QString& codigo, int quantos)
+{
+    const report::Symbology s = report::symbologyForLength(int(codigo.size()));
+    for (int k = 1; k <= quantos; ++k)
+        if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode%1").arg(k)))
+            barras->setSymbology(s);
+}
+
+void FiguraConfigurada(report::Layout& R, std::initializer_list<const char*> objetos, const char* coluna)
+{
+    const QString caminho = ConfiguracaoTexto(QLatin1String(coluna)).trimmed();
+    for (const char* nome : objetos)
+        R.object(QLatin1String(nome)).setPictureFile(caminho);
+}
+
+bool Escolher(TFImprimeEtiqueta& janela, QDialog& seletor)
+{
+    janela.cancelado = true;
+    seletor.exec();
+    return !janela.cancelado;
+}
+
+bool PerguntarValoresProdutos(TFImprimeEtiqueta& janela)
+{
+    TFValoresProdutosEtiqueta& dialogo = CaixaValoresProdutosEtiqueta(&janela);
+    dialogo.exec();
+    janela.cancelado = dialogo.cancelado;
+    if (dialogo.cancelado) {
+        vcl::showMessage(QStringLiteral("Operação cancelada!"));
+        return false;
+    }
+    janela.valorparcelado1 = dialogo.valorparcelado[0];
+    janela.valorparcelado2 = dialogo.valorparcelado[1];
+    janela.valorparcelado3 = dialogo.valorparcelado[2];
+    janela.valoravista1 = dialogo.valoravista[0];
+    janela.valoravista2 = dialogo.valoravista[1];
+    janela.valoravista3 = dialogo.valoravista[2];
+    return true;
 }
 
 } // namespace blocos
@@ -121,7 +182,7 @@ Seguir BlocoGondolaLei(TFImprimeEtiqueta& janela)
     PrepararEtiquetaLeiPrecificacao(janela, R);
     // Every code of 8 to 14 characters goes on the barcode layout, each in the symbology its length fits.
     if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode1")))
-        barras->setSymbology(SimbologiaPorTamanho(tamanho));
+        barras->setSymbology(report::symbologyForLength(tamanho));
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }

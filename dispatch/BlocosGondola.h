@@ -7,7 +7,10 @@
 
 #include <QList>
 #include <QPair>
+#include <QString>
+#include <initializer_list>
 
+class QDialog;
 namespace report {
 class Layout;
 }
@@ -45,7 +48,7 @@ Seguir BlocoEtiqueta40x13Mod1(TFImprimeEtiqueta& janela);
 Seguir BlocoEtiqueta40x13Mod2(TFImprimeEtiqueta& janela);
 Seguir BlocoEtiqueta4x4MOD5(TFImprimeEtiqueta& janela);
 
-// ---- Shared by the three groups ----
+// ---- Shared by the block files ----
 namespace blocos {
 // A layout of the main window / of the model data module.
 report::Layout& LayoutJanela(const QString& nome);
@@ -57,4 +60,21 @@ int RecalcularTamanhoCodigoBarras(TFImprimeEtiqueta& janela);
 void AbrirCodigoBarrasDoProduto(TFImprimeEtiqueta& janela);
 // The standard print step on a main-window layout chosen by length; nothing when `nome` is empty.
 Seguir ImprimirSeHouver(TFImprimeEtiqueta& janela, const QString& nome);
+// A field of the main window's current product row, and its product code.
+QString CampoProduto(TFImprimeEtiqueta& janela, const char* campo);
+qint64 CodigoProduto(TFImprimeEtiqueta& janela);
+// Whether the print context asks for a direct print or a preview (any other mode prints nothing).
+bool ModoConhecido();
+// `BarCode1`..`BarCodeN` of the layout (those it has) in the symbology the code fits by its length (an 8-digit
+// code in an EAN-13 would print an empty box); the layouts hide the barcode of a product without code.
+void BarrasPeloTamanho(report::Layout& R, const QString& codigo, int quantos);
+// The picture a settings column names (by default the shop's `imagemproduto`) in each object; an empty path
+// prints no picture, never an earlier job's.
+void FiguraConfigurada(report::Layout& R, std::initializer_list<const char*> objetos,
+                       const char* coluna = "imagemproduto");
+// Shows a picker or dialog that clears `cancelado` when confirmed; false when it was not (Cancel, Escape or
+// the close box), whatever an earlier job left in the flag.
+bool Escolher(TFImprimeEtiqueta& janela, QDialog& seletor);
+// The six typed values of the values dialog into the main window; false, told, when it was cancelled.
+bool PerguntarValoresProdutos(TFImprimeEtiqueta& janela);
 } // namespace blocos

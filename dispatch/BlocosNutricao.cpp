@@ -26,19 +26,12 @@
 #include <functional>
 #include <optional>
 
+using blocos::CampoProduto;
+using blocos::CodigoProduto;
+
 namespace {
 
 // ---- The current product and the nutrition queries ----
-
-QString nutriProduto(TFImprimeEtiqueta& janela, const char* campo)
-{
-    return janela.ZQuery1->fieldByName(QLatin1String(campo)).asString();
-}
-
-qint64 nutriCodigo(TFImprimeEtiqueta& janela)
-{
-    return janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
-}
 
 void nutriReabrir(db::Query& q, const char* parametro, const QVariant& valor)
 {
@@ -50,7 +43,7 @@ void nutriReabrir(db::Query& q, const char* parametro, const QVariant& valor)
 // N1: the additional information and the single-product ingredient query of the current product.
 void nutriConsultas(TFImprimeEtiqueta& janela, bool ingredientesPrimeiro = false)
 {
-    const qint64 codigo = nutriCodigo(janela);
+    const qint64 codigo = CodigoProduto(janela);
     if (ingredientesPrimeiro)
         nutriReabrir(*janela.QListaIngredientesUnica, "PCodproduto", codigo);
     nutriReabrir(*janela.QInfoAdicionais, "codproduto", codigo);
@@ -61,7 +54,7 @@ void nutriConsultas(TFImprimeEtiqueta& janela, bool ingredientesPrimeiro = false
 // N13: the lots of the product, on the lot chosen in the dates dialog, and the issuer.
 void nutriLoteEmitente(TFImprimeEtiqueta& janela)
 {
-    nutriReabrir(*janela.QListaLoteProduto, "codproduto", nutriCodigo(janela));
+    nutriReabrir(*janela.QListaLoteProduto, "codproduto", CodigoProduto(janela));
     if (FDatasFabVal)
         FDatasFabVal->PosicionarLote(*janela.QListaLoteProduto);
     janela.QDadosEmitente->close();
@@ -90,7 +83,7 @@ bool nutriTemTabela(TFImprimeEtiqueta& janela)
     if (!algum) {
         vcl::showMessage(QStringLiteral("O produto %1 - %2 não tem informação nutricional cadastrada. "
                                         "Nada foi impresso.")
-                             .arg(nutriProduto(janela, "codproduto"), nutriProduto(janela, "descricao")));
+                             .arg(CampoProduto(janela, "codproduto"), CampoProduto(janela, "descricao")));
         return false;
     }
     return true;
@@ -113,7 +106,7 @@ bool nutriTabelaBalanca(TFImprimeEtiqueta& janela)
     if (q.isEmpty()) {
         vcl::showMessage(QStringLiteral("O produto %1 - %2 não tem tabela nutricional de balança cadastrada. "
                                         "Nada foi impresso.")
-                             .arg(nutriProduto(janela, "codproduto"), nutriProduto(janela, "descricao")));
+                             .arg(CampoProduto(janela, "codproduto"), CampoProduto(janela, "descricao")));
         return false;
     }
     return true;
@@ -145,23 +138,7 @@ bool nutriDatas(TFImprimeEtiqueta& janela, bool tambemNoMobile)
 // The copies of a model that asks them before its dates dialog (direct mode only). False when none print.
 bool nutriCopiasAntes(TFImprimeEtiqueta& janela)
 {
-    if (!nutriDireta())
-        return true;
-    TContextoImpressao& c = ContextoImpressao;
-    if (janela.mobile)
-        c.QuantidadeImpressao = CopiasPedidoMobile(janela);
-    else if (!ConfiguracaoLigada(QStringLiteral("impressaounica")))
-        CaixaQuantidadeEtiquetas(&janela).exec();
-    c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
-    return c.QuantidadeImpressao > 0;
-}
-
-void nutriPasso(TFImprimeEtiqueta& janela, report::Layout& R, std::function<void()> antes, bool perguntarCopias = true)
-{
-    OpcoesPassoImpressao opcoes;
-    opcoes.perguntarCopias = perguntarCopias;
-    opcoes.antesDeCadaCopia = [antes = std::move(antes)](int) { antes(); };
-    PassoImpressaoPadrao(janela, R, opcoes);
+    return !nutriDireta() || PerguntarCopiasPadrao(janela) > 0;
 }
 
 // N12.
@@ -173,6 +150,26 @@ void nutriDatasNoLayout(TFImprimeEtiqueta& janela, report::Layout& R, bool fabri
         R.setVariable(QStringLiteral("validade"), janela.validade);
     if (peso)
         R.setVariable(QStringLiteral("peso"), janela.pesoinfonutricional);
+}
+
+// The packing date asked in the date dialog into `fabricacao`; false when it was cancelled.
+bool nutriDataEmbalagem(TFImprimeEtiqueta& janela)
+{
+    Tfdatahora& datas = CaixaDataHora(&janela);
+    datas.exec();
+    janela.cancelado = datas.cancelado;
+    if (datas.cancelado)
+        return false;
+    janela.fabricacao = datas.fabricacao;
+    return true;
+}
+
+// The expiry date: the packing date plus the product's shelf life in days.
+QString nutriValidadeDaEmbalagem(TFImprimeEtiqueta& janela)
+{
+    const QDate fabricacao = QDate::fromString(janela.fabricacao, QStringLiteral("dd/MM/yyyy"));
+    return fabricacao.addDays(janela.ZQuery1->fieldByName(QStringLiteral("validade")).asInteger())
+        .toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString nutriPorcao30(TFImprimeEtiqueta& janela)
@@ -188,11 +185,6 @@ QString nutriPorcao100(TFImprimeEtiqueta& janela)
 QString nutriPesoLiquido(TFImprimeEtiqueta& janela)
 {
     return QStringLiteral("PESO LIQ.: ") + nutriInfo(janela, "peso") + QStringLiteral("Kg");
-}
-
-void nutriPicture(report::Layout& R, const char* objeto, const char* coluna)
-{
-    R.object(QLatin1String(objeto)).setPictureFile(ConfiguracaoTexto(QLatin1String(coluna)).trimmed());
 }
 
 // ---- Warnings, portion weight and manufacturer ----
@@ -227,13 +219,13 @@ bool nutriAltoEm(TFImprimeEtiqueta& janela, report::Layout& R, const NutriFigura
         if (!q[i]) {
             vcl::showMessage(QStringLiteral("O produto %1 - %2 tem um valor nutricional inválido em %3: \"%4\". "
                                             "Nada foi impresso.")
-                                 .arg(nutriProduto(janela, "codproduto"), nutriProduto(janela, "descricao"),
+                                 .arg(CampoProduto(janela, "codproduto"), CampoProduto(janela, "descricao"),
                                       QLatin1String(campos[i]), texto));
             return false;
         }
     }
     const nutricao::AvisosAltoEm a =
-        nutricao::AvaliarAltoEm(nutriProduto(janela, "tipoalimento"), *q[0], *q[1], *q[2]);
+        nutricao::AvaliarAltoEm(CampoProduto(janela, "tipoalimento"), *q[0], *q[1], *q[2]);
     auto projeto = [&R](const char* nome) { return nutriObjetoProjeto(R, QLatin1String(nome))->left(); };
     const report::Distance vagas[3] = {{}, projeto(f.acucar), projeto(f.gordura)};
     R.object(QLatin1String(f.altoEm)).setVisible(a.altoEm);
@@ -261,12 +253,12 @@ void nutriGramatura(TFImprimeEtiqueta& janela, report::Layout& R, rtl::Currency 
 // N3: the product's stored portion weight; false (after naming the product) when it is not a number above 0.
 bool nutriGramaturaProduto(TFImprimeEtiqueta& janela, report::Layout& R)
 {
-    const QString texto = nutriProduto(janela, "valor_gramatura");
+    const QString texto = CampoProduto(janela, "valor_gramatura");
     const std::optional<rtl::Currency> g = nutricao::LerGramatura(texto);
     if (!g) {
         vcl::showMessage(QStringLiteral("O produto %1 - %2 não tem a porção em gramas cadastrada (\"%3\"). "
                                         "Nada foi impresso.")
-                             .arg(nutriProduto(janela, "codproduto"), nutriProduto(janela, "descricao"), texto));
+                             .arg(CampoProduto(janela, "codproduto"), CampoProduto(janela, "descricao"), texto));
         return false;
     }
     nutriGramatura(janela, R, *g);
@@ -320,7 +312,7 @@ std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela)
             {d.edtFibrasAlimen, "valor_fibras_alimentares_gramas"},
             {d.edtSodio, "valor_sodio_alimentares_gramas"}};
         for (const auto& [edit, coluna] : campos)
-            edit->setText(nutriProduto(janela, coluna));
+            edit->setText(CampoProduto(janela, coluna));
         d.exec();
         janela.cancelado = d.cancelado;
         if (d.cancelado)
@@ -341,13 +333,13 @@ std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela)
 // The product's own amounts, where no manufacturer dialog is shown.
 NutriNutrientes nutriNutrientesDoProduto(TFImprimeEtiqueta& janela)
 {
-    return {nutriProduto(janela, "valor_eneretico_gramas"),  nutriProduto(janela, "valor_carboidratos_gramas"),
-            nutriProduto(janela, "valor_acucarestotais_gramas"),
-            nutriProduto(janela, "valor_acucares_adicionado_gramas"), nutriProduto(janela, "valor_proteinas_gramas"),
-            nutriProduto(janela, "valor_gordura_gramas"),    nutriProduto(janela, "valor_gordura_saturada_gramas"),
-            nutriProduto(janela, "valor_gordura_trans_gramas"),
-            nutriProduto(janela, "valor_fibras_alimentares_gramas"),
-            nutriProduto(janela, "valor_sodio_alimentares_gramas")};
+    return {CampoProduto(janela, "valor_eneretico_gramas"),  CampoProduto(janela, "valor_carboidratos_gramas"),
+            CampoProduto(janela, "valor_acucarestotais_gramas"),
+            CampoProduto(janela, "valor_acucares_adicionado_gramas"), CampoProduto(janela, "valor_proteinas_gramas"),
+            CampoProduto(janela, "valor_gordura_gramas"),    CampoProduto(janela, "valor_gordura_saturada_gramas"),
+            CampoProduto(janela, "valor_gordura_trans_gramas"),
+            CampoProduto(janela, "valor_fibras_alimentares_gramas"),
+            CampoProduto(janela, "valor_sodio_alimentares_gramas")};
 }
 
 // N4.
@@ -379,8 +371,8 @@ void nutriIdentificacao(TFImprimeEtiqueta& janela, report::Layout& R, bool ender
 // N7.
 void nutriLogoEQr(report::Layout& R)
 {
-    nutriPicture(R, "logo", "imagemproduto");
-    nutriPicture(R, "qrCode", "qrcode");
+    blocos::FiguraConfigurada(R, {"logo"});
+    blocos::FiguraConfigurada(R, {"qrCode"}, "qrcode");
 }
 
 // ---- Dated nutrition labels ----
@@ -407,8 +399,8 @@ Seguir nutriBlocoDatado(TFImprimeEtiqueta& janela, const NutriDatado& m)
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QLatin1String(m.layout));
     if (m.logo)
-        nutriPicture(R, "Picture1", "imagemproduto");
-    nutriPasso(janela, R, [&janela, &R, &m] {
+        blocos::FiguraConfigurada(R, {"Picture1"});
+    PassoComPreparo(janela, R, [&janela, &R, &m] {
         nutriConsultas(janela, m.ingredientesPrimeiro);
         if (m.lote)
             nutriLoteEmitente(janela);
@@ -475,20 +467,20 @@ Seguir nutriBloco10x4(TFImprimeEtiqueta& janela, Nutri10x4 qual, const char* lay
     if (!PerguntarDatasFabVal(janela))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QLatin1String(layout));
-    nutriPicture(R, "Picture1", "imagemproduto");
-    nutriPasso(
+    blocos::FiguraConfigurada(R, {"Picture1"});
+    PassoComPreparo(
         janela, R,
         [&janela, &R, qual] {
             if (qual == Nutri10x4::Ingredientes) {
                 db::Query& q = *janela.QListaIngredientes;
-                nutriReabrir(q, "PCodproduto", nutriCodigo(janela));
+                nutriReabrir(q, "PCodproduto", CodigoProduto(janela));
                 QStringList nomes;
                 for (q.first(); !q.eof(); q.next())
                     nomes << q.fieldByName(QStringLiteral("produtoorigem")).asString();
                 q.first();
                 janela.listaingredientes = nutricao::ListaIngredientes(nomes);
                 R.setVariable(QStringLiteral("nomesingredientes"), janela.listaingredientes);
-                nutriReabrir(*janela.QInfoAdicionais, "codproduto", nutriCodigo(janela));
+                nutriReabrir(*janela.QInfoAdicionais, "codproduto", CodigoProduto(janela));
             } else {
                 nutriConsultas(janela, true);
             }
@@ -496,7 +488,7 @@ Seguir nutriBloco10x4(TFImprimeEtiqueta& janela, Nutri10x4 qual, const char* lay
             nutriDatasNoLayout(janela, R, true, true, false);
             R.setVariable(QStringLiteral("qtdeporcao"), nutriPorcao100(janela));
         },
-        false);
+        {.perguntarCopias = false});
     janela.listaingredientes.clear();
     return Seguir::Continuar;
 }
@@ -525,9 +517,9 @@ Seguir nutriBlocoBalanca(TFImprimeEtiqueta& janela, const char* layout)
     if (!nutriDatas(janela, false))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutModelos(QLatin1String(layout));
-    nutriPicture(R, "Picture1", "imagemproduto");
-    nutriPasso(janela, R, [&janela, &R] {
-        nutriReabrir(*janela.QListaIngredientesUnica, "PCodproduto", nutriCodigo(janela));
+    blocos::FiguraConfigurada(R, {"Picture1"});
+    PassoComPreparo(janela, R, [&janela, &R] {
+        nutriReabrir(*janela.QListaIngredientesUnica, "PCodproduto", CodigoProduto(janela));
         nutriTabelaBalanca(janela);
         R.setVariable(QStringLiteral("qtdeporcao"), nutriPorcaoBalanca());
         nutriDatasNoLayout(janela, R, true, true, true);
@@ -552,7 +544,7 @@ Seguir nutriBlocoDatas(TFImprimeEtiqueta& janela, const char* layout, bool fabri
     if (!PerguntarDatasFabVal(janela))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutModelos(QLatin1String(layout));
-    nutriPasso(janela, R, [&janela, &R, fabricacao] { nutriDatasNoLayout(janela, R, fabricacao, true, false); });
+    PassoComPreparo(janela, R, [&janela, &R, fabricacao] { nutriDatasNoLayout(janela, R, fabricacao, true, false); });
     return Seguir::Continuar;
 }
 
@@ -590,10 +582,8 @@ Seguir nutriBlocoFabricante(TFImprimeEtiqueta& janela, const char* layout, const
     if (!n)
         return Seguir::Sair;
     nutriLogoEQr(R);
-    OpcoesPassoImpressao opcoes;
     // The product list keeps the user's filter and search: the label reads the current row.
-    opcoes.limparCamposNaImpressao = false;
-    opcoes.limparCamposAposVisualizacao = false;
+    OpcoesPassoImpressao opcoes = SemLimparCampos();
     opcoes.antesDeCadaCopia = [&janela, &R, &n, enderecoETemperatura](int) {
         nutriIdentificacao(janela, R, enderecoETemperatura);
         nutriNutrientesNoLayout(R, *n);
@@ -634,9 +624,9 @@ Seguir BlocoAcougueNutricional(TFImprimeEtiqueta& janela)
                                          emitente("nomecidade"), emitente("uf")}
                                  .join(u' ')
                                  .simplified();
-    const QString temperatura = nutriProduto(janela, "temperatura");
+    const QString temperatura = CampoProduto(janela, "temperatura");
     nutriLogoEQr(R);
-    nutriPasso(janela, R, [&] {
+    PassoComPreparo(janela, R, [&] {
         R.setVariable(QStringLiteral("nome"), emitente("razaosocial"));
         R.setVariable(QStringLiteral("CNPJ"), emitente("cnpjcpf"));
         R.setVariable(QStringLiteral("COD"), ConfiguracaoTexto(QStringLiteral("codigosim")));
@@ -660,7 +650,7 @@ Seguir BlocoAcougue6Nutri(TFImprimeEtiqueta& janela)
     if (!nutriGramaturaDigitada(janela, R, QStringLiteral("Informe a gramatura do produto em gramas: EX:")))
         return Seguir::Sair;
     nutriLogoEQr(R);
-    nutriPasso(janela, R, [&janela, &R, &n] {
+    PassoComPreparo(janela, R, [&janela, &R, &n] {
         nutriIdentificacao(janela, R, true);
         nutriNutrientesNoLayout(R, *n);
     });
@@ -670,22 +660,14 @@ Seguir BlocoAcougue6Nutri(TFImprimeEtiqueta& janela)
 // "3cm Largura x 2cm Altura = 3 Etiquetas MOD SIM": the packing date, the manufacturer, three alike labels.
 Seguir BlocoTira3x2SIM(TFImprimeEtiqueta& janela)
 {
-    Tfdatahora& datas = CaixaDataHora(&janela);
-    datas.exec();
-    janela.cancelado = datas.cancelado;
-    if (datas.cancelado)
+    if (!nutriDataEmbalagem(janela))
         return Seguir::Sair;
-    janela.fabricacao = datas.fabricacao;
     if (!nutriFabricante(janela))
         return Seguir::Sair;
-    const QDate fabricacao = QDate::fromString(janela.fabricacao, QStringLiteral("dd/MM/yyyy"));
-    const QString valido =
-        fabricacao.addDays(janela.ZQuery1->fieldByName(QStringLiteral("validade")).asInteger())
-            .toString(QStringLiteral("dd/MM/yyyy"));
+    const QString valido = nutriValidadeDaEmbalagem(janela);
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx3X2EtiquetaSim"));
-    for (const char* logo : {"Picture1", "Picture5", "Picture6"})
-        nutriPicture(R, logo, "imagemproduto");
-    nutriPasso(janela, R, [&janela, &R, valido] {
+    blocos::FiguraConfigurada(R, {"Picture1", "Picture5", "Picture6"});
+    PassoComPreparo(janela, R, [&janela, &R, valido] {
         R.setVariable(QStringLiteral("cod"), ConfiguracaoTexto(QStringLiteral("codigosim")));
         for (int k = 1; k <= 3; ++k) {
             const QString n = QString::number(k);
@@ -741,11 +723,11 @@ Seguir BlocoInfNutriPesado(TFImprimeEtiqueta& janela)
     else
         peso = nutricao::TextoPesoPesado(unidade == UnidadeQuantidade::Quilos ? dados->QUANTIDADES * 1000
                                                                                 : dados->QUANTIDADES);
-    nutriReabrir(*janela.QInfoAdicionais, "codproduto", nutriCodigo(janela));
+    nutriReabrir(*janela.QInfoAdicionais, "codproduto", CodigoProduto(janela));
     if (!janela.QDadosEmitente->isActive())
         janela.QDadosEmitente->open();
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx6x9AcougueNutri"));
-    nutriPicture(R, "Picture1", "imagemproduto");
+    blocos::FiguraConfigurada(R, {"Picture1"});
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &dados, peso](int) {
         R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
@@ -761,20 +743,14 @@ Seguir BlocoInfNutriPesado(TFImprimeEtiqueta& janela)
 // "11cm Largura x 7cm Altura = Acougue Produto": packing date, expiry from the shelf life, lot and seal.
 Seguir BlocoAcougueProduto11x7(TFImprimeEtiqueta& janela)
 {
-    Tfdatahora& datas = CaixaDataHora(&janela);
-    datas.exec();
-    janela.cancelado = datas.cancelado;
-    if (datas.cancelado)
+    if (!nutriDataEmbalagem(janela))
         return Seguir::Sair;
-    janela.fabricacao = datas.fabricacao;
-    const QDate fabricacao = QDate::fromString(janela.fabricacao, QStringLiteral("dd/MM/yyyy"));
-    const QString validade = fabricacao.addDays(janela.ZQuery1->fieldByName(QStringLiteral("validade")).asInteger())
-                                 .toString(QStringLiteral("dd/MM/yyyy"));
+    const QString validade = nutriValidadeDaEmbalagem(janela);
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx11x7AcougueProd"));
-    nutriPicture(R, "imgSelo", "imagemselosim");
-    nutriReabrir(*janela.QInfoAdicionais, "codproduto", nutriCodigo(janela));
+    blocos::FiguraConfigurada(R, {"imgSelo"}, "imagemselosim");
+    nutriReabrir(*janela.QInfoAdicionais, "codproduto", CodigoProduto(janela));
     nutriLoteEmitente(janela);
-    nutriPasso(janela, R, [&janela, &R, validade] {
+    PassoComPreparo(janela, R, [&janela, &R, validade] {
         R.setVariable(QStringLiteral("datafab"), janela.fabricacao);
         R.setVariable(QStringLiteral("validade"), validade);
     });

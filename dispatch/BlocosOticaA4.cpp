@@ -5,6 +5,7 @@
 #include "dialogs/TFDatasFabVal.h"
 #include "dialogs/TFProdutos3x1Grade.h"
 #include "dispatch/BlocosGondola.h"
+#include "dispatch/BlocosUmLayout.h"
 #include "dispatch/CatalogoModelos.h"
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/CodigoGs1.h"
@@ -12,6 +13,7 @@
 #include "jobs/ConfiguracaoImpressao.h"
 #include "jobs/TFListaSelecionaProdutoEtiqueta.h"
 #include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutDefinition.h"
 #include "platform/report/LayoutRegistry.h"
@@ -26,11 +28,6 @@
 #include <QButtonGroup>
 
 namespace {
-
-QString codigoBarrasOtica(TFImprimeEtiqueta& janela)
-{
-    return janela.ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString();
-}
 
 // The "EAN-128" barcode of an object: GS1-128 for a GTIN, Code 128 for any other code; a product without
 // barcode prints the label without it. Set on every job, so nothing of the last product stays.
@@ -47,7 +44,7 @@ void barrasEan128Otica(report::Layout& R, const char* objeto, const QString& cod
 // would print an empty box); a product without barcode prints the labels without it.
 void barrasPeloTamanhoOtica(report::Layout& R, const QString& codigo, int quantos)
 {
-    const report::Symbology s = SimbologiaPorTamanho(int(codigo.size()));
+    const report::Symbology s = report::symbologyForLength(int(codigo.size()));
     for (int k = 1; k <= quantos; ++k) {
         report::LayoutObject& barras = R.object(QStringLiteral("BarCode%1").arg(k));
         barras.setSymbology(s);
@@ -66,34 +63,12 @@ QImage figuraGuardadaOtica(const report::Layout& R, const QString& nome)
     return {};
 }
 
-// Loads the shop's picture (`imagemproduto`) into the objects; false, with the reason told, when the file
-// cannot be read (nothing is printed then).
-bool carregarFiguraOtica(report::Layout& R, const QString& arquivo, std::initializer_list<const char*> objetos)
-{
-    try {
-        for (const char* nome : objetos)
-            R.object(QLatin1String(nome)).setPictureFile(arquivo);
-    } catch (const report::Error& e) {
-        vcl::showMessage(e.message());
-        return false;
-    }
-    return true;
-}
-
-OpcoesPassoImpressao semLimparCamposOtica()
-{
-    OpcoesPassoImpressao opcoes;
-    opcoes.limparCamposNaImpressao = false;
-    opcoes.limparCamposAposVisualizacao = false;
-    return opcoes;
-}
-
 } // namespace
 
 Seguir BlocoOticaEan128(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiquetaparaOtica"));
-    barrasEan128Otica(R, "BarCode1", codigoBarrasOtica(janela));
+    barrasEan128Otica(R, "BarCode1", blocos::CampoProduto(janela, "codigobarra"));
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }
@@ -162,11 +137,11 @@ Seguir BlocoLogo3x1(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     }
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiquetaComLogo3x1"));
-    if (!carregarFiguraOtica(R, logo, {"Picture1", "Picture2", "Picture3"}))
+    if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2", "Picture3"}))
         return Seguir::Sair;
     // One row of logos per job, whatever copies were asked, on the job's printer.
     ContextoImpressao.QuantidadeImpressao = 1;
-    OpcoesPassoImpressao opcoes = semLimparCamposOtica();
+    OpcoesPassoImpressao opcoes = SemLimparCampos();
     opcoes.perguntarCopias = false;
     PassoImpressaoPadrao(janela, R, opcoes);
     return Seguir::Continuar;
@@ -190,7 +165,7 @@ Seguir BlocoGondolaMOD3(TFImprimeEtiqueta& janela)
     const QString caminho = LayoutGondolaMOD3(ContextoImpressao.TamanhoCodigoBarras);
     report::Layout& R = report::layout(caminho.section(u'/', 0, 0), caminho.section(u'/', 1));
     if (caminho.endsWith(QLatin1String("frxREANGGondolaMOD3")))
-        barrasEan128Otica(R, "BarCode1", codigoBarrasOtica(janela));
+        barrasEan128Otica(R, "BarCode1", blocos::CampoProduto(janela, "codigobarra"));
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }
@@ -201,7 +176,7 @@ Seguir Bloco6x3MOD2(TFImprimeEtiqueta& janela)
     if (!PerguntarDatasFabVal(janela))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiqueta6x3MOD2"));
-    barrasPeloTamanhoOtica(R, codigoBarrasOtica(janela), 1);
+    barrasPeloTamanhoOtica(R, blocos::CampoProduto(janela, "codigobarra"), 1);
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &janela](int) {
         R.setVariable(QStringLiteral("fabricacao"), janela.fabricacao);
@@ -214,9 +189,7 @@ Seguir Bloco6x3MOD2(TFImprimeEtiqueta& janela)
 Seguir Bloco34x6(TFImprimeEtiqueta& janela)
 {
     // Cancel in the picker prints nothing (never the products of the last job).
-    janela.cancelado = true;
-    SeletorProdutosGrade3x1(&janela).exec();
-    if (janela.cancelado)
+    if (!blocos::Escolher(janela, SeletorProdutosGrade3x1(&janela)))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR34x60Etiqueta3x1"));
     const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed();
@@ -233,14 +206,14 @@ Seguir Bloco34x6(TFImprimeEtiqueta& janela)
         if (codigo.isEmpty() && preenchida)
             codigo = produto.fieldByName(QStringLiteral("codigobarra")).asString();
         report::LayoutObject& barras = R.object(QStringLiteral("BarCode%1").arg(k));
-        barras.setSymbology(SimbologiaPorTamanho(int(codigo.size())));
+        barras.setSymbology(report::symbologyForLength(int(codigo.size())));
         barras.setBarcodeData(codigo);
         barras.setVisible(!codigo.isEmpty());
         // A position left empty prints blank.
         for (const char* nome : {"Picture", "MemoDescricao", "MemoRef", "MemoTamanho"})
             R.object(QLatin1String(nome) + QString::number(k)).setVisible(preenchida);
     }
-    if (!carregarFiguraOtica(R, logo, {"Picture1", "Picture2", "Picture3"}))
+    if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2", "Picture3"}))
         return Seguir::Sair;
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &janela](int) {
@@ -273,7 +246,7 @@ Seguir BlocoEtiquetaImagem(TFImprimeEtiqueta& janela)
     // that printed the shop's.
     if (arquivo.isEmpty())
         R.object(QStringLiteral("Picture1")).setPicture(figuraGuardadaOtica(R, QStringLiteral("Picture1")));
-    else if (!carregarFiguraOtica(R, arquivo, {"Picture1"}))
+    else if (!CarregarLogoConfiguracao(R, {"Picture1"}))
         return Seguir::Sair;
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
@@ -304,7 +277,7 @@ Seguir ChaveOpcaoEtiqueta(TFImprimeEtiqueta& janela)
         if (modelo == QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 26")) {
             blocos::AbrirCodigoBarrasDoProduto(janela);
             report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR3por1MOD26"));
-            barrasPeloTamanhoOtica(R, codigoBarrasOtica(janela), 3);
+            barrasPeloTamanhoOtica(R, blocos::CampoProduto(janela, "codigobarra"), 3);
             PassoImpressaoPadrao(janela, R);
         } else if (modelo == QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 27")) {
             abrirListaSelecionaOtica(janela, 0);

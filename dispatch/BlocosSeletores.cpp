@@ -15,6 +15,7 @@
 #include "dispatch/rules/LinhasTresEtiquetas.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -26,20 +27,6 @@
 using namespace blocos;
 
 namespace {
-
-bool modoConhecido()
-{
-    const QString& modo = ContextoImpressao.TipoImpressaoAtual;
-    return modo == ImpressaoDireta || modo == VisualizarImpressao;
-}
-
-// The picker, shown once for this print; false when it was cancelled.
-bool escolher(TFImprimeEtiqueta& janela, QDialog& seletor)
-{
-    janela.cancelado = true;
-    seletor.exec();
-    return !janela.cancelado;
-}
 
 QString codigoBarrasDe(const db::Query* consulta)
 {
@@ -54,7 +41,7 @@ void ajustarBarras(report::Layout& R, const std::vector<std::pair<const char*, Q
 {
     for (const auto& [objeto, codigo] : barras)
         if (report::LayoutObject* b = R.findObject(QLatin1String(objeto)))
-            b->setSymbology(SimbologiaPorTamanho(int(codigo.size())));
+            b->setSymbology(report::symbologyForLength(int(codigo.size())));
 }
 
 void barrasDosSlots(report::Layout& R, std::initializer_list<db::Query*> consultas)
@@ -67,22 +54,14 @@ void barrasDosSlots(report::Layout& R, std::initializer_list<db::Query*> consult
     ajustarBarras(R, barras);
 }
 
-// The shop's logo in the layout's pictures; no path, no picture.
-void carregarLogos(report::Layout& R, std::initializer_list<const char*> figuras)
-{
-    const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed();
-    for (const char* nome : figuras)
-        R.object(QLatin1String(nome)).setPictureFile(logo);
-}
-
 // The picker print step of the two- and four-across models: the picker, then the standard print step with
 // the block's variables and pictures set before every copy.
 Seguir passoSeletor(TFImprimeEtiqueta& janela, QDialog& seletor, const QString& layout,
                     const std::function<void(report::Layout&)>& preparar)
 {
-    if (!modoConhecido())
+    if (!ModoConhecido())
         return Seguir::Continuar;
-    if (!escolher(janela, seletor))
+    if (!blocos::Escolher(janela, seletor))
         return Seguir::Sair;
     report::Layout& R = LayoutJanela(layout);
     OpcoesPassoImpressao opcoes;
@@ -95,7 +74,7 @@ Seguir passoSeletor(TFImprimeEtiqueta& janela, QDialog& seletor, const QString& 
 // of an earlier job. The size of each product goes to `grade`k.
 Seguir passoGrade(TFImprimeEtiqueta& janela, const QString& layout, std::initializer_list<db::Query*> barras)
 {
-    if (!escolher(janela, SeletorProdutos3x1Grade(&janela)))
+    if (!blocos::Escolher(janela, SeletorProdutos3x1Grade(&janela)))
         return Seguir::Sair;
     report::Layout& R = LayoutJanela(layout);
     OpcoesPassoImpressao opcoes;
@@ -115,9 +94,9 @@ Seguir passoGrade(TFImprimeEtiqueta& janela, const QString& layout, std::initial
 Seguir ImprimirLinhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bool dialogoNaVisualizacao,
                             bool barrasPorTamanho)
 {
-    if (!modoConhecido())
+    if (!ModoConhecido())
         return Seguir::Continuar;
-    if (!escolher(janela, SeletorProdutos3x1Preco(&janela)))
+    if (!blocos::Escolher(janela, SeletorProdutos3x1Preco(&janela)))
         return Seguir::Sair;
     const TContextoImpressao& c = ContextoImpressao;
     const bool direta = c.TipoImpressaoAtual == ImpressaoDireta;
@@ -200,7 +179,7 @@ Seguir BlocoDestacavel2x1LogoTopo(TFImprimeEtiqueta& janela)
                             R.setVariable(QStringLiteral("codigobarra2"), janela.codigobarra2);
                             // The tags carry the barcode typed in the picker.
                             ajustarBarras(R, {{"BarCode1", janela.codigobarra1}, {"BarCode2", janela.codigobarra2}});
-                            carregarLogos(R, {"Picture1", "Picture2"});
+                            FiguraConfigurada(R, {"Picture1", "Picture2"});
                         });
 }
 
@@ -214,7 +193,7 @@ Seguir BlocoTresComLogo(TFImprimeEtiqueta& janela)
     return passoSeletor(janela, SeletorProdutos3x1Preco(&janela), QStringLiteral("frxrprt3x1comlogo"),
                         [&janela](report::Layout& R) {
                             barrasDosSlots(R, {janela.QProduto1, janela.QProduto2, janela.QProduto3});
-                            carregarLogos(R, {"Picture1", "Picture2", "Picture3"});
+                            FiguraConfigurada(R, {"Picture1", "Picture2", "Picture3"});
                         });
 }
 

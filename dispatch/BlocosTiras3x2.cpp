@@ -31,18 +31,10 @@ QString campoDaLinhaTiras3x2(TFImprimeEtiqueta& janela, const char* campo)
     return f.isValid() && janela.ZQuery1->isActive() && !janela.ZQuery1->isEmpty() ? f.asString() : QString();
 }
 
-// The three-slot picker of this print; false when it was cancelled (nothing is printed then).
-bool escolherProdutosTiras3x2(TFImprimeEtiqueta& janela)
-{
-    janela.cancelado = true;
-    SeletorProdutos3x1Preco(&janela).exec();
-    return !janela.cancelado;
-}
-
 // Picker, then the standard print step on a layout of the three chosen products.
 Seguir produtosEscolhidosTiras3x2(TFImprimeEtiqueta& janela, report::Layout& R)
 {
-    if (!escolherProdutosTiras3x2(janela))
+    if (!blocos::Escolher(janela, SeletorProdutos3x1Preco(&janela)))
         return Seguir::Sair;
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
@@ -99,7 +91,7 @@ Seguir BlocoTira3x2MOD16(TFImprimeEtiqueta& janela)
         // Price stickers have no preview.
         if (ContextoImpressao.TipoImpressaoAtual != ImpressaoDireta)
             return Seguir::Continuar;
-        if (!escolherProdutosTiras3x2(janela))
+        if (!blocos::Escolher(janela, SeletorProdutos3x1Preco(&janela)))
             return Seguir::Sair;
         imprimirAdesivosTiras3x2(janela);
         return Seguir::Continuar;

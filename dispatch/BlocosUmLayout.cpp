@@ -9,6 +9,7 @@
 #include "dispatch/rules/TextosEtiqueta.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/report/ReportError.h"
 #include "platform/rtl/Numbers.h"
@@ -45,35 +46,6 @@ const QHash<QString, QString>& UmLayoutPadrao()
     return layouts;
 }
 
-QString UmLayoutCodigoBarras(TFImprimeEtiqueta& janela)
-{
-    return janela.ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString();
-}
-
-// The barcodes of the layout in the symbology the product's code fits (an EAN-13 of an 8-digit code would
-// print an empty box); a product without code prints without barcode (the layout hides it).
-void UmLayoutBarrasPeloCodigo(report::Layout& R, const QString& codigo, int quantos)
-{
-    const report::Symbology s = SimbologiaPorTamanho(int(codigo.size()));
-    for (int k = 1; k <= quantos; ++k)
-        R.object(QStringLiteral("BarCode%1").arg(k)).setSymbology(s);
-}
-
-// The shop's logo (`imagemproduto`) into the named pictures; an empty path means no picture. A file that
-// cannot be read is told, naming it, before anything prints: false then.
-bool UmLayoutCarregarLogo(report::Layout& R, std::initializer_list<const char*> figuras)
-{
-    const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed();
-    try {
-        for (const char* nome : figuras)
-            R.object(QLatin1String(nome)).setPictureFile(logo);
-    } catch (const report::Error& e) {
-        vcl::showMessage(e.message());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 Seguir BlocoUmLayoutPadrao(TFImprimeEtiqueta& janela)
@@ -90,7 +62,7 @@ Seguir BlocoTira3x2MOD7(TFImprimeEtiqueta& janela)
 {
     blocos::AbrirCodigoBarrasDoProduto(janela);
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR3por1MOD7"));
-    UmLayoutBarrasPeloCodigo(R, UmLayoutCodigoBarras(janela), 3);
+    blocos::BarrasPeloTamanho(R, blocos::CampoProduto(janela, "codigobarra"), 3);
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }
@@ -99,7 +71,7 @@ Seguir BlocoTira3x2MOD7(TFImprimeEtiqueta& janela)
 Seguir BlocoEtiqueta4CodBarras(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR1EtiquetaCodBarra"));
-    UmLayoutBarrasPeloCodigo(R, UmLayoutCodigoBarras(janela), 4);
+    blocos::BarrasPeloTamanho(R, blocos::CampoProduto(janela, "codigobarra"), 4);
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }
@@ -110,8 +82,8 @@ Seguir BlocoTira3x2MOD12(TFImprimeEtiqueta& janela)
 {
     blocos::AbrirCodigoBarrasDoProduto(janela);
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR3por1MOD12"));
-    const report::Symbology s =
-        UmLayoutCodigoBarras(janela).size() == 13 ? report::Symbology::Ean13 : report::Symbology::Code128;
+    const bool ean13 = blocos::CampoProduto(janela, "codigobarra").size() == 13;
+    const report::Symbology s = ean13 ? report::Symbology::Ean13 : report::Symbology::Code128;
     for (const char* nome : {"BarCode1", "BarCode2", "BarCode3"})
         R.object(QLatin1String(nome)).setSymbology(s);
     PassoImpressaoPadrao(janela, R);
@@ -139,7 +111,7 @@ Seguir BlocoEtiquetaLogo(TFImprimeEtiqueta& janela)
     const bool mod6 = ContextoImpressao.ModeloImpressao.endsWith(QLatin1String("MOD6"));
     report::Layout& R = blocos::LayoutJanela(mod6 ? QStringLiteral("frxREtiqueta60x40AplicacaoMod6")
                                                   : QStringLiteral("frxREtiqueta60x40Aplicacao"));
-    if (!UmLayoutCarregarLogo(R, {"Picture1"}))
+    if (!CarregarLogoConfiguracao(R, {"Picture1"}))
         return Seguir::Sair;
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
@@ -151,7 +123,7 @@ Seguir BlocoEtiquetaComposicao(TFImprimeEtiqueta& janela)
     janela.auxcomposicao =
         QuebrarComposicao(janela.ZQuery1->fieldByName(QStringLiteral("composicaoetiqueta")).asString());
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR6x3EtiquetaComposicao"));
-    if (!UmLayoutCarregarLogo(R, {"Picture1"}))
+    if (!CarregarLogoConfiguracao(R, {"Picture1"}))
         return Seguir::Sair;
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &janela](int) { R.setVariable(QStringLiteral("composicao"), janela.auxcomposicao); };
@@ -163,7 +135,7 @@ Seguir BlocoEtiquetaComposicao(TFImprimeEtiqueta& janela)
 Seguir BlocoEtiqueta8x6Dois(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR8x6Mod22Precos"));
-    if (!UmLayoutCarregarLogo(R, {"Picture1", "Picture2"}))
+    if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2"}))
         return Seguir::Sair;
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
@@ -187,7 +159,7 @@ Seguir BlocoEtiquetaOtica(TFImprimeEtiqueta& janela)
 Seguir BlocoEtiqueta5x3MOD02(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("Frx5cmLargura3cmAltura"));
-    UmLayoutBarrasPeloCodigo(R, UmLayoutCodigoBarras(janela), 1);
+    blocos::BarrasPeloTamanho(R, blocos::CampoProduto(janela, "codigobarra"), 1);
     OpcoesPassoImpressao opcoes;
     opcoes.limparCamposAposVisualizacao = false;
     PassoImpressaoPadrao(janela, R, opcoes);
@@ -209,7 +181,7 @@ Seguir BlocoEtiqueta11x3(TFImprimeEtiqueta& janela)
 Seguir BlocoTag4x7(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx4x7"));
-    if (!UmLayoutCarregarLogo(R, {"Picture1", "Picture2"}))
+    if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2"}))
         return Seguir::Sair;
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
@@ -228,9 +200,9 @@ Seguir BlocoTag4x7MOD2(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     }
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx4x7MOD2"));
-    if (!UmLayoutCarregarLogo(R, {"Picture1", "Picture2"}))
+    if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2"}))
         return Seguir::Sair;
-    UmLayoutBarrasPeloCodigo(R, UmLayoutCodigoBarras(janela), 2);
+    blocos::BarrasPeloTamanho(R, blocos::CampoProduto(janela, "codigobarra"), 2);
     const QString texto = TextoParcelas(janela.ZQuery1->fieldByName(QStringLiteral("preco")).asCurrency(), n);
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, texto](int) { R.setVariable(QStringLiteral("QTD"), texto); };
@@ -240,7 +212,13 @@ Seguir BlocoTag4x7MOD2(TFImprimeEtiqueta& janela)
 
 bool CarregarLogoConfiguracao(report::Layout& R, std::initializer_list<const char*> figuras)
 {
-    return UmLayoutCarregarLogo(R, figuras);
+    try {
+        blocos::FiguraConfigurada(R, figuras);
+    } catch (const report::Error& e) {
+        vcl::showMessage(e.message());
+        return false;
+    }
+    return true;
 }
 
 QList<QPair<int, BlocoModelo>> BlocosUmLayout()

@@ -7,6 +7,8 @@
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 
+#include <utility>
+
 int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela)
 {
     TContextoImpressao& c = ContextoImpressao;
@@ -17,6 +19,22 @@ int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela)
     // A count below 1 prints nothing (a negative one would never reach 0), and none is endless.
     c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
     return c.QuantidadeImpressao;
+}
+
+int PassoComPreparo(TFImprimeEtiqueta& janela, report::Layout& R, std::function<void()> preparar,
+                    OpcoesPassoImpressao opcoes)
+{
+    if (preparar)
+        opcoes.antesDeCadaCopia = [preparar = std::move(preparar)](int) { preparar(); };
+    return PassoImpressaoPadrao(janela, R, opcoes);
+}
+
+OpcoesPassoImpressao SemLimparCampos()
+{
+    OpcoesPassoImpressao opcoes;
+    opcoes.limparCamposNaImpressao = false;
+    opcoes.limparCamposAposVisualizacao = false;
+    return opcoes;
 }
 
 int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const OpcoesPassoImpressao& opcoes)

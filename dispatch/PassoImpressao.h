@@ -36,3 +36,11 @@ int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela);
 
 // Prints or previews `R` as the print context says. Returns the number of copies printed.
 int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const OpcoesPassoImpressao& opcoes = {});
+
+// The standard step with the block's data (variables, pictures, barcodes) set again by `preparar` before each
+// copy and before the preview, so nothing of an earlier job prints; no `preparar` prepares once.
+int PassoComPreparo(TFImprimeEtiqueta& janela, report::Layout& R, std::function<void()> preparar,
+                    OpcoesPassoImpressao opcoes = {});
+
+// The options of a block that keeps the main window's search edits after printing and after the preview.
+OpcoesPassoImpressao SemLimparCampos();

@@ -6,6 +6,7 @@
 #include "jobs/ConfiguracaoImpressao.h"
 #include "jobs/ImprimirLayout.h"
 #include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/CurrencyEdit.h"
@@ -89,7 +90,7 @@ void DefinirBarrasCampoLivre(report::Layout& layout, const QString& codigo)
     barras.setVisible(cabe);
     barras.setBarcodeData(cabe ? codigo : QString());
     if (cabe)
-        barras.setSymbology(SimbologiaPorTamanho(tamanho));
+        barras.setSymbology(report::symbologyForLength(tamanho));
     else if (!codigo.isEmpty())
         qCWarning(lcCampoLivre).noquote() << "código de barras" << codigo << "com" << tamanho
                                           << "caracteres não cabe em nenhuma simbologia; etiqueta sem barras";

@@ -4,6 +4,7 @@
 #include "dispatch/rules/TresPorLinha.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
@@ -253,7 +254,7 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
         if (escolha->lei) {
             PrepararEtiquetaLeiPrecificacao(janela, R);
             if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode1")))
-                barras->setSymbology(SimbologiaPorTamanho(c.TamanhoCodigoBarras));
+                barras->setSymbology(report::symbologyForLength(c.TamanhoCodigoBarras));
         }
         if (escolha->TipoPreco)
             R.setVariable(QStringLiteral("TipoPreco"), *escolha->TipoPreco);
@@ -343,7 +344,7 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
             // Each position's barcode in the symbology its code fits.
             if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode%1").arg(k + 1))) {
                 const int tamanho = indice >= 0 ? int(vagas->valueAt(indice, colunaBarras).toString().size()) : 13;
-                barras->setSymbology(SimbologiaPorTamanho(tamanho));
+                barras->setSymbology(report::symbologyForLength(tamanho));
             }
         }
         R.printOptions().showDialog = false;

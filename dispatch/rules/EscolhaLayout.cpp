@@ -19,22 +19,6 @@ QString LayoutPorTamanho(int tamanho, CasoCurto curto, const LayoutsPorTamanho& 
     return semCodigo ? layouts.curto : QString();
 }
 
-report::Symbology SimbologiaPorTamanho(int tamanho)
-{
-    switch (tamanho) {
-    case 8:
-        return report::Symbology::Ean8;
-    case 12:
-        return report::Symbology::UpcA;
-    case 13:
-        return report::Symbology::Ean13;
-    case 14:
-        return report::Symbology::Code128C;
-    default:
-        return report::Symbology::Code128;
-    }
-}
-
 std::optional<EscolhaGondola> EscolherLayoutGondola(int tamanho, CaminhoGondola caminho, bool promocao,
                                                     int escolhaPreco)
 {

@@ -28,10 +28,6 @@ struct LayoutsPorTamanho {
 // short barcode outside the model's short case).
 QString LayoutPorTamanho(int tamanho, CasoCurto curto, const LayoutsPorTamanho& layouts);
 
-// The symbology that prints a code of this many digits: 8 EAN-8, 12 UPC-A, 13 EAN-13, 14 Code 128 subset C,
-// any other length Code 128 (which takes any text).
-report::Symbology SimbologiaPorTamanho(int tamanho);
-
 // ---- Gondola label "10cm Largura x 3cm  Altura = 1 Etiqueta" ----
 
 // How the gondola block got to its layout.

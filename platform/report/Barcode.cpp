@@ -188,6 +188,22 @@ QString symbologyTitle(Symbology symbology)
     return {};
 }
 
+Symbology symbologyForLength(int length)
+{
+    switch (length) {
+    case 8:
+        return Symbology::Ean8;
+    case 12:
+        return Symbology::UpcA;
+    case 13:
+        return Symbology::Ean13;
+    case 14:
+        return Symbology::Code128C;
+    default:
+        return Symbology::Code128;
+    }
+}
+
 std::optional<Symbology> symbologyFromName(const QString& name)
 {
     for (const auto& s : kSymbologies)

@@ -23,6 +23,9 @@ std::optional<Symbology> symbologyFromName(const QString& name);
 const std::vector<Symbology>& allSymbologies();
 // Names as people know them ("EAN-13", "Code 128 C").
 QString symbologyTitle(Symbology symbology);
+// The symbology a product code of this many characters fits: 8 EAN-8, 12 UPC-A, 13 EAN-13, 14 Code 128
+// subset C, any other length Code 128 (which takes any text).
+Symbology symbologyForLength(int length);
 
 // The drawable result of one encoding, in zint's units (two units per module for linear symbols).
 struct BarcodeGeometry {

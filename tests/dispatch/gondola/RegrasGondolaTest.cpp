@@ -99,18 +99,12 @@ TEST(EscolhaLayout, GondolaByLengthBackgroundPromotionAndPriceAnswer)
     }
 }
 
-TEST(EscolhaLayout, ShelfLawLayoutAndTheSymbologyOfEachLength)
+TEST(EscolhaLayout, ShelfLawLayoutOfEachLength)
 {
     for (int n : {0, 7, 15, 20})
         EXPECT_EQ(LayoutGondolaLei(n), L("frxRGondolaLeiPrecificacaoSemCB")) << n;
     for (int n = 8; n <= 14; ++n)
         EXPECT_EQ(LayoutGondolaLei(n), L("frxRGondolaLeiPrecificacaoEAN13")) << n;
-    EXPECT_EQ(SimbologiaPorTamanho(8), report::Symbology::Ean8);
-    EXPECT_EQ(SimbologiaPorTamanho(12), report::Symbology::UpcA);
-    EXPECT_EQ(SimbologiaPorTamanho(13), report::Symbology::Ean13);
-    EXPECT_EQ(SimbologiaPorTamanho(14), report::Symbology::Code128C);
-    for (int n : {9, 10, 11})
-        EXPECT_EQ(SimbologiaPorTamanho(n), report::Symbology::Code128) << n;
 }
 
 TEST(EscolhaLayout, MessageFontSizeByLengthAndCapitals)

@@ -1,6 +1,7 @@
 // Real output read back as a person would: every barcode type drawn on a 300 dpi page and decoded by zbar, the
 // gondola label as a PDF of the exact page size with its texts, and a bad barcode as an empty box.
 #include "ReportTestTools.h"
+#include "platform/report/Barcode.h"
 
 #include "platform/report/LayoutRegistry.h"
 #include "tests/support/Servers.h"
@@ -86,6 +87,17 @@ TEST(BarcodeOutput, EveryTypeDecodesBackFromA300DpiPage)
                 << "rotation " << rotation << ": " << found.join(u'|').toStdString();
         }
     }
+}
+
+// The labels that print whatever code a product has pick the symbology by the code's length.
+TEST(BarcodeOutput, ACodeOfEachLengthGetsTheSymbologyItFits)
+{
+    EXPECT_EQ(symbologyForLength(8), Symbology::Ean8);
+    EXPECT_EQ(symbologyForLength(12), Symbology::UpcA);
+    EXPECT_EQ(symbologyForLength(13), Symbology::Ean13);
+    EXPECT_EQ(symbologyForLength(14), Symbology::Code128C);
+    for (int n : {0, 7, 9, 10, 11, 15, 20})
+        EXPECT_EQ(symbologyForLength(n), Symbology::Code128) << n;
 }
 
 TEST(BarcodeOutput, DataThatDoesNotFitDrawsAnEmptyBoxAndTheLabelStillPrints)
