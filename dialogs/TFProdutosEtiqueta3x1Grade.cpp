@@ -9,11 +9,9 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TFProdutosEtiqueta3x1Grade* FProdutosEtiqueta3x1Grade = nullptr;
@@ -62,16 +60,7 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
     db::Query* listasCor[3] = {};
     for (int k = 1; k <= 3; ++k) {
         const size_t i = size_t(k - 1);
-        auto* grupo = new QGroupBox(QStringLiteral(" Produto %1 ").arg(k), this);
-        auto* g = new QGridLayout(grupo);
-        auto* rotuloDescricao = new QLabel(QStringLiteral("Descrição"), grupo);
-        auto* rotuloGrade = new QLabel(QStringLiteral("Grade"), grupo);
-        auto* rotuloCor = new QLabel(QStringLiteral("Cor"), grupo);
-        g->addWidget(new QLabel(QStringLiteral("Codígo"), grupo), 0, 0);
-        g->addWidget(rotuloDescricao, 0, 1);
-        g->addWidget(rotuloGrade, 0, 2);
-        g->addWidget(rotuloCor, 0, 3);
-
+        const GrupoSlot g = criarGrupoSlot(70, 260, {QStringLiteral("Grade"), QStringLiteral("Cor")});
         listasGrade[i] = new db::Query(nullptr, this);
         listasGrade[i]->setObjectName(QStringLiteral("QListaGrade%1").arg(k));
         listasGrade[i]->setSql(QString::fromLatin1(sqlGradesEtiqueta3x1Grade));
@@ -79,21 +68,13 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
         listasCor[i]->setObjectName(QStringLiteral("QListaCor%1").arg(k));
         listasCor[i]->setSql(QString::fromLatin1(sqlCoresEtiqueta3x1Grade));
 
-        codigos[i] = new QLineEdit(grupo);
-        codigos[i]->setObjectName(QStringLiteral("edt%1").arg(k));
-        codigos[i]->setFixedWidth(70);
-        produtos[i] = new LookupProduto(grupo);
-        produtos[i]->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(k));
-        produtos[i]->setMinimumWidth(260);
-        grades[i] = lookupVarianteGrade(grupo, k + 3, "codgrade", "nomegrade", listasGrade[i], rotuloGrade);
-        cores[i] = lookupVarianteGrade(grupo, k + 6, "codcor", "cor", listasCor[i], rotuloCor);
-        g->addWidget(codigos[i], 1, 0);
-        g->addWidget(produtos[i], 1, 1);
-        g->addWidget(grades[i], 1, 2);
-        g->addWidget(cores[i], 1, 3);
-        raiz->addWidget(grupo);
-
-        adicionarSlot(codigos[i], produtos[i]);
+        codigos[i] = g.slot->codigo();
+        produtos[i] = g.slot->lookup();
+        grades[i] = lookupVarianteGrade(g.grupo, k + 3, "codgrade", "nomegrade", listasGrade[i], g.titulosExtras[0]);
+        cores[i] = lookupVarianteGrade(g.grupo, k + 6, "codcor", "cor", listasCor[i], g.titulosExtras[1]);
+        g.grade->addWidget(grades[i], 1, 2);
+        g.grade->addWidget(cores[i], 1, 3);
+        raiz->addWidget(g.grupo);
         m_grades.emplace_back(listasGrade[i], grades[i], QStringLiteral("codproduto"));
         m_cores.emplace_back(listasCor[i], cores[i], QStringLiteral("codproduto"));
     }
@@ -116,19 +97,7 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
     QListaCor2 = listasCor[1];
     QListaCor3 = listasCor[2];
 
-    auto* painel = new QWidget(this);
-    auto* botoes = new QHBoxLayout(painel);
-    btnBtn_QtdEtOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), painel);
-    btnBtn_QtdEtOk->setObjectName(QStringLiteral("btnBtn_QtdEtOk"));
-    btnBtn_QtdCancel =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), painel);
-    btnBtn_QtdCancel->setObjectName(QStringLiteral("btnBtn_QtdCancel"));
-    for (QPushButton* b : {btnBtn_QtdEtOk, btnBtn_QtdCancel})
-        b->setAutoDefault(false);
-    botoes->addStretch();
-    botoes->addWidget(btnBtn_QtdEtOk);
-    botoes->addWidget(btnBtn_QtdCancel);
-    botoes->addStretch();
+    QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
     raiz->addWidget(painel);
     usarEnterComoTab();
     connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Grade::btnBtn_QtdEtOkClick);
@@ -168,19 +137,12 @@ void TFProdutosEtiqueta3x1Grade::seguirProduto(SlotProduto& slot, bool focar)
 
 void TFProdutosEtiqueta3x1Grade::SaidaCodigo(SlotProduto& slot)
 {
-    const QString texto = slot.codigo()->text().trimmed();
-    if (texto.isEmpty())
-        slot.definirChave(QVariant());
-    else
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+    slot.buscarCodigoDigitado();
 }
 
 void TFProdutosEtiqueta3x1Grade::SaidaLookup(SlotProduto& slot)
 {
-    if (slot.preenchido())
-        slot.codigo()->setText(QString::number(slot.codproduto()));
-    else
-        slot.codigo()->clear();
+    slot.mostrarCodigo();
     seguirProduto(slot, true);
 }
 
@@ -227,11 +189,6 @@ void TFProdutosEtiqueta3x1Grade::btnBtn_QtdEtOkClick()
 void TFProdutosEtiqueta3x1Grade::btnBtn_QtdCancelClick()
 {
     FecharCancelado();
-}
-
-void TFProdutosEtiqueta3x1Grade::Cancelar()
-{
-    btnBtn_QtdCancelClick();
 }
 
 TFProdutosEtiqueta3x1Grade& SeletorProdutos3x1Grade(QWidget* parent)
