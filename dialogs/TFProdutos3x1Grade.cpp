@@ -51,13 +51,8 @@ TFProdutos3x1Grade::TFProdutos3x1Grade(QWidget* parent)
         listas[i]->setSql(QString::fromLatin1(sqlTamanhosProdutos3x1Grade));
         codigos[i] = g.slot->codigo();
         produtos[i] = g.slot->lookup();
-        tamanhos[i] = new TDBLookupComboBoxC(g.grupo);
-        tamanhos[i]->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(k + 3));
-        tamanhos[i]->setMinimumWidth(110);
-        tamanhos[i]->setKeyField(QStringLiteral("codgrade"));
-        tamanhos[i]->setListField(QStringLiteral("nomegrade"));
-        tamanhos[i]->setListSource(listas[i]);
-        tamanhos[i]->set_02Titulo(g.titulosExtras[0]);
+        tamanhos[i] = ListaVariantes::criarLookup(g.grupo, k + 3, QStringLiteral("codgrade"),
+                                                  QStringLiteral("nomegrade"), listas[i], g.titulosExtras[0]);
         g.grade->addWidget(tamanhos[i], 1, 2);
         raiz->addWidget(g.grupo);
         m_tamanhos.emplace_back(listas[i], tamanhos[i], QStringLiteral("CODPRODUTO"));

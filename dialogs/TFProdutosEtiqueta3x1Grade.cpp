@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,19 +25,6 @@ const char* const sqlCoresEtiqueta3x1Grade = "select DISTINCT(codproduto), cor,c
                                              "from grade \n"
                                              "where codproduto = :codproduto\n"
                                              "order by cor";
-
-TDBLookupComboBoxC* lookupVarianteGrade(QWidget* pai, int numero, const char* chave, const char* exibido,
-                                        db::Query* lista, QLabel* titulo)
-{
-    auto* lookup = new TDBLookupComboBoxC(pai);
-    lookup->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(numero));
-    lookup->setMinimumWidth(110);
-    lookup->setKeyField(QLatin1String(chave));
-    lookup->setListField(QLatin1String(exibido));
-    lookup->setListSource(lista);
-    lookup->set_02Titulo(titulo);
-    return lookup;
-}
 
 } // namespace
 
@@ -70,8 +56,10 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
 
         codigos[i] = g.slot->codigo();
         produtos[i] = g.slot->lookup();
-        grades[i] = lookupVarianteGrade(g.grupo, k + 3, "codgrade", "nomegrade", listasGrade[i], g.titulosExtras[0]);
-        cores[i] = lookupVarianteGrade(g.grupo, k + 6, "codcor", "cor", listasCor[i], g.titulosExtras[1]);
+        grades[i] = ListaVariantes::criarLookup(g.grupo, k + 3, QStringLiteral("codgrade"),
+                                                QStringLiteral("nomegrade"), listasGrade[i], g.titulosExtras[0]);
+        cores[i] = ListaVariantes::criarLookup(g.grupo, k + 6, QStringLiteral("codcor"), QStringLiteral("cor"),
+                                               listasCor[i], g.titulosExtras[1]);
         g.grade->addWidget(grades[i], 1, 2);
         g.grade->addWidget(cores[i], 1, 3);
         raiz->addWidget(g.grupo);
@@ -125,10 +113,7 @@ void TFProdutosEtiqueta3x1Grade::seguirProduto(SlotProduto& slot, bool focar)
     const int produto = slot.codproduto();
     const bool comGrade = slot.campoAtual(QStringLiteral("tipo")).toString() == QLatin1String("Grade");
     grade.lookup()->setEnabled(comGrade);
-    if (comGrade)
-        grade.abrir(&janela().ZConnection1, produto);
-    else
-        grade.fechar();
+    grade.abrir(&janela().ZConnection1, comGrade ? produto : 0);
     // A colour of another product is never offered: the colours are those of the product's own variants.
     cor.abrir(&janela().ZConnection1, produto);
     if (comGrade && focar && (QApplication::focusWidget() == cor.lookup() || QApplication::focusWidget() == grade.lookup()))
