@@ -39,8 +39,6 @@ TFProdutos3x1Grade::TFProdutos3x1Grade(QWidget* parent)
     setObjectName(QStringLiteral("FProdutos3x1Grade"));
     setWindowTitle(QStringLiteral("Produtos Para Etiqutas Com Grade"));
     auto* raiz = new QVBoxLayout(this);
-    QLineEdit* codigos[3] = {};
-    LookupProduto* produtos[3] = {};
     TDBLookupComboBoxC* tamanhos[3] = {};
     db::Query* listas[3] = {};
     for (int k = 1; k <= 3; ++k) {
@@ -49,20 +47,18 @@ TFProdutos3x1Grade::TFProdutos3x1Grade(QWidget* parent)
         listas[i] = new db::Query(nullptr, this);
         listas[i]->setObjectName(QStringLiteral("QGradeProduto%1").arg(k));
         listas[i]->setSql(QString::fromLatin1(sqlTamanhosProdutos3x1Grade));
-        codigos[i] = g.slot->codigo();
-        produtos[i] = g.slot->lookup();
         tamanhos[i] = ListaVariantes::criarLookup(g.grupo, k + 3, QStringLiteral("codgrade"),
                                                   QStringLiteral("nomegrade"), listas[i], g.titulosExtras[0]);
         g.grade->addWidget(tamanhos[i], 1, 2);
         raiz->addWidget(g.grupo);
         m_tamanhos.emplace_back(listas[i], tamanhos[i], QStringLiteral("CODPRODUTO"));
     }
-    edt1 = codigos[0];
-    edt2 = codigos[1];
-    edt3 = codigos[2];
-    DBLookupComboBox1 = produtos[0];
-    DBLookupComboBox2 = produtos[1];
-    DBLookupComboBox3 = produtos[2];
+    edt1 = slotProduto(1).codigo();
+    edt2 = slotProduto(2).codigo();
+    edt3 = slotProduto(3).codigo();
+    DBLookupComboBox1 = slotProduto(1).lookup();
+    DBLookupComboBox2 = slotProduto(2).lookup();
+    DBLookupComboBox3 = slotProduto(3).lookup();
     DBLookupComboBox4 = tamanhos[0];
     DBLookupComboBox5 = tamanhos[1];
     DBLookupComboBox6 = tamanhos[2];

@@ -38,8 +38,6 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
     QTam->setSql(QStringLiteral("select codtamanho from grade where codgrade=:codgrade"));
 
     auto* raiz = new QVBoxLayout(this);
-    QLineEdit* codigos[3] = {};
-    LookupProduto* produtos[3] = {};
     TDBLookupComboBoxC* grades[3] = {};
     TDBLookupComboBoxC* cores[3] = {};
     db::Query* listasGrade[3] = {};
@@ -54,8 +52,6 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
         listasCor[i]->setObjectName(QStringLiteral("QListaCor%1").arg(k));
         listasCor[i]->setSql(QString::fromLatin1(sqlCoresEtiqueta3x1Grade));
 
-        codigos[i] = g.slot->codigo();
-        produtos[i] = g.slot->lookup();
         grades[i] = ListaVariantes::criarLookup(g.grupo, k + 3, QStringLiteral("codgrade"),
                                                 QStringLiteral("nomegrade"), listasGrade[i], g.titulosExtras[0]);
         cores[i] = ListaVariantes::criarLookup(g.grupo, k + 6, QStringLiteral("codcor"), QStringLiteral("cor"),
@@ -66,12 +62,12 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
         m_grades.emplace_back(listasGrade[i], grades[i], QStringLiteral("codproduto"));
         m_cores.emplace_back(listasCor[i], cores[i], QStringLiteral("codproduto"));
     }
-    edt1 = codigos[0];
-    edt2 = codigos[1];
-    edt3 = codigos[2];
-    DBLookupComboBox1 = produtos[0];
-    DBLookupComboBox2 = produtos[1];
-    DBLookupComboBox3 = produtos[2];
+    edt1 = slotProduto(1).codigo();
+    edt2 = slotProduto(2).codigo();
+    edt3 = slotProduto(3).codigo();
+    DBLookupComboBox1 = slotProduto(1).lookup();
+    DBLookupComboBox2 = slotProduto(2).lookup();
+    DBLookupComboBox3 = slotProduto(3).lookup();
     DBLookupComboBox4 = grades[0];
     DBLookupComboBox5 = grades[1];
     DBLookupComboBox6 = grades[2];

@@ -51,14 +51,10 @@ TFProdutosEtiqueta3x1PrecoMod39::TFProdutosEtiqueta3x1PrecoMod39(QWidget* parent
     // The buttons come first in the tab order, as the shop's operators are used to.
     QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
 
-    QLineEdit* codigos[3] = {};
-    LookupProduto* lookups[3] = {};
     for (int k = 1; k <= 3; ++k) {
         const size_t i = size_t(k - 1);
         const GrupoSlot g =
             criarGrupoSlot(110, 300, {QStringLiteral("Preço")}, QStringLiteral("descricao_codigobarra"));
-        codigos[i] = g.slot->codigo();
-        lookups[i] = g.slot->lookup();
         m_precos[i] = new vcl::CurrencyEdit(g.grupo);
         m_precos[i]->setObjectName(QStringLiteral("CurrencyEdit%1").arg(k));
         m_precos[i]->setReadOnly(true);
@@ -74,13 +70,13 @@ TFProdutosEtiqueta3x1PrecoMod39::TFProdutosEtiqueta3x1PrecoMod39(QWidget* parent
                                                                  }());
     }
     raiz->addWidget(painel);
-    setTabOrder(btnBtn_QtdCancel, codigos[0]);
-    edt1 = codigos[0];
-    edt2 = codigos[1];
-    edt3 = codigos[2];
-    DBLookupComboBox1 = lookups[0];
-    DBLookupComboBox2 = lookups[1];
-    DBLookupComboBox3 = lookups[2];
+    setTabOrder(btnBtn_QtdCancel, slotProduto(1).codigo());
+    edt1 = slotProduto(1).codigo();
+    edt2 = slotProduto(2).codigo();
+    edt3 = slotProduto(3).codigo();
+    DBLookupComboBox1 = slotProduto(1).lookup();
+    DBLookupComboBox2 = slotProduto(2).lookup();
+    DBLookupComboBox3 = slotProduto(3).lookup();
     CurrencyEdit1 = m_precos[0];
     CurrencyEdit2 = m_precos[1];
     CurrencyEdit3 = m_precos[2];
