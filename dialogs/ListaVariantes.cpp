@@ -11,6 +11,19 @@ ListaVariantes::ListaVariantes(db::Query* lista, TDBLookupComboBoxC* lookup, QSt
 {
 }
 
+TDBLookupComboBoxC* ListaVariantes::criarLookup(QWidget* pai, int numero, const QString& chave,
+                                                const QString& exibido, db::Query* lista, QLabel* titulo)
+{
+    auto* lookup = new TDBLookupComboBoxC(pai);
+    lookup->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(numero));
+    lookup->setMinimumWidth(110);
+    lookup->setKeyField(chave);
+    lookup->setListField(exibido);
+    lookup->setListSource(lista);
+    lookup->set_02Titulo(titulo);
+    return lookup;
+}
+
 void ListaVariantes::abrir(db::Connection* conexao, int codproduto)
 {
     if (codproduto <= 0) {

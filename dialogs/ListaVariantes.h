@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+class QLabel;
+class QWidget;
 class TDBLookupComboBoxC;
 namespace db {
 class Connection;
@@ -16,6 +18,11 @@ class ListaVariantes {
 public:
     // `parametro`: the product parameter of the list's statement.
     ListaVariantes(db::Query* lista, TDBLookupComboBoxC* lookup, QString parametro);
+
+    // A variant combo "DBLookupComboBox<numero>" over `lista`, keyed by `chave`, showing `exibido`, with its
+    // title label.
+    static TDBLookupComboBoxC* criarLookup(QWidget* pai, int numero, const QString& chave, const QString& exibido,
+                                           db::Query* lista, QLabel* titulo);
 
     db::Query* lista() const { return m_lista; }
     TDBLookupComboBoxC* lookup() const { return m_lookup; }

@@ -46,6 +46,23 @@ void SlotProduto::receberPesquisa(int codproduto)
     definirChave(codproduto);
 }
 
+void SlotProduto::buscarCodigoDigitado()
+{
+    const QString texto = m_codigo->text().trimmed();
+    if (texto.isEmpty())
+        definirChave(QVariant());
+    else
+        buscarChave(QStringLiteral("codproduto"), texto);
+}
+
+void SlotProduto::mostrarCodigo()
+{
+    if (preenchido())
+        m_codigo->setText(QString::number(codproduto()));
+    else
+        m_codigo->clear();
+}
+
 qint64 SlotProduto::CodigoDigitado(const QString& texto)
 {
     bool ok = false;

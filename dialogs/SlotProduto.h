@@ -34,6 +34,10 @@ public:
     QVariant campoAtual(const QString& campo) const;
     // The product chosen in the product search: the code edit shows its code, the key is it.
     void receberPesquisa(int codproduto);
+    // Leaving the code edit: the typed text as a product code; an emptied edit empties the slot.
+    void buscarCodigoDigitado();
+    // Leaving the lookup: the code edit shows the chosen product's code, or nothing.
+    void mostrarCodigo();
 
     // ---- Typed code -> product ----
     // The first row whose `campo` equals the text; `codproduto` takes the text as a whole number.

@@ -2,16 +2,11 @@
 
 #include "controls/TDBGridC.h"
 #include "platform/db/Query.h"
-#include "platform/report/QueryDataSource.h"
 #include "platform/vcl/Forms.h"
-#include "shell/ContextoAplicacao.h"
-#include "shell/TFImprimeEtiqueta.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TFDadosLote* FDadosLote = nullptr;
@@ -29,40 +24,20 @@ const QString sqlDadosLote = QStringLiteral("select\n"
                                             "from loteproduto where codproduto = :codproduto\n"
                                             "order by codloteproduto");
 
-db::Connection* conexaoDadosLote(db::Connection* propria)
-{
-    if (propria)
-        return propria;
-    if (FImprimeEtiqueta)
-        return &FImprimeEtiqueta->ZConnection1;
-    return Contexto ? &Contexto->ZConnection1 : nullptr;
-}
-
 } // namespace
 
 TFDadosLote::TFDadosLote(QWidget* parent, db::Connection* conexao)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_conexao(conexao)
+    : DialogoLote(parent, conexao, sqlDadosLote, QStringLiteral("QDadosLote"), QStringLiteral("frxDBDadosLote"))
 {
     setObjectName(QStringLiteral("FDadosLote"));
     setWindowTitle(QStringLiteral("Dados do Lote"));
     resize(560, 300);
-
-    QDadosLote = new db::Query(m_conexao, this);
-    QDadosLote->setObjectName(QStringLiteral("QDadosLote"));
-    QDadosLote->setSql(sqlDadosLote);
-    m_frxDBDadosLote = std::make_unique<report::QueryDataSource>(QStringLiteral("frxDBDadosLote"), QDadosLote);
-    report::registerDataSource(m_frxDBDadosLote.get());
+    QDadosLote = m_lotes;
 
     Label1 = new QLabel(QStringLiteral("Selecionar Lote"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    // The grid's cursor is the dataset's: the lot selected is the lot printed.
-    dbgLote = new TDBGridC(this);
+    dbgLote = m_grade;
     dbgLote->setObjectName(QStringLiteral("dbgLote"));
-    dbgLote->setDataSource(QDadosLote);
-    dbgLote->setReadOnly(true);
-    dbgLote->set_01OrdenaPorTitulo(false);
-    dbgLote->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgLote->setSelectionMode(QAbstractItemView::SingleSelection);
 
     Btn_QtdEtOk = new QPushButton(QStringLiteral("OK"), this);
     Btn_QtdEtOk->setObjectName(QStringLiteral("Btn_QtdEtOk"));
@@ -84,72 +59,25 @@ TFDadosLote::TFDadosLote(QWidget* parent, db::Connection* conexao)
     connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDadosLote::Btn_QtdCancelClick);
 }
 
-TFDadosLote::~TFDadosLote()
-{
-    report::unregisterDataSource(m_frxDBDadosLote.get());
-}
-
-bool TFDadosLote::temLote() const
-{
-    return QDadosLote->isActive() && !QDadosLote->isEmpty();
-}
-
-void TFDadosLote::showEvent(QShowEvent* event)
-{
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TFDadosLote::FormShow()
 {
-    // Whatever way the dialog closes, it hands back an answer of its own, never the previous job's.
-    cancelar = true;
-    db::Query& q = *QDadosLote;
-    q.close();
-    if (!q.connection())
-        q.setConnection(conexaoDadosLote(m_conexao));
-    const qint64 codproduto =
-        FImprimeEtiqueta && FImprimeEtiqueta->ZQuery1 && FImprimeEtiqueta->ZQuery1->isActive() &&
-                !FImprimeEtiqueta->ZQuery1->isEmpty()
-            ? FImprimeEtiqueta->ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger()
-            : 0;
-    q.paramByName(QStringLiteral("codproduto")).setValue(codproduto);
-    q.open();
-    const struct {
-        const char* campo;
-        const char* titulo; // null: hidden
-    } colunas[] = {{"numerolote", "Nº Lote"},
-                   {"quantidadelote", "Qtd. Lote"},
-                   {"datacompra", "Data de Compra"},
-                   {"datavalidade", "Data de Validade"},
-                   {"status", nullptr}};
-    for (const auto& c : colunas) {
-        db::Field f = q.fieldByName(QLatin1String(c.campo));
-        f.setVisible(c.titulo != nullptr);
-        if (c.titulo)
-            f.setDisplayLabel(QString::fromUtf8(c.titulo));
-    }
-    q.first();
+    abrirLotes({{"numerolote", "Nº Lote"},
+                {"quantidadelote", "Qtd. Lote"},
+                {"datacompra", "Data de Compra"},
+                {"datavalidade", "Data de Validade"},
+                {"status", nullptr}});
+    QDadosLote->first();
     dbgLote->setFocus();
 }
 
 void TFDadosLote::Btn_QtdEtOkClick()
 {
-    cancelar = false;
-    accept();
+    confirmar();
 }
 
 void TFDadosLote::Btn_QtdCancelClick()
 {
-    cancelar = true;
-    QDialog::reject();
-}
-
-void TFDadosLote::reject()
-{
-    Btn_QtdCancelClick();
+    fecharCancelado();
 }
 
 TFDadosLote& CaixaDadosLote(QWidget* parent)

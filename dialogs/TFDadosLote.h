@@ -4,27 +4,16 @@
 // Created at start-up; the query is read again at every showing and stays open for the layout.
 #pragma once
 
-#include <QDialog>
-#include <memory>
+#include "dialogs/DialogoLote.h"
 
 class QLabel;
 class QPushButton;
-class TDBGridC;
 
-namespace db {
-class Connection;
-class Query;
-} // namespace db
-namespace report {
-class QueryDataSource;
-}
-
-class TFDadosLote : public QDialog {
+class TFDadosLote : public DialogoLote {
     Q_OBJECT
 public:
     // `conexao`: the main connection (default: the main window's when the dialog is shown).
     explicit TFDadosLote(QWidget* parent = nullptr, db::Connection* conexao = nullptr);
-    ~TFDadosLote() override;
 
     QLabel* Label1; // "Selecionar Lote"
     TDBGridC* dbgLote;
@@ -33,22 +22,10 @@ public:
     // `numerolote`, `quantidadelote`, `datacompra`, `datavalidade`, `status` of the product's lots.
     db::Query* QDadosLote;
 
-    bool cancelar = false;
-    // The product has at least one lot (the dataset has a row to print).
-    bool temLote() const;
-
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void Btn_QtdEtOkClick();
     void Btn_QtdCancelClick();
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    db::Connection* m_conexao;
-    std::unique_ptr<report::QueryDataSource> m_frxDBDadosLote;
 };
 
 extern TFDadosLote* FDadosLote;

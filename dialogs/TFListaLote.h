@@ -5,46 +5,24 @@
 // as a cancel. Created at start-up; the query is read again at every showing and stays open for the layout.
 #pragma once
 
-#include <QDialog>
-#include <memory>
+#include "dialogs/DialogoLote.h"
 
 class QPushButton;
-class TDBGridC;
 
-namespace db {
-class Connection;
-class Query;
-} // namespace db
-namespace report {
-class QueryDataSource;
-}
-
-class TFListaLote : public QDialog {
+class TFListaLote : public DialogoLote {
     Q_OBJECT
 public:
     // `conexao`: the main connection (default: the main window's when the dialog is shown).
     explicit TFListaLote(QWidget* parent = nullptr, db::Connection* conexao = nullptr);
-    ~TFListaLote() override;
 
     TDBGridC* DBGrid7;
     QPushButton* BitBtn2; // "Imprimir"
     // `numerolote`, `datacompra`, `datavalidade` (and their keys) of the product's lots.
     db::Query* QListaLote;
 
-    bool cancelar = false;
-    bool temLote() const;
-
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void BitBtn2Click();
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    db::Connection* m_conexao;
-    std::unique_ptr<report::QueryDataSource> m_frxLote;
 };
 
 extern TFListaLote* FListaLote;

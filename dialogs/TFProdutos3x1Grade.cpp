@@ -8,11 +8,8 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,49 +39,26 @@ TFProdutos3x1Grade::TFProdutos3x1Grade(QWidget* parent)
     setObjectName(QStringLiteral("FProdutos3x1Grade"));
     setWindowTitle(QStringLiteral("Produtos Para Etiqutas Com Grade"));
     auto* raiz = new QVBoxLayout(this);
-    QLineEdit* codigos[3] = {};
-    LookupProduto* produtos[3] = {};
     TDBLookupComboBoxC* tamanhos[3] = {};
     db::Query* listas[3] = {};
     for (int k = 1; k <= 3; ++k) {
         const size_t i = size_t(k - 1);
-        auto* grupo = new QGroupBox(QStringLiteral(" Produto %1 ").arg(k), this);
-        auto* g = new QGridLayout(grupo);
-        auto* rotuloTamanho = new QLabel(QStringLiteral("Tamanho"), grupo);
-        g->addWidget(new QLabel(QStringLiteral("Codígo"), grupo), 0, 0);
-        g->addWidget(new QLabel(QStringLiteral("Descrição"), grupo), 0, 1);
-        g->addWidget(rotuloTamanho, 0, 2);
-
+        const GrupoSlot g = criarGrupoSlot(70, 260, {QStringLiteral("Tamanho")});
         listas[i] = new db::Query(nullptr, this);
         listas[i]->setObjectName(QStringLiteral("QGradeProduto%1").arg(k));
         listas[i]->setSql(QString::fromLatin1(sqlTamanhosProdutos3x1Grade));
-        codigos[i] = new QLineEdit(grupo);
-        codigos[i]->setObjectName(QStringLiteral("edt%1").arg(k));
-        codigos[i]->setFixedWidth(70);
-        produtos[i] = new LookupProduto(grupo);
-        produtos[i]->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(k));
-        produtos[i]->setMinimumWidth(260);
-        tamanhos[i] = new TDBLookupComboBoxC(grupo);
-        tamanhos[i]->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(k + 3));
-        tamanhos[i]->setMinimumWidth(110);
-        tamanhos[i]->setKeyField(QStringLiteral("codgrade"));
-        tamanhos[i]->setListField(QStringLiteral("nomegrade"));
-        tamanhos[i]->setListSource(listas[i]);
-        tamanhos[i]->set_02Titulo(rotuloTamanho);
-        g->addWidget(codigos[i], 1, 0);
-        g->addWidget(produtos[i], 1, 1);
-        g->addWidget(tamanhos[i], 1, 2);
-        raiz->addWidget(grupo);
-
-        adicionarSlot(codigos[i], produtos[i]);
+        tamanhos[i] = ListaVariantes::criarLookup(g.grupo, k + 3, QStringLiteral("codgrade"),
+                                                  QStringLiteral("nomegrade"), listas[i], g.titulosExtras[0]);
+        g.grade->addWidget(tamanhos[i], 1, 2);
+        raiz->addWidget(g.grupo);
         m_tamanhos.emplace_back(listas[i], tamanhos[i], QStringLiteral("CODPRODUTO"));
     }
-    edt1 = codigos[0];
-    edt2 = codigos[1];
-    edt3 = codigos[2];
-    DBLookupComboBox1 = produtos[0];
-    DBLookupComboBox2 = produtos[1];
-    DBLookupComboBox3 = produtos[2];
+    edt1 = slotProduto(1).codigo();
+    edt2 = slotProduto(2).codigo();
+    edt3 = slotProduto(3).codigo();
+    DBLookupComboBox1 = slotProduto(1).lookup();
+    DBLookupComboBox2 = slotProduto(2).lookup();
+    DBLookupComboBox3 = slotProduto(3).lookup();
     DBLookupComboBox4 = tamanhos[0];
     DBLookupComboBox5 = tamanhos[1];
     DBLookupComboBox6 = tamanhos[2];
@@ -92,19 +66,7 @@ TFProdutos3x1Grade::TFProdutos3x1Grade(QWidget* parent)
     QGradeProduto2 = listas[1];
     QGradeProduto3 = listas[2];
 
-    auto* painel = new QWidget(this);
-    auto* botoes = new QHBoxLayout(painel);
-    btnBtn_QtdEtOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), painel);
-    btnBtn_QtdEtOk->setObjectName(QStringLiteral("btnBtn_QtdEtOk"));
-    btnBtn_QtdCancel =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), painel);
-    btnBtn_QtdCancel->setObjectName(QStringLiteral("btnBtn_QtdCancel"));
-    for (QPushButton* b : {btnBtn_QtdEtOk, btnBtn_QtdCancel})
-        b->setAutoDefault(false);
-    botoes->addStretch();
-    botoes->addWidget(btnBtn_QtdEtOk);
-    botoes->addWidget(btnBtn_QtdCancel);
-    botoes->addStretch();
+    QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
     raiz->addWidget(painel);
     usarEnterComoTab();
     connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutos3x1Grade::btnBtn_QtdEtOkClick);
@@ -122,11 +84,8 @@ void TFProdutos3x1Grade::AjustarExtras()
 
 void TFProdutos3x1Grade::seguirProduto(SlotProduto& slot)
 {
-    ListaVariantes& tamanhos = m_tamanhos[size_t(slot.numero() - 1)];
-    if (slot.preenchido())
-        tamanhos.abrir(&janela().ZConnection1, slot.codproduto());
-    else
-        tamanhos.fechar();
+    // An empty slot (product 0) closes its sizes.
+    m_tamanhos[size_t(slot.numero() - 1)].abrir(&janela().ZConnection1, slot.codproduto());
 }
 
 void TFProdutos3x1Grade::SaidaCodigo(SlotProduto& slot)
@@ -141,10 +100,7 @@ void TFProdutos3x1Grade::SaidaCodigo(SlotProduto& slot)
 
 void TFProdutos3x1Grade::SaidaLookup(SlotProduto& slot)
 {
-    if (slot.preenchido())
-        slot.codigo()->setText(QString::number(slot.codproduto()));
-    else
-        slot.codigo()->clear();
+    slot.mostrarCodigo();
     seguirProduto(slot);
 }
 
@@ -176,11 +132,6 @@ void TFProdutos3x1Grade::btnBtn_QtdEtOkClick()
 void TFProdutos3x1Grade::btnBtn_QtdCancelClick()
 {
     FecharCancelado();
-}
-
-void TFProdutos3x1Grade::Cancelar()
-{
-    btnBtn_QtdCancelClick();
 }
 
 TFProdutos3x1Grade& SeletorProdutosGrade3x1(QWidget* parent)

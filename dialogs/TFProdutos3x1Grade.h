@@ -46,7 +46,6 @@ protected:
     void AjustarExtras() override;
     void SaidaCodigo(SlotProduto& slot) override;
     void SaidaLookup(SlotProduto& slot) override;
-    void Cancelar() override;
 
 private:
     void seguirProduto(SlotProduto& slot);

@@ -9,11 +9,8 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TFProdutosEtiqueta3x1Grade* FProdutosEtiqueta3x1Grade = nullptr;
@@ -29,19 +26,6 @@ const char* const sqlCoresEtiqueta3x1Grade = "select DISTINCT(codproduto), cor,c
                                              "where codproduto = :codproduto\n"
                                              "order by cor";
 
-TDBLookupComboBoxC* lookupVarianteGrade(QWidget* pai, int numero, const char* chave, const char* exibido,
-                                        db::Query* lista, QLabel* titulo)
-{
-    auto* lookup = new TDBLookupComboBoxC(pai);
-    lookup->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(numero));
-    lookup->setMinimumWidth(110);
-    lookup->setKeyField(QLatin1String(chave));
-    lookup->setListField(QLatin1String(exibido));
-    lookup->setListSource(lista);
-    lookup->set_02Titulo(titulo);
-    return lookup;
-}
-
 } // namespace
 
 TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
@@ -54,24 +38,13 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
     QTam->setSql(QStringLiteral("select codtamanho from grade where codgrade=:codgrade"));
 
     auto* raiz = new QVBoxLayout(this);
-    QLineEdit* codigos[3] = {};
-    LookupProduto* produtos[3] = {};
     TDBLookupComboBoxC* grades[3] = {};
     TDBLookupComboBoxC* cores[3] = {};
     db::Query* listasGrade[3] = {};
     db::Query* listasCor[3] = {};
     for (int k = 1; k <= 3; ++k) {
         const size_t i = size_t(k - 1);
-        auto* grupo = new QGroupBox(QStringLiteral(" Produto %1 ").arg(k), this);
-        auto* g = new QGridLayout(grupo);
-        auto* rotuloDescricao = new QLabel(QStringLiteral("Descrição"), grupo);
-        auto* rotuloGrade = new QLabel(QStringLiteral("Grade"), grupo);
-        auto* rotuloCor = new QLabel(QStringLiteral("Cor"), grupo);
-        g->addWidget(new QLabel(QStringLiteral("Codígo"), grupo), 0, 0);
-        g->addWidget(rotuloDescricao, 0, 1);
-        g->addWidget(rotuloGrade, 0, 2);
-        g->addWidget(rotuloCor, 0, 3);
-
+        const GrupoSlot g = criarGrupoSlot(70, 260, {QStringLiteral("Grade"), QStringLiteral("Cor")});
         listasGrade[i] = new db::Query(nullptr, this);
         listasGrade[i]->setObjectName(QStringLiteral("QListaGrade%1").arg(k));
         listasGrade[i]->setSql(QString::fromLatin1(sqlGradesEtiqueta3x1Grade));
@@ -79,30 +52,22 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
         listasCor[i]->setObjectName(QStringLiteral("QListaCor%1").arg(k));
         listasCor[i]->setSql(QString::fromLatin1(sqlCoresEtiqueta3x1Grade));
 
-        codigos[i] = new QLineEdit(grupo);
-        codigos[i]->setObjectName(QStringLiteral("edt%1").arg(k));
-        codigos[i]->setFixedWidth(70);
-        produtos[i] = new LookupProduto(grupo);
-        produtos[i]->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(k));
-        produtos[i]->setMinimumWidth(260);
-        grades[i] = lookupVarianteGrade(grupo, k + 3, "codgrade", "nomegrade", listasGrade[i], rotuloGrade);
-        cores[i] = lookupVarianteGrade(grupo, k + 6, "codcor", "cor", listasCor[i], rotuloCor);
-        g->addWidget(codigos[i], 1, 0);
-        g->addWidget(produtos[i], 1, 1);
-        g->addWidget(grades[i], 1, 2);
-        g->addWidget(cores[i], 1, 3);
-        raiz->addWidget(grupo);
-
-        adicionarSlot(codigos[i], produtos[i]);
+        grades[i] = ListaVariantes::criarLookup(g.grupo, k + 3, QStringLiteral("codgrade"),
+                                                QStringLiteral("nomegrade"), listasGrade[i], g.titulosExtras[0]);
+        cores[i] = ListaVariantes::criarLookup(g.grupo, k + 6, QStringLiteral("codcor"), QStringLiteral("cor"),
+                                               listasCor[i], g.titulosExtras[1]);
+        g.grade->addWidget(grades[i], 1, 2);
+        g.grade->addWidget(cores[i], 1, 3);
+        raiz->addWidget(g.grupo);
         m_grades.emplace_back(listasGrade[i], grades[i], QStringLiteral("codproduto"));
         m_cores.emplace_back(listasCor[i], cores[i], QStringLiteral("codproduto"));
     }
-    edt1 = codigos[0];
-    edt2 = codigos[1];
-    edt3 = codigos[2];
-    DBLookupComboBox1 = produtos[0];
-    DBLookupComboBox2 = produtos[1];
-    DBLookupComboBox3 = produtos[2];
+    edt1 = slotProduto(1).codigo();
+    edt2 = slotProduto(2).codigo();
+    edt3 = slotProduto(3).codigo();
+    DBLookupComboBox1 = slotProduto(1).lookup();
+    DBLookupComboBox2 = slotProduto(2).lookup();
+    DBLookupComboBox3 = slotProduto(3).lookup();
     DBLookupComboBox4 = grades[0];
     DBLookupComboBox5 = grades[1];
     DBLookupComboBox6 = grades[2];
@@ -116,19 +81,7 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
     QListaCor2 = listasCor[1];
     QListaCor3 = listasCor[2];
 
-    auto* painel = new QWidget(this);
-    auto* botoes = new QHBoxLayout(painel);
-    btnBtn_QtdEtOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), painel);
-    btnBtn_QtdEtOk->setObjectName(QStringLiteral("btnBtn_QtdEtOk"));
-    btnBtn_QtdCancel =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), painel);
-    btnBtn_QtdCancel->setObjectName(QStringLiteral("btnBtn_QtdCancel"));
-    for (QPushButton* b : {btnBtn_QtdEtOk, btnBtn_QtdCancel})
-        b->setAutoDefault(false);
-    botoes->addStretch();
-    botoes->addWidget(btnBtn_QtdEtOk);
-    botoes->addWidget(btnBtn_QtdCancel);
-    botoes->addStretch();
+    QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
     raiz->addWidget(painel);
     usarEnterComoTab();
     connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Grade::btnBtn_QtdEtOkClick);
@@ -156,10 +109,7 @@ void TFProdutosEtiqueta3x1Grade::seguirProduto(SlotProduto& slot, bool focar)
     const int produto = slot.codproduto();
     const bool comGrade = slot.campoAtual(QStringLiteral("tipo")).toString() == QLatin1String("Grade");
     grade.lookup()->setEnabled(comGrade);
-    if (comGrade)
-        grade.abrir(&janela().ZConnection1, produto);
-    else
-        grade.fechar();
+    grade.abrir(&janela().ZConnection1, comGrade ? produto : 0);
     // A colour of another product is never offered: the colours are those of the product's own variants.
     cor.abrir(&janela().ZConnection1, produto);
     if (comGrade && focar && (QApplication::focusWidget() == cor.lookup() || QApplication::focusWidget() == grade.lookup()))
@@ -168,19 +118,12 @@ void TFProdutosEtiqueta3x1Grade::seguirProduto(SlotProduto& slot, bool focar)
 
 void TFProdutosEtiqueta3x1Grade::SaidaCodigo(SlotProduto& slot)
 {
-    const QString texto = slot.codigo()->text().trimmed();
-    if (texto.isEmpty())
-        slot.definirChave(QVariant());
-    else
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+    slot.buscarCodigoDigitado();
 }
 
 void TFProdutosEtiqueta3x1Grade::SaidaLookup(SlotProduto& slot)
 {
-    if (slot.preenchido())
-        slot.codigo()->setText(QString::number(slot.codproduto()));
-    else
-        slot.codigo()->clear();
+    slot.mostrarCodigo();
     seguirProduto(slot, true);
 }
 
@@ -227,11 +170,6 @@ void TFProdutosEtiqueta3x1Grade::btnBtn_QtdEtOkClick()
 void TFProdutosEtiqueta3x1Grade::btnBtn_QtdCancelClick()
 {
     FecharCancelado();
-}
-
-void TFProdutosEtiqueta3x1Grade::Cancelar()
-{
-    btnBtn_QtdCancelClick();
 }
 
 TFProdutosEtiqueta3x1Grade& SeletorProdutos3x1Grade(QWidget* parent)

@@ -57,7 +57,6 @@ protected:
     void AjustarExtras() override;
     void SaidaCodigo(SlotProduto& slot) override;
     void SaidaLookup(SlotProduto& slot) override;
-    void Cancelar() override;
 
 private:
     // Grades and colours follow the slot's product: a grid product offers its own, any other none.

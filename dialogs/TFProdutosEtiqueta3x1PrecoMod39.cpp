@@ -14,11 +14,8 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TFProdutosEtiqueta3x1PrecoMod39* FProdutosEtiqueta3x1PrecoMod39 = nullptr;
@@ -52,44 +49,18 @@ TFProdutosEtiqueta3x1PrecoMod39::TFProdutosEtiqueta3x1PrecoMod39(QWidget* parent
     setWindowTitle(QStringLiteral("Produtos para Etiqueta Com Preços"));
     auto* raiz = new QVBoxLayout(this);
     // The buttons come first in the tab order, as the shop's operators are used to.
-    auto* painel = new QWidget(this);
-    auto* botoes = new QHBoxLayout(painel);
-    btnBtn_QtdEtOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), painel);
-    btnBtn_QtdEtOk->setObjectName(QStringLiteral("btnBtn_QtdEtOk"));
-    btnBtn_QtdCancel =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), painel);
-    btnBtn_QtdCancel->setObjectName(QStringLiteral("btnBtn_QtdCancel"));
-    for (QPushButton* b : {btnBtn_QtdEtOk, btnBtn_QtdCancel})
-        b->setAutoDefault(false);
-    botoes->addStretch();
-    botoes->addWidget(btnBtn_QtdEtOk);
-    botoes->addWidget(btnBtn_QtdCancel);
-    botoes->addStretch();
+    QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
 
-    QLineEdit* codigos[3] = {};
-    LookupProduto* lookups[3] = {};
     for (int k = 1; k <= 3; ++k) {
         const size_t i = size_t(k - 1);
-        auto* grupo = new QGroupBox(QStringLiteral(" Produto %1 ").arg(k), this);
-        auto* g = new QGridLayout(grupo);
-        g->addWidget(new QLabel(QStringLiteral("Codígo"), grupo), 0, 0);
-        g->addWidget(new QLabel(QStringLiteral("Descrição"), grupo), 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("Preço"), grupo), 0, 2);
-        codigos[i] = new QLineEdit(grupo);
-        codigos[i]->setObjectName(QStringLiteral("edt%1").arg(k));
-        codigos[i]->setFixedWidth(110);
-        lookups[i] = new LookupProduto(grupo);
-        lookups[i]->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(k));
-        lookups[i]->setMinimumWidth(300);
-        m_precos[i] = new vcl::CurrencyEdit(grupo);
+        const GrupoSlot g =
+            criarGrupoSlot(110, 300, {QStringLiteral("Preço")}, QStringLiteral("descricao_codigobarra"));
+        m_precos[i] = new vcl::CurrencyEdit(g.grupo);
         m_precos[i]->setObjectName(QStringLiteral("CurrencyEdit%1").arg(k));
         m_precos[i]->setReadOnly(true);
         m_precos[i]->setFixedWidth(90);
-        g->addWidget(codigos[i], 1, 0);
-        g->addWidget(lookups[i], 1, 1);
-        g->addWidget(m_precos[i], 1, 2);
-        raiz->addWidget(grupo);
-        adicionarSlot(codigos[i], lookups[i], QStringLiteral("descricao_codigobarra"));
+        g.grade->addWidget(m_precos[i], 1, 2);
+        raiz->addWidget(g.grupo);
         m_fontes[i] = std::make_unique<report::MemoryDataSource>(QStringLiteral("frxDBQListaProduto%1").arg(k),
                                                                  [] {
                                                                      QStringList c;
@@ -99,13 +70,13 @@ TFProdutosEtiqueta3x1PrecoMod39::TFProdutosEtiqueta3x1PrecoMod39(QWidget* parent
                                                                  }());
     }
     raiz->addWidget(painel);
-    setTabOrder(btnBtn_QtdCancel, codigos[0]);
-    edt1 = codigos[0];
-    edt2 = codigos[1];
-    edt3 = codigos[2];
-    DBLookupComboBox1 = lookups[0];
-    DBLookupComboBox2 = lookups[1];
-    DBLookupComboBox3 = lookups[2];
+    setTabOrder(btnBtn_QtdCancel, slotProduto(1).codigo());
+    edt1 = slotProduto(1).codigo();
+    edt2 = slotProduto(2).codigo();
+    edt3 = slotProduto(3).codigo();
+    DBLookupComboBox1 = slotProduto(1).lookup();
+    DBLookupComboBox2 = slotProduto(2).lookup();
+    DBLookupComboBox3 = slotProduto(3).lookup();
     CurrencyEdit1 = m_precos[0];
     CurrencyEdit2 = m_precos[1];
     CurrencyEdit3 = m_precos[2];
@@ -207,11 +178,6 @@ void TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdEtOkClick()
 void TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdCancelClick()
 {
     FecharCancelado();
-}
-
-void TFProdutosEtiqueta3x1PrecoMod39::Cancelar()
-{
-    btnBtn_QtdCancelClick();
 }
 
 void TFProdutosEtiqueta3x1PrecoMod39::done(int resultado)

@@ -51,7 +51,6 @@ protected:
     TFProdutosEtiqueta3x1PrecoMod39(QWidget* parent, const QString& dono, const QString& nomeLayout);
     void SaidaCodigo(SlotProduto& slot) override;
     void SaidaLookup(SlotProduto& slot) override;
-    void Cancelar() override;
     void done(int resultado) override;
 
 private:

@@ -1,6 +1,5 @@
 #include "dialogs/TFProdutosParaEtiquetaA4ComPeso.h"
 
-#include "dialogs/LookupProduto.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Numbers.h"
@@ -11,12 +10,9 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,48 +35,22 @@ TFProdutosParaEtiquetaA4ComPeso::TFProdutosParaEtiquetaA4ComPeso(QWidget* parent
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     auto* raiz = new QVBoxLayout(this);
     for (int k = 1; k <= 7; ++k) {
-        auto* grupo = new QGroupBox(QStringLiteral(" Produto %1 ").arg(k), this);
-        grupo->setObjectName(QLatin1String(GruposA4ComPeso[k - 1]));
-        auto* g = new QGridLayout(grupo);
-        g->addWidget(new QLabel(QStringLiteral("Codígo"), grupo), 0, 0);
-        g->addWidget(new QLabel(QStringLiteral("Descrição"), grupo), 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("Peso"), grupo), 0, 2);
-        g->addWidget(new QLabel(QStringLiteral("Validade"), grupo), 0, 3);
-        auto* codigo = new QLineEdit(grupo);
-        codigo->setObjectName(QStringLiteral("edt%1").arg(k));
-        codigo->setFixedWidth(60);
-        auto* lookup = new LookupProduto(grupo);
-        lookup->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(k));
-        lookup->setMinimumWidth(260);
-        auto* peso = new QLineEdit(grupo);
+        const GrupoSlot g = criarGrupoSlot(60, 260, {QStringLiteral("Peso"), QStringLiteral("Validade")});
+        g.grupo->setObjectName(QLatin1String(GruposA4ComPeso[k - 1]));
+        auto* peso = new QLineEdit(g.grupo);
         peso->setObjectName(QStringLiteral("edtpeso%1").arg(k));
         peso->setFixedWidth(70);
         peso->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), peso));
-        auto* validade = new vcl::DateEdit(grupo);
+        auto* validade = new vcl::DateEdit(g.grupo);
         validade->setObjectName(QStringLiteral("DEValidade%1").arg(k));
         validade->setCalendarButton(true);
-        g->addWidget(codigo, 1, 0);
-        g->addWidget(lookup, 1, 1);
-        g->addWidget(peso, 1, 2);
-        g->addWidget(validade, 1, 3);
-        raiz->addWidget(grupo);
-        adicionarSlot(codigo, lookup);
+        g.grade->addWidget(peso, 1, 2);
+        g.grade->addWidget(validade, 1, 3);
+        raiz->addWidget(g.grupo);
         m_pesos[size_t(k - 1)] = peso;
         m_validades[size_t(k - 1)] = validade;
     }
-    auto* painel = new QWidget(this);
-    auto* botoes = new QHBoxLayout(painel);
-    btnBtn_QtdEtOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), painel);
-    btnBtn_QtdEtOk->setObjectName(QStringLiteral("btnBtn_QtdEtOk"));
-    btnBtn_QtdCancel =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), painel);
-    btnBtn_QtdCancel->setObjectName(QStringLiteral("btnBtn_QtdCancel"));
-    for (QPushButton* b : {btnBtn_QtdEtOk, btnBtn_QtdCancel})
-        b->setAutoDefault(false);
-    botoes->addStretch();
-    botoes->addWidget(btnBtn_QtdEtOk);
-    botoes->addWidget(btnBtn_QtdCancel);
-    botoes->addStretch();
+    QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
     raiz->addWidget(painel);
     usarEnterComoTab();
     connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiquetaA4ComPeso::btnBtn_QtdEtOkClick);
@@ -113,19 +83,12 @@ void TFProdutosParaEtiquetaA4ComPeso::AjustarExtras()
 
 void TFProdutosParaEtiquetaA4ComPeso::SaidaCodigo(SlotProduto& slot)
 {
-    const QString texto = slot.codigo()->text().trimmed();
-    if (texto.isEmpty())
-        slot.definirChave(QVariant());
-    else
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+    slot.buscarCodigoDigitado();
 }
 
 void TFProdutosParaEtiquetaA4ComPeso::SaidaLookup(SlotProduto& slot)
 {
-    if (slot.preenchido())
-        slot.codigo()->setText(QString::number(slot.codproduto()));
-    else
-        slot.codigo()->clear();
+    slot.mostrarCodigo();
 }
 
 void TFProdutosParaEtiquetaA4ComPeso::btnBtn_QtdEtOkClick()
@@ -167,11 +130,6 @@ void TFProdutosParaEtiquetaA4ComPeso::btnBtn_QtdEtOkClick()
 void TFProdutosParaEtiquetaA4ComPeso::btnBtn_QtdCancelClick()
 {
     FecharCancelado();
-}
-
-void TFProdutosParaEtiquetaA4ComPeso::Cancelar()
-{
-    btnBtn_QtdCancelClick();
 }
 
 TFProdutosParaEtiquetaA4ComPeso& SeletorProdutosA4ComPeso(QWidget* parent)

@@ -10,9 +10,15 @@
 #include "shell/ContextoImpressao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <stdexcept>
 
 TFSeletorProdutos::TFSeletorProdutos(const QString& sqlLista, QWidget* parent)
@@ -43,6 +49,49 @@ SlotProduto& TFSeletorProdutos::adicionarSlot(QLineEdit* codigo, LookupProduto* 
     connect(vcl::ExitFilter::install(codigo), &vcl::ExitFilter::exited, this, [this, slot] { SaidaCodigo(*slot); });
     connect(lookup, &LookupProduto::exited, this, [this, slot] { SaidaLookup(*slot); });
     return *slot;
+}
+
+TFSeletorProdutos::GrupoSlot TFSeletorProdutos::criarGrupoSlot(int larguraCodigo, int larguraLookup,
+                                                               const QStringList& titulosExtras,
+                                                               const QString& campoExibido)
+{
+    const int numero = quantidadeSlots() + 1;
+    GrupoSlot g;
+    g.grupo = new QGroupBox(QStringLiteral(" Produto %1 ").arg(numero), this);
+    g.grade = new QGridLayout(g.grupo);
+    g.grade->addWidget(new QLabel(QStringLiteral("Codígo"), g.grupo), 0, 0);
+    g.grade->addWidget(new QLabel(QStringLiteral("Descrição"), g.grupo), 0, 1);
+    for (const QString& titulo : titulosExtras) {
+        g.titulosExtras << new QLabel(titulo, g.grupo);
+        g.grade->addWidget(g.titulosExtras.back(), 0, 1 + int(g.titulosExtras.size()));
+    }
+    auto* codigo = new QLineEdit(g.grupo);
+    codigo->setObjectName(QStringLiteral("edt%1").arg(numero));
+    codigo->setFixedWidth(larguraCodigo);
+    auto* lookup = new LookupProduto(g.grupo);
+    lookup->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(numero));
+    lookup->setMinimumWidth(larguraLookup);
+    g.grade->addWidget(codigo, 1, 0);
+    g.grade->addWidget(lookup, 1, 1);
+    g.slot = &adicionarSlot(codigo, lookup, campoExibido);
+    return g;
+}
+
+QWidget* TFSeletorProdutos::criarPainelOkCancelar(QPushButton*& ok, QPushButton*& cancelar)
+{
+    auto* painel = new QWidget(this);
+    auto* botoes = new QHBoxLayout(painel);
+    ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), painel);
+    ok->setObjectName(QStringLiteral("btnBtn_QtdEtOk"));
+    cancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"), painel);
+    cancelar->setObjectName(QStringLiteral("btnBtn_QtdCancel"));
+    for (QPushButton* b : {ok, cancelar})
+        b->setAutoDefault(false);
+    botoes->addStretch();
+    botoes->addWidget(ok);
+    botoes->addWidget(cancelar);
+    botoes->addStretch();
+    return painel;
 }
 
 void TFSeletorProdutos::usarEnterComoTab()

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -13,7 +15,11 @@
 
 class ListaSlot;
 class LookupProduto;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class TEnterTabC;
 class TFImprimeEtiqueta;
 namespace db {
@@ -47,6 +53,19 @@ protected:
     // shared list.
     SlotProduto& adicionarSlot(QLineEdit* codigo, LookupProduto* lookup,
                                const QString& campoExibido = QStringLiteral("descricao"));
+    // The group box " Produto N " of the next slot: the titles "Codígo", "Descrição" and `titulosExtras` on
+    // its first row, the code edit "edtN" and the lookup "DBLookupComboBoxN" under the first two (the picker
+    // puts its extras under their titles, from column 2 on). The slot is added as by adicionarSlot.
+    struct GrupoSlot {
+        QGroupBox* grupo;
+        QGridLayout* grade;
+        QList<QLabel*> titulosExtras;
+        SlotProduto* slot;
+    };
+    GrupoSlot criarGrupoSlot(int larguraCodigo, int larguraLookup, const QStringList& titulosExtras,
+                             const QString& campoExibido = QStringLiteral("descricao"));
+    // The pickers' centred "OK" and "Cancelar" buttons ("btnBtn_QtdEtOk", "btnBtn_QtdCancel") on a panel.
+    QWidget* criarPainelOkCancelar(QPushButton*& ok, QPushButton*& cancelar);
     // Enter moves to the next control, as Tab does (most pickers).
     void usarEnterComoTab();
 
@@ -54,8 +73,9 @@ protected:
     virtual void AjustarExtras() {}
     virtual void SaidaCodigo(SlotProduto& slot) = 0;
     virtual void SaidaLookup(SlotProduto& slot) = 0;
-    // The Cancel button, the window's close button and Esc: hands back `cancelado` True and closes.
-    virtual void Cancelar() = 0;
+    // The Cancel button, the window's close button and Esc: hands back `cancelado` True and closes (by
+    // default without clearing anything).
+    virtual void Cancelar() { FecharCancelado(); }
 
     // OK: `cancelado` False and the picker closes.
     void Confirmar();
