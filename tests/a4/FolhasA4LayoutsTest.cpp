@@ -7,6 +7,7 @@
 #include "shell/CatalogoLayouts.h"
 #include "shell/ContextoImpressao.h"
 #include "tests/dialogs/seletores/SeletoresTestes.h"
+#include "tests/dispatch/FilaCups.h"
 #include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Modal.h"
@@ -126,25 +127,22 @@ TEST(FolhasA4Cups, TheShelfSheetReachesTheCupsPdfQueueAsOneA4Page)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
-    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
-    qputenv("CUPS_SERVER", fila.server.toUtf8());
+    const lojateste::FilaCups fila;
     std::unique_ptr<lojateste::Loja> loja(seletoresteste::CriarLoja(QStringLiteral("a4_folhas_cups")));
     loja->imprimirDeVerdade();
     ContextoImpressao = {};
     ContextoImpressao.ModeloImpressao = L("21cm Largura x 29,7cm Altura = 22 Etiquetas");
     ContextoImpressao.TipoImpressaoAtual = L("Impressão Direta");
-    ContextoImpressao.ImpressoraImpressao = fila.queue;
-    const QSet<QString> antes = reporttest::pdfFiles(fila.outputDir);
-    {
+    ContextoImpressao.ImpressoraImpressao = fila.nome();
+    const QString pdf = fila.pdfDe(L("frxREtiqueta22x1A4"), [&] {
         TFProdutosA4MOD2 f(&loja->janela());
         f.show();
         seletoresteste::Digitar(f.slotProduto(1).codigo(), QString::number(lojateste::CodCafe));
         seletoresteste::Digitar(f.slotProduto(22).codigo(), QString::number(lojateste::CodArroz));
         f.btnBtn_QtdEtOk->click();
         f.hide();
-    }
-    const QString pdf = reporttest::waitForPdf(fila.outputDir, antes, L("frxREtiqueta22x1A4"));
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    });
+    ASSERT_FALSE(pdf.isEmpty()) << fila.semPdf();
     EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
     const QSizeF tamanho = reporttest::pdfPageSizePt(pdf); // A4: 595.28 x 841.89 pt
     EXPECT_NEAR(tamanho.width(), 595.28, 1.0);

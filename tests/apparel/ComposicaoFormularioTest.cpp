@@ -76,11 +76,8 @@ protected:
             loja->configurar(QLatin1String(coluna), false);
         for (const char* coluna : {"razaosocialnomealternativo", "cnpjcpfalternativo", "rodapeetiquetas", "imagemproduto"})
             loja->configurar(QLatin1String(coluna), QString());
-        ContextoImpressao = {};
-        ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
-        ContextoImpressao.ImpressoraImpressao = U("Argox");
+        loja->novoTrabalho();
         ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
-        loja->gravador().clear();
         form = &FormularioComposicao(&loja->janela());
     }
     // Shows the form for `modelo` (not modally, so the dialogs of its jobs are the only modal ones), runs

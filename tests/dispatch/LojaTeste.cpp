@@ -4,6 +4,7 @@
 #include "shell/AtualizacaoBanco.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
 #include "tests/shell/BancoTeste.h"
 
 namespace lojateste {
@@ -65,6 +66,20 @@ bool Loja::irPara(int codproduto, const QString& codigobarra)
 void Loja::imprimirDeVerdade()
 {
     m_gravando.reset();
+}
+
+void Loja::reabrirProdutos()
+{
+    m_janela->ZQuery1->close();
+    m_janela->AbrirListaProdutos();
+}
+
+void Loja::novoTrabalho(const QString& impressora)
+{
+    ContextoImpressao = {};
+    ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
+    ContextoImpressao.ImpressoraImpressao = impressora;
+    m_gravador.clear();
 }
 
 } // namespace lojateste

@@ -41,6 +41,10 @@ public:
     bool irPara(int codproduto, const QString& codigobarra = {});
     // Stops recording: jobs go to the real printer / preview from now on.
     void imprimirDeVerdade();
+    // Reads the product list again, after a test added products or barcodes to the shop.
+    void reabrirProdutos();
+    // A fresh print context set to print directly on `impressora`, and no recorded jobs: where a test starts.
+    void novoTrabalho(const QString& impressora = QStringLiteral("Argox"));
 
 private:
     std::unique_ptr<testsupport::ScratchDatabase> m_banco;

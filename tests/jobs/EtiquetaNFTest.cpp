@@ -68,8 +68,7 @@ protected:
             "INSERT INTO produtocompra (codcompra, codproduto, quantidade, valorunitario, valortotal) VALUES "
             "(2, 103, 0.4, 8, 3.2), (1, 101, 2.5, 10, 25), (1, 102, 3.5, 15, 52.5), (2, 104, 1, 2, 2), "
             "(3, 103, 5, 8, 40), (4, 104, 6, 2, 12), (5, 101, 0, 10, 0), (5, 102, -1, 15, -15)"));
-        loja->janela().ZQuery1->close();
-        loja->janela().AbrirListaProdutos(); // the product list with the application set above
+        loja->reabrirProdutos(); // the product list with the application set above
     }
     void TearDown() override
     {

@@ -11,6 +11,7 @@
 #include "shell/CatalogoLayouts.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
+#include "tests/dispatch/FilaCups.h"
 #include "tests/dispatch/LojaTeste.h"
 #include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
@@ -187,26 +188,25 @@ TEST(LayoutsLoteEsterilizacao, FreeTextLabelPrintedThroughCupsCarriesTheEditsBar
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
-    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
-    qputenv("CUPS_SERVER", fila.server.toUtf8());
+    const lojateste::FilaCups fila;
     lojateste::Loja loja(QStringLiteral("jobs_campolivre_cups"));
     loja.configurar(QStringLiteral("impressaounica"), true);
     loja.imprimirDeVerdade();
     ASSERT_TRUE(loja.irPara(lojateste::CodArroz, QStringLiteral("96385074")));
     ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
-    ContextoImpressao.ImpressoraImpressao = fila.queue;
+    ContextoImpressao.ImpressoraImpressao = fila.nome();
 
     TFDetalhesProdutoEtiqueta& f = vcl::ensureForm(FDetalhesProdutoEtiqueta, &loja.janela());
     f.show();
     f.Edit2->setText(lojateste::BarrasCafe); // a barcode typed over the main window's EAN-8
-    const QSet<QString> antes = reporttest::pdfFiles(fila.outputDir);
-    {
-        testsupport::ModalAnswerer nenhum;
-        f.Btn_QtdEtOkClick();
-    }
-    vcl::freeForm(FDetalhesProdutoEtiqueta);
-    const QString pdf = reporttest::waitForPdf(fila.outputDir, antes, QStringLiteral("frxRGondolaCampoLivreEAN13"));
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    const QString pdf = fila.pdfDe(QStringLiteral("frxRGondolaCampoLivreEAN13"), [&] {
+        {
+            testsupport::ModalAnswerer nenhum;
+            f.Btn_QtdEtOkClick();
+        }
+        vcl::freeForm(FDetalhesProdutoEtiqueta);
+    });
+    ASSERT_FALSE(pdf.isEmpty()) << fila.semPdf();
     const QSizeF tamanho = reporttest::pdfPageSizePt(pdf);
     EXPECT_NEAR(tamanho.width(), 283.46, 0.6); // 100 x 29 mm
     EXPECT_NEAR(tamanho.height(), 82.2, 0.6);

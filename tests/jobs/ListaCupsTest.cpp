@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
+#include "tests/dispatch/FilaCups.h"
 #include "tests/dispatch/LojaTeste.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Modal.h"
@@ -22,8 +23,7 @@ TEST(ListaCups, OfferLabelArrivesAtItsSizeWithItsBarcode)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
-    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
-    qputenv("CUPS_SERVER", fila.server.toUtf8());
+    const lojateste::FilaCups fila;
 
     lojateste::Loja loja(QStringLiteral("jobs_lista_cups"));
     loja.configurar(QStringLiteral("modeloetiquetaoferta"), QStringLiteral("10cm Largura x 3cm  Altura = 1 Et. MOD4"));
@@ -38,17 +38,17 @@ TEST(ListaCups, OfferLabelArrivesAtItsSizeWithItsBarcode)
     db::DatasetModel* m = janela->DBGridC1->Modelo();
     m->setData(m->index(lista.currentRow(), m->columnOf(QStringLiteral("quantidade"))), 1);
 
-    const QSet<QString> antes = reporttest::pdfFiles(fila.outputDir);
+    const QSet<QString> antes = reporttest::pdfFiles(fila.pasta());
     testsupport::ModalAnswerer dialogos;
     dialogos.expect().run([&fila](QWidget* w) {
         auto* d = static_cast<TFSelecionaImpressoraImpressao*>(w);
-        d->CBImpressora->setCurrentIndex(d->CBImpressora->findText(fila.queue));
+        d->CBImpressora->setCurrentIndex(d->CBImpressora->findText(fila.nome()));
         d->RGOpcaoEtiqueta->button(1)->setChecked(true);
     }).clickButton(QStringLiteral("OK"));
     janela->BitBtn2Click();
     ASSERT_TRUE(dialogos.done());
-    const QString pdf = reporttest::waitForPdf(fila.outputDir, antes, QStringLiteral("frxREAN13GondolaMOD4"));
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    const QString pdf = reporttest::waitForPdf(fila.pasta(), antes, QStringLiteral("frxREAN13GondolaMOD4"));
+    ASSERT_FALSE(pdf.isEmpty()) << fila.semPdf();
     EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
     // 100 x 29 mm = 283.46 x 82.2 pt.
     const QSizeF tamanho = reporttest::pdfPageSizePt(pdf);

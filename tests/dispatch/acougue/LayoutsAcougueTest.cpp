@@ -15,11 +15,8 @@
 #include <QDate>
 #include <QImage>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <map>
-
-using testsupport::ScratchDatabase;
 
 namespace {
 
@@ -121,20 +118,9 @@ const std::pair<const char*, const char*> Variaveis[] = {
     {"codmontando", CodigoPesado},
 };
 
-class LayoutsAcougueTest : public ::testing::Test {
+class LayoutsAcougueTest : public layoutsdemo::Teste {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_POSTGRES();
-        ASSERT_TRUE(pasta.isValid());
-        banco = layoutsdemo::loja(QStringLiteral("dispatch_acougue_demo"), 400);
-        ASSERT_NE(banco, nullptr);
-        produtos = layoutsdemo::produtosPorTamanho(*banco);
-    }
-
-    ScratchDatabase* banco = nullptr;
-    std::map<int, layoutsdemo::Produto> produtos;
-    QTemporaryDir pasta;
+    LayoutsAcougueTest() : Teste(QStringLiteral("dispatch_acougue_demo"), 400) {}
 };
 
 TEST_F(LayoutsAcougueTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithReadableBarcodes)

@@ -51,8 +51,7 @@ INSERT INTO codigobarra (codproduto, codigobarra) VALUES
     for (const QString& comando : comandos.split(u';', Qt::SkipEmptyParts))
         if (!comando.trimmed().isEmpty())
             loja->conexao().execute(comando);
-    loja->janela().ZQuery1->close(); // read again with these products
-    loja->janela().AbrirListaProdutos();
+    loja->reabrirProdutos();
     pasta = new QTemporaryDir;
     QImage logo(120, 60, QImage::Format_RGB32);
     logo.fill(Qt::darkRed);

@@ -74,10 +74,7 @@ protected:
         loja->configurar(QStringLiteral("utilizardescricaomanualproduto"), false);
         loja->configurar(QStringLiteral("razaosocialnomealternativo"), U("MODAS SILVA LTDA"));
         loja->configurar(QStringLiteral("cnpjcpfalternativo"), U("12.345.678/0001-90"));
-        ContextoImpressao = {};
-        ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
-        ContextoImpressao.ImpressoraImpressao = U("Argox");
-        loja->gravador().clear();
+        loja->novoTrabalho();
     }
     void imprimir(const char* modelo, int produto = lojateste::CodCafe)
     {

@@ -7,10 +7,7 @@
 #include "tests/support/Servers.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-using testsupport::ScratchDatabase;
 
 namespace {
 
@@ -58,20 +55,9 @@ const LayoutConfeccao Layouts[] = {
 
 const char* const Referencia = "REF-2040";
 
-class LayoutsConfeccaoTest : public ::testing::Test {
+class LayoutsConfeccaoTest : public layoutsdemo::Teste {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_POSTGRES();
-        ASSERT_TRUE(pasta.isValid());
-        banco = layoutsdemo::loja(QStringLiteral("dispatch_confeccao_demo"), 300);
-        ASSERT_NE(banco, nullptr);
-        produtos = layoutsdemo::produtosPorTamanho(*banco);
-    }
-
-    ScratchDatabase* banco = nullptr;
-    std::map<int, layoutsdemo::Produto> produtos;
-    QTemporaryDir pasta;
+    LayoutsConfeccaoTest() : Teste(QStringLiteral("dispatch_confeccao_demo")) {}
 };
 
 TEST_F(LayoutsConfeccaoTest, EveryLayoutHasItsCatalogueSizeAndRendersWithReadableBarcodes)

@@ -199,15 +199,10 @@ TEST_F(LayoutsDialogosTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
             std::vector<std::pair<const char*, const char*>> campos;
             for (const auto& [a, b] : pares)
                 campos.emplace_back(a.c_str(), b.c_str());
-            const auto fontes = layoutsdemo::fontes(layout, campos);
-            for (const auto& [nome, valor] : Variaveis)
-                layout.setVariable(L(nome), L(valor));
-            const report::PreparedReport& r = layout.prepare();
-            const QStringList problemas = reporttest::pageProblems(r.pages.at(0));
-            EXPECT_TRUE(problemas.isEmpty()) << m.nome << ": " << problemas.join(u'\n').toStdString();
+            const layoutsdemo::Preparado preparado(layout, campos, Variaveis);
+            EXPECT_TRUE(preparado.problemas.isEmpty()) << m.nome << ": " << preparado.problemas.join(u'\n').toStdString();
             if (m.barras && descricao.size() == 120)
                 EXPECT_TRUE(layoutsdemo::leu(reporttest::decode(layout.renderPage(0, 203)), produto.codigobarra));
-            layoutsdemo::soltar(layout, fontes);
         }
     }
 }

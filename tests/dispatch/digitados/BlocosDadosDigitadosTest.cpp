@@ -68,8 +68,7 @@ protected:
                                   "(1234567, 'QUEIJO MINAS KG', 39.9, 'KG')"));
         loja->conexao().execute(L("INSERT INTO codigobarra (codproduto, codigobarra) VALUES "
                                   "(105, '036000291452'), (106, '17891234567892')"));
-        loja->janela().ZQuery1->close();
-        loja->janela().AbrirListaProdutos();
+        loja->reabrirProdutos();
     }
     static void TearDownTestSuite()
     {

@@ -15,12 +15,9 @@
 #include <QImage>
 #include <QRect>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <map>
 #include <string>
-
-using testsupport::ScratchDatabase;
 
 namespace {
 
@@ -120,20 +117,9 @@ const std::pair<const char*, const char*> Variaveis[] = {
     {"PRECODIGITADO", "R$ 12.345,67"},
 };
 
-class LayoutsDadosDigitadosTest : public ::testing::Test {
+class LayoutsDadosDigitadosTest : public layoutsdemo::Teste {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_POSTGRES();
-        ASSERT_TRUE(pasta.isValid());
-        banco = layoutsdemo::loja(QStringLiteral("dispatch_digitados_demo"), 300);
-        ASSERT_NE(banco, nullptr);
-        produtos = layoutsdemo::produtosPorTamanho(*banco);
-    }
-
-    ScratchDatabase* banco = nullptr;
-    std::map<int, layoutsdemo::Produto> produtos;
-    QTemporaryDir pasta;
+    LayoutsDadosDigitadosTest() : Teste(QStringLiteral("dispatch_digitados_demo")) {}
 };
 
 TEST_F(LayoutsDadosDigitadosTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithReadableBarcodes)
@@ -195,15 +181,10 @@ TEST_F(LayoutsDadosDigitadosTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionL
                 {"frxDBDatasetProduto1.nomefantasiaemitente", "SUPERMERCADO BOM PRECO DO BAIRRO"},
             };
             campos.insert(campos.end(), std::begin(produto), std::end(produto));
-            const auto fontes = layoutsdemo::fontes(layout, campos);
-            for (const auto& [nome, valor] : Variaveis)
-                layout.setVariable(L(nome), L(valor));
-            const report::PreparedReport& r = layout.prepare();
-            const QStringList problemas = reporttest::pageProblems(r.pages.at(0));
-            EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
+            const layoutsdemo::Preparado preparado(layout, campos, Variaveis);
+            EXPECT_TRUE(preparado.problemas.isEmpty()) << preparado.problemas.join(u'\n').toStdString();
             if (m.tamanho && descricao.size() == 120)
                 EXPECT_TRUE(layoutsdemo::leu(reporttest::decode(layout.renderPage(0, 203)), p.codigobarra));
-            layoutsdemo::soltar(layout, fontes);
         }
     }
 }

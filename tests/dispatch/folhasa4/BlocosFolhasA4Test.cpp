@@ -89,10 +89,7 @@ protected:
         REQUIRE_POSTGRES();
         for (const char* c : {"pesquisarprodutoporcodigobarra", "utilizarparcelasetiquetaa4", "impressaounica"})
             loja->configurar(QLatin1String(c), false);
-        ContextoImpressao = {};
-        ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
-        ContextoImpressao.ImpressoraImpressao = L("Argox");
-        loja->gravador().clear();
+        loja->novoTrabalho();
     }
     TFImprimeEtiqueta& janela() { return loja->janela(); }
     const std::vector<report::RecordedJob>& jobs() { return loja->gravador().jobs(); }

@@ -61,8 +61,7 @@ INSERT INTO produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) V
         for (const QString& comando : comandos.split(u';', Qt::SkipEmptyParts))
             if (!comando.trimmed().isEmpty())
                 loja->conexao().execute(comando);
-        loja->janela().ZQuery1->close();
-        loja->janela().AbrirListaProdutos();
+        loja->reabrirProdutos();
     }
 
     void SetUp() override

@@ -181,18 +181,13 @@ TEST_F(LayoutsNutricaoTest, NoTextIsCutOrOverlapsWithTheWidestAmountsAndLongestT
     for (const LayoutNutri& m : Layouts) {
         SCOPED_TRACE(m.nome);
         report::Layout& layout = report::layout(L(m.dono), L(m.nome));
-        const auto fontes = layoutsdemo::fontes(layout, campos);
-        for (const auto& [nome, valor] : Variaveis)
-            layout.setVariable(L(nome), L(valor));
-        const report::PreparedReport& r = layout.prepare();
-        const QStringList problemas = reporttest::pageProblems(r.pages.at(0));
-        EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
+        const layoutsdemo::Preparado preparado(layout, campos, Variaveis);
+        EXPECT_TRUE(preparado.problemas.isEmpty()) << preparado.problemas.join(u'\n').toStdString();
         // The table's texts are all there, at a legible size.
-        for (const report::PreparedItem& item : r.pages.at(0).items) {
+        for (const report::PreparedItem& item : preparado.pagina().items) {
             if (item.kind == report::ObjectKind::Text && item.text.contains(QStringLiteral("INFORMAÇÃO NUTRICIONAL")))
                 EXPECT_GE(item.font.size, 5.0);
         }
-        layoutsdemo::soltar(layout, fontes);
     }
 }
 

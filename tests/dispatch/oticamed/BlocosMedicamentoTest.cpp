@@ -62,8 +62,7 @@ protected:
                     "VALUES (311, 301, 200, 12.5), (312, 301, 0.4, 3), (313, 301, 15, 4.75)"));
         c.execute(M("INSERT INTO cliente (codcliente, razaosocialnome) VALUES (501, 'MARIA DA SILVA'), "
                     "(502, 'JOSE PEREIRA')"));
-        loja->janela().ZQuery1->close();
-        loja->janela().AbrirListaProdutos();
+        loja->reabrirProdutos();
     }
     static void TearDownTestSuite()
     {
@@ -75,10 +74,7 @@ protected:
         REQUIRE_POSTGRES();
         loja->configurar(M("impressaounica"), false);
         janela().mobile = false;
-        ContextoImpressao = {};
-        ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
-        ContextoImpressao.ImpressoraImpressao = M("Argox");
-        loja->gravador().clear();
+        loja->novoTrabalho();
     }
     TFImprimeEtiqueta& janela() { return loja->janela(); }
     report::RecordingSink& gravador() { return loja->gravador(); }

@@ -68,8 +68,7 @@ protected:
         loja->conexao().execute(L("INSERT INTO grade (codgrade, codproduto, nomegrade, codtamanho, codcor, cor, "
                                   "codigobarra) VALUES (20, 105, 'G', 3, 1, 'PRETO', '2000000000206'), "
                                   "(21, 105, 'P', 1, 1, 'PRETO', '')"));
-        loja->janela().ZQuery1->close();
-        loja->janela().AbrirListaProdutos();
+        loja->reabrirProdutos();
     }
     static void TearDownTestSuite()
     {
@@ -83,10 +82,7 @@ protected:
         loja->configurar(L("imagemproduto"), QString());
         loja->configurar(L("opcaoescolheretiqueta"), L("Padrão"));
         janela().mobile = false;
-        ContextoImpressao = {};
-        ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
-        ContextoImpressao.ImpressoraImpressao = L("Argox");
-        loja->gravador().clear();
+        loja->novoTrabalho();
     }
     TFImprimeEtiqueta& janela() { return loja->janela(); }
     report::RecordingSink& gravador() { return loja->gravador(); }

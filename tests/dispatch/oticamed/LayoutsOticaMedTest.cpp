@@ -14,12 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <map>
-
-using testsupport::ScratchDatabase;
 
 namespace {
 
@@ -107,20 +104,9 @@ QString Gs1DoGtin(const QString& gtin)
     return QStringLiteral("(01)") + gtin.rightJustified(14, u'0');
 }
 
-class LayoutsOticaMedTest : public ::testing::Test {
+class LayoutsOticaMedTest : public layoutsdemo::Teste {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_POSTGRES();
-        ASSERT_TRUE(pasta.isValid());
-        banco = layoutsdemo::loja(QStringLiteral("dispatch_oticamed_demo"), 300);
-        ASSERT_NE(banco, nullptr);
-        produtos = layoutsdemo::produtosPorTamanho(*banco);
-    }
-
-    ScratchDatabase* banco = nullptr;
-    std::map<int, layoutsdemo::Produto> produtos;
-    QTemporaryDir pasta;
+    LayoutsOticaMedTest() : Teste(QStringLiteral("dispatch_oticamed_demo")) {}
 };
 
 TEST_F(LayoutsOticaMedTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithReadableBarcodes)
@@ -187,13 +173,8 @@ TEST_F(LayoutsOticaMedTest, NoTextIsCutAndNothingOverlapsAtTheLongestTexts)
                     campos.emplace_back(nomes.back().constData(), valor);
                 }
             }
-            const auto fontes = layoutsdemo::fontes(layout, campos);
-            for (const auto& [nome, valor] : VariaveisOticaMed)
-                layout.setVariable(L(nome), L(valor));
-            const report::PreparedReport& r = layout.prepare();
-            const QStringList problemas = reporttest::pageProblems(r.pages.at(0));
-            EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
-            layoutsdemo::soltar(layout, fontes);
+            const layoutsdemo::Preparado preparado(layout, campos, VariaveisOticaMed);
+            EXPECT_TRUE(preparado.problemas.isEmpty()) << preparado.problemas.join(u'\n').toStdString();
         }
     }
 }

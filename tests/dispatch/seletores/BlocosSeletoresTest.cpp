@@ -62,10 +62,7 @@ protected:
         loja->configurar(QStringLiteral("impressaounica"), false);
         loja->configurar(QStringLiteral("imagemproduto"), QString());
         loja->configurar(QStringLiteral("pesquisarprodutoporcodigobarra"), false);
-        ContextoImpressao = {};
-        ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
-        ContextoImpressao.ImpressoraImpressao = L("Argox");
-        loja->gravador().clear();
+        loja->novoTrabalho();
     }
     // The print of the dispatcher for a model, on the current product (which plays no part).
     void imprimir(const char* modelo)

@@ -71,8 +71,7 @@ protected:
             "INSERT INTO loteproduto (codloteproduto, codproduto, numerolote, quantidadelote, datacompra, "
             "datavalidade) VALUES (1, 101, 'L-ANTIGO', 10, '2026-10-01', '2027-04-01'), "
             "(2, 101, 'L-MEIO', 20, '2026-11-01', '2027-05-01')"));
-        loja->janela().ZQuery1->close();
-        loja->janela().AbrirListaProdutos();
+        loja->reabrirProdutos();
     }
     static void TearDownTestSuite()
     {
@@ -85,10 +84,7 @@ protected:
         for (const char* c : {"impressaounica", "pesquisarprodutoporcodigobarra", "utilizarpesquisacodalternativoa",
                               "etiquetadeprecoproduto"})
             loja->configurar(QLatin1String(c), false);
-        ContextoImpressao = {};
-        ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
-        ContextoImpressao.ImpressoraImpressao = L("Argox");
-        loja->gravador().clear();
+        loja->novoTrabalho();
     }
     // The dispatcher's print of a model for a product (its barcode row chosen by `codigobarra`).
     bool imprimir(const char* modelo, int codproduto = lojateste::CodCafe, const QString& codigobarra = {})

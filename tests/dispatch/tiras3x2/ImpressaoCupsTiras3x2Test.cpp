@@ -1,6 +1,6 @@
 // A 3 x 2 cm strip printed from the main window's "Imprimir" through CUPS to the PDF queue: the page has the
 // strip's size and each of the three labels carries the product's barcode, which zbar reads back.
-#include "shell/ModelosEtiqueta.h"
+#include "tests/dispatch/FilaCups.h"
 #include "tests/dispatch/LojaTeste.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Modal.h"
@@ -12,25 +12,17 @@ TEST(ImpressaoCupsTiras3x2, Mod36ArrivesAtItsSizeWithThreeReadableBarcodes)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
-    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
-    qputenv("CUPS_SERVER", fila.server.toUtf8());
-
+    const lojateste::FilaCups fila;
     lojateste::Loja loja(QStringLiteral("dispatch_cups_tiras3x2"));
     loja.conexao().execute(QStringLiteral("UPDATE produto SET precorevenda = 16.90 WHERE codproduto = 101"));
-    loja.configurar(QStringLiteral("modelo"), QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 36"));
-    loja.configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
-    loja.configurar(QStringLiteral("selecaoimpressora"), fila.queue);
-    loja.configurar(QStringLiteral("impressaounica"), true);
-    loja.imprimirDeVerdade();
+    fila.ligar(loja, QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 36"));
     ASSERT_TRUE(loja.irPara(lojateste::CodCafe));
 
-    const QSet<QString> antes = reporttest::pdfFiles(fila.outputDir);
-    {
+    const QString pdf = fila.pdfDe(QStringLiteral("frxR3por1MOD36"), [&] {
         testsupport::ModalAnswerer nenhum; // single printing: no copies dialog
         loja.janela().BitBtn2Click();
-    }
-    const QString pdf = reporttest::waitForPdf(fila.outputDir, antes, QStringLiteral("frxR3por1MOD36"));
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << fila.outputDir.toStdString();
+    });
+    ASSERT_FALSE(pdf.isEmpty()) << fila.semPdf();
     EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
     // 110 x 24 mm = 311.81 x 68.03 pt.
     const QSizeF tamanho = reporttest::pdfPageSizePt(pdf);

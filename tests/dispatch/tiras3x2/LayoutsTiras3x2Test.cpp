@@ -14,11 +14,8 @@
 
 #include <QDate>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <map>
-
-using testsupport::ScratchDatabase;
 
 namespace {
 
@@ -83,16 +80,9 @@ const std::pair<const char*, const char*> CamposLote[] = {
     {"frxDBDadosLote.datavalidade", "2027-06-30"},
 };
 
-class LayoutsTiras3x2Test : public ::testing::Test {
+class LayoutsTiras3x2Test : public layoutsdemo::Teste {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_POSTGRES();
-        ASSERT_TRUE(pasta.isValid());
-        banco = layoutsdemo::loja(QStringLiteral("dispatch_tiras3x2_demo"), 300);
-        ASSERT_NE(banco, nullptr);
-        produtos = layoutsdemo::produtosPorTamanho(*banco);
-    }
+    LayoutsTiras3x2Test() : Teste(QStringLiteral("dispatch_tiras3x2_demo")) {}
 
     // Fields of one product as the grid and list datasets of label k carry them.
     QStringList camposDe(const char* ds, int k, const layoutsdemo::Produto& p) const
@@ -106,10 +96,6 @@ protected:
                 prefixo + QStringLiteral("precorevenda=12999,90"),
                 prefixo + QStringLiteral("codalternativoa=") + p.codalternativoa};
     }
-
-    ScratchDatabase* banco = nullptr;
-    std::map<int, layoutsdemo::Produto> produtos;
-    QTemporaryDir pasta;
 };
 
 TEST_F(LayoutsTiras3x2Test, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithReadableBarcodes)

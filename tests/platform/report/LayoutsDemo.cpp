@@ -2,6 +2,7 @@
 
 #include "platform/report/LayoutRegistry.h"
 #include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/ReportTestTools.h"
 #include "tests/shell/mainwindow/LojaDemo.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,33 @@ void soltar(report::Layout& layout, const std::vector<std::unique_ptr<report::Me
 {
     for (const auto& f : fontes)
         layout.setDataSource(f->name(), nullptr);
+}
+
+Preparado::Preparado(report::Layout& layout, Pares campos, Pares variaveis)
+    : m_layout(layout), m_fontes(fontes(layout, campos))
+{
+    for (const auto& [nome, valor] : variaveis)
+        layout.setVariable(QString::fromUtf8(nome), QString::fromUtf8(valor));
+    problemas = reporttest::pageProblems(layout.prepare().pages.at(0));
+}
+
+Preparado::~Preparado()
+{
+    soltar(m_layout, m_fontes);
+}
+
+const report::PreparedPage& Preparado::pagina() const
+{
+    return m_layout.preparedReport()->pages.at(0);
+}
+
+void Teste::SetUp()
+{
+    REQUIRE_POSTGRES();
+    ASSERT_TRUE(pasta.isValid());
+    banco = loja(m_prefixo, m_quantos);
+    ASSERT_NE(banco, nullptr);
+    produtos = produtosPorTamanho(*banco);
 }
 
 } // namespace layoutsdemo

@@ -7,7 +7,10 @@
 #include "platform/report/MemoryDataSource.h"
 #include "tests/support/Servers.h"
 
+#include <gtest/gtest.h>
+
 #include <QImage>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
@@ -68,5 +71,38 @@ bool leu(const QStringList& leituras, const QString& codigo);
 // the layout. Keep the result alive while the layout prepares; `soltar` takes them off again.
 std::vector<std::unique_ptr<report::MemoryDataSource>> fontes(report::Layout& layout, Pares campos);
 void soltar(report::Layout& layout, const std::vector<std::unique_ptr<report::MemoryDataSource>>& fontes);
+
+// The layout prepared from `campos` (as `fontes`) and "nome=valor" `variaveis`, and what is wrong with its first
+// page (reporttest::pageProblems). The data sources stay on the layout (to render the page) until it goes.
+class Preparado {
+public:
+    Preparado(report::Layout& layout, Pares campos, Pares variaveis);
+    ~Preparado();
+    Preparado(const Preparado&) = delete;
+    Preparado& operator=(const Preparado&) = delete;
+
+    const report::PreparedPage& pagina() const;
+    QStringList problemas;
+
+private:
+    report::Layout& m_layout;
+    std::vector<std::unique_ptr<report::MemoryDataSource>> m_fontes;
+};
+
+// The fixture of a layout test: the demo shop named after `prefixo` (`quantos` products), its product for each
+// barcode length and a scratch folder for the PNGs. Skips the test without PostgreSQL.
+class Teste : public ::testing::Test {
+protected:
+    explicit Teste(QString prefixo, int quantos = 300) : m_prefixo(std::move(prefixo)), m_quantos(quantos) {}
+    void SetUp() override;
+
+    testsupport::ScratchDatabase* banco = nullptr;
+    std::map<int, Produto> produtos;
+    QTemporaryDir pasta;
+
+private:
+    QString m_prefixo;
+    int m_quantos;
+};
 
 } // namespace layoutsdemo
