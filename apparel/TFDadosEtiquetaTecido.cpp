@@ -152,8 +152,7 @@ QString TFDadosEtiquetaTecido::Legenda(const QLineEdit* edit) const
 
 void TFDadosEtiquetaTecido::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -126,8 +126,7 @@ TFEtiquetaDeComposicaoMOD2::~TFEtiquetaDeComposicaoMOD2()
 
 void TFEtiquetaDeComposicaoMOD2::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -84,8 +84,7 @@ void TFEtiquetasComComposicao::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormShow();
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
 }
 
 void TFEtiquetasComComposicao::done(int result)

@@ -63,8 +63,7 @@ std::function<QString(QWidget*, const QString&)>& TFSelecionaImagemEtiqueta::Esc
 void TFSelecionaImagemEtiqueta::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     FormShow();
 }
 

@@ -3,6 +3,7 @@
 #include "controls/TDBGridC.h"
 #include "platform/db/Query.h"
 #include "platform/report/QueryDataSource.h"
+#include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -40,8 +41,7 @@ bool DialogoLote::temLote() const
 
 void DialogoLote::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -3,6 +3,7 @@
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
 #include "platform/vcl/PictureButton.h"
 #include "ui_TFConfirmarDados.h"
@@ -36,8 +37,7 @@ TFConfirmarDados::~TFConfirmarDados()
 
 void TFConfirmarDados::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     continuar = false;
     edtQtdParcelas->setFocus();

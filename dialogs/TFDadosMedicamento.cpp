@@ -7,6 +7,7 @@
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExitFilter.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -141,8 +142,7 @@ db::Connection* TFDadosMedicamento::conexao() const
 
 void TFDadosMedicamento::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

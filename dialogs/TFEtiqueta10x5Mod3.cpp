@@ -30,8 +30,7 @@ TFEtiqueta10x5Mod3::~TFEtiqueta10x5Mod3()
 
 void TFEtiqueta10x5Mod3::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     // The edits keep the last tag's values; only the outcome starts afresh.
     cancelado = true;

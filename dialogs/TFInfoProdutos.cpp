@@ -54,8 +54,7 @@ TFInfoProdutos::~TFInfoProdutos()
 
 void TFInfoProdutos::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -54,8 +54,7 @@ QString TFInformacoesAdicionaisGondolaProduto::textoAtual() const
 
 void TFInformacoesAdicionaisGondolaProduto::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -1,6 +1,7 @@
 #include "dialogs/TFInformacoesFabricante.h"
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
 #include "ui_TFInformacoesFabricante.h"
 
@@ -46,8 +47,7 @@ TFInformacoesFabricante::~TFInformacoesFabricante()
 
 void TFInformacoesFabricante::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -33,8 +33,7 @@ TFMensagemEtiqueta::~TFMensagemEtiqueta()
 
 void TFMensagemEtiqueta::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     // Only "Confirmar" clears it: a window closed any other way is a cancel.
     cancelado = true;

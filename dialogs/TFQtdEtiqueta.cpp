@@ -40,8 +40,7 @@ TFQtdEtiqueta::~TFQtdEtiqueta()
 void TFQtdEtiqueta::showEvent(QShowEvent* event)
 {
     // Centred on the desktop, with the cursor in the count.
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     Edt_QtdEtiqueta->setFocus();
     Edt_QtdEtiqueta->selectAll();

@@ -45,8 +45,7 @@ TFQuantidadeEtiqueta3x10::~TFQuantidadeEtiqueta3x10()
 
 void TFQuantidadeEtiqueta3x10::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     cancelado = true;
     Edt_QtdEtiqueta->setFocus();

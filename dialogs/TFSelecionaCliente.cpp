@@ -4,6 +4,7 @@
 #include "controls/TEnterTabC.h"
 #include "platform/db/Query.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/TFImprimeEtiqueta.h"
 #include "ui_TFSelecionaCliente.h"
@@ -70,8 +71,7 @@ TFSelecionaCliente::~TFSelecionaCliente()
 
 void TFSelecionaCliente::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -7,6 +7,7 @@
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
 #include "platform/vcl/ExitFilter.h"
+#include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -113,8 +114,7 @@ void TFSeletorProdutos::registrarNaPesquisa(const QString& tela)
 
 void TFSeletorProdutos::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -35,8 +35,7 @@ TFValorEtiqueta::~TFValorEtiqueta()
 
 void TFValorEtiqueta::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

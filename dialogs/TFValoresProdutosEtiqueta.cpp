@@ -36,8 +36,7 @@ TFValoresProdutosEtiqueta::~TFValoresProdutosEtiqueta()
 
 void TFValoresProdutosEtiqueta::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -52,8 +52,7 @@ TFVerificaPrecoProdutoEtiqueta::~TFVerificaPrecoProdutoEtiqueta()
 
 void TFVerificaPrecoProdutoEtiqueta::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -6,6 +6,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
 
 #include <QFormLayout>
@@ -148,8 +149,7 @@ void TFCartazOferta::PintarPrevia(bool escuro)
 
 void TFCartazOferta::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

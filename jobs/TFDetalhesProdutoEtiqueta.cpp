@@ -11,6 +11,7 @@
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/TDMModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -142,8 +143,7 @@ TFDetalhesProdutoEtiqueta::~TFDetalhesProdutoEtiqueta()
 
 void TFDetalhesProdutoEtiqueta::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

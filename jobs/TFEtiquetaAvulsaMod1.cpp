@@ -11,6 +11,7 @@
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExitFilter.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -172,8 +173,7 @@ TFEtiquetaAvulsaMod1::TFEtiquetaAvulsaMod1(QWidget* parent, db::Connection* cone
 
 void TFEtiquetaAvulsaMod1::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     limpacampos();
 }

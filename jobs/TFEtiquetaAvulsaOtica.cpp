@@ -8,6 +8,7 @@
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExitFilter.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
 
 #include <QGridLayout>
@@ -79,8 +80,7 @@ TFEtiquetaAvulsaOtica::TFEtiquetaAvulsaOtica(QWidget* parent)
 
 void TFEtiquetaAvulsaOtica::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -11,6 +11,7 @@
 #include "platform/report/QueryDataSource.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -154,8 +155,7 @@ TFEtiquetaCliente::~TFEtiquetaCliente()
 
 void TFEtiquetaCliente::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -7,6 +7,7 @@
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/vcl/DateEdit.h"
+#include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/TFImprimeEtiqueta.h"
 #include "ui_TFEtiquetaEsterelizacao.h"
@@ -85,8 +86,7 @@ TFEtiquetaEsterelizacao::~TFEtiquetaEsterelizacao()
 
 void TFEtiquetaEsterelizacao::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -9,6 +9,7 @@
 #include "platform/report/QueryDataSource.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/ExitFilter.h"
+#include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 
 #include <QButtonGroup>
@@ -222,8 +223,7 @@ report::Layout& TFEtiquetaNF::LayoutNF(const QString& nome)
 
 void TFEtiquetaNF::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

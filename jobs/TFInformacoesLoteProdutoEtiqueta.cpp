@@ -7,6 +7,7 @@
 #include "platform/report/Layout.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/TDMModelosEtiqueta.h"
 #include "ui_TFInformacoesLoteProdutoEtiqueta.h"
@@ -130,8 +131,7 @@ TFInformacoesLoteProdutoEtiqueta::~TFInformacoesLoteProdutoEtiqueta()
 
 void TFInformacoesLoteProdutoEtiqueta::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -9,6 +9,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/ReportError.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -132,8 +133,7 @@ TFListaProdutosMarcador::~TFListaProdutosMarcador() = default;
 
 void TFListaProdutosMarcador::showEvent(QShowEvent* event)
 {
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -3,13 +3,23 @@
 #pragma once
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QObject>
+#include <QScreen>
 #include <QWidget>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
 namespace vcl {
+
+// Puts a window in the middle of the desktop it is on (the primary one before it has a screen), as the forms
+// open centred.
+inline void centerOnScreen(QWidget& w)
+{
+    if (const QScreen* tela = w.screen() ? w.screen() : QGuiApplication::primaryScreen())
+        w.move(tela->availableGeometry().center() - w.rect().center());
+}
 
 // Stores `form` in `global` and sets `global` back to null when the form is destroyed (by its parent,
 // by delete, by WA_DeleteOnClose). `global` must outlive the form (a global form variable does).
