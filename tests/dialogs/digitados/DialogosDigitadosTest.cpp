@@ -195,7 +195,7 @@ TEST_F(DetalhesLogomarcaTest, ShowingWritesNothingOkKeepsTheSavedLogoAndStoresTh
     TFDetalhesEtiquetaLogomarca dialogo(&loja->janela());
     EXPECT_EQ(dialogo.windowTitle(), L("Detalhes Etiqueta"));
 
-    // Shown and cancelled: the message, nothing written (the Part wrote "C:\" on show).
+    // Shown and cancelled: the message, nothing written.
     loja->configurar(L("imagemproduto"), QString());
     {
         ModalAnswerer d;
