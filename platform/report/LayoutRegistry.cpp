@@ -4,7 +4,10 @@
 #include "platform/report/ReportError.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace report {
 
@@ -73,13 +76,40 @@ QString LayoutRegistry::pathOf(const QString& owner, const QString& name) const
 
 std::shared_ptr<const LayoutDefinition> LayoutRegistry::definition(const QString& owner, const QString& name)
 {
+    return definition(owner, name, 0);
+}
+
+std::shared_ptr<const LayoutDefinition> LayoutRegistry::definition(const QString& owner, const QString& name,
+                                                                   int depth)
+{
+    QString path;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (auto it = m_definitions.constFind(keyOf(owner, name)); it != m_definitions.constEnd())
+            return *it;
+        path = pathOf(owner, name);
+    }
+    // A form that prints another form's design, with its own name, has a file that only points at it
+    // ("sameDesignAs": "Owner/Name"): one design, and still a layout object of its own for each form.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw LayoutError(path, QStringLiteral("não foi possível abrir o arquivo (%1)").arg(file.errorString()));
+    const QByteArray json = file.readAll();
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    std::shared_ptr<const LayoutDefinition> def;
+    if (const QString design = root.value(QStringLiteral("sameDesignAs")).toString(); !design.isEmpty()) {
+        if (depth > 4 || !design.contains(u'/'))
+            throw LayoutError(path, QStringLiteral("\"sameDesignAs\" inválido: %1").arg(design));
+        LayoutDefinition copy = *definition(design.section(u'/', 0, 0), design.section(u'/', 1), depth + 1);
+        copy.name = root.value(QStringLiteral("name")).toString(name);
+        copy.title = root.value(QStringLiteral("title")).toString(copy.title);
+        copy.sourceFile = path;
+        def = std::make_shared<const LayoutDefinition>(std::move(copy));
+    } else {
+        def = std::make_shared<const LayoutDefinition>(LayoutReader::read(json, path));
+    }
     QMutexLocker lock(&m_mutex);
-    const QString key = keyOf(owner, name);
-    if (auto it = m_definitions.constFind(key); it != m_definitions.constEnd())
-        return *it;
-    auto def = std::make_shared<const LayoutDefinition>(LayoutReader::readFile(pathOf(owner, name)));
-    m_definitions.insert(key, def);
-    return def;
+    return *m_definitions.insert(keyOf(owner, name), def);
 }
 
 Layout& LayoutRegistry::layout(const QString& owner, const QString& name)

@@ -22,7 +22,8 @@ public:
     QStringList available() const;
     bool contains(const QString& owner, const QString& name) const;
 
-    // The parsed file, read once; throws LayoutError (bad file) or Error (no such layout).
+    // The parsed file, read once; throws LayoutError (bad file) or Error (no such layout). A file holding
+    // "sameDesignAs": "Owner/Name" gives that layout's design under its own name and title.
     std::shared_ptr<const LayoutDefinition> definition(const QString& owner, const QString& name);
     // The run's layout object for (owner, name), created on first use. Names match without regard to case.
     Layout& layout(const QString& owner, const QString& name);
@@ -32,6 +33,7 @@ public:
 
 private:
     LayoutRegistry();
+    std::shared_ptr<const LayoutDefinition> definition(const QString& owner, const QString& name, int depth);
     QString pathOf(const QString& owner, const QString& name) const;
     void scan(const QString& root);
 

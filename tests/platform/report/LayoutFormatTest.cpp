@@ -73,6 +73,28 @@ TEST(LayoutRegistry, ReadsExtraFoldersAndReportsTheBadFileByName)
     }
 }
 
+TEST(LayoutRegistry, AFormCanPrintAnotherFormsDesignWithALayoutObjectOfItsOwn)
+{
+    LayoutRegistry& registro = LayoutRegistry::instance();
+    registro.addSearchPath(testsupport::fixturePath(QStringLiteral("report/layouts")));
+    const auto desenho = registro.definition(QStringLiteral("Testes"), QStringLiteral("Faixas"));
+    const auto copia = registro.definition(QStringLiteral("Copias"), QStringLiteral("Faixas"));
+    EXPECT_EQ(copia->title, QStringLiteral("Faixas de outro formulário"));
+    EXPECT_TRUE(copia->sourceFile.endsWith(QStringLiteral("Copias/Faixas.json")));
+    EXPECT_EQ(copia->datasets, desenho->datasets);
+    ASSERT_EQ(copia->pages.size(), desenho->pages.size());
+    EXPECT_EQ(copia->pages[0].bands.size(), desenho->pages[0].bands.size());
+    EXPECT_DOUBLE_EQ(copia->pages[0].width.toMm(), desenho->pages[0].width.toMm());
+    // Each form keeps its own variables and object settings between jobs.
+    EXPECT_NE(&registro.layout(QStringLiteral("Copias"), QStringLiteral("Faixas")),
+              &registro.layout(QStringLiteral("Testes"), QStringLiteral("Faixas")));
+    // A reference to itself or without an owner is a bad file, named as such.
+    for (const char* nome : {"Circular", "SemDono"}) {
+        SCOPED_TRACE(nome);
+        EXPECT_THROW(registro.definition(QStringLiteral("Copias"), QLatin1String(nome)), LayoutError);
+    }
+}
+
 TEST(LayoutReader, RefusesBadFilesSayingWhereAndWhy)
 {
     struct Case {
