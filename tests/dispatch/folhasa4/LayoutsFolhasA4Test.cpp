@@ -45,21 +45,9 @@ const LayoutFolha Layouts[] = {
 
 const QString Dono = QStringLiteral("TFImprimeEtiqueta");
 
-class LayoutsFolhasA4Test : public ::testing::Test {
+class LayoutsFolhasA4Test : public layoutsdemo::Teste {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_POSTGRES();
-        ASSERT_TRUE(pasta.isValid());
-        banco = layoutsdemo::loja(QStringLiteral("dispatch_folhasa4_demo"), 400);
-        ASSERT_NE(banco, nullptr);
-        produtos = layoutsdemo::produtosParaPosicoes(*banco, 18);
-        ASSERT_EQ(produtos.size(), 18u);
-    }
-
-    ScratchDatabase* banco = nullptr;
-    std::vector<layoutsdemo::Produto> produtos;
-    QTemporaryDir pasta;
+    LayoutsFolhasA4Test() : Teste(QStringLiteral("dispatch_folhasa4_demo"), 400, 18) {}
 };
 
 TEST_F(LayoutsFolhasA4Test, EveryLayoutHasItsCatalogueSizeAndEveryBarcodeReadsBack)
@@ -79,7 +67,7 @@ TEST_F(LayoutsFolhasA4Test, EveryLayoutHasItsCatalogueSizeAndEveryBarcodeReadsBa
         QStringList esperados;
         QStringList vagas;
         for (int k = 1; k <= m.posicoes; ++k) {
-            const layoutsdemo::Produto& p = produtos.at(size_t(k - 1));
+            const layoutsdemo::Produto& p = posicoes.at(size_t(k - 1));
             vagas << QString::number(p.codproduto);
             for (int b = 0; b < m.barrasPorPosicao; ++b)
                 esperados << QStringLiteral("EAN-13:") + p.codigobarra;
@@ -119,7 +107,7 @@ TEST_F(LayoutsFolhasA4Test, NoTextIsCutOrOutsideThePageAtAnyDescriptionLength)
             std::vector<std::unique_ptr<report::MemoryDataSource>> fontes;
             for (int k = 1; k <= m.posicoes; ++k) {
                 auto fonte = std::make_unique<report::MemoryDataSource>(QString::fromLatin1(m.dataset).arg(k), campos);
-                fonte->addRow({999999, descricao, 12345.67, 12, produtos.at(size_t(k - 1)).codigobarra,
+                fonte->addRow({999999, descricao, 12345.67, 12, posicoes.at(size_t(k - 1)).codigobarra,
                                QStringLiteral("REF-1234567890")});
                 layout.setDataSource(fonte->name(), fonte.get());
                 fontes.push_back(std::move(fonte));

@@ -134,20 +134,9 @@ const std::pair<const char*, const char*> CamposDaJanela[] = {
     {"frxDBDataset1.validade", "30"},
 };
 
-class LayoutsGondolaTest : public ::testing::Test {
+class LayoutsGondolaTest : public layoutsdemo::Teste {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_POSTGRES();
-        ASSERT_TRUE(pasta.isValid());
-        banco = layoutsdemo::loja(QStringLiteral("dispatch_gondola_demo"), 400);
-        ASSERT_NE(banco, nullptr);
-        produtos = layoutsdemo::produtosPorTamanho(*banco);
-    }
-
-    ScratchDatabase* banco = nullptr;
-    std::map<int, layoutsdemo::Produto> produtos;
-    QTemporaryDir pasta;
+    LayoutsGondolaTest() : Teste(QStringLiteral("dispatch_gondola_demo"), 400) {}
 };
 
 TEST_F(LayoutsGondolaTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithAReadableBarcode)

@@ -46,21 +46,9 @@ const LayoutSlots Layouts[] = {
 
 const QString Dono = QStringLiteral("TFImprimeEtiqueta");
 
-class LayoutsSeletoresTest : public ::testing::Test {
+class LayoutsSeletoresTest : public layoutsdemo::Teste {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_POSTGRES();
-        ASSERT_TRUE(pasta.isValid());
-        banco = layoutsdemo::loja(QStringLiteral("dispatch_seletores_demo"), 400);
-        ASSERT_NE(banco, nullptr);
-        produtos = layoutsdemo::produtosParaPosicoes(*banco, 4);
-        ASSERT_EQ(produtos.size(), 4u);
-    }
-
-    ScratchDatabase* banco = nullptr;
-    std::vector<layoutsdemo::Produto> produtos;
-    QTemporaryDir pasta;
+    LayoutsSeletoresTest() : Teste(QStringLiteral("dispatch_seletores_demo"), 400, 4) {}
 };
 
 TEST_F(LayoutsSeletoresTest, EveryLayoutHasItsCatalogueSizeAndEachPositionsBarcodeReadsBack)
@@ -73,7 +61,7 @@ TEST_F(LayoutsSeletoresTest, EveryLayoutHasItsCatalogueSizeAndEachPositionsBarco
         QStringList esperados;
         QStringList vagas;
         for (int k = 1; k <= m.posicoes; ++k) {
-            const layoutsdemo::Produto& p = produtos.at(size_t(k - 1));
+            const layoutsdemo::Produto& p = posicoes.at(size_t(k - 1));
             vagas << QString::number(p.codproduto);
             if (m.barrasDigitadas)
                 argumentos << QStringLiteral("--var") << QStringLiteral("codigobarra%1=%2").arg(k).arg(p.codigobarra);
@@ -95,7 +83,7 @@ TEST_F(LayoutsSeletoresTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength
 {
     const QString palavras = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA E PEDACOS DE AMENDOIM "
                                             "TORRADO PACOTE FAMILIA ECONOMICO 400G LEVE MAIS PAGUE MENOS ");
-    const QString descricoes[] = {QStringLiteral("SAL"), produtos.at(0).descricao,
+    const QString descricoes[] = {QStringLiteral("SAL"), posicoes.at(0).descricao,
                                   (palavras + palavras).left(120).trimmed()};
     const QStringList campos = {QStringLiteral("codproduto"),  QStringLiteral("descricao"),
                                 QStringLiteral("preco"),       QStringLiteral("precorevenda"),
@@ -106,7 +94,7 @@ TEST_F(LayoutsSeletoresTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength
             SCOPED_TRACE(testing::Message() << m.nome << " " << descricao.size());
             std::vector<std::unique_ptr<report::MemoryDataSource>> fontes;
             for (int k = 1; k <= m.posicoes; ++k) {
-                const layoutsdemo::Produto& p = produtos.at(size_t(k - 1));
+                const layoutsdemo::Produto& p = posicoes.at(size_t(k - 1));
                 auto fonte = std::make_unique<report::MemoryDataSource>(QStringLiteral("frxDBDatasetProduto%1").arg(k),
                                                                         campos);
                 fonte->addRow({999999, descricao, 12345.67, 13999.9, p.codigobarra, QStringLiteral("REF-1234567890")});

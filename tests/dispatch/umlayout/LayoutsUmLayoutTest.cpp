@@ -144,22 +144,17 @@ bool UmLayoutTextoCabe(const report::PreparedItem& item)
            !item.text.endsWith(QChar(0x2026));
 }
 
-class LayoutsUmLayoutTest : public ::testing::Test {
+class LayoutsUmLayoutTest : public layoutsdemo::Teste {
 protected:
+    LayoutsUmLayoutTest() : Teste(QStringLiteral("dispatch_umlayout_demo")) {}
     void SetUp() override
     {
-        REQUIRE_POSTGRES();
-        ASSERT_TRUE(pasta.isValid());
-        banco = layoutsdemo::loja(QStringLiteral("dispatch_umlayout_demo"));
-        ASSERT_NE(banco, nullptr);
-        produtos = layoutsdemo::produtosPorTamanho(*banco);
+        Teste::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_FALSE(produtos.at(13).codalternativoa.isEmpty()) << "no demo product with an alternative code";
         produtos[39] = produtos[13];
     }
-
-    ScratchDatabase* banco = nullptr;
-    std::map<int, layoutsdemo::Produto> produtos;
-    QTemporaryDir pasta;
 };
 
 TEST_F(LayoutsUmLayoutTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoShopWithAReadableBarcode)

@@ -187,6 +187,10 @@ void Teste::SetUp()
     banco = loja(m_prefixo, m_quantos);
     ASSERT_NE(banco, nullptr);
     produtos = produtosPorTamanho(*banco);
+    if (m_posicoes > 0) {
+        posicoes = produtosParaPosicoes(*banco, m_posicoes);
+        ASSERT_EQ(int(posicoes.size()), m_posicoes);
+    }
 }
 
 } // namespace layoutsdemo

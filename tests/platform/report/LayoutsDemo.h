@@ -90,19 +90,25 @@ private:
 };
 
 // The fixture of a layout test: the demo shop named after `prefixo` (`quantos` products), its product for each
-// barcode length and a scratch folder for the PNGs. Skips the test without PostgreSQL.
+// barcode length, `posicoes` products for slot positions (produtosParaPosicoes) when asked, and a scratch
+// folder for the PNGs. Skips the test without PostgreSQL.
 class Teste : public ::testing::Test {
 protected:
-    explicit Teste(QString prefixo, int quantos = 300) : m_prefixo(std::move(prefixo)), m_quantos(quantos) {}
+    explicit Teste(QString prefixo, int quantos = 300, int posicoes = 0)
+        : m_prefixo(std::move(prefixo)), m_quantos(quantos), m_posicoes(posicoes)
+    {
+    }
     void SetUp() override;
 
     testsupport::ScratchDatabase* banco = nullptr;
     std::map<int, Produto> produtos;
+    std::vector<Produto> posicoes;
     QTemporaryDir pasta;
 
 private:
     QString m_prefixo;
     int m_quantos;
+    int m_posicoes;
 };
 
 } // namespace layoutsdemo
