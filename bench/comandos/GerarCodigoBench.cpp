@@ -2,6 +2,7 @@
 // with and without the copy of the supplier's external code; the counter is the time per product. Needs the
 // test PostgreSQL server (TEST_PG_HOST, TEST_PG_PORT, TEST_PG_USER, TEST_PG_PASSWORD); the shop is loaded once
 // by demo/carregar into database "bench_codigos_<n>" and its barcodes are removed before every run.
+#include "bench/LojaBench.h"
 #include "Compartilhados/ORM/TDM1.h"
 #include "platform/db/Query.h"
 #include "platform/vcl/Forms.h"
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QProcess>
 
 namespace {
 
@@ -25,25 +25,7 @@ bool prepararLoja()
     const int produtos =
         qEnvironmentVariableIsSet("BENCH_PRODUTOS") ? qEnvironmentVariableIntValue("BENCH_PRODUTOS") : 10000;
     const QString banco = QStringLiteral("bench_codigos_%1").arg(produtos);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("bash"),
-            {QStringLiteral(ETIQUETA_SOURCE_DIR "/demo/carregar"), "--host", qEnvironmentVariable("TEST_PG_HOST"),
-             "--port", qEnvironmentVariable("TEST_PG_PORT"), "--user", qEnvironmentVariable("TEST_PG_USER"),
-             "--password-env", "TEST_PG_PASSWORD", "--banco", banco, "--produtos", QString::number(produtos),
-             "--gerador", QStringLiteral(ETIQUETA_BINARY_DIR "/demo/gerar-demo")});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        return false;
-    db::ConnectionSettings s;
-    s.host = qEnvironmentVariable("TEST_PG_HOST");
-    s.port = qEnvironmentVariableIntValue("TEST_PG_PORT");
-    s.user = qEnvironmentVariable("TEST_PG_USER");
-    s.password = qEnvironmentVariable("TEST_PG_PASSWORD");
-    s.database = banco;
-    contexto->ZConnection1.setSettings(s);
-    contexto->ZConnection1.open();
-    if (AtualizarBancoDeDados(contexto->ZConnection1, AtualizacoesPrograma(), nullptr).situacao ==
-        ResultadoAtualizacao::Situacao::Falhou)
+    if (!lojabench::carregarLoja(contexto->ZConnection1, banco, produtos))
         return false;
     AbrirConfiguracaoEtiqueta(contexto->tabimprimeetiqueta);
     return true;

@@ -2,6 +2,7 @@
 // 100 copies to the recording sink and to the CUPS PDF queue, the same label sent copy by copy for comparison,
 // one label from the main window's "Imprimir" to the job in the queue, and where that label's time goes. Needs the test servers (TEST_PG_*, TEST_CUPS_*:
 // scripts/servers start); the shop is loaded once by demo/carregar into database "bench_copias" and kept.
+#include "bench/LojaBench.h"
 #include "dispatch/BlocosGondola.h"
 #include "platform/report/Layout.h"
 #include "platform/report/PrinterOutput.h"
@@ -17,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QProcess>
 #include <optional>
 
 namespace {
@@ -34,25 +34,8 @@ QString filaCups()
 bool prepararLoja()
 {
     const QString banco = QStringLiteral("bench_copias");
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("bash"),
-            {QStringLiteral(ETIQUETA_SOURCE_DIR "/demo/carregar"), "--host", qEnvironmentVariable("TEST_PG_HOST"),
-             "--port", qEnvironmentVariable("TEST_PG_PORT"), "--user", qEnvironmentVariable("TEST_PG_USER"),
-             "--password-env", "TEST_PG_PASSWORD", "--banco", banco, "--produtos", "400", "--gerador",
-             QStringLiteral(ETIQUETA_BINARY_DIR "/demo/gerar-demo")});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        return false;
-    db::ConnectionSettings s;
-    s.host = qEnvironmentVariable("TEST_PG_HOST");
-    s.port = qEnvironmentVariableIntValue("TEST_PG_PORT");
-    s.user = qEnvironmentVariable("TEST_PG_USER");
-    s.password = qEnvironmentVariable("TEST_PG_PASSWORD");
-    s.database = banco;
     db::Connection& c = contexto->ZConnection1;
-    c.setSettings(s);
-    c.open();
-    if (AtualizarBancoDeDados(c, AtualizacoesPrograma()).situacao == ResultadoAtualizacao::Situacao::Falhou)
+    if (!lojabench::carregarLoja(c, banco, 400))
         return false;
     // The default model in direct mode with single printing: no dialog; the print step takes the count left.
     c.execute(QStringLiteral("update imprimeetiqueta set modelo = :m, tipoimpressao = :t, impressaounica = true, "

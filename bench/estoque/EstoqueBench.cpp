@@ -3,6 +3,7 @@
 // the mobile queue's claim and mark of one request. Needs the test PostgreSQL server (TEST_PG_HOST,
 // TEST_PG_PORT, TEST_PG_USER, TEST_PG_PASSWORD); the shop is loaded once by demo/carregar into database
 // "bench_estoque" and kept for the next runs.
+#include "bench/LojaBench.h"
 #include "platform/db/Query.h"
 #include "platform/report/RecordingSink.h"
 #include "shell/AtualizacaoBanco.h"
@@ -16,40 +17,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QProcess>
 
 namespace {
 
 constexpr int Etiquetas = 1000;
 ContextoAplicacao* contexto = nullptr;
 
-db::ConnectionSettings servidor(const QString& banco)
-{
-    db::ConnectionSettings s;
-    s.host = qEnvironmentVariable("TEST_PG_HOST");
-    s.port = qEnvironmentVariableIntValue("TEST_PG_PORT");
-    s.user = qEnvironmentVariable("TEST_PG_USER");
-    s.password = qEnvironmentVariable("TEST_PG_PASSWORD");
-    s.database = banco;
-    return s;
-}
-
 bool prepararLoja()
 {
     const QString banco = QStringLiteral("bench_estoque");
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("bash"),
-            {QStringLiteral(ETIQUETA_SOURCE_DIR "/demo/carregar"), "--host", qEnvironmentVariable("TEST_PG_HOST"),
-             "--port", qEnvironmentVariable("TEST_PG_PORT"), "--user", qEnvironmentVariable("TEST_PG_USER"),
-             "--password-env", "TEST_PG_PASSWORD", "--banco", banco, "--produtos", "3000", "--gerador",
-             QStringLiteral(ETIQUETA_BINARY_DIR "/demo/gerar-demo")});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        return false;
     db::Connection& c = contexto->ZConnection1;
-    c.setSettings(servidor(banco));
-    c.open();
-    if (AtualizarBancoDeDados(c, AtualizacoesPrograma()).situacao == ResultadoAtualizacao::Situacao::Falhou)
+    if (!lojabench::carregarLoja(c, banco, 3000))
         return false;
     AbrirConfiguracaoEtiqueta(contexto->tabimprimeetiqueta);
     contexto->definirConectado(true);

@@ -2,6 +2,7 @@
 // shown), one key of a description search, and a print run of 100 products with three labels each three
 // across, every strip prepared and rendered at 203 dpi. Needs the test PostgreSQL server (TEST_PG_*); the
 // shop is loaded once by demo/carregar into database "bench_lista" and kept for the next runs.
+#include "bench/LojaBench.h"
 #include "controls/TDBGridC.h"
 #include "jobs/TFListaSelecionaProdutoEtiqueta.h"
 #include "jobs/TFSelecionaImpressoraImpressao.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTimer>
 
 namespace {
@@ -34,25 +34,8 @@ ContextoAplicacao* contexto = nullptr;
 bool prepararLojaLista()
 {
     const QString banco = QStringLiteral("bench_lista");
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("bash"),
-            {QStringLiteral(ETIQUETA_SOURCE_DIR "/demo/carregar"), "--host", qEnvironmentVariable("TEST_PG_HOST"),
-             "--port", qEnvironmentVariable("TEST_PG_PORT"), "--user", qEnvironmentVariable("TEST_PG_USER"),
-             "--password-env", "TEST_PG_PASSWORD", "--banco", banco, "--produtos", "200000", "--gerador",
-             QStringLiteral(ETIQUETA_BINARY_DIR "/demo/gerar-demo")});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        return false;
-    db::ConnectionSettings s;
-    s.host = qEnvironmentVariable("TEST_PG_HOST");
-    s.port = qEnvironmentVariableIntValue("TEST_PG_PORT");
-    s.user = qEnvironmentVariable("TEST_PG_USER");
-    s.password = qEnvironmentVariable("TEST_PG_PASSWORD");
-    s.database = banco;
     db::Connection& c = contexto->ZConnection1;
-    c.setSettings(s);
-    c.open();
-    if (AtualizarBancoDeDados(c, AtualizacoesPrograma()).situacao == ResultadoAtualizacao::Situacao::Falhou)
+    if (!lojabench::carregarLoja(c, banco, 200000))
         return false;
     AbrirConfiguracaoEtiqueta(contexto->tabimprimeetiqueta);
     c.execute(QStringLiteral("update imprimeetiqueta set tipoimpressao = :t"), {{QStringLiteral("t"), ImpressaoDireta}});

@@ -2,6 +2,7 @@
 // to change it).
 // Needs the test PostgreSQL server (TEST_PG_HOST, TEST_PG_PORT, TEST_PG_USER, TEST_PG_PASSWORD); the shop is
 // loaded once by demo/carregar into database "bench_loja_<n>" and kept for the next runs.
+#include "bench/LojaBench.h"
 #include "dialogs/LookupProduto.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
 #include "dialogs/TFProdutosEtiquetaA4.h"
@@ -15,42 +16,17 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 
 namespace {
 
 ContextoAplicacao* contexto = nullptr;
-
-db::ConnectionSettings servidor(const QString& banco)
-{
-    db::ConnectionSettings s;
-    s.host = qEnvironmentVariable("TEST_PG_HOST");
-    s.port = qEnvironmentVariableIntValue("TEST_PG_PORT");
-    s.user = qEnvironmentVariable("TEST_PG_USER");
-    s.password = qEnvironmentVariable("TEST_PG_PASSWORD");
-    s.database = banco;
-    return s;
-}
 
 bool prepararLoja()
 {
     const int produtos = qEnvironmentVariableIsSet("BENCH_PRODUTOS") ? qEnvironmentVariableIntValue("BENCH_PRODUTOS")
                                                                       : 200000;
     const QString banco = QStringLiteral("bench_loja_%1").arg(produtos);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    p.setProcessEnvironment(ambiente);
-    p.start(QStringLiteral("bash"),
-            {QStringLiteral(ETIQUETA_SOURCE_DIR "/demo/carregar"), "--host", qEnvironmentVariable("TEST_PG_HOST"),
-             "--port", qEnvironmentVariable("TEST_PG_PORT"), "--user", qEnvironmentVariable("TEST_PG_USER"),
-             "--password-env", "TEST_PG_PASSWORD", "--banco", banco, "--produtos", QString::number(produtos),
-             "--gerador", QStringLiteral(ETIQUETA_BINARY_DIR "/demo/gerar-demo")});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        return false;
-    contexto->ZConnection1.setSettings(servidor(banco));
-    contexto->ZConnection1.open();
-    return true;
+    return lojabench::carregarLoja(contexto->ZConnection1, banco, produtos, false);
 }
 
 void AbrirListaDeProdutos(benchmark::State& state)

@@ -1,0 +1,37 @@
+#include "bench/LojaBench.h"
+
+#include "shell/AtualizacaoBanco.h"
+
+#include <QProcess>
+
+namespace lojabench {
+
+db::ConnectionSettings servidor(const QString& banco)
+{
+    db::ConnectionSettings s;
+    s.host = qEnvironmentVariable("TEST_PG_HOST");
+    s.port = qEnvironmentVariableIntValue("TEST_PG_PORT");
+    s.user = qEnvironmentVariable("TEST_PG_USER");
+    s.password = qEnvironmentVariable("TEST_PG_PASSWORD");
+    s.database = banco;
+    return s;
+}
+
+bool carregarLoja(db::Connection& c, const QString& banco, int produtos, bool atualizar)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral(ETIQUETA_SOURCE_DIR "/demo/carregar"), "--host", qEnvironmentVariable("TEST_PG_HOST"),
+             "--port", qEnvironmentVariable("TEST_PG_PORT"), "--user", qEnvironmentVariable("TEST_PG_USER"),
+             "--password-env", "TEST_PG_PASSWORD", "--banco", banco, "--produtos", QString::number(produtos),
+             "--gerador", QStringLiteral(ETIQUETA_BINARY_DIR "/demo/gerar-demo")});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return false;
+    c.setSettings(servidor(banco));
+    c.open();
+    return !atualizar ||
+           AtualizarBancoDeDados(c, AtualizacoesPrograma()).situacao != ResultadoAtualizacao::Situacao::Falhou;
+}
+
+} // namespace lojabench

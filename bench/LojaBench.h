@@ -1,0 +1,18 @@
+// The demo shop for the benchmarks that run against the test PostgreSQL server (TEST_PG_HOST, _PORT, _USER,
+// _PASSWORD, as scripts/test or scripts/servers export them).
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+namespace lojabench {
+
+// Connection settings of database `banco` on the test server.
+db::ConnectionSettings servidor(const QString& banco);
+
+// Loads `produtos` generated products into `banco` (demo/carregar), opens `c` on it and, with `atualizar`, runs
+// the program's update scripts so its own tables exist. False when a step fails (the loader says why).
+bool carregarLoja(db::Connection& c, const QString& banco, int produtos, bool atualizar = true);
+
+} // namespace lojabench
