@@ -16,10 +16,10 @@ struct OpcoesPassoImpressao {
     // Run before each copy is prepared (variables that change per copy), with the copy number from 1. Without
     // it the layout is prepared once for all the copies; with it each copy is prepared and copies still alike
     // share a job, so a copy may go to the printer after the next copy's hook has run.
-    std::function<void(int copia)> antesDeCadaCopia;
+    std::function<void(int copia)> antesDeCadaCopia{};
     // Direct printing only: run once the copies are known, before anything prints (prompts that come after
     // the copies dialog); false prints nothing.
-    std::function<bool()> depoisDasCopias;
+    std::function<bool()> depoisDasCopias{};
     // Clear the main window's search edits after each job printed / after the preview.
     bool limparCamposNaImpressao = true;
     bool limparCamposAposVisualizacao = true;

@@ -35,8 +35,9 @@ QStringList textosConferidosCups(const QImage& chegou, report::Layout& rotulo, b
         SCOPED_TRACE(item.text.toStdString());
         const QImage a = reporttest::cropMm(chegou, 300, item.rectMm);
         const QImage b = reporttest::cropMm(desenhado, 300, item.rectMm);
-        if (comTinta)
+        if (comTinta) {
             EXPECT_GT(reporttest::inkPixels(b), 20);
+        }
         EXPECT_GT(reporttest::inkAgreement(a, b), 0.95);
         EXPECT_GT(reporttest::inkAgreement(b, a), 0.95);
     }

@@ -333,8 +333,9 @@ TEST_F(ListaSelecionaProdutoTest, PrinterDialogListsTheQueuesRefusesNoneAndCance
                 for (int i = 0; i < d->CBImpressora->count(); ++i)
                     itens << d->CBImpressora->itemText(i);
                 EXPECT_EQ(itens, QPrinterInfo::availablePrinterNames());
-                if (const auto fila = testsupport::cupsPdfQueue())
+                if (const auto fila = testsupport::cupsPdfQueue()) {
                     EXPECT_TRUE(itens.contains(fila->queue)) << fila->queue.toStdString();
+                }
                 EXPECT_EQ(d->CBImpressora->currentIndex(), -1);
                 EXPECT_EQ(d->RGOpcaoEtiqueta->checkedId(), 0);
                 EXPECT_EQ(d->windowTitle(), QStringLiteral("Selecionar Impressora Impressão"));

@@ -188,11 +188,13 @@ TEST_F(BlocosDialogosTest, EachModelAsksAndPrintsItsLayoutInEveryMode)
                                                          : 2;
             EXPECT_EQ(impressos(), QStringList(esperadas, L(m.layout)));
             EXPECT_EQ(previas(), md == Modo::Visualizar ? esperadas : 0);
-            if (m.fim == Fim::Unica)
+            if (m.fim == Fim::Unica) {
                 EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 5); // neither asked nor used
+            }
             for (const report::RecordedJob& j : loja->gravador().jobs())
-                if (j.kind == report::JobKind::Print)
+                if (j.kind == report::JobKind::Print) {
                     EXPECT_EQ(j.printerName, L("Argox"));
+                }
         }
     }
 }
@@ -440,16 +442,18 @@ TEST_F(BlocosDialogosTest, SaleVolumesOneLabelPerVolume)
             ok(r);
         BlocoVolumesVenda(janela());
         ASSERT_TRUE(r.done());
-        if (c.mensagem)
+        if (c.mensagem) {
             EXPECT_EQ(r.last().text, L(c.mensagem));
+        }
         EXPECT_EQ(textos("MemoQuantidade"), [&] {
             QStringList t;
             for (const QString& v : c.volumes)
                 t << L("Quantidade: ") + v;
             return t;
         }());
-        if (!c.volumes.isEmpty())
+        if (!c.volumes.isEmpty()) {
             EXPECT_EQ(texto("MemoDestinatario"), L("SUPERMERCADO BOA COMPRA LTDA"));
+        }
     }
     // The box proposes the last number typed.
     ModalAnswerer r;

@@ -201,8 +201,9 @@ TEST_F(LayoutsDialogosTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
                 campos.emplace_back(a.c_str(), b.c_str());
             const layoutsdemo::Preparado preparado(layout, campos, Variaveis);
             EXPECT_TRUE(preparado.problemas.isEmpty()) << m.nome << ": " << preparado.problemas.join(u'\n').toStdString();
-            if (m.barras && descricao.size() == 120)
+            if (m.barras && descricao.size() == 120) {
                 EXPECT_TRUE(layoutsdemo::leu(reporttest::decode(layout.renderPage(0, 203)), produto.codigobarra));
+            }
         }
     }
 }

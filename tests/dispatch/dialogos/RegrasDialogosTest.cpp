@@ -129,8 +129,9 @@ TEST(PrecoDigitado, APriceAboveZeroPrintsAsMoney)
         SCOPED_TRACE(c.texto);
         const std::optional<rtl::Currency> p = PrecoDigitado(L(c.texto));
         ASSERT_EQ(p.has_value(), c.texto_impresso != nullptr);
-        if (p)
+        if (p) {
             EXPECT_EQ(rtl::formatMoney(*p, 2), L(c.texto_impresso));
+        }
     }
 }
 

@@ -464,8 +464,9 @@ TEST_F(BlocosDadosDigitadosTest, LoyaltyCardsPrintBothBlocksInBothModesAndOnlyOn
         ASSERT_EQ(gravador().jobs().size(), 2u);
         for (const auto& j : gravador().jobs())
             EXPECT_EQ(j.layoutName, L("frxREtiquetaCartaoFidelidade"));
-        if (modo == Modo::Direta)
+        if (modo == Modo::Direta) {
             EXPECT_EQ(gravador().copiesPrinted(), 3);
+        }
         EXPECT_EQ(texto("MemoCliente1", 0), L("MARIA DAS DORES"));
         EXPECT_EQ(texto("MemoCodigo1", 0), L("COD.: FID-0001"));
         EXPECT_EQ(texto("MemoCodigo2", 0), L("COD.: ")); // a customer without loyalty code

@@ -183,8 +183,9 @@ TEST_F(LayoutsDadosDigitadosTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionL
             campos.insert(campos.end(), std::begin(produto), std::end(produto));
             const layoutsdemo::Preparado preparado(layout, campos, Variaveis);
             EXPECT_TRUE(preparado.problemas.isEmpty()) << preparado.problemas.join(u'\n').toStdString();
-            if (m.tamanho && descricao.size() == 120)
+            if (m.tamanho && descricao.size() == 120) {
                 EXPECT_TRUE(layoutsdemo::leu(reporttest::decode(layout.renderPage(0, 203)), p.codigobarra));
+            }
         }
     }
 }

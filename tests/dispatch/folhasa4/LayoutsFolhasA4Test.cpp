@@ -121,9 +121,10 @@ TEST_F(LayoutsFolhasA4Test, NoTextIsCutOrOutsideThePageAtAnyDescriptionLength)
             const QRectF pagina(QPointF(0, 0), pg.sizeMm);
             int barras = 0;
             for (const report::PreparedItem& item : pg.items) {
-                if (item.kind == report::ObjectKind::Text && !item.text.isEmpty())
+                if (item.kind == report::ObjectKind::Text && !item.text.isEmpty()) {
                     EXPECT_TRUE(reporttest::textFits(item))
                         << item.name.toStdString() << " '" << item.text.toStdString() << "' at " << item.font.size;
+                }
                 if (item.kind == report::ObjectKind::Barcode) {
                     ++barras;
                     EXPECT_TRUE(item.barcodeError.isEmpty()) << item.name.toStdString();

@@ -216,13 +216,15 @@ TEST_F(BlocosNutricaoTest, EachModelAsksItsDialogsAndPrintsItsLayoutInEveryMode)
             for (const auto& [nome, inicial] : R.definition().variables)
                 EXPECT_NE(R.variable(nome).toString(), L("<antigo>")) << qPrintable(nome);
             for (const auto& [nome, q] : consultas) {
-                if (R.definition().datasets.contains(L(nome)))
+                if (R.definition().datasets.contains(L(nome))) {
                     EXPECT_TRUE(q->isActive()) << nome;
+                }
             }
             // The shop's logo wherever the layout has a logo spot.
             for (const char* logo : {"Picture1", "logo", "Picture5", "Picture6"}) {
-                if (const report::RecordedObject* o = objeto(logo))
+                if (const report::RecordedObject* o = objeto(logo)) {
                     EXPECT_EQ(o->pictureFile, caminhoLogo()) << logo;
+                }
             }
         }
     }

@@ -185,8 +185,9 @@ TEST_F(LayoutsNutricaoTest, NoTextIsCutOrOverlapsWithTheWidestAmountsAndLongestT
         EXPECT_TRUE(preparado.problemas.isEmpty()) << preparado.problemas.join(u'\n').toStdString();
         // The table's texts are all there, at a legible size.
         for (const report::PreparedItem& item : preparado.pagina().items) {
-            if (item.kind == report::ObjectKind::Text && item.text.contains(QStringLiteral("INFORMAÇÃO NUTRICIONAL")))
+            if (item.kind == report::ObjectKind::Text && item.text.contains(QStringLiteral("INFORMAÇÃO NUTRICIONAL"))) {
                 EXPECT_GE(item.font.size, 5.0);
+            }
         }
     }
 }

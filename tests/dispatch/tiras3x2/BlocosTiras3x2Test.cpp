@@ -297,8 +297,9 @@ TEST_F(BlocosTiras3x2Test, EveryCancelPrintsNothing)
                 dialogos.expect().clickButton(L("OK"));
             imprimir(c.modelo);
             EXPECT_TRUE(dialogos.done());
-            if (*c.mensagem && dialogos.shown().size() == 2)
+            if (*c.mensagem && dialogos.shown().size() == 2) {
                 EXPECT_EQ(dialogos.shown().at(1).text, L(c.mensagem));
+            }
             EXPECT_TRUE(jobs().empty());
         }
     }

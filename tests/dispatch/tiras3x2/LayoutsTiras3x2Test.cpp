@@ -144,8 +144,9 @@ TEST_F(LayoutsTiras3x2Test, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoS
             const QString codigo = produtos.at(tamanho).codigobarra;
             EXPECT_TRUE(layoutsdemo::leu(lidos, codigo)) << lidos.join(u' ').toStdString() << " / " << codigo.toStdString();
         }
-        if (!algum)
+        if (!algum) {
             EXPECT_TRUE(lidos.isEmpty()) << lidos.join(u' ').toStdString();
+        }
     }
 }
 

@@ -23,12 +23,6 @@ namespace testsupport {
 
 namespace {
 
-struct Session {
-    int client = -1;
-    int server = -1;          // -1 once the server side has closed
-    int serverLocalPort = 0;  // the port the server sees as the session's client port
-};
-
 int listenOn(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -91,6 +85,12 @@ bool writeAll(int fd, const char* data, ssize_t n)
 } // namespace
 
 struct ServerOutage::State {
+    struct Session {
+        int client = -1;
+        int server = -1;          // -1 once the server side has closed
+        int serverLocalPort = 0;  // the port the server sees as the session's client port
+    };
+
     ServerAddress server;
     int port = 0;
     int wake[2] = {-1, -1};

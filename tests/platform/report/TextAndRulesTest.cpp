@@ -255,7 +255,8 @@ TEST(LabelText, ShrinkingStopsAtTheFloorAndTheRestEndsInAnEllipsis)
         semPiso->setVariable(QStringLiteral("d"), caso.texto);
         const PreparedItem& livre = semPiso->prepare().pages.front().items.front();
         EXPECT_EQ(livre.text, caso.texto);
-        if (caso.cortado)
+        if (caso.cortado) {
             EXPECT_LT(livre.font.size, 6.0);
+        }
     }
 }
