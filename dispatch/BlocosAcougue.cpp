@@ -14,6 +14,7 @@
 #include "dispatch/rules/QuantidadeAcougue.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/report/Layout.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
@@ -22,8 +23,6 @@
 
 #include <QDate>
 #include <QRegularExpression>
-
-using namespace blocos;
 
 namespace acougue {
 
@@ -102,8 +101,6 @@ void PrepararInformacoesFabricante(TFImprimeEtiqueta& janela, TFInformacoesFabri
 
 } // namespace acougue
 
-using namespace acougue;
-
 namespace {
 
 // A product-data dialog closed without "Gravar" in the middle of a label-per-copy job.
@@ -117,11 +114,11 @@ UnidadeQuantidade Unidade(const DadosInfoProduto& d)
 
 // The product data of the job and the butcher query on its packing date; nothing when not confirmed.
 std::optional<DadosInfoProduto> DadosEConsulta(TFImprimeEtiqueta& janela,
-                                               DialogoDados qual = DialogoDados::InfoProdutos)
+                                               acougue::DialogoDados qual = acougue::DialogoDados::InfoProdutos)
 {
-    std::optional<DadosInfoProduto> dados = PassoDadosProduto(janela, qual);
+    std::optional<DadosInfoProduto> dados = acougue::PassoDadosProduto(janela, qual);
     if (dados)
-        PassoConsultaAcougue(janela, dados->DATAFABRICACAO);
+        acougue::PassoConsultaAcougue(janela, dados->DATAFABRICACAO);
     return dados;
 }
 
@@ -129,7 +126,7 @@ std::optional<DadosInfoProduto> DadosEConsulta(TFImprimeEtiqueta& janela,
 void PassoComLogo(TFImprimeEtiqueta& janela, report::Layout& R)
 {
     OpcoesPassoImpressao opcoes;
-    opcoes.antesDeCadaCopia = [&R](int) { PassoLogo(R); };
+    opcoes.antesDeCadaCopia = [&R](int) { acougue::PassoLogo(R); };
     PassoImpressaoPadrao(janela, R, opcoes);
 }
 
@@ -152,23 +149,23 @@ std::optional<DadosInfoProduto> Inicio6x9(TFImprimeEtiqueta& janela, report::Lay
         return std::nullopt;
     }
     R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
-    PassoLogo(R);
+    acougue::PassoLogo(R);
     return dados;
 }
 
 Seguir Previa6x9(TFImprimeEtiqueta& janela, const char* layout, bool limparAoCancelar)
 {
-    report::Layout& R = LayoutJanela(QLatin1String(layout));
+    report::Layout& R = blocos::LayoutJanela(QLatin1String(layout));
     if (!Inicio6x9(janela, R, limparAoCancelar))
         return Seguir::Sair;
-    VisualizacaoFixa(R);
+    acougue::VisualizacaoFixa(R);
     return Seguir::Continuar;
 }
 
 // The 4 x 4 logo: shown with the shop's picture when one is configured, in place of the shop's name.
 void Logo4x4(report::Layout& R, bool trocaNomeLoja)
 {
-    PassoLogo(R);
+    acougue::PassoLogo(R);
     const bool comLogo = !ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed().isEmpty();
     R.object(QStringLiteral("Picture1")).setVisible(comLogo);
     if (trocaNomeLoja)
@@ -177,13 +174,13 @@ void Logo4x4(report::Layout& R, bool trocaNomeLoja)
 
 // The 4 x 4 packing-date labels: product data, expiry from the butcher query, logo, always previewed.
 // `preco`: whether the price prints (none: the layout has no price).
-Seguir Fabricacao4x4(TFImprimeEtiqueta& janela, DialogoDados dialogo, const char* layout, bool trocaNomeLoja,
+Seguir Fabricacao4x4(TFImprimeEtiqueta& janela, acougue::DialogoDados dialogo, const char* layout, bool trocaNomeLoja,
                      std::optional<bool> preco)
 {
     const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela, dialogo);
     if (!dados)
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(QLatin1String(layout));
+    report::Layout& R = blocos::LayoutJanela(QLatin1String(layout));
     R.setVariable(QStringLiteral("datafabricacao"), dados->DATAFABRICACAO);
     const QDate validade = janela.qEtiquetaAcougue->fieldByName(QStringLiteral("diadatavalidade")).asDate();
     R.setVariable(QStringLiteral("datavalidade"),
@@ -191,7 +188,7 @@ Seguir Fabricacao4x4(TFImprimeEtiqueta& janela, DialogoDados dialogo, const char
     Logo4x4(R, trocaNomeLoja);
     if (preco)
         R.object(QStringLiteral("frxDBDataset1preco")).setVisible(*preco);
-    VisualizacaoFixa(R);
+    acougue::VisualizacaoFixa(R);
     return Seguir::Continuar;
 }
 
@@ -207,33 +204,33 @@ QString PrecoComMoeda(TFImprimeEtiqueta& janela)
 
 Seguir BlocoAcougue6x9(TFImprimeEtiqueta& janela)
 {
-    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiquetaAcougue6x9"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiquetaAcougue6x9"));
     const std::optional<DadosInfoProduto> dados = Inicio6x9(janela, R, false);
     if (!dados)
         return Seguir::Sair;
     R.setVariable(QStringLiteral("DATAVALIDADE"), dados->DATAFABRICACAO); // printed as "Data Pesagem:"
     R.setVariable(QStringLiteral("HORADEFABRICACAO"), dados->HORAFABRICACAO);
-    VisualizacaoFixa(R);
+    acougue::VisualizacaoFixa(R);
     return Seguir::Continuar;
 }
 
 Seguir BlocoPadaria6x9(TFImprimeEtiqueta& janela)
 {
-    PassoConsultaAcougue(janela, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    VisualizacaoFixa(LayoutJanela(QStringLiteral("frx6X9Padaria")));
+    acougue::PassoConsultaAcougue(janela, rtl::dateToStr(rtl::date()));
+    acougue::VisualizacaoFixa(blocos::LayoutJanela(QStringLiteral("frx6X9Padaria")));
     return Seguir::Continuar;
 }
 
 Seguir BlocoIngredientes6x4MOD8(TFImprimeEtiqueta& janela)
 {
-    ImpressaoUnica(janela, LayoutJanela(QStringLiteral("frx6x4SomenteIngredientes")));
+    acougue::ImpressaoUnica(janela, blocos::LayoutJanela(QStringLiteral("frx6x4SomenteIngredientes")));
     return Seguir::Continuar;
 }
 
 Seguir BlocoTexto6x4MOD9(TFImprimeEtiqueta& janela)
 {
-    report::Layout& R = LayoutJanela(QStringLiteral("frxReport6x4EmBranco"));
-    PassoLogo(R);
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxReport6x4EmBranco"));
+    acougue::PassoLogo(R);
     QString texto;
     if (!vcl::inputQuery(QStringLiteral("Informe o texto"), QStringLiteral("PRINCIPAL"), texto))
         return Seguir::Sair;
@@ -242,7 +239,7 @@ Seguir BlocoTexto6x4MOD9(TFImprimeEtiqueta& janela)
     if (!vcl::inputQuery(QStringLiteral("Informe o texto"), QStringLiteral("SECUNDÁRIO"), texto))
         return Seguir::Sair;
     R.setVariable(QStringLiteral("TEXTOMENOR"), texto);
-    ImpressaoUnica(janela, R);
+    acougue::ImpressaoUnica(janela, R);
     return Seguir::Continuar;
 }
 
@@ -258,7 +255,7 @@ Seguir BlocoAcougue6x9Receita(TFImprimeEtiqueta& janela)
 
 Seguir BlocoAcougue6x9Ima(TFImprimeEtiqueta& janela)
 {
-    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiquetaAcougue6x9mod2ima"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiquetaAcougue6x9mod2ima"));
     const std::optional<DadosInfoProduto> dados = Inicio6x9(janela, R, true);
     if (!dados)
         return Seguir::Sair;
@@ -277,14 +274,14 @@ Seguir BlocoAcougue6x9Ima(TFImprimeEtiqueta& janela)
     }
     for (const char* nome : {"logo", "ima", "imamemo", "inspecionado", "mg"})
         R.object(QLatin1String(nome)).setVisible(informar);
-    VisualizacaoFixa(R);
+    acougue::VisualizacaoFixa(R);
     return Seguir::Continuar;
 }
 
 Seguir BlocoAcougue6x9MOD4(TFImprimeEtiqueta& janela)
 {
     // One label per copy, each with the product data typed for it.
-    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiquetaAcougue6x9MOD4"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiquetaAcougue6x9MOD4"));
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &janela](int) {
         const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
@@ -295,7 +292,7 @@ Seguir BlocoAcougue6x9MOD4(TFImprimeEtiqueta& janela)
                       TextoQuantidade(FormatoQuantidade::PesoLiquido, dados->QUANTIDADES, Unidade(*dados)));
         R.setVariable(QStringLiteral("DATAVALIDADE"), dados->DATAFABRICACAO);
         R.setVariable(QStringLiteral("HORADEFABRICACAO"), dados->HORAFABRICACAO);
-        PassoLogo(R);
+        acougue::PassoLogo(R);
     };
     opcoes.limparCamposAposVisualizacao = false;
     try {
@@ -313,14 +310,14 @@ Seguir BlocoAcougue6x4(TFImprimeEtiqueta& janela)
     const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
     if (!dados)
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(QStringLiteral("frx6cm4cmAcougue"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx6cm4cmAcougue"));
     R.setVariable(QStringLiteral("QTD"),
                   TextoQuantidade(FormatoQuantidade::Decimal, dados->QUANTIDADES, Unidade(*dados)));
     R.setVariable(QStringLiteral("UNIDADE"), dados->unidade);
     R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
     R.setVariable(QStringLiteral("DATAFABRICACAO"), dados->DATAFABRICACAO);
-    PassoLogo(R);
-    VisualizacaoFixa(R);
+    acougue::PassoLogo(R);
+    acougue::VisualizacaoFixa(R);
     return Seguir::Continuar;
 }
 
@@ -329,7 +326,7 @@ Seguir BlocoAcougue6x4Receita(TFImprimeEtiqueta& janela)
     const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
     if (!dados)
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(QStringLiteral("frx6cm4cmReceitaAcougue"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx6cm4cmReceitaAcougue"));
     const UnidadeQuantidade unidade = Unidade(*dados);
     if (unidade == UnidadeQuantidade::Unidades)
         janela.inteiros = int(dados->QUANTIDADES.raw() / rtl::Currency::Scale); // whole: the dialog refuses decimals
@@ -350,7 +347,7 @@ Seguir BlocoAcougue6x4Ima(TFImprimeEtiqueta& janela)
     const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
     if (!dados)
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(QStringLiteral("frx6cm4cmAcougueIma"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx6cm4cmAcougueIma"));
     R.setVariable(QStringLiteral("QTD"),
                   TextoQuantidade(FormatoQuantidade::Decimal, dados->QUANTIDADES, Unidade(*dados)));
     R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
@@ -367,8 +364,8 @@ Seguir BlocoAcougue6x4Ima(TFImprimeEtiqueta& janela)
 Seguir BlocoAcougue6x4Manual(TFImprimeEtiqueta& janela)
 {
     // The date and weight are written by hand; the query's expiry is not printed.
-    PassoConsultaAcougue(janela, QStringLiteral("01/01/1800"));
-    report::Layout& R = LayoutJanela(QStringLiteral("frx6cm4cmReceitaManualAcougue"));
+    acougue::PassoConsultaAcougue(janela, QStringLiteral("01/01/1800"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx6cm4cmReceitaManualAcougue"));
     R.setVariable(QStringLiteral("ingredientes"),
                   janela.qEtiquetaAcougue->fieldByName(QStringLiteral("ingredientes")).asString());
     PassoComLogo(janela, R);
@@ -379,29 +376,29 @@ Seguir BlocoAcougue6x4Manual(TFImprimeEtiqueta& janela)
 
 Seguir Bloco4x4MOD14(TFImprimeEtiqueta& janela)
 {
-    return Fabricacao4x4(janela, DialogoDados::InfoProdutos, "frx4x4ComCodiBarras", true, true);
+    return Fabricacao4x4(janela, acougue::DialogoDados::InfoProdutos, "frx4x4ComCodiBarras", true, true);
 }
 
 Seguir Bloco4x4MOD21(TFImprimeEtiqueta& janela)
 {
-    return Fabricacao4x4(janela, DialogoDados::InfoProdutosMod21, "frx4x4ComSemBarras", true, true);
+    return Fabricacao4x4(janela, acougue::DialogoDados::InfoProdutosMod21, "frx4x4ComSemBarras", true, true);
 }
 
 Seguir Bloco4x4MOD22(TFImprimeEtiqueta& janela)
 {
-    return Fabricacao4x4(janela, DialogoDados::InfoProdutosMod21, "frx4X4Fabricacao", false, std::nullopt);
+    return Fabricacao4x4(janela, acougue::DialogoDados::InfoProdutosMod21, "frx4X4Fabricacao", false, std::nullopt);
 }
 
 Seguir Bloco4x4MOD17(TFImprimeEtiqueta& janela)
 {
-    return Fabricacao4x4(janela, DialogoDados::InfoProdutos, "frx4x4ComCodiBarras", true, false);
+    return Fabricacao4x4(janela, acougue::DialogoDados::InfoProdutos, "frx4x4ComCodiBarras", true, false);
 }
 
 Seguir Bloco4x4MOD23(TFImprimeEtiqueta&)
 {
-    report::Layout& R = LayoutJanela(QStringLiteral("frxProdutoPedido4X4"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxProdutoPedido4X4"));
     Logo4x4(R, false);
-    VisualizacaoFixa(R);
+    acougue::VisualizacaoFixa(R);
     return Seguir::Continuar;
 }
 
@@ -413,7 +410,7 @@ Seguir Bloco4x4MOD15(TFImprimeEtiqueta& janela)
                           QStringLiteral("frxREAN134POR4ComPreco"), QStringLiteral("frxREan144por4ComPreco")});
     if (nome.isEmpty())
         return Seguir::Continuar;
-    PassoComLogo(janela, LayoutJanela(nome));
+    PassoComLogo(janela, blocos::LayoutJanela(nome));
     return Seguir::Continuar;
 }
 
@@ -442,7 +439,7 @@ Seguir Bloco4x4MOD16(TFImprimeEtiqueta& janela)
     janela.pesoprodutosempontos = montado.pesoSemVirgula;
     janela.codmontando = montado.codigo;
 
-    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiqueta4x4MOD16"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiqueta4x4MOD16"));
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &janela](int) {
         R.object(QStringLiteral("BarCode1")).setBarcodeData(janela.codmontando);
@@ -458,10 +455,10 @@ Seguir Bloco4x4MOD18(TFImprimeEtiqueta& janela)
     if (!vcl::inputQuery(QStringLiteral("Fornecedor"), QStringLiteral("Digite o Fornecedor:"),
                          janela.campolivreetiqueta))
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(QStringLiteral("frx4x4MOD18"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx4x4MOD18"));
     R.setVariable(QStringLiteral("fornecedor"), janela.campolivreetiqueta);
     R.setVariable(QStringLiteral("preco"), PrecoComMoeda(janela));
-    PassoLogo(R);
+    acougue::PassoLogo(R);
     PassoSemLimparAposVisualizar(janela, R);
     return Seguir::Continuar;
 }
@@ -471,7 +468,7 @@ Seguir Bloco4x4MOD19(TFImprimeEtiqueta& janela)
     if (!vcl::inputQuery(QStringLiteral("Fornecedor"), QStringLiteral("Digite o Fornecedor:"),
                          janela.campolivreetiqueta))
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(QStringLiteral("frx4x4MOD19"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx4x4MOD19"));
     R.setVariable(QStringLiteral("preco"), PrecoComMoeda(janela));
     R.setVariable(QStringLiteral("fornecedor"), janela.campolivreetiqueta);
     PassoSemLimparAposVisualizar(janela, R);
@@ -490,7 +487,7 @@ Seguir Bloco4x4MOD20(TFImprimeEtiqueta& janela)
         vcl::showMessage(QStringLiteral("Quantidade para atacado inválida! Digite o número de peças."));
         return Seguir::Sair;
     }
-    report::Layout& R = LayoutJanela(QStringLiteral("frx4x4MOD20"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx4x4MOD20"));
     R.setVariable(QStringLiteral("qtdAtacado"), quantidade);
     PassoSemLimparAposVisualizar(janela, R);
     return Seguir::Continuar;

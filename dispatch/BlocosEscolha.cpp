@@ -10,8 +10,6 @@
 #include "platform/vcl/Forms.h"
 #include "shell/TFImprimeEtiqueta.h"
 
-using namespace blocos;
-
 int TamanhoFonteDescricao10x75(const QString& descricao)
 {
     return descricao.size() < 16 ? 28 : 14;
@@ -19,7 +17,7 @@ int TamanhoFonteDescricao10x75(const QString& descricao)
 
 Seguir BlocoGondolaDividida(TFImprimeEtiqueta& janela)
 {
-    PassoImpressaoPadrao(janela, LayoutJanela(QStringLiteral("frxGondolaDividida")));
+    PassoImpressaoPadrao(janela, blocos::LayoutJanela(QStringLiteral("frxGondolaDividida")));
     return Seguir::Continuar;
 }
 
@@ -29,13 +27,13 @@ Seguir BlocoPreco10x75(TFImprimeEtiqueta& janela)
                                                QStringLiteral("Impressão"), 2,
                                                {QStringLiteral("Somente\rPreço"), QStringLiteral("Completo")});
     if (resposta == RespostaSomentePreco) {
-        PassoImpressaoPadrao(janela, LayoutJanela(QStringLiteral("frxMod10Lx75ASomentePreco")));
+        PassoImpressaoPadrao(janela, blocos::LayoutJanela(QStringLiteral("frxMod10Lx75ASomentePreco")));
         return Seguir::Continuar;
     }
     // The question closed without a choice prints nothing rather than guess.
     if (resposta != RespostaCompleto)
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(QStringLiteral("frxMod10Lx75A"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxMod10Lx75A"));
     // Set for every job, printed or previewed, so no size of an earlier product is left on the label.
     const QString descricao = janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString();
     R.object(QStringLiteral("frxDBDataset1descricao")).setFontSize(TamanhoFonteDescricao10x75(descricao));
@@ -74,7 +72,7 @@ Seguir BlocoPrecoAPrazo(TFImprimeEtiqueta& janela)
     } else {
         return Seguir::Sair; // the question closed without a choice
     }
-    report::Layout& R = LayoutJanela(nome);
+    report::Layout& R = blocos::LayoutJanela(nome);
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &janela, etiquetas](int) {
         for (int i = 1; i <= etiquetas; ++i) {
@@ -90,7 +88,7 @@ Seguir BlocoPrecoAPrazo(TFImprimeEtiqueta& janela)
 
 Seguir BlocoEtiqueta5x3(TFImprimeEtiqueta& janela)
 {
-    PassoImpressaoPadrao(janela, LayoutModelos(QStringLiteral("frxEtq5cmPor3cm")));
+    PassoImpressaoPadrao(janela, blocos::LayoutModelos(QStringLiteral("frxEtq5cmPor3cm")));
     return Seguir::Continuar;
 }
 

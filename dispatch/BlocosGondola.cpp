@@ -116,8 +116,6 @@ bool PerguntarValoresProdutos(TFImprimeEtiqueta& janela)
 
 } // namespace blocos
 
-using namespace blocos;
-
 namespace {
 
 // These gondola models leave the search edits as they are after a preview; their print loop clears them.
@@ -133,8 +131,8 @@ OpcoesPassoImpressao SemLimparAposVisualizacao()
 Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
 {
     TContextoImpressao& c = ContextoImpressao;
-    const int tamanho = RecalcularTamanhoCodigoBarras(janela);
-    AbrirCodigoBarrasDoProduto(janela);
+    const int tamanho = blocos::RecalcularTamanhoCodigoBarras(janela);
+    blocos::AbrirCodigoBarrasDoProduto(janela);
 
     // A shop that does not print products on promotion refuses them whatever the background.
     const bool promocao = janela.ZQuery1->fieldByName(QStringLiteral("promocao")).asBoolean();
@@ -165,7 +163,7 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
     const std::optional<EscolhaGondola> escolha = EscolherLayoutGondola(tamanho, caminho, promocao, escolhaPreco);
     if (!escolha)
         return Seguir::Continuar;
-    report::Layout& R = LayoutJanela(escolha->layout);
+    report::Layout& R = blocos::LayoutJanela(escolha->layout);
     OpcoesPassoImpressao opcoes;
     if (escolha->TipoPreco) {
         const int tipo = *escolha->TipoPreco;
@@ -177,8 +175,8 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
 
 Seguir BlocoGondolaLei(TFImprimeEtiqueta& janela)
 {
-    const int tamanho = RecalcularTamanhoCodigoBarras(janela);
-    report::Layout& R = LayoutModelos(LayoutGondolaLei(tamanho));
+    const int tamanho = blocos::RecalcularTamanhoCodigoBarras(janela);
+    report::Layout& R = blocos::LayoutModelos(LayoutGondolaLei(tamanho));
     PrepararEtiquetaLeiPrecificacao(janela, R);
     // Every code of 8 to 14 characters goes on the barcode layout, each in the symbology its length fits.
     if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode1")))
@@ -194,7 +192,7 @@ Seguir BlocoGondola10x3MOD7(TFImprimeEtiqueta& janela)
     janela.valoretiquetacb = dialogo.valoretiquetacb;
     if (dialogo.cancelado)
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiqueta10x3MOD7"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiqueta10x3MOD7"));
     R.setVariable(QStringLiteral("preco"), rtl::floatToStrF(janela.valoretiquetacb, rtl::FloatFormat::Currency, 8, 2));
     PassoImpressaoPadrao(janela, R, SemLimparAposVisualizacao());
     return Seguir::Continuar;
@@ -202,20 +200,20 @@ Seguir BlocoGondola10x3MOD7(TFImprimeEtiqueta& janela)
 
 Seguir BlocoGondolaReduzida(TFImprimeEtiqueta& janela)
 {
-    PassoImpressaoPadrao(janela, LayoutJanela(QStringLiteral("frxREtiquetaGondolaReduzida")),
+    PassoImpressaoPadrao(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaGondolaReduzida")),
                          SemLimparAposVisualizacao());
     return Seguir::Continuar;
 }
 
 Seguir BlocoGondola10x3MOD8(TFImprimeEtiqueta& janela)
 {
-    PassoImpressaoPadrao(janela, LayoutModelos(QStringLiteral("frxEtiqueta10x3MOD8")), SemLimparAposVisualizacao());
+    PassoImpressaoPadrao(janela, blocos::LayoutModelos(QStringLiteral("frxEtiqueta10x3MOD8")), SemLimparAposVisualizacao());
     return Seguir::Continuar;
 }
 
 Seguir BlocoGondola10x3MOD9(TFImprimeEtiqueta& janela)
 {
-    report::Layout& R = LayoutModelos(QStringLiteral("frxRSemCBGondolaMOD4"));
+    report::Layout& R = blocos::LayoutModelos(QStringLiteral("frxRSemCBGondolaMOD4"));
     R.setVariable(QStringLiteral("rodape"), QString());
     PassoImpressaoPadrao(janela, R, SemLimparAposVisualizacao());
     return Seguir::Continuar;

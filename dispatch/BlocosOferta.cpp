@@ -12,15 +12,13 @@
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 
-using namespace blocos;
-
 namespace {
 
 // The poster with the logo of a settings column, loaded before every copy; an empty column prints the
 // poster without a logo rather than one left from an earlier job.
 Seguir PosterComLogo(TFImprimeEtiqueta& janela, const QString& layout, const QString& colunaLogo)
 {
-    report::Layout& R = LayoutJanela(layout);
+    report::Layout& R = blocos::LayoutJanela(layout);
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, colunaLogo](int) {
         R.object(QStringLiteral("Picture1")).setPictureFile(ConfiguracaoTexto(colunaLogo).trimmed());
@@ -43,14 +41,14 @@ Seguir BlocoOfertaMOD8(TFImprimeEtiqueta& janela)
 
 Seguir BlocoOfertaMOD6(TFImprimeEtiqueta& janela)
 {
-    AbrirCodigoBarrasDoProduto(janela);
+    blocos::AbrirCodigoBarrasDoProduto(janela);
     const QString nome = LayoutPorTamanho(ContextoImpressao.TamanhoCodigoBarras, CasoCurto::SoVazio,
                                           {QStringLiteral("frxRSemCBGondola"), QStringLiteral("frxREan83por1MOD6"),
                                            QStringLiteral("frxREAN123POR1MOD6"), QStringLiteral("frxREAN133POR1MOD6"),
                                            QStringLiteral("frxREan143por1MOD6")});
     if (nome.isEmpty())
         return Seguir::Continuar;
-    report::Layout& R = LayoutJanela(nome);
+    report::Layout& R = blocos::LayoutJanela(nome);
     // The gondola layout shows the current price for 0; a value of an earlier gondola label must not decide.
     if (R.hasVariable(QStringLiteral("TipoPreco")))
         R.setVariable(QStringLiteral("TipoPreco"), 0);
@@ -88,7 +86,7 @@ Seguir BlocoBlackFriday(TFImprimeEtiqueta& janela)
         return ok;
     };
     interacao.imprimir = [&janela, &c, &impresso, direta](CartazCampanha cartaz, const QString& textoLivre) {
-        report::Layout& R = LayoutJanela(LayoutCartaz(cartaz));
+        report::Layout& R = blocos::LayoutJanela(LayoutCartaz(cartaz));
         if (cartaz == CartazCampanha::CampoLivreFundoPreto || cartaz == CartazCampanha::CampoLivreFundoBranco) {
             janela.MemoCampoLivre = &R.object(QStringLiteral("Memo1"));
             janela.MemoCampoLivre->setText(textoLivre);

@@ -24,8 +24,6 @@
 #include <functional>
 #include <vector>
 
-using namespace blocos;
-
 namespace {
 
 QString codigoBarrasDe(const db::Query* consulta)
@@ -59,11 +57,11 @@ void barrasDosSlots(report::Layout& R, std::initializer_list<db::Query*> consult
 Seguir passoSeletor(TFImprimeEtiqueta& janela, QDialog& seletor, const QString& layout,
                     const std::function<void(report::Layout&)>& preparar)
 {
-    if (!ModoConhecido())
+    if (!blocos::ModoConhecido())
         return Seguir::Continuar;
     if (!blocos::Escolher(janela, seletor))
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(layout);
+    report::Layout& R = blocos::LayoutJanela(layout);
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &preparar](int) { preparar(R); };
     PassoImpressaoPadrao(janela, R, opcoes);
@@ -76,7 +74,7 @@ Seguir passoGrade(TFImprimeEtiqueta& janela, const QString& layout, std::initial
 {
     if (!blocos::Escolher(janela, SeletorProdutos3x1Grade(&janela)))
         return Seguir::Sair;
-    report::Layout& R = LayoutJanela(layout);
+    report::Layout& R = blocos::LayoutJanela(layout);
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &janela, barras](int) {
         R.setVariable(QStringLiteral("grade1"), janela.tamanho1);
@@ -94,13 +92,13 @@ Seguir passoGrade(TFImprimeEtiqueta& janela, const QString& layout, std::initial
 Seguir ImprimirLinhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bool dialogoNaVisualizacao,
                             bool barrasPorTamanho)
 {
-    if (!ModoConhecido())
+    if (!blocos::ModoConhecido())
         return Seguir::Continuar;
     if (!blocos::Escolher(janela, SeletorProdutos3x1Preco(&janela)))
         return Seguir::Sair;
     const TContextoImpressao& c = ContextoImpressao;
     const bool direta = c.TipoImpressaoAtual == ImpressaoDireta;
-    report::Layout& R = LayoutJanela(layout);
+    report::Layout& R = blocos::LayoutJanela(layout);
     db::Query* posicoes[] = {janela.QProduto1, janela.QProduto2, janela.QProduto3};
     const std::vector<LinhaEtiquetas> linhas =
         DistribuirEmLinhasDeTres({{{janela.qtdeprod1, janela.codprod1},
@@ -179,7 +177,7 @@ Seguir BlocoDestacavel2x1LogoTopo(TFImprimeEtiqueta& janela)
                             R.setVariable(QStringLiteral("codigobarra2"), janela.codigobarra2);
                             // The tags carry the barcode typed in the picker.
                             ajustarBarras(R, {{"BarCode1", janela.codigobarra1}, {"BarCode2", janela.codigobarra2}});
-                            FiguraConfigurada(R, {"Picture1", "Picture2"});
+                            blocos::FiguraConfigurada(R, {"Picture1", "Picture2"});
                         });
 }
 
@@ -193,7 +191,7 @@ Seguir BlocoTresComLogo(TFImprimeEtiqueta& janela)
     return passoSeletor(janela, SeletorProdutos3x1Preco(&janela), QStringLiteral("frxrprt3x1comlogo"),
                         [&janela](report::Layout& R) {
                             barrasDosSlots(R, {janela.QProduto1, janela.QProduto2, janela.QProduto3});
-                            FiguraConfigurada(R, {"Picture1", "Picture2", "Picture3"});
+                            blocos::FiguraConfigurada(R, {"Picture1", "Picture2", "Picture3"});
                         });
 }
 

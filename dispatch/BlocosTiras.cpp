@@ -11,16 +11,14 @@
 #include "shell/ContextoImpressao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
-using namespace blocos;
-
 namespace {
 
 // The barcode layouts of a strip model, on the length the block has (short case: none).
 Seguir TiraPorTamanho(TFImprimeEtiqueta& janela, const char* ean8, const char* upca, const char* ean13,
                       const char* code128c)
 {
-    AbrirCodigoBarrasDoProduto(janela);
-    return ImprimirSeHouver(janela, LayoutPorTamanho(ContextoImpressao.TamanhoCodigoBarras, CasoCurto::Nenhum,
+    blocos::AbrirCodigoBarrasDoProduto(janela);
+    return blocos::ImprimirSeHouver(janela, LayoutPorTamanho(ContextoImpressao.TamanhoCodigoBarras, CasoCurto::Nenhum,
                                                      {QString(), QLatin1String(ean8), QLatin1String(upca),
                                                       QLatin1String(ean13), QLatin1String(code128c)}));
 }
@@ -37,51 +35,51 @@ void CarregarLogos(report::Layout& R)
 
 Seguir BlocoTira3x2MOD1(TFImprimeEtiqueta& janela)
 {
-    RecalcularTamanhoCodigoBarras(janela);
+    blocos::RecalcularTamanhoCodigoBarras(janela);
     return TiraPorTamanho(janela, "frxREan83por1", "frxREan123por1", "frxREan133por1", "frxREan143por1");
 }
 
 Seguir BlocoTira3x22MOD1(TFImprimeEtiqueta& janela)
 {
-    if (RecalcularTamanhoCodigoBarras(janela) != 13) {
+    if (blocos::RecalcularTamanhoCodigoBarras(janela) != 13) {
         vcl::showMessage(
             QStringLiteral("Impossível imprimir, etiqueta configurada para código de barras de 13 dígitos!"));
         return Seguir::Sair;
     }
-    AbrirCodigoBarrasDoProduto(janela);
-    return ImprimirSeHouver(janela, QStringLiteral("frx3x220_3Etiquetas_EAN13"));
+    blocos::AbrirCodigoBarrasDoProduto(janela);
+    return blocos::ImprimirSeHouver(janela, QStringLiteral("frx3x220_3Etiquetas_EAN13"));
 }
 
 Seguir BlocoTira3x22MOD2Ean13(TFImprimeEtiqueta& janela)
 {
     // Its second block (14 digits) reads the length recomputed here.
-    if (RecalcularTamanhoCodigoBarras(janela) != 13)
+    if (blocos::RecalcularTamanhoCodigoBarras(janela) != 13)
         return Seguir::Continuar;
-    AbrirCodigoBarrasDoProduto(janela);
-    return ImprimirSeHouver(janela, QStringLiteral("frx3cmx220_EtiquetasMod2"));
+    blocos::AbrirCodigoBarrasDoProduto(janela);
+    return blocos::ImprimirSeHouver(janela, QStringLiteral("frx3cmx220_EtiquetasMod2"));
 }
 
 Seguir BlocoTira3x22MOD2Code14(TFImprimeEtiqueta& janela)
 {
     if (ContextoImpressao.TamanhoCodigoBarras != 14)
         return Seguir::Continuar;
-    AbrirCodigoBarrasDoProduto(janela);
-    return ImprimirSeHouver(janela, QStringLiteral("frx3x320cm143por1MOD2"));
+    blocos::AbrirCodigoBarrasDoProduto(janela);
+    return blocos::ImprimirSeHouver(janela, QStringLiteral("frx3x320cm143por1MOD2"));
 }
 
 Seguir BlocoTira3x1MOD1(TFImprimeEtiqueta& janela)
 {
-    AbrirCodigoBarrasDoProduto(janela);
+    blocos::AbrirCodigoBarrasDoProduto(janela);
     // The print dialog of this layout stays on: the shop picks the printer's settings before each job.
     OpcoesPassoImpressao opcoes;
     opcoes.desligarDialogoNaImpressao = false;
-    PassoImpressaoPadrao(janela, LayoutModelos(QStringLiteral("frxEtiqueta3Etiquetas2e30por1cm")), opcoes);
+    PassoImpressaoPadrao(janela, blocos::LayoutModelos(QStringLiteral("frxEtiqueta3Etiquetas2e30por1cm")), opcoes);
     return Seguir::Continuar;
 }
 
 Seguir BlocoTira3x2DescricaoLogo(TFImprimeEtiqueta& janela)
 {
-    report::Layout& R = LayoutJanela(QStringLiteral("frx3x2DescricaoLogo"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx3x2DescricaoLogo"));
     CarregarLogos(R);
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
@@ -98,7 +96,7 @@ Seguir BlocoTira3x2MensagemLogo(TFImprimeEtiqueta& janela)
     }
     janela.mensagem = dialogo.mensagem;
 
-    report::Layout& R = LayoutJanela(QStringLiteral("frxR3por2MsgLogo"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR3por2MsgLogo"));
     const int tamanhoFonte = TamanhoFonteMensagem(janela.mensagem);
     for (const char* nome : {"msg1", "msg2", "msg3"}) {
         R.object(QLatin1String(nome)).setFontSize(tamanhoFonte);
@@ -136,7 +134,7 @@ Seguir BlocoTira3x2Acougue(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     janela.fabricacao = dialogo.fabricacao;
 
-    report::Layout& R = LayoutJanela(QStringLiteral("frxEtiqueta3x2Acougue"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiqueta3x2Acougue"));
     OpcoesPassoImpressao opcoes;
     opcoes.antesDeCadaCopia = [&R, &janela](int) {
         for (const char* nome : {"datavalidade1", "datavalidade2", "datavalidade3"})
@@ -148,12 +146,12 @@ Seguir BlocoTira3x2Acougue(TFImprimeEtiqueta& janela)
 
 Seguir BlocoEtiqueta40x13Mod1(TFImprimeEtiqueta& janela)
 {
-    return ImprimirSeHouver(janela, QStringLiteral("frx40x13Mod1"));
+    return blocos::ImprimirSeHouver(janela, QStringLiteral("frx40x13Mod1"));
 }
 
 Seguir BlocoEtiqueta40x13Mod2(TFImprimeEtiqueta& janela)
 {
-    return ImprimirSeHouver(janela, QStringLiteral("frx40x13Mod2"));
+    return blocos::ImprimirSeHouver(janela, QStringLiteral("frx40x13Mod2"));
 }
 
 Seguir BlocoEtiqueta4x4MOD5(TFImprimeEtiqueta& janela)

@@ -21,8 +21,6 @@
 
 #include <QVariant>
 
-using namespace blocos;
-
 namespace {
 
 QString campoDaLinhaTiras3x2(TFImprimeEtiqueta& janela, const char* campo)
@@ -61,7 +59,7 @@ void imprimirAdesivosTiras3x2(TFImprimeEtiqueta& janela)
     const std::array<rtl::Currency, 3> avista{janela.valoravista1, janela.valoravista2, janela.valoravista3};
     const std::array<rtl::Currency, 3> parcelado{janela.valorparcelado1, janela.valorparcelado2,
                                                  janela.valorparcelado3};
-    report::Layout& R = LayoutJanela(QStringLiteral("frxR3por1MOD16Preco"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR3por1MOD16Preco"));
     janela.diferencaprodutos = 0;
     for (const LinhaAdesivos& linha : DistribuirAdesivos({janela.qtdeprod1, janela.qtdeprod2, janela.qtdeprod3})) {
         for (int p = 1; p <= 3; ++p) {
@@ -96,8 +94,8 @@ Seguir BlocoTira3x2MOD16(TFImprimeEtiqueta& janela)
         imprimirAdesivosTiras3x2(janela);
         return Seguir::Continuar;
     }
-    AbrirCodigoBarrasDoProduto(janela);
-    return ImprimirSeHouver(janela, LayoutPorTamanho(ContextoImpressao.TamanhoCodigoBarras, CasoCurto::Nenhum,
+    blocos::AbrirCodigoBarrasDoProduto(janela);
+    return blocos::ImprimirSeHouver(janela, LayoutPorTamanho(ContextoImpressao.TamanhoCodigoBarras, CasoCurto::Nenhum,
                                                      {QString(), QStringLiteral("frxREan83por1MOD16"),
                                                       QStringLiteral("frxREan123por1MOD16"),
                                                       QStringLiteral("frxREan133por1MOD16"),
@@ -120,7 +118,7 @@ Seguir BlocoTira3x2MOD28(TFImprimeEtiqueta& janela)
     if (janela.cancelado)
         return Seguir::Sair;
     janela.valor2etiqueta = dialogo.valor2etiqueta;
-    report::Layout& R = LayoutModelos(QStringLiteral("frxR3x2MOD28"));
+    report::Layout& R = blocos::LayoutModelos(QStringLiteral("frxR3x2MOD28"));
     R.setVariable(QStringLiteral("valor2"), janela.valor2etiqueta);
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
@@ -129,7 +127,7 @@ Seguir BlocoTira3x2MOD28(TFImprimeEtiqueta& janela)
 Seguir BlocoTira3x2MOD29(TFImprimeEtiqueta& janela)
 {
     // The product's application note is printed as it stands, whatever an earlier job's dialog answered.
-    report::Layout& R = LayoutModelos(QStringLiteral("frxR3x2MOD29"));
+    report::Layout& R = blocos::LayoutModelos(QStringLiteral("frxR3x2MOD29"));
     R.setVariable(QStringLiteral("valor1"), campoDaLinhaTiras3x2(janela, "aplicacao"));
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
@@ -137,13 +135,13 @@ Seguir BlocoTira3x2MOD29(TFImprimeEtiqueta& janela)
 
 Seguir BlocoTira3x2MOD30(TFImprimeEtiqueta& janela)
 {
-    return produtosEscolhidosTiras3x2(janela, LayoutModelos(QStringLiteral("frxR3por2MOD30")));
+    return produtosEscolhidosTiras3x2(janela, blocos::LayoutModelos(QStringLiteral("frxR3por2MOD30")));
 }
 
 Seguir BlocoTira3x2MOD31(TFImprimeEtiqueta& janela)
 {
-    AbrirCodigoBarrasDoProduto(janela);
-    PassoImpressaoPadrao(janela, LayoutJanela(QStringLiteral("frx3cmx2cm3EtiquetasMOD30")));
+    blocos::AbrirCodigoBarrasDoProduto(janela);
+    PassoImpressaoPadrao(janela, blocos::LayoutJanela(QStringLiteral("frx3cmx2cm3EtiquetasMOD30")));
     return Seguir::Continuar;
 }
 
@@ -167,7 +165,7 @@ Seguir BlocoTira3x2MOD32(TFImprimeEtiqueta& janela)
         vcl::showMessage(QStringLiteral("Operação cancelada!"));
         return Seguir::Sair;
     }
-    report::Layout& R = LayoutJanela(QStringLiteral("frxR3por1MOD32"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR3por1MOD32"));
     R.setVariable(QStringLiteral("aVista"), QVariant::fromValue(janela.valoravista1));
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
@@ -176,22 +174,22 @@ Seguir BlocoTira3x2MOD32(TFImprimeEtiqueta& janela)
 Seguir BlocoTira3x2MOD33(TFImprimeEtiqueta& janela)
 {
     // The layout shows per slot the one barcode its code fits: 13 digits EAN-13, 12 UPC-A, 14 Code 128 C.
-    return produtosEscolhidosTiras3x2(janela, LayoutModelos(QStringLiteral("frxR3Ppor2MOD33")));
+    return produtosEscolhidosTiras3x2(janela, blocos::LayoutModelos(QStringLiteral("frxR3Ppor2MOD33")));
 }
 
 Seguir BlocoTira3x2MOD34(TFImprimeEtiqueta& janela)
 {
-    return produtosEscolhidosTiras3x2(janela, LayoutJanela(QStringLiteral("frxR3por1MOD34")));
+    return produtosEscolhidosTiras3x2(janela, blocos::LayoutJanela(QStringLiteral("frxR3por1MOD34")));
 }
 
 Seguir BlocoTira3x2MOD35(TFImprimeEtiqueta& janela)
 {
-    return produtosEscolhidosTiras3x2(janela, LayoutModelos(QStringLiteral("frxR3por1MOD35")));
+    return produtosEscolhidosTiras3x2(janela, blocos::LayoutModelos(QStringLiteral("frxR3por1MOD35")));
 }
 
 Seguir BlocoTira3x2MOD36(TFImprimeEtiqueta& janela)
 {
-    PassoImpressaoPadrao(janela, LayoutJanela(QStringLiteral("frxR3por1MOD36")));
+    PassoImpressaoPadrao(janela, blocos::LayoutJanela(QStringLiteral("frxR3por1MOD36")));
     return Seguir::Continuar;
 }
 
@@ -203,7 +201,7 @@ Seguir BlocoTira3x2MOD37(TFImprimeEtiqueta& janela)
         vcl::showMessage(QStringLiteral("Operação cancelada!"));
         return Seguir::Sair;
     }
-    PassoImpressaoPadrao(janela, LayoutJanela(QStringLiteral("frxR3por1MOD37")));
+    PassoImpressaoPadrao(janela, blocos::LayoutJanela(QStringLiteral("frxR3por1MOD37")));
     return Seguir::Continuar;
 }
 
@@ -223,7 +221,7 @@ Seguir BlocoTira3x2MOD42(TFImprimeEtiqueta& janela)
     const report::Symbology tipo = codigo.size() == 8    ? report::Symbology::Ean8
                                    : codigo.size() == 13 ? report::Symbology::Ean13
                                                          : report::Symbology::Code128;
-    report::Layout& R = LayoutJanela(QStringLiteral("frxReport3CarreirasMOD42"));
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxReport3CarreirasMOD42"));
     for (const char* nome : {"BarCode1", "BarCode2", "BarCode3"}) {
         report::LayoutObject& barras = R.object(QLatin1String(nome));
         barras.setSymbology(tipo);
