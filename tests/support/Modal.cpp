@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateTime>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -19,10 +18,16 @@ namespace testsupport {
 namespace {
 
 constexpr int PollMs = 15;
-// A dialog still open this long after its answer finished waits for another answer.
-constexpr int GraceMs = 250;
+// How deep a chain of queued calls an answer may start before its dialog closes (a click that queues a
+// call that queues the close...). Each round delivers everything queued so far, so no time is guessed.
+constexpr int SettleRounds = 8;
 
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+// Every live answerer, oldest first: a dialog goes to one of them only.
+QList<ModalAnswerer*>& liveAnswerers()
+{
+    static QList<ModalAnswerer*> list;
+    return list;
+}
 
 template <class W>
 QList<W*> visibleInOrder(QWidget* dialog)
@@ -146,10 +151,12 @@ ModalAnswerer::ModalAnswerer(int timeoutMs) : m_timeoutMs(timeoutMs)
     m_timer->setInterval(PollMs);
     QObject::connect(m_timer, &QTimer::timeout, this, [this] { poll(); });
     m_timer->start();
+    liveAnswerers().append(this);
 }
 
 ModalAnswerer::~ModalAnswerer()
 {
+    liveAnswerers().removeAll(this);
     m_timer->stop();
     if (!m_queue.empty())
         ADD_FAILURE() << m_queue.size() << " expected dialog(s) did not appear";
@@ -167,10 +174,7 @@ int ModalAnswerer::pendingAnswers() const { return int(m_queue.size()); }
 
 bool ModalAnswerer::waitDone(int timeoutMs)
 {
-    const qint64 until = nowMs() + (timeoutMs < 0 ? m_timeoutMs : timeoutMs);
-    while (!done() && nowMs() < until)
-        QTest::qWait(PollMs);
-    if (!done()) {
+    if (!QTest::qWaitFor([this] { return done(); }, timeoutMs < 0 ? m_timeoutMs : timeoutMs)) {
         ADD_FAILURE() << "timed out waiting for " << m_queue.size() << " expected dialog(s)";
         return false;
     }
@@ -219,19 +223,38 @@ ShownDialog ModalAnswerer::describe(QWidget* dialog)
     return s;
 }
 
+bool ModalAnswerer::busyWith(QWidget* modal)
+{
+    for (const ModalAnswerer* a : std::as_const(liveAnswerers())) {
+        if (a->m_scheduled)
+            return true; // an answer is about to start; the modal it was meant for may be this one
+        for (const auto& p : a->m_inProgress)
+            if (p == modal)
+                return true; // its answer is still running, or its answer's queued events are
+    }
+    return false;
+}
+
+ModalAnswerer* ModalAnswerer::handlerFor(QWidget* modal)
+{
+    const QList<ModalAnswerer*>& all = liveAnswerers();
+    // A dialog its answer left open takes that answerer's next answer; any other showing goes to the newest
+    // answerer that still has one (a test's inner scope), and with none left the newest reports it.
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if ((*it)->m_leftOpen == modal && !(*it)->m_queue.empty())
+            return *it;
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (!(*it)->m_queue.empty())
+            return *it;
+    return all.isEmpty() ? nullptr : all.last();
+}
+
 void ModalAnswerer::poll()
 {
-    if (m_scheduled)
-        return;
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    if (!modal || !modal->isVisible() || busyWith(modal) || handlerFor(modal) != this)
         return;
-    for (const auto& p : std::as_const(m_inProgress))
-        if (p == modal)
-            return; // its answer is still running
-    if (modal == m_answered && nowMs() - m_answeredAt < GraceMs)
-        return; // may still be closing
-    m_answered = nullptr;
+    m_leftOpen = nullptr;
     const ShownDialog shown = describe(modal);
     m_shown << shown;
     if (m_queue.empty()) {
@@ -267,6 +290,13 @@ void ModalAnswerer::answer(QWidget* dialog, std::shared_ptr<ModalAnswer> a)
             break;
         ok = step(target, error);
     }
+    // A click may close its dialog through queued calls (or a queued call that runs a loop of its own):
+    // deliver them before deciding whether the answer left the dialog open. Meanwhile the dialog stays
+    // marked as being answered, so no poll takes it.
+    for (int round = 0; ok && round < SettleRounds && target && target->isVisible(); ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     m_inProgress.removeAll(target);
     m_inProgress.removeAll(QPointer<QWidget>());
     if (!ok) {
@@ -274,8 +304,8 @@ void ModalAnswerer::answer(QWidget* dialog, std::shared_ptr<ModalAnswer> a)
         if (target)
             dismiss(target, error);
     }
-    m_answered = target;
-    m_answeredAt = nowMs();
+    // Still visible now, it was refused (a "Confirmar" that found an error): it counts as shown again.
+    m_leftOpen = target && target->isVisible() ? target.data() : nullptr;
 }
 
 void ModalAnswerer::dismiss(QWidget* dialog, const QString&)
@@ -294,15 +324,12 @@ void ModalAnswerer::dismiss(QWidget* dialog, const QString&)
 
 QWidget* waitForActiveModal(int timeoutMs)
 {
-    const qint64 until = nowMs() + timeoutMs;
-    for (;;) {
+    const auto active = [] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible())
-            return modal;
-        if (nowMs() >= until)
-            return nullptr;
-        QTest::qWait(PollMs);
-    }
+        return modal && modal->isVisible() ? modal : nullptr;
+    };
+    (void)QTest::qWaitFor([&] { return active() != nullptr; }, timeoutMs);
+    return active();
 }
 
 } // namespace testsupport

@@ -17,8 +17,11 @@
 //    and the dialog is closed (Escape button / reject()) so the code under test goes on;
 //  - answers left unused when the answerer is destroyed fail the test ("expected dialog did not appear");
 //  - a button caption that the dialog does not have fails the test and closes the dialog.
-// A dialog still open after its answer (a refused "Confirmar", say) counts as shown again once it has stayed
-// open for a short grace time (it may be closing by a queued call), and takes the next answer.
+// A dialog still open after its answer (a refused "Confirmar", say) counts as shown again, and takes the next
+// answer; the answer's queued calls are delivered first, so a dialog that closes through one is not taken
+// for open. A dialog closed and shown again later is a new showing.
+// Several answerers may be alive (a test's outer guard and an inner one): a showing goes to the newest one
+// that still has an answer; with none left, the newest reports it as unexpected.
 // A bare `testsupport::ModalAnswerer none;` therefore guards a test that must open no dialog at all.
 //
 // Dialogs opened later from the event loop (a timer, a queued call) are answered while something spins the
@@ -111,13 +114,14 @@ private:
     void poll();
     void answer(QWidget* dialog, std::shared_ptr<ModalAnswer> answer);
     void dismiss(QWidget* dialog, const QString& why);
+    static bool busyWith(QWidget* modal);
+    static ModalAnswerer* handlerFor(QWidget* modal);
 
     int m_timeoutMs;
     QTimer* m_timer = nullptr;
     std::deque<std::shared_ptr<ModalAnswer>> m_queue;  // answers not yet used (stable addresses)
     QList<ShownDialog> m_shown;
-    QPointer<QWidget> m_answered;               // the last dialog answered
-    qint64 m_answeredAt = 0;                    // when its answer finished (ms since epoch)
+    QPointer<QWidget> m_leftOpen;               // the last dialog answered, when its answer left it open
     bool m_scheduled = false;                   // an answer is queued to start
     QList<QPointer<QWidget>> m_inProgress;      // dialogs whose answer is running (nested dialogs may open)
     int m_unexpected = 0;
