@@ -1,5 +1,6 @@
 #include "dialogs/TFInfoProdutos.h"
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
@@ -76,7 +77,7 @@ void TFInfoProdutos::BitBtn1Click()
     };
     QString data;
     if (edtDataFabricacao->isEmpty()) {
-        data = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        data = rtl::dateToStr(rtl::date());
     } else if (!edtDataFabricacao->date().isValid()) {
         return recusar(edtDataFabricacao, QStringLiteral("Informe uma data de fabricação válida!"));
     } else {

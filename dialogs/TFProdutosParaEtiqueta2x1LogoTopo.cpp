@@ -2,6 +2,7 @@
 
 #include "dialogs/LookupProduto.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
 #include "platform/vcl/PictureButton.h"
@@ -105,7 +106,7 @@ void TFProdutosParaEtiqueta2x1LogoTopo::AjustarExtras()
         e.codigoBarra->setEnabled(modelo == LogoTopo || modelo == Etiqueta10x8);
         e.cor->setEnabled(modelo == Etiqueta10x8);
         e.mesAno->setEnabled(modelo == LogoTopoMOD3);
-        e.mesAno->setText(modelo == LogoTopoMOD3 ? MesAno(QDate::currentDate()) : QString());
+        e.mesAno->setText(modelo == LogoTopoMOD3 ? MesAno(rtl::toQDate(rtl::date())) : QString());
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
@@ -190,7 +191,7 @@ Seguir BlocoEtiquetaComLogomarca(TFImprimeEtiqueta& janela)
     if (!CarregarLogoConfiguracao(R, {"Picture1"}))
         return Seguir::Sair;
     DigitadosImprimir(janela, R,
-                      {{QStringLiteral("dataatual1"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))}});
+                      {{QStringLiteral("dataatual1"), rtl::dateToStr(rtl::date())}});
     return Seguir::Continuar;
 }
 
@@ -409,7 +410,7 @@ Seguir BlocoEtiquetaPesada6x4(TFImprimeEtiqueta& janela)
         janela.LimpaCampos();
         c.QuantidadeImpressao = restantes - 1;
         if (impressas > 0)
-            janela.relatorioimprssao(rtl::strToFloat(janela.pesoproduto), codproduto, QDateTime::currentDateTime());
+            janela.relatorioimprssao(rtl::strToFloat(janela.pesoproduto), codproduto, rtl::toQDateTime(rtl::now()));
     }
     return Seguir::Continuar;
 }

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -125,7 +126,7 @@ void TFEtiquetaEsterelizacao::DBGrid7DblClick()
         e->clear();
     dtImpressao->clearDate();
     dtValidadeLote->clearDate();
-    dtImpressao->setDate(QDate::currentDate());
+    dtImpressao->setDate(rtl::toQDate(rtl::date()));
     if (!QListaLoteProduto->isActive() || QListaLoteProduto->isEmpty())
         return;
     dtValidadeLote->setDate(QListaLoteProduto->fieldByName(QStringLiteral("datavalidade")).asDate());

@@ -1,5 +1,6 @@
 #include "platform/vcl/DateEdit.h"
 
+#include "platform/rtl/DateTime.h"
 #include <QAction>
 #include <QCalendarWidget>
 #include <QRegularExpression>
@@ -73,7 +74,7 @@ void DateEdit::showCalendar()
         });
     }
     const QDate current = date();
-    m_calendar->setSelectedDate(current.isValid() ? current : QDate::currentDate());
+    m_calendar->setSelectedDate(current.isValid() ? current : rtl::toQDate(rtl::date()));
     m_calendar->adjustSize();
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();

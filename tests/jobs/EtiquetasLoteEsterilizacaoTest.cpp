@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Forms.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -380,8 +382,11 @@ TEST_F(EtiquetasFormulariosTest, SterilisationLotDoubleClickFillsAndBothLabelsAr
     f.edtResponsavel->setText(QStringLiteral("ANA"));
     f.edtOperador->setText(QStringLiteral("JOSE"));
     f.QListaLoteProduto->last();
+    // The print date offered is the program's today.
+    rtl::setFixedNow(QDateTime(QDate(2025, 7, 14), QTime(23, 30)));
+    const auto relogio = qScopeGuard([] { rtl::setFixedNow(QDateTime()); });
     QTest::mouseDClick(f.DBGrid7->viewport(), Qt::LeftButton, {}, f.DBGrid7->visualRect(f.DBGrid7->model()->index(1, 1)).center());
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hoje = QStringLiteral("14/07/2025");
     EXPECT_EQ(f.dtImpressao->text(), hoje);
     EXPECT_EQ(f.dtValidadeLote->text(), QStringLiteral("15/01/2027"));
     EXPECT_EQ(f.edtLote->text(), QStringLiteral("L2025-01"));

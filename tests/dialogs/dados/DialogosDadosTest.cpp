@@ -7,6 +7,7 @@
 #include "dialogs/TFInformacoesFabricante.h"
 #include "dialogs/TFValoresProdutosEtiqueta.h"
 #include "dialogs/TFVerificaPrecoProdutoEtiqueta.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/DateEdit.h"
@@ -21,6 +22,7 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 using testsupport::ModalAnswer;
@@ -98,11 +100,14 @@ TEST(TFInfoProdutos, GravarHandsBackEveryFieldTyped)
 
 TEST(TFInfoProdutos, UntouchedDateIsTodayAndUntouchedHourBlank)
 {
+    // Today is the program's clock, not the machine's.
+    rtl::setFixedNow(QDateTime(QDate(2025, 7, 14), QTime(23, 30)));
+    const auto relogio = qScopeGuard([] { rtl::setFixedNow(QDateTime()); });
     TFInfoProdutos& d = CaixaInfoProdutos();
     ModalAnswerer r;
     r.expect().clickButton(L("Gravar"));
     d.exec();
-    EXPECT_EQ(d.dados.DATAFABRICACAO, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(d.dados.DATAFABRICACAO, L("14/07/2025"));
     EXPECT_EQ(d.dados.HORAFABRICACAO, L("  :  "));
     EXPECT_EQ(d.dados.unidade, L("G")); // the first unit, at creation
     vcl::freeForm(FInfoProdutos);

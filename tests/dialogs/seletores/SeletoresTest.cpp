@@ -9,6 +9,7 @@
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
 #include "dialogs/TFProdutosParaEtiqueta4x1.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "shell/ContextoImpressao.h"
 #include "tests/dialogs/seletores/SeletoresTestes.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -707,12 +709,14 @@ TEST_F(SeletoresTest, LogoOnTopOtherModelsFindByAlternativeCodeOrProductCode)
 
     modelo("8cm Largura x 5,5cm Altura = 2 Et. Logo Tp MOD3");
     {
+        // The month comes from the program's clock, not the machine's.
+        rtl::setFixedNow(QDateTime(QDate(2025, 7, 14), QTime(10, 0)));
+        const auto relogio = qScopeGuard([] { rtl::setFixedNow(QDateTime()); });
         ModalAnswerer mod3;
         mod3.expect()
             .run([&](QWidget*) {
-                const QString hoje = TFProdutosParaEtiqueta2x1LogoTopo::MesAno(QDate::currentDate());
-                EXPECT_EQ(seletor.EdtMesAno1->text(), hoje);
-                EXPECT_EQ(seletor.EdtMesAno2->text(), hoje);
+                EXPECT_EQ(seletor.EdtMesAno1->text(), L("7/2025"));
+                EXPECT_EQ(seletor.EdtMesAno2->text(), L("7/2025"));
                 EXPECT_TRUE(seletor.EdtMesAno1->isEnabled());
                 Digitar(seletor.edt1, L("106"));
                 Digitar(seletor.edttamanho1, L("G"));
@@ -720,7 +724,7 @@ TEST_F(SeletoresTest, LogoOnTopOtherModelsFindByAlternativeCodeOrProductCode)
             .clickButton(L("OK"));
         seletor.exec();
     }
-    EXPECT_EQ(j.mesano1, TFProdutosParaEtiqueta2x1LogoTopo::MesAno(QDate::currentDate()));
+    EXPECT_EQ(j.mesano1, L("7/2025"));
     EXPECT_EQ(j.mesano2, QString());
     EXPECT_EQ(j.QProduto1CodAltBarra->fieldByName(QStringLiteral("codigobarraalternativo")).asString(), L("BL-1240"));
     EXPECT_EQ(j.ref1, L("12-40"));
