@@ -296,12 +296,16 @@ TEST_F(AlertaTest, SelfServiceFullScreenAlertClosesItselfAfterTheSetTime)
     // Nothing answers: the alert must close by itself (a guard closes it after 5 s so the test cannot hang).
     QString dica;
     int intervalo = 0;
-    QTimer::singleShot(50, [&] {
+    // Read once the alert is up, whenever that is.
+    QTimer leitor;
+    QObject::connect(&leitor, &QTimer::timeout, [&] {
         if (auto* d = qobject_cast<TFAlertaTelaCheia*>(QApplication::activeModalWidget())) {
             dica = d->Label2->text();
             intervalo = d->tmFechaAlerta->interval();
+            leitor.stop();
         }
     });
+    leitor.start(10);
     QTimer guarda;
     guarda.setSingleShot(true);
     QObject::connect(&guarda, &QTimer::timeout, [] {

@@ -10,6 +10,7 @@
 #include "tests/Compartilhados/ORM/DaoBanco.h"
 #include "tests/support/Modal.h"
 
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <gtest/gtest.h>
 #include <thread>
@@ -83,7 +84,15 @@ TEST_F(Controllers, AnotherStationStoringTheSameCodeFirstGivesTheSameAlert)
         conn->beginTransaction();
         conn->execute("INSERT INTO codigobarra (codproduto, codigobarra, fatorbaixa) VALUES (123, '9999999901232', 1)");
         gravou.release();
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // Commit once this station's insert waits on the row (a session blocked by this one), however long that
+        // takes.
+        QElapsedTimer espera;
+        espera.start();
+        while (conn->selectValue("SELECT count(*) FROM pg_locks WHERE NOT granted AND "
+                                 "pg_backend_pid() = ANY (pg_blocking_pids(pid))")
+                       .toInt() == 0 &&
+               espera.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         conn->commit();
         conn.reset();
         terminou.release();

@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "tests/support/Servers.h"
 
+#include <QElapsedTimer>
 #include <QSqlRecord>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -134,11 +135,13 @@ TEST_F(PoolQuery, FourThreadsEachOnItsOwnCloneAndCleanedWhenTheyEnd)
                 ++erros;
             }
             ++prontas;
-            for (int espera = 0; espera < 500 && !terminar; ++espera)
+            while (!terminar)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         });
     }
-    for (int espera = 0; espera < 1000 && prontas < 4; ++espera)
+    QElapsedTimer espera;
+    espera.start();
+    while (prontas < 4 && espera.elapsed() < 60000)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(TvxPoolQuery::Entradas(), antes + 1 + 4 * 2);
     EXPECT_EQ(TvxPoolQuery::ClonesAbertos(), 4);
@@ -156,9 +159,10 @@ TEST_F(PoolQuery, FourThreadsEachOnItsOwnCloneAndCleanedWhenTheyEnd)
     EXPECT_EQ(TvxPoolQuery::ClonesAbertos(), 0);
     // The server sees the clones' sessions end (it notices a closed socket after a moment).
     int sessoes = 0;
-    for (int espera = 0; espera < 200; ++espera) {
+    espera.restart();
+    for (;;) {
         sessoes = conn->selectValue("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()").toInt();
-        if (sessoes == 1)
+        if (sessoes == 1 || espera.elapsed() > 30000)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

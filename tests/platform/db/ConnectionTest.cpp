@@ -4,6 +4,7 @@
 
 #include "platform/db/Field.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 using namespace db;
@@ -120,7 +121,13 @@ TEST_P(ConnectionTest, EndedSessionIsReopenedOnTheNextStatement)
         const qint64 pid = victim->serverProcessId();
         conn->execute(pg() ? QStringLiteral("SELECT pg_terminate_backend(:p)") : QStringLiteral("KILL :p"),
                       {{QStringLiteral("p"), pid}});
-        QThread::msleep(200);
+        // The server ends the session a moment later: wait until it no longer lists it.
+        const QString listada = pg() ? QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = :p")
+                                     : QStringLiteral("SELECT count(*) FROM information_schema.processlist WHERE id = :p");
+        QElapsedTimer espera;
+        espera.start();
+        while (conn->selectValue(listada, {{QStringLiteral("p"), pid}}).toInt() > 0 && espera.elapsed() < 30000)
+            QThread::msleep(5);
     };
 
     // The session ended between two statements: the next one reopens the connection and runs, once.

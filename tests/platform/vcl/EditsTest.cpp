@@ -2,6 +2,7 @@
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/KeyFilters.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -90,7 +91,7 @@ TEST_F(EditsTest, CurrencyEditShowsBrazilianMoneyAndTakesTypedValues)
 
     // Focus shows the plain number, selected whole, so typing replaces it.
     preco->setFocus(Qt::TabFocusReason);
-    QTest::qWait(1);
+    QApplication::processEvents(); // the edit selects its text again once the focus event is over
     EXPECT_EQ(preco->text(), "1234,50");
     EXPECT_EQ(preco->selectedText(), "1234,50");
     QTest::keyClicks(preco, "12.5"); // a point types the decimal comma

@@ -2,6 +2,7 @@
 #include "platform/vcl/ExitFilter.h"
 #include "tests/support/Modal.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -51,9 +52,10 @@ TEST(ExitFilter, OnlyMovesBetweenControlsOfTheWindowAreExits)
     QMenu menu(&window);
     menu.addAction("Copiar");
     menu.popup(quantidade->mapToGlobal(QPoint(0, 0)));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     menu.close();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }));
+    QApplication::processEvents();
     EXPECT_EQ(quantidadeExits, 0);
 
     window.activateWindow();
