@@ -4,6 +4,7 @@
 // scripts/servers start); the shop is loaded once by demo/carregar into database "bench_copias" and kept.
 #include "bench/LojaBench.h"
 #include "dispatch/BlocosGondola.h"
+#include "platform/db/Table.h"
 #include "platform/report/Layout.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/RecordingSink.h"
@@ -18,6 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -38,10 +42,17 @@ bool prepararLoja()
     if (!lojabench::carregarLoja(c, banco, 400))
         return false;
     // The default model in direct mode with single printing: no dialog; the print step takes the count left.
-    c.execute(QStringLiteral("update imprimeetiqueta set modelo = :m, tipoimpressao = :t, impressaounica = true, "
-                             "etiquetacomfundopreto = false, naoimprimirprodutoetiquetapromocao = false"),
-              {{QStringLiteral("m"), ModeloPadrao}, {QStringLiteral("t"), ImpressaoDireta}});
-    AbrirConfiguracaoEtiqueta(contexto->tabimprimeetiqueta);
+    // Set on the settings row the program reads, which the demo shop may not have yet (opening it makes one):
+    // an update of the table alone would leave the copies dialog on, waiting for an answer nobody gives.
+    db::Table& configuracao = contexto->tabimprimeetiqueta;
+    AbrirConfiguracaoEtiqueta(configuracao);
+    if (configuracao.state() == db::DatasetState::Browse)
+        configuracao.edit();
+    configuracao.fieldByName(QStringLiteral("modelo")).setValue(ModeloPadrao);
+    configuracao.fieldByName(QStringLiteral("tipoimpressao")).setValue(ImpressaoDireta);
+    for (const char* coluna : {"impressaounica", "etiquetacomfundopreto", "naoimprimirprodutoetiquetapromocao"})
+        configuracao.fieldByName(QLatin1String(coluna)).setValue(QLatin1String(coluna) == QLatin1String("impressaounica"));
+    configuracao.post();
     contexto->definirConectado(true);
     // A priced product with an EAN-13 and no promotion: no question before the label.
     produto = c.selectValue(QStringLiteral("select p.codproduto from produto p join codigobarra c on c.codproduto = "
@@ -148,6 +159,26 @@ void PartesDoTrabalho(benchmark::State& state)
 }
 BENCHMARK(PartesDoTrabalho)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A dialog in a benchmark would wait for an answer that never comes: stop and name it instead.
+void pararEmJanelaModal()
+{
+    auto* vigia = new QTimer(qApp);
+    QObject::connect(vigia, &QTimer::timeout, [] {
+        QWidget* janelaModal = QApplication::activeModalWidget();
+        if (!janelaModal || !janelaModal->isVisible())
+            return;
+        QStringList textos;
+        for (const QLabel* l : janelaModal->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                textos << l->text();
+        fprintf(stderr, "bench_copias: a janela \"%s\" (%s) esperava uma resposta: %s\n",
+                qPrintable(janelaModal->windowTitle()), janelaModal->metaObject()->className(),
+                qPrintable(textos.join(QStringLiteral(" | "))));
+        std::_Exit(2);
+    });
+    vigia->start(200);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,6 +188,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("TEST_CUPS_SERVER"))
         qputenv("CUPS_SERVER", qgetenv("TEST_CUPS_SERVER"));
     QApplication app(argc, argv);
+    pararEmJanelaModal();
     ContextoAplicacao c;
     contexto = &c;
     if (!qEnvironmentVariableIsSet("TEST_PG_HOST") || !prepararLoja()) {
