@@ -238,15 +238,15 @@ bool ModalAnswerer::busyWith(QWidget* modal)
 ModalAnswerer* ModalAnswerer::handlerFor(QWidget* modal)
 {
     const QList<ModalAnswerer*>& all = liveAnswerers();
-    // A dialog its answer left open takes that answerer's next answer; any other showing goes to the newest
-    // answerer that still has one (a test's inner scope), and with none left the newest reports it.
-    for (auto it = all.crbegin(); it != all.crend(); ++it)
-        if ((*it)->m_leftOpen == modal && !(*it)->m_queue.empty())
-            return *it;
-    for (auto it = all.crbegin(); it != all.crend(); ++it)
-        if (!(*it)->m_queue.empty())
-            return *it;
-    return all.isEmpty() ? nullptr : all.last();
+    // A dialog its answer left open takes that answerer's next answer; any other showing goes to the oldest
+    // answerer that still has one, and with none left the oldest reports it.
+    for (ModalAnswerer* a : all)
+        if (a->m_leftOpen == modal && !a->m_queue.empty())
+            return a;
+    for (ModalAnswerer* a : all)
+        if (!a->m_queue.empty())
+            return a;
+    return all.isEmpty() ? nullptr : all.first();
 }
 
 void ModalAnswerer::poll()

@@ -20,8 +20,8 @@
 // A dialog still open after its answer (a refused "Confirmar", say) counts as shown again, and takes the next
 // answer; the answer's queued calls are delivered first, so a dialog that closes through one is not taken
 // for open. A dialog closed and shown again later is a new showing.
-// Several answerers may be alive (a test's outer guard and an inner one): a showing goes to the newest one
-// that still has an answer; with none left, the newest reports it as unexpected.
+// Several answerers may be alive (one per showing of the same dialog, say): a showing goes to the oldest one
+// that still has an answer; with none left, the oldest reports it as unexpected.
 // A bare `testsupport::ModalAnswerer none;` therefore guards a test that must open no dialog at all.
 //
 // Dialogs opened later from the event loop (a timer, a queued call) are answered while something spins the
