@@ -468,8 +468,8 @@ TEST_F(BlocosDialogosTest, TypedPriceAndServiceOrderAreCheckedWhereTyped)
         BlocoModelo bloco;
         const char* texto;
         const char* mensagem; // null: printed
-        const char* objeto;
-        const char* impresso;
+        const char* objeto = nullptr;
+        const char* impresso = nullptr;
     } casos[] = {
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 23", &BlocoPrecoDigitadoMOD23, "12,5", nullptr, "MemoPreco2",
          "R$ 12,50"},
