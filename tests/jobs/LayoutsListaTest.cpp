@@ -33,8 +33,10 @@ protected:
         ASSERT_TRUE(q.exec(QStringLiteral("select p.codproduto from produto p where p.preco > 0 and not exists "
                                           "(select 1 from codigobarra cb where cb.codproduto = p.codproduto) "
                                           "order by p.codproduto limit 1")));
-        if (q.next())
-            produtos[0] = {q.value(0).toInt()};
+        if (q.next()) {
+            produtos[0] = layoutsdemo::Produto();
+            produtos[0].codproduto = q.value(0).toInt();
+        }
     }
     // Renders a layout at 203 dpi; the PNG's path.
     QString renderizar(const QString& dono, const QString& nome, const QStringList& extra)
