@@ -196,6 +196,7 @@ struct NutriFigurasAltoEm {
     const char* sodio;
 };
 
+// An object as the layout file places it; the job's own moves are on the working objects, never here.
 const report::LayoutObject* nutriObjetoProjeto(const report::Layout& R, const QString& nome)
 {
     for (const report::PageDefinition& p : R.definition().pages)
