@@ -489,7 +489,11 @@ Seguir nutriBloco10x4(TFImprimeEtiqueta& janela, Nutri10x4 qual, const char* lay
             nutriDatasNoLayout(janela, R, true, true, false);
             R.setVariable(QStringLiteral("qtdeporcao"), nutriPorcao100(janela));
         },
-        {.perguntarCopias = false});
+        [] {
+            OpcoesPassoImpressao o;
+            o.perguntarCopias = false; // asked before the dates
+            return o;
+        }());
     janela.listaingredientes.clear();
     return Seguir::Continuar;
 }

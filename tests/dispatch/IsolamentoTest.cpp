@@ -73,6 +73,38 @@ private:
     QStringList m_vistos;
 };
 
+QString diferenca(const std::vector<report::RecordedJob>& antes, const std::vector<report::RecordedJob>& depois)
+{
+    if (antes.size() != depois.size())
+        return QStringLiteral("%1 trabalhos, depois %2").arg(antes.size()).arg(depois.size());
+    for (size_t i = 0; i < antes.size(); ++i) {
+        const report::RecordedJob& a = antes[i];
+        const report::RecordedJob& b = depois[i];
+        if (a.layoutName != b.layoutName || a.kind != b.kind)
+            return QStringLiteral("trabalho %1: %2, depois %3").arg(i).arg(a.layoutName, b.layoutName);
+        if (a.copies != b.copies)
+            return QStringLiteral("%1: %2 cópias, depois %3").arg(a.layoutName).arg(a.copies).arg(b.copies);
+        if (a.printerName != b.printerName)
+            return QStringLiteral("%1: impressora %2, depois %3").arg(a.layoutName, a.printerName, b.printerName);
+        if (!a.report || !b.report || !report::samePages(*a.report, *b.report)) {
+            QString objetos;
+            for (size_t p = 0; p < std::min(a.pages.size(), b.pages.size()); ++p)
+                for (const report::RecordedObject& o : a.pages[p].objects) {
+                    const report::RecordedObject* d = b.pages[p].find(o.name);
+                    if (!d)
+                        objetos += QStringLiteral(" %1 sumiu;").arg(o.name);
+                    else if (d->rectMm != o.rectMm || d->text != o.text || d->barcodeData != o.barcodeData ||
+                             d->symbology != o.symbology || d->hasPicture != o.hasPicture)
+                        objetos += QStringLiteral(" %1 mudou;").arg(o.name);
+                }
+            return QStringLiteral("%1: as páginas mudaram:%2").arg(a.layoutName, objetos);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 class IsolamentoTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -167,38 +199,6 @@ protected:
     std::optional<report::ScopedJobRecorder> gravando;
 };
 
-QString diferenca(const std::vector<report::RecordedJob>& antes, const std::vector<report::RecordedJob>& depois)
-{
-    if (antes.size() != depois.size())
-        return QStringLiteral("%1 trabalhos, depois %2").arg(antes.size()).arg(depois.size());
-    for (size_t i = 0; i < antes.size(); ++i) {
-        const report::RecordedJob& a = antes[i];
-        const report::RecordedJob& b = depois[i];
-        if (a.layoutName != b.layoutName || a.kind != b.kind)
-            return QStringLiteral("trabalho %1: %2, depois %3").arg(i).arg(a.layoutName, b.layoutName);
-        if (a.copies != b.copies)
-            return QStringLiteral("%1: %2 cópias, depois %3").arg(a.layoutName).arg(a.copies).arg(b.copies);
-        if (a.printerName != b.printerName)
-            return QStringLiteral("%1: impressora %2, depois %3").arg(a.layoutName, a.printerName, b.printerName);
-        if (!a.report || !b.report || !report::samePages(*a.report, *b.report)) {
-            QString objetos;
-            for (size_t p = 0; p < std::min(a.pages.size(), b.pages.size()); ++p)
-                for (const report::RecordedObject& o : a.pages[p].objects) {
-                    const report::RecordedObject* d = b.pages[p].find(o.name);
-                    if (!d)
-                        objetos += QStringLiteral(" %1 sumiu;").arg(o.name);
-                    else if (d->rectMm != o.rectMm || d->text != o.text || d->barcodeData != o.barcodeData ||
-                             d->symbology != o.symbology || d->hasPicture != o.hasPicture)
-                        objetos += QStringLiteral(" %1 mudou;").arg(o.name);
-                }
-            return QStringLiteral("%1: as páginas mudaram:%2").arg(a.layoutName, objetos);
-        }
-    }
-    return {};
-}
-
-} // namespace
-
 TEST_F(IsolamentoTest, NoJobChangesTheNextOneForAnyModelThatPrintsWithoutAForm)
 {
     QElapsedTimer relogio;
@@ -250,6 +250,19 @@ TEST_F(IsolamentoTest, NoJobChangesTheNextOneForAnyModelThatPrintsWithoutAForm)
         ASSERT_TRUE(dialogos.done());
         ASSERT_EQ(gravador.jobs().size(), 1u);
         EXPECT_EQ(gravador.jobs().front().copies, 5);
+    }
+    // The same poster previewed next: printed from the preview it gives one, not the 5 of the last job.
+    {
+        gravador.clear();
+        ContextoImpressao.TipoImpressaoAtual = VisualizarImpressao;
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        ImprimirEtiqueta(*janela, int(produto.codigobarra.size()));
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_EQ(gravador.jobs().size(), 1u);
+        EXPECT_EQ(gravador.jobs().front().kind, report::JobKind::Preview);
+        EXPECT_EQ(gravador.jobs().front().copies, 1);
+        ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
     }
     // The nutrition label whose warnings move up for this product, 3 copies.
     {

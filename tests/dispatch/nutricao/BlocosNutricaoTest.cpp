@@ -384,8 +384,9 @@ TEST_F(BlocosNutricaoTest, AWarningMovedForOneProductIsInItsDesignPlaceForTheNex
         ASSERT_NE(objeto(c.gordura), nullptr);
         EXPECT_NEAR(objeto(c.acucar)->rectMm.left(), noArquivo(c.acucar), 0.01);
         EXPECT_NEAR(objeto(c.gordura)->rectMm.left(), noArquivo(c.gordura), 0.01);
-        if (QLatin1String(c.layout) == QLatin1String("frx6cm9cmInfoNutriNova"))
+        if (QLatin1String(c.layout) == QLatin1String("frx6cm9cmInfoNutriNova")) {
             EXPECT_NEAR(objeto(c.gordura)->rectMm.left(), 23, 0.01);
+        }
     }
 }
 
