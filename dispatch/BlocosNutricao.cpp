@@ -196,6 +196,7 @@ struct NutriFigurasAltoEm {
     const char* sodio;
 };
 
+// An object as the layout file places it; the job's own moves are on the working objects, never here.
 const report::LayoutObject* nutriObjetoProjeto(const report::Layout& R, const QString& nome)
 {
     for (const report::PageDefinition& p : R.definition().pages)
@@ -488,7 +489,11 @@ Seguir nutriBloco10x4(TFImprimeEtiqueta& janela, Nutri10x4 qual, const char* lay
             nutriDatasNoLayout(janela, R, true, true, false);
             R.setVariable(QStringLiteral("qtdeporcao"), nutriPorcao100(janela));
         },
-        {.perguntarCopias = false});
+        [] {
+            OpcoesPassoImpressao o;
+            o.perguntarCopias = false; // asked before the dates
+            return o;
+        }());
     janela.listaingredientes.clear();
     return Seguir::Continuar;
 }

@@ -94,10 +94,8 @@ Seguir BlocoBlackFriday(TFImprimeEtiqueta& janela)
         if (direta) {
             // One job with the copies count, not one job per copy.
             R.printOptions().showDialog = false;
-            R.prepare();
             R.printOptions().printerName = c.ImpressoraImpressao;
-            R.printOptions().copies = c.QuantidadeImpressao;
-            R.print();
+            R.printCopies(c.QuantidadeImpressao);
         } else {
             R.printOptions().showDialog = true;
             R.showPreview();

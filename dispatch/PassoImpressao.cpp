@@ -65,6 +65,8 @@ int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const Opc
         if (opcoes.antesDeCadaCopia)
             opcoes.antesDeCadaCopia(1);
         R.printOptions().showDialog = opcoes.dialogoNaVisualizacao;
+        // Printing from the preview offers the job's printer, not whatever an earlier job used.
+        R.printOptions().printerName = c.ImpressoraImpressao;
         R.showPreview();
         if (opcoes.limparCamposAposVisualizacao)
             janela.LimpaCampos();

@@ -129,6 +129,8 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
             layout.printOptions().showDialog = *opcoes.dialogoNaVisualizacao;
         if (opcoes.antesDeCadaCopia)
             opcoes.antesDeCadaCopia(1, 1);
+        // Printing from the preview offers the job's printer, not whatever an earlier job used.
+        definirImpressora(layout, opcoes, trabalho.impressora);
         layout.showPreview();
         limparPesquisa(opcoes);
         return 0;
@@ -142,10 +144,8 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
         if (contador < 1)
             return 0;
         layout.printOptions().showDialog = false;
-        layout.prepare();
         definirImpressora(layout, opcoes, trabalho.impressora);
-        layout.printOptions().copies = contador;
-        layout.print();
+        layout.printCopies(contador);
         limparPesquisa(opcoes);
         return contador;
     }

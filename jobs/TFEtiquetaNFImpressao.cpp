@@ -325,11 +325,12 @@ void TFEtiquetaNF::pares(const Trabalho& t)
     report::Layout& l = LayoutNF(QStringLiteral("frxrprtEtDestacavel2x1LogoTopoMOD4"));
     auxcont = 1;
     const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto"));
-    for (const char* figura : {"Picture1", "Picture2"})
-        l.object(QLatin1String(figura)).setPictureFile(logo);
     const std::vector<int> contagens = contagensLinhas();
     std::array<qint64, 3> nosSlots{-1, -1, -1};
     for (const ParEtiquetas& p : ParesDeEtiquetas(contagens)) {
+        // Each pair is a job of its own, which starts from the layout's design: the logo goes in every time.
+        for (const char* figura : {"Picture1", "Picture2"})
+            l.object(QLatin1String(figura)).setPictureFile(logo);
         for (int k = 0; k < 2; ++k) {
             const int linha = p.linhas[size_t(k)];
             const LinhaNF dados = linha == SlotVazio ? LinhaNF() : lerLinhaNF(*QryEtiquetaNFProdutos, linha);

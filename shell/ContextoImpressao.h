@@ -4,6 +4,8 @@
 // forms; nothing of it is saved.
 #pragma once
 
+#include "platform/report/LayoutRegistry.h"
+
 #include <QString>
 
 struct TContextoImpressao {
@@ -40,13 +42,16 @@ inline constexpr int LimiteCopiasImpressao = 9999;
 inline TContextoImpressao ContextoImpressao;
 
 // Marks a label job as running for the lifetime of the object; a job already running makes `iniciado()`
-// false and leaves the mark to its owner.
+// false and leaves the mark to its owner. A job that starts starts every layout from its design, whatever an
+// earlier job (also one that stopped halfway, at a cancelled dialog) set on it.
 class TrabalhoImpressao {
 public:
     TrabalhoImpressao() : m_iniciado(!ContextoImpressao.trabalhoEmAndamento)
     {
-        if (m_iniciado)
+        if (m_iniciado) {
             ContextoImpressao.trabalhoEmAndamento = true;
+            report::LayoutRegistry::instance().beginJob();
+        }
     }
     ~TrabalhoImpressao()
     {

@@ -259,17 +259,16 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
         if (escolha->TipoPreco)
             R.setVariable(QStringLiteral("TipoPreco"), *escolha->TipoPreco);
 
-        // The product's labels are one job of that many copies (one preview to look at, not one per unit).
+        // The product's labels are one job of that many copies (one preview to look at, not one per unit;
+        // printed from there, it gives that many).
         const int copias = copiasDaLinha(etiquetas);
-        R.printOptions().copies = copias;
+        R.printOptions().printerName = c.ImpressoraImpressao;
         if (direta) {
             R.printOptions().showDialog = false;
-            R.prepare();
-            R.printOptions().printerName = c.ImpressoraImpressao;
-            R.print();
+            R.printCopies(copias);
         } else {
             R.printOptions().showDialog = true;
-            R.printOptions().printerName = c.ImpressoraImpressao;
+            R.printOptions().copies = copias;
             R.showPreview();
         }
         janela.LimpaCampos();
@@ -348,10 +347,8 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
             }
         }
         R.printOptions().showDialog = false;
-        R.prepare();
         R.printOptions().printerName = c.ImpressoraImpressao;
-        R.printOptions().copies = copiasDaLinha(linha.copias);
-        R.print();
+        R.printCopies(copiasDaLinha(linha.copias));
     }
     janela.LimpaCampos();
 }

@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -150,12 +151,34 @@ bool evaluate(const Condition& c, const TemplateScope& scope)
 
 } // namespace
 
-Layout::Layout(LayoutDefinition definition) : m_def(std::move(definition))
+Layout::Layout(LayoutDefinition definition) : m_design(std::move(definition)), m_def(m_design)
 {
     for (PageDefinition& page : m_def.pages)
         for (Band& band : page.bands)
             for (LayoutObject& obj : band.objects)
                 m_objects.insert(obj.name().toLower(), &obj);
+    for (size_t p = 0; p < m_def.pages.size(); ++p)
+        for (size_t b = 0; b < m_def.pages[p].bands.size(); ++b)
+            for (size_t o = 0; o < m_def.pages[p].bands[b].objects.size(); ++o)
+                m_twins.emplace_back(&m_def.pages[p].bands[b].objects[o], &m_design.pages[p].bands[b].objects[o]);
+    clearVariables();
+}
+
+void Layout::restoreDesign()
+{
+    // Pages prepared for a job are not the next job's: printing again prepares afresh.
+    m_preparedForJob = false;
+    if (!m_changed)
+        return;
+    for (const auto& [working, design] : m_twins)
+        *working = *design;
+    m_options = PrintOptions();
+    m_changed = false;
+}
+
+void Layout::beginJob()
+{
+    restoreDesign();
     clearVariables();
 }
 
@@ -177,7 +200,7 @@ QVariant Layout::variable(const QString& name) const
 void Layout::clearVariables()
 {
     m_variables.clear();
-    for (const auto& [name, value] : m_def.variables)
+    for (const auto& [name, value] : m_design.variables)
         m_variables.set(name, value);
 }
 
@@ -199,6 +222,7 @@ DataSource* Layout::dataSource(const QString& name) const
 
 LayoutObject* Layout::findObject(const QString& name)
 {
+    m_changed = true;
     return m_objects.value(name.toLower(), nullptr);
 }
 
@@ -211,6 +235,7 @@ LayoutObject& Layout::object(const QString& name)
 
 std::vector<LayoutObject*> Layout::objects()
 {
+    m_changed = true;
     std::vector<LayoutObject*> out;
     for (PageDefinition& page : m_def.pages)
         for (Band& band : page.bands)
@@ -221,9 +246,17 @@ std::vector<LayoutObject*> Layout::objects()
 
 const PreparedReport& Layout::prepare()
 {
-    for (LayoutObject* obj : objects())
-        if (obj->kind() == ObjectKind::Picture)
-            obj->loadPendingPicture();
+    for (const auto& [working, design] : m_twins) {
+        if (working->kind() != ObjectKind::Picture || !working->picturePending())
+            continue;
+        // A picture the file names by path is read once, into the design, and shared by every job after.
+        if (design->picturePending() && design->pictureFile() == working->pictureFile()) {
+            design->loadPendingPicture();
+            working->takePicture(*design);
+        } else {
+            working->loadPendingPicture();
+        }
+    }
     auto out = std::make_shared<PreparedReport>();
     out->layoutName = m_def.name;
     for (const PageDefinition& page : m_def.pages)
@@ -231,6 +264,7 @@ const PreparedReport& Layout::prepare()
     for (const QString& problem : std::as_const(out->problems))
         qCWarning(lcReport).noquote() << m_def.name << ":" << problem;
     m_prepared = std::move(out);
+    m_preparedForJob = true;
     return *m_prepared;
 }
 
@@ -444,12 +478,14 @@ PrintSink* Layout::sink() const
 
 void Layout::ensurePrepared()
 {
-    if (!m_prepared)
+    if (!m_prepared || !m_preparedForJob)
         prepare();
 }
 
 bool Layout::print()
 {
+    // However the job leaves, the layout goes back to its design for the next one.
+    const auto fim = qScopeGuard([this] { restoreDesign(); });
     ensurePrepared();
     return printPrepared(m_prepared, m_options.copies);
 }
@@ -470,6 +506,8 @@ bool Layout::printPrepared(const std::shared_ptr<const PreparedReport>& pages, i
 int Layout::printCopies(int copies, const std::function<void(int)>& beforeEachCopy,
                         const std::function<void(int)>& afterEachJob)
 {
+    // However the job leaves, the layout goes back to its design for the next one.
+    const auto fim = qScopeGuard([this] { restoreDesign(); });
     if (copies < 1)
         return 0;
     int sent = 0;
@@ -516,6 +554,8 @@ int Layout::printCopies(int copies, const std::function<void(int)>& beforeEachCo
 
 bool Layout::showPreview()
 {
+    // However the job leaves, the layout goes back to its design for the next one.
+    const auto fim = qScopeGuard([this] { restoreDesign(); });
     prepare();
     if (PrintSink* s = sink())
         return s->deliverPreview(PrintJob{JobKind::Preview, m_def.name, m_options, m_prepared});
@@ -524,13 +564,17 @@ bool Layout::showPreview()
 
 void Layout::exportPdf(const QString& path)
 {
+    // However the job leaves, the layout goes back to its design for the next one.
+    const auto fim = qScopeGuard([this] { restoreDesign(); });
     ensurePrepared();
     PrinterOutput::writePdf(*m_prepared, path);
 }
 
 QImage Layout::renderPage(int pageIndex, double dpi)
 {
-    ensurePrepared();
+    // The pages of the last job stay to be looked at after it ended.
+    if (!m_prepared)
+        prepare();
     if (pageIndex < 0 || pageIndex >= int(m_prepared->pages.size()))
         return {};
     return PageRenderer::toImage(m_prepared->pages[size_t(pageIndex)], dpi);

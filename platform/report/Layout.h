@@ -1,5 +1,7 @@
-// A label layout at run time: its objects, variables, dataset bindings and print options, which keep their
-// state from one job to the next, as the program's label blocks expect. prepare() fills the pages from the
+// A label layout at run time: its objects, variables, dataset bindings and print options. The design read from
+// the file is never written: code changes working copies of the objects and options, which go back to the
+// design when a job ends (print, printCopies, showPreview, exportPdf) and when a job begins (beginJob), so a
+// count, a moved object or a hidden one never reaches a later job. prepare() fills the pages from the
 // datasets' rows and the variables; print() and showPreview() send them on.
 #pragma once
 
@@ -27,8 +29,13 @@ public:
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 
-    const QString& name() const { return m_def.name; }
-    const LayoutDefinition& definition() const { return m_def; }
+    const QString& name() const { return m_design.name; }
+    // The design as the file has it, whatever the job under way has changed.
+    const LayoutDefinition& definition() const { return m_design; }
+
+    // Starts a job from the design: objects and print options as the file has them, and the variables back
+    // to the values the file declares. Dataset bindings stay.
+    void beginJob();
 
     // ---- Variables (names without regard to case; values are data, printed as they stand) ----
     void setVariable(const QString& name, const QVariant& value);
@@ -45,23 +52,29 @@ public:
     DataSource* dataSource(const QString& name) const;
 
     // ---- Objects ----
-    // Found without regard to case; nullptr when the layout has no such object.
+    // The job's working copies, back to the design when the job ends. Found without regard to case; nullptr
+    // when the layout has no such object.
     LayoutObject* findObject(const QString& name);
     // Same, but a missing object throws report::Error naming it and the layout.
     LayoutObject& object(const QString& name);
     std::vector<LayoutObject*> objects();
 
     // ---- Jobs ----
-    PrintOptions& printOptions() { return m_options; }
+    // The job's options (printer, copies, dialog), back to the design's when the job ends.
+    PrintOptions& printOptions()
+    {
+        m_changed = true;
+        return m_options;
+    }
     const PrintOptions& printOptions() const { return m_options; }
     // Replaces this layout's output (normally the process-wide recorder, else the printer); nullptr = default.
     void setSink(PrintSink* sink) { m_sink = sink; }
 
     // Fills the pages afresh, dropping the pages prepared before.
     const PreparedReport& prepare();
-    // The pages of the last prepare(); nullptr before the first.
+    // The pages of the last prepare() (also once its job ended); nullptr before the first.
     const PreparedReport* preparedReport() const { return m_prepared.get(); }
-    // Prints the prepared pages (preparing first when nothing is prepared) with the print options.
+    // Prints the pages prepared in this job (preparing first when there are none) with the print options.
     // False when nothing was printed: copies below 1, or the print dialog cancelled.
     // Throws report::Error for an unknown printer.
     bool print();
@@ -76,7 +89,8 @@ public:
                     const std::function<void(int copies)>& afterEachJob = {});
     // Prepares afresh and shows the modal print preview. True when the user printed from it.
     bool showPreview();
-    // The prepared pages (preparing first when needed) as a PDF file, or one page as an image at `dpi`.
+    // The pages prepared in this job (preparing first when there are none) as a PDF file; a page of the last
+    // pages prepared as an image at `dpi`.
     void exportPdf(const QString& path);
     QImage renderPage(int pageIndex, double dpi);
 
@@ -92,14 +106,20 @@ private:
     PrintSink* sink() const;
     void ensurePrepared();
     bool printPrepared(const std::shared_ptr<const PreparedReport>& pages, int copies);
+    // Objects and options back to the design (variables stay): what ends every job.
+    void restoreDesign();
 
-    LayoutDefinition m_def;
+    LayoutDefinition m_design; // as read; never written (pictures named by path are loaded into it once)
+    LayoutDefinition m_def;    // the working copy the job changes and prepare() reads
+    std::vector<std::pair<LayoutObject*, LayoutObject*>> m_twins; // (working, design), same order
+    bool m_changed = false; // working objects or options handed out since the last restore
     Variables m_variables;
     QHash<QString, Binding> m_bindings;      // key: lower-cased name
     QHash<QString, LayoutObject*> m_objects; // key: lower-cased name
     PrintOptions m_options;
     PrintSink* m_sink = nullptr;
     std::shared_ptr<const PreparedReport> m_prepared;
+    bool m_preparedForJob = false; // m_prepared was prepared in the job under way
 };
 
 } // namespace report

@@ -62,6 +62,13 @@ void LayoutObject::loadPendingPicture()
         setPictureFile(m_pictureFile);
 }
 
+void LayoutObject::takePicture(const LayoutObject& other)
+{
+    m_picture = other.m_picture;
+    m_pictureFile = other.m_pictureFile;
+    m_picturePending = other.m_picturePending;
+}
+
 void LayoutObject::setBarcodeData(const QString& value)
 {
     m_barcodeData = value;

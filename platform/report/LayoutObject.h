@@ -1,5 +1,5 @@
-// One object of a layout (text, picture, barcode, line, rectangle) with the properties code may change between
-// jobs. Values set from code are data: a text or barcode value set with setText/setBarcodeData is printed as it
+// One object of a layout (text, picture, barcode, line, rectangle) with the properties code may change for a
+// job. Values set from code are data: a text or barcode value set with setText/setBarcodeData is printed as it
 // stands, never read as a template.
 #pragma once
 
@@ -109,6 +109,8 @@ public:
     bool picturePending() const { return m_picturePending; }
     // Loads a pending path now; throws report::Error naming the file.
     void loadPendingPicture();
+    // The picture (loaded or pending) and its file as `other` has them.
+    void takePicture(const LayoutObject& other);
     bool keepAspect() const { return m_keepAspect; }
     void setKeepAspect(bool keep) { m_keepAspect = keep; }
 

@@ -112,6 +112,17 @@ std::shared_ptr<const LayoutDefinition> LayoutRegistry::definition(const QString
     return *m_definitions.insert(keyOf(owner, name), def);
 }
 
+void LayoutRegistry::beginJob()
+{
+    QList<std::shared_ptr<Layout>> layouts;
+    {
+        QMutexLocker lock(&m_mutex);
+        layouts = m_layouts.values();
+    }
+    for (const std::shared_ptr<Layout>& l : layouts)
+        l->beginJob();
+}
+
 Layout& LayoutRegistry::layout(const QString& owner, const QString& name)
 {
     {

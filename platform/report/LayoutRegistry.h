@@ -1,7 +1,6 @@
 // Every layout file of the program, compiled in as Qt resources under :/layouts/<Owner>/<Name>.json. A layout
 // is read on first use and kept: definitions are parsed once, and each (owner, name) has one Layout object
-// for the whole run, so variables, pictures and object settings persist between jobs as the label code
-// expects.
+// for the whole run. What a job sets on it lasts for that job only (see Layout).
 #pragma once
 
 #include "platform/report/Layout.h"
@@ -27,6 +26,9 @@ public:
     std::shared_ptr<const LayoutDefinition> definition(const QString& owner, const QString& name);
     // The run's layout object for (owner, name), created on first use. Names match without regard to case.
     Layout& layout(const QString& owner, const QString& name);
+
+    // A label job begins: every layout used so far starts again from its design (Layout::beginJob).
+    void beginJob();
 
     // Another folder laid out as <Owner>/<Name>.json, searched after the compiled-in layouts (tests, tools).
     void addSearchPath(const QString& folder);

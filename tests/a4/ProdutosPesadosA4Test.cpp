@@ -148,7 +148,6 @@ TEST_F(ProdutosPesadosA4Test, StripsShowLogoLineAndCaptionOnlyWhenUsedAndEveryRu
     ASSERT_TRUE(imagem.save(logo));
     loja->configurar(L("imagemproduto"), logo);
     TFImprimeEtiqueta& j = loja->janela();
-    report::Layout& R = report::layout(L("TDMModelosEtiqueta"), L("frxRA47EtMOD1"));
 
     const auto rodar = [&](std::initializer_list<const char*> codigos) {
         ContextoImpressao.QuantidadeImpressao = 1; // single printing: the print buttons' count
@@ -165,14 +164,14 @@ TEST_F(ProdutosPesadosA4Test, StripsShowLogoLineAndCaptionOnlyWhenUsedAndEveryRu
     };
     ASSERT_TRUE(rodar({"101", "", "", "", "102"}));
     ASSERT_EQ(loja->gravador().jobs().size(), 1u);
+    const report::RecordedPage& pagina = loja->gravador().jobs().back().pages.front();
     for (int n = 1; n <= 7; ++n) {
         SCOPED_TRACE(n);
         const bool usada = n == 1 || n == 5;
-        EXPECT_EQ(R.object(QStringLiteral("Picture%1").arg(n)).isVisible(), usada);
-        EXPECT_EQ(R.object(QStringLiteral("Line%1").arg(n)).isVisible(), usada);
-        EXPECT_EQ(R.object(QStringLiteral("Memo%1").arg(35 + n)).isVisible(), usada);
+        EXPECT_EQ(pagina.find(QStringLiteral("Picture%1").arg(n)) != nullptr, usada);
+        EXPECT_EQ(pagina.find(QStringLiteral("Line%1").arg(n)) != nullptr, usada);
+        EXPECT_EQ(pagina.find(QStringLiteral("Memo%1").arg(35 + n)) != nullptr, usada);
     }
-    const report::RecordedPage& pagina = loja->gravador().jobs().back().pages.front();
     EXPECT_EQ(pagina.find(L("MemoProduto5"))->text, L("ARROZ TIPO 1 5KG"));
     EXPECT_EQ(pagina.find(L("MemoPreco5"))->text, L("R$ 2,19"));
     EXPECT_EQ(pagina.find(L("MemoCodigo1"))->text, L("101"));
@@ -181,9 +180,10 @@ TEST_F(ProdutosPesadosA4Test, StripsShowLogoLineAndCaptionOnlyWhenUsedAndEveryRu
 
     // Strip 1 blank in the next run: its decoration goes.
     ASSERT_TRUE(rodar({"", "103"}));
-    EXPECT_FALSE(R.object(L("Picture1")).isVisible());
-    EXPECT_FALSE(R.object(L("Memo36")).isVisible());
-    EXPECT_TRUE(R.object(L("Line2")).isVisible());
+    const report::RecordedPage& segunda = loja->gravador().jobs().back().pages.front();
+    EXPECT_EQ(segunda.find(L("Picture1")), nullptr);
+    EXPECT_EQ(segunda.find(L("Memo36")), nullptr);
+    EXPECT_NE(segunda.find(L("Line2")), nullptr);
 
     // An unreadable logo: a message naming it, nothing printed.
     loja->configurar(L("imagemproduto"), pasta.filePath(L("nao-existe.png")));

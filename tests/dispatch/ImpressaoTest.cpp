@@ -320,9 +320,9 @@ TEST_F(ImpressaoTest, PerCopyChangesGroupOnlyAlikeCopies)
         EXPECT_EQ(impressos, caso.trabalhos);
         EXPECT_EQ(restantes.first(), caso.datas.size());
         EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
-        EXPECT_EQ(R.printOptions().copies, caso.copiasDoLayout);
+        // The count set on the layout lasted for that job only.
+        EXPECT_EQ(R.printOptions().copies, 1);
     }
-    R.printOptions().copies = 1;
 
     // A copy that fails: the copies before it print, then the error goes on; the count keeps what was not sent.
     loja->gravador().clear();

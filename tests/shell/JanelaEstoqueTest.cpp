@@ -112,6 +112,33 @@ TEST_F(JanelaEstoqueTest, ShelfLabelsLabelByLabelWithEachRowsOwnBarcode)
     EXPECT_FALSE(aviso.contains(L("SABONETE")));
 }
 
+// As a user would: a stock run (coffee's 2,5 gives 2 labels), then 3 shelf labels of coffee from "Imprimir":
+// the printer gets one job of 3, not the 3 times the stock count the run left on the layout.
+TEST_F(JanelaEstoqueTest, AShelfLabelAfterAStockRunPrintsTheCopiesTyped)
+{
+    loja->configurar(QStringLiteral("modelo"), gondola);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        janela().BitBtnImprimirEstoqueClick();
+        ASSERT_TRUE(dialogos.done());
+    }
+    ASSERT_TRUE(resumo().contains(QStringLiteral("frxREAN13Gondola x2 7891234567895")));
+    loja->gravador().clear();
+
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    ModalAnswerer dialogos;
+    dialogos.expect()
+        .expectName(QStringLiteral("FQtdEtiqueta"))
+        .typeText(QStringLiteral("3"))
+        .clickButton(QStringLiteral("OK"));
+    janela().BitBtn2Click();
+    ASSERT_TRUE(dialogos.done());
+    EXPECT_EQ(resumo(), QStringList{QStringLiteral("frxREAN13Gondola x3 7891234567895")});
+    ASSERT_EQ(trabalhos().size(), 1u);
+    EXPECT_EQ(trabalhos().front().printerName, QStringLiteral("Termica-Caixa"));
+}
+
 TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopies)
 {
     loja->configurar(QStringLiteral("modelo"), L("4cm Largura x 4cm Altura = 1 Etiqueta MOD 10"));

@@ -460,9 +460,11 @@ TEST_F(BlocosAcougueTest, FourByFourLogoShopNameAndPriceAreSetByEveryJob)
         ASSERT_EQ(impressos(), QStringList{L(j.layout)});
         EXPECT_EQ(objeto("Picture1") != nullptr, j.logo);
         if (j.logo) {
-            EXPECT_EQ(Janela(j.layout).object(L("Picture1")).pictureFile(), caminhoLogo());
-        } else {
-            EXPECT_TRUE(Janela(j.layout).object(L("Picture1")).picture().isNull());
+            ASSERT_NE(objeto("Picture1"), nullptr);
+            EXPECT_EQ(objeto("Picture1")->pictureFile, caminhoLogo());
+            EXPECT_TRUE(objeto("Picture1")->hasPicture);
+        } else if (const report::RecordedObject* figura = objeto("Picture1")) {
+            EXPECT_FALSE(figura->hasPicture);
         }
         if (Janela(j.layout).findObject(L("frxDBDataset1nomefantasiaemitente"))) {
             EXPECT_EQ(texto("frxDBDataset1nomefantasiaemitente"), j.loja ? L("BOI BOM") : L("<oculto>"));

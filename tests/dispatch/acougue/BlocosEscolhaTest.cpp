@@ -10,6 +10,7 @@
 #include "tests/dispatch/acougue/LojaAcougue.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 using namespace lojaacougue;
 using testsupport::ModalAnswerer;
@@ -88,7 +89,12 @@ TEST_F(BlocosEscolhaTest, PriceOnlyOrCompleteWithTheDescriptionSizeOfThisProduct
         }
         ASSERT_EQ(impressos(), QStringList{L(c.layout)});
         if (c.fonte) {
-            EXPECT_EQ(Janela("frxMod10Lx75A").object(L("frxDBDataset1descricao")).fontSize(), c.fonte);
+            // The size the job printed the description with (the block's choice; it fits the box).
+            const auto& itens = loja->gravador().jobs().at(0).report->pages.at(0).items;
+            const auto d = std::find_if(itens.begin(), itens.end(),
+                                        [](const auto& i) { return i.name == L("frxDBDataset1descricao"); });
+            ASSERT_NE(d, itens.end());
+            EXPECT_EQ(d->font.size, c.fonte);
         }
     }
 

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QPlainTextEdit>
 
 using testsupport::ModalAnswerer;
@@ -355,9 +357,12 @@ TEST_F(BlocosGondolaTest, MessageLabelsFontSizeByLengthAndCancel)
             .clickButton(L("Confirmar"));
         EXPECT_EQ(BlocoTira3x2MensagemLogo(*janela), Seguir::Continuar);
         ASSERT_EQ(impressos(), QStringList{L("frxR3por2MsgLogo")});
-        report::Layout& r = blocos::LayoutJanela(L("frxR3por2MsgLogo"));
+        ASSERT_TRUE(sink.jobs()[0].report);
         for (const char* m : {"msg1", "msg2", "msg3"}) {
-            EXPECT_EQ(r.object(L(m)).fontSize(), tamanho);
+            const auto& itens = sink.jobs()[0].report->pages.at(0).items;
+            const auto item = std::find_if(itens.begin(), itens.end(), [m](const auto& i) { return i.name == L(m); });
+            ASSERT_NE(item, itens.end()) << m;
+            EXPECT_EQ(item->font.size, tamanho);
             EXPECT_EQ(sink.jobs()[0].pages.at(0).find(L(m))->text, L(texto));
         }
         EXPECT_EQ(janela->mensagem, L(texto));

@@ -25,6 +25,7 @@ namespace {
 
 inline constexpr int CodBolo = 231;    // solid, high in saturated fat and sodium, two lots, three ingredients
 inline constexpr int CodSuco = 232;    // liquid, nothing high
+inline constexpr int CodBiscoito = 233; // solid, high in added sugar and saturated fat, not in sodium
 inline constexpr int CodSemDados = 203; // no nutrition data at all
 
 class BlocosNutricaoTest : public AcougueTest {
@@ -44,15 +45,18 @@ INSERT INTO produto (codproduto, descricao, preco, unidademedida, validade, tipo
   temperatura, valor_eneretico_gramas, valor_sodio_alimentares_gramas, codinformacoesnutricionais) VALUES
  (231, 'BOLO DE CENOURA', 25, 'UN', 5, 'Sólidos e semissólidos', '60', '-18', '230', '320', 1),
  (232, 'SUCO DE UVA 1L', 12, 'UN', 180, 'Líquidos', '200', NULL, '90', '10', NULL),
+ (233, 'BISCOITO RECHEADO', 6, 'UN', 90, 'Sólidos e semissólidos', '30', NULL, '480', '100', NULL),
  (241, 'Farinha', 1, 'KG', 0, NULL, NULL, NULL, NULL, NULL, NULL),
  (242, 'Açúcar', 1, 'KG', 0, NULL, NULL, NULL, NULL, NULL, NULL),
  (243, 'Ovos', 1, 'UN', 0, NULL, NULL, NULL, NULL, NULL, NULL);
-INSERT INTO codigobarra (codproduto, codigobarra) VALUES (231, '7891234567895'), (232, '7896543210982');
+INSERT INTO codigobarra (codproduto, codigobarra) VALUES (231, '7891234567895'), (232, '7896543210982'),
+ (233, '7890000000024');
 INSERT INTO informacoesadicionaisproduto (codproduto, quantidadeporporcao, valorenergetico, carboidratos,
   proteinas, gordurastotais, gordurassaturadas, gordurastrans, fibraalimentar, sodio, acucarestotais,
   acucaresadicionados, valorenergeticoporc, sodioporc) VALUES
  (231, '3', '380', '50', '6', '18', '7,5', '0', '1,5', '650', '28', '10', 19, 27),
- (232, '', '45', '11', '0', '0', '0', '0', '0', '5', '11', '0', 2, 0);
+ (232, '', '45', '11', '0', '0', '0', '0', '0', '5', '11', '0', 2, 0),
+ (233, '1', '480', '70', '5', '20', '7', '0', '2', '100', '30', '20', 24, 4);
 INSERT INTO loteproduto (codloteproduto, codproduto, numerolote, datavalidade) VALUES
  (31, 231, 'LOTE-A1', '2027-01-10'), (32, 231, 'LOTE-B2', '2027-02-10');
 INSERT INTO produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) VALUES
@@ -338,6 +342,52 @@ TEST_F(BlocosNutricaoTest, WarningsOfOneProductNeverPrintOnTheNext)
             const report::LayoutObject* o = const_cast<report::Layout&>(Rv).findObject(L(nome));
             ASSERT_NE(o, nullptr);
             EXPECT_NEAR(o->left().toMm(), projeto(nome), 0.01) << nome;
+        }
+    }
+}
+
+// A product that moves a warning up, then one that shows it in its own place: the second label has it where
+// the layout file puts it, not where the first product left it (on top of the added-sugar warning).
+TEST_F(BlocosNutricaoTest, AWarningMovedForOneProductIsInItsDesignPlaceForTheNext)
+{
+    const struct {
+        const char* modelo;
+        const char* layout;
+        const char* acucar;
+        const char* gordura;
+    } casos[] = {
+        {"6cm Largura x 9cm Altura = 1 Etiqueta - Nova Nutri", "frx6cm9cmInfoNutriNova", "pAcucarAdicionado",
+         "pGorduraSaturada"},
+        {"11cm Largura x 7cm Altura = 1 Etiqueta - Nutri", "frx11x7AcougueNutri", "pAcucarAdicionado11",
+         "pGorduraSaturada11"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        modo(Modo::Direto);
+        // The places as the file has them, read apart from the layout the jobs print.
+        const auto arquivo = report::LayoutRegistry::instance().definition(L(M), L(c.layout));
+        auto noArquivo = [&arquivo](const char* nome) {
+            for (const auto& p : arquivo->pages)
+                for (const auto& b : p.bands)
+                    for (const auto& o : b.objects)
+                        if (o.name() == L(nome))
+                            return o.left().toMm();
+            return -1.0;
+        };
+        for (int codigo : {CodBolo, CodBiscoito}) {
+            produto(codigo, c.modelo);
+            ModalAnswerer r;
+            responder(r, D::Fabricante);
+            responder(r, D::Copias, 1);
+            ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        }
+        ASSERT_EQ(impressos().size(), 1);
+        ASSERT_NE(objeto(c.acucar), nullptr);
+        ASSERT_NE(objeto(c.gordura), nullptr);
+        EXPECT_NEAR(objeto(c.acucar)->rectMm.left(), noArquivo(c.acucar), 0.01);
+        EXPECT_NEAR(objeto(c.gordura)->rectMm.left(), noArquivo(c.gordura), 0.01);
+        if (QLatin1String(c.layout) == QLatin1String("frx6cm9cmInfoNutriNova")) {
+            EXPECT_NEAR(objeto(c.gordura)->rectMm.left(), 23, 0.01);
         }
     }
 }

@@ -112,6 +112,7 @@ TEST_F(CupsPrint, UnknownPrinterIsAnErrorAndNothingPrints)
     }
     // An empty printer name with the dialog off is refused too: never the system's default.
     gondola->printOptions().printerName.clear();
+    gondola->printOptions().showDialog = false; // a new job: its options start from the design
     EXPECT_THROW(gondola->print(), Error);
 
     // Handed to CUPS without the check before (a queue removed meanwhile), CUPS's own refusal says the same.

@@ -1,5 +1,6 @@
 // Preparing pages (page band at the current rows, data bands per row, columns, page breaks), the object API the
-// label code uses between jobs, and what a job hands to its output, seen through the recording sink.
+// label code uses in a job (the design back for the next one), and what a job hands to its output, seen
+// through the recording sink.
 #include "ReportTestTools.h"
 
 #include "platform/report/LayoutRegistry.h"
@@ -136,7 +137,7 @@ TEST(Prepare, ThreeAcrossLayoutPrintsTheCurrentProductInEveryColumn)
     layout.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), nullptr);
 }
 
-TEST(Prepare, ObjectSettingsAndVariablesPersistBetweenJobs)
+TEST(Prepare, ObjectSettingsLastForTheirJobAndTheDesignComesBack)
 {
     auto produto = reporttest::productRow(QStringLiteral("LEITE 1L"), 4.79, QStringLiteral("7891234567895"));
     registerDataSource(produto.get());
@@ -144,47 +145,138 @@ TEST(Prepare, ObjectSettingsAndVariablesPersistBetweenJobs)
     ScopedJobRecorder recorder(&sink);
 
     Layout& gondola = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREAN13Gondola"));
-    gondola.printOptions().copies = 1;
+    gondola.beginJob();
     const Distance codigoLeft = gondola.object(QStringLiteral("MemoCodigo")).left();
-    const double codigoSize = gondola.object(QStringLiteral("MemoCodigo")).fontSize();
+    const QVariant tipoPreco = gondola.variable(QStringLiteral("TipoPreco"));
     gondola.setVariable(QStringLiteral("TipoPreco"), 2);
     LayoutObject* barcode = gondola.findObject(QStringLiteral("barcode1"));
     ASSERT_NE(barcode, nullptr);
     barcode->setSymbology(Symbology::Code128);
     barcode->setBarcodeData(QStringLiteral("ABC-123"));
     gondola.object(QStringLiteral("MemoCodigo")).setLeft(Distance::mm(60));
-    gondola.object(QStringLiteral("MemoCodigo")).setFontSize(6);
     gondola.object(QStringLiteral("MemoUnidade")).setVisible(false);
+    gondola.printOptions().copies = 4;
+    gondola.printOptions().printerName = QStringLiteral("Argox");
     EXPECT_EQ(gondola.findObject(QStringLiteral("NaoExiste")), nullptr);
     EXPECT_THROW(gondola.object(QStringLiteral("NaoExiste")), Error);
+    // The design stays as the file has it while the job changes its working objects.
+    for (const Band& b : gondola.definition().pages.front().bands)
+        for (const LayoutObject& o : b.objects)
+            if (o.name() == QStringLiteral("MemoCodigo")) {
+                EXPECT_EQ(o.left().toMm(), codigoLeft.toMm());
+            }
     gondola.prepare();
     gondola.print();
 
-    // A later job of the same layout (as the program finds it again) sees what the first one left.
+    // The next job of the same layout (as the program finds it again) starts from the design; the variables
+    // stay until a job begins.
     Layout& again = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREAN13Gondola"));
+    EXPECT_EQ(again.printOptions().copies, 1);
+    EXPECT_TRUE(again.printOptions().printerName.isEmpty());
+    EXPECT_EQ(again.variable(QStringLiteral("TipoPreco")), QVariant(2));
     again.showPreview();
+    LayoutRegistry::instance().beginJob();
+    EXPECT_EQ(again.variable(QStringLiteral("TipoPreco")), tipoPreco);
     unregisterDataSource(produto.get());
 
     ASSERT_EQ(sink.jobs().size(), 2u);
-    EXPECT_EQ(sink.jobs()[1].kind, JobKind::Preview);
-    for (const RecordedJob& job : sink.jobs()) {
-        const RecordedPage& page = job.pages.front();
-        ASSERT_NE(page.find(QStringLiteral("BarCode1")), nullptr);
-        EXPECT_EQ(page.find(QStringLiteral("BarCode1"))->barcodeData, QStringLiteral("ABC-123"));
-        EXPECT_EQ(page.find(QStringLiteral("BarCode1"))->symbology, QStringLiteral("code128"));
-        EXPECT_DOUBLE_EQ(page.find(QStringLiteral("MemoCodigo"))->rectMm.left(), 60);
-        EXPECT_EQ(page.find(QStringLiteral("MemoUnidade")), nullptr);
-        EXPECT_EQ(page.find(QStringLiteral("MemoPreco")), nullptr);
-        EXPECT_EQ(page.find(QStringLiteral("MemoDescricao"))->text, QStringLiteral("LEITE 1L"));
-    }
+    const RecordedPage& primeira = sink.jobs()[0].pages.front();
+    EXPECT_EQ(sink.jobs()[0].copies, 4);
+    EXPECT_EQ(sink.jobs()[0].printerName, QStringLiteral("Argox"));
+    ASSERT_NE(primeira.find(QStringLiteral("BarCode1")), nullptr);
+    EXPECT_EQ(primeira.find(QStringLiteral("BarCode1"))->barcodeData, QStringLiteral("ABC-123"));
+    EXPECT_EQ(primeira.find(QStringLiteral("BarCode1"))->symbology, QStringLiteral("code128"));
+    EXPECT_DOUBLE_EQ(primeira.find(QStringLiteral("MemoCodigo"))->rectMm.left(), 60);
+    EXPECT_EQ(primeira.find(QStringLiteral("MemoUnidade")), nullptr);
 
-    // Put the shared layout back as the file has it, for the other tests.
-    barcode->setSymbology(Symbology::Ean13);
-    barcode->setBarcodeExpression(QStringLiteral("[frxDBDataset1.\"codigobarra\"]"));
-    gondola.object(QStringLiteral("MemoCodigo")).setLeft(codigoLeft);
-    gondola.object(QStringLiteral("MemoCodigo")).setFontSize(codigoSize);
-    gondola.object(QStringLiteral("MemoUnidade")).setVisible(true);
-    gondola.clearVariables();
+    const RecordedJob& segunda = sink.jobs()[1];
+    EXPECT_EQ(segunda.kind, JobKind::Preview);
+    EXPECT_EQ(segunda.copies, 1);
+    EXPECT_TRUE(segunda.printerName.isEmpty());
+    const RecordedPage& page = segunda.pages.front();
+    ASSERT_NE(page.find(QStringLiteral("BarCode1")), nullptr);
+    EXPECT_EQ(page.find(QStringLiteral("BarCode1"))->barcodeData, QStringLiteral("7891234567895"));
+    EXPECT_EQ(page.find(QStringLiteral("BarCode1"))->symbology, QStringLiteral("ean13"));
+    EXPECT_DOUBLE_EQ(page.find(QStringLiteral("MemoCodigo"))->rectMm.left(), codigoLeft.toMm());
+    EXPECT_NE(page.find(QStringLiteral("MemoUnidade")), nullptr);
+    EXPECT_EQ(page.find(QStringLiteral("MemoDescricao"))->text, QStringLiteral("LEITE 1L"));
+}
+
+// Whatever a job changes, and however it ends (or stops before printing, when the next job's beginning puts
+// the design back), the next job prints what a layout fresh from the file prints.
+TEST(Prepare, EveryEndOfAJobGivesTheNextTheDesign)
+{
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    const QString outra = dir.filePath(QStringLiteral("outra.png"));
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(logo));
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(outra));
+    const QByteArray json = R"({"format": "etiqueta-layout/1", "name": "Projeto", "pages": [{"width": 60,
+        "height": 30, "bands": [{"kind": "page", "objects": [
+        {"type": "text", "name": "T", "left": 0, "top": 0, "width": 40, "height": 6, "text": "Preço", "font": {"size": 9}},
+        {"type": "barcode", "name": "B", "left": 0, "top": 8, "width": 36, "height": 14, "symbology": "ean13",
+         "data": "7891234567895"},
+        {"type": "picture", "name": "P", "left": 40, "top": 8, "width": 20, "height": 10, "file": ")" +
+                            logo.toUtf8() + R"("}]}]}]})";
+
+    RecordingSink sink;
+    auto trabalho = [&](Layout& l) -> const RecordedJob& {
+        l.printOptions().showDialog = false;
+        l.print();
+        return sink.jobs().back();
+    };
+    auto fresca = reporttest::layoutFromJson(json);
+    fresca->setSink(&sink);
+    const RecordedJob esperado = trabalho(*fresca);
+    ASSERT_TRUE(esperado.report);
+
+    const std::pair<const char*, std::function<void(Layout&)>> mudancas[] = {
+        {"position", [](Layout& l) { l.object(QStringLiteral("T")).setLeft(Distance::mm(12)); }},
+        {"size", [](Layout& l) { l.object(QStringLiteral("B")).setWidth(Distance::mm(20)); }},
+        {"hidden", [](Layout& l) { l.object(QStringLiteral("T")).setVisible(false); }},
+        {"font", [](Layout& l) { l.object(QStringLiteral("T")).setFontSize(20); }},
+        {"text", [](Layout& l) { l.object(QStringLiteral("T")).setText(QStringLiteral("outro")); }},
+        {"barcode", [](Layout& l) { l.object(QStringLiteral("B")).setSymbology(Symbology::Code128); }},
+        {"picture", [&](Layout& l) { l.object(QStringLiteral("P")).setPictureFile(outra); }},
+        {"no picture", [](Layout& l) { l.object(QStringLiteral("P")).setPictureFile(QString()); }},
+        {"all objects", [](Layout& l) { for (LayoutObject* o : l.objects()) o->setVisible(false); }},
+        {"copies", [](Layout& l) { l.printOptions().copies = 6; }},
+        {"printer", [](Layout& l) { l.printOptions().printerName = QStringLiteral("Outra"); }},
+    };
+    const std::pair<const char*, std::function<void(Layout&)>> fins[] = {
+        {"print", [](Layout& l) { l.print(); }},
+        {"printCopies", [](Layout& l) { l.printCopies(2); }},
+        {"printCopies with a hook", [](Layout& l) { l.printCopies(2, [](int) {}); }},
+        {"preview", [](Layout& l) { l.showPreview(); }},
+        {"pdf", [&](Layout& l) { l.exportPdf(dir.filePath(QStringLiteral("t.pdf"))); }},
+        {"a failed job", [](Layout& l) { l.printCopies(2, [](int) { throw Error(QStringLiteral("falhou")); }); }},
+        {"no job, the next one begins", [](Layout& l) { l.beginJob(); }},
+    };
+    for (const auto& [fim, terminar] : fins) {
+        for (const auto& [mudanca, mudar] : mudancas) {
+            SCOPED_TRACE(testing::Message() << mudanca << " / " << fim);
+            auto l = reporttest::layoutFromJson(json);
+            l->setSink(&sink);
+            mudar(*l);
+            try {
+                terminar(*l);
+            } catch (const Error&) {
+            }
+            const RecordedJob& depois = trabalho(*l);
+            ASSERT_TRUE(depois.report);
+            EXPECT_TRUE(samePages(*depois.report, *esperado.report));
+            EXPECT_EQ(depois.copies, esperado.copies);
+            EXPECT_EQ(depois.printerName, esperado.printerName);
+            // The design itself never changed.
+            const LayoutObject& t = l->definition().pages.front().bands.front().objects.front();
+            EXPECT_EQ(t.left().toMm(), 0);
+            EXPECT_TRUE(t.isVisible());
+            EXPECT_EQ(t.fontSize(), 9);
+        }
+    }
 }
 
 TEST(Prepare, CopiesBelowOnePrintNothing)
