@@ -141,9 +141,14 @@ public:
         followCupsServer();
         m_dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
         if (!m_dest) {
+            // libcups says "not found" also when no server answered: a queue is unknown only to a server that is
+            // there.
             const ipp_status_t status = cupsLastError();
-            if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
+            if ((status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND) && serverAnswers())
                 throw Error(PrinterOutput::unknownPrinterMessage(name));
+            if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
+                throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
+                                .arg(name, QString::fromUtf8(cupsServer())));
             throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, cupsReason()));
         }
     }
@@ -205,12 +210,29 @@ public:
     }
 
 private:
-    // Whether CUPS would read the size as a standard paper of another size.
-    static bool nearAnotherPaper(const QSizeF& mm)
+    static bool serverAnswers()
+    {
+        http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+        if (!http)
+            return false;
+        httpClose(http);
+        return true;
+    }
+    // Whether one of the queue's papers is within 5 points of the page but not its size: CUPS would print the
+    // page on that paper.
+    bool nearAnotherPaper(const QSizeF& mm) const
     {
         const int width = qRound(mm.width() * 100), length = qRound(mm.height() * 100); // 2540ths of an inch
-        const pwg_media_t* paper = pwgMediaForSize(width, length);
-        return paper && (qAbs(paper->width - width) > 10 || qAbs(paper->length - length) > 10);
+        ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_dest, m_info, "media");
+        for (int i = 0, n = ippGetCount(media); i < n; ++i) {
+            const pwg_media_t* paper = pwgMediaForPWG(ippGetString(media, i, nullptr));
+            if (!paper)
+                continue;
+            const int dw = qAbs(paper->width - width), dl = qAbs(paper->length - length);
+            if (dw < 176 && dl < 176 && (dw > 10 || dl > 10))
+                return true;
+        }
+        return false;
     }
     // Whether the queue's sizes include a custom range ("custom_min_..." among its media).
     bool takesCustomSizes() const
@@ -281,6 +303,7 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
     QString printerName = options.printerName;
     int copies = options.copies;
     if (options.showDialog) {
+        followCupsServer(); // the dialog lists the printers through libcups too
         QPrinter printer(QPrinter::HighResolution);
         if (!printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(printerName))
             printer.setPrinterName(printerName);
@@ -317,6 +340,7 @@ void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerNa
 
 bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& options)
 {
+    followCupsServer(); // the preview's print dialog lists the printers through libcups too
     QPrinter printer(QPrinter::HighResolution);
     // An unknown printer is not an error here: nothing prints until the user picks one in the print dialog.
     if (!options.printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(options.printerName))
