@@ -16,6 +16,8 @@
 #include <QSaveFile>
 
 #include <cups/cups.h>
+#include <map>
+#include <memory>
 
 namespace report {
 
@@ -138,7 +140,6 @@ public:
         if (name.trimmed().isEmpty())
             throw Error(QStringLiteral(
                 "Nenhuma impressora foi escolhida para esta etiqueta. Verifique a configuração da impressora."));
-        followCupsServer();
         m_dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
         if (!m_dest) {
             // libcups says "not found" also when no server answered: a queue is unknown only to a server that is
@@ -161,9 +162,11 @@ public:
     CupsDestination(const CupsDestination&) = delete;
     CupsDestination& operator=(const CupsDestination&) = delete;
 
-    // One job with the PDF; the reason when it did not reach the queue, empty when it did.
-    QString send(const QByteArray& pdf, int copies, const QString& title, const QSizeF& pageMm) const
+    // One job with the PDF; the reason when it did not reach the queue, empty when it did. `gone`: the server
+    // no longer knows the queue.
+    QString send(const QByteArray& pdf, int copies, const QString& title, const QSizeF& pageMm, bool& gone) const
     {
+        gone = false;
         if (!m_info)
             m_info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, m_dest);
         if (!m_info)
@@ -190,8 +193,10 @@ public:
         const QByteArray jobTitle = title.toUtf8();
         int jobId = 0;
         if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, m_dest, m_info, &jobId, jobTitle.constData(), count, options) >
-            IPP_STATUS_OK_EVENTS_COMPLETE)
+            IPP_STATUS_OK_EVENTS_COMPLETE) {
+            gone = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
             return cupsReason();
+        }
         if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info, jobId, jobTitle.constData(), CUPS_FORMAT_PDF, 0,
                                   nullptr, 1) != HTTP_STATUS_CONTINUE ||
             cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
@@ -248,6 +253,30 @@ private:
     mutable cups_dinfo_t* m_info = nullptr;
 };
 
+// The queues already asked for on this thread, with what they take: asking CUPS for the queue and its
+// capabilities again at each label would add two round trips to every job. Another server empties it.
+std::map<QString, std::unique_ptr<CupsDestination>>& knownDestinations()
+{
+    thread_local std::map<QString, std::unique_ptr<CupsDestination>> known;
+    thread_local QByteArray server;
+    followCupsServer();
+    const QByteArray now = qgetenv("CUPS_SERVER");
+    if (now != server) {
+        known.clear();
+        server = now;
+    }
+    return known;
+}
+
+const CupsDestination& destination(const QString& name)
+{
+    auto& known = knownDestinations();
+    if (const auto it = known.find(name); it != known.end())
+        return *it->second;
+    auto found = std::make_unique<CupsDestination>(name);
+    return *known.emplace(name, std::move(found)).first->second;
+}
+
 } // namespace
 
 QString PrinterOutput::unknownPrinterMessage(const QString& printerName)
@@ -257,7 +286,7 @@ QString PrinterOutput::unknownPrinterMessage(const QString& printerName)
 
 void PrinterOutput::requirePrinter(const QString& printerName)
 {
-    const CupsDestination known(printerName);
+    destination(printerName);
 }
 
 QString PrinterOutput::defaultPrinterName()
@@ -331,11 +360,16 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
 void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerName, int copies, const QString& title,
                                  const QSizeF& pageMm)
 {
-    const CupsDestination printer(printerName);
-    const QString why = printer.send(pdf, std::max(1, copies), title.isEmpty() ? QStringLiteral("Etiqueta") : title,
-                                     pageMm);
-    if (!why.isEmpty())
-        throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(printerName, why));
+    bool gone = false;
+    const QString why = destination(printerName).send(
+        pdf, std::max(1, copies), title.isEmpty() ? QStringLiteral("Etiqueta") : title, pageMm, gone);
+    if (why.isEmpty())
+        return;
+    // Asked anew at the next job: the queue may have been changed, removed or added back meanwhile.
+    knownDestinations().erase(printerName);
+    if (gone)
+        throw Error(unknownPrinterMessage(printerName));
+    throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(printerName, why));
 }
 
 bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& options)
