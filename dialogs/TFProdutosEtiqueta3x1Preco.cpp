@@ -128,7 +128,7 @@ void TFProdutosEtiqueta3x1Preco::HabilitarPreco(bool status)
 
 void TFProdutosEtiqueta3x1Preco::AjustarExtras()
 {
-    const QString modelo = Modelo();
+    const QString modelo = ModeloConfigurado();
     // MOD 16 takes counts and prices only when it prints price labels: an edit whose value goes nowhere is
     // not offered.
     const bool precos = CaminhoDoModelo(modelo, ConfiguracaoLigada(QStringLiteral("etiquetadeprecoproduto"))) ==
@@ -153,7 +153,7 @@ void TFProdutosEtiqueta3x1Preco::SaidaLookup(SlotProduto& slot)
 
 void TFProdutosEtiqueta3x1Preco::btnBtn_QtdEtOkClick()
 {
-    switch (CaminhoDoModelo(Modelo(), ConfiguracaoLigada(QStringLiteral("etiquetadeprecoproduto")))) {
+    switch (CaminhoDoModelo(ModeloConfigurado(), ConfiguracaoLigada(QStringLiteral("etiquetadeprecoproduto")))) {
     case Caminho::Quantidades:
         if (!okQuantidades())
             return;

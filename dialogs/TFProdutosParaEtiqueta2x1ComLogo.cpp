@@ -50,7 +50,7 @@ TFProdutosParaEtiqueta2x1ComLogo::~TFProdutosParaEtiqueta2x1ComLogo()
 
 bool TFProdutosParaEtiqueta2x1ComLogo::ModeloLogo()
 {
-    return Modelo() == QLatin1String("8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo");
+    return ModeloConfigurado() == QLatin1String("8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo");
 }
 
 QString TFProdutosParaEtiqueta2x1ComLogo::ReferenciaDaDescricao(const QString& descricao)
@@ -64,7 +64,7 @@ QString TFProdutosParaEtiqueta2x1ComLogo::ReferenciaDaDescricao(const QString& d
 
 void TFProdutosParaEtiqueta2x1ComLogo::AjustarExtras()
 {
-    const bool semTamanho = Modelo() == QLatin1String("8cm Largura x 5,5cm Altura = Logo Topo MOD 2");
+    const bool semTamanho = ModeloConfigurado() == QLatin1String("8cm Largura x 5,5cm Altura = Logo Topo MOD 2");
     edttamanho1->setEnabled(!semTamanho);
     edttamanho2->setEnabled(!semTamanho);
 }

@@ -57,6 +57,12 @@ void TFQuantidadeEtiqueta3x10::Btn_QtdEtOkClick()
     int quantidade = 0;
     if (!LerQuantidadeCopias(Edt_QtdEtiqueta, quantidade))
         return;
+    // The label says "OU EM <count> Parcelas de <value>": a count without a value would print half a sentence.
+    if (!EditQtdParcelas->text().trimmed().isEmpty() && !(CurrencyEdit1->value().toDouble() > 0)) {
+        vcl::showMessage(QStringLiteral("Informe o valor da parcela ou apague o número de parcelas."));
+        CurrencyEdit1->setFocus();
+        return;
+    }
     TContextoImpressao& c = ContextoImpressao;
     c.QuantidadeImpressao = quantidade;
     c.ObsEtiqueta = EdtObsEtiqueta->text();

@@ -159,6 +159,11 @@ QString TFSeletorProdutos::Modelo()
     return ContextoImpressao.ModeloImpressao;
 }
 
+QString TFSeletorProdutos::ModeloConfigurado()
+{
+    return ConfiguracaoTexto(QStringLiteral("modelo"));
+}
+
 void TFSeletorProdutos::BuscarPelaConfiguracao(SlotProduto& slot)
 {
     const QString texto = slot.codigo()->text();

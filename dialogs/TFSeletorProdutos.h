@@ -86,8 +86,10 @@ protected:
 
     // The main window the choice goes back to.
     TFImprimeEtiqueta& janela() const;
-    // The model being printed.
+    // The model being printed (the print context's; an offer job has its own).
     static QString Modelo();
+    // The settings row's model: what some pickers go by, even while an offer model prints.
+    static QString ModeloConfigurado();
     // A typed code by the shop's search setting: the alternative code, else the barcode, else the product
     // code (nothing when the edit is empty).
     static void BuscarPelaConfiguracao(SlotProduto& slot);

@@ -23,6 +23,18 @@ bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela)
     return janela.LocalizarProduto(codigo, barra);
 }
 
+bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela)
+{
+    const QString digitado = janela.Edit2->text().trimmed();
+    db::Query& produtos = *janela.ZQuery1;
+    if (digitado.isEmpty() || !produtos.isActive() || produtos.isEmpty())
+        return true;
+    if (produtos.fieldByName(QStringLiteral("codproduto")).asString().startsWith(digitado))
+        return true;
+    vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
+    return false;
+}
+
 namespace {
 
 // Runs the barcode lookup; the length of the barcode found (0 when none is).

@@ -4,6 +4,7 @@
 #include "jobs/ImprimirLayout.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrinterOutput.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
@@ -142,9 +143,11 @@ void TFEtiquetaAvulsaOtica::BtnImprimirClick()
         o.copiasDados = qtdetiquetas;
         o.contadorProprio = &qtdetiquetas;
         o.modoCopias = ModoCopias::Repetir;
-        // The settings row's printer: the printer the layout was designed on means nothing here.
-        o.definirImpressora = DefinirImpressora::Sempre;
+        // The label prints on the printer its layout was made for, the system's default one, not on the
+        // settings row's label printer.
+        o.definirImpressora = DefinirImpressora::Nunca;
         o.preencher = [this, k](report::Layout& l) {
+            l.printOptions().printerName = report::PrinterOutput::defaultPrinterName();
             l.setVariable(QStringLiteral("referencia"), referencia[k]->text());
             l.setVariable(QStringLiteral("valor"), QStringLiteral("R$ ") + valor[k]->value().toString());
         };

@@ -17,6 +17,8 @@
 void TFImprimeEtiqueta::BitBtn5Click()
 {
     comandoComBanco([this] {
+        if (!ConferirCodigoDigitado(*this))
+            return;
         if (!RelocalizarProdutoAtual(*this)) {
             vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
             return;
@@ -63,6 +65,8 @@ void TFImprimeEtiqueta::BitBtn6Click()
 void TFImprimeEtiqueta::BitBtn3Click()
 {
     comandoComBanco([this] {
+        if (!ConferirCodigoDigitado(*this))
+            return;
         if (!RelocalizarProdutoAtual(*this)) {
             vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
             return;

@@ -2,6 +2,7 @@
 
 #include "Compartilhados/ORM/Controller/CodigoBarra.h"
 #include "controls/FuncoesUteis.h"
+#include "dispatch/BotoesImpressao.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "jobs/ImprimirLayout.h"
 #include "platform/db/Query.h"
@@ -354,12 +355,14 @@ void TFImprimeEtiqueta::EtiquetaAvulsa1Click()
 
 void TFImprimeEtiqueta::EtiquetaReduzida1Click()
 {
-    ImprimirEtiquetaReduzida(*this);
+    if (ConferirCodigoDigitado(*this))
+        ImprimirEtiquetaReduzida(*this);
 }
 
 void TFImprimeEtiqueta::BitBtn12Click()
 {
-    ImprimirTresEtiquetas3x2(*this);
+    if (ConferirCodigoDigitado(*this))
+        ImprimirTresEtiquetas3x2(*this);
 }
 
 void TFImprimeEtiqueta::DownloadAtualizador1Click()

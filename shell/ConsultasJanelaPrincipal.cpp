@@ -201,7 +201,7 @@ const char* const produtoA4 = R"(SELECT
 p.codproduto,
 p.descricao, 
 p.preco,
-sum(p.preco - p.preco) + :parcelas as parcelas,
+sum(coalesce(p.preco, 0) - coalesce(p.preco, 0)) + :parcelas as parcelas,
 sum(p.preco / :parcelas) as aprazo,
 sum(p.preco - ((p.preco * :porcentagem)/100)) as avista,
 cb.codigobarra,

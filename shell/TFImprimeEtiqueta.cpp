@@ -904,24 +904,36 @@ bool TFImprimeEtiqueta::MensagemDlg(const QString& txtMsg) { return ConfirmacaoS
 
 void TFImprimeEtiqueta::BitBtn2Click()
 {
-    comandoComBanco([this] { ImprimirProdutoAtual(*this, BotaoImpressao::Imprimir); });
+    comandoComBanco([this] {
+        if (ConferirCodigoDigitado(*this))
+            ImprimirProdutoAtual(*this, BotaoImpressao::Imprimir);
+    });
 }
 
 void TFImprimeEtiqueta::BitBtn4Click()
 {
-    comandoComBanco([this] { ImprimirProdutoAtual(*this, BotaoImpressao::Ofertas); });
+    comandoComBanco([this] {
+        if (ConferirCodigoDigitado(*this))
+            ImprimirProdutoAtual(*this, BotaoImpressao::Ofertas);
+    });
 }
 
 void TFImprimeEtiqueta::BitBtn7Click()
 {
-    comandoComBanco([this] { ImprimirProdutoAtual(*this, BotaoImpressao::BlackFriday); });
+    comandoComBanco([this] {
+        if (ConferirCodigoDigitado(*this))
+            ImprimirProdutoAtual(*this, BotaoImpressao::BlackFriday);
+    });
 }
 
 // ---- Stock printing, the print log and the mobile print queue -------------------------------------------
 
 void TFImprimeEtiqueta::BitBtnImprimirEstoqueClick()
 {
-    comandoComBanco([this] { ImprimirEstoque(*this); });
+    comandoComBanco([this] {
+        if (ConferirCodigoDigitado(*this))
+            ImprimirEstoque(*this);
+    });
 }
 
 void TFImprimeEtiqueta::BitBtn10Click()

@@ -1,12 +1,9 @@
 #include "platform/report/PrinterOutput.h"
 
-#include "platform/report/CupsIpp.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportError.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -15,10 +12,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTemporaryFile>
+
+#include <cups/cups.h>
+#include <map>
+#include <memory>
 
 namespace report {
 
@@ -101,6 +100,183 @@ QByteArray withExactMediaBoxes(const QByteArray& pdf, const std::vector<QSizeF>&
     return out;
 }
 
+// The server libcups talks to is read once per thread and kept with its connection; a CUPS_SERVER changed
+// since (another server for this session) is followed, so a job never goes to the server named before.
+void followCupsServer()
+{
+    thread_local QByteArray used;
+    thread_local bool first = true;
+    const QByteArray now = qgetenv("CUPS_SERVER");
+    if (!first && now != used)
+        cupsSetServer(nullptr);
+    first = false;
+    used = now;
+}
+
+// Why libcups could not do what was asked, in words for the shop.
+QString cupsReason()
+{
+    switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return QStringLiteral("o CUPS não respondeu (%1)").arg(QString::fromUtf8(cupsServer()));
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return QStringLiteral("o CUPS recusou o acesso (%1)").arg(QString::fromUtf8(cupsLastErrorString()));
+    default: {
+        const QString text = QString::fromUtf8(cupsLastErrorString()).trimmed();
+        return QStringLiteral("o CUPS recusou o trabalho (%1)")
+            .arg(text.isEmpty() ? QString::number(int(cupsLastError()), 16) : text);
+    }
+    }
+}
+
+// A CUPS queue by name, as libcups knows it (the server, its login and encryption from the user's and the
+// system's CUPS settings). Throws report::Error when there is no such queue or no server to ask.
+class CupsDestination {
+public:
+    explicit CupsDestination(const QString& name)
+    {
+        if (name.trimmed().isEmpty())
+            throw Error(QStringLiteral(
+                "Nenhuma impressora foi escolhida para esta etiqueta. Verifique a configuração da impressora."));
+        m_dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+        if (!m_dest) {
+            // libcups says "not found" also when no server answered: a queue is unknown only to a server that is
+            // there.
+            const ipp_status_t status = cupsLastError();
+            if ((status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND) && serverAnswers())
+                throw Error(PrinterOutput::unknownPrinterMessage(name));
+            if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
+                throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
+                                .arg(name, QString::fromUtf8(cupsServer())));
+            throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, cupsReason()));
+        }
+    }
+    ~CupsDestination()
+    {
+        if (m_info)
+            cupsFreeDestInfo(m_info);
+        cupsFreeDests(1, m_dest);
+    }
+    CupsDestination(const CupsDestination&) = delete;
+    CupsDestination& operator=(const CupsDestination&) = delete;
+
+    // One job with the PDF; the reason when it did not reach the queue, empty when it did. `gone`: the server
+    // no longer knows the queue.
+    QString send(const QByteArray& pdf, int copies, const QString& title, const QSizeF& pageMm, bool& gone) const
+    {
+        gone = false;
+        if (!m_info)
+            m_info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, m_dest);
+        if (!m_info)
+            return cupsReason();
+        // The media is the page itself, in millimetres; nothing may scale it to another paper. A queue with a
+        // driver of page sizes takes a size within 5 points of a standard paper for that paper (215 x 280 mm
+        // became US Letter); for such a page, where the queue takes custom sizes, the size is named for it too.
+        const QByteArray size = QByteArray::number(pageMm.width(), 'f', 2) + 'x' +
+                                QByteArray::number(pageMm.height(), 'f', 2) + "mm";
+        cups_option_t* options = nullptr;
+        int count = 0;
+        count = cupsAddOption("media", ("Custom." + size).constData(), count, &options);
+        if (nearAnotherPaper(pageMm) && takesCustomSizes())
+            count = cupsAddOption("PageSize", ("Custom." + size).constData(), count, &options);
+        count = cupsAddIntegerOption("copies", copies, count, &options);
+        count = cupsAddOption("fit-to-page", "false", count, &options);
+        count = cupsAddOption("print-scaling", "none", count, &options);
+        const struct FreeOptions {
+            int count;
+            cups_option_t* options;
+            ~FreeOptions() { cupsFreeOptions(count, options); }
+        } freeOptions{count, options};
+
+        const QByteArray jobTitle = title.toUtf8();
+        int jobId = 0;
+        if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, m_dest, m_info, &jobId, jobTitle.constData(), count, options) >
+            IPP_STATUS_OK_EVENTS_COMPLETE) {
+            gone = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+            return cupsReason();
+        }
+        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info, jobId, jobTitle.constData(), CUPS_FORMAT_PDF, 0,
+                                  nullptr, 1) != HTTP_STATUS_CONTINUE ||
+            cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
+            const QString why = cupsReason();
+            cupsFinishDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info);
+            // A job left without its document would wait in the queue for ever.
+            cupsCancelDestJob(CUPS_HTTP_DEFAULT, m_dest, jobId);
+            return why;
+        }
+        if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+            const QString why = cupsReason();
+            cupsCancelDestJob(CUPS_HTTP_DEFAULT, m_dest, jobId);
+            return why;
+        }
+        return {};
+    }
+
+private:
+    static bool serverAnswers()
+    {
+        http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+        if (!http)
+            return false;
+        httpClose(http);
+        return true;
+    }
+    // Whether one of the queue's papers is within 5 points of the page but not its size: CUPS would print the
+    // page on that paper.
+    bool nearAnotherPaper(const QSizeF& mm) const
+    {
+        const int width = qRound(mm.width() * 100), length = qRound(mm.height() * 100); // 2540ths of an inch
+        ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_dest, m_info, "media");
+        for (int i = 0, n = ippGetCount(media); i < n; ++i) {
+            const pwg_media_t* paper = pwgMediaForPWG(ippGetString(media, i, nullptr));
+            if (!paper)
+                continue;
+            const int dw = qAbs(paper->width - width), dl = qAbs(paper->length - length);
+            if (dw < 176 && dl < 176 && (dw > 10 || dl > 10))
+                return true;
+        }
+        return false;
+    }
+    // Whether the queue's sizes include a custom range ("custom_min_..." among its media).
+    bool takesCustomSizes() const
+    {
+        ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_dest, m_info, "media");
+        for (int i = 0, n = ippGetCount(media); i < n; ++i)
+            if (const char* name = ippGetString(media, i, nullptr); name && qstrncmp(name, "custom_min_", 11) == 0)
+                return true;
+        return false;
+    }
+
+    cups_dest_t* m_dest = nullptr;
+    mutable cups_dinfo_t* m_info = nullptr;
+};
+
+// The queues already asked for on this thread, with what they take: asking CUPS for the queue and its
+// capabilities again at each label would add two round trips to every job. Another server empties it.
+std::map<QString, std::unique_ptr<CupsDestination>>& knownDestinations()
+{
+    thread_local std::map<QString, std::unique_ptr<CupsDestination>> known;
+    thread_local QByteArray server;
+    followCupsServer();
+    const QByteArray now = qgetenv("CUPS_SERVER");
+    if (now != server) {
+        known.clear();
+        server = now;
+    }
+    return known;
+}
+
+const CupsDestination& destination(const QString& name)
+{
+    auto& known = knownDestinations();
+    if (const auto it = known.find(name); it != known.end())
+        return *it->second;
+    auto found = std::make_unique<CupsDestination>(name);
+    return *known.emplace(name, std::move(found)).first->second;
+}
+
 } // namespace
 
 QString PrinterOutput::unknownPrinterMessage(const QString& printerName)
@@ -110,11 +286,18 @@ QString PrinterOutput::unknownPrinterMessage(const QString& printerName)
 
 void PrinterOutput::requirePrinter(const QString& printerName)
 {
-    if (printerName.trimmed().isEmpty())
-        throw Error(QStringLiteral(
-            "Nenhuma impressora foi escolhida para esta etiqueta. Verifique a configuração da impressora."));
-    if (!QPrinterInfo::availablePrinterNames().contains(printerName))
-        throw Error(unknownPrinterMessage(printerName));
+    destination(printerName);
+}
+
+QString PrinterOutput::defaultPrinterName()
+{
+    followCupsServer();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest)
+        return {};
+    const QString name = QString::fromUtf8(dest->name);
+    cupsFreeDests(1, dest);
+    return name;
 }
 
 void PrinterOutput::setExactPage(QPrinter& printer, const QSizeF& sizeMm)
@@ -149,6 +332,7 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
     QString printerName = options.printerName;
     int copies = options.copies;
     if (options.showDialog) {
+        followCupsServer(); // the dialog lists the printers through libcups too
         QPrinter printer(QPrinter::HighResolution);
         if (!printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(printerName))
             printer.setPrinterName(printerName);
@@ -169,7 +353,6 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
         }
         printerName = printer.printerName();
     }
-    requirePrinter(printerName);
     submitToCups(pdfBytes(report), printerName, copies, report.layoutName, report.pages.front().sizeMm);
     return true;
 }
@@ -177,38 +360,21 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
 void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerName, int copies, const QString& title,
                                  const QSizeF& pageMm)
 {
-    // The media is the label itself; nothing may scale the page to another paper.
-    const QString customMedia = QStringLiteral("Custom.%1x%2mm")
-                                    .arg(QString::number(pageMm.width(), 'f', 2), QString::number(pageMm.height(), 'f', 2));
-    // Straight to the server when it is a plain local one; lp otherwise (it also knows logins and encryption).
-    if (submitPdfOverIpp(CupsJobRequest{printerName, title, copies, customMedia}, pdf))
+    bool gone = false;
+    const QString why = destination(printerName).send(
+        pdf, std::max(1, copies), title.isEmpty() ? QStringLiteral("Etiqueta") : title, pageMm, gone);
+    if (why.isEmpty())
         return;
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/etiqueta-XXXXXX.pdf"));
-    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
-        throw Error(QStringLiteral("Não foi possível preparar a impressão em \"%1\".").arg(printerName));
-    file.close();
-    const QString media = QStringLiteral("media=") + customMedia;
-    QProcess lp;
-    lp.setProcessChannelMode(QProcess::MergedChannels);
-    lp.start(QStringLiteral("lp"),
-             {QStringLiteral("-d"), printerName, QStringLiteral("-n"), QString::number(copies), QStringLiteral("-t"),
-              title.isEmpty() ? QStringLiteral("Etiqueta") : title, QStringLiteral("-o"), media, QStringLiteral("-o"),
-              QStringLiteral("fit-to-page=false"), QStringLiteral("-o"), QStringLiteral("print-scaling=none"),
-              QStringLiteral("--"), file.fileName()});
-    if (!lp.waitForStarted(10000))
-        throw Error(
-            QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS (lp) não está instalado.").arg(printerName));
-    lp.closeWriteChannel();
-    if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-        const QString why = QString::fromLocal8Bit(lp.readAll()).trimmed();
-        lp.kill();
-        throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2")
-                        .arg(printerName, why.isEmpty() ? QStringLiteral("o CUPS não respondeu") : why));
-    }
+    // Asked anew at the next job: the queue may have been changed, removed or added back meanwhile.
+    knownDestinations().erase(printerName);
+    if (gone)
+        throw Error(unknownPrinterMessage(printerName));
+    throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(printerName, why));
 }
 
 bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& options)
 {
+    followCupsServer(); // the preview's print dialog lists the printers through libcups too
     QPrinter printer(QPrinter::HighResolution);
     // An unknown printer is not an error here: nothing prints until the user picks one in the print dialog.
     if (!options.printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(options.printerName))

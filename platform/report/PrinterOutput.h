@@ -1,6 +1,6 @@
 // Prepared pages to a CUPS printer (exact page size, no margins, no scaling), to the print preview, to PDF.
-// Jobs for a printer are drawn into a PDF of the exact page size and handed to CUPS with lp, asking for that
-// media: Qt's own print path rounds page sizes to whole points, which is 0.2 mm off on a 100 x 29 mm label.
+// Jobs for a printer are drawn into a PDF of the exact page size and handed to CUPS through libcups, asking for
+// that media: Qt's own print path rounds page sizes to whole points, which is 0.2 mm off on a 100 x 29 mm label.
 #pragma once
 
 #include "platform/report/PrintSink.h"
@@ -15,8 +15,13 @@ class PrinterOutput {
 public:
     // "Impressora \"X\" não encontrada. Verifique a configuração da impressora."
     static QString unknownPrinterMessage(const QString& printerName);
-    // Throws report::Error when CUPS does not know the printer, so a job never goes to another one.
+    // Throws report::Error when CUPS does not know the printer (or no server answers), so a job never goes to
+    // another one.
     static void requirePrinter(const QString& printerName);
+
+    // The system's default printer (CUPS's default queue, or the user's LPDEST / PRINTER / lpoptions choice), for
+    // a layout made for "the default printer"; empty when there is none or no server answers.
+    static QString defaultPrinterName();
 
     // Sends the pages to options.printerName with options.copies. With options.showDialog the print dialog
     // opens first (that printer preselected); returns false when the user cancels it.
@@ -28,7 +33,8 @@ public:
     static void writePdf(const PreparedReport& report, const QString& path);
     // The same PDF in memory.
     static QByteArray pdfBytes(const PreparedReport& report);
-    // Hands a PDF to a CUPS queue with the media size and copies; throws report::Error with CUPS's reason.
+    // Hands a PDF to a CUPS queue as one job with the page's own media size and the copies; throws report::Error
+    // with CUPS's reason (the unknown-printer message for a queue CUPS does not know).
     static void submitToCups(const QByteArray& pdf, const QString& printerName, int copies, const QString& title,
                              const QSizeF& pageMm);
 

@@ -16,6 +16,7 @@
 #include "tests/support/Modal.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -450,4 +451,48 @@ TEST_F(ImpressaoTest, ScanOutsideDirectModeOrByAlternativeCodeOnlyFindsTheProduc
         EXPECT_TRUE(trabalhos().empty());
         EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), caso.produto);
     }
+}
+
+// A code typed in "Código" that no product has leaves the list on the nearest code before it ("1049" stays on
+// 104): every button that prints the current row says so and prints nothing. A code the row begins with is the
+// partial find the user sees, and prints.
+TEST_F(ImpressaoTest, ACodeNotFoundPrintsNoOtherProduct)
+{
+    const struct {
+        const char* botao;
+        void (TFImprimeEtiqueta::*clique)();
+    } botoes[] = {
+        {"Imprimir", &TFImprimeEtiqueta::BitBtn2Click},
+        {"Ofertas", &TFImprimeEtiqueta::BitBtn4Click},
+        {"Black Friday", &TFImprimeEtiqueta::BitBtn7Click},
+        {"Estoque", &TFImprimeEtiqueta::BitBtnImprimirEstoqueClick},
+        {"Imp. 02", &TFImprimeEtiqueta::BitBtn12Click},
+        {"Etiqueta Reduzida", &TFImprimeEtiqueta::EtiquetaReduzida1Click},
+        {"Avulsa", &TFImprimeEtiqueta::BitBtn3Click},
+    };
+    for (const auto& b : botoes) {
+        SCOPED_TRACE(b.botao);
+        ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+        janela().Edit2->clear();
+        QTest::keyClicks(janela().Edit2, QStringLiteral("1049"));
+        ASSERT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodAlternativo);
+        ModalAnswerer dialogos(5000);
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        (janela().*b.clique)();
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
+        EXPECT_TRUE(trabalhos().empty());
+    }
+
+    janela().Edit2->clear();
+    QTest::keyClicks(janela().Edit2, QStringLiteral("10"));
+    ASSERT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodCafe);
+    ModalAnswerer copias;
+    copias.expect().expectName(QStringLiteral("FQtdEtiqueta")).typeText(QStringLiteral("1")).clickButton(
+        QStringLiteral("OK"));
+    janela().BitBtn2Click();
+    ASSERT_TRUE(copias.done());
+    ASSERT_EQ(trabalhos().size(), 1u);
+    EXPECT_EQ(trabalhos().front().pages.front().find(QStringLiteral("MemoCodigo"))->text, QStringLiteral("Cód.: 101"));
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using lojateste::Loja;
@@ -187,6 +188,19 @@ TEST_F(EtiquetaAvulsaTest, PrintRefusesAnEmptyLabelAndHandsThePreviewToTheLayout
 
 TEST_F(EtiquetaAvulsaTest, OpticianRowsPrintTheirQuantityAndABadQuantityStopsBeforeAnything)
 {
+    // The optician label goes to the system's default printer, the one its layout is made for, not to the
+    // settings row's label printer ("Termica-Balcao"): here the user's default is the test server's queue.
+    REQUIRE_CUPS();
+    const testsupport::CupsQueue fila = *testsupport::cupsPdfQueue();
+    qputenv("CUPS_SERVER", fila.server.toUtf8());
+    const QByteArray lpdest = qgetenv("LPDEST");
+    qputenv("LPDEST", fila.queue.toUtf8());
+    const auto devolver = qScopeGuard([&] {
+        if (lpdest.isNull())
+            qunsetenv("LPDEST");
+        else
+            qputenv("LPDEST", lpdest);
+    });
     loja->configurar(QStringLiteral("modelo"), ModeloOtica);
     vcl::bindFormVariable(FEtiquetaAvulsaOtica, new TFEtiquetaAvulsaOtica());
     TFEtiquetaAvulsaOtica& f = *FEtiquetaAvulsaOtica;
@@ -222,7 +236,7 @@ TEST_F(EtiquetaAvulsaTest, OpticianRowsPrintTheirQuantityAndABadQuantityStopsBef
     ASSERT_EQ(trabalhos().size(), 4u);
     QStringList vistos;
     for (const report::RecordedJob& j : trabalhos()) {
-        EXPECT_EQ(j.printerName, QStringLiteral("Termica-Balcao"));
+        EXPECT_EQ(j.printerName, fila.queue);
         vistos << j.pages.front().find(QStringLiteral("MemoReferencia"))->text + u'|' +
                       j.pages.front().find(QStringLiteral("MemoValor"))->text;
     }

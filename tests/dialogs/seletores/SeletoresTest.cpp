@@ -69,7 +69,15 @@ protected:
             loja->configurar(QLatin1String(c), false);
     }
     TFImprimeEtiqueta& janela() { return loja->janela(); }
-    static void modelo(const char* nome) { ContextoImpressao.ModeloImpressao = QString::fromUtf8(nome); }
+    // The model of the job and of the settings row alike.
+    static void modelo(const char* nome) { configurado(nome, nome); }
+    // A settings row's model while the job prints another (an offer model): pickers that go by the settings
+    // row must show and hand back the same as with `modelo`.
+    static void configurado(const char* nome, const char* doTrabalho)
+    {
+        loja->configurar(QStringLiteral("modelo"), QString::fromUtf8(nome));
+        ContextoImpressao.ModeloImpressao = QString::fromUtf8(doTrabalho);
+    }
     // Puts a slot query on a product, as an earlier job would have left it.
     static void deixar(db::Query* q, int codproduto)
     {
@@ -109,7 +117,7 @@ TEST_F(SeletoresTest, PricePickerOffersTheExtrasOfItsModelAndOkFollowsItsPath)
     EXPECT_EQ(seletor.windowTitle(), L("Produtos para Etiqueta Com Preços"));
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.modelo << " " << c.etiquetaDePreco);
-        modelo(c.modelo);
+        configurado(c.modelo, "3cm Largura x 2cm Altura = 3 Etiquetas MOD 33");
         loja->configurar(QStringLiteral("etiquetadeprecoproduto"), c.etiquetaDePreco);
         EXPECT_EQ(TFProdutosEtiqueta3x1Preco::CaminhoDoModelo(L(c.modelo), c.etiquetaDePreco), c.caminho);
         ModalAnswerer dialogos;
@@ -464,7 +472,8 @@ TEST_F(SeletoresTest, LogoTagsTakeTheAlternativeCodeAsReferenceOrTheDigitsOfTheD
     EXPECT_EQ(TFProdutosParaEtiqueta2x1ComLogo::ReferenciaDaDescricao(L("CAMISA 1020 AZ-3")), L("10203"));
     EXPECT_EQ(TFProdutosParaEtiqueta2x1ComLogo::ReferenciaDaDescricao(L("CAMISA AZUL")), QString());
 
-    modelo("8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo");
+    // Each model is the settings row's while an offer job prints another of the same picker.
+    configurado("8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo", "8cm Largura x 5,5cm Altura = 2 Etiquetas MOD3");
     j.ref2 = j.tamanho2 = L("velho");
     {
         ModalAnswerer dialogos;
@@ -489,7 +498,7 @@ TEST_F(SeletoresTest, LogoTagsTakeTheAlternativeCodeAsReferenceOrTheDigitsOfTheD
     EXPECT_EQ(j.ref2, QString());
     EXPECT_EQ(j.tamanho2, QString());
 
-    modelo("8cm Largura x 5,5cm Altura = 2 Etiquetas MOD3");
+    configurado("8cm Largura x 5,5cm Altura = 2 Etiquetas MOD3", "8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo");
     {
         ModalAnswerer mod3;
         mod3.expect()
@@ -503,7 +512,7 @@ TEST_F(SeletoresTest, LogoTagsTakeTheAlternativeCodeAsReferenceOrTheDigitsOfTheD
     }
     EXPECT_EQ(j.ref1, L("10203"));
 
-    modelo("8cm Largura x 5,5cm Altura = Logo Topo MOD 2");
+    configurado("8cm Largura x 5,5cm Altura = Logo Topo MOD 2", "8cm Largura x 5,5cm Altura = 2 Etiquetas MOD3");
     {
         ModalAnswerer semTamanho;
         semTamanho.expect()

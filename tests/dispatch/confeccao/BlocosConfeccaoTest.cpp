@@ -76,8 +76,10 @@ protected:
         loja->configurar(QStringLiteral("cnpjcpfalternativo"), U("12.345.678/0001-90"));
         loja->novoTrabalho();
     }
+    // As "Imprimir" starts a job: the settings row's model, which some pickers read too.
     void imprimir(const char* modelo, int produto = lojateste::CodCafe)
     {
+        loja->configurar(QStringLiteral("modelo"), U(modelo));
         ContextoImpressao.ModeloImpressao = U(modelo);
         ASSERT_TRUE(loja->irPara(produto));
         ImprimirEtiqueta(loja->janela(), 13);

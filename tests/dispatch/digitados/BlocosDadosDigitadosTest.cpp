@@ -612,3 +612,36 @@ TEST_F(BlocosDadosDigitadosTest, CorporateNameStripWithoutNameSaysSoAndPrintsNot
 }
 
 } // namespace
+
+// The instalment label reads "OU EM <count> Parcelas de <value>": a count typed without its value is refused in
+// the dialog, which stays open with the value edit to fill; filled, the whole sentence prints.
+TEST_F(BlocosDadosDigitadosTest, InstalmentCountWithoutItsValueIsRefusedWhereItIsTyped)
+{
+    vcl::CurrencyEdit* valor = nullptr;
+    {
+        ModalAnswerer d;
+        d.expect()
+            .expectName(L("FQuantidadeEtiqueta3x10"))
+            .typeText(L("1"), L("Edt_QtdEtiqueta"))
+            .typeText(L("3"), L("EditQtdParcelas"))
+            .run([&](QWidget* w) {
+                valor = w->findChild<vcl::CurrencyEdit*>(L("CurrencyEdit1"));
+                valor->clearValue();
+            })
+            .clickButton(L("OK"));
+        d.expect().clickButton(L("OK"));
+        d.expect()
+            .expectName(L("FQuantidadeEtiqueta3x10"))
+            .run([&](QWidget* w) {
+                EXPECT_EQ(w->focusWidget(), valor);
+                EXPECT_TRUE(gravador().jobs().empty());
+                valor->setValue(rtl::Currency::fromString(L("5,17")));
+            })
+            .clickButton(L("OK"));
+        imprimir("10,5cm Largura x 3,5cm Altura = 1 Etiqueta Mod 2", Modo::Direta);
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(d.shown().at(1).text, L("Informe o valor da parcela ou apague o número de parcelas."));
+    }
+    ASSERT_EQ(gravador().jobs().size(), 1u);
+    EXPECT_EQ(texto("MemoParcelas"), L("OU EM 3 Parcelas de 5,17"));
+}

@@ -64,9 +64,11 @@ protected:
         loja->configurar(QStringLiteral("pesquisarprodutoporcodigobarra"), false);
         loja->novoTrabalho();
     }
-    // The print of the dispatcher for a model, on the current product (which plays no part).
+    // The print of the dispatcher for a model, on the current product (which plays no part), as "Imprimir"
+    // starts it: the settings row's model, which some pickers read too.
     void imprimir(const char* modelo)
     {
+        loja->configurar(QStringLiteral("modelo"), L(modelo));
         ContextoImpressao.ModeloImpressao = L(modelo);
         ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
         ImprimirEtiqueta(loja->janela(), 13);

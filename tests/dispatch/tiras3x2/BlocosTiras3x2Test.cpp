@@ -86,9 +86,11 @@ protected:
             loja->configurar(QLatin1String(c), false);
         loja->novoTrabalho();
     }
-    // The dispatcher's print of a model for a product (its barcode row chosen by `codigobarra`).
+    // The dispatcher's print of a model for a product (its barcode row chosen by `codigobarra`), started as
+    // "Imprimir" does: the settings row's model, which the price picker reads too.
     bool imprimir(const char* modelo, int codproduto = lojateste::CodCafe, const QString& codigobarra = {})
     {
+        loja->configurar(QStringLiteral("modelo"), L(modelo));
         ContextoImpressao.ModeloImpressao = L(modelo);
         EXPECT_TRUE(loja->irPara(codproduto, codigobarra));
         const QString codigo = loja->janela().ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString();

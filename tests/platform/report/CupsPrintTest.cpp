@@ -93,6 +93,34 @@ TEST_F(CupsPrint, GondolaLabelArrivesAtTheExactPageSize)
         QFile::remove(pdf);
 }
 
+// A queue whose driver knows paper sizes takes a size within 5 points of one of them for that paper: the
+// 215 x 280 mm A4 sheet of the composers came out as US Letter. Each page arrives at its own size.
+TEST_F(CupsPrint, PagesNearAStandardPaperArriveAtTheirOwnSize)
+{
+    const QSizeF tamanhos[] = {{215, 280}, {210, 296}};
+    for (const QSizeF& mm : tamanhos) {
+        const QString titulo = QStringLiteral("Folha%1x%2").arg(mm.width()).arg(mm.height());
+        SCOPED_TRACE(titulo.toStdString());
+        PreparedReport folha;
+        folha.layoutName = titulo;
+        PreparedItem texto;
+        texto.rectMm = QRectF(10, 10, 100, 10);
+        texto.text = titulo;
+        texto.color = Qt::black;
+        folha.pages.push_back({mm, {texto}});
+
+        const QSet<QString> before = pdfs();
+        PrinterOutput::print(folha, PrintOptions{m_queue.queue, 1, false});
+        const QString pdf = waitForPdf(before, titulo);
+        ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+        const QSizeF size = pdfPageSizePt(pdf);
+        EXPECT_NEAR(size.width(), mm.width() * 72 / 25.4, 0.6);
+        EXPECT_NEAR(size.height(), mm.height() * 72 / 25.4, 0.6);
+        if (!HasFailure())
+            QFile::remove(pdf);
+    }
+}
+
 TEST_F(CupsPrint, UnknownPrinterIsAnErrorAndNothingPrints)
 {
     auto produto = productRow(QStringLiteral("NADA"), 1, QStringLiteral("7891234567895"));
@@ -124,7 +152,7 @@ TEST_F(CupsPrint, UnknownPrinterIsAnErrorAndNothingPrints)
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), PrinterOutput::unknownPrinterMessage(QStringLiteral("Zebra-Inexistente")));
     }
-    // No server where the settings say: the job is not lost silently (lp is tried, then the error).
+    // No server where the settings say: the job is not lost silently, and goes to no other server.
     const QByteArray server = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", "127.0.0.1:1");
     try {

@@ -188,6 +188,17 @@ TEST_F(ConsultasJanela, RegrasDasConsultasDeEtiqueta)
     EXPECT_EQ(a4->fieldByName(QStringLiteral("parcelas")).asFloat(), 4);
     EXPECT_EQ(a4->fieldByName(QStringLiteral("aprazo")).asFloat(), 25);
     EXPECT_EQ(a4->fieldByName(QStringLiteral("avista")).asFloat(), 90);
+    // A product without a price still has the count the sheet was asked for: the sheet reads it to hide the
+    // instalment texts.
+    conexao_->beginTransaction();
+    conexao_->execute(QStringLiteral("UPDATE produto SET preco = NULL WHERE codproduto = 990001"));
+    auto semPreco = abrir(ComandoJanelaPrincipal(QStringLiteral("Produto1EtiquetaA4")),
+                          {{"codproduto", 990001}, {"parcelas", 4}, {"porcentagem", 10}});
+    ASSERT_EQ(semPreco->recordCount(), 1);
+    EXPECT_FALSE(semPreco->fieldByName(QStringLiteral("parcelas")).isNull());
+    EXPECT_EQ(semPreco->fieldByName(QStringLiteral("parcelas")).asFloat(), 4);
+    EXPECT_TRUE(semPreco->fieldByName(QStringLiteral("aprazo")).isNull());
+    conexao_->rollback();
 
     auto slot = abrir(ComandoJanelaPrincipal(QStringLiteral("QProduto1")), {{"codproduto", 990002}});
     EXPECT_EQ(slot->fieldByName(QStringLiteral("descricaoalternativa")).asString(), QStringLiteral("TESTE DEZ - 500g"));
