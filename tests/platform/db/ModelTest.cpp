@@ -86,6 +86,27 @@ TEST_P(ModelTest, FollowsTheQuery)
     EXPECT_EQ(model.columnCount(), 0);
 }
 
+// A field set on every row at once reaches the view as one change of all its rows, not one per row.
+TEST_P(ModelTest, ValueOfAllRowsIsOneChange)
+{
+    createProducts(QStringLiteral("prod_mod_todos"));
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT codproduto, quantidade FROM prod_mod_todos ORDER BY codproduto"));
+    q.setCachedUpdates(true);
+    DatasetModel model(&q);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    q.open();
+    ASSERT_EQ(model.rowCount(), 7);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(q.setValueOfAllRows(QStringLiteral("quantidade"), 3), 6);
+    // All rows at once, and at most the current row again for those that follow it alone.
+    ASSERT_GE(changed.size(), 1);
+    EXPECT_LE(changed.size(), 2);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(0, 0));
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex(), model.index(6, 1));
+    EXPECT_EQ(model.data(model.index(6, 1)).toString(), QStringLiteral("3"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ModelTest, ::testing::Values(ServerKind::Postgres, ServerKind::MariaDB), kindName);
 
 } // namespace
