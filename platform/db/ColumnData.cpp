@@ -169,11 +169,13 @@ quint32 ColumnData::addUtf8(const char* text, qsizetype size)
     dict.push_back(QString::fromUtf8(text, size));
     internUtf8.insert(text, size, hash);
     lastUtf8Id = id;
-    // Mostly distinct values (descriptions, barcodes): stop paying for the table.
+    // Mostly distinct values (descriptions, barcodes): stop paying for the table. The dictionary will have
+    // about one text a row: room for them at once rather than doubling.
     if (dict.size() == 4096 && ids.size() < 4096 * 2) {
         interning = false;
         internUtf8.clear();
         lastUtf8Id = Utf8Interner::NotFound;
+        dict.reserve(std::max(dict.size(), ids.capacity()));
     }
     return id;
 }

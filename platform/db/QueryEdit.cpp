@@ -329,20 +329,38 @@ void Query::post()
         return;
     }
 
-    // What to put back when an immediate write fails.
-    const std::vector<QVariant> before = rowValues(*d, row);
+    // What to put back when an immediate write fails (a cached post cannot fail after this point, and
+    // copies nothing more than the row's original values).
+    const bool immediate = !d->cached;
     const quint8 statusBefore = d->status[size_t(row)];
+    const bool keepOriginals = !inserting && statusBefore == RowUnchanged;
+    std::vector<QVariant> before;
+    if (immediate || keepOriginals)
+        before = rowValues(*d, row);
     const bool wasPending = d->pending.contains(row);
     const bool hadOriginals = d->originals.count(row) > 0;
-    const auto assignedIt = d->assigned.find(row);
-    const std::vector<bool> assignedBefore =
-        assignedIt == d->assigned.end() ? std::vector<bool>() : assignedIt->second;
-    const std::vector<QVariant> buffer = d->buffer;
-    const std::vector<bool> touchedCols = d->bufferTouched;
+    std::vector<bool> assignedBefore;
+    std::vector<QVariant> buffer;
+    std::vector<bool> touchedCols;
+    if (immediate) {
+        const auto assignedIt = d->assigned.find(row);
+        if (assignedIt != d->assigned.end())
+            assignedBefore = assignedIt->second;
+        buffer = d->buffer;
+        touchedCols = d->bufferTouched;
+    }
 
-    if (!inserting && statusBefore == RowUnchanged)
-        d->originals[row] = before;
-    writeRow(*d, row, d->buffer);
+    if (keepOriginals)
+        d->originals[row] = immediate ? before : std::move(before);
+    if (inserting) {
+        writeRow(*d, row, d->buffer);
+    } else {
+        // The other columns of the buffer are the row's own values, read when the edit began.
+        for (size_t c = 0; c < d->cols.size(); ++c) {
+            if (d->bufferTouched[c])
+                d->cols[c].set(row, d->buffer[c]);
+        }
+    }
     std::vector<bool>& assigned = d->assigned[row];
     assigned.resize(d->cols.size(), false);
     for (size_t c = 0; c < assigned.size(); ++c)
