@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TFListaProdutosMarcador* FListaProdutosMarcador = nullptr;
@@ -211,17 +212,8 @@ void TFListaProdutosMarcador::chkMarcadorClick()
         chkMarcador->setChecked(false);
         return;
     }
-    // The listed rows only, in this list only.
-    const int atual = QListaProduto->recNo();
-    for (QListaProduto->first(); !QListaProduto->eof(); QListaProduto->next()) {
-        db::Field marca = QListaProduto->fieldByName(QStringLiteral("marcadoretiqueta"));
-        if (!marca.isNull() && marca.asBoolean() == marcar)
-            continue;
-        QListaProduto->edit();
-        marca.setValue(marcar);
-        QListaProduto->post();
-    }
-    QListaProduto->setRecNo(atual);
+    // The listed rows only, in this list only; one change of the whole list, however long it is.
+    QListaProduto->setValueOfAllRows(QStringLiteral("marcadoretiqueta"), marcar);
     chkMarcador->setText(marcar ? QStringLiteral("Desmarcar Todas") : QStringLiteral("Marcar Todas"));
 }
 
@@ -251,8 +243,13 @@ void TFListaProdutosMarcador::BitBtn1Click()
         const db::Field descricao = QListaProduto->fieldByName(QStringLiteral("descricao"));
         const db::Field preco = QListaProduto->fieldByName(QStringLiteral("preco"));
         produtos.reserve(size_t(QListaProduto->recordCount()));
-        for (QListaProduto->first(); !QListaProduto->eof(); QListaProduto->next())
-            produtos.push_back({codigo.asInteger(), barra.asString(), descricao.asString(), preco.asCurrency()});
+        {
+            // The grid does not follow each row read (on a large list that is most of the time); the list
+            // is shown anew by Restaurar.
+            const QSignalBlocker semGrade(QListaProduto);
+            for (QListaProduto->first(); !QListaProduto->eof(); QListaProduto->next())
+                produtos.push_back({codigo.asInteger(), barra.asString(), descricao.asString(), preco.asCurrency()});
+        }
     }
     if (produtos.empty() || !folha || (tipo != ImpressaoDireta && tipo != VisualizarImpressao))
         return;

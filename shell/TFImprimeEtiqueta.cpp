@@ -9,6 +9,7 @@
 #include "jobs/TFProdutosPrecoAlteradoEtiqueta.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Error.h"
+#include "platform/db/FieldSettings.h"
 #include "platform/report/QueryDataSource.h"
 #include "platform/rtl/Text.h"
 #include "platform/vcl/Application.h"
@@ -469,13 +470,17 @@ void TFImprimeEtiqueta::AbrirListaProdutos()
 
 void TFImprimeEtiqueta::configurarCamposProdutos()
 {
-    for (const db::Field& f : ZQuery1->fields())
-        f.query()->fieldByName(f.name()).setVisible(false);
-    for (const CampoGrade& c : camposGrade) {
-        db::Field f = ZQuery1->fieldByName(QLatin1String(c.nome));
-        f.setVisible(true);
-        if (c.titulo)
-            f.setDisplayLabel(QString::fromUtf8(c.titulo));
+    {
+        // The grid rebuilds its columns once, not once per field.
+        const db::FieldSettingsBatch juntos(ZQuery1);
+        for (const db::Field& f : ZQuery1->fields())
+            f.query()->fieldByName(f.name()).setVisible(false);
+        for (const CampoGrade& c : camposGrade) {
+            db::Field f = ZQuery1->fieldByName(QLatin1String(c.nome));
+            f.setVisible(true);
+            if (c.titulo)
+                f.setDisplayLabel(QString::fromUtf8(c.titulo));
+        }
     }
     const db::Field promocao = ZQuery1->findField(QStringLiteral("promocao"));
     m_colunaPromocao = promocao.isValid() ? promocao.column() : -1;

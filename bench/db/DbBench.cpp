@@ -212,6 +212,62 @@ void BM_SortByDescription(benchmark::State& state)
 }
 BENCHMARK(BM_SortByDescription)->Unit(benchmark::kMillisecond);
 
+// N edits posted with cached updates, one row after another (then reverted, untimed): each post must cost the
+// same however many are pending, so 10,000 cost ten times 1,000.
+void BM_PostCachedEdits(benchmark::State& state)
+{
+    db::Query& q = productQuery();
+    q.setCachedUpdates(true);
+    db::Field quantidade = q.fieldByName(QStringLiteral("quantidade"));
+    const int n = std::min(int(state.range(0)), q.recordCount());
+    for (auto _ : state) {
+        q.first();
+        for (int i = 0; i < n; ++i) {
+            q.edit();
+            quantidade.setValue(i + 0.5);
+            q.post();
+            q.next();
+        }
+        state.PauseTiming();
+        if (q.pendingCount() != n)
+            state.SkipWithError("edições pendentes erradas");
+        q.cancelUpdates();
+        state.ResumeTiming();
+    }
+    state.counters["us_por_edicao"] =
+        benchmark::Counter(double(n) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PostCachedEdits)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// N posted edits of a table written back by applyUpdates in one transaction.
+void BM_ApplyCachedEdits(benchmark::State& state)
+{
+    db::Connection& c = connection();
+    const int n = int(state.range(0));
+    c.execute(QStringLiteral("DROP TABLE IF EXISTS bench_aplicar"));
+    c.execute(QStringLiteral("CREATE TABLE bench_aplicar (cod integer PRIMARY KEY, valor numeric(12,2))"));
+    c.execute(QStringLiteral("INSERT INTO bench_aplicar SELECT g, 0 FROM generate_series(1, %1) g").arg(n));
+    db::Query q(&c);
+    q.setSql(QStringLiteral("SELECT cod, valor FROM bench_aplicar ORDER BY cod"));
+    q.setCachedUpdates(true);
+    q.open();
+    db::Field valor = q.fieldByName(QStringLiteral("valor"));
+    int rodada = 0;
+    for (auto _ : state) {
+        ++rodada;
+        for (q.first(); !q.eof(); q.next()) {
+            q.edit();
+            valor.setValue(rodada);
+            q.post();
+        }
+        q.applyUpdates();
+    }
+    c.execute(QStringLiteral("DROP TABLE bench_aplicar"));
+    state.counters["us_por_edicao"] =
+        benchmark::Counter(double(n) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ApplyCachedEdits)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -96,31 +96,86 @@ quint32 ColumnData::addText(const QString& text)
     return quint32(dict.size() - 1);
 }
 
+quint32 Utf8Interner::find(const char* text, qsizetype size, size_t hash) const
+{
+    if (m_slots.empty())
+        return NotFound;
+    const size_t mask = m_slots.size() - 1;
+    const quint64 tag = quint64(quint32(hash >> 32)) << 32;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const quint64 slot = m_slots[i];
+        if (slot == 0)
+            return NotFound;
+        if ((slot & 0xFFFFFFFF00000000ull) == tag) {
+            const quint32 id = quint32(slot) - 1;
+            if (equals(id, text, size))
+                return id;
+        }
+    }
+}
+
+void Utf8Interner::insert(const char* text, qsizetype size, size_t hash)
+{
+    if ((count() + 1) * 2 > m_slots.size())
+        grow();
+    const quint32 id = count();
+    m_bytes.append(text, size_t(size));
+    m_offset.push_back(quint32(m_bytes.size()));
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i] != 0)
+        i = (i + 1) & mask;
+    m_slots[i] = (quint64(quint32(hash >> 32)) << 32) | (id + 1);
+}
+
+void Utf8Interner::grow()
+{
+    m_slots.assign(std::max<size_t>(1024, m_slots.size() * 2), 0);
+    const size_t mask = m_slots.size() - 1;
+    for (quint32 id = 0; id < count(); ++id) {
+        const size_t hash = qHashBits(m_bytes.data() + m_offset[id], m_offset[id + 1] - m_offset[id]);
+        size_t i = hash & mask;
+        while (m_slots[i] != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = (quint64(quint32(hash >> 32)) << 32) | (id + 1);
+    }
+}
+
+void Utf8Interner::clear()
+{
+    std::vector<quint64>().swap(m_slots);
+    std::string().swap(m_bytes);
+    m_offset.assign(1, 0);
+    m_offset.shrink_to_fit();
+}
+
 quint32 ColumnData::addUtf8(const char* text, qsizetype size)
 {
-    if (!interning) {
+    if (!interning || internUtf8.count() != dict.size()) { // the latter: texts also came another way
         dict.push_back(QString::fromUtf8(text, size));
         return quint32(dict.size() - 1);
     }
-    if (!lastUtf8.isNull() && lastUtf8.size() == size && std::memcmp(lastUtf8.constData(), text, size_t(size)) == 0)
+    if (lastUtf8Id != Utf8Interner::NotFound && internUtf8.equals(lastUtf8Id, text, size))
         return lastUtf8Id;
-    // The raw view allocates nothing; only a new distinct text is copied.
-    const auto it = internUtf8.constFind(QByteArray::fromRawData(text, size));
-    if (it != internUtf8.constEnd()) {
-        lastUtf8 = it.key();
-        lastUtf8Id = it.value();
-        return lastUtf8Id;
+    const size_t hash = qHashBits(text, size_t(size));
+    const quint32 found = internUtf8.find(text, size, hash);
+    if (found != Utf8Interner::NotFound) {
+        lastUtf8Id = found;
+        return found;
     }
+    // Only a new distinct text is converted. The interner's ids are the dictionary's: the column interns
+    // its texts from the first row on.
     const quint32 id = quint32(dict.size());
     dict.push_back(QString::fromUtf8(text, size));
-    lastUtf8 = QByteArray(text, size);
+    internUtf8.insert(text, size, hash);
     lastUtf8Id = id;
-    internUtf8.insert(lastUtf8, id);
+    // Mostly distinct values (descriptions, barcodes): stop paying for the table. The dictionary will have
+    // about one text a row: room for them at once rather than doubling.
     if (dict.size() == 4096 && ids.size() < 4096 * 2) {
         interning = false;
         internUtf8.clear();
-        internUtf8.squeeze();
-        lastUtf8.clear();
+        lastUtf8Id = Utf8Interner::NotFound;
+        dict.reserve(std::max(dict.size(), ids.capacity()));
     }
     return id;
 }
@@ -164,8 +219,7 @@ void ColumnData::finishLoading()
     intern.clear();
     intern.squeeze();
     internUtf8.clear();
-    internUtf8.squeeze();
-    lastUtf8.clear();
+    lastUtf8Id = Utf8Interner::NotFound;
     interning = false;
     // The row count may not have been known while reading: give back what the vectors grew well beyond it.
     auto fit = [](auto& v) {

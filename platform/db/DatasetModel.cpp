@@ -24,6 +24,10 @@ DatasetModel::DatasetModel(Query* query, QObject* parent) : QAbstractTableModel(
         if (row >= 0 && !m_columns.empty())
             emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
+    connect(query, &Query::rowsChanged, this, [this](int first, int last) {
+        if (first >= 0 && last >= first && !m_columns.empty())
+            emit dataChanged(index(first, 0), index(last, int(m_columns.size()) - 1));
+    });
     connect(query, &Query::currentRowChanged, this, &DatasetModel::currentRowChanged);
     connect(query, &QObject::destroyed, this, [this] {
         beginResetModel();

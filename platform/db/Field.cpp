@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/FieldSettings.h"
 #include "platform/db/QueryData.h"
 #include "platform/rtl/Numbers.h"
 
@@ -21,12 +22,37 @@ QueryData& dataOf(const Field& f)
 // Settings that change what the grid shows: the model rebuilds its columns.
 void fieldsChanged(QueryData& d, const std::function<void()>& change)
 {
+    if (d.fieldBatch > 0) {
+        if (!d.fieldBatchChanged) {
+            emit d.q->aboutToReset();
+            d.fieldBatchChanged = true;
+        }
+        change();
+        return;
+    }
     emit d.q->aboutToReset();
     change();
     emit d.q->reset();
 }
 
 } // namespace
+
+FieldSettingsBatch::FieldSettingsBatch(Query* query) : m_query(query)
+{
+    if (m_query)
+        ++m_query->data()->fieldBatch;
+}
+
+FieldSettingsBatch::~FieldSettingsBatch()
+{
+    if (!m_query)
+        return;
+    QueryData& d = *m_query->data();
+    if (--d.fieldBatch > 0 || !d.fieldBatchChanged)
+        return;
+    d.fieldBatchChanged = false;
+    emit m_query->reset();
+}
 
 const FieldDef& Field::def() const { return dataOf(*this).defs.at(size_t(m_column)); }
 

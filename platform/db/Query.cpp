@@ -8,6 +8,7 @@
 #include "platform/rtl/Numbers.h"
 
 #include <QLocale>
+#include <QMutex>
 #include <QSqlResult>
 #include <dlfcn.h>
 #include <QSqlField>
@@ -470,6 +471,30 @@ void QueryData::rebuildSorted()
         }
         keys.push_back(std::move(k));
     }
+    if (keys.size() == 1 && !keys[0].isReal) {
+        // One integer key (codes, text ranks): the pairs sorted directly, nulls first (last descending), ties
+        // in row order as below.
+        const Key& k = keys[0];
+        std::vector<std::pair<qint64, int>> pairs;
+        std::vector<int> nullRows;
+        pairs.reserve(sorted.size());
+        for (int r : sorted) {
+            if ((*k.nulls)[size_t(r)])
+                nullRows.push_back(r);
+            else
+                pairs.emplace_back(k.desc ? ~k.ints[size_t(r)] : k.ints[size_t(r)], r);
+        }
+        if (!std::is_sorted(pairs.begin(), pairs.end()))
+            std::sort(pairs.begin(), pairs.end());
+        sorted.clear();
+        if (!k.desc)
+            sorted = std::move(nullRows);
+        for (const auto& p : pairs)
+            sorted.push_back(p.second);
+        if (k.desc)
+            sorted.insert(sorted.end(), nullRows.begin(), nullRows.end());
+        return;
+    }
     std::sort(sorted.begin(), sorted.end(), [&keys](int a, int b) {
         for (const Key& k : keys) {
             const bool na = (*k.nulls)[size_t(a)];
@@ -672,6 +697,34 @@ bool appendDirect(ColumnData& c, Read how, const char* s, int len)
         // Plain decimal text only: "NaN" and "Infinity" keep the driver's reading.
         if (len == 0 || !(isDigit(s[0]) || (s[0] == '-' && len > 1 && isDigit(s[1]))))
             return false;
+        // Up to 15 digits (prices, stock): the digits as an integer over a power of ten, both exact, so the
+        // one division rounds as the full conversion would.
+        if (len <= 17) {
+            static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const bool negative = s[0] == '-';
+            qint64 digits = 0;
+            int count = 0, decimals = -1;
+            bool plain = true;
+            for (int k = negative ? 1 : 0; k < len; ++k) {
+                if (isDigit(s[k])) {
+                    digits = digits * 10 + (s[k] - '0');
+                    ++count;
+                    if (decimals >= 0)
+                        ++decimals;
+                } else if (s[k] == '.' && decimals < 0) {
+                    decimals = 0;
+                } else {
+                    plain = false;
+                    break;
+                }
+            }
+            if (plain && count > 0 && count <= 15) {
+                const double v = double(digits) / powers[std::max(decimals, 0)];
+                c.appendReal(negative ? -v : v);
+                return true;
+            }
+        }
         double v = 0;
         const auto [end, ec] = std::from_chars(s, s + len, v);
         if (ec != std::errc() || end != s + len)
@@ -748,11 +801,13 @@ Loaded loadRows(QSqlQuery& qq, Connection& connection, int expectedRows)
         for (int i = 0; i < n; ++i) {
             ColumnData& c = out.cols[size_t(i)];
             if (res && how[size_t(i)] != Read::Driver) {
-                if (api.getisnull(res, pgRow, i)) {
+                // A null has no length: only an empty value needs asking which it is.
+                const int length = api.getlength(res, pgRow, i);
+                if (length == 0 && api.getisnull(res, pgRow, i)) {
                     c.appendNull();
                     continue;
                 }
-                if (appendDirect(c, how[size_t(i)], api.getvalue(res, pgRow, i), api.getlength(res, pgRow, i)))
+                if (appendDirect(c, how[size_t(i)], api.getvalue(res, pgRow, i), length))
                     continue;
             }
             const QVariant v = qq.value(i);
@@ -775,6 +830,34 @@ Loaded loadRows(QSqlQuery& qq, Connection& connection, int expectedRows)
         }
     }
     return out;
+}
+
+// Rows the statement returned at its last open in this program, for a new dataset over it (the main window's
+// list after a reconnect, a picker opened again): its columns are sized once instead of growing row by row.
+class RowCounts {
+public:
+    int get(const QString& statement)
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_rows.value(statement, 0);
+    }
+    void set(const QString& statement, int rows)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_rows.size() >= 256 && !m_rows.contains(statement))
+            m_rows.clear();
+        m_rows.insert(statement, rows);
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, int> m_rows;
+};
+
+RowCounts& rowCounts()
+{
+    static RowCounts counts;
+    return counts;
 }
 
 } // namespace
@@ -800,10 +883,12 @@ void Query::load(bool refreshing)
     QSqlQuery qq = detail::run(*d->connection, parsed, d->params, true);
     if (!qq.isSelect())
         throwUsage(QStringLiteral("A instrução não retorna registros; use execSql"));
-    Loaded loaded = loadRows(qq, *d->connection, d->lastLoadedRows);
+    const int expectedRows = d->lastLoadedRows > 0 ? d->lastLoadedRows : rowCounts().get(parsed.text);
+    Loaded loaded = loadRows(qq, *d->connection, expectedRows);
     if (qq.lastError().isValid())
         detail::raise(*d->connection, qq.lastError());
     qq.finish();
+    rowCounts().set(parsed.text, loaded.rows);
 
     // Keep the program's field settings by name across reopening and changed statements.
     std::vector<FieldDef> defs = std::move(loaded.defs);

@@ -163,6 +163,13 @@ public:
     void cancel(); // drops the edit in progress (a new row disappears)
     void deleteRecord();
 
+    // Sets one field of every row in the current sorted and filtered order, as editing and posting each row
+    // would, but as one change: the rows stay where they are and the views hear of it once. Rows that hold
+    // the value already are left alone. An edit in progress is posted first. With cachedUpdates off the
+    // changes are written in one transaction, and when that fails every row keeps its old value. Returns
+    // the number of rows changed; throws Error (Usage) for a read-only field or a value it cannot hold.
+    int setValueOfAllRows(const QString& field, const QVariant& value);
+
     bool updatesPending() const;
     int pendingCount() const;
     RowStatus rowStatus() const; // of the current row
@@ -187,6 +194,8 @@ Q_SIGNALS:
     void rowsRemoved(int first, int last);
     // Values of a view row changed (edit buffer, post, cancel, refreshRecord, applied updates read back).
     void rowChanged(int row);
+    // Values of the view rows first..last changed (setValueOfAllRows).
+    void rowsChanged(int first, int last);
     // The cursor moved to another view row (-1 = none).
     void currentRowChanged(int row);
     void stateChanged(db::DatasetState state);

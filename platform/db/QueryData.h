@@ -6,6 +6,9 @@
 #include "platform/db/SqlText.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -17,6 +20,30 @@ enum class Store : quint8 { Int, Double, Text, Bytes };
 
 // How text is compared: as stored, by upper case (accents kept), or by upper case without accents.
 enum class Fold : quint8 { None, Upper, Loose };
+
+// While loading, the distinct texts of a column read as UTF-8: an open-addressing table of (hash, id) over a
+// copy of their bytes, so a repeated text costs one hash and one comparison, and neither a conversion nor an
+// allocation. Ids are dense from 0 in the order the texts were first seen.
+class Utf8Interner {
+public:
+    static constexpr quint32 NotFound = 0xFFFFFFFFu;
+    quint32 find(const char* text, qsizetype size, size_t hash) const;
+    void insert(const char* text, qsizetype size, size_t hash); // takes the next id
+    // The text of the id equals these bytes.
+    bool equals(quint32 id, const char* text, qsizetype size) const
+    {
+        const quint32 from = m_offset[id];
+        return qsizetype(m_offset[id + 1] - from) == size && std::memcmp(m_bytes.data() + from, text, size_t(size)) == 0;
+    }
+    quint32 count() const { return quint32(m_offset.size() - 1); }
+    void clear();
+
+private:
+    void grow();
+    std::vector<quint64> m_slots;      // (upper half of the hash << 32) | (id + 1); 0 = empty
+    std::string m_bytes;               // the texts one after another
+    std::vector<quint32> m_offset{0};  // where each id's text starts; one more entry for the end
+};
 
 // One column of every row. Text is a dictionary of distinct values plus one id per row, so repeated values
 // (supplier names, the shop's own data on every row) take four bytes a row.
@@ -33,9 +60,8 @@ struct ColumnData {
     // Loading: repeated texts share one dictionary entry while that pays off. Texts read straight from the
     // driver's UTF-8 are looked up by their bytes, so a repeated one costs no conversion and no allocation.
     QHash<QString, quint32> intern;
-    QHash<QByteArray, quint32> internUtf8;
-    QByteArray lastUtf8; // the text of the previous row: joined rows often repeat it (shop, supplier, unit)
-    quint32 lastUtf8Id = 0;
+    Utf8Interner internUtf8;
+    quint32 lastUtf8Id = Utf8Interner::NotFound; // the text of the previous row: joined rows often repeat it
     bool interning = true;
 
     // Lazy caches over dict (folded texts per id; sort rank per id).
@@ -86,6 +112,72 @@ QString quoteColumn(const QString& name, Driver driver); // a name as the server
 
 enum : quint8 { RowUnchanged = 0, RowModified, RowInserted, RowDeleted, RowDropped };
 
+// The rows with pending cached changes, in the order they were first changed (the order applyUpdates writes
+// them). A flag per row answers "is it pending?" and removes it without a search, so posting N rows costs
+// O(N); a removed row leaves a stale entry in the order, dropped the next time the order is read.
+class PendingRows {
+public:
+    bool contains(int row) const { return size_t(row) < m_flag.size() && m_flag[size_t(row)]; }
+    bool empty() const { return m_count == 0; }
+    int size() const { return m_count; }
+    void add(int row)
+    {
+        if (contains(row))
+            return;
+        if (size_t(row) >= m_flag.size())
+            m_flag.resize(std::max(size_t(row) + 1, m_flag.size() * 2), 0);
+        m_flag[size_t(row)] = 1;
+        m_order.push_back(row);
+        ++m_count;
+    }
+    void remove(int row)
+    {
+        if (!contains(row))
+            return;
+        m_flag[size_t(row)] = 0;
+        --m_count;
+        if (!m_order.empty() && m_order.back() == row)
+            m_order.pop_back();
+        else
+            m_stale = true;
+    }
+    void clear()
+    {
+        m_order.clear();
+        m_flag.clear();
+        m_count = 0;
+        m_stale = false;
+    }
+    // The pending rows in order.
+    const std::vector<int>& rows()
+    {
+        if (m_stale) {
+            // A row removed and added again appears twice: keep its last entry, where it now belongs.
+            std::vector<int> kept;
+            kept.reserve(size_t(m_count));
+            for (size_t i = m_order.size(); i-- > 0;) {
+                const int row = m_order[i];
+                if (m_flag[size_t(row)] == 1) {
+                    m_flag[size_t(row)] = 2;
+                    kept.push_back(row);
+                }
+            }
+            std::reverse(kept.begin(), kept.end());
+            for (int row : kept)
+                m_flag[size_t(row)] = 1;
+            m_order = std::move(kept);
+            m_stale = false;
+        }
+        return m_order;
+    }
+
+private:
+    std::vector<int> m_order;
+    std::vector<quint8> m_flag; // per stored row: 1 = pending
+    int m_count = 0;
+    bool m_stale = false;
+};
+
 class QueryData {
 public:
     explicit QueryData(Query* owner) : q(owner) {}
@@ -122,7 +214,7 @@ public:
     std::vector<bool> bufferTouched;
 
     // Pending cached changes
-    std::vector<int> pending;
+    PendingRows pending;
     std::unordered_map<int, std::vector<QVariant>> originals;
     std::unordered_map<int, std::vector<bool>> assigned;
 
@@ -140,6 +232,10 @@ public:
     std::shared_ptr<detail::FilterExpr> filterExpr;
     bool filterOn = false;
     FilterOptions filterOpts;
+
+    // Field settings batched (FieldSettingsBatch): depth, and whether the views were told a change began.
+    int fieldBatch = 0;
+    bool fieldBatchChanged = false;
 
     // Server defaults of the updating table, per column (null = none), read on the first insert after open.
     bool defaultValues = true;

@@ -18,8 +18,6 @@ Connection& connectionOf(const QueryData& d)
     return *d.connection;
 }
 
-bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
-
 void erase(std::vector<int>& v, int x)
 {
     const auto it = std::find(v.begin(), v.end(), x);
@@ -331,20 +329,38 @@ void Query::post()
         return;
     }
 
-    // What to put back when an immediate write fails.
-    const std::vector<QVariant> before = rowValues(*d, row);
+    // What to put back when an immediate write fails (a cached post cannot fail after this point, and
+    // copies nothing more than the row's original values).
+    const bool immediate = !d->cached;
     const quint8 statusBefore = d->status[size_t(row)];
-    const bool wasPending = contains(d->pending, row);
+    const bool keepOriginals = !inserting && statusBefore == RowUnchanged;
+    std::vector<QVariant> before;
+    if (immediate || keepOriginals)
+        before = rowValues(*d, row);
+    const bool wasPending = d->pending.contains(row);
     const bool hadOriginals = d->originals.count(row) > 0;
-    const auto assignedIt = d->assigned.find(row);
-    const std::vector<bool> assignedBefore =
-        assignedIt == d->assigned.end() ? std::vector<bool>() : assignedIt->second;
-    const std::vector<QVariant> buffer = d->buffer;
-    const std::vector<bool> touchedCols = d->bufferTouched;
+    std::vector<bool> assignedBefore;
+    std::vector<QVariant> buffer;
+    std::vector<bool> touchedCols;
+    if (immediate) {
+        const auto assignedIt = d->assigned.find(row);
+        if (assignedIt != d->assigned.end())
+            assignedBefore = assignedIt->second;
+        buffer = d->buffer;
+        touchedCols = d->bufferTouched;
+    }
 
-    if (!inserting && statusBefore == RowUnchanged)
-        d->originals[row] = before;
-    writeRow(*d, row, d->buffer);
+    if (keepOriginals)
+        d->originals[row] = immediate ? before : std::move(before);
+    if (inserting) {
+        writeRow(*d, row, d->buffer);
+    } else {
+        // The other columns of the buffer are the row's own values, read when the edit began.
+        for (size_t c = 0; c < d->cols.size(); ++c) {
+            if (d->bufferTouched[c])
+                d->cols[c].set(row, d->buffer[c]);
+        }
+    }
     std::vector<bool>& assigned = d->assigned[row];
     assigned.resize(d->cols.size(), false);
     for (size_t c = 0; c < assigned.size(); ++c)
@@ -354,7 +370,7 @@ void Query::post()
     else if (statusBefore == RowUnchanged)
         d->status[size_t(row)] = RowModified;
     if (!wasPending)
-        d->pending.push_back(row);
+        d->pending.add(row);
     d->state = DatasetState::Browse;
     d->editRow = -1;
     if (d->cur >= 0)
@@ -369,7 +385,7 @@ void Query::post()
         writeRow(*d, row, before);
         d->status[size_t(row)] = statusBefore;
         if (!wasPending)
-            erase(d->pending, row);
+            d->pending.remove(row);
         if (!hadOriginals)
             d->originals.erase(row);
         if (assignedBefore.empty())
@@ -424,11 +440,11 @@ void Query::deleteRecord()
     const int pos = d->cur;
     const int row = d->currentPhysical();
     const quint8 statusBefore = d->status[size_t(row)];
-    const bool wasPending = contains(d->pending, row);
+    const bool wasPending = d->pending.contains(row);
     if (statusBefore == RowInserted) {
         // Never written: it simply goes away.
         d->status[size_t(row)] = RowDropped;
-        erase(d->pending, row);
+        d->pending.remove(row);
         d->assigned.erase(row);
         d->originals.erase(row);
     } else {
@@ -436,7 +452,7 @@ void Query::deleteRecord()
             d->originals[row] = rowValues(*d, row);
         d->status[size_t(row)] = RowDeleted;
         if (!wasPending)
-            d->pending.push_back(row);
+            d->pending.add(row);
     }
     removeFromView(*d, pos);
     if (d->cached || statusBefore == RowInserted)
@@ -446,12 +462,60 @@ void Query::deleteRecord()
     } catch (...) {
         d->status[size_t(row)] = statusBefore;
         if (!wasPending)
-            erase(d->pending, row);
+            d->pending.remove(row);
         if (statusBefore == RowUnchanged)
             d->originals.erase(row);
         insertIntoView(*d, pos, row);
         throw;
     }
+}
+
+int Query::setValueOfAllRows(const QString& name, const QVariant& value)
+{
+    d->requireActive();
+    if (d->state == DatasetState::Edit || d->state == DatasetState::Insert)
+        post();
+    const int col = d->columnOrThrow(name);
+    if (d->defs[size_t(col)].readOnly)
+        throwUsage(QStringLiteral("O campo '%1' não pode ser modificado").arg(d->defs[size_t(col)].name));
+    const QVariant canonical = d->convert(col, value);
+    if (!d->cached && !d->pending.empty())
+        throwUsage(QStringLiteral("Há alterações pendentes: aplique ou cancele antes de alterar todos os registros"));
+    ColumnData& column = d->cols[size_t(col)];
+    const size_t columns = d->cols.size();
+    int changed = 0;
+    for (const int row : d->view) {
+        const QVariant old = column.get(row);
+        if (old.isNull() == canonical.isNull() && old == canonical)
+            continue;
+        const quint8 status = d->status[size_t(row)];
+        if (status == RowUnchanged) {
+            d->originals[row] = rowValues(*d, row);
+            d->status[size_t(row)] = RowModified;
+        }
+        std::vector<bool>& assigned = d->assigned[row];
+        assigned.resize(columns, false);
+        assigned[size_t(col)] = true;
+        column.set(row, canonical);
+        d->pending.add(row);
+        ++changed;
+    }
+    if (changed == 0)
+        return 0;
+    emit rowsChanged(0, int(d->view.size()) - 1);
+    // For those that follow the current row only (edits bound to a field).
+    if (d->cur >= 0)
+        emit rowChanged(d->cur);
+    if (d->cached)
+        return changed;
+    try {
+        applyUpdates();
+    } catch (...) {
+        // Nothing was pending before: reverting everything pending puts back exactly these rows.
+        cancelUpdates();
+        throw;
+    }
+    return changed;
 }
 
 bool Query::updatesPending() const { return !d->pending.empty() || d->state == DatasetState::Insert ||
@@ -479,7 +543,7 @@ void Query::cancelUpdates()
         return;
     const int current = d->currentPhysical();
     emit aboutToReset();
-    for (int row : d->pending) {
+    for (int row : d->pending.rows()) {
         switch (d->status[size_t(row)]) {
         case RowInserted: d->status[size_t(row)] = RowDropped; break;
         case RowModified:
@@ -606,7 +670,7 @@ void Query::applyUpdates()
         for (const QString& k : d->resolveKeyFields(table))
             keys << d->columnOrThrow(k);
         writable = d->writableColumns(table);
-        for (int row : d->pending) {
+        for (int row : d->pending.rows()) {
             const quint8 status = d->status[size_t(row)];
             const auto assignedIt = d->assigned.find(row);
             std::vector<bool> assigned = assignedIt == d->assigned.end() ? std::vector<bool>(d->cols.size(), false)
@@ -724,7 +788,7 @@ void Query::applyUpdates()
             }
         }
     }
-    for (int row : d->pending) {
+    for (int row : d->pending.rows()) {
         if (d->status[size_t(row)] == RowDeleted) {
             d->status[size_t(row)] = RowDropped;
         } else {
@@ -792,8 +856,8 @@ void Query::refreshRecord()
     const int n = std::min(q.record().count(), int(d->cols.size()));
     for (int c = 0; c < n; ++c)
         d->storeRaw(row, c, q.value(c));
-    if (contains(d->pending, row)) {
-        erase(d->pending, row);
+    if (d->pending.contains(row)) {
+        d->pending.remove(row);
         d->originals.erase(row);
         d->assigned.erase(row);
         d->status[size_t(row)] = RowUnchanged;

@@ -2,7 +2,10 @@
 #include "DbFixture.h"
 
 #include "platform/db/Field.h"
+#include "platform/db/QueryData.h"
 #include "platform/db/Table.h"
+
+#include <set>
 
 using namespace db;
 using namespace dbtest;
@@ -167,6 +170,170 @@ TEST_P(EditTest, ImmediatePostAndCancel)
     EXPECT_THROW(t.fieldByName(QStringLiteral("codproduto")).setValue(1.5), Error);
     t.cancel();
     EXPECT_THROW(t.fieldByName(QStringLiteral("descricao")).setValue(QStringLiteral("x")), Error); // not editing
+}
+
+// Many cached changes of every kind on one list: each row is written once, in the order it was first changed,
+// whatever was posted, posted again, deleted, re-read or cancelled in between.
+TEST_P(EditTest, ManyCachedChangesApplyOncePerRowInOrder)
+{
+    exec("DROP TABLE IF EXISTS muitos", "DROP TABLE IF EXISTS muitos");
+    exec(QStringLiteral("CREATE TABLE muitos (cod integer primary key, valor integer)"));
+    exec(sql("INSERT INTO muitos SELECT g, 0 FROM generate_series(1, 400) g",
+             "INSERT INTO muitos WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 400) "
+             "SELECT n, 0 FROM g"));
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT cod, valor FROM muitos ORDER BY cod"));
+    q.setCachedUpdates(true);
+    q.setKeyFields(QStringLiteral("cod"));
+    q.setUpdatingTable(QStringLiteral("muitos"));
+    q.open();
+    Field cod = q.fieldByName(QStringLiteral("cod"));
+    Field valor = q.fieldByName(QStringLiteral("valor"));
+    auto mudar = [&](int recNo, int v) {
+        q.setRecNo(recNo);
+        q.edit();
+        valor.setValue(v);
+        q.post();
+    };
+    for (int i = 1; i <= 400; ++i)
+        mudar(i, i);
+    for (int i = 1; i <= 400; i += 2)
+        mudar(i, -i); // posted again: still one change of the row
+    EXPECT_EQ(q.pendingCount(), 400);
+
+    // Row 10 read again drops its change; changed again, it is pending once more (after the others).
+    q.setRecNo(10);
+    q.refreshRecord();
+    EXPECT_EQ(valor.asInteger(), 0);
+    EXPECT_EQ(q.pendingCount(), 399);
+    mudar(10, 1010);
+    EXPECT_EQ(q.pendingCount(), 400);
+
+    // Row 400 deleted, and a new row takes its key: written after the delete, or the key would clash.
+    q.setRecNo(400);
+    q.deleteRecord();
+    q.append();
+    cod.setValue(400);
+    valor.setValue(4000);
+    q.post();
+    // A new row cancelled, and another deleted before it was written, leave nothing behind.
+    q.append();
+    cod.setValue(401);
+    q.cancel();
+    q.append();
+    cod.setValue(402);
+    q.post();
+    q.deleteRecord();
+    EXPECT_EQ(q.pendingCount(), 401);
+
+    q.applyUpdates();
+    EXPECT_EQ(q.pendingCount(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM muitos")).toInt(), 400);
+    EXPECT_EQ(value(QStringLiteral("SELECT sum(valor) FROM muitos WHERE cod < 400 AND cod <> 10")).toLongLong(),
+              [] {
+                  qint64 soma = 0;
+                  for (int i = 1; i < 400; ++i)
+                      soma += i == 10 ? 0 : (i % 2 ? -i : i);
+                  return soma;
+              }());
+    EXPECT_EQ(value(QStringLiteral("SELECT valor FROM muitos WHERE cod = 10")).toInt(), 1010);
+    EXPECT_EQ(value(QStringLiteral("SELECT valor FROM muitos WHERE cod = 400")).toInt(), 4000);
+}
+
+// One field of every listed row set at once: only the rows shown, as one cached change each that can be
+// cancelled or applied; without cached updates written at once, and on failure nothing changes.
+TEST_P(EditTest, ValueOfAllListedRows)
+{
+    createProducts(QStringLiteral("prod_todos"));
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT codproduto, descricao, quantidade FROM prod_todos"));
+    q.setCachedUpdates(true);
+    q.setKeyFields(QStringLiteral("codproduto"));
+    q.setUpdatingTable(QStringLiteral("prod_todos"));
+    q.open();
+    q.setIndexFieldNames(QStringLiteral("codproduto"));
+    q.setFilter(QStringLiteral("quantidade > 0"));
+    q.setFiltered(true);
+    ASSERT_EQ(codes(q), (QList<int>{1, 3, 15, 20}));
+    q.setRecNo(3);
+    q.edit();
+    q.fieldByName(QStringLiteral("descricao")).setValue(QStringLiteral("ÁGUA")); // in edit: posted first
+    const Field quantidade = q.fieldByName(QStringLiteral("quantidade"));
+
+    EXPECT_EQ(q.setValueOfAllRows(QStringLiteral("quantidade"), QStringLiteral("48")), 3); // 15 holds 48 already
+    EXPECT_EQ(q.state(), DatasetState::Browse);
+    EXPECT_EQ(q.recNo(), 3); // the cursor stays
+    EXPECT_EQ(q.pendingCount(), 4);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("descricao")).asString(), QStringLiteral("ÁGUA"));
+    EXPECT_DOUBLE_EQ(quantidade.oldValue().toDouble(), 48);
+    q.setRecNo(1);
+    EXPECT_DOUBLE_EQ(quantidade.oldValue().toDouble(), 10);
+    EXPECT_DOUBLE_EQ(quantidade.asFloat(), 48);
+    EXPECT_THROW(q.setValueOfAllRows(QStringLiteral("quantidade"), QStringLiteral("abc")), Error);
+    q.fieldByName(QStringLiteral("descricao")).setReadOnly(true);
+    EXPECT_THROW(q.setValueOfAllRows(QStringLiteral("descricao"), QStringLiteral("x")), Error);
+    q.fieldByName(QStringLiteral("descricao")).setReadOnly(false);
+
+    q.cancelUpdates();
+    EXPECT_EQ(q.pendingCount(), 0);
+    EXPECT_DOUBLE_EQ(quantidade.asFloat(), 10);
+    q.setValueOfAllRows(QStringLiteral("quantidade"), 1);
+    q.applyUpdates();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM prod_todos WHERE quantidade = 1")).toInt(), 4);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM prod_todos")).toInt(), 7); // hidden rows untouched
+    EXPECT_EQ(value(QStringLiteral("SELECT quantidade FROM prod_todos WHERE codproduto = 12")).toInt(), -2);
+
+    // Immediate mode: one transaction. A row another station deleted fails it, and every row keeps its value.
+    q.setCachedUpdates(false);
+    exec(QStringLiteral("DELETE FROM prod_todos WHERE codproduto = 20"));
+    EXPECT_THROW(q.setValueOfAllRows(QStringLiteral("quantidade"), 9), Error);
+    EXPECT_EQ(q.pendingCount(), 0);
+    EXPECT_EQ(codes(q), (QList<int>{1, 3, 15, 20}));
+    for (q.first(); !q.eof(); q.next())
+        EXPECT_DOUBLE_EQ(quantidade.asFloat(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM prod_todos WHERE quantidade = 9")).toInt(), 0);
+    exec(QStringLiteral("INSERT INTO prod_todos (codproduto, descricao, quantidade) VALUES (20, 'CAFÉ', 1)"));
+    EXPECT_EQ(q.setValueOfAllRows(QStringLiteral("quantidade"), 9), 4);
+    EXPECT_EQ(q.pendingCount(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM prod_todos WHERE quantidade = 9")).toInt(), 4);
+}
+
+// The index of pending rows: added and removed in any order, it lists each pending row once, in the order
+// it last became pending.
+TEST(PendingRowsTest, OrderAndMembership)
+{
+    struct Caso {
+        const char* passos; // "+n" adds row n, "-n" removes it
+        std::vector<int> linhas;
+    };
+    const Caso casos[] = {
+        {"+3 +1 +2 +1", {3, 1, 2}},
+        {"+3 +1 +2 -2", {3, 1}},
+        {"+3 +1 +2 -1", {3, 2}},
+        {"+3 +1 +2 -1 +1", {3, 2, 1}},
+        {"+3 +1 -3 +3 -3 +3 +5", {1, 3, 5}},
+        {"+0 +1 -0 -1", {}},
+        {"-4 +70000 +2", {70000, 2}},
+    };
+    for (const Caso& caso : casos) {
+        PendingRows pendentes;
+        std::set<int> esperado;
+        for (const QString& passo : QString::fromLatin1(caso.passos).split(u' ')) {
+            const int linha = passo.mid(1).toInt();
+            if (passo.startsWith(u'+')) {
+                pendentes.add(linha);
+                esperado.insert(linha);
+            } else {
+                pendentes.remove(linha);
+                esperado.erase(linha);
+            }
+            for (int l : {0, 1, 2, 3, 4, 5, 70000})
+                EXPECT_EQ(pendentes.contains(l), esperado.count(l) > 0) << caso.passos << " " << l;
+        }
+        EXPECT_EQ(pendentes.rows(), caso.linhas) << caso.passos;
+        EXPECT_EQ(pendentes.size(), int(caso.linhas.size())) << caso.passos;
+        EXPECT_EQ(pendentes.rows(), caso.linhas) << caso.passos; // reading it changes nothing
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EditTest, ::testing::Values(ServerKind::Postgres, ServerKind::MariaDB), kindName);

@@ -3,6 +3,7 @@
 
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Field.h"
+#include "platform/db/FieldSettings.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -84,6 +85,55 @@ TEST_P(ModelTest, FollowsTheQuery)
     q.close();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
+}
+
+// A field set on every row at once reaches the view as one change of all its rows, not one per row.
+TEST_P(ModelTest, ValueOfAllRowsIsOneChange)
+{
+    createProducts(QStringLiteral("prod_mod_todos"));
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT codproduto, quantidade FROM prod_mod_todos ORDER BY codproduto"));
+    q.setCachedUpdates(true);
+    DatasetModel model(&q);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    q.open();
+    ASSERT_EQ(model.rowCount(), 7);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(q.setValueOfAllRows(QStringLiteral("quantidade"), 3), 6);
+    // All rows at once, and at most the current row again for those that follow it alone.
+    ASSERT_GE(changed.size(), 1);
+    EXPECT_LE(changed.size(), 2);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(0, 0));
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex(), model.index(6, 1));
+    EXPECT_EQ(model.data(model.index(6, 1)).toString(), QStringLiteral("3"));
+}
+
+// Field settings changed in a batch rebuild the view's columns once, when the last batch ends.
+TEST_P(ModelTest, FieldSettingsInABatchAreOneReset)
+{
+    createProducts(QStringLiteral("prod_mod_lote"));
+    Query q(conn.get());
+    q.setSql(QStringLiteral("SELECT codproduto, descricao, preco, quantidade FROM prod_mod_lote"));
+    DatasetModel model(&q);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    q.open();
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    {
+        const FieldSettingsBatch fora(&q);
+        {
+            const FieldSettingsBatch dentro(&q);
+            for (const Field& f : q.fields())
+                q.fieldByName(f.name()).setVisible(false);
+        }
+        EXPECT_EQ(resets.size(), 0);
+        q.fieldByName(QStringLiteral("preco")).setVisible(true);
+        q.fieldByName(QStringLiteral("preco")).setDisplayLabel(QStringLiteral("Preço"));
+    }
+    EXPECT_EQ(resets.size(), 1);
+    ASSERT_EQ(model.columnCount(), 1);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Preço"));
+    { const FieldSettingsBatch nada(&q); } // nothing changed: no reset
+    EXPECT_EQ(resets.size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ModelTest, ::testing::Values(ServerKind::Postgres, ServerKind::MariaDB), kindName);
