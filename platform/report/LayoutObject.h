@@ -87,9 +87,8 @@ public:
     // Lower the font size until the whole text fits the box (wrapping when word wrap is on).
     bool shrinkToFit() const { return m_shrinkToFit; }
     void setShrinkToFit(bool shrink) { m_shrinkToFit = shrink; }
-    // The smallest size shrinking may reach (0: the engine's readable floor, TextFitting::defaultMinimumSize).
-    // A text that does not fit even there keeps the lines the box holds and ends in "…", rather than becoming
-    // too small to read.
+    // The smallest size shrinking may reach (0: no floor of the layout's own). A text that does not fit even
+    // there keeps the lines the box holds and ends in "…", rather than becoming too small to read.
     double minFontSize() const { return m_minFontSize; }
     void setMinFontSize(double points) { m_minFontSize = points; }
     // A text that grows downwards (at most this much) until it fits, moving the objects under it down by as

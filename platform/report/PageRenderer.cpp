@@ -1,5 +1,6 @@
 #include "platform/report/PageRenderer.h"
 
+#include "platform/report/LargeTextPainter.h"
 #include "platform/report/TextFitting.h"
 
 #include <QFont>
@@ -171,8 +172,10 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
                 option.setWrapMode(item.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
                 p.setClipRect(local, Qt::IntersectClip);
                 p.scale(escala, escala);
-                const QRectF linhas(local.topLeft() / escala, local.size() / escala);
-                p.drawText(linhas.adjusted(-0.25, 0, 0.25, 0), item.text, option);
+                const QRectF linhas =
+                    QRectF(local.topLeft() / escala, local.size() / escala).adjusted(-0.25, 0, 0.25, 0);
+                if (!raster || !LargeTextPainter::draw(p, linhas, item.text, fonte, option, item.color))
+                    p.drawText(linhas, item.text, option);
                 p.setClipping(false);
             }
             break;

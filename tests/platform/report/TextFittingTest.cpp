@@ -2,11 +2,13 @@
 // words only (no word split, no hyphen), and the measures kept for speed answer as a fresh measure would.
 #include "ReportTestTools.h"
 
+#include "platform/report/LargeTextPainter.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/report/TextFitting.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -191,6 +193,85 @@ TEST(TextFitting, MeasuresKeptPerTextFontAndWidthAnswerAsAFreshMeasureAndStayBou
     const int depois = TextFitting::cachedMeasures();
     EXPECT_EQ(TextFitting::needed(texto, normal, 400, true), medidas[0]);
     EXPECT_EQ(TextFitting::cachedMeasures(), depois);
+}
+
+// The lines of ink of an image (runs of rows with ink), each with its extent: where a reader sees the lines.
+std::vector<QRect> inkLines(const QImage& image)
+{
+    std::vector<QRect> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int left = image.width(), right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        if (right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine)
+            lines.emplace_back(left, y, right - left + 1, 1);
+        QRect& l = lines.back();
+        l = l.united(QRect(left, y, right - left + 1, 1));
+        inLine = true;
+    }
+    return lines;
+}
+
+TEST(TextFitting, LargeLettersOnRastersLookAsQtDrawsThem)
+{
+    // Letters of 64 dots and more are copied from glyphs drawn once; the label must look as Qt's own drawing
+    // of the same text: same lines, same places, in every alignment, wrapped or not, in colour too.
+    const QString texto = QStringLiteral("LEITE CONDENSADO MOCOÇA 395G\nOFERTA");
+    for (const HAlign h : {HAlign::Left, HAlign::Center, HAlign::Right}) {
+        for (const VAlign v : {VAlign::Top, VAlign::Center, VAlign::Bottom}) {
+            for (const bool quebra : {true, false}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(int(h)).arg(int(v)).arg(quebra).toStdString());
+                PreparedPage page;
+                page.sizeMm = QSizeF(150, 80);
+                PreparedItem item;
+                item.kind = ObjectKind::Text;
+                item.name = QStringLiteral("T");
+                item.rectMm = QRectF(5, 5, 140, 70);
+                item.color = quebra ? QColor(Qt::black) : QColor(200, 0, 0);
+                item.font.size = 26;
+                item.font.bold = true;
+                item.hAlign = h;
+                item.vAlign = v;
+                item.wordWrap = quebra;
+                item.text = texto;
+                page.items.push_back(item);
+                const double dpi = 203;
+                const QImage copiadas = PageRenderer::toImage(page, dpi);
+                // Qt's own drawing: the same painter, but not as a raster (the path vector devices take).
+                QImage qt(copiadas.size(), QImage::Format_RGB32);
+                qt.setDotsPerMeterX(copiadas.dotsPerMeterX());
+                qt.setDotsPerMeterY(copiadas.dotsPerMeterY());
+                qt.fill(Qt::white);
+                {
+                    QPainter p(&qt);
+                    p.setRenderHint(QPainter::TextAntialiasing, true);
+                    PageRenderer::paint(p, page, dpi / 25.4, false);
+                }
+                EXPECT_GT(reporttest::inkPixels(copiadas), 2000);
+                // Line by line the same place, to a dot: glyphs land on whole dots, Qt's between them.
+                const std::vector<QRect> nossas = inkLines(copiadas), deQt = inkLines(qt);
+                ASSERT_EQ(nossas.size(), deQt.size());
+                for (size_t i = 0; i < nossas.size(); ++i) {
+                    EXPECT_LE(std::abs(nossas[i].left() - deQt[i].left()), 1) << i;
+                    EXPECT_LE(std::abs(nossas[i].right() - deQt[i].right()), 1) << i;
+                    EXPECT_LE(std::abs(nossas[i].top() - deQt[i].top()), 1) << i;
+                    EXPECT_LE(std::abs(nossas[i].bottom() - deQt[i].bottom()), 1) << i;
+                }
+                EXPECT_GT(reporttest::inkAgreement(copiadas, qt), 0.97);
+                EXPECT_GT(reporttest::inkAgreement(qt, copiadas), 0.97);
+            }
+        }
+    }
+    EXPECT_GT(LargeTextPainter::cachedBytes(), 0);
+    EXPECT_LE(LargeTextPainter::cachedBytes(), LargeTextPainter::byteCapacity());
 }
 
 } // namespace
