@@ -157,8 +157,9 @@ QStringList descricoesRealistas(int quantas)
     return out;
 }
 
-// A poster's description: 48 pt bold in a 277 x 45 mm box, shrinking when it does not fit. With word wrap a
-// description of 25 to 35 characters takes two lines at 48 pt; without, it shrinks to one line.
+// A poster's description: 48 pt bold in a 277 x 45 mm box, shrinking when it does not fit. Wrapped, a
+// description of 25 to 40 characters takes two lines at 48 pt and one of 60 and more shrinks to two lines of
+// about 30 pt; on one line, both shrink until they fit across.
 std::unique_ptr<Layout> cartaz(bool quebra)
 {
     const QByteArray json = R"({"format": "etiqueta-layout/1", "name": "Cartaz", "variables": {"d": ""},
@@ -170,20 +171,21 @@ std::unique_ptr<Layout> cartaz(bool quebra)
     return std::make_unique<Layout>(LayoutReader::read(json, QStringLiteral("cartaz.json")));
 }
 
-QStringList descricoesDeCartaz()
+QStringList descricoesDeCartaz(bool longas)
 {
     QStringList out;
     for (const QString& d : descricoesRealistas(20000))
-        if (d.size() >= 60)
+        if (longas ? d.size() >= 60 : d.size() >= 25 && d.size() <= 40)
             out << d;
     return out;
 }
 
-// Preparing the description (fitting it to its box), and with `raster` also drawing it at 203 dpi; arg 0 is
-// the text on one line, arg 1 wrapped. A new text every time.
+// Preparing the description (fitting it to its box), and with `raster` also drawing it at 203 dpi. Arguments:
+// wrapped (0: on one line, 1: wrapped), long texts (0: 25 to 40 characters, 1: 60 and more). A new text every
+// time.
 void descricao48(benchmark::State& state, bool raster)
 {
-    const QStringList textos = descricoesDeCartaz();
+    const QStringList textos = descricoesDeCartaz(state.range(1) != 0);
     auto l = cartaz(state.range(0) != 0);
     qsizetype i = 0;
     for (auto _ : state) {
@@ -204,8 +206,8 @@ void BM_Descricao48Raster203(benchmark::State& state)
 {
     descricao48(state, true);
 }
-BENCHMARK(BM_Descricao48Preparar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Descricao48Raster203)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Descricao48Preparar)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Descricao48Raster203)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // 1,000 shelf labels (the EAN-13 gondola label) whose descriptions take two lines, each product its own
 // label, all pages into one PDF: a stock or list run.

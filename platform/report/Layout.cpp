@@ -395,13 +395,12 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             }
             // Shrunk down to a readable floor at most; what still does not fit ends in "…" where it is cut, so
             // nothing is lost unseen below the box or past its edge, nor a word broken across two lines.
-            if (obj.shrinkToFit()) {
+            if (obj.shrinkToFit() && !item.text.isEmpty()) {
                 const double floor = obj.minFontSize() > 0 ? obj.minFontSize() : TextFitting::defaultMinimumSize;
                 item.font.size = PageRenderer::fittingFontSize(item.text, item.font, item.rectMm, item.wordWrap,
                                                                item.rotation, std::min(floor, item.font.size));
-            }
-            if (!item.text.isEmpty())
                 item.text = PageRenderer::elidedToFit(item.text, item.font, item.rectMm, item.wordWrap, item.rotation);
+            }
             break;
         }
         case ObjectKind::Barcode: {
