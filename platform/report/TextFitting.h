@@ -13,8 +13,10 @@ namespace report {
 
 class TextFitting {
 public:
-    // The floor of shrinking when a layout gives none: still readable on a 203 dpi thermal label.
-    static constexpr double defaultMinimumSize = 6.0;
+    // The floor of shrinking when a layout gives none: the smallest size still legible on a 203 dpi thermal
+    // label (about 8 dots for a capital), the size the shop's smallest strips were drawn for. A box that should
+    // stay larger says so with its own floor.
+    static constexpr double defaultMinimumSize = 4.0;
 
     // Device units per millimetre of the layout grid (600 dpi).
     static constexpr double unitsPerMm = 600 / 25.4;

@@ -63,7 +63,7 @@ Impresso imprimir(Layout& layout, const QString& objeto)
 
 TEST(TextFitting, LongTextsOnRealLabelsShrinkToTheFloorThenEndInAnEllipsis)
 {
-    // The 6,5 x 1 cm label's one-line description (7 pt): a 120-character description stops at the readable
+    // The 6,5 x 1 cm label's one-line description (7 pt, floor 6 pt): a 120-character description stops at the
     // floor and is cut with "…" where it no longer fits, not in the middle of a word without a sign.
     const QString longa = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELÃ E PEDAÇOS DE AMENDOIM TORRADO "
                                          "PACOTE ECONÔMICO TAMANHO FAMÍLIA PROMOCIONAL 400G");
@@ -73,9 +73,9 @@ TEST(TextFitting, LongTextsOnRealLabelsShrinkToTheFloorThenEndInAnEllipsis)
         etiqueta.setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
         const Impresso d = imprimir(etiqueta, QStringLiteral("MemoDescricao"));
         etiqueta.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
-        expectFitted(d.item, descricao, TextFitting::defaultMinimumSize);
+        expectFitted(d.item, descricao, 6);
         if (descricao == longa) {
-            EXPECT_EQ(d.tamanho, TextFitting::defaultMinimumSize);
+            EXPECT_EQ(d.tamanho, 6);
             EXPECT_TRUE(d.texto.endsWith(reticencias)) << d.texto.toStdString();
             EXPECT_GT(d.texto.size(), 30);
         } else {
