@@ -5,6 +5,7 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/TextFitting.h"
 #include "platform/report/TextTemplate.h"
 
 #include <QLoggingCategory>
@@ -426,13 +427,13 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
                 if (cresceu > 0)
                     crescimentos.push_back({caixaOriginal, cresceu});
             }
-            if (obj.shrinkToFit()) {
-                const double smallest = obj.minFontSize() > 0 ? std::min(obj.minFontSize(), item.font.size) : 3.0;
+            // Shrunk down to a readable floor at most; what still does not fit ends in "…" where it is cut, so
+            // nothing is lost unseen below the box or past its edge, nor a word broken across two lines.
+            if (obj.shrinkToFit() && !item.text.isEmpty()) {
+                const double floor = obj.minFontSize() > 0 ? obj.minFontSize() : TextFitting::defaultMinimumSize;
                 item.font.size = PageRenderer::fittingFontSize(item.text, item.font, item.rectMm, item.wordWrap,
-                                                               item.rotation, smallest);
-                if (obj.minFontSize() > 0)
-                    item.text =
-                        PageRenderer::elidedToFit(item.text, item.font, item.rectMm, item.wordWrap, item.rotation);
+                                                               item.rotation, std::min(floor, item.font.size));
+                item.text = PageRenderer::elidedToFit(item.text, item.font, item.rectMm, item.wordWrap, item.rotation);
             }
             break;
         }

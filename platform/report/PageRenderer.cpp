@@ -1,5 +1,8 @@
 #include "platform/report/PageRenderer.h"
 
+#include "platform/report/LargeTextPainter.h"
+#include "platform/report/TextFitting.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -87,62 +90,31 @@ void drawFrame(QPainter& p, const QRectF& r, const FrameSpec& f, double k)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-const QImage& referenceDevice()
-{
-    static const QImage device = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
-        img.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
-        return img;
-    }();
-    return device;
-}
-
 } // namespace
+
+QSizeF PageRenderer::layoutBox(const QRectF& rectMm, double rotation)
+{
+    QSizeF box = rectMm.size() * TextFitting::unitsPerMm;
+    if (quarterTurned(rotation))
+        box.transpose();
+    return box;
+}
 
 bool PageRenderer::fits(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap, double rotation)
 {
-    const double k = 600 / 25.4;
-    QSizeF box(rectMm.width() * k, rectMm.height() * k);
-    if (quarterTurned(rotation))
-        box.transpose();
-    const int flags = Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0);
-    const QFontMetricsF fm(toQFont(font), const_cast<QImage*>(&referenceDevice()));
-    const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), flags, text);
-    return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+    return TextFitting::fits(text, font, layoutBox(rectMm, rotation), wordWrap);
 }
 
 double PageRenderer::fittingFontSize(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
                                      double rotation, double minimum)
 {
-    if (text.isEmpty())
-        return font.size;
-    FontSpec f = font;
-    // Coarse steps first, then half points, to keep long batches quick.
-    while (f.size > minimum) {
-        if (fits(text, f, rectMm, wordWrap, rotation))
-            return f.size;
-        f.size = std::max(minimum, f.size - (f.size > 12 ? 1.0 : 0.5));
-    }
-    return minimum;
+    return TextFitting::fittingSize(text, font, layoutBox(rectMm, rotation), wordWrap, minimum);
 }
 
 QString PageRenderer::elidedToFit(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
                                   double rotation)
 {
-    if (fits(text, font, rectMm, wordWrap, rotation))
-        return text;
-    const QChar ellipsis(0x2026);
-    // The longest beginning that fits with the ellipsis; a longer beginning never fits where a shorter one fails.
-    qsizetype low = 0, high = text.size() - 1;
-    while (low < high) {
-        const qsizetype mid = (low + high + 1) / 2;
-        if (fits(text.left(mid).trimmed() + ellipsis, font, rectMm, wordWrap, rotation))
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return text.left(low).trimmed() + ellipsis;
+    return TextFitting::elided(text, font, layoutBox(rectMm, rotation), wordWrap);
 }
 
 void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool raster)
@@ -187,17 +159,23 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
                 // Laid out at the 600 dpi that fits() measures with and scaled to this device: fonts come in whole
                 // pixel sizes, so a text laid out at 203 dpi runs wider than measured and lost its last letters.
                 const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
-                const double escala = k * 25.4 / 600;
+                const double escala = k / TextFitting::unitsPerMm;
                 QFont fonte = toQFont(item.font);
                 if (dpi > 0)
                     fonte.setPointSizeF(item.font.size * 600 / dpi);
                 p.setFont(fonte);
                 p.setPen(item.color);
+                // Lines break between words only: preparing shrank or shortened the text until every word fits
+                // its line. The measure allows half a unit over the box; so does the line here, or a word
+                // measured as fitting would drop to a line the box has no room for.
                 QTextOption option(alignment(item.hAlign, item.vAlign));
-                option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+                option.setWrapMode(item.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
                 p.setClipRect(local, Qt::IntersectClip);
                 p.scale(escala, escala);
-                p.drawText(QRectF(local.topLeft() / escala, local.size() / escala), item.text, option);
+                const QRectF linhas =
+                    QRectF(local.topLeft() / escala, local.size() / escala).adjusted(-0.25, 0, 0.25, 0);
+                if (!raster || !LargeTextPainter::draw(p, linhas, item.text, fonte, option, item.color))
+                    p.drawText(linhas, item.text, option);
                 p.setClipping(false);
             }
             break;

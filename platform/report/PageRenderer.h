@@ -16,8 +16,8 @@ public:
     // A page as an image at `dpi` (white background), what a printer of that resolution receives.
     static QImage toImage(const PreparedPage& page, double dpi);
 
-    // The fitting used when preparing: the largest size from `font.size` down to `minimum` at which the text
-    // fits (`minimum` when none does).
+    // The fitting used when preparing (see TextFitting), for a box in millimetres turned by `rotation`: the
+    // largest size from `font.size` down to `minimum` at which the text fits (`minimum` when none does).
     static double fittingFontSize(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
                                   double rotation, double minimum = 3.0);
     // Whether the whole text fits the box at the font's size.
@@ -25,6 +25,8 @@ public:
     // The text itself when it fits, else its longest beginning that fits followed by "…".
     static QString elidedToFit(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
                                double rotation);
+    // The room a text has in a box: 600 dpi units along its lines and across them.
+    static QSizeF layoutBox(const QRectF& rectMm, double rotation);
 };
 
 } // namespace report

@@ -3,6 +3,7 @@
 
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/TextFitting.h"
 #include "platform/report/TextTemplate.h"
 #include "platform/report/Variables.h"
 
@@ -215,9 +216,9 @@ TEST(LabelRules, ConditionsOnFieldsLengthsAndCombinations)
 
 TEST(LabelText, ShrinkingStopsAtTheFloorAndTheRestEndsInAnEllipsis)
 {
-    // A strip's description box: 32 x 4,2 mm at 7 pt.
-    auto caixa = [](bool piso) {
-        const QByteArray extra = piso ? R"(, "minFontSize": 6)" : "";
+    // A strip's description box: 32 x 4,2 mm at 7 pt; a floor of its own, or none (the engine's readable one).
+    auto caixa = [](double piso) {
+        const QByteArray extra = piso > 0 ? R"(, "minFontSize": )" + QByteArray::number(piso) : "";
         return layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "T", "variables": {"d": ""},
             "pages": [{"width": 35, "height": 6, "bands": [{"kind": "page", "objects": [
             {"type": "text", "name": "T", "left": 1, "top": 0.5, "width": 32, "height": 4.2, "text": "[d]",
@@ -230,15 +231,20 @@ TEST(LabelText, ShrinkingStopsAtTheFloorAndTheRestEndsInAnEllipsis)
         QString texto;
         bool cortado;
     } casos[] = {{QStringLiteral("SAL"), false}, {palavras.left(23), false}, {palavras.left(125), true}};
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.texto.size());
-        auto comPiso = caixa(true);
-        comPiso->setVariable(QStringLiteral("d"), caso.texto);
-        const PreparedItem& item = comPiso->prepare().pages.front().items.front();
-        EXPECT_GE(item.font.size, 6.0);
-        EXPECT_TRUE(PageRenderer::fits(item.text, item.font, item.rectMm, true, 0));
-        if (caso.cortado) {
-            EXPECT_EQ(item.font.size, 6.0);
+    for (const double piso : {5.0, 0.0}) {
+        const double esperado = piso > 0 ? piso : TextFitting::defaultMinimumSize;
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(QStringLiteral("piso %1, %2 letras").arg(piso).arg(caso.texto.size()).toStdString());
+            auto layout = caixa(piso);
+            layout->setVariable(QStringLiteral("d"), caso.texto);
+            const PreparedItem& item = layout->prepare().pages.front().items.front();
+            EXPECT_GE(item.font.size, esperado);
+            EXPECT_TRUE(PageRenderer::fits(item.text, item.font, item.rectMm, true, 0));
+            if (!caso.cortado) {
+                EXPECT_EQ(item.text, caso.texto);
+                continue;
+            }
+            EXPECT_EQ(item.font.size, esperado);
             EXPECT_TRUE(item.text.endsWith(QChar(0x2026))) << item.text.toStdString();
             EXPECT_TRUE(caso.texto.startsWith(item.text.chopped(1).trimmed()));
             // Not one character more would fit.
@@ -247,16 +253,6 @@ TEST(LabelText, ShrinkingStopsAtTheFloorAndTheRestEndsInAnEllipsis)
                 ++n;
             const QString umMais = caso.texto.left(n + 1).trimmed() + QChar(0x2026);
             EXPECT_FALSE(PageRenderer::fits(umMais, item.font, item.rectMm, true, 0)) << umMais.toStdString();
-        } else {
-            EXPECT_EQ(item.text, caso.texto);
-        }
-        // Without a floor the whole text stays and only the size goes down.
-        auto semPiso = caixa(false);
-        semPiso->setVariable(QStringLiteral("d"), caso.texto);
-        const PreparedItem& livre = semPiso->prepare().pages.front().items.front();
-        EXPECT_EQ(livre.text, caso.texto);
-        if (caso.cortado) {
-            EXPECT_LT(livre.font.size, 6.0);
         }
     }
 }

@@ -1,0 +1,198 @@
+#include "platform/report/TextFitting.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+
+#include <cmath>
+#include <vector>
+
+namespace report {
+
+namespace {
+
+struct MeasureKey {
+    QString text;
+    QString family;
+    double size = 0;
+    int style = 0;       // bold, italic, underline
+    qint64 width = 0;    // 1/64 units; 0 when not wrapping, where the width changes nothing
+    bool operator==(const MeasureKey&) const = default;
+};
+
+size_t qHash(const MeasureKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.family, k.size, k.style, k.width);
+}
+
+// Two generations: a full one becomes the old one, and what is used again from the old one moves back, so
+// the texts of a running batch stay while the memory stays bounded.
+class MeasureCache {
+public:
+    static constexpr int generation = 4096;
+
+    bool find(const MeasureKey& key, QSizeF* out)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const auto it = m_current.constFind(key); it != m_current.constEnd()) {
+            *out = *it;
+            return true;
+        }
+        if (const auto it = m_old.constFind(key); it != m_old.constEnd()) {
+            *out = *it;
+            insertLocked(key, *out);
+            return true;
+        }
+        return false;
+    }
+    void insert(const MeasureKey& key, QSizeF value)
+    {
+        QMutexLocker lock(&m_mutex);
+        insertLocked(key, value);
+    }
+    int size()
+    {
+        QMutexLocker lock(&m_mutex);
+        return int(m_current.size() + m_old.size());
+    }
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_current.clear();
+        m_old.clear();
+    }
+
+private:
+    void insertLocked(const MeasureKey& key, QSizeF value)
+    {
+        if (m_current.size() >= generation) {
+            m_old = std::move(m_current);
+            m_current = {};
+        }
+        m_current.insert(key, value);
+    }
+
+    QMutex m_mutex;
+    QHash<MeasureKey, QSizeF> m_current;
+    QHash<MeasureKey, QSizeF> m_old;
+};
+
+MeasureCache& measureCache()
+{
+    static MeasureCache cache;
+    return cache;
+}
+
+QFont measuringFont(const FontSpec& f)
+{
+    QFont q(f.family);
+    q.setPointSizeF(f.size);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    // Same advances at every resolution, so a text that fits at 600 dpi fits on the printer too.
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+
+const QImage& measuringDevice()
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
+        return img;
+    }();
+    return device;
+}
+
+// The measure allows half a unit over the box, as the renderer lays texts out half a unit wider.
+constexpr double slack = 0.5;
+
+} // namespace
+
+QSizeF TextFitting::needed(const QString& text, const FontSpec& font, double width, bool wordWrap)
+{
+    MeasureKey key{text, font.family, font.size, (font.bold ? 1 : 0) | (font.italic ? 2 : 0) | (font.underline ? 4 : 0),
+                   wordWrap ? std::llround(width * 64) : 0};
+    QSizeF size;
+    if (measureCache().find(key, &size))
+        return size;
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0);
+    const QFontMetricsF fm(measuringFont(font), const_cast<QImage*>(&measuringDevice()));
+    size = fm.boundingRect(QRectF(0, 0, wordWrap ? width : 1e6, 1e6), flags, text).size();
+    measureCache().insert(key, size);
+    return size;
+}
+
+bool TextFitting::fits(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap)
+{
+    const QSizeF need = needed(text, font, box.width(), wordWrap);
+    return need.width() <= box.width() + slack && need.height() <= box.height() + slack;
+}
+
+double TextFitting::fittingSize(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap, double minimum)
+{
+    if (text.isEmpty())
+        return font.size;
+    minimum = std::min(minimum, font.size);
+    // Whole points above 12, half points below: the sizes a person would pick.
+    std::vector<double> sizes;
+    for (double s = font.size; s > minimum; s = std::max(minimum, s - (s > 12 ? 1.0 : 0.5)))
+        sizes.push_back(s);
+    FontSpec f = font;
+    auto fitsAt = [&](size_t i) {
+        f.size = sizes[i];
+        return fits(text, f, box, wordWrap);
+    };
+    if (sizes.empty())
+        return minimum;
+    if (fitsAt(0))
+        return sizes[0];
+    // A text that fits at a size fits at every smaller one: the largest fitting size by halving.
+    size_t low = 1, high = sizes.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (fitsAt(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low < sizes.size() ? sizes[low] : minimum;
+}
+
+QString TextFitting::elided(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap)
+{
+    if (fits(text, font, box, wordWrap))
+        return text;
+    const QChar ellipsis(0x2026);
+    // The longest beginning that fits with the ellipsis; a longer beginning never fits where a shorter one fails.
+    qsizetype low = 0, high = text.size() - 1;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(text.left(mid).trimmed() + ellipsis, font, box, wordWrap))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.left(low).trimmed() + ellipsis;
+}
+
+int TextFitting::cachedMeasures()
+{
+    return measureCache().size();
+}
+
+int TextFitting::capacity()
+{
+    return 2 * MeasureCache::generation;
+}
+
+void TextFitting::clearCache()
+{
+    measureCache().clear();
+}
+
+} // namespace report

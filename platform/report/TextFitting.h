@@ -1,0 +1,41 @@
+// Fitting a text to its box: how much room it needs at a size (measured at 600 dpi without hinting, as the
+// renderer lays it out), the largest size at which it fits, and the longest beginning that fits with "…".
+// Measures are kept per text, font, width and wrapping: fitting one text asks the same question at several
+// sizes, a text that grows asks it at several heights, and the labels of a batch repeat their texts.
+#pragma once
+
+#include "platform/report/LayoutObject.h"
+
+#include <QSizeF>
+#include <QString>
+
+namespace report {
+
+class TextFitting {
+public:
+    // The floor of shrinking when a layout gives none: the smallest size still legible on a 203 dpi thermal
+    // label (about 8 dots for a capital), the size the shop's smallest strips were drawn for. A box that should
+    // stay larger says so with its own floor.
+    static constexpr double defaultMinimumSize = 4.0;
+
+    // Device units per millimetre of the layout grid (600 dpi).
+    static constexpr double unitsPerMm = 600 / 25.4;
+
+    // Room the whole text takes at the font's size: wrapped between words within `width` (units), or on its
+    // own lines. A word wider than `width` makes the text as wide as that word.
+    static QSizeF needed(const QString& text, const FontSpec& font, double width, bool wordWrap);
+    // Whether the whole text lies within `box` (units).
+    static bool fits(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap);
+    // The largest size from the font's own down to `minimum` (whole points above 12, half points below) at
+    // which the text fits; `minimum` when none does.
+    static double fittingSize(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap, double minimum);
+    // The text when it fits, else its longest beginning that fits followed by "…" (only "…" when nothing does).
+    static QString elided(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap);
+
+    // The measures kept, at most `capacity()`; for tests.
+    static int cachedMeasures();
+    static int capacity();
+    static void clearCache();
+};
+
+} // namespace report

@@ -1,0 +1,277 @@
+// Texts that fit their boxes: shrinking stops at a readable floor, what is cut ends in "…", lines break between
+// words only (no word split, no hyphen), and the measures kept for speed answer as a fresh measure would.
+#include "ReportTestTools.h"
+
+#include "platform/report/LargeTextPainter.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/RecordingSink.h"
+#include "platform/report/TextFitting.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+const QChar reticencias(0x2026);
+
+// What a person reads on the label: the text whole, or its beginning and "…"; never below `floor`, never a
+// word wider than the line (the painter would have to split it), never a letter added.
+void expectFitted(const PreparedItem& item, const QString& original, double floor)
+{
+    SCOPED_TRACE(item.name.toStdString() + " '" + item.text.toStdString() + "'");
+    EXPECT_GE(item.font.size, floor);
+    EXPECT_TRUE(reporttest::textFits(item));
+    if (item.text != original) {
+        EXPECT_TRUE(item.text.endsWith(reticencias));
+        EXPECT_TRUE(original.startsWith(item.text.chopped(1).trimmed()));
+    }
+    const QSizeF box = PageRenderer::layoutBox(item.rectMm, item.rotation);
+    for (const QString& word : item.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        EXPECT_LE(TextFitting::needed(word, item.font, box.width(), false).width(), box.width() + 0.5)
+            << word.toStdString();
+}
+
+struct Impresso {
+    QString texto;
+    double tamanho = 0;
+    PreparedItem item;
+};
+
+// Prints through the recording sink and reads the object as the job carried it.
+Impresso imprimir(Layout& layout, const QString& objeto)
+{
+    RecordingSink sink;
+    layout.setSink(&sink);
+    layout.prepare();
+    layout.print();
+    layout.setSink(nullptr);
+    Impresso out;
+    const RecordedJob& job = sink.jobs().at(0);
+    if (const RecordedObject* o = job.pages.at(0).find(objeto))
+        out.texto = o->text;
+    for (const PreparedItem& item : job.report->pages.at(0).items)
+        if (item.name == objeto) {
+            out.item = item;
+            out.tamanho = item.font.size;
+        }
+    return out;
+}
+
+TEST(TextFitting, LongTextsOnRealLabelsShrinkToTheFloorThenEndInAnEllipsis)
+{
+    // The 6,5 x 1 cm label's one-line description (7 pt, floor 6 pt): a 120-character description stops at the
+    // floor and is cut with "…" where it no longer fits, not in the middle of a word without a sign.
+    const QString longa = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM AVELÃ E PEDAÇOS DE AMENDOIM TORRADO "
+                                         "PACOTE ECONÔMICO TAMANHO FAMÍLIA PROMOCIONAL 400G");
+    Layout& etiqueta = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frx65x1"));
+    for (const QString& descricao : {longa, QStringLiteral("ARROZ TIPO 1 5KG")}) {
+        auto produto = reporttest::productRow(descricao, 1234.5, QStringLiteral("7891234567895"));
+        etiqueta.setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+        const Impresso d = imprimir(etiqueta, QStringLiteral("MemoDescricao"));
+        etiqueta.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
+        expectFitted(d.item, descricao, 6);
+        if (descricao == longa) {
+            EXPECT_EQ(d.tamanho, 6);
+            EXPECT_TRUE(d.texto.endsWith(reticencias)) << d.texto.toStdString();
+            EXPECT_GT(d.texto.size(), 30);
+        } else {
+            EXPECT_EQ(d.texto, descricao);
+            EXPECT_EQ(d.tamanho, 7);
+        }
+    }
+
+    // The three composition tags print the shop's name in two wrapped, shrinking boxes (first word, then the
+    // rest): words are never split with a hyphen; one word longer than the line shrinks, then ends in "…".
+    Layout& tag = report::layout(QStringLiteral("TFEtiquetasComComposicao"), QStringLiteral("frxRTag3x1compcomtamanho"));
+    const struct {
+        const char* parte1;
+        const char* parte2;
+    } nomes[] = {
+        {"MERCADINHO ", "SÃO JOSÉ LTDA"},
+        {"HIPERMERCADOSPROMOCIONAISREUNIDOS ", "SÃO JOSÉ COMÉRCIO DE ALIMENTOS, BEBIDAS E UTILIDADES DO LAR LTDA EPP"},
+    };
+    auto produto = reporttest::productRow(QStringLiteral("CAMISETA"), 49.9, QStringLiteral("7891234567895"));
+    tag.setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    for (const auto& nome : nomes) {
+        tag.setVariable(QStringLiteral("razaosocialnome1"), QString::fromUtf8(nome.parte1));
+        tag.setVariable(QStringLiteral("razaosocialnome2"), QString::fromUtf8(nome.parte2));
+        const Impresso p1 = imprimir(tag, QStringLiteral("MemoRazao1_1"));
+        const Impresso p2 = imprimir(tag, QStringLiteral("MemoRazao2_1"));
+        expectFitted(p1.item, QString::fromUtf8(nome.parte1), TextFitting::defaultMinimumSize);
+        expectFitted(p2.item, QString::fromUtf8(nome.parte2), TextFitting::defaultMinimumSize);
+        EXPECT_FALSE(p1.texto.contains(u'-') || p2.texto.contains(u'-'));
+    }
+    EXPECT_EQ(imprimir(tag, QStringLiteral("MemoRazao1_1")).texto.back(), reticencias);
+    tag.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
+    tag.clearVariables();
+}
+
+TEST(TextFitting, ThePainterBreaksLinesBetweenWordsOnly)
+{
+    // Drawn as prepared, bypassing the fitting: a word wider than its line stays on its own line (cut at the box's
+    // edge), never continued on the next line as if it were two words.
+    PreparedPage page;
+    page.sizeMm = QSizeF(30, 20);
+    PreparedItem item;
+    item.kind = ObjectKind::Text;
+    item.name = QStringLiteral("T");
+    item.rectMm = QRectF(1, 1, 20, 15);
+    item.color = Qt::black;
+    item.font.size = 10;
+    item.wordWrap = true;
+    item.text = QStringLiteral("AB SUPERCALIFRAGILISTICEXPIALIDOCIOUS");
+    page.items.push_back(item);
+    const QImage image = PageRenderer::toImage(page, 300);
+    const double linha = 10 * 25.4 / 72 * 1.15; // a 10 pt line with its leading, in mm
+    EXPECT_GT(reporttest::inkPixels(reporttest::cropMm(image, 300, QRectF(1, 1 + linha, 20, linha))), 0);
+    EXPECT_EQ(reporttest::inkPixels(reporttest::cropMm(image, 300, QRectF(1, 1 + 2 * linha + 0.3, 20, 15 - 2 * linha - 0.3))),
+              0);
+}
+
+TEST(TextFitting, MeasuresKeptPerTextFontAndWidthAnswerAsAFreshMeasureAndStayBounded)
+{
+    TextFitting::clearCache();
+    const QString texto = QStringLiteral("LEITE CONDENSADO MOCOCA 395G");
+    FontSpec normal;
+    normal.size = 10;
+    FontSpec negrito = normal;
+    negrito.bold = true;
+    FontSpec grande = normal;
+    grande.size = 20;
+    const struct {
+        FontSpec fonte;
+        double largura;
+        bool quebra;
+    } casos[] = {{normal, 400, true}, {normal, 2000, true}, {negrito, 2000, true}, {grande, 2000, true},
+                 {normal, 400, false}, {normal, 2000, false}};
+    std::vector<QSizeF> medidas;
+    for (const auto& c : casos)
+        medidas.push_back(TextFitting::needed(texto, c.fonte, c.largura, c.quebra));
+    // Each key its own answer: a narrower line wraps, bold and larger are wider; unwrapped, the width is moot.
+    EXPECT_GT(medidas[0].height(), medidas[1].height());
+    EXPECT_GT(medidas[2].width(), medidas[1].width());
+    EXPECT_GT(medidas[3].width(), medidas[1].width());
+    EXPECT_EQ(medidas[4], medidas[5]);
+    EXPECT_EQ(medidas[5].height(), medidas[1].height());
+    // Asked again, the kept answers; measured afresh, the same ones.
+    const int guardadas = TextFitting::cachedMeasures();
+    for (size_t i = 0; i < std::size(casos); ++i)
+        EXPECT_EQ(TextFitting::needed(texto, casos[i].fonte, casos[i].largura, casos[i].quebra), medidas[i]);
+    EXPECT_EQ(TextFitting::cachedMeasures(), guardadas);
+    TextFitting::clearCache();
+    for (size_t i = 0; i < std::size(casos); ++i)
+        EXPECT_EQ(TextFitting::needed(texto, casos[i].fonte, casos[i].largura, casos[i].quebra), medidas[i]);
+
+    // The largest size that fits, found by halving, is the one a size-by-size search finds.
+    for (const QSizeF caixa : {QSizeF(900, 300), QSizeF(900, 120), QSizeF(3000, 200), QSizeF(300, 900)}) {
+        for (const bool quebra : {true, false}) {
+            FontSpec f = grande;
+            f.size = 30;
+            const double achado = TextFitting::fittingSize(texto, f, caixa, quebra, 4);
+            double esperado = 4;
+            for (double s = 30; s > 4; s -= s > 12 ? 1.0 : 0.5) {
+                f.size = s;
+                if (TextFitting::fits(texto, f, caixa, quebra)) {
+                    esperado = s;
+                    break;
+                }
+            }
+            EXPECT_EQ(achado, esperado) << caixa.width() << " x " << caixa.height() << (quebra ? " quebra" : "");
+        }
+    }
+
+    // A long run of different texts keeps at most its bound, and the text in use stays kept.
+    for (int i = 0; i < TextFitting::capacity() + 500; ++i) {
+        TextFitting::needed(QStringLiteral("PRODUTO %1").arg(i), normal, 400, true);
+        TextFitting::needed(texto, normal, 400, true);
+    }
+    EXPECT_LE(TextFitting::cachedMeasures(), TextFitting::capacity());
+    const int depois = TextFitting::cachedMeasures();
+    EXPECT_EQ(TextFitting::needed(texto, normal, 400, true), medidas[0]);
+    EXPECT_EQ(TextFitting::cachedMeasures(), depois);
+}
+
+// The lines of ink of an image (runs of rows with ink), each with its extent: where a reader sees the lines.
+std::vector<QRect> inkLines(const QImage& image)
+{
+    std::vector<QRect> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int left = image.width(), right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        if (right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine)
+            lines.emplace_back(left, y, right - left + 1, 1);
+        QRect& l = lines.back();
+        l = l.united(QRect(left, y, right - left + 1, 1));
+        inLine = true;
+    }
+    return lines;
+}
+
+TEST(TextFitting, LargeLettersOnRastersLookAsQtDrawsThem)
+{
+    // Letters of 64 dots and more are copied from glyphs drawn once; the label must look as Qt's own drawing
+    // of the same text: same lines, same places, in every alignment, wrapped or not, in colour too.
+    const QString texto = QStringLiteral("LEITE CONDENSADO MOCOÇA 395G\nOFERTA");
+    for (const HAlign h : {HAlign::Left, HAlign::Center, HAlign::Right}) {
+        for (const VAlign v : {VAlign::Top, VAlign::Center, VAlign::Bottom}) {
+            for (const bool quebra : {true, false}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(int(h)).arg(int(v)).arg(quebra).toStdString());
+                PreparedPage page;
+                page.sizeMm = QSizeF(150, 80);
+                PreparedItem item;
+                item.kind = ObjectKind::Text;
+                item.name = QStringLiteral("T");
+                item.rectMm = QRectF(5, 5, 140, 70);
+                item.color = quebra ? QColor(Qt::black) : QColor(200, 0, 0);
+                item.font.size = 26;
+                item.font.bold = true;
+                item.hAlign = h;
+                item.vAlign = v;
+                item.wordWrap = quebra;
+                item.text = texto;
+                page.items.push_back(item);
+                const double dpi = 203;
+                const QImage copiadas = PageRenderer::toImage(page, dpi);
+                // Qt's own drawing: the same painter, but not as a raster (the path vector devices take).
+                QImage qt(copiadas.size(), QImage::Format_RGB32);
+                qt.setDotsPerMeterX(copiadas.dotsPerMeterX());
+                qt.setDotsPerMeterY(copiadas.dotsPerMeterY());
+                qt.fill(Qt::white);
+                {
+                    QPainter p(&qt);
+                    p.setRenderHint(QPainter::TextAntialiasing, true);
+                    PageRenderer::paint(p, page, dpi / 25.4, false);
+                }
+                EXPECT_GT(reporttest::inkPixels(copiadas), 2000);
+                // Line by line the same place, to a dot: glyphs land on whole dots, Qt's between them.
+                const std::vector<QRect> nossas = inkLines(copiadas), deQt = inkLines(qt);
+                ASSERT_EQ(nossas.size(), deQt.size());
+                for (size_t i = 0; i < nossas.size(); ++i) {
+                    EXPECT_LE(std::abs(nossas[i].left() - deQt[i].left()), 1) << i;
+                    EXPECT_LE(std::abs(nossas[i].right() - deQt[i].right()), 1) << i;
+                    EXPECT_LE(std::abs(nossas[i].top() - deQt[i].top()), 1) << i;
+                    EXPECT_LE(std::abs(nossas[i].bottom() - deQt[i].bottom()), 1) << i;
+                }
+                EXPECT_GT(reporttest::inkAgreement(copiadas, qt), 0.97);
+                EXPECT_GT(reporttest::inkAgreement(qt, copiadas), 0.97);
+            }
+        }
+    }
+    EXPECT_GT(LargeTextPainter::cachedBytes(), 0);
+    EXPECT_LE(LargeTextPainter::cachedBytes(), LargeTextPainter::byteCapacity());
+}
+
+} // namespace
