@@ -177,8 +177,8 @@ TEST_F(PrecoMod39Test, EachSlotsBarcodeTakesTheSymbologyItsCodeFits)
     for (const auto& e : esperados) {
         const report::RecordedObject* b = jobs().front().pages.at(0).find(QLatin1String(e.objeto));
         ASSERT_NE(b, nullptr) << e.objeto;
-        EXPECT_EQ(b->barcodeData, L(e.codigo));
-        EXPECT_EQ(b->symbology, L(e.simbologia)) << e.objeto;
+        EXPECT_EQ(b->barcodeData.toStdString(), e.codigo);
+        EXPECT_EQ(b->symbology.toStdString(), e.simbologia) << e.objeto;
         EXPECT_TRUE(b->barcodeError.isEmpty()) << b->barcodeError.toStdString();
     }
     ASSERT_TRUE(jobs().front().report);

@@ -102,6 +102,15 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         QSqlQuery q(banco->open());
+        // Layouts read a product's first barcode: for each length, a product whose first barcode has it.
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra from produto p "
+            "join (select distinct on (codproduto) codproduto, codigobarra from codigobarra "
+            "      order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto "
+            "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) "
+            "order by length(cb.codigobarra), coalesce(p.codalternativoa, '') = '', p.codproduto")));
+        while (q.next())
+            produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString(), {}, {}};
         ASSERT_TRUE(q.exec(QStringLiteral("select p.codproduto from produto p where p.preco > 0 and not exists "
                                           "(select 1 from codigobarra cb where cb.codproduto = p.codproduto) "
                                           "order by p.codproduto limit 1")));
@@ -210,9 +219,16 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
     const int fatia = GetParam();
     int vistos = 0;
     const auto& catalogo = CatalogoLayouts();
-    for (qsizetype i = fatia; i < catalogo.size(); i += kFatias) {
+    // ETIQUETA_BARRAS_LAYOUTS="frxA,frxB" looks at those layouts only (in the first slice), to try a change.
+    const QStringList so = qEnvironmentVariable("ETIQUETA_BARRAS_LAYOUTS").split(u',', Qt::SkipEmptyParts);
+    if (!so.isEmpty() && fatia != 0)
+        GTEST_SKIP();
+    for (qsizetype i = so.isEmpty() ? fatia : 0; i < catalogo.size(); i += so.isEmpty() ? kFatias : 1) {
         const LayoutCatalogo& c = catalogo[i];
-        if (c.largura <= 0)
+        if (!so.isEmpty() && !so.contains(c.nome))
+            continue;
+        // Rows without a layout file of their own print nothing here.
+        if (c.largura <= 0 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
             continue;
         report::Layout& layout = report::layout(c.dono, c.nome);
         QString primeira;
