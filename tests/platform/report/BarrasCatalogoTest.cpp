@@ -63,17 +63,19 @@ std::pair<int, int> margemExigida(const QString& simbologia)
     return it == margens.end() ? std::pair{10, 10} : it->second;
 }
 
-// The code length of the demo product a layout's first barcode wants. Code 39 prints the short codes (the
-// lengths no EAN fits) and alternative codes.
-int tamanhoPara(const QString& simbologia)
+// The code length of the demo product a layout's first barcode wants, less what the layout writes before the
+// field ("0[...codigobarra]" makes an EAN-13 of a UPC-A code). Code 39 prints the short codes (the lengths no
+// EAN fits) and alternative codes.
+int tamanhoPara(const QString& simbologia, const QString& dados)
 {
+    const int antes = int(dados.indexOf(u'[') > 0 ? dados.indexOf(u'[') : 0);
     if (simbologia == u"ean8" || simbologia == u"code39")
-        return 8;
+        return 8 - antes;
     if (simbologia == u"upca")
-        return 12;
+        return 12 - antes;
     if (simbologia == u"code128c" || simbologia == u"gs1-128")
-        return 14;
-    return 13;
+        return 14 - antes;
+    return 13 - antes;
 }
 
 QImage comBorda(const QImage& img, int borda)
@@ -231,14 +233,16 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
         if (c.largura <= 0 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
             continue;
         report::Layout& layout = report::layout(c.dono, c.nome);
-        QString primeira;
+        QString primeira, dadosPrimeira;
         std::set<QString> variaveis; // barcode data given by a variable the program sets ("[codigo1]")
         static const QRegularExpression variavel(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\]"));
         for (report::LayoutObject* obj : layout.objects()) {
             if (obj->kind() != report::ObjectKind::Barcode)
                 continue;
-            if (primeira.isEmpty())
+            if (primeira.isEmpty()) {
                 primeira = report::symbologyName(obj->symbology());
+                dadosPrimeira = obj->barcodeData();
+            }
             for (auto it = variavel.globalMatch(obj->barcodeData()); it.hasNext();)
                 variaveis.insert(it.next().captured(1));
         }
@@ -248,7 +252,7 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
             continue;
         SCOPED_TRACE(c.nome.toStdString());
         ++vistos;
-        const layoutsdemo::Produto& p = produtos.at(tamanhoPara(primeira));
+        const layoutsdemo::Produto& p = produtos.at(tamanhoPara(primeira, dadosPrimeira));
         QStringList comCodigo, vazias;
         for (const QString& v : variaveis) {
             comCodigo << v + u'=' + p.codigobarra;
