@@ -4,6 +4,7 @@
 #include "dialogs/LookupProduto.h"
 #include "jobs/ImprimirLayout.h"
 #include "platform/db/Query.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
@@ -162,13 +163,18 @@ void TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdEtOkClick()
         const SlotProduto& slot = slotProduto(k);
         report::MemoryDataSource& fonte = *m_fontes[size_t(k - 1)];
         fonte.clearRows();
+        QString codigo;
         if (slot.preenchido()) {
             QVariantList valores;
             for (const char* campo : camposPrecoMod39)
                 valores << slot.campoAtual(QLatin1String(campo));
             fonte.addRow(valores);
+            codigo = slot.campoAtual(QStringLiteral("codigobarra")).toString().trimmed();
         }
         R.setDataSource(fonte.name(), &fonte);
+        // The position's barcode in the symbology its code fits (EAN-8 for 8 digits...), as every other family.
+        if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode%1").arg(k)))
+            barras->setSymbology(report::symbologyForLength(int(codigo.size())));
     }
     OpcoesImprimirLayout opcoes;
     opcoes.origem = OrigemConfiguracao::Nenhuma;

@@ -5,7 +5,9 @@
 #include <QPainterPath>
 #include <zint.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace report {
 
@@ -223,6 +225,29 @@ const std::vector<Symbology>& allSymbologies()
     return all;
 }
 
+std::pair<int, int> quietZoneModules(Symbology symbology)
+{
+    switch (symbology) {
+    case Symbology::Ean13:
+        return {11, 7};
+    case Symbology::Ean8:
+        return {7, 7};
+    case Symbology::UpcA:
+        return {9, 9};
+    case Symbology::QrCode:
+        return {4, 4};
+    case Symbology::Code128:
+    case Symbology::Code128B:
+    case Symbology::Code128C:
+    case Symbology::Gs1_128:
+    case Symbology::Code39:
+    case Symbology::Code93:
+    case Symbology::Itf14:
+        return {10, 10};
+    }
+    return {10, 10};
+}
+
 std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, const QString& data, bool showText,
                                                        QSizeF boxMm, QString* reason)
 {
@@ -235,6 +260,8 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
     const QString title = symbologyTitle(symbology);
 
     SymbolPtr s = newSymbol(p, showText, 0);
+    // zint then adds each symbology's own quiet zones to the symbol, so the symbol's width is all it needs.
+    s->output_options |= BARCODE_QUIET_ZONES;
     int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(p.bytes.constData()), p.bytes.size());
     if (rc < ZINT_ERROR)
         rc = ZBarcode_Buffer_Vector(s.get(), 0);
@@ -244,105 +271,166 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
         return nullptr;
     }
 
-    const bool fixedRatio = symbology == Symbology::QrCode;
-    // Linear symbols: make the bars as tall as the box allows at the width it gives, so the digits keep their
-    // proportions when the symbol is scaled to the box.
-    if (!fixedRatio && boxMm.width() > 0 && boxMm.height() > 0) {
-        const double scale = boxMm.width() / s->vector->width;    // mm per zint unit
-        const double wantedUnits = boxMm.height() / scale;        // total height in zint units
-        const double extra = s->vector->height - 2.0 * s->height; // digits and quiet zones (units)
-        const float barHeight = float(std::max(5.0, (wantedUnits - extra) / 2.0));
-        if (std::abs(barHeight - s->height) > 0.5f) {
-            SymbolPtr again = newSymbol(p, showText, barHeight);
-            int rc2 = ZBarcode_Encode(again.get(), reinterpret_cast<const unsigned char*>(p.bytes.constData()),
-                                      p.bytes.size());
-            if (rc2 < ZINT_ERROR)
-                rc2 = ZBarcode_Buffer_Vector(again.get(), 0);
-            if (rc2 < ZINT_ERROR)
-                s = std::move(again);
-        }
-    }
-
     auto g = std::make_shared<BarcodeGeometry>();
     g->size = QSizeF(s->vector->width, s->vector->height);
-    g->fixedRatio = fixedRatio;
+    g->fixedRatio = symbology == Symbology::QrCode;
     g->modulesWide = int(std::lround(s->vector->width / 2.0));
+    g->modulesHigh = int(std::lround(s->vector->height / 2.0));
+    // The bottom most bars share is the ordinary bars' (guard bars and bearers reach further down).
+    std::map<double, int> bottoms;
     for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next)
-        if (r->colour == -1 || r->colour == 7)
+        if (r->colour == -1 || r->colour == 7) {
             g->bars.emplace_back(r->x, r->y, r->width, r->height);
+            ++bottoms[std::round((r->y + r->height) * 10) / 10];
+        }
+    g->barBottom = g->size.height();
+    int most = 0;
+    for (const auto& [bottom, count] : bottoms)
+        if (count > most) {
+            most = count;
+            g->barBottom = bottom;
+        }
     for (const zint_vector_string* t = s->vector->strings; t; t = t->next)
-        g->texts.push_back({QPointF(t->x, t->y), t->fsize, t->halign,
+        g->texts.push_back({QPointF(t->x, t->y), t->fsize, t->width, t->halign,
                             QString::fromUtf8(reinterpret_cast<const char*>(t->text), t->length)});
+
+    if (boxMm.width() > 0 && boxMm.height() > 0) {
+        const double needW = g->modulesWide * kMinimumModuleMm;
+        const double needH = g->fixedRatio ? g->modulesHigh * kMinimumModuleMm : 0;
+        if (needW > boxMm.width() + 1e-6 || needH > boxMm.height() + 1e-6) {
+            if (reason)
+                *reason = QStringLiteral("%1 de \"%2\" não cabe na caixa de %3 x %4 mm: precisa de %5 mm com as "
+                                         "margens, a %6 mm por módulo")
+                              .arg(title, data, QString::number(boxMm.width(), 'f', 1),
+                                   QString::number(boxMm.height(), 'f', 1),
+                                   QString::number(std::max(needW, needH), 'f', 1),
+                                   QString::number(kMinimumModuleMm, 'f', 3));
+            return nullptr;
+        }
+    }
     return g;
 }
 
-void Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,
-                    double dotsPerMm)
+bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,
+                    double unitsPerMm)
 {
-    if (g.size.isEmpty() || target.isEmpty())
-        return;
-    double sx = target.width() / g.size.width();
-    double sy = target.height() / g.size.height();
+    if (g.size.isEmpty() || target.isEmpty() || g.modulesWide <= 0 || unitsPerMm <= 0)
+        return false;
+    // The widest module of whole device units (printer dots on a label printer) that fits with the quiet zones:
+    // bars of uneven widths, or bars over the box's edge, are what scanners misread.
+    double module = std::floor(target.width() / g.modulesWide + 1e-9);
     if (g.fixedRatio)
-        sx = sy = std::min(sx, sy);
-    else
-        sy = std::min(sy, sx * 3); // never stretch the digits beyond reason on a very tall box
-
-    // On rasters a module that is not a whole number of dots makes bars of uneven widths, which scanners
-    // misread: use whole dots, rounding up unless that overflows the box by more than its quiet zones allow.
-    const bool raster = dotsPerMm > 0;
-    if (raster) {
-        const double unitPx = sx; // device units are dots on rasters
-        const double modulePx = unitPx * 2.0;
-        if (modulePx < 12) {
-            double whole = std::round(modulePx);
-            if (whole < 1)
-                whole = 1;
-            if (whole * g.size.width() / 2.0 > target.width() * 1.08)
-                whole = std::max(1.0, std::floor(modulePx));
-            const double factor = (whole / 2.0) / unitPx;
-            sx *= factor;
-            if (g.fixedRatio)
-                sy = sx;
-        }
-    }
+        module = std::min(module, std::floor(target.height() / std::max(1, g.modulesHigh) + 1e-9));
+    if (module < 1)
+        return false;
+    const double sx = module / 2.0; // device units per zint unit
     const double w = g.size.width() * sx;
-    const double h = g.size.height() * sy;
+
+    // The digits take their size from the box: a fifth of its height, at most 3 mm, shrunk until every
+    // group fits the width zint gives it under the bars.
+    QFont font(QStringLiteral("Arial"));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    double maxFs = 0;
+    for (const auto& t : g.texts)
+        maxFs = std::max(maxFs, t.fontSize);
+    double px = 0;
+    double capHeight = 0;
+    double descent = 0;
+    if (!g.texts.empty() && !g.fixedRatio) {
+        px = std::min(target.height() * 0.22, 3.0 * unitsPerMm);
+        for (int attempt = 0; attempt < 40 && px > 1; ++attempt) {
+            font.setPixelSize(std::max(1, int(std::floor(px))));
+            const QFontMetricsF fm(font, painter.device());
+            bool fits = true;
+            for (const auto& t : g.texts) {
+                // zint's width of a group is the room under its bars; a single line may use the whole box.
+                const double room = g.texts.size() == 1 ? target.width() : t.width * sx;
+                if (fm.horizontalAdvance(t.text) * t.fontSize / maxFs > room + 0.5)
+                    fits = false;
+            }
+            if (fits)
+                break;
+            px *= 0.92;
+        }
+        font.setPixelSize(std::max(1, int(std::floor(px))));
+        const QFontMetricsF fm(font, painter.device());
+        capHeight = fm.capHeight();
+        // Digits sit on the baseline; letters such as Q and J reach below it.
+        for (const auto& t : g.texts)
+            for (QChar ch : t.text)
+                if (!ch.isDigit())
+                    descent = fm.descent();
+    }
+
+    double h;
+    double barH;
+    double extension = 0; // how far guard bars and bearers go below the ordinary bars
+    const double gap = capHeight * 0.25;
+    if (g.fixedRatio) {
+        h = g.size.height() * sx;
+        barH = g.barBottom * sx;
+    } else {
+        h = target.height();
+        barH = h - (capHeight > 0 ? capHeight + gap + std::max(gap, descent) : 0);
+        extension = capHeight > 0 ? capHeight * 0.5 + gap : 0;
+    }
+    const double belowUnits = g.size.height() - g.barBottom;
     double x0 = target.left() + (target.width() - w) / 2.0;
     double y0 = target.top() + (target.height() - h) / 2.0;
-    if (raster) {
-        x0 = std::round(x0);
-        y0 = std::round(y0);
+
+    // Bar edges on whole device units: round the symbol's corner in device space, where quarter-turned boxes
+    // land too.
+    const QTransform toDevice = painter.worldTransform();
+    bool invertible = false;
+    const QTransform fromDevice = toDevice.inverted(&invertible);
+    if (invertible) {
+        const QPointF d = toDevice.map(QPointF(x0, y0));
+        const QPointF back = fromDevice.map(QPointF(std::round(d.x()), std::round(d.y())));
+        // Never let rounding push the symbol out of its box.
+        x0 = std::clamp(back.x(), target.left(), target.right() - w);
+        y0 = std::clamp(back.y(), target.top(), std::max(target.top(), target.bottom() - h));
     }
+
+    auto mapY = [&](double y) {
+        if (g.fixedRatio)
+            return y0 + y * sx;
+        if (y <= g.barBottom)
+            return y0 + y / g.barBottom * barH;
+        const double below = belowUnits > 0 ? (y - g.barBottom) / belowUnits : 0;
+        return y0 + barH + below * std::min(extension, h - barH);
+    };
 
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    painter.setRenderHint(QPainter::Antialiasing, !raster);
-    for (const QRectF& r : g.bars)
-        painter.drawRect(QRectF(x0 + r.x() * sx, y0 + r.y() * sy, r.width() * sx, r.height() * sy));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF& r : g.bars) {
+        const double top = mapY(r.y());
+        const double bottom = mapY(r.y() + r.height());
+        painter.drawRect(QRectF(x0 + r.x() * sx, top, r.width() * sx, bottom - top));
+    }
 
-    if (!g.texts.empty()) {
+    if (capHeight > 0) {
         painter.setPen(colour);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
-        QFont font(QStringLiteral("Arial"));
+        const double baseline = y0 + barH + gap + capHeight;
         for (const auto& t : g.texts) {
-            // zint's font size is the cap height box in its units; our fonts read well at 0.7 of it.
-            font.setPixelSize(std::max(1, int(std::lround(t.fontSize * sx * 0.72))));
-            painter.setFont(font);
-            const QFontMetricsF fm(font);
-            const QString& s = t.text;
-            const double tw = fm.horizontalAdvance(s);
+            QFont f = font;
+            f.setPixelSize(std::max(1, int(std::floor(px * t.fontSize / maxFs))));
+            painter.setFont(f);
+            const QFontMetricsF fm(f, painter.device());
+            const double tw = fm.horizontalAdvance(t.text);
             double x = x0 + t.baseline.x() * sx;
             if (t.halign == 0)
                 x -= tw / 2.0;
             else if (t.halign == 2)
                 x -= tw;
-            const double y = y0 + t.baseline.y() * sy;
-            painter.drawText(QPointF(x, y), s);
+            x = std::clamp(x, target.left(), std::max(target.left(), target.right() - tw));
+            painter.drawText(QPointF(x, baseline), t.text);
         }
     }
     painter.restore();
+    return true;
 }
 
 } // namespace report

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -27,32 +28,44 @@ QString symbologyTitle(Symbology symbology);
 // subset C, any other length Code 128 (which takes any text).
 Symbology symbologyForLength(int length);
 
-// The drawable result of one encoding, in zint's units (two units per module for linear symbols).
+// The drawable result of one encoding, in zint's units (two units per module), quiet zones included.
 struct BarcodeGeometry {
     QSizeF size;
     std::vector<QRectF> bars;
+    double barBottom = 0; // where the ordinary bars end (EAN/UPC guard bars and bearers go below)
     struct Text {
         QPointF baseline; // x is the anchor given by halign
         double fontSize = 0;
+        double width = 0; // the room zint gives the text
         int halign = 0; // 0 centre, 1 left, 2 right
         QString text;
     };
     std::vector<Text> texts;
     int modulesWide = 0;     // width of the symbol in modules, quiet zones included
+    int modulesHigh = 0;     // 2D symbols: height in modules, quiet zones included
     bool fixedRatio = false; // 2D symbols keep their aspect
 };
 
+// The narrowest module a label printer draws: one dot at 203 dpi, the coarsest printer the shops use.
+constexpr double kMinimumModuleMm = 25.4 / 203;
+
+// Modules of quiet zone a symbology wants on its left and right (EAN-13 11/7, UPC-A 9/9, Code 128 10/10, ...).
+std::pair<int, int> quietZoneModules(Symbology symbology);
+
 class Barcode {
 public:
-    // Encodes `data` for a box of the given size (the bars fill the height the box leaves after the digits).
-    // On data that does not fit the symbology returns nullptr and puts the reason (Portuguese) in `reason`.
+    // Encodes `data` for a box of the given size. On data that does not fit the symbology, or a symbol that
+    // with its quiet zones does not fit the box at the narrowest module a printer draws, returns nullptr and
+    // puts the reason (Portuguese) in `reason`. An empty box size skips the fitting.
     static std::shared_ptr<const BarcodeGeometry> encode(Symbology symbology, const QString& data, bool showText,
                                                          QSizeF boxMm, QString* reason);
 
-    // Draws the geometry into `target` (device units of the painter), centred, keeping the digits readable.
-    // `dotsPerMm` > 0 aligns modules to whole device dots on rasters so narrow bars keep their widths.
-    static void paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& geometry, const QColor& colour,
-                      double dotsPerMm);
+    // Draws the geometry inside `target` (device units of the painter, `unitsPerMm` of them per millimetre):
+    // the widest module of whole device units that fits with the quiet zones, the bars over the height the
+    // digits leave, the digits sized from the box. Draws nothing and returns false when not even a module of
+    // one unit fits.
+    static bool paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& geometry, const QColor& colour,
+                      double unitsPerMm);
 };
 
 } // namespace report

@@ -456,6 +456,8 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             item.picture = obj.picture();
             item.pictureFile = obj.pictureFile();
             item.keepAspect = obj.keepAspect();
+            if (item.picture.isNull())
+                qCDebug(lcReport).noquote() << obj.name() << ": sem imagem, nada desenhado";
             break;
         case ObjectKind::Line:
             item.lineMm =

@@ -141,6 +141,14 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
             continue;
         }
 
+        // A barcode without data, or a picture without an image, leaves its place blank: a framed empty box
+        // on a shelf label looks like a fault (the reason was logged when preparing).
+        if ((item.kind == ObjectKind::Barcode && !item.barcode) ||
+            (item.kind == ObjectKind::Picture && item.picture.isNull())) {
+            p.restore();
+            continue;
+        }
+
         const QRectF box = scaled(item.rectMm, k);
         p.translate(box.center());
         if (item.rotation != 0)
@@ -181,30 +189,19 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
             break;
         }
         case ObjectKind::Picture: {
-            if (!item.picture.isNull()) {
-                QRectF target = local;
-                if (item.keepAspect) {
-                    QSizeF s = item.picture.size();
-                    s.scale(local.size(), Qt::KeepAspectRatio);
-                    target = QRectF(local.center() - QPointF(s.width() / 2, s.height() / 2), s);
-                }
-                p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                p.drawImage(target, item.picture);
+            QRectF target = local;
+            if (item.keepAspect) {
+                QSizeF s = item.picture.size();
+                s.scale(local.size(), Qt::KeepAspectRatio);
+                target = QRectF(local.center() - QPointF(s.width() / 2, s.height() / 2), s);
             }
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(target, item.picture);
             break;
         }
-        case ObjectKind::Barcode: {
-            if (item.barcode) {
-                Barcode::paint(p, local, *item.barcode, item.color, raster ? k : 0);
-            } else if (!item.frame.any()) {
-                // The empty box tells whoever looks at the label that a barcode belongs here.
-                FrameSpec empty;
-                empty.left = empty.top = empty.right = empty.bottom = true;
-                empty.color = Qt::gray;
-                drawFrame(p, local, empty, k);
-            }
+        case ObjectKind::Barcode:
+            Barcode::paint(p, local, *item.barcode, item.color, k);
             break;
-        }
         case ObjectKind::Rectangle:
         case ObjectKind::Line:
         case ObjectKind::Ellipse:

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSqlDatabase>
@@ -327,6 +328,30 @@ QVariant typedValue(const QString& text)
     return text;
 }
 
+// The objects of one prepared page where they print, for tests that look at each object's own box.
+bool writeObjects(const report::PreparedReport& prepared, int page, const QString& path)
+{
+    QFile file(path);
+    if (page < 0 || size_t(page) >= prepared.pages.size() || !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        err() << "render-layout: não foi possível gravar " << path << Qt::endl;
+        return false;
+    }
+    QTextStream out(&file);
+    auto clean = [](QString s) { return s.replace(u'\t', u' ').replace(u'\n', u' '); };
+    for (const report::PreparedItem& item : prepared.pages[size_t(page)].items) {
+        QRectF r = item.rectMm;
+        if (item.kind == report::ObjectKind::Line) {
+            const double half = item.lineWidthMm / 2;
+            r = QRectF(item.lineMm.p1(), item.lineMm.p2()).normalized().adjusted(-half, -half, half, half);
+        }
+        out << int(item.kind) << '\t' << clean(item.name) << '\t' << r.x() << '\t' << r.y() << '\t' << r.width()
+            << '\t' << r.height() << '\t' << item.rotation << '\t'
+            << (item.kind == report::ObjectKind::Barcode ? report::symbologyName(item.symbology) : QString()) << '\t'
+            << clean(item.barcodeData) << '\t' << clean(item.barcodeError) << '\n';
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -367,9 +392,14 @@ int main(int argc, char** argv)
                                        QStringLiteral("Extra folder laid out as <Owner>/<Name>.json."),
                                        QStringLiteral("folder"));
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("List the layouts known."));
+    const QCommandLineOption objectsOpt(
+        QStringLiteral("objetos"),
+        QStringLiteral("Also write the page's objects as tab-separated lines: kind, name, left, top, width, height "
+                       "(mm), rotation, symbology, barcode data, why the barcode was not drawn."),
+        QStringLiteral("path"));
     parser.addOptions(
         {layoutOpt, fileOpt, outOpt, dpiOpt, pageOpt, varOpt, pictureOpt, fieldOpt, dbOpt, productOpt, slotsOpt,
-         searchOpt, listOpt});
+         searchOpt, listOpt, objectsOpt});
     parser.process(app);
 
     try {
@@ -446,6 +476,10 @@ int main(int argc, char** argv)
         const report::PreparedReport& prepared = layout->prepare();
         for (const QString& problem : prepared.problems)
             err() << "aviso: " << problem << Qt::endl;
+
+        if (parser.isSet(objectsOpt) && !writeObjects(prepared, parser.value(pageOpt).toInt() - 1,
+                                                      parser.value(objectsOpt)))
+            return 1;
 
         const QString out = parser.value(outOpt);
         if (out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {

@@ -3,7 +3,9 @@
 // slots), how a typed code finds its row, and what closing leaves for the next job.
 #include "dialogs/LookupProduto.h"
 #include "dialogs/TFProdutosEtiqueta3x1PrecoMod39.h"
+#include "platform/report/PageRenderer.h"
 #include "platform/report/RecordingSink.h"
+#include "tests/platform/report/ReportTestTools.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "tests/dialogs/seletores/SeletoresTestes.h"
 #include "tests/support/Modal.h"
@@ -149,6 +151,39 @@ TEST_F(PrecoMod39Test, TypedCodesFindTheirRowAndClosingEmptiesTheSlots)
         })
         .clickButton(L("Cancelar"));
     seletor.exec();
+}
+
+TEST_F(PrecoMod39Test, EachSlotsBarcodeTakesTheSymbologyItsCodeFits)
+{
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET precorevenda = 25.90 WHERE codproduto = 102"));
+    TFProdutosEtiqueta3x1PrecoMod39 seletor(&loja->janela());
+    ModalAnswerer dialogos;
+    dialogos.expect()
+        .run([&](QWidget*) {
+            // The same product by its EAN-8 row and by its EAN-13 row.
+            Escolher(seletor.DBLookupComboBox1, L("ARROZ TIPO 1 5KG 96385074"));
+            Escolher(seletor.DBLookupComboBox2, L("ARROZ TIPO 1 5KG 7896543210982"));
+        })
+        .clickButton(L("OK"));
+    dialogos.expect().clickButton(L("Cancelar"));
+    seletor.exec();
+    EXPECT_TRUE(dialogos.done());
+    ASSERT_EQ(jobs().size(), 1u);
+    const struct {
+        const char* objeto;
+        const char* codigo;
+        const char* simbologia;
+    } esperados[] = {{"BarCode1", "96385074", "ean8"}, {"BarCode2", "7896543210982", "ean13"}};
+    for (const auto& e : esperados) {
+        const report::RecordedObject* b = jobs().front().pages.at(0).find(QLatin1String(e.objeto));
+        ASSERT_NE(b, nullptr) << e.objeto;
+        EXPECT_EQ(b->barcodeData.toStdString(), e.codigo);
+        EXPECT_EQ(b->symbology.toStdString(), e.simbologia) << e.objeto;
+        EXPECT_TRUE(b->barcodeError.isEmpty()) << b->barcodeError.toStdString();
+    }
+    ASSERT_TRUE(jobs().front().report);
+    const QStringList leituras = reporttest::decode(report::PageRenderer::toImage(jobs().front().report->pages.at(0), 203));
+    EXPECT_TRUE(leituras.contains(L("EAN-8:96385074"))) << leituras.join(u' ').toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Real output read back as a person would: every barcode type drawn on a 300 dpi page and decoded by zbar, the
-// gondola label as a PDF of the exact page size with its texts, and a bad barcode as an empty box.
+// gondola label as a PDF of the exact page size with its texts, a barcode inside its box with its quiet zone,
+// and a bad or empty barcode as nothing at all.
 #include "ReportTestTools.h"
 #include "platform/report/Barcode.h"
 
@@ -9,8 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace report;
 using namespace reporttest;
@@ -100,34 +104,122 @@ TEST(BarcodeOutput, ACodeOfEachLengthGetsTheSymbologyItFits)
         EXPECT_EQ(symbologyForLength(n), Symbology::Code128) << n;
 }
 
-TEST(BarcodeOutput, DataThatDoesNotFitDrawsAnEmptyBoxAndTheLabelStillPrints)
+TEST(BarcodeOutput, DataThatDoesNotFitDrawsNothingAndTheLabelStillPrints)
 {
     struct Case {
         const char* symbology;
         const char* data;
+        double width = 54;
     };
     const Case cases[] = {{"ean13", "78912345"},          {"ean13", "7891234567890"}, // wrong check digit
                           {"ean8", "ABCDEFGH"},           {"upca", "1234"},
                           {"code128c", "12AB"},           {"itf14", "123"},
-                          {"code128b", "sem acentuação"}, {"ean13", ""}};
+                          {"code128b", "sem acentuação"}, {"ean13", ""},
+                          // 15 characters of Code 39 need 26.8 mm at one 203 dpi dot per module
+                          {"code39", "7891234567895", 21}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.symbology) + " " + c.data);
-        auto layout = barcodePage(QString::fromLatin1(c.symbology));
+        auto layout = barcodePage(QString::fromLatin1(c.symbology), 0, c.width);
         layout->setVariable(QStringLiteral("dados"), QString::fromUtf8(c.data));
         const PreparedReport& r = layout->prepare();
         ASSERT_EQ(r.problems.size(), 1);
         EXPECT_TRUE(r.problems.front().startsWith(QStringLiteral("B: "))) << r.problems.front().toStdString();
-        const QImage page = layout->renderPage(0, 300);
-        EXPECT_TRUE(decode(page).isEmpty());
-        // The box is outlined and empty inside.
-        const QImage inside = cropMm(page, 300, QRectF(5, 7, 50, 26));
-        bool blank = true;
-        for (int y = 0; y < inside.height() && blank; ++y)
-            for (int x = 0; x < inside.width() && blank; ++x)
-                blank = inside.pixel(x, y) == qRgb(255, 255, 255);
-        EXPECT_TRUE(blank);
-        EXPECT_NE(page.pixel(int(3 / 25.4 * 300) + 1, int(20 / 25.4 * 300)), qRgb(255, 255, 255));
+        // Nothing where the barcode would be: no bars, no frame, no grey box.
+        for (double dpi : {203.0, 300.0})
+            EXPECT_EQ(inkPixels(layout->renderPage(0, dpi)), 0) << dpi << " dpi";
     }
+}
+
+// A barcode gets the widest module of whole printer dots that fits its box with its symbology's quiet zone,
+// at the resolutions of the label printers, also in boxes where a module of one dot just fits and in
+// quarter-turned boxes.
+TEST(BarcodeOutput, BarsStayInTheirBoxWithTheQuietZoneAndDecode)
+{
+    struct Case {
+        const char* symbology;
+        const char* data;
+        double width, height; // the box, mm
+        double rotation;
+        int left, right; // quiet zone, modules
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"ean13", "7891234567895", 28.5, 14, 0, 11, 7, "EAN-13:7891234567895"},
+        {"ean13", "7891234567895", 14.5, 9, 0, 11, 7, "EAN-13:7891234567895"},
+        {"ean13", "7891234567895", 30, 20, 90, 11, 7, "EAN-13:7891234567895"},
+        {"ean8", "96385074", 20, 10, 0, 7, 7, "EAN-8:96385074"},
+        {"upca", "036000291452", 30, 12, 0, 9, 9, "UPC-A:036000291452"},
+        {"code128c", "17891234567892", 38, 17.6, 0, 10, 10, "CODE-128:17891234567892"},
+        {"gs1-128", "17891234567892", 44, 17.6, 0, 10, 10, "CODE-128:17891234567892"},
+        {"code39", "1234", 23.8, 14, 0, 10, 10, "CODE-39:1234"},
+        {"code93", "ETQ93", 22, 10, 0, 10, 10, "CODE-93:ETQ93"},
+    };
+    for (const Case& c : cases) {
+        for (double dpi : {203.0, 300.0}) {
+            SCOPED_TRACE(testing::Message() << c.symbology << ' ' << c.width << " mm, " << c.rotation << " deg, "
+                                            << dpi << " dpi");
+            auto layout = barcodePage(QString::fromLatin1(c.symbology), c.rotation, c.width, c.height);
+            layout->setVariable(QStringLiteral("dados"), QString::fromUtf8(c.data));
+            const PreparedReport& r = layout->prepare();
+            ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+            const QImage page = layout->renderPage(0, dpi);
+            const QRectF box = r.pages.at(0).items.at(0).rectMm;
+            const QImage crop = cropUpright(page, dpi, box, c.rotation);
+            // All the ink is in the box, and zbar reads the code from the box alone.
+            EXPECT_EQ(inkPixels(crop), inkPixels(page));
+            QImage padded(crop.width() + 16, crop.height() + 16, QImage::Format_RGB32);
+            padded.fill(Qt::white);
+            QPainter(&padded).drawImage(8, 8, crop);
+            const QStringList found = decode(padded);
+            EXPECT_TRUE(found.contains(QString::fromLatin1(c.decoded)) ||
+                        found.contains(QStringLiteral("EAN-13:0") + QString::fromLatin1(c.decoded).section(u':', 1)))
+                << found.join(u'|').toStdString();
+            const BarInk ink = measureBars(crop);
+            ASSERT_GT(ink.module, 0);
+            EXPECT_GE(ink.leftMargin() + 1, c.left * ink.module) << "module " << ink.module << " px";
+            EXPECT_GE(ink.rightMargin() + 1, c.right * ink.module) << "module " << ink.module << " px";
+            // The widest module that fits: one more dot would not leave the quiet zones in the box.
+            const int modules = (ink.last - ink.first + 1) / ink.module + c.left + c.right;
+            EXPECT_GT(modules * (ink.module + 1), crop.width()) << "module " << ink.module << " px";
+        }
+    }
+}
+
+// The digits under a barcode take their size from the box's height: a short code does not get huge digits,
+// a long code in a narrow box not tiny ones.
+TEST(BarcodeOutput, DigitsTakeTheirSizeFromTheBox)
+{
+    const double dpi = 203;
+    std::map<QString, int> heights;
+    for (const char* data : {"6", "137", "004711"}) {
+        auto layout = barcodePage(QStringLiteral("code39"), 0, 24, 10);
+        layout->setVariable(QStringLiteral("dados"), QString::fromLatin1(data));
+        const PreparedReport& r = layout->prepare();
+        ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+        const BarInk ink = measureBars(cropUpright(layout->renderPage(0, dpi), dpi, r.pages.at(0).items.at(0).rectMm, 0));
+        ASSERT_GE(ink.textTop, 0) << data;
+        heights[QString::fromLatin1(data)] = ink.textBottom - ink.textTop + 1;
+    }
+    // 1.2 mm of digit height at least (about 6 pt), the same for every length, give or take a dot.
+    for (const auto& [data, h] : heights) {
+        EXPECT_GE(h, int(1.2 / 25.4 * dpi)) << data.toStdString();
+        EXPECT_NEAR(h, heights.begin()->second, 1) << data.toStdString();
+    }
+}
+
+// A picture without a file and a barcode without data leave their place blank, frames included.
+TEST(BarcodeOutput, EmptyPictureAndBarcodeLeaveNoFrame)
+{
+    auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "V", "pages": [{"width": 60,
+        "height": 40, "bands": [{"kind": "page", "objects": [
+        {"type": "barcode", "name": "B", "left": 3, "top": 3, "width": 40, "height": 15, "symbology": "ean13",
+         "data": "[dados]", "frame": {"sides": "all", "width": 0.5}, "fill": "#404040"},
+        {"type": "picture", "name": "P", "left": 3, "top": 22, "width": 20, "height": 15,
+         "frame": {"sides": "all", "width": 0.5}}]}]}]})");
+    layout->setVariable(QStringLiteral("dados"), QString());
+    layout->prepare();
+    for (double dpi : {203.0, 300.0})
+        EXPECT_EQ(inkPixels(layout->renderPage(0, dpi)), 0) << dpi << " dpi";
 }
 
 TEST(LabelOutput, GondolaLabelAsPdfAndRaster)

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -194,6 +195,67 @@ QImage cropMm(const QImage& image, double dpi, const QRectF& mm)
 {
     const double k = dpi / 25.4;
     return image.copy(QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k).toRect());
+}
+
+QImage cropUpright(const QImage& page, double dpi, const QRectF& mm, double rotation)
+{
+    QImage img = cropMm(page, dpi, mm);
+    if (rotation != 0)
+        img = img.transformed(QTransform().rotate(rotation));
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+BarInk measureBars(const QImage& image)
+{
+    BarInk m;
+    m.width = image.width();
+    int best = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int changes = 0;
+        for (int x = 1; x < image.width(); ++x)
+            changes += ink(image, x, y) != ink(image, x - 1, y) ? 1 : 0;
+        if (changes > best) {
+            best = changes;
+            m.row = y;
+        }
+    }
+    if (best <= 0)
+        return m;
+    for (int x = 0; x < image.width(); ++x)
+        if (ink(image, x, m.row)) {
+            if (m.first < 0)
+                m.first = x;
+            m.last = x;
+        }
+    int run = 1;
+    m.module = image.width();
+    for (int x = m.first + 1; x <= m.last + 1; ++x) {
+        if (x <= m.last && ink(image, x, m.row) == ink(image, x - 1, m.row)) {
+            ++run;
+        } else {
+            m.module = std::min(m.module, run);
+            run = 1;
+        }
+    }
+    // The bars are the rows that look like the scan row; the digits are the ink below them.
+    auto sameAsRow = [&](int y) {
+        for (int x = m.first; x <= m.last; ++x)
+            if (ink(image, x, y) != ink(image, x, m.row))
+                return false;
+        return true;
+    };
+    int barsEnd = m.row;
+    while (barsEnd + 1 < image.height() && sameAsRow(barsEnd + 1))
+        ++barsEnd;
+    for (int y = barsEnd + 1; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (ink(image, x, y)) {
+                if (m.textTop < 0)
+                    m.textTop = y;
+                m.textBottom = y;
+                break;
+            }
+    return m;
 }
 
 QStringList pageProblems(const report::PreparedPage& page)

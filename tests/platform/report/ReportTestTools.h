@@ -48,6 +48,19 @@ bool textFits(const report::PreparedItem& item);
 // Part of an image given in millimetres.
 QImage cropMm(const QImage& image, double dpi, const QRectF& mm);
 
+// The part of a page a quarter-turned box covers, turned back so what it holds stands upright.
+QImage cropUpright(const QImage& page, double dpi, const QRectF& mm, double rotation);
+
+// The ink of a barcode's crop, measured on the row that crosses most bars: the first and last dark column
+// (-1: none), the narrowest bar or space between them (one module), in pixels; and the rows of ink below the
+// bars (the digits; -1 when none).
+struct BarInk {
+    int width = 0, row = 0, first = -1, last = -1, module = 0, textTop = -1, textBottom = -1;
+    int leftMargin() const { return first; }
+    int rightMargin() const { return width - 1 - last; }
+};
+BarInk measureBars(const QImage& barcodeCrop);
+
 // What a person would see wrong on a prepared page: a text cut, an object leaving the page, two objects on
 // top of each other (lines and rectangles aside), a barcode refused. Empty when all is well.
 QStringList pageProblems(const report::PreparedPage& page);
