@@ -421,8 +421,8 @@ TEST_F(BlocosUmLayoutTest, FooterDialogTextReachesTheLabelAndCancelPrintsNothing
         EXPECT_EQ(dialogos.shown()[0].windowTitle, L("Informações Adicionais Produto"));
     }
     ASSERT_EQ(impressos(), QStringList{L("frxRSemCBGondolaMOD4")});
-    EXPECT_EQ(texto("MemoRodape"), L("Ex.: Nesta embalagem 0,5KG R$ 12,90"));
-    EXPECT_EQ(janela->rodapegondolamod4, L("Ex.: Nesta embalagem 0,5KG R$ 12,90"));
+    EXPECT_EQ(texto("MemoRodape"), L("Ex.: Nesta embalagem 0,5 KG R$ 12,90"));
+    EXPECT_EQ(janela->rodapegondolamod4, L("Ex.: Nesta embalagem 0,5 KG R$ 12,90"));
 
     // The dialog starts again from 0; Cancel (or Esc) prints nothing and leaves no footer.
     for (bool esc : {false, true}) {
