@@ -98,7 +98,7 @@ TEST_F(RenderLayoutTest, FillsTheButcherRowAndEveryFieldOfTheProductRow)
         {"TDMModelosEtiqueta", "frxOfertaA4EmPe", Descricao},
         {"TFImprimeEtiqueta", "frx6x4SomenteIngredientes", Ingredientes, fabricacao},
         {"TFImprimeEtiqueta", "frxEtiqueta3x2Acougue", Descricao},
-        {"TFImprimeEtiqueta", "frxREan133por1MOD21", Descricao},
+        {"TFImprimeEtiqueta", "frxREan133por1MOD21", Descricao, fabricacao},
         {"TFImprimeEtiqueta", "frxREtiqueta60x40AplicacaoMod7", Ingredientes, pesagem},
     };
     for (const Caso& c : casos) {
