@@ -241,6 +241,8 @@ void TFEtiquetaDeComposicaoMOD2::btnBtn_QtdEtOkClick()
         else if (janela && janela->ZQuery1 && janela->ZQuery1->isActive() && !janela->ZQuery1->isEmpty())
             codigo = janela->ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString().trimmed();
         R.setVariable(QStringLiteral("composicao"), composicao1);
+        // The shop's alternative CNPJ, when set, takes the place of the issuer's on the label.
+        R.setVariable(QStringLiteral("cnpjcpf"), cnpj);
         R.object(QStringLiteral("BarCode1")).setSymbology(report::symbologyForLength(int(codigo.size())));
         R.object(QStringLiteral("BarCode1")).setVisible(!codigo.isEmpty());
         visualizarComposicaoMOD2(R);

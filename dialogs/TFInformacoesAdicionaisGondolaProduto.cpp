@@ -47,6 +47,13 @@ QString TFInformacoesAdicionaisGondolaProduto::TextoRodape(rtl::Currency peso, c
            rtl::formatFixed(preco, 2);
 }
 
+QString TFInformacoesAdicionaisGondolaProduto::TextoRodapeImpresso(rtl::Currency peso, const QString& unidade,
+                                                                   rtl::Currency preco)
+{
+    return QStringLiteral("Ex.: Nesta embalagem ") + rtl::currToStr(peso) + u' ' + unidade + QStringLiteral(" R$ ") +
+           rtl::formatFixed(preco, 2);
+}
+
 QString TFInformacoesAdicionaisGondolaProduto::textoAtual() const
 {
     return TextoRodape(CurrencyEdit1->value(), unidademedida, CurrencyEdit2->value());
@@ -82,7 +89,7 @@ void TFInformacoesAdicionaisGondolaProduto::CurrencyEdit2Exit()
 
 void TFInformacoesAdicionaisGondolaProduto::BtnOkClick()
 {
-    rodapegondolamod4 = textoAtual();
+    rodapegondolamod4 = TextoRodapeImpresso(CurrencyEdit1->value(), unidademedida, CurrencyEdit2->value());
     cancelado = false;
     accept();
 }

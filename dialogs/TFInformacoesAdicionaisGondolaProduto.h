@@ -41,6 +41,9 @@ public:
 
     // "Ex.: Nesta embalagem " + weight + unit + " R$ " + price with two decimals.
     static QString TextoRodape(rtl::Currency peso, const QString& unidade, rtl::Currency preco);
+    // The footer as the label prints it: a blank between the quantity and its unit ("0,5 KG"). The window's
+    // preview keeps TextoRodape's text.
+    static QString TextoRodapeImpresso(rtl::Currency peso, const QString& unidade, rtl::Currency preco);
 
 public Q_SLOTS:
     void FormShow();

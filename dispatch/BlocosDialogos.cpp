@@ -127,6 +127,19 @@ Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
     info.close();
     info.paramByName(QStringLiteral("codproduto")).setValue(CodigoProduto(janela));
     info.open();
+    // Without the product's nutrition amounts the table would print with every value empty: refused, as the
+    // other nutrition labels are.
+    bool temTabela = false;
+    if (info.isActive() && !info.isEmpty())
+        for (const char* campo : {"valorenergetico", "carboidratos", "acucarestotais", "proteinas", "gordurastotais",
+                                  "gordurassaturadas", "gordurastrans", "fibraalimentar", "sodio"})
+            temTabela = temTabela || !info.fieldByName(QLatin1String(campo)).asString().trimmed().isEmpty();
+    if (!temTabela) {
+        vcl::showMessage(QStringLiteral("O produto %1 - %2 não tem informação nutricional cadastrada. "
+                                        "Nada foi impresso.")
+                             .arg(CampoProduto(janela, "codproduto"), CampoProduto(janela, "descricao")));
+        return Seguir::Sair;
+    }
     report::Layout& N = LayoutJanela(QStringLiteral("frxREtiqueta60x40AplicacaoMod7Etiqueta2"));
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
         if (copiasDialogos(janela) < 1 || !confirmarCopiasDialogos())

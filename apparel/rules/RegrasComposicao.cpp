@@ -64,7 +64,7 @@ QString MensagemComposicaoInvalida(int tag)
 
 QString TextoMOD6(const Fibras& f)
 {
-    static const char* const sufixos[NumeroFibras] = {"% ALGODAO ", "% Poliéster ", "% Elastano ",
+    static const char* const sufixos[NumeroFibras] = {"% ALGODÃO ", "% Poliéster ", "% Elastano ",
                                                       "% Viscose ", "% Poliamida ", "% Linho "};
     QString texto;
     for (int i = 0; i < NumeroFibras; ++i) {
@@ -90,7 +90,7 @@ QString Texto5cm(const Fibras& f)
 
 QString Texto33(const Fibras& f)
 {
-    static const char* const sufixos[4] = {"% ALGODAO", "% POLIÉSTER", "% ELASTANO", "% VISCOSE"};
+    static const char* const sufixos[4] = {"% ALGODÃO", "% POLIÉSTER", "% ELASTANO", "% VISCOSE"};
     QString texto;
     for (int i = 0; i < 4; ++i) {
         if (f.v[i] <= 0)
@@ -110,7 +110,7 @@ QString ImagemTag33()
 TextoImagem RegraMOD2(const Fibras& f, bool comDetalhe)
 {
     if (f[Algodao] == Cem)
-        return {linhaFibra(f[Algodao], "% ALGODAO") + QuebraLinha, nomeImagemComposicao(" algodao")};
+        return {linhaFibra(f[Algodao], "% ALGODÃO") + QuebraLinha, nomeImagemComposicao(" algodao")};
     if (f[Poliester] == 6700 && f[Viscose] == 3300) {
         QString texto =
             linhaFibra(f[Poliester], "% POLIÉSTER") + QuebraLinha + linhaFibra(f[Viscose], "% VISCOSE");
@@ -123,7 +123,7 @@ TextoImagem RegraMOD2(const Fibras& f, bool comDetalhe)
         return {linhaFibra(f[Poliester], "% POLIÉSTER") + QuebraLinha + linhaFibra(f[Elastano], "% ELASTANO"),
                 nomeImagemComposicao(" poli-elastano-2")};
     if (f[Poliester] == Cem)
-        return {linhaFibra(f[Poliester], "% POLIESTER"), nomeImagemComposicao(" poliester-2")};
+        return {linhaFibra(f[Poliester], "% POLIÉSTER"), nomeImagemComposicao(" poliester-2")};
     return {};
 }
 
@@ -139,22 +139,22 @@ TextoImagem RegraConfeccaoDiversa(const Fibras& f)
 {
     const qint64 alg = f[Algodao], pol = f[Poliester], ela = f[Elastano], vis = f[Viscose];
     if (alg == Cem && pol == Cem)
-        return {linhaFibra(alg, "% ALGODAO") + QuebraLinha + QStringLiteral("DETALHE: ") +
+        return {linhaFibra(alg, "% ALGODÃO") + QuebraLinha + QStringLiteral("DETALHE: ") +
                     linhaFibra(pol, "% POLIÉSTER"),
                 nomeImagemComposicao(" algodao")};
     if (alg == 5000 && pol == 5000)
-        return {linhaFibra(alg, "% ALGODAO") + QuebraLinha + linhaFibra(pol, "% POLIÉSTER"),
+        return {linhaFibra(alg, "% ALGODÃO") + QuebraLinha + linhaFibra(pol, "% POLIÉSTER"),
                 nomeImagemComposicao(" poli-viscose")};
     if (alg == Cem)
-        return {linhaFibra(alg, "% ALGODAO") + QuebraLinha, nomeImagemComposicao(" algodao")};
+        return {linhaFibra(alg, "% ALGODÃO") + QuebraLinha, nomeImagemComposicao(" algodao")};
     if (alg > 0 && ela > 0 && alg + ela == Cem)
-        return {linhaFibra(alg, "% ALGODAO") + QuebraLinha + linhaFibra(ela, "% ELASTANO"),
+        return {linhaFibra(alg, "% ALGODÃO") + QuebraLinha + linhaFibra(ela, "% ELASTANO"),
                 nomeImagemComposicao(" algodao")};
     if (vis + pol == Cem)
         return {linhaFibra(pol, "% POLIÉSTER") + QuebraLinha + linhaFibra(vis, "% VISCOSE"),
                 nomeImagemComposicao(" poli-viscose")};
     if (alg + pol + ela == Cem)
-        return {linhaFibra(alg, "% ALGODAO") + QuebraLinha + linhaFibra(pol, "% POLIÉSTER") + QuebraLinha +
+        return {linhaFibra(alg, "% ALGODÃO") + QuebraLinha + linhaFibra(pol, "% POLIÉSTER") + QuebraLinha +
                     linhaFibra(ela, "% ELASTANO"),
                 nomeImagemComposicao(" poli-viscose")};
     if (f[Poliamida] == Cem)
@@ -197,7 +197,7 @@ ResultadoTag4x1 RegraPadraoTag4x1(const Fibras& f, const OpcoesTag4x1& opcoes)
     QString& imagem = r.saida.imagem;
 
     if (alg > 0) { // group A
-        texto = linhaFibra(alg, "% ALGODAO");
+        texto = linhaFibra(alg, "% ALGODÃO");
         if (pol > 0) {
             texto += QuebraLinha + linhaFibra(pol, "% POLIÉSTER");
             imagem = nomeImagemComposicao(alg == 1200 && pol == 8800 ? " algodao-poliester2" : " algodao-poliester");

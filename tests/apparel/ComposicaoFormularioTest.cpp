@@ -178,7 +178,7 @@ TEST_F(ComposicaoFormularioTest, Tag4x1DirectJobAsksEachQuestionOncePrintsThreeC
         EXPECT_FALSE(j.showDialog);
     }
     const report::RecordedJob& j = jobs().front();
-    EXPECT_EQ(textoImpresso(j, "MemoComposicao1"), U("100% ALGODAO"));
+    EXPECT_EQ(textoImpresso(j, "MemoComposicao1"), U("100% ALGODÃO"));
     EXPECT_EQ(textoImpresso(j, "MemoComposicao2"), U("96% POLIÉSTER") + CRLF + U("4% ELASTANO"));
     EXPECT_EQ(textoImpresso(j, "MemoCnpjCpf1"), textoImpresso(j, "MemoCnpjCpf4"));
     EXPECT_EQ(QFileInfo(figura(j, "Picture1")->pictureFile).fileName(), U("modo de lavagem algodao MOD2.png"));
@@ -240,7 +240,7 @@ TEST_F(ComposicaoFormularioTest, MOD6RefusesABadSumThenPreviewsWithThePicturesCh
             s->Limpar(2);
         }).clickButton(U("Imprimir"));
         f.btnBtn_QtdEtOkClick();
-        EXPECT_EQ(titulos.at(0), U("50% ALGODAO ") + CRLF + U("50% Elastano "));
+        EXPECT_EQ(titulos.at(0), U("50% ALGODÃO ") + CRLF + U("50% Elastano "));
         EXPECT_EQ(f.imagem[1], escolhida);
         EXPECT_EQ(f.imagem[2], QString());
     });
@@ -255,7 +255,7 @@ TEST_F(ComposicaoFormularioTest, MOD6RefusesABadSumThenPreviewsWithThePicturesCh
     EXPECT_FALSE(figura(j, "Picture3")->hasPicture);
     EXPECT_EQ(FSelecionaImagemEtiqueta, nullptr); // a fresh dialog each job
     // Six composition lines grow their box and move what is under it down, still on the page; one line does not.
-    const QString f6texto = U("16,7% ALGODAO ") + CRLF + U("16,7% Poliéster ") + CRLF + U("16,7% Elastano ") + CRLF +
+    const QString f6texto = U("16,7% ALGODÃO ") + CRLF + U("16,7% Poliéster ") + CRLF + U("16,7% Elastano ") + CRLF +
                             U("16,7% Viscose ") + CRLF + U("16,7% Poliamida ") + CRLF + U("16,5% Linho ");
     const QRectF seis = figura(j, "MemoComposicao3")->rectMm, uma = figura(j, "MemoComposicao4")->rectMm;
     EXPECT_NEAR(uma.height(), 6.0, 0.01);

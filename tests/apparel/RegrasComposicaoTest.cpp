@@ -49,15 +49,15 @@ TEST(RegrasComposicao, TheFourTextStyles)
         QString esperado;
     };
     const Caso casos[] = {
-        {&TextoMOD6, FibrasDe({{Algodao, 50}, {Elastano, 50}}), U("50% ALGODAO ") + CRLF + U("50% Elastano ")},
+        {&TextoMOD6, FibrasDe({{Algodao, 50}, {Elastano, 50}}), U("50% ALGODÃO ") + CRLF + U("50% Elastano ")},
         {&TextoMOD6, FibrasDe({{Poliester, 100}}), CRLF + U("100% Poliéster ")},
-        {&TextoMOD6, FibrasDe({{Algodao, 120}, {Poliester, -20}}), U("120% ALGODAO ")},
+        {&TextoMOD6, FibrasDe({{Algodao, 120}, {Poliester, -20}}), U("120% ALGODÃO ")},
         {&TextoMOD6, FibrasDe({{Viscose, 33.3}, {Poliamida, 33.3}, {Linho, 33.4}}),
          CRLF + U("33,3% Viscose ") + CRLF + U("33,3% Poliamida ") + CRLF + U("33,4% Linho ")},
         {&Texto5cm, FibrasDe({{Algodao, 100}}), CRLF + U("100% Algodão ")},
         {&Texto5cm, FibrasDe({{Algodao, 60}, {Elastano, 40}}), CRLF + U("60% Algodão ") + CRLF + U("40% Elastano ")},
         {&Texto33, FibrasDe({{Poliester, 60}, {Viscose, 40}, {Linho, 10}}), U("60% POLIÉSTER") + CRLF + U("40% VISCOSE")},
-        {&Texto33, FibrasDe({{Algodao, 12.5}, {Poliamida, 87.5}}), U("12,5% ALGODAO")},
+        {&Texto33, FibrasDe({{Algodao, 12.5}, {Poliamida, 87.5}}), U("12,5% ALGODÃO")},
         {&Texto33, Fibras{}, QString()},
     };
     for (const Caso& c : casos)
@@ -73,7 +73,7 @@ TEST(RegrasComposicao, MOD2FixedMixes)
         TextoImagem esperado;
     };
     const Caso casos[] = {
-        {FibrasDe({{Algodao, 100}, {Poliester, 5}}), false, {U("100% ALGODAO") + CRLF, img(" algodao")}},
+        {FibrasDe({{Algodao, 100}, {Poliester, 5}}), false, {U("100% ALGODÃO") + CRLF, img(" algodao")}},
         {FibrasDe({{Poliester, 67}, {Viscose, 33}}), false,
          {U("67% POLIÉSTER") + CRLF + U("33% VISCOSE"), img(" poli-viscose-2")}},
         {FibrasDe({{Poliester, 67}, {Viscose, 33}}), true,
@@ -81,7 +81,7 @@ TEST(RegrasComposicao, MOD2FixedMixes)
           img(" poli-viscose-detalhe poliester")}},
         {FibrasDe({{Poliester, 96}, {Elastano, 4}}), false,
          {U("96% POLIÉSTER") + CRLF + U("4% ELASTANO"), img(" poli-elastano-2")}},
-        {FibrasDe({{Poliester, 100}}), false, {U("100% POLIESTER"), img(" poliester-2")}},
+        {FibrasDe({{Poliester, 100}}), false, {U("100% POLIÉSTER"), img(" poliester-2")}},
         {FibrasDe({{Poliester, 70}, {Viscose, 30}}), false, {}},
         {FibrasDe({{Poliester, 67.01}, {Viscose, 32.99}}), false, {}},
     };
@@ -111,14 +111,14 @@ TEST(RegrasComposicao, MixedConfectionTable)
     };
     const Caso casos[] = {
         {FibrasDe({{Algodao, 100}, {Poliester, 100}}),
-         {U("100% ALGODAO") + CRLF + U("DETALHE: 100% POLIÉSTER"), img(" algodao")}},
-        {FibrasDe({{Algodao, 50}, {Poliester, 50}}), {U("50% ALGODAO") + CRLF + U("50% POLIÉSTER"), img(" poli-viscose")}},
-        {FibrasDe({{Algodao, 100}}), {U("100% ALGODAO") + CRLF, img(" algodao")}},
-        {FibrasDe({{Algodao, 96.5}, {Elastano, 3.5}}), {U("96,5% ALGODAO") + CRLF + U("3,5% ELASTANO"), img(" algodao")}},
+         {U("100% ALGODÃO") + CRLF + U("DETALHE: 100% POLIÉSTER"), img(" algodao")}},
+        {FibrasDe({{Algodao, 50}, {Poliester, 50}}), {U("50% ALGODÃO") + CRLF + U("50% POLIÉSTER"), img(" poli-viscose")}},
+        {FibrasDe({{Algodao, 100}}), {U("100% ALGODÃO") + CRLF, img(" algodao")}},
+        {FibrasDe({{Algodao, 96.5}, {Elastano, 3.5}}), {U("96,5% ALGODÃO") + CRLF + U("3,5% ELASTANO"), img(" algodao")}},
         {FibrasDe({{Poliester, 100}}), {U("100% POLIÉSTER") + CRLF + U("0% VISCOSE"), img(" poli-viscose")}},
         {FibrasDe({{Poliester, 66.7}, {Viscose, 33.3}}), {U("66,7% POLIÉSTER") + CRLF + U("33,3% VISCOSE"), img(" poli-viscose")}},
         {FibrasDe({{Algodao, 33.4}, {Poliester, 33.3}, {Elastano, 33.3}}),
-         {U("33,4% ALGODAO") + CRLF + U("33,3% POLIÉSTER") + CRLF + U("33,3% ELASTANO"), img(" poli-viscose")}},
+         {U("33,4% ALGODÃO") + CRLF + U("33,3% POLIÉSTER") + CRLF + U("33,3% ELASTANO"), img(" poli-viscose")}},
         {FibrasDe({{Poliamida, 100}}), {U("100% POLIAMIDA"), img(" poliamida")}},
         {FibrasDe({{Algodao, 60}, {Viscose, 40}}), {}},
         {FibrasDe({{Linho, 100}}), {}},
@@ -140,16 +140,16 @@ TEST(RegrasComposicao, StandardTag4x1Table)
         simPoli{false, true, false};
     const Caso casos[] = {
         // group A
-        {FibrasDe({{Algodao, 100}}), nao, U("100% ALGODAO"), img(" algodao MOD2"), false},
-        {FibrasDe({{Algodao, 100}}), simAlgodao, U("100% ALGODAO"), img(" algodao"), false},
-        {FibrasDe({{Algodao, 60}, {Viscose, 40}}), personalizada, U("60% ALGODAO"), img(" algodao MOD3"), false},
-        {FibrasDe({{Algodao, 12.5}, {Poliester, 87.5}}), nao, U("12,5% ALGODAO") + CRLF + U("87,5% POLIÉSTER"),
+        {FibrasDe({{Algodao, 100}}), nao, U("100% ALGODÃO"), img(" algodao MOD2"), false},
+        {FibrasDe({{Algodao, 100}}), simAlgodao, U("100% ALGODÃO"), img(" algodao"), false},
+        {FibrasDe({{Algodao, 60}, {Viscose, 40}}), personalizada, U("60% ALGODÃO"), img(" algodao MOD3"), false},
+        {FibrasDe({{Algodao, 12.5}, {Poliester, 87.5}}), nao, U("12,5% ALGODÃO") + CRLF + U("87,5% POLIÉSTER"),
          img(" algodao-poliester"), false},
-        {FibrasDe({{Algodao, 12}, {Poliester, 88}}), nao, U("12% ALGODAO") + CRLF + U("88% POLIÉSTER"),
+        {FibrasDe({{Algodao, 12}, {Poliester, 88}}), nao, U("12% ALGODÃO") + CRLF + U("88% POLIÉSTER"),
          img(" algodao-poliester2"), false},
-        {FibrasDe({{Algodao, 96}, {Elastano, 4}}), nao, U("96% ALGODAO") + CRLF + U("4% ELASTANO"),
+        {FibrasDe({{Algodao, 96}, {Elastano, 4}}), nao, U("96% ALGODÃO") + CRLF + U("4% ELASTANO"),
          img(" algodao-elastano-2"), false},
-        {FibrasDe({{Algodao, 95}, {Elastano, 5}}), nao, U("95% ALGODAO") + CRLF + U("5% ELASTANO"),
+        {FibrasDe({{Algodao, 95}, {Elastano, 5}}), nao, U("95% ALGODÃO") + CRLF + U("5% ELASTANO"),
          img(" algodao-elastano"), false},
         // group B
         {FibrasDe({{Poliester, 96}, {Elastano, 4}}), simPoli, U("96% POLIÉSTER") + CRLF + U("4% ELASTANO"),

@@ -336,6 +336,24 @@ TEST_F(BlocosDialogosTest, WeighedLabelPrintsNetWeightTareAndTotalThenOffersTheN
     EXPECT_EQ(texto("MemoTotal"), L("R$ 60,00"));
 }
 
+// A product without nutrition amounts: the weighed label prints, the nutrition label is refused with the
+// message of the other nutrition labels instead of a table of empty values.
+TEST_F(BlocosDialogosTest, WeighedLabelRefusesTheNutritionLabelOfAProductWithoutNutritionData)
+{
+    produto(CodPaoQueijo, "6cm Largura x 4cm Altura = 2 Etiqueta MOD7");
+    modo(Modo::Visualizar);
+    ModalAnswerer r;
+    entrada(r, "");
+    entrada(r, "1");
+    sim(r); // the nutrition label
+    ok(r);
+    EXPECT_EQ(BlocoAplicacaoMod7(janela()), Seguir::Sair);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.last().text, L("O produto 202 - PAO DE QUEIJO não tem informação nutricional cadastrada. "
+                               "Nada foi impresso."));
+    EXPECT_EQ(impressos(), QStringList{L("frxREtiqueta60x40AplicacaoMod7")});
+}
+
 TEST_F(BlocosDialogosTest, Mod19RunsTwiceOnlyWhenEachRunPrintsItsOwnCopies)
 {
     const char* nome = "3cm Largura x 2cm Altura = 3 Etiquetas MOD 19";

@@ -248,7 +248,7 @@ TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPrevie
         {"6cm Largura x 9cm Altura = 1 Etiqueta - MOD 3", "frxEtiqueta6x9Mod3", Resposta::Nenhuma, "MemoPreco",
          "R$ 15,90"},
         {"10cm Largura x 3cm  Altura = 1 Et. MOD4", "frxREAN13GondolaMOD4", Resposta::Rodape, "MemoRodape",
-         "Ex.: Nesta embalagem 0UN R$ 0,00"},
+         "Ex.: Nesta embalagem 0 UN R$ 0,00"},
         {"5cm Largura x 3cm Altura = 1 Etiquetas MOD 02", "Frx5cmLargura3cmAltura", Resposta::Nenhuma, "MemoCodigo",
          "Cód: 103"},
         {"11cm Largura x 3cm Altura = 3 Etq.", "frxR11por3", Resposta::Nenhuma, "MemoValor2", "R$ 15,90"},
@@ -421,8 +421,8 @@ TEST_F(BlocosUmLayoutTest, FooterDialogTextReachesTheLabelAndCancelPrintsNothing
         EXPECT_EQ(dialogos.shown()[0].windowTitle, L("Informações Adicionais Produto"));
     }
     ASSERT_EQ(impressos(), QStringList{L("frxRSemCBGondolaMOD4")});
-    EXPECT_EQ(texto("MemoRodape"), L("Ex.: Nesta embalagem 0,5KG R$ 12,90"));
-    EXPECT_EQ(janela->rodapegondolamod4, L("Ex.: Nesta embalagem 0,5KG R$ 12,90"));
+    EXPECT_EQ(texto("MemoRodape"), L("Ex.: Nesta embalagem 0,5 KG R$ 12,90"));
+    EXPECT_EQ(janela->rodapegondolamod4, L("Ex.: Nesta embalagem 0,5 KG R$ 12,90"));
 
     // The dialog starts again from 0; Cancel (or Esc) prints nothing and leaves no footer.
     for (bool esc : {false, true}) {

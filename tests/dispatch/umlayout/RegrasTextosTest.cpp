@@ -99,4 +99,7 @@ TEST(TextosEtiquetaTest, FooterTextJoinsWeightUnitAndPrice)
     EXPECT_EQ(D::TextoRodape(C("1"), L("KG"), C("25")), L("Ex.: Nesta embalagem 1KG R$ 25,00"));
     EXPECT_EQ(D::TextoRodape(C("0,5"), L("KG"), C("12,9")), L("Ex.: Nesta embalagem 0,5KG R$ 12,90"));
     EXPECT_EQ(D::TextoRodape(C("0"), L("UN"), C("0")), L("Ex.: Nesta embalagem 0UN R$ 0,00"));
+    // On the label the unit stands apart from the quantity, which keeps its decimals as typed.
+    EXPECT_EQ(D::TextoRodapeImpresso(C("12,9"), L("UN"), C("25")), L("Ex.: Nesta embalagem 12,9 UN R$ 25,00"));
+    EXPECT_EQ(D::TextoRodapeImpresso(C("0,125"), L("KG"), C("9,99")), L("Ex.: Nesta embalagem 0,125 KG R$ 9,99"));
 }

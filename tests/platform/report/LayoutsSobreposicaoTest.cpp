@@ -1,0 +1,197 @@
+// Every layout of the catalogue filled from the demo shop as render-layout fills it (the product with the
+// longest description among those with a 13-digit barcode, at a price of R$ 1.234,50), prepared and drawn at 203 dpi: no text's ink
+// touches the ink of another object. Each object is drawn alone, so an object's ink is its own even where
+// boxes overlap; a text's ink is grown by one dot, so texts that merely touch count too. Overlaps that are
+// the design (a light text on a dark band) are exceptions, each with its reason.
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/PageRenderer.h"
+#include "shell/CatalogoLayouts.h"
+#include "tests/platform/report/LayoutsDemo.h"
+#include "tools/render-layout/DadosDemo.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegularExpression>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr double kDpi = 203;
+
+// Overlaps meant by a layout's design: layout, text and other object (wildcards allowed) and why.
+struct Excecao {
+    const char* layout;
+    const char* texto;
+    const char* outro;
+    const char* motivo;
+};
+const Excecao kExcecoes[] = {
+    {"*Nutri*", "*", "Line*", "nutrition table: each row's text sits between the table's rules, as the "
+                             "regulation's table model draws it; descenders reach the rule"},
+    {"*Nutri*", "*", "Shape*", "nutrition table: the last row's text sits on the table's outer frame"},
+};
+
+bool combina(const char* padrao, const QString& nome)
+{
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(QLatin1String(padrao)),
+                              QRegularExpression::CaseInsensitiveOption)
+        .match(nome)
+        .hasMatch();
+}
+
+bool excecao(const QString& layout, const QString& texto, const QString& outro)
+{
+    for (const Excecao& e : kExcecoes)
+        if (combina(e.layout, layout) && combina(e.texto, texto) && combina(e.outro, outro))
+            return true;
+    return false;
+}
+
+// Dots of one object drawn alone, on a small page around its box (drawing whole A4 pages per object is slow);
+// a light text is drawn dark so that its glyphs count.
+struct Tinta {
+    QImage mascara; // Format_Grayscale8, 0 where there is ink
+    QPoint origem;  // page dot of the mask's top-left corner
+    QRect caixa;    // bounding box of the ink in page dots, empty when none
+    bool tinta(int x, int y) const
+    {
+        const int lx = x - origem.x(), ly = y - origem.y();
+        return lx >= 0 && ly >= 0 && lx < mascara.width() && ly < mascara.height() && mascara.constScanLine(ly)[lx] == 0;
+    }
+};
+
+Tinta tintaDe(const report::PreparedItem& item)
+{
+    constexpr double margem = 3; // mm around the box: what a text or a barcode draws past it still counts
+    const double ppm = kDpi / 25.4;
+    // Whole dots, so that the small page's grid is the page's own.
+    const QPoint origem(int(std::floor((item.rectMm.left() - margem) * ppm)),
+                        int(std::floor((item.rectMm.top() - margem) * ppm)));
+    const QPointF desvio(origem.x() / ppm, origem.y() / ppm);
+    report::PreparedPage so{item.rectMm.size() + QSizeF(3 * margem, 3 * margem), {item}};
+    report::PreparedItem& unico = so.items.front();
+    unico.rectMm.translate(-desvio);
+    unico.lineMm.translate(-desvio);
+    if (unico.kind == report::ObjectKind::Text && unico.color.isValid() && unico.color.lightness() > 160)
+        unico.color = Qt::black;
+    const QImage imagem = report::PageRenderer::toImage(so, kDpi).convertToFormat(QImage::Format_Grayscale8);
+    Tinta t{QImage(imagem.size(), QImage::Format_Grayscale8), origem, {}};
+    t.mascara.fill(255);
+    int x0 = imagem.width(), y0 = imagem.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < imagem.height(); ++y) {
+        const uchar* linha = imagem.constScanLine(y);
+        uchar* destino = t.mascara.scanLine(y);
+        for (int x = 0; x < imagem.width(); ++x)
+            if (linha[x] < 160) {
+                destino[x] = 0;
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (x1 >= 0)
+        t.caixa = QRect(QPoint(x0, y0), QPoint(x1, y1)).translated(origem);
+    return t;
+}
+
+// Dots of `outra` within one dot of the ink of `texto`.
+int toques(const Tinta& texto, const Tinta& outra)
+{
+    const QRect area = texto.caixa.adjusted(-1, -1, 1, 1).intersected(outra.caixa);
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!outra.tinta(x, y))
+                continue;
+            bool perto = false;
+            for (int dy = -1; dy <= 1 && !perto; ++dy)
+                for (int dx = -1; dx <= 1 && !perto; ++dx)
+                    perto = texto.tinta(x + dx, y + dy);
+            n += perto;
+        }
+    return n;
+}
+
+// A light text on an object filled dark is the design of black bands and price tags.
+bool textoClaroSobreFundo(const report::PreparedItem& texto, const report::PreparedItem& outro)
+{
+    return texto.color.isValid() && texto.color.lightness() > 160 && outro.fill.isValid() && outro.fill.alpha() > 0 &&
+           outro.fill.lightness() < 128;
+}
+
+class LayoutsSobreposicaoTest : public layoutsdemo::Teste {
+protected:
+    LayoutsSobreposicaoTest() : Teste(QStringLiteral("sobreposicao"), 300, 1) {}
+};
+
+TEST_F(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogueLayout)
+{
+    const int codproduto = posicoes.at(0).codproduto;
+    // The rows of the product list and of the invoice-label window, read once.
+    std::map<bool, renderlayout::Dados> dados;
+    for (bool linhaNF : {false, true}) {
+        QString erro;
+        ASSERT_TRUE(renderlayout::lerDados(banco->conninfo(), codproduto, {}, linhaNF, dados[linhaNF], erro))
+            << erro.toStdString();
+        // The widest price a shop prints every day.
+        for (auto& [dataset, linhas] : dados[linhaNF].rows)
+            for (renderlayout::Row& linha : linhas)
+                for (const char* campo : {"preco", "precoalternativo", "precorevenda", "precopromocao"})
+                    if (linha.count(QLatin1String(campo)))
+                        linha[QLatin1String(campo)] = 1234.5;
+    }
+    const QString pastaPng = qEnvironmentVariable("ETIQUETA_PNG_SOBREPOSICAO");
+    int vistos = 0;
+    QStringList achados;
+    for (const LayoutCatalogo& c : CatalogoLayouts()) {
+        // Rows of the catalogue whose layout the program does not ship are the catalogue test's business.
+        if (c.largura <= 0 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
+            continue;
+        report::Layout& layout = report::layout(c.dono, c.nome);
+        const auto fontes =
+            renderlayout::fontesDe(dados[c.dono.compare(QLatin1String("TFEtiquetaNF"), Qt::CaseInsensitive) == 0],
+                                   layout);
+        const report::PreparedReport& preparado = layout.prepare();
+        layoutsdemo::soltar(layout, fontes);
+        if (preparado.pages.empty())
+            continue;
+        ++vistos;
+        const report::PreparedPage& pagina = preparado.pages.front();
+        // For looking at the labels: ETIQUETA_PNG_SOBREPOSICAO=<folder> keeps each page as <Owner>_<Name>.png.
+        if (!pastaPng.isEmpty())
+            report::PageRenderer::toImage(pagina, kDpi).save(pastaPng + u'/' + c.dono + u'_' + c.nome + QStringLiteral(".png"));
+        std::vector<Tinta> tintas;
+        tintas.reserve(pagina.items.size());
+        for (const report::PreparedItem& item : pagina.items)
+            tintas.push_back(tintaDe(item));
+        for (size_t i = 0; i < pagina.items.size(); ++i) {
+            const report::PreparedItem& texto = pagina.items[i];
+            if (texto.kind != report::ObjectKind::Text || tintas[i].caixa.isEmpty())
+                continue;
+            for (size_t j = 0; j < pagina.items.size(); ++j) {
+                const report::PreparedItem& outro = pagina.items[j];
+                if (j == i || tintas[j].caixa.isEmpty() || textoClaroSobreFundo(texto, outro) ||
+                    excecao(c.nome, texto.name, outro.name))
+                    continue;
+                // Two texts are reported once.
+                if (outro.kind == report::ObjectKind::Text && j < i)
+                    continue;
+                const int n = toques(tintas[i], tintas[j]);
+                if (n > 0)
+                    achados << QStringLiteral("%1/%2: %3 '%4' touches %5 '%6' (%7 dots)")
+                                   .arg(c.dono, c.nome, texto.name, texto.text.left(40), outro.name,
+                                        (outro.text.isEmpty() ? outro.barcodeData : outro.text).left(40))
+                                   .arg(n);
+            }
+        }
+    }
+    EXPECT_GT(vistos, 300);
+    EXPECT_TRUE(achados.isEmpty()) << achados.size() << " overlaps:\n" << achados.join(u'\n').toStdString();
+}
+
+} // namespace
