@@ -12,6 +12,7 @@
 #include "ui_Tfdatahora.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <optional>
 
 Tfdatahora* fdatahora = nullptr;
@@ -107,7 +108,10 @@ void Tfdatahora::BitBtn1Click()
         // the date to fix: the bare mask ("// ::") tells the user nothing.
         auto ler = [](QLineEdit* edit, const QString& nome) -> std::optional<QDateTime> {
             QString erro;
-            if (!edit->hasAcceptableInput()) {
+            // The mask lets blanks through: a date is whole when its fourteen digits are there.
+            const QString texto = edit->text();
+            const auto digitos = std::count_if(texto.cbegin(), texto.cend(), [](QChar c) { return c.isDigit(); });
+            if (digitos < 14) {
                 erro = QStringLiteral("Preencha a %1 completa (dia/mês/ano hora:minuto:segundo).").arg(nome);
             } else {
                 try {

@@ -267,7 +267,7 @@ TEST_F(BancoDemo, PromocoesENutricaoComoAsEtiquetasLeem)
                   0)
             << c.tabela << "." << c.vd;
         EXPECT_GT(numero(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 > 0").arg(QLatin1String(c.tabela),
-                                                                                  QLatin1String(c.quantidade))),
+                                                                                  quantidade)),
                   0)
             << c.quantidade;
     }

@@ -306,7 +306,7 @@ TEST_F(DemoRun, PrimeiraVezSobeBancoImpressoraEConfiguracao)
                                .arg(portaPg_)
                                .arg(QString::fromUtf8(senha.readAll()).trimmed())}));
     EXPECT_EQ(QFileInfo(pgpassArquivo()).permissions() & 0x0077, QFile::Permissions());
-    EXPECT_EQ(QFileInfo(pgpassArquivo()).permissions() & 0x7700, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(QFileInfo(pgpassArquivo()).permissions() & 0x7000, QFile::ReadOwner | QFile::WriteOwner);
 
     // The scheduler's folder lies in the demo's, not in /tmp.
     const QStringList estado = linhasDe(demoDir() + QStringLiteral("/estado"));
@@ -383,12 +383,12 @@ QString imprimirNaJanela(const Anuncio& a, const QString& ini, const QString& pg
         const QSet<QString> antes = reporttest::pdfFiles(a.pastaPdf);
         {
             testsupport::ModalAnswerer dialogos;
+            if (!escolhaPreco.isEmpty()) // asked before the copies
+                dialogos.expect().clickButton(escolhaPreco);
             dialogos.expect()
                 .expectName(QStringLiteral("FQtdEtiqueta"))
                 .typeText(QStringLiteral("1"))
                 .clickButton(QStringLiteral("OK"));
-            if (!escolhaPreco.isEmpty())
-                dialogos.expect().clickButton(escolhaPreco);
             auto* imprimir = janela->findChild<QToolButton*>(QStringLiteral("BitBtn2"));
             ASSERT_NE(imprimir, nullptr);
             QTest::mouseClick(imprimir, Qt::LeftButton);

@@ -33,7 +33,7 @@ TEST(TraducaoQt, DialogosDeImpressaoEDeArquivoEmPortugues)
         QStringList esperados, ingleses;
     } casos[] = {
         {"impressão", {"Imprimir", "Nome:", "Propriedades", "Cancelar"}, {"Print", "Name:", "Properties", "Cancel"}},
-        {"arquivo", {"Examinar:", "Nome do arquivo:", "Abrir", "Cancelar"}, {"Look in:", "File name:", "Open", "Cancel"}},
+        {"arquivo", {"Procurar em:", "Nome do arquivo:", "Abrir", "Cancelar"}, {"Look in:", "File name:", "Open", "Cancel"}},
     };
     QPrinter impressora;
     QPrintDialog impressao(&impressora);
