@@ -3,6 +3,9 @@
 // second run reuses all of it; the main window on that demo prints a shelf label as a PDF of its exact size in
 // the folder the line names; a machine whose scheduler already has printers gets the demo's queue beside them,
 // and --parar takes away only what the demo added.
+#include "dispatch/BlocosGondola.h"
+#include "platform/report/Layout.h"
+#include "platform/report/PreparedReport.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Forms.h"
@@ -365,7 +368,7 @@ TEST_F(DemoRun, SegundaDemonstracaoAoMesmoTempoDizQuemUsa)
 // scripts/run wrote. "Imprimir" with one copy (and, for a product on offer, the price the user picks); returns the
 // one PDF that lands in the demo's folder.
 QString imprimirNaJanela(const Anuncio& a, const QString& ini, const QString& pgpass, qint64 produto, const QString& barras,
-                         const QString& escolhaPreco)
+                         const QString& escolhaPreco, QStringList* textosImpressos = nullptr)
 {
     // CUPS reads its server once, at the first call.
     qputenv("CUPS_SERVER", a.cups.toUtf8());
@@ -398,6 +401,15 @@ QString imprimirNaJanela(const Anuncio& a, const QString& ini, const QString& pg
         ASSERT_FALSE(pdf.isEmpty()) << "nenhum PDF chegou em " << a.pastaPdf.toStdString();
         QThread::sleep(3); // a second copy would be on its way by now
         EXPECT_EQ(reporttest::pdfFiles(a.pastaPdf) - antes, QSet<QString>{pdf});
+        // The PDF writer keeps no text to read back: the texts come from the pages the shelf label printed.
+        if (textosImpressos) {
+            const report::PreparedReport* r = blocos::LayoutJanela(QStringLiteral("frxREAN13Gondola")).preparedReport();
+            ASSERT_NE(r, nullptr);
+            for (const report::PreparedPage& p : r->pages)
+                for (const report::PreparedItem& i : p.items)
+                    if (i.kind == report::ObjectKind::Text)
+                        *textosImpressos << i.text;
+        }
     }();
     janela.reset();
     contexto.reset();
@@ -452,6 +464,8 @@ TEST_F(DemoRun, PromocaoImprimeOPrecoMenor)
             "JOIN promocaoproduto pp ON pp.codproduto = p.codproduto "
             "JOIN promocao pr ON pr.codpromocao = pp.codpromocao AND pr.status AND pr.tipopromocao = 'Normal' "
             "WHERE p.promocao AND length(cb.codigobarra) = 13 AND coalesce(cb.fatorbaixa, 1) <= 1 "
+            // "Imprimir" takes the product's first row again: with one barcode, the label is the EAN-13 one.
+            "AND (SELECT count(*) FROM codigobarra c2 WHERE c2.codproduto = p.codproduto) = 1 "
             "ORDER BY p.codproduto, cb.codcodigobarra LIMIT 1"));
         ASSERT_EQ(p.size(), 4);
         produto = p[0].toLongLong();
@@ -467,9 +481,13 @@ TEST_F(DemoRun, PromocaoImprimeOPrecoMenor)
         QString mostra, esconde;
     } casos[] = {{"Promoção", textoPromocional, textoAntigo}, {"Antigo", textoAntigo, textoPromocional}};
     for (const auto& c : casos) {
-        const QString pdf = imprimirNaJanela(a, ini(), pgpassArquivo(), produto, barras, QString::fromUtf8(c.escolha));
+        QStringList textos;
+        const QString pdf =
+            imprimirNaJanela(a, ini(), pgpassArquivo(), produto, barras, QString::fromUtf8(c.escolha), &textos);
         ASSERT_FALSE(pdf.isEmpty()) << c.escolha;
-        const QString texto = reporttest::pdfText(pdf);
+        const QString lidos = reporttest::decode(reporttest::pdfPageImage(pdf, 300)).join(u' ');
+        EXPECT_TRUE(lidos.contains(QStringLiteral("EAN-13:") + barras)) << lidos.toStdString() << " / " << barras.toStdString() << " produto " << produto;
+        const QString texto = textos.join(u'\n');
         // A whole price ("8,90" is no part of "18,90").
         const auto mostra = [&texto](const QString& preco) {
             return texto.contains(QRegularExpression(QStringLiteral("(^|[^0-9.,])") +
