@@ -397,6 +397,8 @@ QString imprimirNaJanela(const Anuncio& a, const QString& ini, const QString& pg
             QTest::mouseClick(imprimir, Qt::LeftButton);
             EXPECT_TRUE(dialogos.waitDone());
         }
+        // The label is the product the user was on, and the list stays there.
+        EXPECT_EQ(janela->ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), produto);
         pdf = reporttest::waitForPdf(a.pastaPdf, antes, QString());
         ASSERT_FALSE(pdf.isEmpty()) << "nenhum PDF chegou em " << a.pastaPdf.toStdString();
         QThread::sleep(3); // a second copy would be on its way by now
@@ -486,7 +488,7 @@ TEST_F(DemoRun, PromocaoImprimeOPrecoMenor)
             imprimirNaJanela(a, ini(), pgpassArquivo(), produto, barras, QString::fromUtf8(c.escolha), &textos);
         ASSERT_FALSE(pdf.isEmpty()) << c.escolha;
         const QString lidos = reporttest::decode(reporttest::pdfPageImage(pdf, 300)).join(u' ');
-        EXPECT_TRUE(lidos.contains(QStringLiteral("EAN-13:") + barras)) << lidos.toStdString() << " / " << barras.toStdString() << " produto " << produto;
+        EXPECT_TRUE(lidos.contains(QStringLiteral("EAN-13:") + barras)) << lidos.toStdString() << " / " << barras.toStdString();
         const QString texto = textos.join(u'\n');
         // A whole price ("8,90" is no part of "18,90").
         const auto mostra = [&texto](const QString& preco) {
