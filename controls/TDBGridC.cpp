@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -140,6 +141,14 @@ TDBGridC::TDBGridC(QWidget* parent) : QTableView(parent)
     // Only the sorted title is bold; Qt would also embolden the title of the current column.
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGridC::TitleClick);
+    // Once the widths follow the contents, a width a form or the user sets later is kept as well.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int coluna, int, int largura) {
+        if (m_reaplicando || m_largurasAjustadas.isEmpty() || !m_modelo)
+            return;
+        const db::Field f = m_modelo->fieldAt(coluna);
+        if (f.isValid())
+            m_largurasAjustadas.insert(f.name().toLower(), largura);
+    });
 }
 
 TDBGridC::~TDBGridC() = default;
@@ -165,6 +174,9 @@ void TDBGridC::setDataSource(db::Query* dataSet)
     // The current row of the grid is the dataset's cursor, both ways.
     connect(m_modelo, &db::DatasetModel::currentRowChanged, this, &TDBGridC::SincronizarLinha);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, &TDBGridC::SincronizarLinha);
+    // After the header's own reset (connected by setModel), which gives every column the default width again.
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TDBGridC::ReaplicarLarguras);
+    m_largurasAjustadas.clear();
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
         if (atual.isValid())
             m_ultimaColuna = atual.column();
@@ -312,6 +324,60 @@ void TDBGridC::LimparTitulos()
         const TColumn coluna(this, i);
         coluna.setTitleBold(false);
         coluna.setTitleCaption(paginacao::LegendaSemSetas(coluna.TitleCaption()));
+    }
+}
+
+// ---- Column widths -----------------------------------------------------------------------------------------
+
+void TDBGridC::AjustarColunasAoConteudo(int maximoCaracteres)
+{
+    if (!m_modelo)
+        return;
+    // The first rows stand for the rest: measuring a whole long list would slow down every opening.
+    constexpr int linhasMedidas = 500;
+    const QFontMetrics medidas(font());
+    const int limite = qMax(1, maximoCaracteres) * medidas.averageCharWidth();
+    const int linhas = qMin(m_modelo->rowCount(), linhasMedidas);
+    QHeaderView* titulos = horizontalHeader();
+    for (int c = 0; c < m_modelo->columnCount(); ++c) {
+        if (isColumnHidden(c) || colunaMarcadora(c))
+            continue;
+        int largura = titulos->sectionSizeHint(c);
+        for (int l = 0; l < linhas; ++l) {
+            const QString texto = m_modelo->index(l, c).data(Qt::DisplayRole).toString();
+            // The cell's text has 2 pixels each side and the grid line.
+            largura = qMax(largura, medidas.horizontalAdvance(texto) + 6);
+        }
+        largura = qMin(largura, limite);
+        titulos->resizeSection(c, largura);
+        const db::Field f = m_modelo->fieldAt(c);
+        if (f.isValid())
+            m_largurasAjustadas.insert(f.name().toLower(), largura);
+    }
+}
+
+void TDBGridC::GarantirLarguraColuna(const QString& Campo, const QString& Exemplo)
+{
+    const int coluna = m_modelo ? m_modelo->columnOf(Campo) : -1;
+    if (coluna < 0)
+        return;
+    const int largura = fontMetrics().horizontalAdvance(Exemplo) + 6;
+    if (horizontalHeader()->sectionSize(coluna) < largura)
+        horizontalHeader()->resizeSection(coluna, largura);
+    int& guardada = m_largurasAjustadas[Campo.toLower()];
+    guardada = qMax(guardada, horizontalHeader()->sectionSize(coluna));
+}
+
+void TDBGridC::ReaplicarLarguras()
+{
+    if (!m_modelo || m_largurasAjustadas.isEmpty())
+        return;
+    const QScopedValueRollback<bool> reaplicando(m_reaplicando, true);
+    for (int c = 0; c < m_modelo->columnCount(); ++c) {
+        const db::Field f = m_modelo->fieldAt(c);
+        const auto largura = f.isValid() ? m_largurasAjustadas.constFind(f.name().toLower()) : m_largurasAjustadas.cend();
+        if (largura != m_largurasAjustadas.cend())
+            horizontalHeader()->resizeSection(c, *largura);
     }
 }
 

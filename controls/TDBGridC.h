@@ -127,6 +127,14 @@ public:
     void LimparTitulos();
     void OrdenarPorColuna(const TColumn& Column);
 
+    // ---- Column widths ----
+    // Each column as wide as its title and the texts of its first rows (up to `maximoCaracteres` average
+    // characters), so codes and names are not cut while the window has room. A form that fixes some widths
+    // sets them afterwards.
+    void AjustarColunasAoConteudo(int maximoCaracteres = 60);
+    // The column of `Campo` at least as wide as `Exemplo` (a 14-digit code, say), also after a reset.
+    void GarantirLarguraColuna(const QString& Campo, const QString& Exemplo);
+
     // ---- Drawing ----
     // Only valid inside `_OnDrawColumnCell`.
     TGridCanvas& Canvas() { return m_canvas; }
@@ -155,6 +163,8 @@ private:
     void setTitulo(int coluna, const QString& caption);
     void setNegrito(int coluna, bool bold);
     QStringList camposMarcadores() const;
+    // Sorting, filtering and reopening reset the header: the widths found by AjustarColunasAoConteudo come back.
+    void ReaplicarLarguras();
 
     db::DatasetModel* m_modelo = nullptr;
     bool m_ordenaPorTitulo = false;
@@ -169,6 +179,8 @@ private:
     // Title texts and bold flags by lower-case field name, so they survive reopening the dataset.
     QHash<QString, QString> m_titulos;
     QHash<QString, bool> m_negritos;
+    QHash<QString, int> m_largurasAjustadas; // by lower-case field name
+    bool m_reaplicando = false;
     TGridCanvas m_canvas;
     bool m_desenhouPadrao = false;
     int m_linhaDesenhada = -1;

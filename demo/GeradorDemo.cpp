@@ -279,6 +279,17 @@ std::int64_t precoDePrateleira(std::int64_t centavos)
     return reais * 100 + finais[static_cast<std::size_t>(reais % 7)];
 }
 
+// Daily reference values of the Brazilian nutrition label (adults, ANVISA IN 75/2020), in the unit of the amounts.
+constexpr std::int64_t vdEnergiaKcal = 2000, vdCarboidratosG = 300, vdProteinasG = 50, vdGordurasTotaisG = 65,
+                       vdGordurasSaturadasG = 20, vdFibrasG = 25, vdSodioMg = 2000, vdAcucaresAdicionadosG = 50,
+                       vdCalcioMg = 1000, vdFerroMg = 14;
+
+// %VD of an amount given in tenths of its unit, rounded to a whole percent (halves up).
+std::int64_t percentualVd(std::int64_t decimos, std::int64_t referencia)
+{
+    return (decimos * 20 + referencia) / (2 * referencia);
+}
+
 struct Produto {
     int cod = 0;
     int grupo = 0;
@@ -288,7 +299,8 @@ struct Produto {
     int marca = 0;      // codmarca, 0: none
     int fornecedor = 0; // codfornecedor
     int colecao = 0;
-    std::int64_t preco = 0;   // cents
+    std::int64_t preco = 0;   // cents: produto.preco, the promotional price while the product is on offer
+    std::int64_t precoAntigo = 0; // cents: the price before the promotion (0: not on offer)
     std::int64_t estoque = 0; // thousandths
     int validade = 0;
     bool pesado = false;
@@ -599,26 +611,31 @@ private:
                 continue;
             for (std::size_t i = 0; i < gs[g].itens.size(); ++i) {
                 tabelaNutricional_[{static_cast<int>(g), static_cast<int>(i)}] = ++n;
-                const std::int64_t kcal = a.entre(40, 350);
+                // Amounts per portion in tenths; the energy follows from them (4 kcal/g of carbohydrate and
+                // protein, 9 of fat) and each %VD from its amount.
+                const std::int64_t carboidratos = a.entre(0, 600), proteinas = a.entre(0, 300);
+                const std::int64_t saturadas = a.entre(0, 100), totais = saturadas + a.entre(0, 150);
+                const std::int64_t fibras = a.entre(0, 50), sodio = a.entre(20, 9000);
+                const std::int64_t kcal = 4 * carboidratos + 4 * proteinas + 9 * totais;
                 out_.inteiro(n)
                     .campo(gs[g].itens[i].nome)
                     .campo(gs[g].tipo == Tipo::Padaria ? "50" : "100")
                     .campo("g")
-                    .decimal(kcal * 10, 1)
-                    .decimal(a.entre(0, 600), 1)
-                    .decimal(a.entre(0, 300), 1)
-                    .decimal(a.entre(0, 250), 1)
-                    .decimal(a.entre(0, 100), 1)
+                    .decimal(kcal, 1)
+                    .decimal(carboidratos, 1)
+                    .decimal(proteinas, 1)
+                    .decimal(totais, 1)
+                    .decimal(saturadas, 1)
                     .decimal(0, 1)
-                    .decimal(a.entre(0, 50), 1)
-                    .decimal(a.entre(20, 9000), 1)
-                    .inteiro(kcal * 100 / 2000)
-                    .inteiro(a.entre(0, 20))
-                    .inteiro(a.entre(0, 40))
-                    .inteiro(a.entre(0, 30))
-                    .inteiro(a.entre(0, 40))
-                    .inteiro(a.entre(0, 10))
-                    .inteiro(a.entre(0, 40))
+                    .decimal(fibras, 1)
+                    .decimal(sodio, 1)
+                    .inteiro(percentualVd(kcal, vdEnergiaKcal))
+                    .inteiro(percentualVd(carboidratos, vdCarboidratosG))
+                    .inteiro(percentualVd(proteinas, vdProteinasG))
+                    .inteiro(percentualVd(totais, vdGordurasTotaisG))
+                    .inteiro(percentualVd(saturadas, vdGordurasSaturadasG))
+                    .inteiro(percentualVd(fibras, vdFibrasG))
+                    .inteiro(percentualVd(sodio, vdSodioMg))
                     .fimLinha();
             }
         }
@@ -641,12 +658,21 @@ private:
             "valor_sodio_alimentares_gramas, valor_gramatura, outrosinfo, codinformacoesnutricionais, "
             "datacadastro, diaslembrar");
         Aleatorio promo = fluxo(op_.semente, 4);
+        Aleatorio desconto = fluxo(op_.semente, 16);
         for (auto& p : produtos_) {
             const auto& g = grupoDe(p);
             const auto& it = itemDe(p);
             const auto* emb = embalagemDe(p);
             // Promotion membership is decided here because produto.promocao mirrors it.
             p.emPromocao = p.preco > 0 && (p.cod == 2 || p.cod == 7 || (p.cod > 7 && promo.milesimos(40)));
+            // The back office lowers produto.preco for the promotion and keeps the price before it in the
+            // promotion item (precoantigo): the list and the labels print preco.
+            const std::int64_t normal = p.preco;
+            if (p.emPromocao) {
+                const std::int64_t novo = precoDePrateleira(normal * desconto.entre(78, 92) / 100) - 100;
+                p.precoAntigo = normal;
+                p.preco = std::max<std::int64_t>(novo, 49); // always below the normal price (at least 0,99)
+            }
             if (p.pesado || g.tipo == Tipo::Padaria) {
                 auto t = tabelaNutricional_.find({p.grupo, p.item});
                 if (t != tabelaNutricional_.end() && (p.cod == 4 || a.milesimos(700)))
@@ -661,7 +687,7 @@ private:
             out_.campo(p.unidade);
             out_.dinheiro(p.preco);
             out_.dinheiro(precoDePrateleira(p.preco * a.entre(86, 95) / 100));
-            out_.dinheiro(p.preco * a.entre(55, 78) / 100);
+            out_.dinheiro(normal * a.entre(55, 78) / 100);
             out_.decimal(p.estoque, 3);
             out_.decimal(
                 emb && emb->unidadeProp && std::strcmp(emb->unidadeProp, "Unidade") != 0 ? emb->quantidadeMil : 0, 3);
@@ -882,24 +908,38 @@ private:
                 continue;
             out_.inteiro(++n).inteiro(p.cod).campo(a.milesimos(300) ? std::to_string(a.entre(1, 12)) : "");
             // Per 100 g (or 100 ml); about one in five is high in sugar, saturated fat or sodium.
+            // Amounts in tenths that add up (added sugars within the sugars, within the carbohydrates; saturated
+            // and trans fat within the total), the energy from them, each %VD from its amount.
             const bool alto = a.milesimos(200);
-            const std::int64_t por100[13] = {
-                a.entre(200, 5000),
-                a.entre(0, 800),
-                a.entre(0, 300),
-                a.entre(0, 350),
-                alto ? a.entre(60, 200) : a.entre(0, 59),
-                a.entre(0, 10),
-                a.entre(0, 900),
-                a.entre(0, 120),
-                a.entre(0, 3000),
-                a.entre(0, 80),
-                alto ? a.entre(6000, 12000) : a.entre(0, 5999),
-                a.entre(0, 600),
-                alto ? a.entre(150, 400) : a.entre(0, 149),
+            const std::int64_t adicionados = alto ? a.entre(150, 400) : a.entre(0, 149);
+            const std::int64_t acucares = adicionados + a.entre(0, 200);
+            const std::int64_t carboidratos = acucares + a.entre(0, 400);
+            const std::int64_t proteinas = a.entre(0, 300);
+            const std::int64_t saturadas = alto ? a.entre(60, 200) : a.entre(0, 59);
+            const std::int64_t trans = a.entre(0, 10);
+            const std::int64_t totais = saturadas + trans + a.entre(0, 150);
+            const std::int64_t energia = 4 * carboidratos + 4 * proteinas + 9 * totais;
+            const std::int64_t sodio = alto ? a.entre(6000, 12000) : a.entre(0, 5999);
+            const std::int64_t colesterol = a.entre(0, 900), fibras = a.entre(0, 120);
+            const std::int64_t calcio = a.entre(0, 3000), ferro = a.entre(0, 80);
+            // Amount and %VD; trans fat, total sugars and cholesterol have no daily value (0).
+            const std::int64_t por100[13][2] = {
+                {energia, percentualVd(energia, vdEnergiaKcal)},
+                {carboidratos, percentualVd(carboidratos, vdCarboidratosG)},
+                {proteinas, percentualVd(proteinas, vdProteinasG)},
+                {totais, percentualVd(totais, vdGordurasTotaisG)},
+                {saturadas, percentualVd(saturadas, vdGordurasSaturadasG)},
+                {trans, 0},
+                {colesterol, 0},
+                {fibras, percentualVd(fibras, vdFibrasG)},
+                {calcio, percentualVd(calcio, vdCalcioMg)},
+                {ferro, percentualVd(ferro, vdFerroMg)},
+                {sodio, percentualVd(sodio, vdSodioMg)},
+                {acucares, 0},
+                {adicionados, percentualVd(adicionados, vdAcucaresAdicionadosG)},
             };
-            for (std::int64_t v : por100)
-                out_.campo(Saida::textoDecimal(v, 1, ',')).inteiro(a.entre(0, 45));
+            for (const auto& v : por100)
+                out_.campo(Saida::textoDecimal(v[0], 1, ',')).inteiro(v[1]);
             out_.fimLinha();
         }
         out_.fimCopia();
@@ -1049,19 +1089,18 @@ private:
         for (const auto& p : produtos_) {
             if (p.emPromocao) {
                 const int promocao = p.cod == 2 ? 1 : static_cast<int>(a.entre(1, 2));
-                const std::int64_t novo = precoDePrateleira(p.preco * a.entre(78, 92) / 100) - 100;
                 out_.inteiro(++n)
                     .inteiro(promocao)
                     .inteiro(p.cod)
+                    .dinheiro(p.precoAntigo)
                     .dinheiro(p.preco)
-                    .dinheiro(std::max<std::int64_t>(novo, 49))
                     .fimLinha();
-                if (a.milesimos(100)) // also in the other running promotion, at another price
+                if (a.milesimos(100)) // also in the other running promotion, at the same prices
                     out_.inteiro(++n)
                         .inteiro(3 - promocao)
                         .inteiro(p.cod)
+                        .dinheiro(p.precoAntigo)
                         .dinheiro(p.preco)
-                        .dinheiro(std::max<std::int64_t>(novo - 50, 49))
                         .fimLinha();
             } else if (p.preco > 0 && a.milesimos(15)) {
                 // Items of the ended or of the other kind of promotion do not count as on offer.

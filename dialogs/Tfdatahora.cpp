@@ -12,6 +12,7 @@
 #include "ui_Tfdatahora.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <optional>
 
 Tfdatahora* fdatahora = nullptr;
@@ -71,6 +72,24 @@ void Tfdatahora::keyPressEvent(QKeyEvent* event)
         BitBtn2Click();
         return;
     }
+    // Enter moves on as in the other forms of the program (also from a date typed in part), so the final date
+    // is typed where it belongs; on a button it presses it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget* foco = focusWidget();
+        if (foco == MaskEdit1) {
+            MaskEdit2->setFocus();
+            MaskEdit2->setCursorPosition(0);
+            return;
+        }
+        if (foco == MaskEdit2) {
+            BitBtn1->setFocus();
+            return;
+        }
+        if (foco == BitBtn1 || foco == BitBtn2) {
+            static_cast<QPushButton*>(foco)->click();
+            return;
+        }
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -85,20 +104,30 @@ void Tfdatahora::BitBtn1Click()
         }
         fabricacao = edtDataFabricacao->text();
     } else {
-        // Both ends are checked before either is stored, so a refused range changes nothing.
-        auto ler = [](QLineEdit* edit) -> std::optional<QDateTime> {
-            try {
-                return rtl::toQDateTime(rtl::strToDateTime(edit->text()));
-            } catch (const rtl::ConvertError& e) {
-                vcl::showMessage(e.message());
-                edit->setFocus();
-                return std::nullopt;
+        // Both ends are checked before either is stored, so a refused range changes nothing. The message names
+        // the date to fix: the bare mask ("// ::") tells the user nothing.
+        auto ler = [](QLineEdit* edit, const QString& nome) -> std::optional<QDateTime> {
+            QString erro;
+            // The mask lets blanks through: a date is whole when its fourteen digits are there.
+            const QString texto = edit->text();
+            const auto digitos = std::count_if(texto.cbegin(), texto.cend(), [](QChar c) { return c.isDigit(); });
+            if (digitos < 14) {
+                erro = QStringLiteral("Preencha a %1 completa (dia/mês/ano hora:minuto:segundo).").arg(nome);
+            } else {
+                try {
+                    return rtl::toQDateTime(rtl::strToDateTime(edit->text()));
+                } catch (const rtl::ConvertError& e) {
+                    erro = QStringLiteral("%1: %2").arg(nome, e.message());
+                }
             }
+            vcl::showMessage(erro);
+            edit->setFocus();
+            return std::nullopt;
         };
-        const auto inicial = ler(MaskEdit1);
+        const auto inicial = ler(MaskEdit1, QStringLiteral("Data/Hora Inicial"));
         if (!inicial)
             return;
-        const auto final_ = ler(MaskEdit2);
+        const auto final_ = ler(MaskEdit2, QStringLiteral("Data/Hora Final"));
         if (!final_)
             return;
         datahorainicial = *inicial;

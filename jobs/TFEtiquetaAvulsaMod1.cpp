@@ -186,7 +186,7 @@ void TFEtiquetaAvulsaMod1::closeEvent(QCloseEvent* event)
 
 QString TFEtiquetaAvulsaMod1::textoDinheiro(rtl::Currency valor)
 {
-    return QStringLiteral("R$") + rtl::formatCurr(QStringLiteral("#,##0.00"), valor);
+    return rtl::formatMoney(valor); // "R$ 1.234,50": the symbol, its blank, two decimals
 }
 
 rtl::Currency TFEtiquetaAvulsaMod1::pegavalor(const QString& texto)
@@ -234,7 +234,7 @@ bool TFEtiquetaAvulsaMod1::PesquisaProduto(const QString& qtd, const QString& co
     const rtl::Currency preco = QPesquisaProduto->fieldByName(QStringLiteral("preco")).asCurrency();
     lblProduto->setText(QPesquisaProduto->fieldByName(QStringLiteral("descricao")).asString());
     lblEstoque->setText(QPesquisaProduto->fieldByName(QStringLiteral("quantidade")).asCurrency().toString());
-    lblUnitario->setText(QStringLiteral("R$ ") + preco.toString());
+    lblUnitario->setText(rtl::formatMoney(preco));
     ValorLinha = quantidade * preco;
     return true;
 }

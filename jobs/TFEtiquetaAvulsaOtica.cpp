@@ -149,7 +149,7 @@ void TFEtiquetaAvulsaOtica::BtnImprimirClick()
         o.preencher = [this, k](report::Layout& l) {
             l.printOptions().printerName = report::PrinterOutput::defaultPrinterName();
             l.setVariable(QStringLiteral("referencia"), referencia[k]->text());
-            l.setVariable(QStringLiteral("valor"), QStringLiteral("R$ ") + valor[k]->value().toString());
+            l.setVariable(QStringLiteral("valor"), rtl::formatMoney(valor[k]->value())); // "R$ 12,50"
         };
         ImprimirLayout(layout, o);
     }

@@ -182,6 +182,7 @@ void TFEtiquetaCliente::FormShow()
     for (const auto& t : titulos)
         QClienteEtiqueta->fieldByName(QLatin1String(t.campo)).setDisplayLabel(QString::fromUtf8(t.titulo));
     QClienteEtiqueta->fieldByName(QStringLiteral("codcidade")).setVisible(false);
+    DBGridC1->AjustarColunasAoConteudo(); // names and streets are not cut while the window has room
     QClienteEtiqueta->first();
     for (const char* nome : layoutsCliente) {
         layoutCliente(nome).setDataSource(QStringLiteral("frxDBDQClienteEtiqueta"), m_dadosCliente.get());

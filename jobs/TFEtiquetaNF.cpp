@@ -290,6 +290,7 @@ void TFEtiquetaNF::configurarGradeNotas()
     mostrarCampoNF(q, "numeronf", QStringLiteral("Nota Fiscal"));
     mostrarCampoNF(q, "razaossocialnome", QStringLiteral("Razão Social"));
     q->fieldByName(QStringLiteral("numeronf")).setPosition(0);
+    DBGrid1->AjustarColunasAoConteudo(); // supplier names are not cut while the window has room
     // The order chosen before the search holds for the new list.
     if (RadioGroup1->checkedId() == 1)
         RadioGroup1Click();
@@ -308,6 +309,7 @@ void TFEtiquetaNF::configurarGradeLinhas()
     mostrarCampoNF(q, "valortotal", QStringLiteral("Valor Total"));
     for (const char* dinheiro : {"valorunitario", "preco", "valortotal"})
         q->fieldByName(QLatin1String(dinheiro)).setDisplayFormat(QStringLiteral("R$ #,##0.00"));
+    DBGrid2->AjustarColunasAoConteudo();
 }
 
 void TFEtiquetaNF::RadioGroup1Click()

@@ -391,6 +391,8 @@ void TFListaSelecionaProdutoEtiqueta::FormShow()
     m_colunaQuantidade = UniQuery1->fieldByName(QStringLiteral("quantidade")).column();
     if (modelo) {
         DBGridC1->setItemDelegateForColumn(modelo->columnOf(QStringLiteral("quantidade")), m_delegadoQuantidade);
+        DBGridC1->AjustarColunasAoConteudo();
+        DBGridC1->GarantirLarguraColuna(QStringLiteral("codigobarra"), QStringLiteral("00000000000000"));
         const int caractere = DBGridC1->fontMetrics().averageCharWidth();
         for (const ColunaListaSelecao& c : colunasListaSelecao) {
             const int coluna = modelo->columnOf(QLatin1String(c.campo));

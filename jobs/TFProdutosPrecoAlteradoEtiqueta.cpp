@@ -179,6 +179,8 @@ void TFProdutosPrecoAlteradoEtiqueta::FormShow()
     QListaProdutos->fieldByName(QStringLiteral("marcadoretiqueta")).setReadOnly(false);
     QListaProdutos->fieldByName(QStringLiteral("preco")).setDisplayFormat(QStringLiteral("R$ #,##0.00"));
     if (db::DatasetModel* modelo = DBGridC1->Modelo()) {
+        DBGridC1->AjustarColunasAoConteudo();
+        DBGridC1->GarantirLarguraColuna(QStringLiteral("codigobarra"), QStringLiteral("00000000000000"));
         const int caractere = DBGridC1->fontMetrics().averageCharWidth();
         for (const ColunaPrecoAlterado& c : colunasPrecoAlterado) {
             const int coluna = modelo->columnOf(QLatin1String(c.campo));

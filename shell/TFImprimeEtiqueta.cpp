@@ -153,6 +153,9 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     Edit1 = ui->Edit1;
     Edit2 = ui->Edit2;
     Edit3 = ui->Edit3;
+    // The barcode edit shows a whole 14-digit code (the design's 92 pixels cut a 13-digit one).
+    Edit3->setFixedWidth(qMax(Edit3->width(),
+                              Edit3->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000")) + 12));
     Edit4 = ui->Edit4;
     Edit11 = ui->Edit11;
     Label9 = ui->Label9;
@@ -482,8 +485,15 @@ void TFImprimeEtiqueta::configurarCamposProdutos()
                 f.setDisplayLabel(QString::fromUtf8(c.titulo));
         }
     }
+    // Money with its symbol and two decimals ("R$ 29,90", not "29,9").
+    for (const char* dinheiro : {"preco", "precorevenda"})
+        ZQuery1->fieldByName(QLatin1String(dinheiro)).setDisplayFormat(QStringLiteral("R$ #,##0.00"));
     const db::Field promocao = ZQuery1->findField(QStringLiteral("promocao"));
     m_colunaPromocao = promocao.isValid() ? promocao.column() : -1;
+    // Columns as wide as what they hold, measured once an opening (sorting and filtering keep the widths).
+    DBGridC1->AjustarColunasAoConteudo();
+    // A 14-digit pack code fits even when the first rows hold shorter ones.
+    DBGridC1->GarantirLarguraColuna(QStringLiteral("codigobarra"), QStringLiteral("00000000000000"));
     ajustarLargurasColunas();
 }
 
@@ -567,6 +577,10 @@ bool TFImprimeEtiqueta::eventFilter(QObject* watched, QEvent* event)
     if (!edit || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return QMainWindow::eventFilter(watched, event);
     auto* tecla = static_cast<QKeyEvent*>(event);
+    // Tab moves the focus to the next field: it is neither a typed character (the code edits would discard it
+    // and keep the focus) nor a search of its own (its release would move the list to the top).
+    if (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab)
+        return false;
     if (event->type() == QEvent::KeyRelease) {
         if (tecla->isAutoRepeat())
             return false;

@@ -224,3 +224,35 @@ TEST_F(TDBGridCTest, ColourChosenByTheFormReachesTheText)
 }
 
 } // namespace
+
+namespace {
+
+// Sized to its contents, every text of the grid fits its column, a long one stops at the limit, and a width the
+// form sets afterwards stays; sorting by a title (a reset of the header) keeps them all.
+TEST_F(TDBGridCTest, ColunasAjustadasAoConteudoSobrevivemAOrdenacao)
+{
+    query->first();
+    query->edit();
+    query->fieldByName(QStringLiteral("descricao")).setValue(QString(200, u'W'));
+    query->post();
+    grade->AjustarColunasAoConteudo(40);
+    const int codigo = grade->Modelo()->columnOf(QStringLiteral("codproduto"));
+    const int descricao = grade->Modelo()->columnOf(QStringLiteral("descricao"));
+    const int preco = grade->Modelo()->columnOf(QStringLiteral("preco"));
+    grade->horizontalHeader()->resizeSection(preco, 150); // the form's own width
+    const QFontMetrics medidas(grade->font());
+    const int limite = 40 * medidas.averageCharWidth();
+    for (int vez = 0; vez < 2; ++vez) {
+        QHeaderView* h = grade->horizontalHeader();
+        EXPECT_EQ(h->sectionSize(descricao), limite) << vez;
+        EXPECT_EQ(h->sectionSize(preco), 150) << vez;
+        for (int l = 0; l < grade->Modelo()->rowCount(); ++l) {
+            const QString t = grade->Modelo()->index(l, codigo).data().toString();
+            EXPECT_LE(medidas.horizontalAdvance(t) + 4, h->sectionSize(codigo)) << t.toStdString();
+        }
+        EXPECT_GE(h->sectionSize(codigo), h->sectionSizeHint(codigo));
+        clicarTitulo(codigo);
+    }
+}
+
+} // namespace

@@ -220,6 +220,65 @@ TEST_F(BancoDemo, SequenciasDepoisDasChavesCarregadas)
     EXPECT_GT(tabelas, 20);
 }
 
+// A product on offer carries its promotional price where the list and the labels read it (produto.preco) and the
+// price before it in the promotion item; every %VD follows from its amount with the Brazilian daily reference
+// values (ANVISA IN 75/2020), and parts stay within their whole.
+TEST_F(BancoDemo, PromocoesENutricaoComoAsEtiquetasLeem)
+{
+    REQUIRE_POSTGRES();
+    const char* itensAtivos = "FROM promocaoproduto pp JOIN promocao pr ON pr.codpromocao = pp.codpromocao "
+                              "JOIN produto p ON p.codproduto = pp.codproduto "
+                              "WHERE pr.status AND pr.tipopromocao = 'Normal'";
+    EXPECT_GT(numero(QStringLiteral("SELECT count(*) ") + QLatin1String(itensAtivos)), 5);
+    EXPECT_EQ(numero(QStringLiteral("SELECT count(*) ") + QLatin1String(itensAtivos) +
+                     QStringLiteral(" AND NOT (p.preco = pp.precopromocao AND pp.precopromocao < pp.precoantigo "
+                                    "AND p.promocao)")),
+              0);
+
+    const struct {
+        const char *tabela, *quantidade, *vd;
+        int referencia;
+    } casos[] = {
+        {"informacoesadicionaisproduto", "valorenergetico", "valorenergeticoporc", 2000},
+        {"informacoesadicionaisproduto", "carboidratos", "carboidratosporc", 300},
+        {"informacoesadicionaisproduto", "proteinas", "proteinasporc", 50},
+        {"informacoesadicionaisproduto", "gordurastotais", "gordurastotaisporc", 65},
+        {"informacoesadicionaisproduto", "gordurassaturadas", "gordurassaturadasporc", 20},
+        {"informacoesadicionaisproduto", "fibraalimentar", "fibraalimentarporc", 25},
+        {"informacoesadicionaisproduto", "sodio", "sodioporc", 2000},
+        {"informacoesadicionaisproduto", "acucaresadicionados", "acucaresadicionadosporc", 50},
+        {"informacoesadicionaisproduto", "gordurastrans", "gordurastransporc", 0},
+        {"informacoesnutricionais", "qtdvenergeticokcal", "pvdiariovenergetico", 2000},
+        {"informacoesnutricionais", "qtdcarboidratos", "pvdiariocarboidratos", 300},
+        {"informacoesnutricionais", "qtdproteinas", "pvdiarioproteinas", 50},
+        {"informacoesnutricionais", "qtdgtotais", "pvdiariogtotais", 65},
+        {"informacoesnutricionais", "qtdgsaturadas", "pvdiariogsaturadas", 20},
+        {"informacoesnutricionais", "qtdfalimentar", "pvdiariofalimentar", 25},
+        {"informacoesnutricionais", "qtdsodio", "pvdiariosodio", 2000},
+    };
+    for (const auto& c : casos) {
+        // The amounts of informacoesadicionaisproduto are texts with a decimal comma, as the back office types them.
+        const QString quantidade =
+            QStringLiteral("replace(%1::text, ',', '.')::numeric").arg(QLatin1String(c.quantidade));
+        const QString esperado = c.referencia ? QStringLiteral("round(%1 * 100 / %2)").arg(quantidade).arg(c.referencia)
+                                              : QStringLiteral("0");
+        EXPECT_EQ(numero(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 <> %3")
+                             .arg(QLatin1String(c.tabela), QLatin1String(c.vd), esperado)),
+                  0)
+            << c.tabela << "." << c.vd;
+        EXPECT_GT(numero(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 > 0").arg(QLatin1String(c.tabela),
+                                                                                  quantidade)),
+                  0)
+            << c.quantidade;
+    }
+    const auto n = [](const char* coluna) { return QStringLiteral("replace(%1::text, ',', '.')::numeric").arg(QLatin1String(coluna)); };
+    EXPECT_EQ(numero(QStringLiteral("SELECT count(*) FROM informacoesadicionaisproduto WHERE %1 > %2 OR %3 > %4 OR %4 > %5")
+                         .arg(n("gordurassaturadas"), n("gordurastotais"), n("acucaresadicionados"), n("acucarestotais"),
+                              n("carboidratos"))),
+              0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT count(*) FROM informacoesnutricionais WHERE qtdgsaturadas > qtdgtotais")), 0);
+}
+
 TEST_F(BancoDemo, ListaDeProdutosDaJanelaPrincipal)
 {
     REQUIRE_POSTGRES();

@@ -3,6 +3,11 @@
 // second run reuses all of it; the main window on that demo prints a shelf label as a PDF of its exact size in
 // the folder the line names; a machine whose scheduler already has printers gets the demo's queue beside them,
 // and --parar takes away only what the demo added.
+#include "dispatch/BlocosGondola.h"
+#include "platform/report/Layout.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -14,6 +19,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -27,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -143,7 +151,8 @@ QString lpstat(const QString& servidor, const QStringList& argumentos)
     return reporttest::run(QStringLiteral("lpstat"), QStringList{"-h", servidor} + argumentos);
 }
 
-// A job sent straight to the queue arrives as a one-page PDF in the folder.
+// A job sent straight to the queue arrives as a one-page PDF in the folder, readable by others and writable by its
+// owner only.
 void filaAceitaTrabalho(const QString& servidor, const QString& fila, const QString& pasta, const QString& titulo)
 {
     EXPECT_TRUE(lpstat(servidor, {"-a", fila}).contains(QStringLiteral("accepting requests")));
@@ -160,6 +169,18 @@ void filaAceitaTrabalho(const QString& servidor, const QString& fila, const QStr
     const QString pdf = reporttest::waitForPdf(pasta, antes, titulo);
     ASSERT_FALSE(pdf.isEmpty()) << "nenhum PDF chegou em " << pasta.toStdString();
     EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
+    const QFile::Permissions modo = QFileInfo(pdf).permissions();
+    EXPECT_TRUE(modo.testFlag(QFile::ReadOther)) << pdf.toStdString();
+    EXPECT_FALSE(modo.testFlag(QFile::WriteOther) || modo.testFlag(QFile::WriteGroup)) << pdf.toStdString();
+}
+
+// The lines of a file (empty when it cannot be read).
+QStringList linhasDe(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 class DemoRun : public ::testing::Test {
@@ -174,6 +195,12 @@ protected:
                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         portaPg_ = portaLivre();
         portaCups_ = portaLivre();
+        // The user's own password file already holds a line of another server: it must stay.
+        QFile pgpass(pgpassArquivo());
+        if (pgpass.open(QIODevice::WriteOnly)) {
+            pgpass.write("outroservidor:5432:*:alguem:segredo\n");
+            pgpass.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
     }
     static void TearDownTestSuite()
     {
@@ -190,6 +217,7 @@ protected:
 
     static QString demoDir() { return base_->filePath(QStringLiteral("demo")); }
     static QString ini() { return base_->filePath(QStringLiteral("arquivo.ini")); }
+    static QString pgpassArquivo() { return base_->filePath(QStringLiteral("pgpass")); }
 
     // scripts/run with this suite's folders and ports; CUPS_SERVER as given (empty: none, as on a fresh machine).
     static Execucao run(const QStringList& argumentos, const QString& cupsServer = {})
@@ -203,6 +231,7 @@ protected:
         e.insert(QStringLiteral("BUILD_DIR"), testsupport::binaryDir());
         e.insert(QStringLiteral("TMPDIR"), base_->path());
         e.insert(QStringLiteral("JOBS"), QStringLiteral("2"));
+        e.insert(QStringLiteral("PGPASSFILE"), pgpassArquivo());
         e.remove(QStringLiteral("PGPASSWORD"));
         e.remove(QStringLiteral("CUPS_SERVER"));
         if (!cupsServer.isEmpty())
@@ -269,6 +298,24 @@ TEST_F(DemoRun, PrimeiraVezSobeBancoImpressoraEConfiguracao)
     const QString texto = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(texto.contains(QStringLiteral("nome=etiqueta_demo\n"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("porta=%1\n").arg(portaPg_))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("senha"))) << texto.toStdString();
+
+    // The password where libpq looks by itself, beside the line that was there; the file stays the owner's.
+    QFile senha(a->senhaArquivo);
+    ASSERT_TRUE(senha.open(QIODevice::ReadOnly));
+    EXPECT_EQ(linhasDe(pgpassArquivo()),
+              (QStringList{QStringLiteral("outroservidor:5432:*:alguem:segredo"),
+                           QStringLiteral("127.0.0.1:%1:*:postgres:%2")
+                               .arg(portaPg_)
+                               .arg(QString::fromUtf8(senha.readAll()).trimmed())}));
+    EXPECT_EQ(QFileInfo(pgpassArquivo()).permissions() & 0x0077, QFile::Permissions());
+    EXPECT_EQ(QFileInfo(pgpassArquivo()).permissions() & 0x7000, QFile::ReadOwner | QFile::WriteOwner);
+
+    // The scheduler's folder lies in the demo's, not in /tmp.
+    const QStringList estado = linhasDe(demoDir() + QStringLiteral("/estado"));
+    const QStringList pasta = estado.filter(QRegularExpression(QStringLiteral("^CUPS_PASTA=")));
+    ASSERT_EQ(pasta.size(), 1) << estado.join(' ').toStdString();
+    EXPECT_TRUE(pasta[0].startsWith(QStringLiteral("CUPS_PASTA=") + demoDir() + u'/')) << pasta[0].toStdString();
 }
 
 // The second run finds the cluster, the shop and the printer of the first: nothing is made anew, and a choice
@@ -297,20 +344,87 @@ TEST_F(DemoRun, SegundaVezReaproveitaTudo)
     EXPECT_EQ(banco.linha(QStringLiteral("SELECT count(*) FROM produto")).value(0).toInt(), 300);
     confereConfiguracao(banco, Fila);
     EXPECT_TRUE(lpstat(a->cups, {"-a", Fila}).contains(QStringLiteral("accepting requests")));
+    EXPECT_EQ(linhasDe(pgpassArquivo()).size(), 2); // its own line replaced, not added again
 }
 
-// The main window on the demo, as the program started by scripts/run has it: "Imprimir", one copy, and the
-// shelf label lands as one PDF of 100 x 29 mm whose EAN-13 reads back.
+// A second demo started on the same folder while the first is still coming up is told who holds it, and
+// touches nothing.
+TEST_F(DemoRun, SegundaDemonstracaoAoMesmoTempoDizQuemUsa)
+{
+    ASSERT_TRUE(anuncio_) << "a demonstração não subiu";
+    const int fd = ::open((demoDir() + QStringLiteral("/.uso")).toLocal8Bit().constData(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const Execucao e = run({QStringLiteral("--sem-janela")});
+    ::close(fd);
+    EXPECT_NE(e.codigo, 0);
+    EXPECT_TRUE(e.erro.contains(QStringLiteral("já está em uso por outra demonstração"))) << e.erro.toStdString();
+    EXPECT_FALSE(e.erro.contains(QStringLiteral("não iniciou"))) << e.erro.toStdString();
+    BancoDemo banco(*anuncio_);
+    EXPECT_TRUE(banco.aberto()) << banco.erro().toStdString();
+}
+
+// The main window on the demo as a shortcut starts it: no password in the environment, only the password file
+// scripts/run wrote. "Imprimir" with one copy (and, for a product on offer, the price the user picks); returns the
+// one PDF that lands in the demo's folder.
+QString imprimirNaJanela(const Anuncio& a, const QString& ini, const QString& pgpass, qint64 produto, const QString& barras,
+                         const QString& escolhaPreco, QStringList* textosImpressos = nullptr)
+{
+    // CUPS reads its server once, at the first call.
+    qputenv("CUPS_SERVER", a.cups.toUtf8());
+    qunsetenv("PGPASSWORD");
+    qputenv("PGPASSFILE", pgpass.toUtf8());
+    auto contexto = std::make_unique<ContextoAplicacao>();
+    contexto->caminhoArquivoIni = ini;
+    auto janela = std::make_unique<TFImprimeEtiqueta>(contexto.get());
+    janela->show();
+    QApplication::setActiveWindow(janela.get());
+    janela->FormShow();
+    QString pdf;
+    [&] {
+        ASSERT_TRUE(janela->LocalizarProduto(produto, barras)) << "a janela não abriu a lista (senha?)";
+        const QSet<QString> antes = reporttest::pdfFiles(a.pastaPdf);
+        {
+            testsupport::ModalAnswerer dialogos;
+            if (!escolhaPreco.isEmpty()) // asked before the copies
+                dialogos.expect().clickButton(escolhaPreco);
+            dialogos.expect()
+                .expectName(QStringLiteral("FQtdEtiqueta"))
+                .typeText(QStringLiteral("1"))
+                .clickButton(QStringLiteral("OK"));
+            auto* imprimir = janela->findChild<QToolButton*>(QStringLiteral("BitBtn2"));
+            ASSERT_NE(imprimir, nullptr);
+            QTest::mouseClick(imprimir, Qt::LeftButton);
+            EXPECT_TRUE(dialogos.waitDone());
+        }
+        // The label is the product the user was on, and the list stays there.
+        EXPECT_EQ(janela->ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), produto);
+        pdf = reporttest::waitForPdf(a.pastaPdf, antes, QString());
+        ASSERT_FALSE(pdf.isEmpty()) << "nenhum PDF chegou em " << a.pastaPdf.toStdString();
+        QThread::sleep(3); // a second copy would be on its way by now
+        EXPECT_EQ(reporttest::pdfFiles(a.pastaPdf) - antes, QSet<QString>{pdf});
+        // The PDF writer keeps no text to read back: the texts come from the pages the shelf label printed.
+        if (textosImpressos) {
+            const report::PreparedReport* r = blocos::LayoutJanela(QStringLiteral("frxREAN13Gondola")).preparedReport();
+            ASSERT_NE(r, nullptr);
+            for (const report::PreparedPage& p : r->pages)
+                for (const report::PreparedItem& i : p.items)
+                    if (i.kind == report::ObjectKind::Text)
+                        *textosImpressos << i.text;
+        }
+    }();
+    janela.reset();
+    contexto.reset();
+    vcl::freeForm(DMConexao);
+    qunsetenv("PGPASSFILE");
+    return pdf;
+}
+
+// "Imprimir" on a product: the shelf label lands as one PDF of 100 x 29 mm whose EAN-13 reads back.
 TEST_F(DemoRun, ImprimirNaJanelaGeraOPdfDaEtiqueta)
 {
     ASSERT_TRUE(anuncio_) << "a demonstração não subiu";
     const Anuncio a = *anuncio_;
-    // The program gets these from scripts/run; CUPS reads its server once, at the first call.
-    qputenv("CUPS_SERVER", a.cups.toUtf8());
-    QFile senha(a.senhaArquivo);
-    ASSERT_TRUE(senha.open(QIODevice::ReadOnly));
-    qputenv("PGPASSWORD", senha.readAll().trimmed());
-
     qint64 produto = 0;
     QString barras;
     {
@@ -324,43 +438,66 @@ TEST_F(DemoRun, ImprimirNaJanelaGeraOPdfDaEtiqueta)
         produto = p[0].toLongLong();
         barras = p[1].toString();
     }
-
-    auto contexto = std::make_unique<ContextoAplicacao>();
-    contexto->caminhoArquivoIni = ini();
-    auto janela = std::make_unique<TFImprimeEtiqueta>(contexto.get());
-    janela->show();
-    QApplication::setActiveWindow(janela.get());
-    janela->FormShow();
-    ASSERT_TRUE(janela->LocalizarProduto(produto, barras));
-
-    const QSet<QString> antes = reporttest::pdfFiles(a.pastaPdf);
-    {
-        testsupport::ModalAnswerer dialogos;
-        dialogos.expect()
-            .expectName(QStringLiteral("FQtdEtiqueta"))
-            .typeText(QStringLiteral("1"))
-            .clickButton(QStringLiteral("OK"));
-        auto* imprimir = janela->findChild<QToolButton*>(QStringLiteral("BitBtn2"));
-        ASSERT_NE(imprimir, nullptr);
-        QTest::mouseClick(imprimir, Qt::LeftButton);
-        EXPECT_TRUE(dialogos.done());
-    }
-    const QString pdf = reporttest::waitForPdf(a.pastaPdf, antes, QString());
-    ASSERT_FALSE(pdf.isEmpty()) << "nenhum PDF chegou em " << a.pastaPdf.toStdString();
-    QThread::sleep(3); // a second copy would be on its way by now
-    EXPECT_EQ(reporttest::pdfFiles(a.pastaPdf) - antes, QSet<QString>{pdf});
-
+    const QString pdf = imprimirNaJanela(a, ini(), pgpassArquivo(), produto, barras, QString());
+    ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
     const QSizeF tamanho = reporttest::pdfPageSizePt(pdf); // 100 x 29 mm
     EXPECT_NEAR(tamanho.width(), 283.46, 0.6);
     EXPECT_NEAR(tamanho.height(), 82.20, 0.6);
     EXPECT_TRUE(reporttest::decode(reporttest::pdfPageImage(pdf, 300)).contains(QStringLiteral("EAN-13:") + barras))
         << barras.toStdString();
+}
 
-    janela.reset();
-    contexto.reset();
-    vcl::freeForm(DMConexao);
-    qunsetenv("PGPASSWORD");
+// A user prints the shelf label of a product on offer and picks "Promoção": the label shows the lower price, the
+// one the list shows; "Antigo" shows the price before the promotion.
+TEST_F(DemoRun, PromocaoImprimeOPrecoMenor)
+{
+    ASSERT_TRUE(anuncio_) << "a demonstração não subiu";
+    const Anuncio a = *anuncio_;
+    qint64 produto = 0;
+    QString barras;
+    rtl::Currency promocional, antigo;
+    {
+        BancoDemo banco(a);
+        ASSERT_TRUE(banco.aberto()) << banco.erro().toStdString();
+        const QVariantList p = banco.linha(QStringLiteral(
+            "SELECT p.codproduto, cb.codigobarra, p.preco::text, pp.precoantigo::text FROM produto p "
+            "JOIN codigobarra cb ON cb.codproduto = p.codproduto "
+            "JOIN promocaoproduto pp ON pp.codproduto = p.codproduto "
+            "JOIN promocao pr ON pr.codpromocao = pp.codpromocao AND pr.status AND pr.tipopromocao = 'Normal' "
+            "WHERE p.promocao AND length(cb.codigobarra) = 13 AND coalesce(cb.fatorbaixa, 1) <= 1 "
+            // "Imprimir" takes the product's first row again: with one barcode, the label is the EAN-13 one.
+            "AND (SELECT count(*) FROM codigobarra c2 WHERE c2.codproduto = p.codproduto) = 1 "
+            "ORDER BY p.codproduto, cb.codcodigobarra LIMIT 1"));
+        ASSERT_EQ(p.size(), 4);
+        produto = p[0].toLongLong();
+        barras = p[1].toString();
+        promocional = rtl::Currency::fromString(p[2].toString().replace(u'.', u','));
+        antigo = rtl::Currency::fromString(p[3].toString().replace(u'.', u','));
+    }
+    ASSERT_LT(promocional, antigo);
+    const QString textoPromocional = rtl::formatNumber(promocional, 2);
+    const QString textoAntigo = rtl::formatNumber(antigo, 2);
+    const struct {
+        const char* escolha;
+        QString mostra, esconde;
+    } casos[] = {{"Promoção", textoPromocional, textoAntigo}, {"Antigo", textoAntigo, textoPromocional}};
+    for (const auto& c : casos) {
+        QStringList textos;
+        const QString pdf =
+            imprimirNaJanela(a, ini(), pgpassArquivo(), produto, barras, QString::fromUtf8(c.escolha), &textos);
+        ASSERT_FALSE(pdf.isEmpty()) << c.escolha;
+        const QString lidos = reporttest::decode(reporttest::pdfPageImage(pdf, 300)).join(u' ');
+        EXPECT_TRUE(lidos.contains(QStringLiteral("EAN-13:") + barras)) << lidos.toStdString() << " / " << barras.toStdString();
+        const QString texto = textos.join(u'\n');
+        // A whole price ("8,90" is no part of "18,90").
+        const auto mostra = [&texto](const QString& preco) {
+            return texto.contains(QRegularExpression(QStringLiteral("(^|[^0-9.,])") +
+                                                     QRegularExpression::escape(preco) + QStringLiteral("($|[^0-9])")));
+        };
+        EXPECT_TRUE(mostra(c.mostra)) << c.escolha << ": " << texto.toStdString();
+        EXPECT_FALSE(mostra(c.esconde)) << c.escolha << ": " << texto.toStdString();
+    }
 }
 
 // A machine whose scheduler already runs (here the tests' own, standing for it) keeps its printers: the demo adds

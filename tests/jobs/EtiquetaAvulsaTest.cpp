@@ -81,21 +81,21 @@ TEST_F(EtiquetaAvulsaTest, LinesLookUpTheirProductAndTheTotalAddsTheShownValues)
     // A code left with an empty quantity: quantity 1, one unit's price.
     digitar(1, 1, QStringLiteral("101"));
     EXPECT_EQ(f.edt[0]->text(), QStringLiteral("1"));
-    EXPECT_EQ(valor(1), QStringLiteral("R$15,49"));
+    EXPECT_EQ(valor(1), QStringLiteral("R$ 15,49"));
     EXPECT_EQ(f.lblProduto->text(), QStringLiteral("CAFE TORRADO 500G"));
     EXPECT_EQ(f.lblUnitario->text(), QStringLiteral("R$ 15,49"));
     // Quantity with decimals; letters and the dot do not get in.
     digitar(2, 0, QStringLiteral("2a.,5"));
     EXPECT_EQ(f.edt[3]->text(), QStringLiteral("2,5"));
     digitar(2, 1, QStringLiteral("301"));
-    EXPECT_EQ(valor(2), QStringLiteral("R$8,33")); // 8,3325
+    EXPECT_EQ(valor(2), QStringLiteral("R$ 8,33")); // 8,3325
     digitar(3, 0, QStringLiteral("0"));
     digitar(3, 1, QStringLiteral("301"));
     EXPECT_EQ(f.edt[6]->text(), QStringLiteral("1"));
-    EXPECT_EQ(valor(3), QStringLiteral("R$3,33")); // 3,333
+    EXPECT_EQ(valor(3), QStringLiteral("R$ 3,33")); // 3,333
     // The total adds 15,49 + 8,33 + 3,33 as shown (not 27,1555).
-    EXPECT_EQ(f.lblTotal->text(), QStringLiteral("R$27,15"));
-    EXPECT_EQ(f.lbl[5]->text(), QStringLiteral("R$8,33"));
+    EXPECT_EQ(f.lblTotal->text(), QStringLiteral("R$ 27,15"));
+    EXPECT_EQ(f.lbl[5]->text(), QStringLiteral("R$ 8,33"));
 
     // A code not found: its message once, then the code is typed again; no price: no message.
     {
@@ -116,7 +116,7 @@ TEST_F(EtiquetaAvulsaTest, LinesLookUpTheirProductAndTheTotalAddsTheShownValues)
     // Emptying a line's code empties its value and the total follows.
     digitar(1, 1, QString());
     EXPECT_TRUE(valor(1).isEmpty());
-    EXPECT_EQ(f.lblTotal->text(), QStringLiteral("R$11,66"));
+    EXPECT_EQ(f.lblTotal->text(), QStringLiteral("R$ 11,66"));
     // A quantity of two commas is refused with a message, the line keeps what was typed.
     ModalAnswerer dialogos;
     dialogos.expect().clickButton(QStringLiteral("OK"));
@@ -160,8 +160,8 @@ TEST_F(EtiquetaAvulsaTest, PrintRefusesAnEmptyLabelAndHandsThePreviewToTheLayout
         const report::RecordedPage& p = j.pages.front();
         EXPECT_EQ(p.find(QStringLiteral("MemoLbl13"))->text, QStringLiteral("3"));
         EXPECT_EQ(p.find(QStringLiteral("MemoLbl14"))->text, QStringLiteral("104"));
-        EXPECT_EQ(p.find(QStringLiteral("MemoLbl15"))->text, QStringLiteral("R$9,75"));
-        EXPECT_EQ(p.find(QStringLiteral("MemoTotal"))->text, QStringLiteral("R$9,75"));
+        EXPECT_EQ(p.find(QStringLiteral("MemoLbl15"))->text, QStringLiteral("R$ 9,75"));
+        EXPECT_EQ(p.find(QStringLiteral("MemoTotal"))->text, QStringLiteral("R$ 9,75"));
         EXPECT_EQ(p.find(QStringLiteral("MemoNomeProduto"))->text, QStringLiteral("SABONETE D'ERVA"));
     }
     // No printer chosen: the platform's message before any copies are asked.
@@ -183,7 +183,7 @@ TEST_F(EtiquetaAvulsaTest, PrintRefusesAnEmptyLabelAndHandsThePreviewToTheLayout
     dialogos.expect().clickButton(QStringLiteral("OK"));
     f.BtnImprimir->click();
     EXPECT_TRUE(trabalhos().empty());
-    EXPECT_EQ(valor(5), QStringLiteral("R$9,75"));
+    EXPECT_EQ(valor(5), QStringLiteral("R$ 9,75"));
 }
 
 TEST_F(EtiquetaAvulsaTest, OpticianRowsPrintTheirQuantityAndABadQuantityStopsBeforeAnything)
@@ -240,8 +240,8 @@ TEST_F(EtiquetaAvulsaTest, OpticianRowsPrintTheirQuantityAndABadQuantityStopsBef
         vistos << j.pages.front().find(QStringLiteral("MemoReferencia"))->text + u'|' +
                       j.pages.front().find(QStringLiteral("MemoValor"))->text;
     }
-    EXPECT_EQ(vistos, (QStringList{"ARMACAO D'OURO|R$ 12,5", "ARMACAO D'OURO|R$ 12,5", "ARMACAO D'OURO|R$ 12,5",
-                                   "ESTOJO|R$ 0"}));
+    EXPECT_EQ(vistos, (QStringList{"ARMACAO D'OURO|R$ 12,50", "ARMACAO D'OURO|R$ 12,50", "ARMACAO D'OURO|R$ 12,50",
+                                   "ESTOJO|R$ 0,00"}));
     EXPECT_TRUE(f.quantidade[1]->text().isEmpty()); // its "0" placeholder is gone
     EXPECT_EQ(f.qtdetiquetas, 0);
     // Preview: one per row with a quantity.

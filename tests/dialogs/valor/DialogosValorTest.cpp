@@ -149,4 +149,60 @@ TEST(Tfdatahora, PackingDateModelsAskOnlyTheDateOthersTheRange)
     delete fdatahora;
 }
 
+// Typed as a user types the report's range: Enter after the first date moves to the second, so its digits land
+// there; a date left empty or typed in part is named in the message, instead of the bare mask ("// ::").
+TEST(Tfdatahora, EnterPassaParaADataFinalEADataIncompletaDizQualPreencher)
+{
+    ContextoImpressao.ModeloImpressao = L("10cm Largura x 3cm  Altura = 1 Etiqueta");
+    Tfdatahora& d = CaixaDataHora();
+    const struct {
+        const char* inicial;
+        const char* final_;
+        const char* mensagem; // nullptr: the range is stored
+    } casos[] = {
+        {"", "", "Preencha a Data/Hora Inicial completa (dia/mês/ano hora:minuto:segundo)."},
+        {"0112", "", "Preencha a Data/Hora Inicial completa (dia/mês/ano hora:minuto:segundo)."},
+        {"01122024080000", "", "Preencha a Data/Hora Final completa (dia/mês/ano hora:minuto:segundo)."},
+        {"01122024080000", "311220241830", "Preencha a Data/Hora Final completa (dia/mês/ano hora:minuto:segundo)."},
+        {"01122024080000", "31022024183000", "Data/Hora Final: '31/02/2024 18:30:00' não é uma data e hora válida"},
+        {"01122024080000", "31122024183000", nullptr},
+    };
+    for (const auto& c : casos) {
+        d.datahorainicial = QDateTime();
+        ModalAnswerer dialogos;
+        dialogos.expect().run([&c](QWidget* w) {
+            auto* inicial = w->findChild<QLineEdit*>(L("MaskEdit1"));
+            auto* final_ = w->findChild<QLineEdit*>(L("MaskEdit2"));
+            inicial->clear();
+            final_->clear();
+            inicial->setFocus();
+            inicial->setCursorPosition(0);
+            QTest::keyClicks(inicial, L(c.inicial));
+            QTest::keyClick(inicial, Qt::Key_Return);
+            EXPECT_EQ(w->focusWidget(), final_) << c.inicial;
+            QTest::keyClicks(final_, L(c.final_));
+            QTest::keyClick(final_, Qt::Key_Return);
+            EXPECT_EQ(w->focusWidget()->objectName(), L("BitBtn1")) << c.final_;
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return); // Enter on "Gravar"
+        });
+        if (c.mensagem) {
+            dialogos.expect().clickButton(L("OK"));
+            dialogos.expect().clickButton(L("Cancelar"));
+        }
+        d.exec();
+        if (c.mensagem) {
+            ASSERT_GE(dialogos.shown().size(), 2u);
+            EXPECT_EQ(dialogos.shown().at(1).text, L(c.mensagem)) << c.inicial << " " << c.final_;
+            EXPECT_TRUE(d.cancelado);
+            EXPECT_FALSE(d.datahorainicial.isValid());
+        } else {
+            EXPECT_FALSE(d.cancelado);
+            EXPECT_EQ(d.datahorainicial, QDateTime(QDate(2024, 12, 1), QTime(8, 0)));
+            EXPECT_EQ(d.datahorafinal, QDateTime(QDate(2024, 12, 31), QTime(18, 30)));
+        }
+    }
+    ContextoImpressao = TContextoImpressao();
+    delete fdatahora;
+}
+
 } // namespace

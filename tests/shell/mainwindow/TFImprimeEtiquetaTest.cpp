@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,9 +140,13 @@ TEST_F(JanelaPrincipal, AbreComAListaAsPesquisasEOsBotoes)
                                   j.ui->Label12->text()};
     EXPECT_EQ(legendas, QStringList({"Código", "Código de Barras", "Descrição", "Fornecedor", "Marca"}));
     const QList<QLineEdit*> edicoes = {j.Edit2, j.Edit3, j.Edit4, j.Edit11, j.Edit1};
+    // The barcode edit is wider than the design's 92 pixels: a whole 14-digit code fits.
     const int larguras[] = {97, 92, 307, 245, 152};
     for (int i = 0; i < edicoes.size(); ++i)
-        EXPECT_EQ(edicoes[i]->width(), larguras[i]) << i;
+        if (i == 1)
+            EXPECT_GE(edicoes[i]->width(), larguras[i]);
+        else
+            EXPECT_EQ(edicoes[i]->width(), larguras[i]) << i;
     EXPECT_EQ(j.ui->RadioGroup1->title(), QStringLiteral("Ordenação"));
     EXPECT_EQ(j.RadioGroup1->buttons().size(), 5);
     EXPECT_EQ(j.RadioGroup1->checkedId(), 0);
@@ -368,6 +373,71 @@ TEST_F(JanelaPrincipal, ProdutoEmPromocaoNaCorDaLegenda)
     };
     EXPECT_GT(rosa(0), 5);
     EXPECT_EQ(rosa(1), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Tab goes from search field to search field and back (Shift+Tab) without moving the list; Enter moves on too.
+TEST_F(JanelaPrincipal, TabPassaDeCampoEmCampoSemMexerNaLista)
+{
+    configurar(QStringLiteral("ultimapesquisa = NULL, pesquisaavancadaproduto = false"));
+    TFImprimeEtiqueta& j = abrir();
+    ASSERT_TRUE(j.LocalizarProduto(990003, QStringLiteral("7890000000048")));
+    const QList<QLineEdit*> campos = {j.Edit2, j.Edit3, j.Edit4, j.Edit11, j.Edit1};
+    j.Edit2->setFocus();
+    for (int i = 1; i < campos.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), campos[i]) << i;
+    }
+    for (int i = campos.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), campos[i]) << i;
+    }
+    EXPECT_EQ(codigoAtual(), 990003);
+    EXPECT_EQ(textoAtual("codigobarra"), QStringLiteral("7890000000048"));
+    EXPECT_TRUE(j.Edit2->text().isEmpty());
+    EXPECT_TRUE(j.Edit3->text().isEmpty());
+}
+
+// What the grid and the search strip show is whole: money with its symbol and two decimals, every text of the
+// first rows inside its column (a 14-digit pack code included), a 13-digit code inside the barcode edit.
+TEST_F(JanelaPrincipal, PrecosComDuasCasasEColunasSemCortar)
+{
+    configurar(QStringLiteral("ultimapesquisa = NULL, ultimaposicaoradiogroup = 0"));
+    TFImprimeEtiqueta& j = abrir();
+    db::DatasetModel* modelo = j.DBGridC1->Modelo();
+    ASSERT_TRUE(j.LocalizarProduto(990003, QStringLiteral("7890000000048")));
+    const auto texto = [&](const char* campo) {
+        return modelo->index(produtos().recNo() - 1, modelo->columnOf(QLatin1String(campo))).data().toString();
+    };
+    EXPECT_EQ(texto("preco"), QStringLiteral("R$ 7,50"));
+    ASSERT_TRUE(j.LocalizarProduto(990002, QStringLiteral("17890000000024")));
+    EXPECT_EQ(texto("preco"), QStringLiteral("R$ 60,00")); // pack of 6 at 10
+    EXPECT_TRUE(texto("precorevenda").isEmpty() || texto("precorevenda").contains(QRegularExpression(
+                                                       QStringLiteral("^R\\$ [0-9.]+,[0-9]{2}$"))))
+        << texto("precorevenda").toStdString();
+
+    // Sorting resets the grid's header: the widths must come back as well.
+    j.DBGridC1->Ordenar(QStringLiteral("descricao"));
+    const QFontMetrics medidas(j.DBGridC1->font());
+    const QHeaderView* titulos = j.DBGridC1->horizontalHeader();
+    for (const char* campo : {"codproduto", "codigobarra", "preco", "precorevenda", "quantidade", "razaossocialnome",
+                              "nomegrupo"}) {
+        const int coluna = modelo->columnOf(QLatin1String(campo));
+        ASSERT_GE(coluna, 0) << campo;
+        for (int linha = 0; linha < qMin(modelo->rowCount(), 200); ++linha) {
+            const QString t = modelo->index(linha, coluna).data().toString();
+            EXPECT_LE(medidas.horizontalAdvance(t) + 4, titulos->sectionSize(coluna)) << campo << ": " << t.toStdString();
+        }
+    }
+    EXPECT_LE(medidas.horizontalAdvance(QStringLiteral("17890000000024")) + 4,
+              titulos->sectionSize(modelo->columnOf(QStringLiteral("codigobarra"))));
+
+    j.Edit3->setText(QStringLiteral("7890000000048"));
+    EXPECT_LE(j.Edit3->fontMetrics().horizontalAdvance(j.Edit3->text()), j.Edit3->contentsRect().width() - 4);
+    j.Edit3->clear();
 }
 
 } // namespace
