@@ -282,17 +282,24 @@ void ImprimirTresEtiquetas3x2(TFImprimeEtiqueta& janela)
 
     report::Layout& R = layoutJanela(c.RespostaMensagem == vcl::IDYES ? QStringLiteral("frx03Etiquetas3X2CM")
                                                                       : QStringLiteral("frx03Etiquetas3x2cmComPreco"));
-    R.printOptions().showDialog = false;
-    R.printOptions().copies = 1;
-    R.printOptions().printerName = ConfiguracaoTexto(QStringLiteral("impressoraetiqueta3carreiras"));
+    // Each preview is a job of its own, and a job's options last for that job only: set them for each.
+    const QString impressora = ConfiguracaoTexto(QStringLiteral("impressoraetiqueta3carreiras"));
+    const auto opcoes = [&R, &impressora] {
+        R.printOptions().showDialog = false;
+        R.printOptions().copies = 1;
+        R.printOptions().printerName = impressora;
+    };
     const bool visualizar = ConfiguracaoTexto(QStringLiteral("tipoimpressao")) == VisualizarImpressao;
     if (!visualizar) {
         // Every row prints alike: one job with the rows as its copies.
+        opcoes();
         R.printCopies(linhas);
         return;
     }
-    for (int linha = 0; linha < linhas; ++linha)
+    for (int linha = 0; linha < linhas; ++linha) {
+        opcoes();
         R.showPreview();
+    }
 }
 
 std::optional<int> QuantidadeDigitada(const QString& texto)

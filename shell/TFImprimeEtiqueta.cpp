@@ -401,13 +401,19 @@ void TFImprimeEtiqueta::showEvent(QShowEvent* event)
     m_iniciada = true;
     if (const QScreen* tela = screen())
         move(tela->availableGeometry().center() - rect().center());
-    // Let the window paint before the start-up talks to the database.
-    QTimer::singleShot(0, this, &TFImprimeEtiqueta::FormShow);
+    // Let the window paint before the start-up talks to the database. A start-up run meanwhile (a caller that
+    // did not wait) is not run again: it would reopen the list under a job already running.
+    m_inicioPendente = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_inicioPendente)
+            FormShow();
+    });
 }
 
 void TFImprimeEtiqueta::FormShow()
 {
     m_iniciada = true;
+    m_inicioPendente = false;
     if (FConfiguracao) {
         connect(FConfiguracao, &TFConfiguracao::configuracaoGravada, this,
                 &TFImprimeEtiqueta::AjustarPesquisaCodigoBarras, Qt::UniqueConnection);

@@ -498,6 +498,7 @@ private:
 
     ContextoAplicacao* m_contexto;
     bool m_iniciada = false;
+    bool m_inicioPendente = false; // the start-up queued by the first showing has not run yet
     int m_colunaPromocao = -1;
     std::vector<std::unique_ptr<report::QueryDataSource>> m_datasets;
     // The link the window's data was read on, and the row the list comes back to when it is opened again.
