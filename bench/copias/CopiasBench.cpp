@@ -102,9 +102,10 @@ void Copias(benchmark::State& state, bool cups, bool umTrabalhoPorCopia)
             BlocoGondola10x3(*janela);
             continue;
         }
-        R.printOptions().showDialog = false;
-        R.printOptions().printerName = impressora;
         for (int i = 0; i < copias; ++i) {
+            // A job's options last for that job only.
+            R.printOptions().showDialog = false;
+            R.printOptions().printerName = impressora;
             R.setVariable(QStringLiteral("TipoPreco"), 0);
             R.prepare();
             R.print();
