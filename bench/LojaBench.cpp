@@ -1,8 +1,14 @@
 #include "bench/LojaBench.h"
 
 #include "shell/AtualizacaoBanco.h"
+#include "shell/ContextoAplicacao.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <QProcess>
+
+#include <cstdio>
 
 namespace lojabench {
 
@@ -32,6 +38,24 @@ bool carregarLoja(db::Connection& c, const QString& banco, int produtos, bool at
     c.open();
     return !atualizar ||
            AtualizarBancoDeDados(c, AtualizacoesPrograma()).situacao != ResultadoAtualizacao::Situacao::Falhou;
+}
+
+int executarComLoja(int argc, char** argv, ContextoAplicacao*& contexto, const std::function<bool()>& preparar)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ContextoAplicacao c;
+    contexto = &c;
+    if (!qEnvironmentVariableIsSet("TEST_PG_HOST") || !preparar()) {
+        fprintf(stderr, "servidor PostgreSQL de teste indisponível (TEST_PG_*)\n");
+        contexto = nullptr;
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    contexto = nullptr;
+    return 0;
 }
 
 } // namespace lojabench

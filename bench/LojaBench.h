@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class ContextoAplicacao;
+
 namespace lojabench {
 
 // Connection settings of database `banco` on the test server.
@@ -14,5 +18,10 @@ db::ConnectionSettings servidor(const QString& banco);
 // Loads `produtos` generated products into `banco` (demo/carregar), opens `c` on it and, with `atualizar`, runs
 // the program's update scripts so its own tables exist. False when a step fails (the loader says why).
 bool carregarLoja(db::Connection& c, const QString& banco, int produtos, bool atualizar = true);
+
+// The main() of a benchmark program that needs the shop: the application on the offscreen platform, its context
+// in `contexto` while the benchmarks run, the shop prepared by `preparar`, then the benchmarks. 1 when the test
+// server is missing or the shop could not be prepared.
+int executarComLoja(int argc, char** argv, ContextoAplicacao*& contexto, const std::function<bool()>& preparar);
 
 } // namespace lojabench

@@ -106,18 +106,4 @@ BENCHMARK(ReservarEMarcarPedido)->Unit(benchmark::kMillisecond)->Iterations(2000
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ContextoAplicacao c;
-    contexto = &c;
-    if (!qEnvironmentVariableIsSet("TEST_PG_HOST") || !prepararLoja()) {
-        fprintf(stderr, "servidor PostgreSQL de teste indisponível (TEST_PG_*)\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return lojabench::executarComLoja(argc, argv, contexto, prepararLoja); }

@@ -102,18 +102,4 @@ BENCHMARK(TresPorLinha100x3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ContextoAplicacao c;
-    contexto = &c;
-    if (!qEnvironmentVariableIsSet("TEST_PG_HOST") || !prepararLojaLista()) {
-        fprintf(stderr, "servidor PostgreSQL de teste indisponível (TEST_PG_*)\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return lojabench::executarComLoja(argc, argv, contexto, prepararLojaLista); }

@@ -14,18 +14,6 @@ namespace report {
 
 namespace {
 
-QFont toQFont(const FontSpec& f)
-{
-    QFont q(f.family);
-    q.setPointSizeF(f.size);
-    q.setBold(f.bold);
-    q.setItalic(f.italic);
-    q.setUnderline(f.underline);
-    // Same advances at every resolution, so a text that fits at 600 dpi fits on the printer too.
-    q.setHintingPreference(QFont::PreferNoHinting);
-    return q;
-}
-
 Qt::Alignment alignment(HAlign h, VAlign v)
 {
     Qt::Alignment a;
@@ -168,7 +156,7 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
                 // pixel sizes, so a text laid out at 203 dpi runs wider than measured and lost its last letters.
                 const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
                 const double escala = k / TextFitting::unitsPerMm;
-                QFont fonte = toQFont(item.font);
+                QFont fonte = TextFitting::font(item.font);
                 if (dpi > 0)
                     fonte.setPointSizeF(item.font.size * 600 / dpi);
                 p.setFont(fonte);

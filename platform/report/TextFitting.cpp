@@ -85,18 +85,6 @@ MeasureCache& measureCache()
     return cache;
 }
 
-QFont measuringFont(const FontSpec& f)
-{
-    QFont q(f.family);
-    q.setPointSizeF(f.size);
-    q.setBold(f.bold);
-    q.setItalic(f.italic);
-    q.setUnderline(f.underline);
-    // Same advances at every resolution, so a text that fits at 600 dpi fits on the printer too.
-    q.setHintingPreference(QFont::PreferNoHinting);
-    return q;
-}
-
 const QImage& measuringDevice()
 {
     static const QImage device = [] {
@@ -121,7 +109,7 @@ QSizeF TextFitting::needed(const QString& text, const FontSpec& font, double wid
     if (measureCache().find(key, &size))
         return size;
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0);
-    const QFontMetricsF fm(measuringFont(font), const_cast<QImage*>(&measuringDevice()));
+    const QFontMetricsF fm(TextFitting::font(font), const_cast<QImage*>(&measuringDevice()));
     size = fm.boundingRect(QRectF(0, 0, wordWrap ? width : 1e6, 1e6), flags, text).size();
     measureCache().insert(key, size);
     return size;
@@ -193,6 +181,17 @@ int TextFitting::capacity()
 void TextFitting::clearCache()
 {
     measureCache().clear();
+}
+
+QFont TextFitting::font(const FontSpec& spec)
+{
+    QFont q(spec.family);
+    q.setPointSizeF(spec.size);
+    q.setBold(spec.bold);
+    q.setItalic(spec.italic);
+    q.setUnderline(spec.underline);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
 }
 
 } // namespace report

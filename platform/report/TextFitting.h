@@ -6,6 +6,7 @@
 
 #include "platform/report/LayoutObject.h"
 
+#include <QFont>
 #include <QSizeF>
 #include <QString>
 
@@ -31,6 +32,9 @@ public:
     static double fittingSize(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap, double minimum);
     // The text when it fits, else its longest beginning that fits followed by "…" (only "…" when nothing does).
     static QString elided(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap);
+    // The font a text is measured and drawn with: without hinting, so its advances are the same at every
+    // resolution and a text that fits at 600 dpi fits on the printer too.
+    static QFont font(const FontSpec& spec);
 
     // The measures kept, at most `capacity()`; for tests.
     static int cachedMeasures();
