@@ -40,6 +40,13 @@ bool carregarLoja(db::Connection& c, const QString& banco, int produtos, bool at
            AtualizarBancoDeDados(c, AtualizacoesPrograma()).situacao != ResultadoAtualizacao::Situacao::Falhou;
 }
 
+bool carregarLojaGrande(db::Connection& c)
+{
+    const int produtos = qEnvironmentVariableIsSet("BENCH_PRODUTOS") ? qEnvironmentVariableIntValue("BENCH_PRODUTOS")
+                                                                      : 200000;
+    return carregarLoja(c, QStringLiteral("bench_loja_%1").arg(produtos), produtos, false);
+}
+
 int executarComLoja(int argc, char** argv, ContextoAplicacao*& contexto, const std::function<bool()>& preparar)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

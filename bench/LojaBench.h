@@ -19,6 +19,10 @@ db::ConnectionSettings servidor(const QString& banco);
 // the program's update scripts so its own tables exist. False when a step fails (the loader says why).
 bool carregarLoja(db::Connection& c, const QString& banco, int produtos, bool atualizar = true);
 
+// The large shop: BENCH_PRODUTOS products (200,000 when unset) in database "bench_loja_<N>", loaded once and kept
+// for the next runs; without the program's update scripts.
+bool carregarLojaGrande(db::Connection& c);
+
 // The main() of a benchmark program that needs the shop: the application on the offscreen platform, its context
 // in `contexto` while the benchmarks run, the shop prepared by `preparar`, then the benchmarks. 1 when the test
 // server is missing or the shop could not be prepared.

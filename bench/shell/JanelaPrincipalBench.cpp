@@ -21,13 +21,7 @@ namespace {
 
 ContextoAplicacao* contexto = nullptr;
 
-bool prepararLoja()
-{
-    const int produtos = qEnvironmentVariableIsSet("BENCH_PRODUTOS") ? qEnvironmentVariableIntValue("BENCH_PRODUTOS")
-                                                                      : 200000;
-    const QString banco = QStringLiteral("bench_loja_%1").arg(produtos);
-    return lojabench::carregarLoja(contexto->ZConnection1, banco, produtos, false);
-}
+bool prepararLoja() { return lojabench::carregarLojaGrande(contexto->ZConnection1); }
 
 void AbrirListaDeProdutos(benchmark::State& state)
 {

@@ -183,13 +183,13 @@ void TextFitting::clearCache()
     measureCache().clear();
 }
 
-QFont TextFitting::font(const FontSpec& spec)
+QFont TextFitting::font(const FontSpec& fonte)
 {
-    QFont q(spec.family);
-    q.setPointSizeF(spec.size);
-    q.setBold(spec.bold);
-    q.setItalic(spec.italic);
-    q.setUnderline(spec.underline);
+    QFont q(fonte.family);
+    q.setPointSizeF(fonte.size);
+    q.setBold(fonte.bold);
+    q.setItalic(fonte.italic);
+    q.setUnderline(fonte.underline);
     q.setHintingPreference(QFont::PreferNoHinting);
     return q;
 }

@@ -34,7 +34,7 @@ public:
     static QString elided(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap);
     // The font a text is measured and drawn with: without hinting, so its advances are the same at every
     // resolution and a text that fits at 600 dpi fits on the printer too.
-    static QFont font(const FontSpec& spec);
+    static QFont font(const FontSpec& fonte);
 
     // The measures kept, at most `capacity()`; for tests.
     static int cachedMeasures();
