@@ -148,6 +148,7 @@ protected:
 
     void conferirComCodigo(const LayoutCatalogo& c, int codproduto, const QStringList& vars);
     void conferirSemCodigo(const LayoutCatalogo& c, const QStringList& vars);
+    void conferirSemCodigo(const LayoutCatalogo& c, const QImage& pagina, const std::vector<Objeto>& objetos, int dpi);
 
     int semCodigo = 0;
 };
@@ -188,11 +189,18 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, int codproduto, 
 
 void BarrasCatalogo::conferirSemCodigo(const LayoutCatalogo& c, const QStringList& vars)
 {
-    const int dpi = 203;
-    std::vector<Objeto> objetos;
-    const QImage pagina = renderizar(c, semCodigo, vars, dpi, objetos);
-    if (pagina.isNull())
-        return;
+    for (int dpi : {203, 300}) {
+        std::vector<Objeto> objetos;
+        const QImage pagina = renderizar(c, semCodigo, vars, dpi, objetos);
+        if (pagina.isNull())
+            return;
+        conferirSemCodigo(c, pagina, objetos, dpi);
+    }
+}
+
+void BarrasCatalogo::conferirSemCodigo(const LayoutCatalogo& c, const QImage& pagina,
+                                       const std::vector<Objeto>& objetos, int dpi)
+{
     const double k = dpi / 25.4;
     for (const Objeto& o : objetos) {
         if (o.tipo != report::ObjectKind::Barcode || !o.dados.isEmpty())
@@ -212,7 +220,7 @@ void BarrasCatalogo::conferirSemCodigo(const LayoutCatalogo& c, const QStringLis
                 soltos += deOutro ? 0 : 1;
             }
         EXPECT_EQ(soltos, 0) << c.dono.toStdString() << '/' << c.nome.toStdString() << ' ' << o.nome.toStdString()
-                             << ": a product without a barcode leaves ink where the barcode would be";
+                             << " a " << dpi << " dpi: a product without a barcode leaves ink where the barcode would be";
     }
 }
 
