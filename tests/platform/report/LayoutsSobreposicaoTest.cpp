@@ -149,6 +149,13 @@ TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
                 for (const char* campo : {"preco", "precoalternativo", "precorevenda", "precopromocao"})
                     if (linha.count(QLatin1String(campo)))
                         linha[QLatin1String(campo)] = 1234.5;
+        // The longest alternative code of the shop (a clothing reference with its size), so that the Code 39
+        // labels draw their barcode beside their texts.
+        const QString referencia = QStringLiteral("REF%1-G").arg(codproduto, 6, 10, QChar(u'0'));
+        for (auto& [dataset, linhas] : dados[linhaNF].rows)
+            for (renderlayout::Row& linha : linhas)
+                if (linha.count(QStringLiteral("codalternativoa")))
+                    linha[QStringLiteral("codalternativoa")] = referencia;
     }
     const QString pastaPng = qEnvironmentVariable("ETIQUETA_PNG_SOBREPOSICAO");
     int vistos = 0;
