@@ -32,10 +32,9 @@ struct Excecao {
 };
 const Excecao kExcecoes[] = {
     {"*Nutri*", "*", "Line*", 203,
-     "nutrition table: each row's text sits between the table's rules, in rows as high as the regulation's table "
-     "model draws them; at 203 dpi a descender comes within a dot of the rule under it (at 300 dpi a gap stays)"},
-    {"*Nutri*", "*", "Shape*", 203,
-     "nutrition table: the last row's descenders come within a dot of the table's outer frame at 203 dpi"},
+     "nutrition table: rows as high as the regulation's table model draws them; at 203 dpi a descender lies on "
+     "the dot next to the rule under it (no dot on the rule itself), at 300 dpi a gap stays"},
+    {"*Nutri*", "*", "Shape*", 203, "nutrition table: the last row's descenders next to the table's outer frame"},
 };
 
 bool combina(const char* padrao, const QString& nome)
