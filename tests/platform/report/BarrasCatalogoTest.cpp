@@ -188,31 +188,33 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, int codproduto, 
 
 void BarrasCatalogo::conferirSemCodigo(const LayoutCatalogo& c, const QStringList& vars)
 {
-    const int dpi = 203;
-    std::vector<Objeto> objetos;
-    const QImage pagina = renderizar(c, semCodigo, vars, dpi, objetos);
-    if (pagina.isNull())
-        return;
-    const double k = dpi / 25.4;
-    for (const Objeto& o : objetos) {
-        if (o.tipo != report::ObjectKind::Barcode || !o.dados.isEmpty())
-            continue;
-        // Ink in the box that no other object accounts for is a frame or a box of the empty barcode.
-        int soltos = 0;
-        const QRect caixa = QRectF(o.mm.x() * k, o.mm.y() * k, o.mm.width() * k, o.mm.height() * k).toRect();
-        for (int y = std::max(0, caixa.top()); y <= std::min(pagina.height() - 1, caixa.bottom()); ++y)
-            for (int x = std::max(0, caixa.left()); x <= std::min(pagina.width() - 1, caixa.right()); ++x) {
-                if (qGray(pagina.pixel(x, y)) > 200)
-                    continue;
-                const QPointF mm((x + 0.5) / k, (y + 0.5) / k);
-                bool deOutro = false;
-                for (const Objeto& outro : objetos)
-                    if (&outro != &o && outro.mm.adjusted(-0.3, -0.3, 0.3, 0.3).contains(mm))
-                        deOutro = true;
-                soltos += deOutro ? 0 : 1;
-            }
-        EXPECT_EQ(soltos, 0) << c.dono.toStdString() << '/' << c.nome.toStdString() << ' ' << o.nome.toStdString()
-                             << ": a product without a barcode leaves ink where the barcode would be";
+    for (int dpi : {203, 300}) {
+        std::vector<Objeto> objetos;
+        const QImage pagina = renderizar(c, semCodigo, vars, dpi, objetos);
+        if (pagina.isNull())
+            return;
+        const double k = dpi / 25.4;
+        for (const Objeto& o : objetos) {
+            if (o.tipo != report::ObjectKind::Barcode || !o.dados.isEmpty())
+                continue;
+            // Ink in the box that no other object accounts for is a frame or a box of the empty barcode.
+            int soltos = 0;
+            const QRect caixa = QRectF(o.mm.x() * k, o.mm.y() * k, o.mm.width() * k, o.mm.height() * k).toRect();
+            for (int y = std::max(0, caixa.top()); y <= std::min(pagina.height() - 1, caixa.bottom()); ++y)
+                for (int x = std::max(0, caixa.left()); x <= std::min(pagina.width() - 1, caixa.right()); ++x) {
+                    if (qGray(pagina.pixel(x, y)) > 200)
+                        continue;
+                    const QPointF mm((x + 0.5) / k, (y + 0.5) / k);
+                    bool deOutro = false;
+                    for (const Objeto& outro : objetos)
+                        if (&outro != &o && outro.mm.adjusted(-0.3, -0.3, 0.3, 0.3).contains(mm))
+                            deOutro = true;
+                    soltos += deOutro ? 0 : 1;
+                }
+            EXPECT_EQ(soltos, 0) << c.dono.toStdString() << '/' << c.nome.toStdString() << ' ' << o.nome.toStdString()
+                                 << " at " << dpi
+                                 << " dpi: a product without a barcode leaves ink where the barcode would be";
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 // Every layout of the catalogue filled from the demo shop as render-layout fills it (the product with the
-// longest description among those with a 13-digit barcode, at a price of R$ 1.234,50), prepared and drawn at 203 dpi: no text's ink
-// touches the ink of another object. Each object is drawn alone, so an object's ink is its own even where
-// boxes overlap; a text's ink is grown by one dot, so texts that merely touch count too. Overlaps that are
-// the design (a light text on a dark band) are exceptions, each with its reason.
+// longest description among those with a 13-digit barcode, at a price of R$ 1.234,50), prepared and drawn at
+// 203 and at 300 dpi (the shops' printers): no text's ink touches the ink of another object. Each object is
+// drawn alone, so an object's ink is its own even where boxes overlap; a text's ink is grown by one dot, so texts
+// that merely touch count too. Overlaps that are the design (a light text on a dark band) are exceptions, each
+// with its reason.
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PageRenderer.h"
@@ -20,19 +21,20 @@
 
 namespace {
 
-constexpr double kDpi = 203;
-
-// Overlaps meant by a layout's design: layout, text and other object (wildcards allowed) and why.
+// Overlaps meant by a layout's design: layout, text and other object (wildcards allowed), the finest resolution
+// at which they are allowed (0: any), and why.
 struct Excecao {
     const char* layout;
     const char* texto;
     const char* outro;
+    int ateDpi;
     const char* motivo;
 };
 const Excecao kExcecoes[] = {
-    {"*Nutri*", "*", "Line*", "nutrition table: each row's text sits between the table's rules, as the "
-                             "regulation's table model draws it; descenders reach the rule"},
-    {"*Nutri*", "*", "Shape*", "nutrition table: the last row's text sits on the table's outer frame"},
+    {"*Nutri*", "*", "Line*", 203,
+     "nutrition table: rows as high as the regulation's table model draws them; at 203 dpi a descender lies on "
+     "the dot next to the rule under it (no dot on the rule itself), at 300 dpi a gap stays"},
+    {"*Nutri*", "*", "Shape*", 203, "nutrition table: the last row's descenders next to the table's outer frame"},
 };
 
 bool combina(const char* padrao, const QString& nome)
@@ -43,10 +45,11 @@ bool combina(const char* padrao, const QString& nome)
         .hasMatch();
 }
 
-bool excecao(const QString& layout, const QString& texto, const QString& outro)
+bool excecao(const QString& layout, const QString& texto, const QString& outro, int dpi)
 {
     for (const Excecao& e : kExcecoes)
-        if (combina(e.layout, layout) && combina(e.texto, texto) && combina(e.outro, outro))
+        if ((e.ateDpi == 0 || dpi <= e.ateDpi) && combina(e.layout, layout) && combina(e.texto, texto) &&
+            combina(e.outro, outro))
             return true;
     return false;
 }
@@ -64,10 +67,10 @@ struct Tinta {
     }
 };
 
-Tinta tintaDe(const report::PreparedItem& item)
+Tinta tintaDe(const report::PreparedItem& item, double dpi)
 {
     constexpr double margem = 3; // mm around the box: what a text or a barcode draws past it still counts
-    const double ppm = kDpi / 25.4;
+    const double ppm = dpi / 25.4;
     // Whole dots, so that the small page's grid is the page's own.
     const QPoint origem(int(std::floor((item.rectMm.left() - margem) * ppm)),
                         int(std::floor((item.rectMm.top() - margem) * ppm)));
@@ -78,7 +81,7 @@ Tinta tintaDe(const report::PreparedItem& item)
     unico.lineMm.translate(-desvio);
     if (unico.kind == report::ObjectKind::Text && unico.color.isValid() && unico.color.lightness() > 160)
         unico.color = Qt::black;
-    const QImage imagem = report::PageRenderer::toImage(so, kDpi).convertToFormat(QImage::Format_Grayscale8);
+    const QImage imagem = report::PageRenderer::toImage(so, dpi).convertToFormat(QImage::Format_Grayscale8);
     Tinta t{QImage(imagem.size(), QImage::Format_Grayscale8), origem, {}};
     t.mascara.fill(255);
     int x0 = imagem.width(), y0 = imagem.height(), x1 = -1, y1 = -1;
@@ -124,13 +127,14 @@ bool textoClaroSobreFundo(const report::PreparedItem& texto, const report::Prepa
            outro.fill.lightness() < 128;
 }
 
-class LayoutsSobreposicaoTest : public layoutsdemo::Teste {
+class LayoutsSobreposicaoTest : public layoutsdemo::Teste, public ::testing::WithParamInterface<int> {
 protected:
     LayoutsSobreposicaoTest() : Teste(QStringLiteral("sobreposicao"), 300, 1) {}
 };
 
-TEST_F(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogueLayout)
+TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogueLayout)
 {
+    const int dpi = GetParam();
     const int codproduto = posicoes.at(0).codproduto;
     // The rows of the product list and of the invoice-label window, read once.
     std::map<bool, renderlayout::Dados> dados;
@@ -144,6 +148,13 @@ TEST_F(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
                 for (const char* campo : {"preco", "precoalternativo", "precorevenda", "precopromocao"})
                     if (linha.count(QLatin1String(campo)))
                         linha[QLatin1String(campo)] = 1234.5;
+        // The longest alternative code of the shop (a clothing reference with its size), so that the Code 39
+        // labels draw their barcode beside their texts.
+        const QString referencia = QStringLiteral("REF%1-G").arg(codproduto, 6, 10, QChar(u'0'));
+        for (auto& [dataset, linhas] : dados[linhaNF].rows)
+            for (renderlayout::Row& linha : linhas)
+                if (linha.count(QStringLiteral("codalternativoa")))
+                    linha[QStringLiteral("codalternativoa")] = referencia;
     }
     const QString pastaPng = qEnvironmentVariable("ETIQUETA_PNG_SOBREPOSICAO");
     int vistos = 0;
@@ -162,13 +173,14 @@ TEST_F(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
             continue;
         ++vistos;
         const report::PreparedPage& pagina = preparado.pages.front();
-        // For looking at the labels: ETIQUETA_PNG_SOBREPOSICAO=<folder> keeps each page as <Owner>_<Name>.png.
+        // For looking at the labels: ETIQUETA_PNG_SOBREPOSICAO=<folder> keeps each page as <Owner>_<Name>_<dpi>.png.
         if (!pastaPng.isEmpty())
-            report::PageRenderer::toImage(pagina, kDpi).save(pastaPng + u'/' + c.dono + u'_' + c.nome + QStringLiteral(".png"));
+            report::PageRenderer::toImage(pagina, dpi).save(
+                QStringLiteral("%1/%2_%3_%4.png").arg(pastaPng, c.dono, c.nome).arg(dpi));
         std::vector<Tinta> tintas;
         tintas.reserve(pagina.items.size());
         for (const report::PreparedItem& item : pagina.items)
-            tintas.push_back(tintaDe(item));
+            tintas.push_back(tintaDe(item, dpi));
         for (size_t i = 0; i < pagina.items.size(); ++i) {
             const report::PreparedItem& texto = pagina.items[i];
             if (texto.kind != report::ObjectKind::Text || tintas[i].caixa.isEmpty())
@@ -176,7 +188,7 @@ TEST_F(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
             for (size_t j = 0; j < pagina.items.size(); ++j) {
                 const report::PreparedItem& outro = pagina.items[j];
                 if (j == i || tintas[j].caixa.isEmpty() || textoClaroSobreFundo(texto, outro) ||
-                    excecao(c.nome, texto.name, outro.name))
+                    excecao(c.nome, texto.name, outro.name, dpi))
                     continue;
                 // Two texts are reported once.
                 if (outro.kind == report::ObjectKind::Text && j < i)
@@ -191,7 +203,10 @@ TEST_F(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
         }
     }
     EXPECT_GT(vistos, 300);
-    EXPECT_TRUE(achados.isEmpty()) << achados.size() << " overlaps:\n" << achados.join(u'\n').toStdString();
+    EXPECT_TRUE(achados.isEmpty()) << achados.size() << " overlaps at " << dpi << " dpi:\n"
+                                   << achados.join(u'\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Resolucoes, LayoutsSobreposicaoTest, ::testing::Values(203, 300));
 
 } // namespace

@@ -1,6 +1,7 @@
-// What the shipped layouts print from given values: a caption only beside a value, "1 dia" in the singular,
-// the offer poster's earlier price and savings only when there is an earlier price, the nutrition label's
-// ingredient line only with ingredients, and the corrected Portuguese of their fixed texts.
+// What the shipped layouts print from given values: a caption (or the "@" of an instagram name) only beside a
+// value, "1 dia" in the singular, the offer poster's earlier price and savings only when there is an earlier
+// price, the nutrition label's ingredient line only with ingredients, and the corrected Portuguese of their fixed
+// texts.
 #include "platform/report/LayoutRegistry.h"
 #include "tests/platform/report/LayoutsDemo.h"
 
@@ -54,6 +55,13 @@ TEST(LayoutsTextosTest, CaptionsPluralsAndFixedTextsPrintAsWritten)
          {{"MemoCNPJ", "CNPJ"}, {"MemoCnpjCpf", kCnpj}, {"MemoCnpjCpfAlternativo", std::nullopt}}},
         {"TFEtiquetaDeComposicaoMOD2", "frxREtiquetaComposicaoMOD1", {{"frxDBDataset1.cnpjcpfemitente", ""}},
          {{"cnpjcpf", ""}}, {{"MemoCNPJ", std::nullopt}}},
+        // The clothing tags' "@" of the shop's instagram.
+        {"TFImprimeEtiqueta", "frx4x7", {{"frxDBDQDadosEmitente.instagram", ""}}, {},
+         {{"MemoInstagram1", std::nullopt}, {"MemoInstagram2", std::nullopt}}},
+        {"TFImprimeEtiqueta", "frx4x7MOD2", {{"frxDBDQDadosEmitente.instagram", ""}}, {},
+         {{"MemoInstagram1", std::nullopt}, {"MemoInstagram2", std::nullopt}}},
+        {"TFImprimeEtiqueta", "frx4x7MOD2", {{"frxDBDQDadosEmitente.instagram", "mercadinho.sj"}}, {},
+         {{"MemoInstagram1", "@mercadinho.sj"}, {"MemoInstagram2", "@mercadinho.sj"}}},
         // "CNPJ: ...  Tel.: ..." in one box: each half only with its value.
         {"TFImprimeEtiqueta", "frx6cm4cmAcougue",
          {{"frxDBDataset1.cnpjcpfemitente", kCnpj}, {"frxDBDataset1.telefoneemitente", kTelefone},
