@@ -23,8 +23,8 @@ const QList<ConsultaJanela>& ConsultasJanelaPrincipal();
 // The statement of one component of the main window; empty when there is none of that name.
 QString ComandoJanelaPrincipal(const QString& nome);
 
-// How the product list (ZQuery1) is read on a large shop: in ranges of the product code at once. Its statement
-// gives every row the code of its product, never a null one.
+// How the product list (ZQuery1) is read on a large shop: in ranges of the product code at once, cut between the
+// smallest and the largest code of `produto`.
 db::PartedRead LeituraListaProdutos();
 
 // `QInformacoesNutricionaisBalanca` of the model catalogue.

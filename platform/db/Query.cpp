@@ -1002,7 +1002,10 @@ private:
              const std::shared_future<QString>& snapshot)
     {
         try {
-            Connection connection(settings);
+            // A server slow to take one more session makes the reading in one go the quicker way.
+            ConnectionSettings quick = settings;
+            quick.connectTimeoutSeconds = std::min(settings.connectTimeoutSeconds, 3);
+            Connection connection(quick);
             try {
                 connection.open();
             } catch (const Error&) {
@@ -1050,13 +1053,9 @@ std::vector<qint64> partBounds(Connection& connection, const PartedRead& how, in
     if (!okLow || !okHigh || to < from || to - from + 1 < qint64(how.minimumRows))
         return {};
     const qint64 span = to - from + 1;
-    // The first part, read on the dataset's connection, starts while the others are still connecting: it
-    // takes a larger share.
-    const double first = std::min(0.6, 1.25 / how.parts);
     std::vector<qint64> bounds;
     for (int i = 1; i < how.parts; ++i) {
-        const double share = first + (1 - first) * (i - 1) / (how.parts - 1);
-        const qint64 b = from + qint64(double(span) * share);
+        const qint64 b = from + qint64(double(span) * i / how.parts);
         if (b > from && (bounds.empty() || b > bounds.back()))
             bounds.push_back(b);
     }

@@ -66,8 +66,10 @@ enum class RowStatus { Unchanged, Modified, Inserted, Deleted };
 // one go, as it is when a part fails (so its error is the one reading it in one go raises).
 struct PartedRead {
     QString keyField;  // an integer column of the result ("codproduto"); empty = always read in one go
-    QString boundsSql; // one row: the smallest and the largest key ("SELECT min(codproduto), max(codproduto) ...")
-    int parts = 3;
+    // One row: the smallest and the largest key ("SELECT min(codproduto), max(codproduto) FROM produto"), where
+    // the ranges are cut; keys outside them are still read (the first and the last range are open).
+    QString boundsSql;
+    int parts = 4;
     // Read in one go below this: a key range this narrow, or as few rows at the last opening.
     int minimumRows = 20000;
 };
