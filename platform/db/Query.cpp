@@ -467,8 +467,9 @@ void QueryData::rebuildSorted()
         case Store::Text: {
             const std::vector<quint32>& rank = c.sortRank();
             k.ints.resize(c.ids.size());
+            // A null's id means nothing and may lie past an empty dictionary (a column of nulls only).
             for (size_t r = 0; r < c.ids.size(); ++r)
-                k.ints[r] = rank[c.ids[r]];
+                k.ints[r] = c.ids[r] < rank.size() ? rank[c.ids[r]] : 0;
             break;
         }
         case Store::Bytes: k.ints.assign(c.nulls.size(), 0); break;
