@@ -579,4 +579,12 @@ QString ComandoJanelaPrincipal(const QString& nome)
     return porNome.value(nome);
 }
 
+db::PartedRead LeituraListaProdutos()
+{
+    db::PartedRead leitura;
+    leitura.keyField = QStringLiteral("codproduto");
+    leitura.boundsSql = QStringLiteral("SELECT min(codproduto), max(codproduto) FROM produto");
+    return leitura;
+}
+
 QString ComandoInformacoesNutricionaisBalanca() { return QString::fromUtf8(informacoesNutricionaisBalanca); }

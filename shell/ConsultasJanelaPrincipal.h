@@ -3,6 +3,8 @@
 // database. Parameters are written ":name" and always reach the server bound.
 #pragma once
 
+#include "platform/db/Query.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,6 +22,10 @@ const QList<ConsultaJanela>& ConsultasJanelaPrincipal();
 
 // The statement of one component of the main window; empty when there is none of that name.
 QString ComandoJanelaPrincipal(const QString& nome);
+
+// How the product list (ZQuery1) is read on a large shop: in ranges of the product code at once, cut between the
+// smallest and the largest code of `produto`.
+db::PartedRead LeituraListaProdutos();
 
 // `QInformacoesNutricionaisBalanca` of the model catalogue.
 QString ComandoInformacoesNutricionaisBalanca();

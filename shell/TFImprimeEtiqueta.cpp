@@ -351,6 +351,8 @@ void TFImprimeEtiqueta::criarConsultas()
     ZQuery1->setCachedUpdates(true);
     ZQuery1->setKeyFields(QStringLiteral("codproduto;codigobarra"));
     ZQuery1->setUpdatingTable(QStringLiteral("produto"));
+    // A large shop's list is read in parts at once; a small one in one go.
+    ZQuery1->setPartedRead(LeituraListaProdutos());
     ZQuery1->setFilterOptions(db::FilterOption::CaseInsensitive | db::FilterOption::AccentInsensitive);
 }
 

@@ -1,5 +1,5 @@
 // Opening the product list, the search keys and a product picker on a shop of 200,000 products (BENCH_PRODUTOS
-// to change it).
+// to change it; BENCH_PARTES for the parts the list is read in).
 // Needs the test PostgreSQL server (TEST_PG_HOST, TEST_PG_PORT, TEST_PG_USER, TEST_PG_PASSWORD); the shop is
 // loaded once by demo/carregar into database "bench_loja_<n>" and kept for the next runs.
 #include "bench/LojaBench.h"
@@ -23,10 +23,20 @@ ContextoAplicacao* contexto = nullptr;
 
 bool prepararLoja() { return lojabench::carregarLojaGrande(contexto->ZConnection1); }
 
+// The list's reading in parts, with BENCH_PARTES parts when set (1 = in one go).
+db::PartedRead leituraLista()
+{
+    db::PartedRead leitura = LeituraListaProdutos();
+    if (qEnvironmentVariableIsSet("BENCH_PARTES"))
+        leitura.parts = qEnvironmentVariableIntValue("BENCH_PARTES");
+    return leitura;
+}
+
 void AbrirListaDeProdutos(benchmark::State& state)
 {
     db::Query q(&contexto->ZConnection1);
     q.setSql(ComandoJanelaPrincipal(QStringLiteral("ZQuery1")));
+    q.setPartedRead(leituraLista());
     for (auto _ : state) {
         q.close();
         q.open();
@@ -41,6 +51,7 @@ void AbrirJanelaComLista(benchmark::State& state)
 {
     for (auto _ : state) {
         TFImprimeEtiqueta janela(contexto);
+        janela.ZQuery1->setPartedRead(leituraLista());
         janela.AbrirListaProdutos();
         benchmark::DoNotOptimize(janela.ZQuery1->recordCount());
     }

@@ -214,13 +214,15 @@ void ColumnData::append(const QVariant& v)
     }
 }
 
-void ColumnData::finishLoading()
+void ColumnData::finishLoading(bool keepCapacity)
 {
     intern.clear();
     intern.squeeze();
     internUtf8.clear();
     lastUtf8Id = Utf8Interner::NotFound;
     interning = false;
+    if (keepCapacity)
+        return;
     // The row count may not have been known while reading: give back what the vectors grew well beyond it.
     auto fit = [](auto& v) {
         if (v.capacity() > v.size() + v.size() / 8)

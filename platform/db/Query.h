@@ -56,6 +56,24 @@ Q_DECLARE_FLAGS(FilterOptions, FilterOption)
 
 enum class RowStatus { Unchanged, Modified, Inserted, Deleted };
 
+// Reading a large result in parts at once (PostgreSQL): the statement runs as several statements, each over
+// one range of an integer key column of its result, on as many connections at the same time (the dataset's own
+// and short-lived ones of the same settings, opened in worker threads), all reading one snapshot of the
+// database. The rows come in key-range order, the rows of one key together as the server returned them, and
+// the rows without a key last; the fields, values and errors are those of reading it in one go. It is not used
+// inside a transaction of the dataset's connection (the other connections would not see what it has not
+// committed), for a small result, or when an extra connection cannot be opened; the statement is then read in
+// one go, as it is when a part fails (so its error is the one reading it in one go raises).
+struct PartedRead {
+    QString keyField;  // an integer column of the result ("codproduto"); empty = always read in one go
+    // One row: the smallest and the largest key ("SELECT min(codproduto), max(codproduto) FROM produto"), where
+    // the ranges are cut; keys outside them are still read (the first and the last range are open).
+    QString boundsSql;
+    int parts = 4;
+    // Read in one go below this: a key range this narrow, or as few rows at the last opening.
+    int minimumRows = 20000;
+};
+
 class QueryData;
 
 class Query : public QObject {
@@ -75,6 +93,10 @@ public:
     Params& params();
     const Params& params() const;
     Param& paramByName(const QString& name); // throws Error (Usage) for an unknown name
+
+    // See PartedRead. Takes effect at the next open or refresh.
+    void setPartedRead(const PartedRead& how);
+    const PartedRead& partedRead() const;
 
     // ---- Open / close / execute ----
     void open();  // throws Error; a statement that returns no rows is an error

@@ -97,7 +97,7 @@ struct ColumnData {
     const QString& foldedText(quint32 id, Fold fold);
     const std::vector<quint32>& sortRank();
     void invalidateCaches() { rankValid = false; }
-    void finishLoading();
+    void finishLoading(bool keepCapacity = false); // keepCapacity: more rows are to be appended
 };
 
 // Folding of a text for comparisons.
@@ -219,6 +219,7 @@ public:
     std::unordered_map<int, std::vector<bool>> assigned;
 
     // Options
+    PartedRead parted;
     bool cached = false;
     QString keyFieldsText;
     QString updatingTableName;

@@ -310,6 +310,15 @@ TEST_P(QueryTest, SortByIndexFieldNames)
     q.close();
     q.open();
     EXPECT_EQ(codes(q).first(), 120);
+
+    // A text column without a single value (a shop with no barcodes yet) sorts as all nulls.
+    Query vazia(conn.get());
+    vazia.setSql(QStringLiteral("SELECT codproduto, CAST(NULL AS varchar(14)) AS vazio FROM prod_sort ORDER BY codproduto"));
+    vazia.open();
+    vazia.setIndexFieldNames(QStringLiteral("vazio"));
+    EXPECT_EQ(codes(vazia), (QList<int>{1, 2, 3, 12, 15, 20, 120}));
+    vazia.setIndexFieldNames(QStringLiteral("vazio DESC;codproduto DESC"));
+    EXPECT_EQ(codes(vazia), (QList<int>{120, 20, 15, 12, 3, 2, 1}));
 }
 
 struct FilterCase {

@@ -1,0 +1,247 @@
+// A large result read in key ranges over several connections at once: the same fields, rows, values and errors
+// as reading it in one go, and the cases that must keep the one reading.
+#include "DbFixture.h"
+
+#include "platform/db/Field.h"
+#include "platform/db/QueryData.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+using namespace db;
+using namespace dbtest;
+
+namespace {
+
+class PartedReadTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // Products 1..300 (a gap at 201..209), up to three barcodes each, repeated and accented supplier names,
+        // nulls in every kind of column, and two rows without a product code. The ranges of three parts meet
+        // at 101 and 201, between products that have several barcodes.
+        exec(QStringLiteral("DROP TABLE IF EXISTS parte_barra, parte_produto"));
+        exec(QStringLiteral("CREATE TABLE parte_produto (codproduto integer, descricao varchar(60), "
+                            "preco numeric(12,2), ativo boolean, validade date, obs text, fornecedor varchar(40))"));
+        exec(QStringLiteral("CREATE TABLE parte_barra (codproduto integer, codigobarra varchar(14))"));
+        exec(QStringLiteral(
+            "INSERT INTO parte_produto SELECT n, 'PRODUTO ' || n || CASE n % 3 WHEN 0 THEN ' AÇÚCAR' "
+            "WHEN 1 THEN ' pão de queijo' ELSE '' END, CASE WHEN n % 7 = 0 THEN NULL ELSE n * 1.25 END, "
+            "CASE WHEN n % 5 = 0 THEN NULL ELSE n % 2 = 0 END, "
+            "CASE WHEN n % 6 = 0 THEN NULL ELSE date '2024-02-29' + n END, "
+            "CASE WHEN n % 4 = 0 THEN NULL ELSE repeat('ç', n % 9) END, "
+            "(ARRAY['Cerealista Sul', 'Grãos do Vale', NULL, 'Usina Doce'])[n % 4 + 1] "
+            "FROM generate_series(1, 300) n WHERE n NOT BETWEEN 201 AND 209"));
+        exec(QStringLiteral("INSERT INTO parte_produto VALUES (NULL, 'SEM CÓDIGO A', 1, true, NULL, NULL, NULL), "
+                            "(NULL, 'SEM CÓDIGO B', 2, false, NULL, 'x', 'Usina Doce')"));
+        exec(QStringLiteral("INSERT INTO parte_barra SELECT n, lpad((n * 10 + k)::text, 13, '789') "
+                            "FROM generate_series(1, 300) n, generate_series(1, 3) k WHERE k <= n % 4"));
+    }
+
+    static QString lista()
+    {
+        return QStringLiteral(
+            "SELECT p.codproduto, b.codigobarra, p.descricao, p.preco, p.ativo, p.validade, p.obs, p.fornecedor, "
+            "pg_backend_pid() AS sessao FROM parte_produto p LEFT JOIN parte_barra b ON b.codproduto = p.codproduto "
+            "ORDER BY p.codproduto, b.codigobarra, p.descricao -- the server's order; the text ends in a comment");
+    }
+
+    static PartedRead emPartes(int partes = 3)
+    {
+        PartedRead p;
+        p.keyField = QStringLiteral("CodProduto");
+        p.boundsSql = QStringLiteral("SELECT min(codproduto), max(codproduto) FROM parte_produto");
+        p.parts = partes;
+        p.minimumRows = 0;
+        return p;
+    }
+
+    // The server sessions that sent the rows.
+    static int sessoes(Query& q)
+    {
+        QSet<qint64> s;
+        const int c = q.fieldByName(QStringLiteral("sessao")).column();
+        for (int r = 0; r < q.recordCount(); ++r)
+            s.insert(q.valueAt(r, c).toLongLong());
+        return int(s.size());
+    }
+};
+
+void expectSameRows(Query& a, Query& b)
+{
+    ASSERT_EQ(a.fieldCount(), b.fieldCount());
+    for (int c = 0; c < a.fieldCount(); ++c) {
+        const FieldDef& x = a.fieldDef(c);
+        const FieldDef& y = b.fieldDef(c);
+        EXPECT_EQ(x.name, y.name);
+        EXPECT_EQ(x.type, y.type) << x.name.toStdString();
+        EXPECT_EQ(x.size, y.size) << x.name.toStdString();
+        EXPECT_EQ(x.precision, y.precision) << x.name.toStdString();
+        EXPECT_EQ(x.scale, y.scale) << x.name.toStdString();
+        EXPECT_EQ(x.originTable, y.originTable) << x.name.toStdString();
+        EXPECT_EQ(x.originColumn, y.originColumn) << x.name.toStdString();
+    }
+    ASSERT_EQ(a.recordCount(), b.recordCount());
+    for (int r = 0; r < a.recordCount(); ++r) {
+        for (int c = 0; c < a.fieldCount(); ++c) {
+            if (a.fieldDef(c).name == u"sessao")
+                continue;
+            ASSERT_EQ(a.isNullAt(r, c), b.isNullAt(r, c)) << "linha " << r << ", " << a.fieldDef(c).name.toStdString();
+            ASSERT_EQ(a.valueAt(r, c), b.valueAt(r, c)) << "linha " << r << ", " << a.fieldDef(c).name.toStdString();
+            ASSERT_EQ(a.displayTextAt(r, c), b.displayTextAt(r, c)) << "linha " << r;
+        }
+    }
+}
+
+TEST_P(PartedReadTest, PartsGiveTheRowsOfOneReading)
+{
+    Query inteira(conn.get());
+    inteira.setSql(lista());
+    inteira.open();
+    ASSERT_EQ(sessoes(inteira), 1);
+    ASSERT_GT(inteira.recordCount(), 400);
+
+    for (int partes : {2, 3, 4}) {
+        SCOPED_TRACE(partes);
+        Query q(conn.get());
+        q.setSql(lista());
+        q.setPartedRead(emPartes(partes));
+        q.open();
+        EXPECT_EQ(sessoes(q), partes);
+        expectSameRows(inteira, q);
+
+        // Sorted, searched and filtered as the one reading is.
+        inteira.setIndexFieldNames(QStringLiteral("fornecedor;descricao DESC"));
+        q.setIndexFieldNames(QStringLiteral("fornecedor;descricao DESC"));
+        expectSameRows(inteira, q);
+        inteira.setFilter(QStringLiteral("fornecedor like '*graos*'"));
+        q.setFilter(QStringLiteral("fornecedor like '*graos*'"));
+        for (Query* d : {&inteira, &q}) {
+            d->setFilterOptions(FilterOption::AccentInsensitive);
+            d->setFiltered(true);
+        }
+        expectSameRows(inteira, q);
+        const LocateOptions parcial = LocateOption::PartialKey | LocateOption::CaseInsensitive;
+        EXPECT_TRUE(q.locate(QStringLiteral("descricao"), QStringLiteral("produto 149"), parcial));
+        EXPECT_TRUE(inteira.locate(QStringLiteral("descricao"), QStringLiteral("produto 149"), parcial));
+        EXPECT_EQ(q.recNo(), inteira.recNo());
+        for (Query* d : {&inteira, &q}) {
+            d->setFiltered(false);
+            d->setIndexFieldNames(QString());
+        }
+    }
+
+    // A small result keeps the one reading unless asked: the key range, then the rows of the last opening.
+    Query pequena(conn.get());
+    pequena.setSql(lista());
+    PartedRead limite = emPartes();
+    limite.minimumRows = 1000;
+    pequena.setPartedRead(limite);
+    pequena.open();
+    EXPECT_EQ(sessoes(pequena), 1);
+    limite.boundsSql = QStringLiteral("SELECT 1, 100000");
+    pequena.setPartedRead(limite);
+    pequena.refresh();
+    EXPECT_EQ(sessoes(pequena), 1);
+    expectSameRows(inteira, pequena);
+}
+
+TEST_P(PartedReadTest, ErrorOfAPartIsTheErrorOfOneReading)
+{
+    // 1000 / (codproduto - :zero) fails in the part that holds :zero.
+    const QString sql = QStringLiteral("SELECT codproduto, 1000 / (codproduto - :zero) AS x, pg_backend_pid() AS sessao "
+                                       "FROM parte_produto");
+    Query q(conn.get());
+    q.setSql(sql);
+    q.setPartedRead(emPartes());
+    q.paramByName(QStringLiteral("zero")).setInteger(-1000);
+    q.open();
+    ASSERT_EQ(sessoes(q), 3);
+    const int linhas = q.recordCount();
+    q.setIndexFieldNames(QStringLiteral("codproduto"));
+    q.last();
+    const QVariant ultimo = q.fieldByName(QStringLiteral("x")).value();
+
+    for (int zero : {50, 150, 250}) {
+        SCOPED_TRACE(zero);
+        Query inteira(conn.get());
+        inteira.setSql(sql);
+        inteira.paramByName(QStringLiteral("zero")).setInteger(zero);
+        QString esperada;
+        try {
+            inteira.open();
+            FAIL() << "a leitura inteira não falhou";
+        } catch (const Error& e) {
+            esperada = e.message();
+        }
+        q.paramByName(QStringLiteral("zero")).setInteger(zero);
+        try {
+            q.refresh();
+            FAIL() << "a leitura em partes não falhou";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::Statement);
+            EXPECT_EQ(e.serverCode(), QStringLiteral("22012"));
+            EXPECT_EQ(e.message(), esperada);
+        }
+        // Nothing of the failed reading: the rows and the position of before.
+        EXPECT_EQ(q.recordCount(), linhas);
+        EXPECT_EQ(q.recNo(), linhas);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("x")).value(), ultimo);
+        EXPECT_FALSE(conn->inTransaction());
+    }
+    q.paramByName(QStringLiteral("zero")).setInteger(-1000);
+    q.refresh();
+    EXPECT_EQ(q.recordCount(), linhas);
+    EXPECT_EQ(sessoes(q), 3);
+}
+
+TEST_P(PartedReadTest, OpenTransactionKeepsOneReadingThatSeesItsRows)
+{
+    Query q(conn.get());
+    q.setSql(lista());
+    q.setPartedRead(emPartes());
+    conn->beginTransaction();
+    exec(QStringLiteral("INSERT INTO parte_produto (codproduto, descricao) VALUES (250, 'AINDA NÃO GRAVADO')"));
+    q.open();
+    EXPECT_EQ(sessoes(q), 1);
+    EXPECT_TRUE(q.locate(QStringLiteral("descricao"), QStringLiteral("AINDA NÃO GRAVADO")));
+    conn->rollback();
+    q.refresh();
+    EXPECT_FALSE(q.locate(QStringLiteral("descricao"), QStringLiteral("AINDA NÃO GRAVADO")));
+    EXPECT_EQ(sessoes(q), 3);
+}
+
+TEST_P(PartedReadTest, ExtraConnectionRefusedFallsBackToOneReading)
+{
+    Query inteira(conn.get());
+    inteira.setSql(lista());
+    inteira.open();
+
+    // A login allowed one session at a time: the dataset's own connection takes it.
+    const QString papel = QStringLiteral("parte_unica_%1").arg(QCoreApplication::applicationPid());
+    exec(QStringLiteral("DROP ROLE IF EXISTS ") + papel);
+    exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'umasessao' CONNECTION LIMIT 1").arg(papel));
+    exec(QStringLiteral("GRANT SELECT ON parte_produto, parte_barra TO ") + papel);
+    {
+        ConnectionSettings s = settings();
+        s.user = papel;
+        s.password = QStringLiteral("umasessao");
+        Connection unica(s);
+        unica.open();
+        Query q(&unica);
+        q.setSql(lista());
+        q.setPartedRead(emPartes());
+        q.open();
+        EXPECT_EQ(sessoes(q), 1);
+        expectSameRows(inteira, q);
+    }
+    exec(QStringLiteral("DROP OWNED BY ") + papel);
+    exec(QStringLiteral("DROP ROLE ") + papel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PartedReadTest, ::testing::Values(ServerKind::Postgres), kindName);
+
+} // namespace
