@@ -72,6 +72,19 @@ void BM_PrepareAndPdf(benchmark::State& state)
 }
 BENCHMARK(BM_PrepareAndPdf)->Unit(benchmark::kMicrosecond);
 
+// Each product prepared as its own label on `l`, all pages in one report (a stock or list run).
+PreparedReport prepareEach(Layout& l, const std::vector<std::unique_ptr<MemoryDataSource>>& products)
+{
+    PreparedReport batch;
+    batch.layoutName = l.name();
+    for (const auto& p : products) {
+        l.setDataSource(QStringLiteral("frxDBDataset1"), p.get());
+        const PreparedReport& r = l.prepare();
+        batch.pages.insert(batch.pages.end(), r.pages.begin(), r.pages.end());
+    }
+    return batch;
+}
+
 // 1,000 different products, each prepared as its own label, all pages into one PDF.
 void BM_Batch1000ToOnePdf(benchmark::State& state)
 {
@@ -82,13 +95,7 @@ void BM_Batch1000ToOnePdf(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("batch.pdf"));
     for (auto _ : state) {
-        PreparedReport batch;
-        batch.layoutName = l.name();
-        for (auto& p : products) {
-            l.setDataSource(QStringLiteral("frxDBDataset1"), p.get());
-            const PreparedReport& r = l.prepare();
-            batch.pages.insert(batch.pages.end(), r.pages.begin(), r.pages.end());
-        }
+        const PreparedReport batch = prepareEach(l, products);
         PrinterOutput::writePdf(batch, path);
     }
     state.counters["labels/s"] = benchmark::Counter(1000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -229,13 +236,7 @@ void BM_Gondola1000DescricoesEmDuasLinhasPdf(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("gondolas.pdf"));
     double linhasDuas = 0;
     for (auto _ : state) {
-        PreparedReport batch;
-        batch.layoutName = l.name();
-        for (auto& p : products) {
-            l.setDataSource(QStringLiteral("frxDBDataset1"), p.get());
-            const PreparedReport& r = l.prepare();
-            batch.pages.insert(batch.pages.end(), r.pages.begin(), r.pages.end());
-        }
+        const PreparedReport batch = prepareEach(l, products);
         PrinterOutput::writePdf(batch, path);
         state.PauseTiming();
         linhasDuas = 0;
