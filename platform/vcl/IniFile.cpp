@@ -2,9 +2,17 @@
 
 #include "platform/rtl/Numbers.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
 
 namespace vcl {
 
@@ -47,6 +55,45 @@ struct IniFile::Document {
     };
     QList<Line> lines;
     QString newline = QStringLiteral("\n");
+    // Lower-case section name -> its first header; "section\x1fkey" -> the first such key of that section.
+    // Built for documents that are only read; edits clear it and search line by line.
+    QHash<QString, int> sectionIndex;
+    QHash<QString, int> keyIndex;
+    bool indexed = false;
+
+    static QString keyOf(const QString& section, const QString& key)
+    {
+        return section.toLower() + QChar(0x1f) + key.toLower();
+    }
+
+    void buildIndex()
+    {
+        sectionIndex.clear();
+        keyIndex.clear();
+        QString current;
+        bool firstOfName = false;
+        for (int i = 0; i < lines.size(); ++i) {
+            const Line& line = lines[i];
+            if (line.kind == Line::Section) {
+                current = line.name.toLower();
+                firstOfName = !sectionIndex.contains(current);
+                if (firstOfName)
+                    sectionIndex.insert(current, i);
+            } else if (line.kind == Line::Key && firstOfName) {
+                const QString key = current + QChar(0x1f) + line.name.toLower();
+                if (!keyIndex.contains(key))
+                    keyIndex.insert(key, i);
+            }
+        }
+        indexed = true;
+    }
+
+    void dropIndex()
+    {
+        sectionIndex.clear();
+        keyIndex.clear();
+        indexed = false;
+    }
 
     static Line parse(const QString& raw)
     {
@@ -70,6 +117,8 @@ struct IniFile::Document {
 
     int findSection(const QString& section) const
     {
+        if (indexed)
+            return sectionIndex.value(section.toLower(), -1);
         for (int i = 0; i < lines.size(); ++i)
             if (lines[i].kind == Line::Section && sameName(lines[i].name, section))
                 return i;
@@ -98,7 +147,7 @@ struct IniFile::Document {
 
     const Line* findValue(const QString& section, const QString& key) const
     {
-        const int i = findKey(findSection(section), key);
+        const int i = indexed ? keyIndex.value(keyOf(section, key), -1) : findKey(findSection(section), key);
         return i < 0 ? nullptr : &lines[i];
     }
 };
@@ -117,13 +166,103 @@ QString IniFile::decode(const QByteArray& bytes)
     return decodeCp1252(data);
 }
 
-IniFile::Document IniFile::load() const
+namespace {
+
+// A file's time is kept only to the kernel's clock tick, so two writes of the same size close together can
+// leave the same stamp: a file changed this recently is compared by its bytes before its parse is reused.
+constexpr qint64 racyWindowNs = 2'000'000'000;
+
+qint64 nowNs() { return QDateTime::currentMSecsSinceEpoch() * 1000000; }
+
+} // namespace
+
+// Every read sees the file as it is on disk, but a file is parsed again only when it changed: start-up reads
+// dozens of keys, and parsing a large file for each of them held the window for half a minute.
+struct IniFile::Cache {
+    // What tells one state of a file from another without reading it.
+    struct Stamp {
+        qint64 size = -1;
+        qint64 mtimeNs = 0;
+        qint64 ctimeNs = 0;
+        quint64 inode = 0;
+        quint64 device = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static std::optional<Stamp> stampOf(const QString& fileName)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return std::nullopt;
+        return Stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino),
+                     quint64(st.st_dev)};
+    }
+
+    struct Entry {
+        Stamp stamp;
+        QByteArray bytes;
+        std::shared_ptr<const Document> doc;
+    };
+    std::mutex mutex;
+    QHash<QString, Entry> entries;
+
+    static Cache& instance()
+    {
+        static Cache cache;
+        return cache;
+    }
+};
+
+std::shared_ptr<const IniFile::Document> IniFile::loadShared() const
 {
-    Document doc;
+    static const auto empty = [] {
+        auto doc = std::make_shared<Document>();
+        doc->buildIndex();
+        return std::shared_ptr<const Document>(std::move(doc));
+    }();
+    const QString key = QFileInfo(m_fileName).absoluteFilePath();
+    Cache& cache = Cache::instance();
+    const auto stamp = Cache::stampOf(m_fileName);
+    {
+        std::lock_guard lock(cache.mutex);
+        if (!stamp) {
+            cache.entries.remove(key);
+            return empty;
+        }
+        const auto it = cache.entries.constFind(key);
+        if (it != cache.entries.constEnd() && it->stamp == *stamp && nowNs() - stamp->mtimeNs > racyWindowNs)
+            return it->doc;
+    }
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return doc;
-    const QString text = decode(file.readAll());
+        return empty;
+    const QByteArray bytes = file.readAll();
+    std::lock_guard lock(cache.mutex);
+    const auto it = cache.entries.constFind(key);
+    if (it != cache.entries.constEnd() && it->bytes == bytes) {
+        cache.entries[key].stamp = *stamp;
+        return it->doc;
+    }
+    auto doc = std::make_shared<Document>(parse(bytes));
+    doc->buildIndex();
+    // A handful of settings files are read; a test run makes many, so old ones are forgotten.
+    if (cache.entries.size() >= 32)
+        cache.entries.clear();
+    cache.entries.insert(key, Cache::Entry{*stamp, bytes, doc});
+    return doc;
+}
+
+IniFile::Document IniFile::load() const
+{
+    Document doc = *loadShared();
+    doc.dropIndex();
+    return doc;
+}
+
+IniFile::Document IniFile::parse(const QByteArray& bytes)
+{
+    Document doc;
+    const QString text = decode(bytes);
     if (text.contains(QLatin1String("\r\n")))
         doc.newline = QStringLiteral("\r\n");
     QStringList rows = text.split(u'\n');
@@ -149,15 +288,15 @@ void IniFile::save(const Document& doc)
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const
 {
-    const Document doc = load();
-    const auto* line = doc.findValue(section, key);
+    const auto doc = loadShared();
+    const auto* line = doc->findValue(section, key);
     return line ? line->value : fallback;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int fallback) const
 {
-    const Document doc = load();
-    const auto* line = doc.findValue(section, key);
+    const auto doc = loadShared();
+    const auto* line = doc->findValue(section, key);
     return line ? rtl::strToIntDef(line->value, fallback) : fallback;
 }
 
@@ -168,8 +307,8 @@ bool IniFile::readBool(const QString& section, const QString& key, bool fallback
 
 double IniFile::readFloat(const QString& section, const QString& key, double fallback) const
 {
-    const Document doc = load();
-    const auto* line = doc.findValue(section, key);
+    const auto doc = loadShared();
+    const auto* line = doc->findValue(section, key);
     return line ? rtl::strToFloatDef(line->value, fallback) : fallback;
 }
 
@@ -227,11 +366,11 @@ void IniFile::writeFloat(const QString& section, const QString& key, double valu
     writeString(section, key, rtl::floatToStr(value));
 }
 
-bool IniFile::sectionExists(const QString& section) const { return load().findSection(section) >= 0; }
+bool IniFile::sectionExists(const QString& section) const { return loadShared()->findSection(section) >= 0; }
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
 {
-    return load().findValue(section, key) != nullptr;
+    return loadShared()->findValue(section, key) != nullptr;
 }
 
 QStringList IniFile::readSection(const QString& section) const
@@ -245,9 +384,9 @@ QStringList IniFile::readSection(const QString& section) const
 
 QStringList IniFile::readSections() const
 {
-    const Document doc = load();
+    const auto doc = loadShared();
     QStringList names;
-    for (const auto& line : doc.lines)
+    for (const auto& line : doc->lines)
         if (line.kind == Document::Line::Section && !names.contains(line.name, Qt::CaseInsensitive))
             names << line.name;
     return names;
@@ -255,15 +394,15 @@ QStringList IniFile::readSections() const
 
 QStringList IniFile::readSectionValues(const QString& section) const
 {
-    const Document doc = load();
+    const auto doc = loadShared();
     QStringList result;
     QStringList seen;
-    const int header = doc.findSection(section);
+    const int header = doc->findSection(section);
     if (header < 0)
         return result;
-    const int end = doc.sectionEnd(header);
+    const int end = doc->sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
-        const auto& line = doc.lines[i];
+        const auto& line = doc->lines[i];
         if (line.kind == Document::Line::Key && !seen.contains(line.name, Qt::CaseInsensitive)) {
             seen << line.name;
             result << line.name + u'=' + line.value;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 
 namespace vcl {
@@ -62,7 +63,12 @@ public:
 
 private:
     struct Document;
+    struct Cache;
+    // The file's parse, shared and reused while the file stays as it is.
+    std::shared_ptr<const Document> loadShared() const;
+    // A copy to edit.
     Document load() const;
+    static Document parse(const QByteArray& bytes);
     void save(const Document& doc);
 
     QString m_fileName;

@@ -10,6 +10,11 @@
 
 namespace atualizacao {
 
+QString PastaDownload(const QString& pastaSistema)
+{
+    return QDir(pastaSistema).filePath(QStringLiteral(".atualizacao"));
+}
+
 QString Sha256Arquivo(const QString& arquivo)
 {
     QFile f(arquivo);

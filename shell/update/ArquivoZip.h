@@ -6,6 +6,11 @@
 
 namespace atualizacao {
 
+// The folder downloads wait in until they are checked: a folder of the updater's own inside the program
+// folder, so that no download, whatever its address or outcome, can take the place of one of the program's
+// files.
+QString PastaDownload(const QString& pastaSistema);
+
 // SHA-256 of a file as lower-case hexadecimal text; empty when it cannot be read.
 QString Sha256Arquivo(const QString& arquivo);
 // True when `esperado` (hexadecimal, any case, blanks around it ignored) is not empty and equals the file's

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -81,10 +79,10 @@ bool TCDownload::Baixar(const QString& url)
 
     bool ok = !FNomeArquivo.isEmpty() && endereco.isValid() &&
               (esquema == QLatin1String("http") || esquema == QLatin1String("https"));
-    // An old file of the same name is removed first, so a failure never leaves a stale archive that looks
-    // like this download's.
+    // A file of the same name stays as it is until a complete download replaces it in one step; a failure
+    // reports no file, so an old one never passes for this download's.
     if (ok)
-        ok = QDir().mkpath(pasta) && (!QFileInfo::exists(LFileName) || QFile::remove(LFileName));
+        ok = QDir().mkpath(pasta);
     if (!ok) {
         emit OnTerminarDownload(false, false, QString());
         return false;

@@ -1,8 +1,9 @@
 // Downloads one address into a file of the program's folder without holding up the window: the transfer runs
 // in Qt's network worker and its start, progress and end reach the caller as signals on the main thread.
 // Certificates are checked the standard way (an untrusted issuer or a name that does not match fails the
-// download), the body goes to a temporary file that takes the final name only after a complete 200 answer,
-// and a failed or cancelled download leaves nothing behind. One transfer at a time.
+// download), the body goes to a temporary file that takes the final name only after a complete 200 answer
+// (a file of that name is kept until then), and a failed or cancelled download leaves nothing behind. One
+// transfer at a time.
 #pragma once
 
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ public:
     void SetConfiguracaoSsl(const QSslConfiguration& c);
 
     // Starts downloading `url`. False, with nothing started, while another transfer runs. Errors found before
-    // anything is sent (no file name in the address, the file cannot be replaced) raise OnTerminarDownload
+    // anything is sent (no file name, a folder that cannot be made) raise OnTerminarDownload
     // at once with failure and also give false.
     bool Baixar(const QString& url);
     // Cancels the running transfer; its end event then reports Cancelado.

@@ -136,7 +136,8 @@ TDMAtualizacaoAPI::TDMAtualizacaoAPI(const TConfigAtualizacao& config, QObject* 
     : QObject(parent), CDownload1(new TCDownload(this)), FConfig(config), FRede(new QNetworkAccessManager(this))
 {
     CDownload1->setObjectName(QStringLiteral("CDownload1"));
-    CDownload1->SetPastaBase(FConfig.Pasta());
+    CDownload1->NomeArquivo = NomeAtualizador() + QStringLiteral(".zip");
+    CDownload1->SetPastaBase(atualizacao::PastaDownload(FConfig.Pasta()));
     CDownload1->SetConfiguracaoSsl(FConfig.Ssl);
     connect(CDownload1, &TCDownload::OnIniciaDownload, this, &TDMAtualizacaoAPI::CDownload1IniciaDownload);
     connect(CDownload1, &TCDownload::OnRecebeDados, this, &TDMAtualizacaoAPI::CDownload1RecebeDados);
@@ -299,7 +300,7 @@ bool TDMAtualizacaoAPI::BaixarAtualizador(const QString& url, const QString& sha
     if (endereco.trimmed().isEmpty())
         return false;
     FSha256Esperado = hash.trimmed();
-    CDownload1->SetPastaBase(FConfig.Pasta());
+    CDownload1->SetPastaBase(atualizacao::PastaDownload(FConfig.Pasta()));
     CDownload1->SetConfiguracaoSsl(FConfig.Ssl);
     CDownload1->SetTempoLimite(qMax(FConfig.TempoLimiteMs, 30000));
     return CDownload1->Baixar(endereco);
@@ -354,11 +355,12 @@ void TDMAtualizacaoAPI::executar(const QString& Forcar, bool baixarDeNovo)
 void TDMAtualizacaoAPI::InstalarAtualizadorBaixado(const QString& ArquivoBaixado)
 {
     if (!ArquivoBaixado.isEmpty()) {
-        const QString esperado = !FSha256Esperado.isEmpty() ? FSha256Esperado : FConfig.Sha256Atualizador;
+        // The shop's own configured hash is never overridden by what the service says of its archive.
+        const QString configurado = FConfig.Sha256Atualizador.trimmed();
+        const QString esperado = !configurado.isEmpty() ? configurado : FSha256Esperado;
         if (!atualizacao::Sha256Confere(ArquivoBaixado, esperado)) {
-            AvisarUsuario(QStringLiteral("A atualização baixada não pôde ser conferida e não foi instalada.\n"
-                                         "O arquivo está em: %1")
-                              .arg(QDir::toNativeSeparators(ArquivoBaixado)));
+            QFile::remove(ArquivoBaixado);
+            AvisarUsuario(QStringLiteral("A atualização baixada não pôde ser conferida e não foi instalada."));
             return;
         }
         const QString backup = LocalizarAtualizador(NomeAtualizador());

@@ -1,9 +1,10 @@
 // The vendor's version service and the updater program ParvolinoAtualizacao, which lives in the program's
 // folder: asks the service whether a newer release of a program exists, keeps the updater present and
 // current (downloading its zip archive when it is missing, duplicated or outdated, with a backup of the old
-// one) and starts it. A downloaded archive is unpacked and its updater started only when its SHA-256 is the
-// one the service published (field "sha256" of its answer) or the one configured; otherwise the user is told
-// where the file is and nothing runs.
+// one) and starts it. The archive is downloaded under a name of the program's choosing into a folder of its
+// own, never over one of the program's files. It is unpacked and its updater started only when its SHA-256
+// is the one configured or, when none is configured, the one the service published (field "sha256" of its
+// answer); otherwise it is deleted, the user is told, and nothing runs.
 //
 // Start-up use: ConfigurarAtualizacaoAPI(TConfigAtualizacao::Ler(ini)) once, VersaoSistema() for the caption,
 // VerificarAtualizacaoSistema(...) in the background (the window never waits more than the time-out), and
@@ -34,7 +35,8 @@ struct TConfigAtualizacao {
     QString Usuario = QStringLiteral("vorpela");
     QString Token; // never logged or shown
     int TempoLimiteMs = 3000;
-    // Trusted SHA-256 of the updater archive, used when the service publishes none.
+    // Trusted SHA-256 of the updater archive: when set, the archive must match it, whatever the service
+    // publishes.
     QString Sha256Atualizador;
     // Program folder and running executable; empty: this process's.
     QString PastaSistema;

@@ -174,7 +174,7 @@ TAtualizacaoSistema::TResultado TAtualizacaoSistema::VerificarRelease(QSqlDataba
 bool TAtualizacaoSistema::BaixarAtualizacaoSistema(const QString& caminho)
 {
     TCDownload download;
-    download.SetPastaBase(FConfig.Pasta());
+    download.SetPastaBase(atualizacao::PastaDownload(FConfig.Pasta()));
     download.NomeArquivo = FConfig.Nome() + QStringLiteral(".zip");
     download.SetConfiguracaoSsl(FConfig.Ssl);
     download.SetTempoLimite(FConfig.TempoLimiteDownloadMs);
@@ -200,18 +200,21 @@ bool TAtualizacaoSistema::BaixarAtualizacaoSistema(const QString& caminho)
 
 bool TAtualizacaoSistema::InstalarAtualizacaoSistema()
 {
-    const QString zip = QDir(FConfig.Pasta()).filePath(FConfig.Nome() + QStringLiteral(".zip"));
+    const QString zip =
+        QDir(atualizacao::PastaDownload(FConfig.Pasta())).filePath(FConfig.Nome() + QStringLiteral(".zip"));
     const QString exe = FConfig.Executavel();
     const QString antigo = exe + QLatin1Char('_') + QString::number(VersaoPrograma());
     bool renomeado = false;
     try {
-        if (!atualizacao::ZipValido(zip))
-            throw ErroAtualizacao(QStringLiteral("%1 não é um arquivo zip válido").arg(zip));
+        // Nothing that fails its check is kept.
         if (!atualizacao::Sha256Confere(zip, FConfig.Sha256Release)) {
-            AvisarUsuario(QStringLiteral("A nova versão baixada não pôde ser conferida e não foi instalada.\n"
-                                         "O arquivo está em: %1")
-                              .arg(QDir::toNativeSeparators(zip)));
+            QFile::remove(zip);
+            AvisarUsuario(QStringLiteral("A nova versão baixada não pôde ser conferida e não foi instalada."));
             throw ErroAtualizacao(QStringLiteral("hash do pacote não confere"));
+        }
+        if (!atualizacao::ZipValido(zip)) {
+            QFile::remove(zip);
+            throw ErroAtualizacao(QStringLiteral("%1 não é um arquivo zip válido").arg(zip));
         }
         QFile::remove(antigo);
         if (QFileInfo::exists(exe)) {

@@ -1,5 +1,7 @@
 #include "platform/vcl/IniFile.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -176,3 +178,52 @@ TEST_F(IniFileTest, FailedWritesThrowAndLeaveTheFileAlone)
 }
 
 } // namespace
+
+TEST_F(IniFileTest, EveryReadSeesTheFileAsItIsNowEvenWhenItChangesFast)
+{
+    // Rewritten in place, same size, within the same clock tick: the second text must still be read.
+    const IniFile ini(path());
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray valor = QByteArray::number(i % 10);
+        {
+            QFile f(path());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            f.write("[bd]\nhost=servidor" + valor + "\n");
+        }
+        EXPECT_EQ(ini.readString("bd", "host", ""), "servidor" + QString::fromLatin1(valor));
+    }
+    // A write through another object is read back at once, and a file that went away reads as empty.
+    IniFile(path()).writeString("bd", "porta", "5433");
+    EXPECT_EQ(ini.readInteger("bd", "porta", 0), 5433);
+    EXPECT_EQ(ini.readString("bd", "host", ""), "servidor9");
+    QFile::remove(path());
+    EXPECT_EQ(ini.readString("bd", "host", "nenhum"), "nenhum");
+    EXPECT_FALSE(ini.sectionExists("bd"));
+}
+
+TEST_F(IniFileTest, LargeFileIsParsedOnceNotAtEveryRead)
+{
+    // A 10 MB file: start-up reads dozens of keys from it; each read must not parse it again.
+    QByteArray texto = "[dadosbanco]\nhost=loja\n[lixo]\n";
+    while (texto.size() < 10 * 1024 * 1024)
+        texto += "chave" + QByteArray::number(texto.size()) + "=" + QByteArray(80, 'x') + "\n";
+    texto += "[Etiqueta]\nEtiquetaMobile=1\n";
+    writeBytes(texto);
+    // Older than the moment a parse could be taken for a later write of the same size.
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    f.close();
+
+    const IniFile ini(path());
+    EXPECT_EQ(ini.readString("dadosbanco", "host", ""), "loja");
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(ini.readString("DadosBanco", "HOST", ""), "loja");
+        EXPECT_TRUE(ini.readBool("etiqueta", "etiquetamobile", false));
+        EXPECT_EQ(ini.readInteger("etiqueta", "falta", 7), 7);
+    }
+    // Parsing the file takes a good part of a second; 150 reads of the parse already made take far less.
+    EXPECT_LT(relogio.elapsed(), 1500);
+}

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -148,6 +149,8 @@ protected:
     }
     int versaoInstalada() const { return TArquivoInfo(em(Atualizador)).Versao(); }
     int downloads() const { return servidor.Contagem("GET", "/ParvolinoAtualizacao.zip"); }
+    // Where the archive waits until it is checked.
+    QString baixado() const { return QDir(pasta).filePath(".atualizacao/ParvolinoAtualizacao.zip"); }
 
     QTemporaryDir raiz;
     QString pasta;
@@ -221,6 +224,9 @@ TEST_F(AtualizadorTest, NothingRunsUnlessTheArchiveHashIsTrusted)
         {"nenhum hash", QString(), QString(), false},
         {"configurado diferente", QString(), QString(64, 'b'), false},
         {"configurado certo", QString(), "certo", true},
+        // The shop's configured hash is never overridden by the service's.
+        {"publicado certo, configurado diferente", "certo", QString(64, 'b'), false},
+        {"publicado diferente, configurado certo", QString(64, 'a'), "certo", true},
     };
     for (const auto& c : casos) {
         QDir(pasta).removeRecursively();
@@ -240,8 +246,65 @@ TEST_F(AtualizadorTest, NothingRunsUnlessTheArchiveHashIsTrusted)
         EXPECT_EQ(versaoInstalada(), 19) << c.nome;
         EXPECT_TRUE(iniciados().isEmpty()) << c.nome;
         ASSERT_EQ(avisos.size(), 1) << c.nome;
-        EXPECT_TRUE(avisos[0].contains(em("ParvolinoAtualizacao.zip"))) << avisos[0].toStdString();
-        EXPECT_TRUE(QFileInfo::exists(em("ParvolinoAtualizacao.zip"))) << c.nome;
+        EXPECT_EQ(avisos[0], "A atualização baixada não pôde ser conferida e não foi instalada.");
+        // Nothing that failed its check is kept.
+        EXPECT_FALSE(QFileInfo::exists(baixado())) << c.nome;
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{Atualizador}) << c.nome;
+    }
+}
+
+TEST_F(AtualizadorTest, NoAddressOrAnswerTouchesTheProgramsFiles)
+{
+    // The program's folder as a shop has it; the service then names those files for its download.
+    const QMap<QString, QByteArray> programa = {
+        {"ImprimeEtiqueta", LeArquivo(AtualizadorFalso(19))},
+        {"arquivo.ini", "[dadosbanco]\nhost=loja\n"},
+    };
+    auto fotografia = [this] {
+        QMap<QString, QByteArray> arquivos;
+        for (const QString& nome : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
+            arquivos.insert(nome, LeArquivo(em(nome)));
+        return arquivos;
+    };
+    const QByteArray hostil = "#!/bin/sh\necho tomado > /tmp/tomado\n";
+    const char* caminhos[] = {"/ImprimeEtiqueta", "/arquivo.ini", "/..%2Fx", "/%2Ftmp%2Fabsoluto", "/a/../ParvolinoAtualizacao"};
+    struct Resposta {
+        const char* nome;
+        int status;
+        bool hashDoCorpo;
+    };
+    const Resposta respostas[] = {{"200 com o hash do corpo", 200, true}, {"200 com outro hash", 200, false},
+                                  {"404", 404, true}};
+    for (const char* caminho : caminhos) {
+        for (const auto& r : respostas) {
+            const QString caso = QString::fromLatin1(caminho) + " " + r.nome;
+            QDir(pasta).removeRecursively();
+            QDir().mkpath(pasta);
+            for (auto it = programa.cbegin(); it != programa.cend(); ++it)
+                GravaArquivo(em(it.key()), it.value(), it.key() == "ImprimeEtiqueta");
+            instala(19);
+            const auto antes = fotografia();
+            avisos.clear();
+            modulo->DownloadJaSolicitado = false;
+            servidor.Rota(QByteArray(caminho), {r.status, hostil, {}, 0, false});
+            const QString url = servidor.Url(QString::fromLatin1(caminho));
+            servidor.Rota("/getversao", {200,
+                                         QStringLiteral(R"({"versao":30,"url":"%1","sha256":"%2"})")
+                                             .arg(url, r.hashDoCorpo ? Sha256(hostil) : QString(64, 'c'))
+                                             .toUtf8(),
+                                         {},
+                                         0,
+                                         false});
+            executa(false);
+            EXPECT_EQ(fotografia(), antes) << caso.toStdString();
+            EXPECT_TRUE(iniciados().isEmpty()) << caso.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(raiz.filePath("x"))) << caso.toStdString();
+            EXPECT_FALSE(QFileInfo::exists("/tmp/absoluto")) << caso.toStdString();
+            // What failed its check, or was not a zip archive, is not kept either.
+            if (!r.hashDoCorpo || r.status != 200) {
+                EXPECT_FALSE(QFileInfo::exists(baixado())) << caso.toStdString();
+            }
+        }
     }
 }
 
@@ -255,7 +318,7 @@ TEST_F(AtualizadorTest, ArchiveWithAnEntryOutsideTheFolderRestoresTheOldUpdater)
     EXPECT_FALSE(QFileInfo::exists(em("ParvolinoAtualizacao_ParvolinoAtualizacao_19")));
     EXPECT_TRUE(iniciados().isEmpty());
     ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos[0].contains(em("ParvolinoAtualizacao.zip")));
+    EXPECT_TRUE(avisos[0].contains(baixado()));
 }
 
 TEST_F(AtualizadorTest, FailedDownloadShowsTheFailureText)
@@ -265,7 +328,7 @@ TEST_F(AtualizadorTest, FailedDownloadShowsTheFailureText)
     servidor.Rota("/ParvolinoAtualizacao.zip", {404, "sumiu", {}, 0, false});
     executa(false);
     EXPECT_EQ(modulo->Status(), "Falha ao baixar a atualização.");
-    EXPECT_FALSE(QFileInfo::exists(em("ParvolinoAtualizacao.zip")));
+    EXPECT_FALSE(QFileInfo::exists(baixado()));
     EXPECT_EQ(versaoInstalada(), 19);
     EXPECT_TRUE(iniciados().isEmpty());
 

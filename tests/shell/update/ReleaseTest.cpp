@@ -135,6 +135,8 @@ TEST_F(ReleaseTest, FailedDownloadOrUntrustedArchiveKeepsTheProgramAndSetsTheFla
         EXPECT_EQ(LeArquivo(em(Nome)), LeArquivo(AtualizadorFalso(19))) << c.nome;
         EXPECT_FALSE(QFileInfo::exists(em(Nome + "_3"))) << c.nome;
         EXPECT_EQ(avisos.size(), c.encontrado ? 1 : 0) << c.nome;
+        // An archive that failed its check is not kept.
+        EXPECT_FALSE(QFileInfo::exists(em(".atualizacao/" + Nome + ".zip"))) << c.nome;
         // With the flag set, the next start tries nothing.
         const int antes = downloads();
         unidade->VerificarRelease(nuvem);
