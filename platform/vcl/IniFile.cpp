@@ -55,35 +55,20 @@ struct IniFile::Document {
     };
     QList<Line> lines;
     QString newline = QStringLiteral("\n");
-    // Lower-case section name -> its first header; "section\x1fkey" -> the first such key of that section.
-    // Built for documents that are only read; edits clear it and search line by line.
+    // Lower-case section name -> its first header, for documents that are only read; edits clear it and
+    // search line by line. Keys are found by scanning their section, which is short in any real file.
     QHash<QString, int> sectionIndex;
-    QHash<QString, int> keyIndex;
     bool indexed = false;
-
-    static QString keyOf(const QString& section, const QString& key)
-    {
-        return section.toLower() + QChar(0x1f) + key.toLower();
-    }
 
     void buildIndex()
     {
         sectionIndex.clear();
-        keyIndex.clear();
-        QString current;
-        bool firstOfName = false;
         for (int i = 0; i < lines.size(); ++i) {
-            const Line& line = lines[i];
-            if (line.kind == Line::Section) {
-                current = line.name.toLower();
-                firstOfName = !sectionIndex.contains(current);
-                if (firstOfName)
-                    sectionIndex.insert(current, i);
-            } else if (line.kind == Line::Key && firstOfName) {
-                const QString key = current + QChar(0x1f) + line.name.toLower();
-                if (!keyIndex.contains(key))
-                    keyIndex.insert(key, i);
-            }
+            if (lines[i].kind != Line::Section)
+                continue;
+            const QString name = lines[i].name.toLower();
+            if (!sectionIndex.contains(name))
+                sectionIndex.insert(name, i);
         }
         indexed = true;
     }
@@ -91,7 +76,6 @@ struct IniFile::Document {
     void dropIndex()
     {
         sectionIndex.clear();
-        keyIndex.clear();
         indexed = false;
     }
 
@@ -147,7 +131,7 @@ struct IniFile::Document {
 
     const Line* findValue(const QString& section, const QString& key) const
     {
-        const int i = indexed ? keyIndex.value(keyOf(section, key), -1) : findKey(findSection(section), key);
+        const int i = findKey(findSection(section), key);
         return i < 0 ? nullptr : &lines[i];
     }
 };
