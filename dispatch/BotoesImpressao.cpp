@@ -25,11 +25,11 @@ bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela)
 
 bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela)
 {
-    const QString digitado = janela.Edit2->text().trimmed();
+    const QString digitado = janela.CodigoDigitado();
     db::Query& produtos = *janela.ZQuery1;
     if (digitado.isEmpty() || !produtos.isActive() || produtos.isEmpty())
         return true;
-    if (produtos.fieldByName(QStringLiteral("codproduto")).asString().startsWith(digitado))
+    if (produtos.fieldByName(QStringLiteral("codproduto")).asString() == digitado)
         return true;
     vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
     return false;

@@ -454,8 +454,8 @@ TEST_F(ImpressaoTest, ScanOutsideDirectModeOrByAlternativeCodeOnlyFindsTheProduc
 }
 
 // A code typed in "Código" that no product has leaves the list on the nearest code before it ("1049" stays on
-// 104): every button that prints the current row says so and prints nothing. A code the row begins with is the
-// partial find the user sees, and prints.
+// 104): every button that prints the current row says so and prints nothing. So does a code the row only
+// begins with ("10" on 101): the row prints once its whole code is typed.
 TEST_F(ImpressaoTest, ACodeNotFoundPrintsNoOtherProduct)
 {
     const struct {
@@ -488,6 +488,15 @@ TEST_F(ImpressaoTest, ACodeNotFoundPrintsNoOtherProduct)
     janela().Edit2->clear();
     QTest::keyClicks(janela().Edit2, QStringLiteral("10"));
     ASSERT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodCafe);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        janela().BitBtn2Click();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
+        EXPECT_TRUE(trabalhos().empty());
+    }
+    QTest::keyClicks(janela().Edit2, QStringLiteral("1"));
     ModalAnswerer copias;
     copias.expect().expectName(QStringLiteral("FQtdEtiqueta")).typeText(QStringLiteral("1")).clickButton(
         QStringLiteral("OK"));
