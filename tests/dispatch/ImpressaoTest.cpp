@@ -470,32 +470,27 @@ TEST_F(ImpressaoTest, ACodeNotFoundPrintsNoOtherProduct)
         {"Etiqueta Reduzida", &TFImprimeEtiqueta::EtiquetaReduzida1Click},
         {"Avulsa", &TFImprimeEtiqueta::BitBtn3Click},
     };
-    for (const auto& b : botoes) {
-        SCOPED_TRACE(b.botao);
-        ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
-        janela().Edit2->clear();
-        QTest::keyClicks(janela().Edit2, QStringLiteral("1049"));
-        ASSERT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodAlternativo);
-        ModalAnswerer dialogos(5000);
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        (janela().*b.clique)();
-        ASSERT_TRUE(dialogos.done());
-        ASSERT_EQ(dialogos.shown().size(), 1u);
-        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
-        EXPECT_TRUE(trabalhos().empty());
+    const struct {
+        const char* digitado;
+        int linha; // where the search leaves the list
+    } digitados[] = {{"1049", lojateste::CodAlternativo}, {"10", lojateste::CodCafe}};
+    for (const auto& d : digitados) {
+        for (const auto& b : botoes) {
+            SCOPED_TRACE(testing::Message() << b.botao << " " << d.digitado);
+            ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+            janela().Edit2->clear();
+            QTest::keyClicks(janela().Edit2, QLatin1String(d.digitado));
+            ASSERT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), d.linha);
+            ModalAnswerer dialogos(5000);
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+            (janela().*b.clique)();
+            ASSERT_TRUE(dialogos.done());
+            ASSERT_EQ(dialogos.shown().size(), 1u);
+            EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
+            EXPECT_TRUE(trabalhos().empty());
+        }
     }
 
-    janela().Edit2->clear();
-    QTest::keyClicks(janela().Edit2, QStringLiteral("10"));
-    ASSERT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodCafe);
-    {
-        ModalAnswerer dialogos;
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        janela().BitBtn2Click();
-        ASSERT_TRUE(dialogos.done());
-        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
-        EXPECT_TRUE(trabalhos().empty());
-    }
     QTest::keyClicks(janela().Edit2, QStringLiteral("1"));
     ModalAnswerer copias;
     copias.expect().expectName(QStringLiteral("FQtdEtiqueta")).typeText(QStringLiteral("1")).clickButton(

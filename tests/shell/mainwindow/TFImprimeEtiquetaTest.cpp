@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 
@@ -79,6 +80,7 @@ protected:
     }
     void TearDown() override
     {
+        gravando.reset();
         janela.reset();
         contexto.reset();
         vcl::freeForm(DMConexao);
@@ -107,14 +109,19 @@ protected:
         return *janela;
     }
 
-    // The 6,5 x 1 cm label, printed straight on a printer; `umaCopia`: no copies dialog.
-    void configurarImpressao(bool umaCopia)
+    // A window that prints the 6,5 x 1 cm label straight on a printer (`umaCopia`: without the copies
+    // dialog), its jobs recorded in `gravador`, the cursor in "Código".
+    TFImprimeEtiqueta& abrirParaImprimir(bool umaCopia)
     {
         configurar(QStringLiteral("modelo = %1, tipoimpressao = %2, selecaoimpressora = 'Termica-Caixa', "
                                   "impressaounica = %3, exibirconfiguracoesantesdeimprimir = false, "
                                   "ultimapesquisa = NULL, ultimaposicaoradiogroup = 0")
                        .arg(rtl::quotedStr(Modelo::Etiqueta65x1()), rtl::quotedStr(ImpressaoDireta),
                             umaCopia ? QStringLiteral("true") : QStringLiteral("false")));
+        abrir();
+        gravando.emplace(&gravador);
+        janela->Edit2->setFocus();
+        return *janela;
     }
     void imprimir() { janela->findChild<QToolButton*>(QStringLiteral("BitBtn2"))->click(); }
     static QString codigoImpresso(const report::RecordedJob& job)
@@ -139,6 +146,8 @@ protected:
     std::unique_ptr<db::Connection> conexao;
     std::unique_ptr<ContextoAplicacao> contexto;
     std::unique_ptr<TFImprimeEtiqueta> janela;
+    report::RecordingSink gravador;
+    std::optional<report::ScopedJobRecorder> gravando;
 };
 std::unique_ptr<ScratchDatabase> JanelaPrincipal::banco_;
 
@@ -499,12 +508,7 @@ namespace {
 // mouse, whatever "Código" still holds.
 TEST_F(JanelaPrincipal, ImprimirImprimeOCodigoDigitadoOuALinhaEscolhida)
 {
-    configurarImpressao(true);
-    TFImprimeEtiqueta& j = abrir();
-    report::RecordingSink gravador;
-    report::ScopedJobRecorder gravando(&gravador);
-
-    j.Edit2->setFocus();
+    TFImprimeEtiqueta& j = abrirParaImprimir(true);
     QTest::keyClicks(j.Edit2, QStringLiteral("237"));
     ASSERT_EQ(codigoAtual(), 2370);
     {
@@ -553,12 +557,7 @@ TEST_F(JanelaPrincipal, ImprimirImprimeOCodigoDigitadoOuALinhaEscolhida)
 // emptied. The list stays on the product just printed, and "Imprimir" prints it again.
 TEST_F(JanelaPrincipal, EnterNoDialogoDeCopiasNaoMexeNaLista)
 {
-    configurarImpressao(false);
-    TFImprimeEtiqueta& j = abrir();
-    report::RecordingSink gravador;
-    report::ScopedJobRecorder gravando(&gravador);
-
-    j.Edit2->setFocus();
+    TFImprimeEtiqueta& j = abrirParaImprimir(false);
     QTest::keyClicks(j.Edit2, QStringLiteral("2370"));
     {
         ModalAnswerer dialogos;
