@@ -25,6 +25,12 @@ bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela)
 
 bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela)
 {
+    if (janela.ListaAbertaAgora()) {
+        // The button was pressed on an empty grid: its first row is no product the user chose.
+        vcl::showMessage(QStringLiteral("A lista de produtos foi carregada agora. Confira o produto e imprima "
+                                        "novamente."));
+        return false;
+    }
     const QString digitado = janela.CodigoDigitado();
     db::Query& produtos = *janela.ZQuery1;
     if (digitado.isEmpty() || !produtos.isActive() || produtos.isEmpty())

@@ -16,6 +16,7 @@ bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela);
 // row's code is not that code: the search moves as the keys come, to the first code that begins with the text
 // (237 on 2370) or nowhere (99999), and printing that row would print another product. Once the list was moved
 // by other means the highlighted row is the user's choice and passes (TFImprimeEtiqueta::CodigoDigitado).
+// False too, after a message, when the button itself had to open the product list: the user saw an empty grid.
 bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela);
 // Leaving the barcode edit with a code in it.
 void ImprimirCodigoLido(TFImprimeEtiqueta& janela);

@@ -861,8 +861,14 @@ bool TFImprimeEtiqueta::GarantirConexao(QString* motivo)
 
 void TFImprimeEtiqueta::comandoComBanco(const std::function<void()>& comando)
 {
+    const bool listaFechada = !ZQuery1->isActive();
     if (!GarantirConexao())
         return;
+    m_listaAbertaAgora = listaFechada && ZQuery1->isActive();
+    const struct Fim {
+        bool& flag;
+        ~Fim() { flag = false; }
+    } fim{m_listaAbertaAgora};
     try {
         if (comando)
             comando();

@@ -167,6 +167,9 @@ public:
     // the highlighted row is then the user's choice. The print buttons print the row only when its code is
     // this one.
     QString CodigoDigitado() const;
+    // True while a command runs that found the product list closed (an empty grid: the start could not read
+    // it, or a refresh met the server away) and opened it: the user has not seen its rows yet.
+    bool ListaAbertaAgora() const { return m_listaAbertaAgora; }
 
     // ---- Database link ----
     // Before a command that needs the database: makes sure the link works (reopening a lost one); after an
@@ -523,6 +526,7 @@ private:
         QString texto;
         LinhaProduto linha;
     } m_pesquisaCodigo;
+    bool m_listaAbertaAgora = false;
     // A search without the list tries the database once, not at every key.
     QLineEdit* m_pesquisaSemLista = nullptr;
     QElapsedTimer m_tentativaPesquisa;

@@ -2,7 +2,8 @@
 // stopped and started as the server itself would be): refresh, F5, a description search and "Imprimir" each
 // give the lost-connection message while it is away (never "Código Não Encontrado!") and work once it is
 // back; the list comes back at the same product and barcode; the settings row is read again; a start with the
-// server away is finished by a refresh once it is up; a list that cannot be read at the start says so.
+// server away is finished by a refresh once it is up; a list that cannot be read at the start says so, and a
+// print button pressed on that empty grid prints nothing the user did not see.
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/RecordingSink.h"
@@ -268,14 +269,26 @@ TEST_F(ConexaoPerdidaJanela, ListaQueNaoCarregaNaPartidaAvisa)
     }
     EXPECT_FALSE(produtos().isActive());
 
+    // "Imprimir" on the empty grid, the server back: the list comes, and its first row, which nobody chose,
+    // does not print. The next press prints the row now on the screen.
     relay->start();
     {
-        testsupport::ModalAnswerer nenhum;
-        botao("btnAtualizar")->click();
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        botao("BitBtn2")->click();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(0).text,
+                  QStringLiteral("A lista de produtos foi carregada agora. Confira o produto e imprima novamente."));
     }
     EXPECT_EQ(novasMensagens(), QStringList());
     ASSERT_TRUE(produtos().isActive());
     EXPECT_FALSE(produtos().isEmpty());
+    EXPECT_TRUE(gravador.jobs().empty());
+    {
+        testsupport::ModalAnswerer nenhum;
+        botao("BitBtn2")->click();
+    }
+    EXPECT_EQ(gravador.jobs().size(), 1u);
 }
 
 } // namespace
