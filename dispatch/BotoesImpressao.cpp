@@ -25,11 +25,17 @@ bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela)
 
 bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela)
 {
-    const QString digitado = janela.Edit2->text().trimmed();
+    if (janela.ListaAbertaAgora()) {
+        // The button was pressed on an empty grid: its first row is no product the user chose.
+        vcl::showMessage(QStringLiteral("A lista de produtos foi carregada agora. Confira o produto e imprima "
+                                        "novamente."));
+        return false;
+    }
+    const QString digitado = janela.CodigoDigitado();
     db::Query& produtos = *janela.ZQuery1;
     if (digitado.isEmpty() || !produtos.isActive() || produtos.isEmpty())
         return true;
-    if (produtos.fieldByName(QStringLiteral("codproduto")).asString().startsWith(digitado))
+    if (produtos.fieldByName(QStringLiteral("codproduto")).asString() == digitado)
         return true;
     vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
     return false;

@@ -12,9 +12,11 @@ void ImprimirProdutoAtual(TFImprimeEtiqueta& janela, BotaoImpressao botao);
 // Reads the product list again and finds the product the user was on (the same barcode row); false when it
 // is gone.
 bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela);
-// False, after "Código Não Encontrado!", when a code typed in "Código" was not found: the search stays on the
-// nearest code (99999 leaves the list on 999), and printing that row would print another product. A row whose
-// code begins with the typed text is the one found ("12" on 120) and prints.
+// False, after "Código Não Encontrado!", when the list stands where a code typed in "Código" left it but the
+// row's code is not that code: the search moves as the keys come, to the first code that begins with the text
+// (237 on 2370) or nowhere (99999), and printing that row would print another product. Once the list was moved
+// by other means the highlighted row is the user's choice and passes (TFImprimeEtiqueta::CodigoDigitado).
+// False too, after a message, when the button itself had to open the product list: the user saw an empty grid.
 bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela);
 // Leaving the barcode edit with a code in it.
 void ImprimirCodigoLido(TFImprimeEtiqueta& janela);

@@ -133,7 +133,9 @@ ResultadoInicializacao ExecutarInicializacao(ContextoAplicacao& contexto, const 
 
     bool configuracaoAberta = false;
     if (conectado) {
-        seq.etapa(QStringLiteral("Dados do emitente"), [&] { chamar(etapas.abrirDadosEmitente); });
+        // A step that reads the shop's data says when it fails: an empty grid alone looks like a shop without
+        // products, with the print buttons on.
+        seq.etapa(QStringLiteral("Dados do emitente"), [&] { chamar(etapas.abrirDadosEmitente); }, true);
         configuracaoAberta = seq.etapa(
             QStringLiteral("Configuração de etiquetas"),
             [&] {
@@ -142,7 +144,7 @@ ResultadoInicializacao ExecutarInicializacao(ContextoAplicacao& contexto, const 
                     FConfiguracao->MostrarModeloETipo();
             },
             true);
-        seq.etapa(QStringLiteral("Lista de produtos"), [&] { chamar(etapas.abrirProdutos); });
+        seq.etapa(QStringLiteral("Lista de produtos"), [&] { chamar(etapas.abrirProdutos); }, true);
     }
 
     seq.etapa(QStringLiteral("Botão Estoque"), [&] {

@@ -5,7 +5,8 @@
 //
 // Start-up never stops half-way without a word: each step catches its own failure and logs it; a refused
 // connection shows a message naming the server, port and database (never the password), the steps that
-// need the database are skipped, and the print buttons stay disabled.
+// need the database are skipped, and the print buttons stay disabled. A failure reading the settings row, the
+// issuer data or the product list is shown too.
 #pragma once
 
 #include "shell/AtualizacaoBanco.h"

@@ -602,6 +602,9 @@ bool TFImprimeEtiqueta::eventFilter(QObject* watched, QEvent* event)
             Edit1KeyUp();
         return false;
     }
+    // Selecting or copying the text is the edit's own business, not a typed character the code edits discard.
+    if (tecla->matches(QKeySequence::SelectAll) || tecla->matches(QKeySequence::Copy))
+        return false;
     // A typed character (letters, digits, Backspace, Enter, control characters), as a key press handler sees it.
     const QString texto = tecla->text();
     if (texto.size() != 1 || texto[0] == QChar(0x7f))
@@ -643,8 +646,22 @@ void TFImprimeEtiqueta::Edit2KeyPress(QChar& Key)
 
 void TFImprimeEtiqueta::Edit2KeyUp()
 {
-    if (listaParaPesquisa(Edit2))
-        ZQuery1->locate(QStringLiteral("CodProduto"), Edit2->text(), db::LocateOption::PartialKey);
+    // An empty edit searches nothing: the release of the Enter that confirmed a dialog lands here once the
+    // job has emptied the edit, and must leave the list on the product just printed.
+    if (Edit2->text().isEmpty() || !listaParaPesquisa(Edit2))
+        return;
+    ZQuery1->locate(QStringLiteral("CodProduto"), Edit2->text(), db::LocateOption::PartialKey);
+    m_pesquisaCodigo = {Edit2->text(), linhaAtual()};
+}
+
+QString TFImprimeEtiqueta::CodigoDigitado() const
+{
+    const QString texto = Edit2->text().trimmed();
+    if (texto.isEmpty())
+        return {};
+    if (m_pesquisaCodigo.texto == Edit2->text() && m_pesquisaCodigo.linha != linhaAtual())
+        return {};
+    return texto;
 }
 
 void TFImprimeEtiqueta::Edit2Exit()
@@ -686,7 +703,8 @@ void TFImprimeEtiqueta::Edit4Change()
         ZQuery1->setFilter(QString());
         return;
     }
-    ZQuery1->setFilter(QStringLiteral("descricao like ") + rtl::quotedStr(u'*' + texto + u'*'));
+    // The text as typed: "%", "_" and "*" are characters of the description, not wildcards.
+    ZQuery1->setFilter(QStringLiteral("descricao containing ") + rtl::quotedStr(texto));
     ZQuery1->setFiltered(true);
 }
 
@@ -843,8 +861,14 @@ bool TFImprimeEtiqueta::GarantirConexao(QString* motivo)
 
 void TFImprimeEtiqueta::comandoComBanco(const std::function<void()>& comando)
 {
+    const bool listaFechada = !ZQuery1->isActive();
     if (!GarantirConexao())
         return;
+    m_listaAbertaAgora = listaFechada && ZQuery1->isActive();
+    const struct Fim {
+        bool& flag;
+        ~Fim() { flag = false; }
+    } fim{m_listaAbertaAgora};
     try {
         if (comando)
             comando();
@@ -895,13 +919,19 @@ void TFImprimeEtiqueta::recarregarDados()
     m_geracaoDados = ZConnection1.generation();
 }
 
-void TFImprimeEtiqueta::lembrarPosicao()
+TFImprimeEtiqueta::LinhaProduto TFImprimeEtiqueta::linhaAtual() const
 {
     if (!ZQuery1->isActive() || ZQuery1->isEmpty())
-        return; // a list already closed keeps the row it had
-    m_posicao.valida = true;
-    m_posicao.codproduto = ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
-    m_posicao.codigobarra = ZQuery1->fieldByName(QStringLiteral("codigobarra")).value();
+        return {};
+    return {true, ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(),
+            ZQuery1->fieldByName(QStringLiteral("codigobarra")).value()};
+}
+
+void TFImprimeEtiqueta::lembrarPosicao()
+{
+    // A list already closed keeps the row it had.
+    if (const LinhaProduto linha = linhaAtual(); linha.valida)
+        m_posicao = linha;
 }
 
 void TFImprimeEtiqueta::reabrirLista()

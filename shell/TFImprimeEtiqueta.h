@@ -162,6 +162,15 @@ public:
     // Clears the search edits (not the brand) and leaves the cursor in the barcode edit for the next scan.
     void LimpaCampos();
 
+    // The code typed in "Código" (trimmed) while the list stands where that search left it; empty when the
+    // edit is empty or the list was moved since by other means (a pick in the grid, its keys, another search):
+    // the highlighted row is then the user's choice. The print buttons print the row only when its code is
+    // this one.
+    QString CodigoDigitado() const;
+    // True while a command runs that found the product list closed (an empty grid: the start could not read
+    // it, or a refresh met the server away) and opened it: the user has not seen its rows yet.
+    bool ListaAbertaAgora() const { return m_listaAbertaAgora; }
+
     // ---- Database link ----
     // Before a command that needs the database: makes sure the link works (reopening a lost one); after an
     // outage reads the settings row, the issuer data and the product list again, the list at the product and
@@ -494,6 +503,14 @@ private:
     void recarregarDados();
     void reabrirLista();
     void lembrarPosicao();
+    // A row of the list by product and barcode (a product with two barcodes has two rows).
+    struct LinhaProduto {
+        bool valida = false;
+        qint64 codproduto = 0;
+        QVariant codigobarra;
+        bool operator==(const LinhaProduto&) const = default;
+    };
+    LinhaProduto linhaAtual() const;
     void habilitarEstoque();
 
     ContextoAplicacao* m_contexto;
@@ -503,11 +520,13 @@ private:
     std::vector<std::unique_ptr<report::QueryDataSource>> m_datasets;
     // The link the window's data was read on, and the row the list comes back to when it is opened again.
     quint64 m_geracaoDados = 0;
+    LinhaProduto m_posicao;
+    // The text of the last search typed in "Código" and the row it left the list on.
     struct {
-        bool valida = false;
-        qint64 codproduto = 0;
-        QVariant codigobarra;
-    } m_posicao;
+        QString texto;
+        LinhaProduto linha;
+    } m_pesquisaCodigo;
+    bool m_listaAbertaAgora = false;
     // A search without the list tries the database once, not at every key.
     QLineEdit* m_pesquisaSemLista = nullptr;
     QElapsedTimer m_tentativaPesquisa;

@@ -454,8 +454,8 @@ TEST_F(ImpressaoTest, ScanOutsideDirectModeOrByAlternativeCodeOnlyFindsTheProduc
 }
 
 // A code typed in "Código" that no product has leaves the list on the nearest code before it ("1049" stays on
-// 104): every button that prints the current row says so and prints nothing. A code the row begins with is the
-// partial find the user sees, and prints.
+// 104): every button that prints the current row says so and prints nothing. So does a code the row only
+// begins with ("10" on 101): the row prints once its whole code is typed.
 TEST_F(ImpressaoTest, ACodeNotFoundPrintsNoOtherProduct)
 {
     const struct {
@@ -470,24 +470,28 @@ TEST_F(ImpressaoTest, ACodeNotFoundPrintsNoOtherProduct)
         {"Etiqueta Reduzida", &TFImprimeEtiqueta::EtiquetaReduzida1Click},
         {"Avulsa", &TFImprimeEtiqueta::BitBtn3Click},
     };
-    for (const auto& b : botoes) {
-        SCOPED_TRACE(b.botao);
-        ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
-        janela().Edit2->clear();
-        QTest::keyClicks(janela().Edit2, QStringLiteral("1049"));
-        ASSERT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodAlternativo);
-        ModalAnswerer dialogos(5000);
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        (janela().*b.clique)();
-        ASSERT_TRUE(dialogos.done());
-        ASSERT_EQ(dialogos.shown().size(), 1u);
-        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
-        EXPECT_TRUE(trabalhos().empty());
+    const struct {
+        const char* digitado;
+        int linha; // where the search leaves the list
+    } digitados[] = {{"1049", lojateste::CodAlternativo}, {"10", lojateste::CodCafe}};
+    for (const auto& d : digitados) {
+        for (const auto& b : botoes) {
+            SCOPED_TRACE(testing::Message() << b.botao << " " << d.digitado);
+            ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+            janela().Edit2->clear();
+            QTest::keyClicks(janela().Edit2, QLatin1String(d.digitado));
+            ASSERT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), d.linha);
+            ModalAnswerer dialogos(5000);
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+            (janela().*b.clique)();
+            ASSERT_TRUE(dialogos.done());
+            ASSERT_EQ(dialogos.shown().size(), 1u);
+            EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
+            EXPECT_TRUE(trabalhos().empty());
+        }
     }
 
-    janela().Edit2->clear();
-    QTest::keyClicks(janela().Edit2, QStringLiteral("10"));
-    ASSERT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodCafe);
+    QTest::keyClicks(janela().Edit2, QStringLiteral("1"));
     ModalAnswerer copias;
     copias.expect().expectName(QStringLiteral("FQtdEtiqueta")).typeText(QStringLiteral("1")).clickButton(
         QStringLiteral("OK"));

@@ -2,7 +2,8 @@
 // stopped and started as the server itself would be): refresh, F5, a description search and "Imprimir" each
 // give the lost-connection message while it is away (never "Código Não Encontrado!") and work once it is
 // back; the list comes back at the same product and barcode; the settings row is read again; a start with the
-// server away is finished by a refresh once it is up.
+// server away is finished by a refresh once it is up; a list that cannot be read at the start says so, and a
+// print button pressed on that empty grid prints nothing the user did not see.
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/RecordingSink.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -99,11 +101,14 @@ protected:
         return caminho;
     }
 
-    TFImprimeEtiqueta& abrir()
+    // `antes` runs on the new context before the window is shown.
+    TFImprimeEtiqueta& abrir(const std::function<void()>& antes = {})
     {
         contexto = std::make_unique<ContextoAplicacao>();
         contexto->caminhoArquivoIni = escreverArquivoIni();
         janela = std::make_unique<TFImprimeEtiqueta>(contexto.get());
+        if (antes)
+            antes();
         janela->show();
         QApplication::setActiveWindow(janela.get());
         // The start-up runs once, from the show event, as in the program.
@@ -240,6 +245,50 @@ TEST_F(ConexaoPerdidaJanela, PartidaComOServidorForaTerminaNoAtualizarQuandoEleV
     EXPECT_FALSE(produtos().isEmpty());
     EXPECT_TRUE(botao("BitBtn2")->isEnabled());
     EXPECT_TRUE(contexto->conectado());
+}
+
+TEST_F(ConexaoPerdidaJanela, ListaQueNaoCarregaNaPartidaAvisa)
+{
+    // The link drops once the settings row is read, as the product list is read next.
+    bool caiu = false;
+    const auto cairDepoisDaConfiguracao = [&] {
+        QObject::connect(&contexto->tabimprimeetiqueta, &db::Query::stateChanged, janela.get(),
+                         [&](db::DatasetState estado) {
+                             if (estado == db::DatasetState::Browse && !caiu) {
+                                 caiu = true;
+                                 relay->stop();
+                             }
+                         });
+    };
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        abrir(cairDepoisDaConfiguracao);
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(prefixoPerdida)) << dialogos.shown().at(0).text.toStdString();
+    }
+    EXPECT_FALSE(produtos().isActive());
+
+    // "Imprimir" on the empty grid, the server back: the list comes, and its first row, which nobody chose,
+    // does not print. The next press prints the row now on the screen.
+    relay->start();
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        botao("BitBtn2")->click();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(0).text,
+                  QStringLiteral("A lista de produtos foi carregada agora. Confira o produto e imprima novamente."));
+    }
+    EXPECT_EQ(novasMensagens(), QStringList());
+    ASSERT_TRUE(produtos().isActive());
+    EXPECT_FALSE(produtos().isEmpty());
+    EXPECT_TRUE(gravador.jobs().empty());
+    {
+        testsupport::ModalAnswerer nenhum;
+        botao("BitBtn2")->click();
+    }
+    EXPECT_EQ(gravador.jobs().size(), 1u);
 }
 
 } // namespace

@@ -1,19 +1,25 @@
 // The main window on a demo shop, driven on real widgets: it opens through the start-up with the grid, the
 // search edits, the radio groups, the legend and the button bar; each search kind moves (or filters) the
 // product list; ordering and the stock filter; F5 and the refresh button keep the row (product and barcode);
-// the last search kind and ordering come back at the next start; products on promotion in the legend's colour.
+// the last search kind and ordering come back at the next start; products on promotion in the legend's colour;
+// the print buttons print the product on the screen: the code typed, or the row picked after it.
 #include "controls/TDBGridC.h"
+#include "dispatch/CatalogoModelos.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/report/DataSource.h"
+#include "platform/report/PrintSink.h"
+#include "platform/report/RecordingSink.h"
 #include "platform/rtl/Text.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/ModelosEtiqueta.h"
 #include "shell/TDMConexao.h"
 #include "shell/TFImprimeEtiqueta.h"
 #include "tests/shell/BancoTeste.h"
 #include "tests/shell/mainwindow/LojaDemo.h"
+#include "tests/support/Modal.h"
 #include "ui_TFImprimeEtiqueta.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +34,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 
+using testsupport::ModalAnswerer;
 using testsupport::ScratchDatabase;
 
 class JanelaPrincipal : public ::testing::Test {
@@ -51,6 +59,11 @@ protected:
         c->execute(QStringLiteral(
             "INSERT INTO codigobarra (codproduto, codigobarra, fatorbaixa) VALUES "
             "(990002, '17890000000024', 6), (990003, '7890000000031', 1), (990003, '7890000000048', 1)"));
+        // 237 has no price, so it is not listed, while 2370 is; descriptions with "%" and "_" in them.
+        c->execute(QStringLiteral(
+            "INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES "
+            "(237, 'LINGUICA SEM PRECO', 0, 1), (2370, 'SALAME ITALIANO KG', 100.49, 1), "
+            "(880001, 'ZZ 100% ALGODAO', 5, 1), (880002, 'ZZ 1000 ALGODAO', 5, 1), (880003, 'ZZ 1_0 LINHO', 5, 1)"));
         c->execute(QStringLiteral("INSERT INTO promocao (codpromocao, descricao, tipopromocao, status) VALUES "
                                   "(99001, 'TESTE', 'Normal', true)"));
         c->execute(QStringLiteral("INSERT INTO promocaoproduto (codpromocao, codproduto, precoantigo, precopromocao) "
@@ -67,6 +80,7 @@ protected:
     }
     void TearDown() override
     {
+        gravando.reset();
         janela.reset();
         contexto.reset();
         vcl::freeForm(DMConexao);
@@ -95,6 +109,27 @@ protected:
         return *janela;
     }
 
+    // A window that prints the 6,5 x 1 cm label straight on a printer (`umaCopia`: without the copies
+    // dialog), its jobs recorded in `gravador`, the cursor in "Código".
+    TFImprimeEtiqueta& abrirParaImprimir(bool umaCopia)
+    {
+        configurar(QStringLiteral("modelo = %1, tipoimpressao = %2, selecaoimpressora = 'Termica-Caixa', "
+                                  "impressaounica = %3, exibirconfiguracoesantesdeimprimir = false, "
+                                  "ultimapesquisa = NULL, ultimaposicaoradiogroup = 0")
+                       .arg(rtl::quotedStr(Modelo::Etiqueta65x1()), rtl::quotedStr(ImpressaoDireta),
+                            umaCopia ? QStringLiteral("true") : QStringLiteral("false")));
+        abrir();
+        gravando.emplace(&gravador);
+        janela->Edit2->setFocus();
+        return *janela;
+    }
+    void imprimir() { janela->findChild<QToolButton*>(QStringLiteral("BitBtn2"))->click(); }
+    static QString codigoImpresso(const report::RecordedJob& job)
+    {
+        const report::RecordedObject* memo = job.pages.front().find(QStringLiteral("MemoCodigo"));
+        return memo ? memo->text : QString();
+    }
+
     db::Query& produtos() { return *janela->ZQuery1; }
     qint64 codigoAtual() { return produtos().fieldByName(QStringLiteral("codproduto")).asInteger(); }
     QString textoAtual(const char* campo) { return produtos().fieldByName(QLatin1String(campo)).asString(); }
@@ -111,6 +146,8 @@ protected:
     std::unique_ptr<db::Connection> conexao;
     std::unique_ptr<ContextoAplicacao> contexto;
     std::unique_ptr<TFImprimeEtiqueta> janela;
+    report::RecordingSink gravador;
+    std::optional<report::ScopedJobRecorder> gravando;
 };
 std::unique_ptr<ScratchDatabase> JanelaPrincipal::banco_;
 
@@ -269,6 +306,28 @@ TEST_F(JanelaPrincipal, FiltroDaDescricaoEEstoqueDividemOFiltro)
     // A quote in the text is data, not the end of the pattern.
     j.Edit4->setText(QStringLiteral("d'agua"));
     EXPECT_EQ(produtos().recordCount(), 0);
+    // So are "%", "_" and "*": the text is found as it stands.
+    const struct {
+        const char* digitado;
+        QList<qint64> codigos;
+    } literais[] = {
+        {"ZZ 100%", {880001}},
+        {"zz 1_0", {880003}},
+        {"ZZ 1*", {}},
+    };
+    for (const auto& caso : literais) {
+        j.Edit4->clear();
+        QTest::keyClicks(j.Edit4, QLatin1String(caso.digitado));
+        QList<qint64> codigos;
+        for (produtos().first(); !produtos().eof(); produtos().next())
+            codigos << codigoAtual();
+        EXPECT_EQ(codigos, caso.codigos) << caso.digitado;
+    }
+    j.Edit4->clear();
+    QTest::keyClicks(j.Edit4, QStringLiteral("%"));
+    EXPECT_LT(produtos().recordCount(), todas);
+    for (produtos().first(); !produtos().eof(); produtos().next())
+        EXPECT_TRUE(textoAtual("descricao").contains(u'%')) << textoAtual("descricao").toStdString();
 
     // The stock filter replaces the description filter, and the other way round.
     j.RadioGroup2->button(1)->click();
@@ -438,6 +497,95 @@ TEST_F(JanelaPrincipal, PrecosComDuasCasasEColunasSemCortar)
     j.Edit3->setText(QStringLiteral("7890000000048"));
     EXPECT_LE(j.Edit3->fontMetrics().horizontalAdvance(j.Edit3->text()), j.Edit3->contentsRect().width() - 4);
     j.Edit3->clear();
+}
+
+} // namespace
+
+namespace {
+
+// What "Imprimir" prints is the product on the screen: a code typed in "Código" only when a product has exactly
+// that code (the search stops on the first code that begins with it), and a row picked afterwards with the
+// mouse, whatever "Código" still holds.
+TEST_F(JanelaPrincipal, ImprimirImprimeOCodigoDigitadoOuALinhaEscolhida)
+{
+    TFImprimeEtiqueta& j = abrirParaImprimir(true);
+    QTest::keyClicks(j.Edit2, QStringLiteral("237"));
+    ASSERT_EQ(codigoAtual(), 2370);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        imprimir();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
+    }
+    EXPECT_TRUE(gravador.jobs().empty());
+
+    // Ctrl+A selects the text, so the whole code typed next replaces it.
+    QTest::keyClick(j.Edit2, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(j.Edit2->selectedText(), QStringLiteral("237"));
+    QTest::keyClicks(j.Edit2, QStringLiteral("2370"));
+    EXPECT_EQ(j.Edit2->text(), QStringLiteral("2370"));
+    {
+        ModalAnswerer nenhum;
+        imprimir();
+    }
+    ASSERT_EQ(gravador.jobs().size(), 1u);
+    EXPECT_EQ(codigoImpresso(gravador.jobs().back()), QStringLiteral("Cód.: 2370"));
+
+    // A two-digit code, then a click on a row two above it: codes that do not begin with the one typed.
+    const qint64 digitado = numero(QStringLiteral("SELECT min(codproduto) FROM produto WHERE preco > 0 AND "
+                                                  "codproduto >= 12"));
+    ASSERT_LT(digitado, 100);
+    QTest::keyClicks(j.Edit2, QString::number(digitado));
+    ASSERT_EQ(codigoAtual(), digitado);
+    db::DatasetModel* modelo = j.DBGridC1->Modelo();
+    const QModelIndex celula = modelo->index(produtos().recNo() - 3, modelo->columnOf(QStringLiteral("descricao")));
+    j.DBGridC1->scrollTo(celula);
+    QTest::mouseClick(j.DBGridC1->viewport(), Qt::LeftButton, {}, j.DBGridC1->visualRect(celula).center());
+    const qint64 escolhido = codigoAtual();
+    ASSERT_LT(escolhido, digitado);
+    {
+        ModalAnswerer nenhum;
+        imprimir();
+    }
+    ASSERT_EQ(gravador.jobs().size(), 2u);
+    EXPECT_EQ(codigoImpresso(gravador.jobs().back()), QStringLiteral("Cód.: %1").arg(escolhido));
+    EXPECT_TRUE(j.Edit2->text().isEmpty());
+}
+
+// Copies confirmed with Enter: the key's release comes after the dialog closed, to "Código", which the job
+// emptied. The list stays on the product just printed, and "Imprimir" prints it again.
+TEST_F(JanelaPrincipal, EnterNoDialogoDeCopiasNaoMexeNaLista)
+{
+    TFImprimeEtiqueta& j = abrirParaImprimir(false);
+    QTest::keyClicks(j.Edit2, QStringLiteral("2370"));
+    {
+        ModalAnswerer dialogos;
+        // Enter in the edit goes to "OK"; Enter on "OK" closes the dialog before the key comes up.
+        dialogos.expect()
+            .expectName(QStringLiteral("FQtdEtiqueta"))
+            .typeText(QStringLiteral("1"))
+            .pressKey(Qt::Key_Return)
+            .run([](QWidget* dialogo) { QTest::keyPress(dialogo->focusWidget(), Qt::Key_Return); });
+        imprimir();
+        ASSERT_TRUE(dialogos.done());
+    }
+    ASSERT_EQ(gravador.jobs().size(), 1u);
+    QApplication::setActiveWindow(&j); // as the window manager does once the dialog is gone
+    ASSERT_EQ(QApplication::focusWidget(), j.Edit2);
+    EXPECT_TRUE(j.Edit2->text().isEmpty());
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(codigoAtual(), 2370);
+
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).typeText(QStringLiteral("1")).clickButton(
+            QStringLiteral("OK"));
+        imprimir();
+        ASSERT_TRUE(dialogos.done());
+    }
+    ASSERT_EQ(gravador.jobs().size(), 2u);
+    EXPECT_EQ(codigoImpresso(gravador.jobs().back()), QStringLiteral("Cód.: 2370"));
 }
 
 } // namespace
