@@ -50,11 +50,11 @@ struct SemEtiqueta {
 };
 
 // Labels a stock quantity gives: the nearest whole number, halves to the even neighbour; none for a null.
-qint64 etiquetasDoEstoque(const db::Field& quantidade)
+qint64 etiquetasDoEstoque(const QVariant& quantidade)
 {
     if (quantidade.isNull())
         return 0;
-    const double q = quantidade.asFloat();
+    const double q = quantidade.toDouble();
     // Beyond what a job prints anyway; keeps the rounding inside its range.
     return rtl::round(std::clamp(q, -1.0, 1e9));
 }
@@ -108,9 +108,20 @@ QString filtroIntervalo(const std::pair<int, int>& intervalo)
     return QStringLiteral("codproduto between %1 and %2").arg(intervalo.first).arg(intervalo.second);
 }
 
+// Labels the stock rows give, as the run prints them (each row's count within the copies limit).
+qint64 etiquetasSemIntervalo(db::Query& estoque)
+{
+    qint64 total = 0;
+    const int coluna = estoque.fieldByName(QStringLiteral("quantidade")).column();
+    for (int i = 0, n = estoque.recordCount(); i < n; ++i)
+        total += copiasDaLinha(etiquetasDoEstoque(estoque.valueAt(i, coluna)));
+    return total;
+}
+
 // Asks for the range when the settings want one. False when the run must stop (a typed text that is not a
-// code, or "Não" to going on without a range).
-bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
+// code, or "Não" to going on without a range). Going on without one prints every product's stock: the
+// question says how many labels that is, and Enter answers "Não".
+bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo, db::Query& estoque)
 {
     const QString prompt = QStringLiteral("Código Produto: ");
     try {
@@ -125,8 +136,14 @@ bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
     }
     if (intervalo)
         return true;
-    return vcl::messageBox(QStringLiteral("Nenhum Intervalo Selecionado. Deseja Continuar a Impressão?"),
-                           QStringLiteral("Confirmar"), vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+    const qint64 etiquetas = etiquetasSemIntervalo(estoque);
+    const QString pergunta =
+        QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1 %2. "
+                       "Deseja Continuar a Impressão?")
+            .arg(rtl::formatFloat(QStringLiteral("#,##0"), double(etiquetas)),
+                 etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"));
+    return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
+                           vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
 }
 
 void recusarModelo(TFImprimeEtiqueta& janela, const QString& modelo)
@@ -227,7 +244,7 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
     QSet<const report::Layout*> vinculados;
     c.ContadorLaco = 0;
     for (estoque.first(); !estoque.eof(); estoque.next()) {
-        const qint64 etiquetas = etiquetasDoEstoque(estoque.fieldByName(QStringLiteral("quantidade")));
+        const qint64 etiquetas = etiquetasDoEstoque(estoque.fieldByName(QStringLiteral("quantidade")).value());
         if (etiquetas < 1)
             continue;
         const qint64 codproduto = estoque.fieldByName(QStringLiteral("codproduto")).asInteger();
@@ -308,7 +325,7 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
         if (vistos.contains(codproduto))
             continue;
         vistos.insert(codproduto);
-        const qint64 etiquetas = etiquetasDoEstoque(produtos.fieldByName(QStringLiteral("quantidade")));
+        const qint64 etiquetas = etiquetasDoEstoque(produtos.fieldByName(QStringLiteral("quantidade")).value());
         if (etiquetas < 1)
             continue;
         if (produtos.fieldByName(QStringLiteral("codigobarra")).asString().isEmpty()) {
@@ -437,7 +454,7 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     estoque.open();
 
     std::optional<std::pair<int, int>> intervalo;
-    if (ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque")) && !perguntarIntervalo(intervalo))
+    if (ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque")) && !perguntarIntervalo(intervalo, estoque))
         return;
     if (intervalo) {
         estoque.setFilter(filtroIntervalo(*intervalo));

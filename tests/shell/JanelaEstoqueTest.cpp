@@ -265,16 +265,23 @@ TEST_F(JanelaEstoqueTest, CodeRangeAskedTypedAndChecked)
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(dialogos.shown().at(1).text, L("'10a' não é um valor inteiro válido"));
     }
-    {
-        // No range: asked whether to go on; "Não" stops.
+    for (const bool enter : {false, true}) {
+        // No range: asked whether to go on, with the labels every product's stock gives (rice's two rows 4 each,
+        // coffee 2, bread 1, and the rows no label takes); "Não", also Enter, stops.
+        SCOPED_TRACE(enter);
         ModalAnswerer dialogos;
         dialogos.expect().clickButton(QStringLiteral("Cancelar"));
         dialogos.expect().typeText(QStringLiteral("101")).clickButton(QStringLiteral("OK"));
-        dialogos.expect().clickButton(QStringLiteral("Não"));
+        if (enter)
+            dialogos.expect().pressKey(Qt::Key_Return);
+        else
+            dialogos.expect().clickButton(QStringLiteral("Não"));
         janela().BitBtnImprimirEstoqueClick();
         ASSERT_TRUE(dialogos.done());
-        EXPECT_EQ(dialogos.shown().at(2).text, L("Nenhum Intervalo Selecionado. Deseja Continuar a Impressão?"));
+        EXPECT_EQ(dialogos.shown().at(2).text, L("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá 17 "
+                                                 "etiquetas. Deseja Continuar a Impressão?"));
         EXPECT_EQ(dialogos.shown().at(2).windowTitle, QStringLiteral("Confirmar"));
+        EXPECT_EQ(dialogos.shown().at(2).buttons, QStringList({QStringLiteral("Sim"), QStringLiteral("Não")}));
     }
     EXPECT_TRUE(trabalhos().empty());
     {
