@@ -9,6 +9,7 @@
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
+#include "platform/report/ReportError.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
@@ -176,6 +177,12 @@ bool localizarLinhaEstoque(db::Query& produtos, qint64 codproduto, const QString
     return produtos.locate(QStringLiteral("codproduto;codigobarra"), {codproduto, codigobarra});
 }
 
+// Why a label was refused for its barcode, as the closing message lists it.
+QString motivoCodigoInvalido(const report::BarcodeError& e)
+{
+    return QStringLiteral("código de barras inválido \"%1\" (%2)").arg(e.data(), e.reason());
+}
+
 QString motivoSemLayout(int tamanho)
 {
     if (tamanho == 0)
@@ -280,13 +287,19 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
         // printed from there, it gives that many).
         const int copias = copiasDaLinha(etiquetas);
         R.printOptions().printerName = c.ImpressoraImpressao;
-        if (direta) {
-            R.printOptions().showDialog = false;
-            R.printCopies(copias);
-        } else {
-            R.printOptions().showDialog = true;
-            R.printOptions().copies = copias;
-            R.showPreview();
+        try {
+            if (direta) {
+                R.printOptions().showDialog = false;
+                R.printCopies(copias);
+            } else {
+                R.printOptions().showDialog = true;
+                R.printOptions().copies = copias;
+                R.showPreview();
+            }
+        } catch (const report::BarcodeError& e) {
+            // That product's labels are not sent; the run goes on and names it at the end.
+            semEtiqueta.push_back({codproduto, descricao, motivoCodigoInvalido(e)});
+            continue;
         }
         janela.LimpaCampos();
     }
@@ -341,6 +354,7 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
     const std::unique_ptr<db::Query> vagas = lerVagas(janela, fila);
     const int colunaCodigo = vagas->fieldByName(QStringLiteral("codproduto")).column();
     const int colunaBarras = vagas->fieldByName(QStringLiteral("codigobarra")).column();
+    const int colunaDescricao = vagas->fieldByName(QStringLiteral("descricao")).column();
     QHash<qint64, int> linhaDoProduto;
     for (int i = 0; i < vagas->recordCount(); ++i)
         linhaDoProduto.insert(vagas->valueAt(i, colunaCodigo).toLongLong(), i);
@@ -365,7 +379,17 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
         }
         R.printOptions().showDialog = false;
         R.printOptions().printerName = c.ImpressoraImpressao;
-        R.printCopies(copiasDaLinha(linha.copias));
+        try {
+            R.printCopies(copiasDaLinha(linha.copias));
+        } catch (const report::BarcodeError& e) {
+            // The row is not sent: each product on it is named at the end.
+            for (const std::optional<qint64>& produto : linha.posicoes) {
+                const int indice = produto ? linhaDoProduto.value(*produto, -1) : -1;
+                if (indice >= 0)
+                    semEtiqueta.push_back({*produto, vagas->valueAt(indice, colunaDescricao).toString(),
+                                           motivoCodigoInvalido(e)});
+            }
+        }
     }
     janela.LimpaCampos();
 }
