@@ -138,11 +138,10 @@ bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo, db::Query
     if (intervalo)
         return true;
     const qint64 etiquetas = etiquetasSemIntervalo(estoque);
-    const QString pergunta =
-        QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1 %2. "
-                       "Deseja Continuar a Impressão?")
-            .arg(rtl::formatFloat(QStringLiteral("#,##0"), double(etiquetas)),
-                 etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"));
+    const QString pergunta = QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1 %2. "
+                                            "Deseja Continuar a Impressão?")
+                                 .arg(rtl::formatFloat(QStringLiteral("#,##0"), double(etiquetas)),
+                                      etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"));
     return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
                            vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
 }
@@ -386,8 +385,8 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
             for (const std::optional<qint64>& produto : linha.posicoes) {
                 const int indice = produto ? linhaDoProduto.value(*produto, -1) : -1;
                 if (indice >= 0)
-                    semEtiqueta.push_back({*produto, vagas->valueAt(indice, colunaDescricao).toString(),
-                                           motivoCodigoInvalido(e)});
+                    semEtiqueta.push_back(
+                        {*produto, vagas->valueAt(indice, colunaDescricao).toString(), motivoCodigoInvalido(e)});
             }
         }
     }
@@ -478,7 +477,8 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     estoque.open();
 
     std::optional<std::pair<int, int>> intervalo;
-    if (ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque")) && !perguntarIntervalo(intervalo, estoque))
+    if (ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque")) &&
+        !perguntarIntervalo(intervalo, estoque))
         return;
     if (intervalo) {
         estoque.setFilter(filtroIntervalo(*intervalo));

@@ -136,9 +136,9 @@ std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const Ped
         return naoImpresso(pedido, QStringLiteral("quantidade %1 abaixo de 1").arg(pedido.qtdimp));
     // As the copies dialog refuses it: a count that large is a mistake, not a job.
     if (pedido.qtdimp > LimiteCopiasImpressao)
-        return naoImpresso(pedido, QStringLiteral("quantidade %1 acima do limite de %2 cópias")
-                                       .arg(pedido.qtdimp)
-                                       .arg(LimiteCopiasImpressao));
+        return naoImpresso(
+            pedido,
+            QStringLiteral("quantidade %1 acima do limite de %2 cópias").arg(pedido.qtdimp).arg(LimiteCopiasImpressao));
     const std::optional<BotaoImpressao> botao = BotaoPedidoMobile(pedido.nomebotao);
     if (!botao)
         return naoImpresso(pedido, QStringLiteral("botão desconhecido \"%1\"").arg(pedido.nomebotao));

@@ -34,7 +34,7 @@ struct PreparedItem {
     // Barcode
     Symbology symbology = Symbology::Ean13;
     QString barcodeData;
-    QString barcodeError; // why the data was not drawn; empty when it was
+    QString barcodeError;        // why the data was not drawn; empty when it was
     bool barcodeInvalid = false; // the data is not what its symbology encodes: the label is never sent
     bool showText = true;
     std::shared_ptr<const BarcodeGeometry> barcode;
