@@ -164,11 +164,12 @@ TEST_F(JanelaFilaMobileTest, EachRequestPrintsItsOwnButtonAndCopiesOldestFirst)
     for (qint64 p : pedidos)
         EXPECT_TRUE(impresso(p)) << p;
     // Each request's copies are one job with their count.
-    EXPECT_EQ(resumo(), QStringList({QStringLiteral("frx65x1@Termica-Caixax2"), QStringLiteral("frx65x1@Termica-Ofertasx3"),
-                                     QStringLiteral("frxReportBlackFriday@Termica-Ofertasx4"),
-                                     QStringLiteral("frx65x1@Termica-Ofertasx1"), QStringLiteral("frx65x1@Termica-Caixax1"),
-                                     // the copies limit itself prints
-                                     QStringLiteral("frxReportBlackFriday@Termica-Ofertasx9999")}));
+    EXPECT_EQ(resumo(),
+              QStringList({QStringLiteral("frx65x1@Termica-Caixax2"), QStringLiteral("frx65x1@Termica-Ofertasx3"),
+                           QStringLiteral("frxReportBlackFriday@Termica-Ofertasx4"),
+                           QStringLiteral("frx65x1@Termica-Ofertasx1"), QStringLiteral("frx65x1@Termica-Caixax1"),
+                           // the copies limit itself prints
+                           QStringLiteral("frxReportBlackFriday@Termica-Ofertasx9999")}));
     EXPECT_EQ(descricaoImpressa(0), QStringLiteral("CAFE TORRADO 500G"));
     EXPECT_EQ(descricaoImpressa(1), QStringLiteral("ARROZ TIPO 1 5KG"));
     estacaoReposta();
@@ -202,7 +203,8 @@ TEST_F(JanelaFilaMobileTest, WrongButtonCopiesOrProductPrintNothingButAreDoneAnd
     for (const auto& r : recusas)
         EXPECT_TRUE(log.contains(QStringLiteral("Pedido %1 do produto").arg(r.pedido)) &&
                     log.contains(QString::fromUtf8(r.motivo)))
-            << r.motivo << "\n" << log.toStdString();
+            << r.motivo << "\n"
+            << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("Função      : Etiqueta Mobile")), int(std::size(recusas)));
 
     // Not the list's current row either; and the list stays where it was.
@@ -227,8 +229,9 @@ TEST_F(JanelaFilaMobileTest, ABarcodeTheLabelCannotEncodeIsRefusedNotLeftPending
     EXPECT_EQ(resumo(), QStringList{QStringLiteral("frxREAN13Gondola@Termica-Caixax1")});
     EXPECT_TRUE(janela().Timer1->isActive());
     EXPECT_TRUE(logDeErros().contains(
-        QStringLiteral("Pedido %1 do produto 103, quantidade 1, botão \"BitBtn2\", não impresso: Código de barras inválido "
-                       "no produto 103 - PAO FRANCES KG: \"ABCDEF1234567\"")
+        QStringLiteral(
+            "Pedido %1 do produto 103, quantidade 1, botão \"BitBtn2\", não impresso: Código de barras inválido "
+            "no produto 103 - PAO FRANCES KG: \"ABCDEF1234567\"")
             .arg(recusado)))
         << logDeErros().toStdString();
     estacaoReposta();

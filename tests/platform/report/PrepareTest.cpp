@@ -360,12 +360,12 @@ TEST(Prepare, ABarcodeItsSymbologyCannotEncodeIsNeverSent)
     const auto desligar = qScopeGuard([&] { gondola.setDataSource(QStringLiteral("frxDBDataset1"), nullptr); });
     sink.clear();
     gondola.beginJob();
-    EXPECT_THROW(gondola.printCopies(4,
-                                     [&](int copia) {
-                                         if (copia == 3)
-                                             gondola.object(QStringLiteral("BarCode1")).setBarcodeData(
-                                                 QStringLiteral("ABCDEF1234567"));
-                                     }),
+    EXPECT_THROW(gondola.printCopies(
+                     4,
+                     [&](int copia) {
+                         if (copia == 3)
+                             gondola.object(QStringLiteral("BarCode1")).setBarcodeData(QStringLiteral("ABCDEF1234567"));
+                     }),
                  BarcodeError);
     ASSERT_EQ(sink.jobs().size(), 1u);
     EXPECT_EQ(sink.jobs().front().copies, 2);
