@@ -185,12 +185,15 @@ void TFReferenciaTamanho::BitBtn1Click()
     TFImprimeEtiqueta& j = janela();
     const Etiqueta& a = etiquetas[0];
     const Etiqueta& b = etiquetas[1];
-    if (a.edtDescricao->isVisibleTo(this)) {
+    const bool manual = a.edtDescricao->isVisibleTo(this);
+    if (manual) {
         j.descricao1 = a.edtDescricao->text();
         j.descricao2 = b.edtDescricao->text();
     }
-    j.produto1 = a.edtDescricao->text();
-    j.produto2 = b.edtDescricao->text();
+    // Without typed descriptions the label shows the product looked up (its slot query), never what the hidden
+    // edits kept from a job in the other mode.
+    j.produto1 = manual ? a.edtDescricao->text() : QString();
+    j.produto2 = manual ? b.edtDescricao->text() : QString();
     j.ref01 = a.edtRef->text();
     j.ref02 = b.edtRef->text();
     j.codprod01 = a.edtCodProduto->text();

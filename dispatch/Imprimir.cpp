@@ -4,6 +4,7 @@
 #include "dispatch/CatalogoModelos.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Error.h"
+#include "platform/report/ReportError.h"
 #include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -37,6 +38,36 @@ bool prepararProduto(TFImprimeEtiqueta& janela)
     return janela.LocalizarProduto(codigo, barra);
 }
 
+// The refusal of a label whose barcode cannot be encoded, naming the product on screen when the code is its
+// barcode (or holds it, as a GS1 code does).
+QString mensagemCodigoInvalido(TFImprimeEtiqueta& janela, const report::BarcodeError& e)
+{
+    const db::Query& produtos = *janela.ZQuery1;
+    const QString barra = produtos.fieldByName(QStringLiteral("codigobarra")).asString().trimmed();
+    if (barra.isEmpty() || !(e.data().contains(barra) || barra.contains(e.data())))
+        return e.message();
+    return QStringLiteral("Código de barras inválido no produto %1 - %2: \"%3\" (%4). A etiqueta não foi impressa.")
+        .arg(produtos.fieldByName(QStringLiteral("codproduto")).asString(),
+             produtos.fieldByName(QStringLiteral("descricao")).asString().trimmed(), e.data(), e.reason());
+}
+
+// The model's blocks, in catalogue order, until one leaves the dispatcher.
+void executarBlocos(TFImprimeEtiqueta& janela)
+{
+    const QHash<int, BlocoModelo>& blocos = BlocosModelos();
+    const QString modelo = ModeloDoCatalogo(ContextoImpressao.ModeloImpressao);
+    for (const EntradaCatalogo& entrada : CatalogoModelos()) {
+        if (!entrada.dentroDaOpcaoEtiqueta && entrada.nome == modelo) {
+            if (const BlocoModelo bloco = blocos.value(entrada.posicao)) {
+                if (bloco(janela) == Seguir::Sair)
+                    return;
+            }
+        }
+        if (entrada.posicao == PosicaoOpcaoEtiqueta && ChaveOpcaoEtiqueta(janela) == Seguir::Sair)
+            return;
+    }
+}
+
 } // namespace
 
 bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
@@ -58,17 +89,15 @@ bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
         c.QuantidadeImpressao = 1;
     c.TamanhoCodigoBarras = imprimi;
 
-    const QHash<int, BlocoModelo>& blocos = BlocosModelos();
-    const QString modelo = ModeloDoCatalogo(c.ModeloImpressao);
-    for (const EntradaCatalogo& entrada : CatalogoModelos()) {
-        if (!entrada.dentroDaOpcaoEtiqueta && entrada.nome == modelo) {
-            if (const BlocoModelo bloco = blocos.value(entrada.posicao)) {
-                if (bloco(janela) == Seguir::Sair)
-                    return true;
-            }
-        }
-        if (entrada.posicao == PosicaoOpcaoEtiqueta && ChaveOpcaoEtiqueta(janela) == Seguir::Sair)
-            return true;
+    try {
+        executarBlocos(janela);
+    } catch (const report::BarcodeError& e) {
+        // Nothing was sent and the search stays as typed. The mobile queue records why instead of asking.
+        const QString mensagem = mensagemCodigoInvalido(janela, e);
+        if (janela.mobile)
+            throw report::BarcodeError(mensagem, e);
+        qCWarning(lcDespacho).noquote() << mensagem;
+        vcl::messageDlg(mensagem, vcl::MsgDlgType::Error, vcl::mbOK);
     }
     return true;
 }

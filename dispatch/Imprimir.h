@@ -23,5 +23,6 @@ Seguir ChaveOpcaoEtiqueta(TFImprimeEtiqueta& janela);
 
 // Prints or previews the current product. `imprimi` is the length of its barcode (0 when it has none).
 // Returns false when nothing was started: another label job is still running, or the product is gone.
-// Errors of queries, dialogs and layouts reach the caller.
+// Errors of queries, dialogs and layouts reach the caller. A label whose barcode cannot be encoded is not sent:
+// the user is told which product and code; a mobile request gets the report::BarcodeError naming them.
 bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi);

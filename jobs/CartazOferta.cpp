@@ -8,6 +8,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
+#include "shell/ContextoImpressao.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -171,6 +172,8 @@ void TFCartazOferta::EdtValorChange()
 
 void TFCartazOferta::BitBtn1Click()
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     if (EdtUnidade->text().isEmpty() || EdtValor->text().isEmpty() || EdtDescricao->text().isEmpty()) {
         vcl::showMessage(QStringLiteral("Preencha todos os campos"));
         return;

@@ -4,6 +4,7 @@
 #include "dialogs/TFQtdEtiqueta.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/report/Layout.h"
+#include "platform/report/ReportError.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
@@ -209,6 +210,8 @@ int ImprimirLayout(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
         return executar(layout, opcoes);
     try {
         return executar(layout, opcoes);
+    } catch (const report::BarcodeError&) {
+        throw; // its own message says which code, not a generic failure
     } catch (const std::exception& e) {
         qCWarning(lcImprimirLayout).noquote() << "falha ao imprimir" << layout.name() << ":" << e.what();
     }

@@ -63,7 +63,8 @@ struct OpcoesImprimirLayout {
     // Before each copy is prepared: copy number (1, 2 ...) and total.
     std::function<void(int copia, int total)> antesDeCadaCopia;
     bool limparPesquisa = false;  // the main window's LimpaCampos after each print and after the preview
-    bool erroDeImpressao = false; // a failure becomes "Erro ao tentar imprimir etiqueta!"
+    bool erroDeImpressao = false; // a failure becomes "Erro ao tentar imprimir etiqueta!" (an invalid barcode
+                                  // keeps its own report::BarcodeError)
 };
 
 // The options of a form that prints with the print context the dispatcher left: "Impressão Direta" prints,

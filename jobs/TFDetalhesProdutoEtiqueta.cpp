@@ -13,6 +13,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/ContextoImpressao.h"
 #include "shell/TDMModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 #include "ui_TFDetalhesProdutoEtiqueta.h"
@@ -194,6 +195,8 @@ void TFDetalhesProdutoEtiqueta::CopiarCadastro1Click()
 
 void TFDetalhesProdutoEtiqueta::Btn_QtdEtOkClick()
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     if (Edit1->text().isEmpty()) {
         vcl::showMessage(QStringLiteral("Nome do Produto Inválido!"));
         Edit1->setFocus();

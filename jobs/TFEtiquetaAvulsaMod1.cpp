@@ -14,6 +14,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -328,6 +329,8 @@ void TFEtiquetaAvulsaMod1::limpacampos()
 
 void TFEtiquetaAvulsaMod1::BtnImprimirClick()
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     bool vazio = true;
     for (QLineEdit* e : edt)
         vazio = vazio && e->text().isEmpty();

@@ -11,6 +11,7 @@
 #include "platform/vcl/ExitFilter.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
+#include "shell/ContextoImpressao.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -103,6 +104,8 @@ void TFEtiquetaAvulsaOtica::limpacampos()
 
 void TFEtiquetaAvulsaOtica::BtnImprimirClick()
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     bool vazias = true;
     for (int k = 0; k < 4; ++k)
         vazias = vazias && quantidade[k]->text().isEmpty() && referencia[k]->text().isEmpty() &&

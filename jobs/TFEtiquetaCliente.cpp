@@ -14,6 +14,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/ContextoImpressao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QButtonGroup>
@@ -215,6 +216,8 @@ void TFEtiquetaCliente::RadioGroup1Click()
 
 void TFEtiquetaCliente::BitBtn2Click()
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     if (!QClienteEtiqueta->isActive() || QClienteEtiqueta->isEmpty()) {
         vcl::showMessage(QStringLiteral("Não há clientes para serem impressos!"));
         return;

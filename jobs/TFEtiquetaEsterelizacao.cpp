@@ -10,6 +10,7 @@
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/ContextoImpressao.h"
 #include "shell/TFImprimeEtiqueta.h"
 #include "ui_TFEtiquetaEsterelizacao.h"
 
@@ -135,6 +136,8 @@ void TFEtiquetaEsterelizacao::DBGrid7DblClick()
 
 void TFEtiquetaEsterelizacao::btnImprimirClick()
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     if (entregarDados) {
         if (entregarDados(*this))
             accept();

@@ -206,6 +206,8 @@ void TFEtiquetaNF::irParaLinha(int linha)
 
 void TFEtiquetaNF::BtnImprimirClick()
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     if (!QryEtiquetaNFProdutos->isActive() || QryEtiquetaNFProdutos->isEmpty()) {
         vcl::showMessage(QStringLiteral("Não existem produtos para serem impressos."));
         return;

@@ -9,6 +9,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/ContextoImpressao.h"
 #include "shell/TDMModelosEtiqueta.h"
 #include "ui_TFInformacoesLoteProdutoEtiqueta.h"
 
@@ -188,6 +189,8 @@ void TFInformacoesLoteProdutoEtiqueta::BitBtn3Click()
 
 void TFInformacoesLoteProdutoEtiqueta::Btn_QtdEtOkClick()
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     DadosEtiquetaLote dados;
     dados.codcliente = escolhaLoteLista(DBLookupComboBox1, QListaClientes, QStringLiteral("codcliente"),
                                         QStringLiteral("razaosocialnome"), dados.cliente);

@@ -219,6 +219,8 @@ void TFListaProdutosMarcador::chkMarcadorClick()
 
 void TFListaProdutosMarcador::BitBtn1Click()
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     if (QListaProduto->state() != db::DatasetState::Browse)
         QListaProduto->post();
     const QString tipo = ContextoImpressao.TipoImpressaoAtual;

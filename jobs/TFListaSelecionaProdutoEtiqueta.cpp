@@ -730,6 +730,8 @@ void TFListaSelecionaProdutoEtiqueta::BitBtn2Click()
 {
     if (m_imprimindo)
         return;
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     m_imprimindo = true;
     struct Fim {
         TFListaSelecionaProdutoEtiqueta& j;

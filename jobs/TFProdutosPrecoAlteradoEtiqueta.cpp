@@ -268,6 +268,8 @@ void TFProdutosPrecoAlteradoEtiqueta::chkMarcadorClick()
 
 void TFProdutosPrecoAlteradoEtiqueta::BitBtn1Click()
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     const QString modo = ConfiguracaoTexto(QStringLiteral("tipoimpressao"));
     const QString modelo = ConfiguracaoTexto(QStringLiteral("modelo"));
     const QString impressora = ConfiguracaoTexto(QStringLiteral("selecaoimpressora"));

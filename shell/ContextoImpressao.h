@@ -34,8 +34,8 @@ struct TContextoImpressao {
     QString falhaImpressao;
 };
 
-// The most copies one job prints: the copies dialog refuses more, and a larger count from elsewhere (the
-// mobile queue) is cut to it.
+// The most copies one job prints: the copies dialog and the mobile queue refuse more, and a larger count from
+// elsewhere (a stock quantity) is cut to it.
 inline constexpr int LimiteCopiasImpressao = 9999;
 
 // The run's print context.

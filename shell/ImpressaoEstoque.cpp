@@ -9,6 +9,7 @@
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
+#include "platform/report/ReportError.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
@@ -50,11 +51,11 @@ struct SemEtiqueta {
 };
 
 // Labels a stock quantity gives: the nearest whole number, halves to the even neighbour; none for a null.
-qint64 etiquetasDoEstoque(const db::Field& quantidade)
+qint64 etiquetasDoEstoque(const QVariant& quantidade)
 {
     if (quantidade.isNull())
         return 0;
-    const double q = quantidade.asFloat();
+    const double q = quantidade.toDouble();
     // Beyond what a job prints anyway; keeps the rounding inside its range.
     return rtl::round(std::clamp(q, -1.0, 1e9));
 }
@@ -108,9 +109,20 @@ QString filtroIntervalo(const std::pair<int, int>& intervalo)
     return QStringLiteral("codproduto between %1 and %2").arg(intervalo.first).arg(intervalo.second);
 }
 
+// Labels the stock rows give, as the run prints them (each row's count within the copies limit).
+qint64 etiquetasSemIntervalo(db::Query& estoque)
+{
+    qint64 total = 0;
+    const int coluna = estoque.fieldByName(QStringLiteral("quantidade")).column();
+    for (int i = 0, n = estoque.recordCount(); i < n; ++i)
+        total += copiasDaLinha(etiquetasDoEstoque(estoque.valueAt(i, coluna)));
+    return total;
+}
+
 // Asks for the range when the settings want one. False when the run must stop (a typed text that is not a
-// code, or "Não" to going on without a range).
-bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
+// code, or "Não" to going on without a range). Going on without one prints every product's stock: the
+// question says how many labels that is, and Enter answers "Não".
+bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo, db::Query& estoque)
 {
     const QString prompt = QStringLiteral("Código Produto: ");
     try {
@@ -125,8 +137,13 @@ bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
     }
     if (intervalo)
         return true;
-    return vcl::messageBox(QStringLiteral("Nenhum Intervalo Selecionado. Deseja Continuar a Impressão?"),
-                           QStringLiteral("Confirmar"), vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+    const qint64 etiquetas = etiquetasSemIntervalo(estoque);
+    const QString pergunta = QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1 %2. "
+                                            "Deseja Continuar a Impressão?")
+                                 .arg(rtl::formatFloat(QStringLiteral("#,##0"), double(etiquetas)),
+                                      etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"));
+    return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
+                           vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
 }
 
 void recusarModelo(TFImprimeEtiqueta& janela, const QString& modelo)
@@ -157,6 +174,12 @@ bool localizarLinhaEstoque(db::Query& produtos, qint64 codproduto, const QString
     if (codigobarra.isEmpty())
         return produtos.locate(QStringLiteral("codproduto"), codproduto);
     return produtos.locate(QStringLiteral("codproduto;codigobarra"), {codproduto, codigobarra});
+}
+
+// Why a label was refused for its barcode, as the closing message lists it.
+QString motivoCodigoInvalido(const report::BarcodeError& e)
+{
+    return QStringLiteral("código de barras inválido \"%1\" (%2)").arg(e.data(), e.reason());
 }
 
 QString motivoSemLayout(int tamanho)
@@ -227,7 +250,7 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
     QSet<const report::Layout*> vinculados;
     c.ContadorLaco = 0;
     for (estoque.first(); !estoque.eof(); estoque.next()) {
-        const qint64 etiquetas = etiquetasDoEstoque(estoque.fieldByName(QStringLiteral("quantidade")));
+        const qint64 etiquetas = etiquetasDoEstoque(estoque.fieldByName(QStringLiteral("quantidade")).value());
         if (etiquetas < 1)
             continue;
         const qint64 codproduto = estoque.fieldByName(QStringLiteral("codproduto")).asInteger();
@@ -263,13 +286,19 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
         // printed from there, it gives that many).
         const int copias = copiasDaLinha(etiquetas);
         R.printOptions().printerName = c.ImpressoraImpressao;
-        if (direta) {
-            R.printOptions().showDialog = false;
-            R.printCopies(copias);
-        } else {
-            R.printOptions().showDialog = true;
-            R.printOptions().copies = copias;
-            R.showPreview();
+        try {
+            if (direta) {
+                R.printOptions().showDialog = false;
+                R.printCopies(copias);
+            } else {
+                R.printOptions().showDialog = true;
+                R.printOptions().copies = copias;
+                R.showPreview();
+            }
+        } catch (const report::BarcodeError& e) {
+            // That product's labels are not sent; the run goes on and names it at the end.
+            semEtiqueta.push_back({codproduto, descricao, motivoCodigoInvalido(e)});
+            continue;
         }
         janela.LimpaCampos();
     }
@@ -308,7 +337,7 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
         if (vistos.contains(codproduto))
             continue;
         vistos.insert(codproduto);
-        const qint64 etiquetas = etiquetasDoEstoque(produtos.fieldByName(QStringLiteral("quantidade")));
+        const qint64 etiquetas = etiquetasDoEstoque(produtos.fieldByName(QStringLiteral("quantidade")).value());
         if (etiquetas < 1)
             continue;
         if (produtos.fieldByName(QStringLiteral("codigobarra")).asString().isEmpty()) {
@@ -324,6 +353,7 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
     const std::unique_ptr<db::Query> vagas = lerVagas(janela, fila);
     const int colunaCodigo = vagas->fieldByName(QStringLiteral("codproduto")).column();
     const int colunaBarras = vagas->fieldByName(QStringLiteral("codigobarra")).column();
+    const int colunaDescricao = vagas->fieldByName(QStringLiteral("descricao")).column();
     QHash<qint64, int> linhaDoProduto;
     for (int i = 0; i < vagas->recordCount(); ++i)
         linhaDoProduto.insert(vagas->valueAt(i, colunaCodigo).toLongLong(), i);
@@ -348,7 +378,17 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
         }
         R.printOptions().showDialog = false;
         R.printOptions().printerName = c.ImpressoraImpressao;
-        R.printCopies(copiasDaLinha(linha.copias));
+        try {
+            R.printCopies(copiasDaLinha(linha.copias));
+        } catch (const report::BarcodeError& e) {
+            // The row is not sent: each product on it is named at the end.
+            for (const std::optional<qint64>& produto : linha.posicoes) {
+                const int indice = produto ? linhaDoProduto.value(*produto, -1) : -1;
+                if (indice >= 0)
+                    semEtiqueta.push_back(
+                        {*produto, vagas->valueAt(indice, colunaDescricao).toString(), motivoCodigoInvalido(e)});
+            }
+        }
     }
     janela.LimpaCampos();
 }
@@ -437,7 +477,8 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     estoque.open();
 
     std::optional<std::pair<int, int>> intervalo;
-    if (ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque")) && !perguntarIntervalo(intervalo))
+    if (ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque")) &&
+        !perguntarIntervalo(intervalo, estoque))
         return;
     if (intervalo) {
         estoque.setFilter(filtroIntervalo(*intervalo));

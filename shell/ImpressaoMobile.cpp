@@ -1,8 +1,10 @@
 #include "shell/ImpressaoMobile.h"
 
+#include "controls/FuncoesUteis.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/report/ReportError.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -108,10 +110,21 @@ void largarConexaoDaFila(TFImprimeEtiqueta& janela)
     janela.ConexaoFilaMobile.reset();
 }
 
+// A refused request is marked done like a printed one (the table has nothing else); the error log is where
+// staff find why it printed nothing.
 std::optional<QString> naoImpresso(const PedidoEtiquetaMobile& pedido, const QString& motivo)
 {
-    qCWarning(lcFilaMobile).noquote() << "pedido" << pedido.codimpetiqueta << "do produto" << pedido.codproduto
-                                      << "marcado sem imprimir:" << motivo;
+    const QString texto = QStringLiteral("Pedido %1 do produto %2, quantidade %3, botão \"%4\", não impresso: %5")
+                              .arg(pedido.codimpetiqueta)
+                              .arg(pedido.codproduto)
+                              .arg(pedido.qtdimp)
+                              .arg(pedido.nomebotao, motivo);
+    qCWarning(lcFilaMobile).noquote() << texto;
+    try {
+        GravarLogFuncao(QStringLiteral("Etiqueta Mobile"), texto, false, false);
+    } catch (const LogErroFalhou& e) {
+        qCWarning(lcFilaMobile).noquote() << e.message();
+    }
     return motivo;
 }
 
@@ -121,6 +134,11 @@ std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const Ped
 {
     if (pedido.qtdimp < 1)
         return naoImpresso(pedido, QStringLiteral("quantidade %1 abaixo de 1").arg(pedido.qtdimp));
+    // As the copies dialog refuses it: a count that large is a mistake, not a job.
+    if (pedido.qtdimp > LimiteCopiasImpressao)
+        return naoImpresso(
+            pedido,
+            QStringLiteral("quantidade %1 acima do limite de %2 cópias").arg(pedido.qtdimp).arg(LimiteCopiasImpressao));
     const std::optional<BotaoImpressao> botao = BotaoPedidoMobile(pedido.nomebotao);
     if (!botao)
         return naoImpresso(pedido, QStringLiteral("botão desconhecido \"%1\"").arg(pedido.nomebotao));
@@ -138,7 +156,12 @@ std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const Ped
     TContextoImpressao& c = ContextoImpressao;
     c.falhaImpressao.clear();
     janela.fundopretomobile = pedido.fundopreto;
-    ImprimirProdutoAtual(janela, *botao);
+    try {
+        ImprimirProdutoAtual(janela, *botao);
+    } catch (const report::BarcodeError& e) {
+        // It would fail the same way at every tick: refused, not left pending.
+        return naoImpresso(pedido, e.message());
+    }
     // A print path that shows its own error instead of raising it leaves it here: the request failed.
     if (!c.falhaImpressao.isEmpty())
         throw vcl::Exception(std::exchange(c.falhaImpressao, QString()));

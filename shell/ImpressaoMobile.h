@@ -15,5 +15,7 @@ struct PedidoEtiquetaMobile;
 void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela);
 
 // Prints one claimed request as its button would; the request's product, never the list's current row.
-// Returns why nothing was printed (also logged), or none when the button ran. Errors of the print are thrown.
+// Returns why nothing was printed (a missing product, copies below 1 or above the copies limit, an unknown
+// button, a barcode that cannot be encoded), also written to the error log; none when the button ran. Other
+// errors of the print are thrown.
 std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const PedidoEtiquetaMobile& pedido);

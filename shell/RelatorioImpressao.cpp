@@ -37,6 +37,8 @@ void GravarRelatorioImpressao(TFImprimeEtiqueta& janela, double quantidade, int 
 
 void MostrarRelatorioImpressao(TFImprimeEtiqueta& janela)
 {
+    // A job of its own: nothing an earlier job set on a layout (also one cancelled at a dialog) prints here.
+    TrabalhoImpressao trabalho;
     // The dialog asks for a packing date instead of the range when the job's model prints one; the report
     // always wants the range.
     struct ModeloGuardado {

@@ -68,6 +68,15 @@ BarcodeCache& barcodeCache()
     return cache;
 }
 
+// A label whose barcode holds data its symbology cannot encode is wrong: it is neither printed nor previewed.
+void refuseInvalidBarcodes(const PreparedReport& pages)
+{
+    for (const PreparedPage& page : pages.pages)
+        for (const PreparedItem& item : page.items)
+            if (item.barcodeInvalid)
+                throw BarcodeError(item.name, item.barcodeData, item.barcodeError);
+}
+
 struct Override {
     std::optional<bool> visible;
     std::optional<double> fontSize;
@@ -448,8 +457,12 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             if (std::abs(std::sin(r)) > std::abs(std::cos(r)))
                 box.transpose();
             item.barcode = barcodeCache().get(item.symbology, item.barcodeData, item.showText, box, &item.barcodeError);
-            if (!item.barcode)
+            if (!item.barcode) {
                 out.problems << QStringLiteral("%1: %2").arg(obj.name(), item.barcodeError);
+                // No room in the box is a matter of drawing; data the symbology refuses makes the label wrong.
+                item.barcodeInvalid = !item.barcodeData.isEmpty() &&
+                                      !barcodeCache().get(item.symbology, item.barcodeData, item.showText, {}, nullptr);
+            }
             break;
         }
         case ObjectKind::Picture:
@@ -497,6 +510,7 @@ bool Layout::printPrepared(const std::shared_ptr<const PreparedReport>& pages, i
 {
     if (copies < 1)
         return false;
+    refuseInvalidBarcodes(*pages);
     PrintOptions options = m_options;
     options.copies = copies;
     if (PrintSink* s = sink()) {
@@ -560,6 +574,7 @@ bool Layout::showPreview()
     // However the job leaves, the layout goes back to its design for the next one.
     const auto fim = qScopeGuard([this] { restoreDesign(); });
     prepare();
+    refuseInvalidBarcodes(*m_prepared);
     if (PrintSink* s = sink())
         return s->deliverPreview(PrintJob{JobKind::Preview, m_def.name, m_options, m_prepared});
     return PrinterOutput::preview(*m_prepared, m_options);

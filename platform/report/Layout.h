@@ -76,7 +76,8 @@ public:
     const PreparedReport* preparedReport() const { return m_prepared.get(); }
     // Prints the pages prepared in this job (preparing first when there are none) with the print options.
     // False when nothing was printed: copies below 1, or the print dialog cancelled.
-    // Throws report::Error for an unknown printer.
+    // Throws report::Error for an unknown printer, report::BarcodeError (nothing sent) for a barcode whose data
+    // its symbology cannot encode; a barcode without data draws nothing and prints.
     bool print();
     // Prints `copies` copies of the layout in as few jobs as its pages allow. Without `beforeEachCopy` it is
     // prepared once and sent as one job. With it, the hook runs before each copy is prepared (copy number
@@ -84,10 +85,12 @@ public:
     // the next job, in order. Each job carries its copies times the copies option, as printing each copy
     // with print() would. `afterEachJob` gets the copies of each job once it is sent (also when the print
     // dialog was cancelled). When a copy fails, the copies before it are still sent, then the error goes on.
-    // Returns the copies sent; a count below 1 prepares and sends nothing.
+    // Returns the copies sent; a count below 1 prepares and sends nothing. A copy with an invalid barcode is
+    // not sent (report::BarcodeError).
     int printCopies(int copies, const std::function<void(int copy)>& beforeEachCopy = {},
                     const std::function<void(int copies)>& afterEachJob = {});
-    // Prepares afresh and shows the modal print preview. True when the user printed from it.
+    // Prepares afresh and shows the modal print preview. True when the user printed from it. An invalid
+    // barcode shows nothing (report::BarcodeError).
     bool showPreview();
     // The pages prepared in this job (preparing first when there are none) as a PDF file; a page of the last
     // pages prepared as an image at `dpi`.

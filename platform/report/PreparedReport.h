@@ -34,7 +34,8 @@ struct PreparedItem {
     // Barcode
     Symbology symbology = Symbology::Ean13;
     QString barcodeData;
-    QString barcodeError; // why the data was not drawn; empty when it was
+    QString barcodeError;        // why the data was not drawn; empty when it was
+    bool barcodeInvalid = false; // the data is not what its symbology encodes: the label is never sent
     bool showText = true;
     std::shared_ptr<const BarcodeGeometry> barcode;
 
@@ -56,7 +57,8 @@ struct PreparedPage {
 struct PreparedReport {
     QString layoutName;
     std::vector<PreparedPage> pages;
-    // Things that did not print as designed (unknown variables, barcodes refused); the job went on.
+    // Things that did not print as designed (unknown variables, barcodes not drawn); the job went on, unless a
+    // barcode's data is invalid (PreparedItem::barcodeInvalid).
     QStringList problems;
 };
 

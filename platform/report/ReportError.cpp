@@ -10,4 +10,15 @@ LayoutError::LayoutError(const QString& fileName, const QString& reason)
 {
 }
 
+BarcodeError::BarcodeError(const QString& objectName, const QString& data, const QString& reason)
+    : Error(QStringLiteral("Código de barras inválido \"%1\": %2. A etiqueta não foi impressa.").arg(data, reason)),
+      m_objectName(objectName), m_data(data), m_reason(reason)
+{
+}
+
+BarcodeError::BarcodeError(const QString& message, const BarcodeError& from)
+    : Error(message), m_objectName(from.m_objectName), m_data(from.m_data), m_reason(from.m_reason)
+{
+}
+
 } // namespace report

@@ -28,4 +28,21 @@ private:
     QString m_reason;
 };
 
+// A barcode whose data its symbology cannot encode (letters in an EAN-13, a wrong check digit): the label would
+// go out without it, so it is not printed. The message names the code and why.
+class BarcodeError : public Error {
+public:
+    BarcodeError(const QString& objectName, const QString& data, const QString& reason);
+    // A caller that knows more (the product) gives its own message.
+    BarcodeError(const QString& message, const BarcodeError& from);
+    const QString& objectName() const { return m_objectName; }
+    const QString& data() const { return m_data; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_objectName;
+    QString m_data;
+    QString m_reason;
+};
+
 } // namespace report

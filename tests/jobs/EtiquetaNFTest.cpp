@@ -422,6 +422,38 @@ TEST_F(EtiquetaNFTest, RowsPairsAndSheetsCarryTheLinesValuesAndBlankFreeSlots)
     EXPECT_EQ(folha.variable(QStringLiteral("preco65")).toString(), QStringLiteral("0.00"));
 }
 
+// A job of the 9,9 x 1,1 model cancelled at its copies dialog has set its product's GS1 code on the layout the
+// invoice labels of that model print: it leaves nothing there, each label carries its own line's barcode.
+TEST_F(EtiquetaNFTest, AJobCancelledAtItsCopiesLeavesNothingForTheInvoiceLabels)
+{
+    TFEtiquetaNF& f = notaDoFornecedor();
+    loja->configurar(QStringLiteral("modelo"), QStringLiteral("9,9cm Largura x 1,1cm Altura = 1 Etiqueta"));
+    ASSERT_TRUE(loja->irPara(lojateste::CodArroz, QStringLiteral("96385074")));
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).clickButton(QStringLiteral("Cancelar"));
+        dialogos.expect().clickButton(QStringLiteral("OK")); // "Cancelado com Sucesso"
+        loja->janela().BitBtn2Click();
+        EXPECT_TRUE(dialogos.done());
+    }
+    ASSERT_TRUE(loja->gravador().jobs().empty());
+
+    loja->configurar(QStringLiteral("tipoimpressao"), VisualizarImpressao);
+    {
+        ModalAnswerer nenhum;
+        f.BtnImprimirClick();
+    }
+    QStringList barras;
+    for (const report::RecordedJob& j : loja->gravador().jobs()) {
+        const report::RecordedObject* b = j.pages.front().find(QStringLiteral("BarCode1"));
+        barras << (b ? b->barcodeData : QStringLiteral("-"));
+    }
+    // Lines 101 (2 labels), 102 (4) and 104 (1), each product's own barcode row.
+    ASSERT_EQ(barras.size(), 7);
+    EXPECT_EQ(barras.mid(0, 2), QStringList(2, lojateste::BarrasCafe));
+    EXPECT_FALSE(barras.contains(QStringLiteral("(01)00000096385074"))) << barras.join(u' ').toStdString();
+}
+
 TEST_F(EtiquetaNFTest, CopiesQuestionsPrinterAndTheMainWindowsProduct)
 {
     TFEtiquetaNF& f = notaDoFornecedor();

@@ -226,6 +226,44 @@ TEST_F(JanelaEstoqueTest, ThreeAcrossRowsShareProductsAndTheLastOnePrintsWithBla
               janela().DatasetRelatorio(L("frxDBDatasetProduto2")));
 }
 
+// A product whose barcode the label's symbology cannot encode gets no label, label by label or on a row of
+// three: it is named with the others left without one, and the run goes on.
+TEST_F(JanelaEstoqueTest, ABarcodeTheLabelCannotEncodeIsNamedAndTheRunGoesOn)
+{
+    db::Connection& c = loja->conexao();
+    c.execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    c.execute(QStringLiteral("UPDATE produto SET quantidade = 1 WHERE codproduto IN (101, 108)"));
+    c.execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES "
+                             "(108, 'BISCOITO RECHEADO 140G', 4.5, 1)"));
+    c.execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES (108, 'ABCDEF1234567')"));
+    janela().ZQuery1->refresh();
+    const struct {
+        QString modelo;
+        QString layout;
+    } casos[] = {{gondola, QStringLiteral("frxREAN13Gondola")},
+                 {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), QStringLiteral("frxR3por1MOD4")}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo.toStdString());
+        loja->gravador().clear();
+        loja->configurar(QStringLiteral("modelo"), caso.modelo);
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        janela().BitBtnImprimirEstoqueClick();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_TRUE(dialogos.shown().at(0).text.contains(
+            L("108 - BISCOITO RECHEADO 140G: código de barras inválido \"ABCDEF1234567\" (EAN-13")))
+            << dialogos.shown().at(0).text.toStdString();
+        // Label by label the coffee still prints; on a row of three it shares the refused row.
+        if (caso.layout == QStringLiteral("frxREAN13Gondola")) {
+            ASSERT_EQ(trabalhos().size(), 1u);
+            EXPECT_EQ(objeto(0, "BarCode1")->barcodeData, lojateste::BarrasCafe);
+        } else {
+            EXPECT_TRUE(trabalhos().empty());
+            EXPECT_TRUE(dialogos.shown().at(0).text.contains(L("101 - CAFE TORRADO 500G: código de barras inválido")));
+        }
+    }
+}
+
 TEST_F(JanelaEstoqueTest, FullRowsOfOneProductAreOneJobWithCopies)
 {
     loja->configurar(QStringLiteral("modelo"), L("10,7cm Largura x 2,3cm Altura = 3 Etiquetas MOD1"));
@@ -265,16 +303,23 @@ TEST_F(JanelaEstoqueTest, CodeRangeAskedTypedAndChecked)
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(dialogos.shown().at(1).text, L("'10a' não é um valor inteiro válido"));
     }
-    {
-        // No range: asked whether to go on; "Não" stops.
+    for (const bool enter : {false, true}) {
+        // No range: asked whether to go on, with the labels every product's stock gives (rice's two rows 4 each,
+        // coffee 2, bread 1, and the rows no label takes); "Não", also Enter, stops.
+        SCOPED_TRACE(enter);
         ModalAnswerer dialogos;
         dialogos.expect().clickButton(QStringLiteral("Cancelar"));
         dialogos.expect().typeText(QStringLiteral("101")).clickButton(QStringLiteral("OK"));
-        dialogos.expect().clickButton(QStringLiteral("Não"));
+        if (enter)
+            dialogos.expect().pressKey(Qt::Key_Return);
+        else
+            dialogos.expect().clickButton(QStringLiteral("Não"));
         janela().BitBtnImprimirEstoqueClick();
         ASSERT_TRUE(dialogos.done());
-        EXPECT_EQ(dialogos.shown().at(2).text, L("Nenhum Intervalo Selecionado. Deseja Continuar a Impressão?"));
+        EXPECT_EQ(dialogos.shown().at(2).text, L("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá 17 "
+                                                 "etiquetas. Deseja Continuar a Impressão?"));
         EXPECT_EQ(dialogos.shown().at(2).windowTitle, QStringLiteral("Confirmar"));
+        EXPECT_EQ(dialogos.shown().at(2).buttons, QStringList({QStringLiteral("Sim"), QStringLiteral("Não")}));
     }
     EXPECT_TRUE(trabalhos().empty());
     {

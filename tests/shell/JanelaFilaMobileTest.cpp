@@ -2,6 +2,7 @@
 // station through the button each one names, with its own copies and black background, marks them printed,
 // and leaves a request whose print failed pending with the polling stopped. Nothing prints for a request
 // whose product, button or copies are wrong; nothing starts while a label job or a modal window is open.
+#include "controls/FuncoesUteis.h"
 #include "dispatch/CatalogoModelos.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -48,9 +50,12 @@ protected:
         });
         vcl::bindFormVariable(FConfiguracao, form);
         janela().Timer1->start();
+        ASSERT_TRUE(pastaLog.isValid());
+        DefinirPastaLogErro(pastaLog.path());
     }
     void TearDown() override
     {
+        DefinirPastaLogErro(QString());
         vcl::freeForm(FConfiguracao);
         vcl::freeForm(FAvisoEtiquetaMobile);
         loja.reset();
@@ -101,7 +106,15 @@ protected:
         EXPECT_FALSE(FAvisoEtiquetaMobile && FAvisoEtiquetaMobile->isVisible());
     }
 
+    // The program's error log, where refused requests are told.
+    QString logDeErros()
+    {
+        QFile arquivo(CaminhoLogErro());
+        return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    }
+
     std::unique_ptr<Loja> loja;
+    QTemporaryDir pastaLog;
 };
 
 TEST_F(JanelaFilaMobileTest, EachStationTakesTheRequestsOfItsDestination)
@@ -144,39 +157,83 @@ TEST_F(JanelaFilaMobileTest, EachRequestPrintsItsOwnButtonAndCopiesOldestFirst)
         pedir(lojateste::CodCafe, 4, QStringLiteral("BlackFriday")),
         pedir(lojateste::CodArroz, 1, QStringLiteral("BITBTN4")),
         pedir(lojateste::CodCafe, 1, QStringLiteral("Normal")),
-        pedir(lojateste::CodCafe, 20000, QStringLiteral("BitBtn7")),
+        pedir(lojateste::CodCafe, LimiteCopiasImpressao, QStringLiteral("BitBtn7")),
     };
     ContextoImpressao.QuantidadeImpressao = 0;
     tick();
     for (qint64 p : pedidos)
         EXPECT_TRUE(impresso(p)) << p;
     // Each request's copies are one job with their count.
-    EXPECT_EQ(resumo(), QStringList({QStringLiteral("frx65x1@Termica-Caixax2"), QStringLiteral("frx65x1@Termica-Ofertasx3"),
-                                     QStringLiteral("frxReportBlackFriday@Termica-Ofertasx4"),
-                                     QStringLiteral("frx65x1@Termica-Ofertasx1"), QStringLiteral("frx65x1@Termica-Caixax1"),
-                                     // far above the copies limit: cut to it
-                                     QStringLiteral("frxReportBlackFriday@Termica-Ofertasx9999")}));
+    EXPECT_EQ(resumo(),
+              QStringList({QStringLiteral("frx65x1@Termica-Caixax2"), QStringLiteral("frx65x1@Termica-Ofertasx3"),
+                           QStringLiteral("frxReportBlackFriday@Termica-Ofertasx4"),
+                           QStringLiteral("frx65x1@Termica-Ofertasx1"), QStringLiteral("frx65x1@Termica-Caixax1"),
+                           // the copies limit itself prints
+                           QStringLiteral("frxReportBlackFriday@Termica-Ofertasx9999")}));
     EXPECT_EQ(descricaoImpressa(0), QStringLiteral("CAFE TORRADO 500G"));
     EXPECT_EQ(descricaoImpressa(1), QStringLiteral("ARROZ TIPO 1 5KG"));
     estacaoReposta();
 }
 
-TEST_F(JanelaFilaMobileTest, WrongButtonCopiesOrProductPrintNothingButAreDone)
+// Each refusal is a record of the error log naming the request and why, where staff find it, and the request
+// is done.
+TEST_F(JanelaFilaMobileTest, WrongButtonCopiesOrProductPrintNothingButAreDoneAndLogged)
 {
     ASSERT_TRUE(loja->irPara(lojateste::CodArroz));
-    const qint64 pedidos[] = {
-        pedir(lojateste::CodCafe, 1, QStringLiteral("oferta")), // the words are exact
-        pedir(lojateste::CodCafe, 1, QStringLiteral("Black Friday")),
-        pedir(lojateste::CodCafe, 0, QStringLiteral("BitBtn2")),
-        pedir(lojateste::CodCafe, -5, QStringLiteral("BitBtn2")),
-        pedir(999, 1, QStringLiteral("BitBtn2")), // not a product of the list
+    const struct {
+        qint64 pedido;
+        const char* motivo;
+    } recusas[] = {
+        {pedir(lojateste::CodCafe, 1, QStringLiteral("oferta")), "botão desconhecido \"oferta\""}, // words are exact
+        {pedir(lojateste::CodCafe, 1, QStringLiteral("Black Friday")), "botão desconhecido \"Black Friday\""},
+        {pedir(lojateste::CodCafe, 0, QStringLiteral("BitBtn2")), "quantidade 0 abaixo de 1"},
+        {pedir(lojateste::CodCafe, -5, QStringLiteral("BitBtn2")), "quantidade -5 abaixo de 1"},
+        // More than the copies dialog takes: refused, never cut to the limit.
+        {pedir(lojateste::CodCafe, LimiteCopiasImpressao + 1, QStringLiteral("BitBtn2")),
+         "quantidade 10000 acima do limite de 9999 cópias"},
+        {pedir(lojateste::CodCafe, 999999999, QStringLiteral("BitBtn2")),
+         "quantidade 999999999 acima do limite de 9999 cópias"},
+        {pedir(999, 1, QStringLiteral("BitBtn2")), "produto fora da lista de produtos"},
     };
     tick();
-    for (qint64 p : pedidos)
-        EXPECT_TRUE(impresso(p)) << p;
+    for (const auto& r : recusas)
+        EXPECT_TRUE(impresso(r.pedido)) << r.pedido;
     EXPECT_TRUE(trabalhos().empty());
+    const QString log = logDeErros();
+    for (const auto& r : recusas)
+        EXPECT_TRUE(log.contains(QStringLiteral("Pedido %1 do produto").arg(r.pedido)) &&
+                    log.contains(QString::fromUtf8(r.motivo)))
+            << r.motivo << "\n"
+            << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Função      : Etiqueta Mobile")), int(std::size(recusas)));
+
     // Not the list's current row either; and the list stays where it was.
     EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodArroz);
+    estacaoReposta();
+}
+
+// A label whose barcode the symbology cannot encode would fail at every tick: the request is refused and
+// logged, and the queue goes on with the next one.
+TEST_F(JanelaFilaMobileTest, ABarcodeTheLabelCannotEncodeIsRefusedNotLeftPending)
+{
+    loja->conexao().execute(
+        QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES (103, 'ABCDEF1234567')"));
+    loja->reabrirProdutos();
+    loja->configurar(QStringLiteral("modelo"), ModeloPadrao);
+    loja->configurar(QStringLiteral("etiquetacomfundopreto"), false);
+    const qint64 recusado = pedir(lojateste::CodSemBarras, 1, QStringLiteral("BitBtn2"));
+    const qint64 seguinte = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    tick();
+    EXPECT_TRUE(impresso(recusado));
+    EXPECT_TRUE(impresso(seguinte));
+    EXPECT_EQ(resumo(), QStringList{QStringLiteral("frxREAN13Gondola@Termica-Caixax1")});
+    EXPECT_TRUE(janela().Timer1->isActive());
+    EXPECT_TRUE(logDeErros().contains(
+        QStringLiteral(
+            "Pedido %1 do produto 103, quantidade 1, botão \"BitBtn2\", não impresso: Código de barras inválido "
+            "no produto 103 - PAO FRANCES KG: \"ABCDEF1234567\"")
+            .arg(recusado)))
+        << logDeErros().toStdString();
     estacaoReposta();
 }
 

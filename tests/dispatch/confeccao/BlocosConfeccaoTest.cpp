@@ -322,6 +322,46 @@ TEST_F(BlocosConfeccaoTest, ReferenceSizeModelsPrintTablesAAndB)
     EXPECT_EQ(impresso(b, U("MemoRef2")), U("Ref.: R2"));
 }
 
+// Typed descriptions switched off after a job that used them: the label shows the products looked up, never
+// the texts the hidden edits kept.
+TEST_F(BlocosConfeccaoTest, ReferenceSizeLabelShowsTheProductLookedUpOnceTypedDescriptionsAreOff)
+{
+    const auto preencher = [](bool manual) {
+        return [manual](QWidget* w) {
+            auto* d = static_cast<TFReferenciaTamanho*>(w);
+            for (auto& t : d->etiquetas) {
+                t.edtRef->setText(U("R1"));
+                t.edtTamanhoEtq->setText(U("M"));
+                t.edtCorEtq->setText(U("AZUL"));
+                t.edtPreco->setValue(rtl::Currency::fromDouble(10));
+                t.edtCodProduto->setText(U("101"));
+                t.edtCodBarra->setText(lojateste::BarrasCafe);
+                if (manual)
+                    Digitar(t.edtDescricao, U("BISCOITO RECHEADO CHOCOLATE 140G C/3 UND"));
+            }
+            if (!manual) {
+                Escolher(d->etiquetas[0].cbbProdEtq, U("CAFE TORRADO 500G"));
+                Escolher(d->etiquetas[1].cbbProdEtq, U("SABONETE D'ERVA"));
+            }
+            d->BitBtn1Click();
+        };
+    };
+    for (const bool manual : {true, false}) {
+        loja->configurar(QStringLiteral("utilizardescricaomanualproduto"), manual);
+        ModalAnswerer dialogos;
+        dialogos.expect().run(preencher(manual));
+        dialogos.expect().typeText(U("1")).clickButton(U("OK"));
+        imprimir("5cm Largura x 7,5cm Altura = 2 Etiquetas Mod 2");
+        ASSERT_TRUE(dialogos.done());
+    }
+    ASSERT_EQ(jobs().size(), 2u);
+    EXPECT_EQ(impresso(jobs()[0], U("MemoProduto1")), U("BISCOITO RECHEADO CHOCOLATE 140G C/3 UND"));
+    EXPECT_EQ(impresso(jobs()[1], U("MemoProduto1")), U("-"));
+    EXPECT_EQ(impresso(jobs()[1], U("MemoProduto2")), U("-"));
+    EXPECT_EQ(impresso(jobs()[1], U("MemoDescricaoLista1")), U("CAFE TORRADO 500G"));
+    EXPECT_EQ(impresso(jobs()[1], U("MemoDescricaoLista2")), U("SABONETE D'ERVA"));
+}
+
 TEST_F(BlocosConfeccaoTest, DetachableAndCompositionSheets)
 {
     {

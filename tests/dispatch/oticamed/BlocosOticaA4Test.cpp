@@ -46,9 +46,10 @@ const char* const Mod26 = "3cm Largura x 2cm Altura = 3 Etiquetas MOD 26";
 const char* const Mod27 = "3cm Largura x 2cm Altura = 3 Etiquetas MOD 27";
 const char* const Folha16 = "21cm Largura x 29,7cm Altura = 16 Etiquetas";
 
-// Extra products: a GTIN-14 and a code of nine characters that is no GTIN.
+// Extra products: a GTIN-14, a code of nine characters that is no GTIN and a UPC-A.
 constexpr int CodGtin14 = 105;
 constexpr int CodInterno = 106;
+constexpr int CodUpcA = 107;
 
 class BlocosOticaA4Test : public ::testing::Test {
 protected:
@@ -58,9 +59,10 @@ protected:
             return;
         loja = new Loja(QStringLiteral("dispatch_oticamed"));
         loja->conexao().execute(L("INSERT INTO produto (codproduto, descricao, preco, unidademedida) VALUES "
-                                  "(105, 'ARMACAO ACETATO CX 6', 189.90, 'CX'), (106, 'LENTE CR39 1.56', 79.00, 'PR')"));
+                                  "(105, 'ARMACAO ACETATO CX 6', 189.90, 'CX'), (106, 'LENTE CR39 1.56', 79.00, 'PR'), "
+                                  "(107, 'ESTOJO OCULOS', 25.00, 'UN')"));
         loja->conexao().execute(L("INSERT INTO codigobarra (codproduto, codigobarra) VALUES "
-                                  "(105, '17891234567892'), (106, 'ARM-00042')"));
+                                  "(105, '17891234567892'), (106, 'ARM-00042'), (107, '036000291452')"));
         // Frame 105 comes in sizes P (no barcode of its own) and G (with one).
         loja->conexao().execute(L("UPDATE produto SET tipo = 'Grade' WHERE codproduto = 105"));
         loja->conexao().execute(L("INSERT INTO tamanhos (codtamanho, descricao, sequenciamanual) VALUES "
@@ -177,16 +179,24 @@ TEST_F(BlocosOticaA4Test, EachModelPrintsItsLayoutWithItsCopiesOrPreview)
 TEST_F(BlocosOticaA4Test, Mod3ShelfLabelHasALayoutForEveryLength)
 {
     loja->configurar(L("impressaounica"), true);
+    // The EAN-8 and UPC-A layouts get a product whose code they encode (a label they cannot is refused).
     const struct {
         int tamanho;
         const char* layout;
-    } casos[] = {{0, "frxRSemCBGondolaMOD3"},  {5, "frxRSemCBGondolaMOD3"}, {8, "frxREAN8GondolaMOD3"},
-                 {12, "frxREAN12GondolaMOD3"}, {13, "frxREAN13GondolaMOD3"}, {11, "frxREANGGondolaMOD3"},
-                 {14, "frxREANGGondolaMOD3"},  {20, "frxREANGGondolaMOD3"}};
+        int produto = 101;
+        const char* barras = "";
+    } casos[] = {{0, "frxRSemCBGondolaMOD3"},
+                 {5, "frxRSemCBGondolaMOD3"},
+                 {8, "frxREAN8GondolaMOD3", lojateste::CodArroz, "96385074"},
+                 {12, "frxREAN12GondolaMOD3", CodUpcA},
+                 {13, "frxREAN13GondolaMOD3"},
+                 {11, "frxREANGGondolaMOD3"},
+                 {14, "frxREANGGondolaMOD3"},
+                 {20, "frxREANGGondolaMOD3"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tamanho);
         ModalAnswerer nenhum;
-        imprimir(101, GondolaMOD3, c.tamanho);
+        imprimir(c.produto, GondolaMOD3, c.tamanho, L(c.barras));
         EXPECT_EQ(impressos(), QStringList{L(c.layout)});
     }
     // Preview with single printing on: the preview only, for every length.
@@ -194,7 +204,7 @@ TEST_F(BlocosOticaA4Test, Mod3ShelfLabelHasALayoutForEveryLength)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tamanho);
         ModalAnswerer nenhum;
-        imprimir(101, GondolaMOD3, c.tamanho);
+        imprimir(c.produto, GondolaMOD3, c.tamanho, L(c.barras));
         EXPECT_EQ(impressos(), QStringList{L("preview:") + L(c.layout)});
     }
 }
@@ -202,15 +212,23 @@ TEST_F(BlocosOticaA4Test, Mod3ShelfLabelHasALayoutForEveryLength)
 TEST_F(BlocosOticaA4Test, FourByFourMod10ChoosesByLengthAndPrintsNothingForOthers)
 {
     loja->configurar(L("impressaounica"), true);
+    // The EAN-8 and UPC-A layouts get a product whose code they encode (a label they cannot is refused).
     const struct {
         int tamanho;
         const char* layout; // null: nothing
-    } casos[] = {{8, "frxREan83por1ComPreco"}, {12, "frxREAN123POR1ComPreco"}, {13, "frxREAN133POR1ComPreco"},
-                 {14, "frxREan143por1ComPreco"}, {0, nullptr}, {11, nullptr}, {15, nullptr}};
+        int produto = 101;
+        const char* barras = "";
+    } casos[] = {{8, "frxREan83por1ComPreco", lojateste::CodArroz, "96385074"},
+                 {12, "frxREAN123POR1ComPreco", CodUpcA},
+                 {13, "frxREAN133POR1ComPreco"},
+                 {14, "frxREan143por1ComPreco"},
+                 {0, nullptr},
+                 {11, nullptr},
+                 {15, nullptr}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tamanho);
         ModalAnswerer nenhum; // no message either
-        imprimir(101, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 10", c.tamanho);
+        imprimir(c.produto, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 10", c.tamanho, L(c.barras));
         EXPECT_EQ(impressos(), c.layout ? QStringList{L(c.layout)} : QStringList());
     }
 }

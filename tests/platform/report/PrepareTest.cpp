@@ -8,8 +8,10 @@
 #include "platform/report/ReportError.h"
 #include "tests/support/Servers.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -304,6 +306,69 @@ TEST(Prepare, BadBarcodeDataLeavesAnEmptyBoxAndTheReason)
     EXPECT_TRUE(r.problems.join(u'\n').contains(QStringLiteral("BarCode1"))) << r.problems.join(u'\n').toStdString();
     // The rest of the label is there.
     EXPECT_EQ(named(r.pages[0], QStringLiteral("MemoDescricao")).front()->text, QStringLiteral("PRODUTO"));
+}
+
+// A barcode whose data its symbology cannot encode makes the label wrong: printing, printing copies and the
+// preview refuse it with the code and the reason, and nothing reaches the output. A barcode without data draws
+// nothing and the label prints; copies prepared before a wrong one still go.
+TEST(Prepare, ABarcodeItsSymbologyCannotEncodeIsNeverSent)
+{
+    RecordingSink sink;
+    ScopedJobRecorder recorder(&sink);
+    Layout& gondola = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREAN13Gondola"));
+    const struct {
+        const char* codigo;
+        bool imprime;
+        const char* motivo;
+    } casos[] = {
+        {"ABCDEF1234567", false, "EAN-13 aceita só 12 ou 13 dígitos"},
+        {"7890000900134", false, "dígito verificador inválido"},
+        {"", true, ""},
+        {"7891234567895", true, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        auto produto = reporttest::productRow(QStringLiteral("PRODUTO"), 1, QString::fromLatin1(c.codigo));
+        gondola.setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+        const auto desligar = qScopeGuard([&] { gondola.setDataSource(QStringLiteral("frxDBDataset1"), nullptr); });
+        sink.clear();
+        const std::function<void()> trabalhos[] = {[&] { gondola.print(); }, [&] { gondola.printCopies(3); },
+                                                   [&] { gondola.showPreview(); }};
+        for (const auto& trabalho : trabalhos) {
+            gondola.beginJob();
+            if (c.imprime) {
+                trabalho();
+                continue;
+            }
+            try {
+                trabalho();
+                ADD_FAILURE() << "sent";
+            } catch (const BarcodeError& e) {
+                EXPECT_EQ(e.data(), QString::fromLatin1(c.codigo));
+                EXPECT_EQ(e.objectName(), QStringLiteral("BarCode1"));
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Código de barras inválido \"%1\"").arg(c.codigo)))
+                    << e.message().toStdString();
+                EXPECT_TRUE(e.reason().contains(QString::fromUtf8(c.motivo))) << e.reason().toStdString();
+            }
+        }
+        EXPECT_EQ(sink.jobs().size(), c.imprime ? 3u : 0u);
+    }
+
+    // Per-copy data: the good copies before the wrong one print, the wrong one and those after it do not.
+    auto produto = reporttest::productRow(QStringLiteral("PRODUTO"), 1, QStringLiteral("7891234567895"));
+    gondola.setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    const auto desligar = qScopeGuard([&] { gondola.setDataSource(QStringLiteral("frxDBDataset1"), nullptr); });
+    sink.clear();
+    gondola.beginJob();
+    EXPECT_THROW(gondola.printCopies(
+                     4,
+                     [&](int copia) {
+                         if (copia == 3)
+                             gondola.object(QStringLiteral("BarCode1")).setBarcodeData(QStringLiteral("ABCDEF1234567"));
+                     }),
+                 BarcodeError);
+    ASSERT_EQ(sink.jobs().size(), 1u);
+    EXPECT_EQ(sink.jobs().front().copies, 2);
 }
 
 TEST(Prepare, PicturesFromFilesAndTheirErrors)

@@ -1,0 +1,99 @@
+// A label whose barcode holds data its symbology cannot encode, printed with "Imprimir" on the real main window
+// over a small shop: the user is told which product and code, nothing is sent and the search stays as typed. A
+// product without barcode still prints its label.
+#include "shell/ContextoImpressao.h"
+#include "shell/ModelosEtiqueta.h"
+#include "tests/dispatch/LojaTeste.h"
+#include "tests/support/Modal.h"
+#include "ui_TFImprimeEtiqueta.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using lojateste::Loja;
+using testsupport::ModalAnswerer;
+
+namespace {
+
+QString L(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class CodigoBarrasInvalidoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        loja = std::make_unique<Loja>(QStringLiteral("dispatch_codigo_invalido"));
+        // Thirteen characters with letters, and thirteen digits whose check digit is wrong: both take the EAN-13
+        // shelf label by their length.
+        loja->conexao().execute(L("INSERT INTO produto (codproduto, descricao, preco, unidademedida) VALUES "
+                                  "(110, 'BISCOITO RECHEADO CHOCOLATE 140G', 4.50, 'UN'), "
+                                  "(111, 'SALAME ITALIANO KG', 100.49, 'KG')"));
+        loja->conexao().execute(L("INSERT INTO codigobarra (codproduto, codigobarra) VALUES "
+                                  "(110, 'ABCDEF1234567'), (111, '7890000900134')"));
+        loja->reabrirProdutos();
+        loja->configurar(L("modelo"), ModeloPadrao);
+        loja->configurar(L("tipoimpressao"), ImpressaoDireta);
+        loja->configurar(L("selecaoimpressora"), L("Termica-Caixa"));
+        loja->configurar(L("impressaounica"), true);
+        loja->configurar(L("etiquetacomfundopreto"), false);
+        // The print buttons come on once the shop is reached.
+        loja->contexto().definirConectado(false);
+        loja->contexto().definirConectado(true);
+    }
+
+    TFImprimeEtiqueta& janela() { return loja->janela(); }
+    // Types a code into "Código", as the user does, and presses "Imprimir".
+    void imprimir(const char* codigo, ModalAnswerer& dialogos)
+    {
+        janela().Edit2->clear();
+        QTest::keyClicks(janela().Edit2, L(codigo));
+        ASSERT_TRUE(janela().ui->BitBtn2->isEnabled());
+        janela().ui->BitBtn2->click();
+        EXPECT_TRUE(dialogos.done());
+    }
+
+    std::unique_ptr<Loja> loja;
+};
+
+} // namespace
+
+TEST_F(CodigoBarrasInvalidoTest, ALabelItsSymbologyCannotEncodeIsNotPrintedAndTheUserIsTold)
+{
+    const struct {
+        const char* codigo;
+        const char* mensagem;
+        const char* motivo;
+    } casos[] = {
+        {"110", "Código de barras inválido no produto 110 - BISCOITO RECHEADO CHOCOLATE 140G: \"ABCDEF1234567\"",
+         "EAN-13 aceita só 12 ou 13 dígitos"},
+        {"111", "Código de barras inválido no produto 111 - SALAME ITALIANO KG: \"7890000900134\"",
+         "EAN-13 com dígito verificador inválido"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L("OK"));
+        imprimir(c.codigo, dialogos);
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        const QString texto = dialogos.shown().at(0).text;
+        EXPECT_TRUE(texto.startsWith(L(c.mensagem))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(L(c.motivo))) << texto.toStdString();
+        EXPECT_EQ(dialogos.shown().at(0).icon, int(QMessageBox::Critical));
+        EXPECT_TRUE(loja->gravador().jobs().empty());
+        // Not cleared as after a good print: the user sees what was refused.
+        EXPECT_EQ(janela().Edit2->text(), L(c.codigo));
+        EXPECT_FALSE(ContextoImpressao.trabalhoEmAndamento);
+    }
+
+    // A product without barcode prints its label, and the search is cleared.
+    ModalAnswerer nenhum;
+    imprimir("103", nenhum);
+    ASSERT_EQ(loja->gravador().jobs().size(), 1u);
+    EXPECT_EQ(loja->gravador().jobs().front().layoutName, L("frxRSemCBGondola2"));
+    EXPECT_TRUE(janela().Edit2->text().isEmpty());
+}
