@@ -18,7 +18,6 @@
 #include <charconv>
 #include <cmath>
 #include <numeric>
-#include <optional>
 
 namespace db {
 
