@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Filter.h"
+#include "platform/db/PartedRead.h"
 #include "platform/db/QueryData.h"
 #include "platform/db/Statement.h"
 #include "platform/rtl/DateTime.h"
@@ -16,11 +17,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <future>
-#include <iterator>
 #include <numeric>
-#include <optional>
-#include <thread>
 
 namespace db {
 
@@ -593,13 +590,6 @@ qint64 Query::rowsAffected() const { return d->affected; }
 
 namespace {
 
-// The rows of a statement as a new QueryData-shaped set of columns.
-struct Loaded {
-    std::vector<FieldDef> defs;
-    std::vector<ColumnData> cols;
-    int rows = 0;
-};
-
 // libpq, reached through the library the Qt driver already loaded: column origins (Qt does not pass them on)
 // and the values of the current row as the server sent them, read without a QVariant each.
 struct Pq {
@@ -762,14 +752,13 @@ bool appendDirect(ColumnData& c, Read how, const char* s, int len)
     return false;
 }
 
-// `expectedRows` sizes the columns when the driver cannot tell the row count up front (0 = unknown). Without
-// `readOrigins` the fields' tables are left as the driver told them (a part read beside the one that asks);
-// with `keepCapacity` the columns keep their room for the rows of the parts to be appended.
-Loaded loadRows(QSqlQuery& qq, Connection& connection, int expectedRows, bool readOrigins = true,
-                bool keepCapacity = false)
+} // namespace
+
+detail::Loaded detail::loadRows(QSqlQuery& qq, Connection& connection, int expectedRows, bool readOrigins,
+                                bool keepCapacity)
 {
     const Driver driver = connection.driver();
-    Loaded out;
+    detail::Loaded out;
     const QSqlRecord rec = qq.record();
     const int n = rec.count();
     const QList<QPair<quint32, int>> sources =
@@ -840,294 +829,7 @@ Loaded loadRows(QSqlQuery& qq, Connection& connection, int expectedRows, bool re
     return out;
 }
 
-// ---- Reading in parts ----------------------------------------------------------------------------------------
-
-// Appends a part's rows to the rows read so far; text ids move past the dictionary they join. The columns are
-// joined side by side in a few threads.
-void appendPart(Loaded& into, Loaded& part)
-{
-    const size_t total = size_t(into.rows) + size_t(part.rows);
-    auto join = [&into, &part, total](size_t column) {
-        ColumnData& c = into.cols[column];
-        ColumnData& p = part.cols[column];
-        c.nulls.reserve(total);
-        c.nulls.insert(c.nulls.end(), p.nulls.begin(), p.nulls.end());
-        switch (c.store) {
-        case Store::Int:
-            c.ints.reserve(total);
-            c.ints.insert(c.ints.end(), p.ints.begin(), p.ints.end());
-            break;
-        case Store::Double:
-            c.reals.reserve(total);
-            c.reals.insert(c.reals.end(), p.reals.begin(), p.reals.end());
-            break;
-        case Store::Text: {
-            // A null's id is 0 and means nothing; it only has to stay inside the dictionary.
-            const quint32 offset = p.dict.empty() ? 0 : quint32(c.dict.size());
-            const size_t from = c.ids.size();
-            c.ids.reserve(total);
-            c.ids.resize(total);
-            std::transform(p.ids.begin(), p.ids.end(), c.ids.begin() + qsizetype(from),
-                           [offset](quint32 id) { return id + offset; });
-            c.dict.reserve(c.dict.size() + p.dict.size());
-            std::move(p.dict.begin(), p.dict.end(), std::back_inserter(c.dict));
-            break;
-        }
-        case Store::Bytes:
-            c.bytes.reserve(total);
-            std::move(p.bytes.begin(), p.bytes.end(), std::back_inserter(c.bytes));
-            break;
-        }
-        p = ColumnData();
-    };
-    const size_t columns = into.cols.size();
-    constexpr size_t threads = 3;
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t) {
-        helpers.emplace_back([&join, columns, t] {
-            for (size_t c = t; c < columns; c += threads)
-                join(c);
-        });
-    }
-    for (size_t c = 0; c < columns; c += threads)
-        join(c);
-    for (std::thread& h : helpers)
-        h.join();
-    into.rows = int(total);
-}
-
-// Not a db::Error of the statement itself: the parts are given up and the statement read in one go.
-struct PartsUnavailable {};
-
-// The statement over one key range [from, to) of the result (open at a missing end), or over the rows
-// without a key.
-struct PartStatement {
-    detail::ParsedStatement parsed;
-    Params params;
-};
-
-PartStatement partStatement(const QString& text, const Params& params, const QString& key, Driver driver,
-                            std::optional<qint64> from, std::optional<qint64> to, bool withoutKey = false)
-{
-    QStringList conditions;
-    if (withoutKey)
-        conditions << QStringLiteral("parte.%1 IS NULL").arg(key);
-    if (from)
-        conditions << QStringLiteral("parte.%1 >= :parte_de").arg(key);
-    if (to)
-        conditions << QStringLiteral("parte.%1 < :parte_ate").arg(key);
-    // The statement's text stays whole: on lines of its own, so a closing comment cannot swallow the rest.
-    const QString sql = QStringLiteral("SELECT * FROM (\n") + text + QStringLiteral("\n) AS parte WHERE ") +
-                        conditions.join(QLatin1String(" AND "));
-    PartStatement out;
-    out.parsed = detail::parseParameters(sql, driver);
-    out.params = params;
-    out.params.redefine(out.parsed.names);
-    if (from)
-        out.params.byName(QStringLiteral("parte_de")).setInteger(*from);
-    if (to)
-        out.params.byName(QStringLiteral("parte_ate")).setInteger(*to);
-    return out;
-}
-
-// Runs a part in the connection's transaction and reads its rows, with room for `expectedRows` (the parts are
-// appended to the first); for the first part also the fields' tables. A failed part rolls the transaction back
-// before its statement is freed, which an aborted transaction would refuse.
-Loaded readPart(Connection& connection, Transaction& transaction, const PartStatement& part, int expectedRows,
-                bool first)
-{
-    QSqlQuery qq(connection.database());
-    qq.setForwardOnly(true);
-    bool ok = qq.prepare(part.parsed.text);
-    if (ok) {
-        for (int index : part.parsed.bindOrder)
-            qq.addBindValue(detail::bindValue(part.params.byName(part.parsed.names.at(index)), connection.driver()));
-        ok = qq.exec();
-    }
-    Loaded loaded;
-    if (ok && qq.isSelect())
-        loaded = loadRows(qq, connection, expectedRows, first, true);
-    if (!ok || qq.lastError().isValid()) {
-        const QSqlError error = qq.lastError();
-        try {
-            transaction.rollback();
-        } catch (const Error&) {
-            // The link is gone with the transaction.
-        }
-        detail::raise(connection, error);
-    }
-    if (!qq.isSelect())
-        throwUsage(QStringLiteral("A instrução não retorna registros; use execSql"));
-    return loaded;
-}
-
-// A snapshot id as pg_export_snapshot() writes it ("00000003-0000001B-1"); nothing else reaches the text.
-bool plainSnapshotId(const QString& id)
-{
-    if (id.isEmpty() || id.size() > 64)
-        return false;
-    for (QChar c : id) {
-        if (!(c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F') || c == u'-'))
-            return false;
-    }
-    return true;
-}
-
-// One extra part in a worker thread: its own connection of the same settings, opened, used and closed there.
-class PartWorker {
-public:
-    PartWorker(ConnectionSettings settings, PartStatement part, int expectedRows, std::shared_future<QString> snapshot)
-        : m_thread([this, settings = std::move(settings), part = std::move(part), expectedRows,
-                    snapshot = std::move(snapshot)] { run(settings, part, expectedRows, snapshot); })
-    {
-    }
-    ~PartWorker()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    PartWorker(const PartWorker&) = delete;
-    PartWorker& operator=(const PartWorker&) = delete;
-
-    // Waits for the part; its rows, or what stopped it.
-    Loaded take()
-    {
-        m_thread.join();
-        if (m_error)
-            std::rethrow_exception(m_error);
-        return std::move(m_loaded);
-    }
-
-private:
-    void run(const ConnectionSettings& settings, const PartStatement& part, int expectedRows,
-             const std::shared_future<QString>& snapshot)
-    {
-        try {
-            // A server slow to take one more session makes the reading in one go the quicker way.
-            ConnectionSettings quick = settings;
-            quick.connectTimeoutSeconds = std::min(settings.connectTimeoutSeconds, 3);
-            Connection connection(quick);
-            try {
-                connection.open();
-            } catch (const Error&) {
-                throw PartsUnavailable{};
-            }
-            const QString id = snapshot.get();
-            if (!plainSnapshotId(id))
-                throw PartsUnavailable{};
-            Transaction transaction(connection);
-            connection.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
-            connection.execute(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(id));
-            m_loaded = readPart(connection, transaction, part, expectedRows, false);
-        } catch (...) {
-            m_error = std::current_exception();
-        }
-    }
-
-    Loaded m_loaded;
-    std::exception_ptr m_error;
-    std::thread m_thread; // last: it starts once the rest is in place
-};
-
-// The key range cut in `parts` about equal ranges, or none when the result is read in one go.
-std::vector<qint64> partBounds(Connection& connection, const PartedRead& how, int lastRows)
-{
-    if (how.keyField.isEmpty() || how.boundsSql.trimmed().isEmpty() || how.parts < 2 ||
-        connection.driver() != Driver::PostgreSQL || connection.inTransaction() ||
-        (lastRows > 0 && lastRows < how.minimumRows))
-        return {};
-    QVariant low, high;
-    try {
-        QSqlQuery q = detail::run(connection, how.boundsSql, Params(), true);
-        if (q.next()) {
-            low = q.value(0);
-            high = q.value(1);
-        }
-    } catch (const Error& e) {
-        if (e.kind() == Error::Kind::Connection || e.kind() == Error::Kind::ConnectionLost)
-            throw; // the statement itself would meet the same
-        return {};
-    }
-    bool okLow = false, okHigh = false;
-    const qint64 from = low.toLongLong(&okLow);
-    const qint64 to = high.toLongLong(&okHigh);
-    if (!okLow || !okHigh || to < from || to - from + 1 < qint64(how.minimumRows))
-        return {};
-    const qint64 span = to - from + 1;
-    std::vector<qint64> bounds;
-    for (int i = 1; i < how.parts; ++i) {
-        const qint64 b = from + qint64(double(span) * i / how.parts);
-        if (b > from && (bounds.empty() || b > bounds.back()))
-            bounds.push_back(b);
-    }
-    return bounds;
-}
-
-// Reads the statement in parts; false when it is to be read in one go instead (see PartedRead). Throws the
-// dataset connection's lost link; the statement's own errors are left to the reading in one go, which raises
-// them as it always has.
-bool readInParts(Connection& connection, const QString& text, const detail::ParsedStatement& parsed,
-                 const Params& params, const PartedRead& how, int expectedRows, Loaded& out)
-{
-    for (const QString& name : parsed.names) {
-        if (name.compare(u"parte_de", Qt::CaseInsensitive) == 0 || name.compare(u"parte_ate", Qt::CaseInsensitive) == 0)
-            return false;
-    }
-    if (!detail::isPlainIdentifier(how.keyField) || how.keyField.contains(u'.'))
-        return false;
-    const std::vector<qint64> bounds = partBounds(connection, how, expectedRows);
-    if (bounds.empty())
-        return false;
-    const QString key = connection.quoteIdentifier(how.keyField);
-    const Driver driver = connection.driver();
-    const int parts = int(bounds.size()) + 1;
-    const int hint = expectedRows > 0 ? expectedRows / parts + expectedRows / 16 : 0;
-
-    // Declared first, joined last: the promise, gone first, wakes a worker still waiting for the snapshot.
-    std::vector<std::unique_ptr<PartWorker>> workers;
-    std::promise<QString> snapshot;
-    const std::shared_future<QString> exported = snapshot.get_future().share();
-    try {
-        // The other connections open while this one takes its snapshot.
-        for (int i = 1; i < parts; ++i) {
-            std::optional<qint64> to;
-            if (i < parts - 1)
-                to = bounds[size_t(i)];
-            workers.push_back(std::make_unique<PartWorker>(
-                connection.settings(), partStatement(text, params, key, driver, bounds[size_t(i) - 1], to), hint,
-                exported));
-        }
-        Transaction transaction(connection);
-        connection.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
-        snapshot.set_value(connection.selectValue(QStringLiteral("SELECT pg_export_snapshot()")).toString());
-        // The first part keeps room for all the rows, so the others are appended without moving it.
-        Loaded first = readPart(connection, transaction,
-                                partStatement(text, params, key, driver, std::nullopt, bounds[0]), expectedRows, true);
-        // Rows without a key, if the statement has any, come last. Asked apart, as "IS NULL" in a range's
-        // condition would keep the server from reading the range by an index.
-        Loaded withoutKey = readPart(connection, transaction,
-                                     partStatement(text, params, key, driver, std::nullopt, std::nullopt, true), 0,
-                                     false);
-        // Each part is appended as it comes, while the later ones are still read.
-        for (auto& w : workers) {
-            Loaded part = w->take();
-            appendPart(first, part);
-        }
-        if (withoutKey.rows > 0)
-            appendPart(first, withoutKey);
-        transaction.commit();
-        out = std::move(first);
-        return true;
-    } catch (const Error&) {
-        // Whatever stopped a part (the statement itself, a lost link, a refused connection) is met again, or
-        // not, by reading in one go, which raises it as it always has.
-        return false;
-    } catch (const PartsUnavailable&) {
-        return false;
-    } catch (const std::system_error&) {
-        return false; // no thread to spare
-    }
-}
+namespace {
 
 // Rows the statement returned at its last open in this program, for a new dataset over it (the main window's
 // list after a reconnect, a picker opened again): its columns are sized once instead of growing row by row.
@@ -1182,12 +884,12 @@ void Query::load(bool refreshing)
         text == d->sqlText && !d->parsed.text.isEmpty() ? d->parsed : detail::parseParameters(text, driver);
 
     const int expectedRows = d->lastLoadedRows > 0 ? d->lastLoadedRows : rowCounts().get(parsed.text);
-    Loaded loaded;
-    if (!readInParts(*d->connection, text, parsed, d->params, d->parted, expectedRows, loaded)) {
+    detail::Loaded loaded;
+    if (!detail::readInParts(*d->connection, text, parsed, d->params, d->parted, expectedRows, loaded)) {
         QSqlQuery qq = detail::run(*d->connection, parsed, d->params, true);
         if (!qq.isSelect())
             throwUsage(QStringLiteral("A instrução não retorna registros; use execSql"));
-        loaded = loadRows(qq, *d->connection, expectedRows);
+        loaded = detail::loadRows(qq, *d->connection, expectedRows);
         if (qq.lastError().isValid())
             detail::raise(*d->connection, qq.lastError());
         qq.finish();

@@ -59,11 +59,14 @@ enum class RowStatus { Unchanged, Modified, Inserted, Deleted };
 // Reading a large result in parts at once (PostgreSQL): the statement runs as several statements, each over
 // one range of an integer key column of its result, on as many connections at the same time (the dataset's own
 // and short-lived ones of the same settings, opened in worker threads), all reading one snapshot of the
-// database. The rows come in key-range order, the rows of one key together as the server returned them, and
-// the rows without a key last; the fields, values and errors are those of reading it in one go. It is not used
-// inside a transaction of the dataset's connection (the other connections would not see what it has not
-// committed), for a small result, or when an extra connection cannot be opened; the statement is then read in
-// one go, as it is when a part fails (so its error is the one reading it in one go raises).
+// database and the clock of the first (now(), current_date and the like are one value for all the parts). The
+// rows come in key-range order, the rows of one key together as the server returned them, and the rows without
+// a key last; the fields, values and errors are those of reading it in one go. It is not used inside a
+// transaction of the dataset's connection (the other connections would not see what it has not committed), for
+// a small result, for a statement whose own order the ranges would change (an ORDER BY that does not lead with
+// the key ascending, nulls last; LIMIT, OFFSET, FETCH or DISTINCT ON of its own), or when an extra connection
+// or thread cannot be had; the statement is then read in one go, as it is when a part fails or would wait for a
+// lock (so its error is the one reading it in one go raises).
 struct PartedRead {
     QString keyField;  // an integer column of the result ("codproduto"); empty = always read in one go
     // One row: the smallest and the largest key ("SELECT min(codproduto), max(codproduto) FROM produto"), where

@@ -6,6 +6,7 @@
 #include "platform/db/SqlText.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -108,6 +109,19 @@ struct FilterExpr;
 double parseMoneyText(const QString& text);
 QStringList splitNames(const QString& text); // "a;b", "a,b"
 QString quoteColumn(const QString& name, Driver driver); // a name as the server reported it
+
+// The rows of a statement as a new QueryData-shaped set of columns.
+struct Loaded {
+    std::vector<FieldDef> defs;
+    std::vector<ColumnData> cols;
+    int rows = 0;
+};
+
+// `expectedRows` sizes the columns when the driver cannot tell the row count up front (0 = unknown). Without
+// `readOrigins` the fields' tables are left as the driver told them (a part read beside the one that asks);
+// with `keepCapacity` the columns keep their room for the rows of the parts to be appended.
+Loaded loadRows(QSqlQuery& qq, Connection& connection, int expectedRows, bool readOrigins = true,
+                bool keepCapacity = false);
 } // namespace detail
 
 enum : quint8 { RowUnchanged = 0, RowModified, RowInserted, RowDeleted, RowDropped };

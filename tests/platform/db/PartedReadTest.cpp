@@ -3,10 +3,19 @@
 #include "DbFixture.h"
 
 #include "platform/db/Field.h"
+#include "platform/db/PartedRead.h"
 #include "platform/db/QueryData.h"
+#include "tests/platform/db/ServerOutage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSet>
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <system_error>
+#include <thread>
 
 using namespace db;
 using namespace dbtest;
@@ -240,6 +249,197 @@ TEST_P(PartedReadTest, ExtraConnectionRefusedFallsBackToOneReading)
     }
     exec(QStringLiteral("DROP OWNED BY ") + papel);
     exec(QStringLiteral("DROP ROLE ") + papel);
+}
+
+TEST_P(PartedReadTest, StatementWhoseOrderThePartsWouldChangeIsReadInOneGo)
+{
+    const QString colunas = QStringLiteral(
+        "p.codproduto, b.codigobarra, p.descricao, p.fornecedor, pg_backend_pid() AS sessao "
+        "FROM parte_produto p LEFT JOIN parte_barra b ON b.codproduto = p.codproduto ");
+    const struct {
+        QString sql;
+        int sessoes; // 1: read in one go
+    } casos[] = {
+        {QStringLiteral("SELECT ") + colunas + QStringLiteral("ORDER BY p.descricao, b.codigobarra"), 1},
+        {QStringLiteral("SELECT ") + colunas + QStringLiteral("ORDER BY p.codproduto DESC, b.codigobarra"), 1},
+        {QStringLiteral("SELECT ") + colunas + QStringLiteral("ORDER BY p.codproduto NULLS FIRST, b.codigobarra"), 1},
+        {QStringLiteral("SELECT ") + colunas + QStringLiteral("ORDER BY codproduto USING >, b.codigobarra"), 1},
+        {QStringLiteral("SELECT ") + colunas + QStringLiteral("ORDER BY p.codproduto, b.codigobarra LIMIT 250 OFFSET 10"), 1},
+        {QStringLiteral("SELECT ") + colunas +
+             QStringLiteral("ORDER BY p.codproduto, b.codigobarra FETCH FIRST 100 ROWS ONLY"), 1},
+        {QStringLiteral("SELECT DISTINCT ON (p.fornecedor) ") + colunas +
+             QStringLiteral("ORDER BY p.fornecedor, p.codproduto, b.codigobarra"), 1},
+        // Ordered by the key, ascending, its nulls last: the parts keep the order.
+        {QStringLiteral("SELECT ") + colunas +
+             QStringLiteral("ORDER BY \"p\".CODPRODUTO ASC NULLS LAST, b.codigobarra, p.descricao -- limit 5"), 3},
+        // Orders, limits and DISTINCT ON inside the statement (the product list's own) do not order the result.
+        {QStringLiteral("WITH um AS (SELECT DISTINCT ON (codproduto) codproduto, codigobarra FROM parte_barra "
+                        "ORDER BY codproduto, codigobarra), ultimo AS (SELECT max(codproduto) AS m FROM parte_produto "
+                        "LIMIT 1) SELECT p.codproduto, um.codigobarra, row_number() OVER (ORDER BY p.descricao) AS n, "
+                        "'order by descricao' AS texto, pg_backend_pid() AS sessao FROM parte_produto p "
+                        "LEFT JOIN um ON um.codproduto = p.codproduto, ultimo ORDER BY p.codproduto, p.descricao"),
+         3},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.sql.toStdString());
+        Query inteira(conn.get());
+        inteira.setSql(caso.sql);
+        inteira.open();
+        Query q(conn.get());
+        q.setSql(caso.sql);
+        q.setPartedRead(emPartes());
+        q.open();
+        EXPECT_EQ(sessoes(q), caso.sessoes);
+        expectSameRows(inteira, q);
+    }
+}
+
+TEST_P(PartedReadTest, PartsShareTheClockOfTheFirst)
+{
+    // New sessions of this database start 26 hours from the dataset's time zone: their date is never its date.
+    const QString banco = settings().database;
+    exec(QStringLiteral("ALTER DATABASE %1 SET TimeZone = 'Etc/GMT+12'").arg(banco));
+    struct Restaura {
+        Connection* c;
+        QString banco;
+        ~Restaura() { c->execute(QStringLiteral("ALTER DATABASE %1 RESET TimeZone").arg(banco)); }
+    } restaura{conn.get(), banco};
+    exec(QStringLiteral("SET TIME ZONE 'Etc/GMT-14'"));
+    const QString sql = QStringLiteral(
+        "SELECT codproduto, now() AS agora, current_date + 1 AS amanha, LocalTimestamp AS local, "
+        "current_timestamp AS agora2, transaction_timestamp() AS agora3, localtime AS hora, "
+        "'now()' AS texto, pg_backend_pid() AS sessao FROM parte_produto /* current_date */");
+    Query q(conn.get());
+    q.setSql(sql);
+    q.setPartedRead(emPartes());
+    q.open();
+    ASSERT_EQ(sessoes(q), 3);
+    const QDate amanha = conn->selectValue(QStringLiteral("SELECT current_date + 1")).toDate();
+    for (const char* campo : {"agora", "amanha", "local", "agora2", "agora3", "hora", "texto"}) {
+        SCOPED_TRACE(campo);
+        QSet<QString> valores;
+        const int c = q.fieldByName(QString::fromLatin1(campo)).column();
+        for (int r = 0; r < q.recordCount(); ++r)
+            valores.insert(q.displayTextAt(r, c));
+        EXPECT_EQ(valores.size(), 1) << valores.values().join(QStringLiteral(" | ")).toStdString();
+    }
+    EXPECT_EQ(q.fieldByName(QStringLiteral("amanha")).asDate(), amanha);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("texto")).asString(), QStringLiteral("now()"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("agora")).asDateTime(), q.fieldByName(QStringLiteral("agora2")).asDateTime());
+}
+
+TEST_P(PartedReadTest, ThreadThatCannotStartOrFailsFallsBackWithoutEndingTheProgram)
+{
+    Query inteira(conn.get());
+    inteira.setSql(lista());
+    inteira.open();
+    struct Limpa {
+        ~Limpa() { detail::setPartedReadFault(nullptr); }
+    } limpa;
+    // Each point in turn: a thread that cannot start (a limit of processes), or a column that cannot be joined
+    // (no memory left), in a worker of the reading or in a helper that joins the columns.
+    for (const detail::PartedReadStep passo : {detail::PartedReadStep::StartThread, detail::PartedReadStep::JoinColumn}) {
+        int pontos = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << int(passo) << " falha no ponto " << n);
+            std::atomic<int> vistos = 0;
+            detail::setPartedReadFault([&](detail::PartedReadStep s) {
+                if (s != passo || ++vistos != n)
+                    return;
+                if (s == detail::PartedReadStep::StartThread)
+                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+                throw std::bad_alloc();
+            });
+            Query q(conn.get());
+            q.setSql(lista());
+            q.setPartedRead(emPartes());
+            q.open();
+            detail::setPartedReadFault(nullptr);
+            expectSameRows(inteira, q);
+            EXPECT_FALSE(conn->inTransaction());
+            if (vistos < n)
+                break;
+            pontos = n;
+        }
+        // Two workers and two helpers per part joined; nine columns joined per part.
+        EXPECT_GE(pontos, passo == detail::PartedReadStep::StartThread ? 6 : 27);
+    }
+}
+
+TEST_P(PartedReadTest, LockRequestedWhileAPartIsHeldBackDoesNotHangTheReading)
+{
+    Query inteira(conn.get());
+    inteira.setSql(lista());
+    inteira.open();
+
+    // The dataset reaches the server through a relay that keeps new sessions (the parts) waiting at the door.
+    testsupport::ServerOutage relay(scratchDatabases()[GetParam()]->server());
+    ConnectionSettings s = settings();
+    s.host = relay.address().host;
+    s.port = relay.port();
+    Connection viaRelay(s);
+    viaRelay.open();
+    const qint64 pid = viaRelay.selectValue(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    relay.holdNewSessions();
+
+    // Another session asks for the table for itself once the list's first part holds it, and lets it go as soon
+    // as it has it; the parts come in once that request waits.
+    std::promise<void> pedir;
+    std::atomic<bool> obteve = false;
+    QString erro;
+    std::thread outra([&] {
+        Connection c(settings());
+        try {
+            c.open();
+            pedir.get_future().wait();
+            c.execute(QStringLiteral("SET lock_timeout = '8s'")); // ends the cycle, if there is one
+            Transaction t(c);
+            c.execute(QStringLiteral("LOCK TABLE parte_produto IN ACCESS EXCLUSIVE MODE"));
+            obteve = true;
+            t.commit();
+        } catch (const Error& e) {
+            erro = e.message();
+        }
+    });
+    std::thread observa([&] {
+        Connection c(settings());
+        auto espera = [&c](const QString& sql, qint64 pid) {
+            QElapsedTimer relogio;
+            relogio.start();
+            while (c.selectValue(sql, {{QStringLiteral("pid"), pid}}).toInt() == 0 && relogio.elapsed() < 10000)
+                QThread::msleep(5);
+        };
+        bool pedido = false;
+        try {
+            c.open();
+            espera(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_class r ON r.oid = l.relation "
+                                  "WHERE l.pid = :pid AND r.relname = 'parte_produto' AND l.granted"),
+                   pid);
+            pedir.set_value();
+            pedido = true;
+            espera(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_class r ON r.oid = l.relation "
+                                  "WHERE l.pid <> :pid AND r.relname = 'parte_produto' AND NOT l.granted"),
+                   pid);
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        if (!pedido)
+            pedir.set_value();
+        relay.releaseHeldSessions();
+    });
+
+    Query q(&viaRelay);
+    q.setSql(lista());
+    q.setPartedRead(emPartes());
+    QElapsedTimer relogio;
+    relogio.start();
+    q.open();
+    const qint64 levou = relogio.elapsed();
+    outra.join();
+    observa.join();
+    EXPECT_LT(levou, 4000);
+    EXPECT_TRUE(obteve) << erro.toStdString();
+    expectSameRows(inteira, q);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PartedReadTest, ::testing::Values(ServerKind::Postgres), kindName);

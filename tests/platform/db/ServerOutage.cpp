@@ -101,6 +101,7 @@ struct ServerOutage::State {
     bool quit = false;
     bool wantListening = true;
     bool listening = false;
+    bool holding = false;
     // Client ports of the sessions whose server side is still open, as the server sees them.
     std::vector<int> openServerPorts;
     int sessions = 0;
@@ -122,11 +123,14 @@ struct ServerOutage::State {
         };
         publish();
         char buffer[65536];
+        std::vector<int> held; // clients accepted and not yet put through
         for (;;) {
+            bool hold = false;
             {
                 std::lock_guard<std::mutex> lock(m);
                 if (quit)
                     break;
+                hold = holding;
                 if (wantListening && listenFd < 0)
                     listenFd = listenOn(port);
                 if (!wantListening && listenFd >= 0) {
@@ -134,12 +138,23 @@ struct ServerOutage::State {
                     listenFd = -1;
                 }
             }
+            if (!hold) {
+                for (int c : held) {
+                    const int s = connectTo(server);
+                    if (s < 0)
+                        ::close(c);
+                    else
+                        all.push_back({c, s, localPort(s)});
+                }
+                held.clear();
+            }
             publish();
             std::vector<pollfd> fds;
             fds.push_back({wake[0], POLLIN, 0});
             if (listenFd >= 0)
                 fds.push_back({listenFd, POLLIN, 0});
             const size_t first = fds.size();
+            const size_t polled = all.size();
             for (const Session& s : all) {
                 fds.push_back({s.client, POLLIN, 0});
                 fds.push_back({s.server, short(s.server >= 0 ? POLLIN : 0), 0});
@@ -150,7 +165,9 @@ struct ServerOutage::State {
                 (void)!::read(wake[0], buffer, sizeof buffer);
             if (listenFd >= 0 && fds[1].revents) {
                 const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-                if (c >= 0) {
+                if (c >= 0 && hold) {
+                    held.push_back(c);
+                } else if (c >= 0) {
                     const int s = connectTo(server);
                     if (s < 0) {
                         ::close(c);
@@ -162,10 +179,11 @@ struct ServerOutage::State {
             std::vector<Session> kept;
             for (size_t i = 0; i < all.size(); ++i) {
                 Session s = all[i];
-                const pollfd& pc = fds[first + 2 * i];
-                const pollfd& ps = fds[first + 2 * i + 1];
+                // A session accepted in this round was not polled: it has nothing to read yet.
+                const short clientEvents = i < polled ? fds[first + 2 * i].revents : 0;
+                const short serverEvents = i < polled ? fds[first + 2 * i + 1].revents : 0;
                 bool gone = false;
-                if (s.server >= 0 && ps.revents) {
+                if (s.server >= 0 && serverEvents) {
                     const ssize_t n = ::recv(s.server, buffer, sizeof buffer, 0);
                     if (n > 0) {
                         writeAll(s.client, buffer, n);
@@ -176,7 +194,7 @@ struct ServerOutage::State {
                         ::shutdown(s.client, SHUT_WR);
                     }
                 }
-                if (pc.revents) {
+                if (clientEvents) {
                     const ssize_t n = ::recv(s.client, buffer, sizeof buffer, 0);
                     if (n > 0) {
                         if (s.server >= 0)
@@ -200,6 +218,8 @@ struct ServerOutage::State {
             if (s.server >= 0)
                 ::close(s.server);
         }
+        for (int c : held)
+            ::close(c);
         if (listenFd >= 0)
             ::close(listenFd);
     }
@@ -294,6 +314,21 @@ void ServerOutage::stop()
     }
     if (!d->waitFor([this] { return d->openServerPorts.empty(); }))
         throw std::runtime_error("relay: sessions did not end");
+}
+
+void ServerOutage::holdNewSessions()
+{
+    std::lock_guard<std::mutex> lock(d->m);
+    d->holding = true;
+}
+
+void ServerOutage::releaseHeldSessions()
+{
+    {
+        std::lock_guard<std::mutex> lock(d->m);
+        d->holding = false;
+    }
+    d->poke();
 }
 
 void ServerOutage::start()

@@ -28,6 +28,10 @@ public:
     bool running() const;
     // Sessions now open through the relay.
     int sessions() const;
+    // New sessions are accepted and then left unanswered (a server slow to take them) until released; those
+    // already open go on as before.
+    void holdNewSessions();
+    void releaseHeldSessions();
 
 private:
     struct State;
