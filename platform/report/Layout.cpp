@@ -170,7 +170,7 @@ void Layout::restoreDesign()
     // Pages prepared for a job are not the next job's: printing again prepares afresh.
     m_preparedForJob = false;
     // Every time, not only after an object was handed out: code may keep a pointer from an earlier job and
-    // change the object through it. A copy of a few objects costs nothing next to a job.
+    // change the object through it. The copy is cheap: texts and pictures are shared, not copied.
     for (const auto& [working, design] : m_twins)
         *working = *design;
     m_options = PrintOptions();

@@ -386,6 +386,14 @@ TEST_F(CupsPrint, AServerThatDoesNotAnswerIsNamedWithinSeconds)
         }
         EXPECT_LT(clock.elapsed(), 15000);
     }
+    // Nor does asking for the system's default printer wait for it: there is none to be had.
+    CupsRelay frozen(m_queue.server);
+    frozen.freeze();
+    qputenv("CUPS_SERVER", frozen.server().toUtf8());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(PrinterOutput::defaultPrinterName().isEmpty());
+    EXPECT_LT(clock.elapsed(), 15000);
     QThread::msleep(1000);
     EXPECT_TRUE(waitForPdf(before, QStringLiteral("SemResposta"), 500).isEmpty());
 }
