@@ -178,12 +178,11 @@ void Layout::restoreDesign()
 {
     // Pages prepared for a job are not the next job's: printing again prepares afresh.
     m_preparedForJob = false;
-    if (!m_changed)
-        return;
+    // Every time, not only after an object was handed out: code may keep a pointer from an earlier job and
+    // change the object through it. The copy is cheap: texts and pictures are shared, not copied.
     for (const auto& [working, design] : m_twins)
         *working = *design;
     m_options = PrintOptions();
-    m_changed = false;
 }
 
 void Layout::beginJob()
@@ -232,7 +231,6 @@ DataSource* Layout::dataSource(const QString& name) const
 
 LayoutObject* Layout::findObject(const QString& name)
 {
-    m_changed = true;
     return m_objects.value(name.toLower(), nullptr);
 }
 
@@ -245,7 +243,6 @@ LayoutObject& Layout::object(const QString& name)
 
 std::vector<LayoutObject*> Layout::objects()
 {
-    m_changed = true;
     std::vector<LayoutObject*> out;
     for (PageDefinition& page : m_def.pages)
         for (Band& band : page.bands)

@@ -61,11 +61,7 @@ public:
 
     // ---- Jobs ----
     // The job's options (printer, copies, dialog), back to the design's when the job ends.
-    PrintOptions& printOptions()
-    {
-        m_changed = true;
-        return m_options;
-    }
+    PrintOptions& printOptions() { return m_options; }
     const PrintOptions& printOptions() const { return m_options; }
     // Replaces this layout's output (normally the process-wide recorder, else the printer); nullptr = default.
     void setSink(PrintSink* sink) { m_sink = sink; }
@@ -115,7 +111,6 @@ private:
     LayoutDefinition m_design; // as read; never written (pictures named by path are loaded into it once)
     LayoutDefinition m_def;    // the working copy the job changes and prepare() reads
     std::vector<std::pair<LayoutObject*, LayoutObject*>> m_twins; // (working, design), same order
-    bool m_changed = false; // working objects or options handed out since the last restore
     Variables m_variables;
     QHash<QString, Binding> m_bindings;      // key: lower-cased name
     QHash<QString, LayoutObject*> m_objects; // key: lower-cased name

@@ -15,9 +15,17 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cups/cups.h>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace report {
 
@@ -113,12 +121,32 @@ void followCupsServer()
     used = now;
 }
 
+// How long the print server may stay silent before a job gives up on it, and how long finding a queue may take
+// in all: libcups's own connection waits a minute at each step for a server that accepts connections and never
+// answers (a scheduler stopped with SIGSTOP), which froze the window for minutes.
+constexpr int silenceLimitMs = 5000;
+constexpr int findLimitMs = 10000;
+
+// The print server libcups talks to on this thread as a person writes it: "host:port" or the socket's path.
+QByteArray serverAddress()
+{
+    const QByteArray host = cupsServer();
+    if (host.startsWith('/'))
+        return host;
+    return (host.contains(':') ? '[' + host + ']' : host) + ':' + QByteArray::number(ippPort());
+}
+
+QString noAnswer(const QByteArray& server)
+{
+    return QStringLiteral("o CUPS não respondeu (%1)").arg(QString::fromUtf8(server));
+}
+
 // Why libcups could not do what was asked, in words for the shop.
-QString cupsReason()
+QString cupsReason(const QByteArray& server)
 {
     switch (cupsLastError()) {
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-        return QStringLiteral("o CUPS não respondeu (%1)").arg(QString::fromUtf8(cupsServer()));
+        return noAnswer(server);
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
     case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
@@ -131,8 +159,130 @@ QString cupsReason()
     }
 }
 
-// A CUPS queue by name, as libcups knows it (the server, its login and encryption from the user's and the
-// system's CUPS settings). Throws report::Error when there is no such queue or no server to ask.
+// A connection of our own to this thread's print server, on which no wait lasts longer than the silence limit;
+// `onSilence` hears when one was cut short.
+class ServerConnection {
+public:
+    explicit ServerConnection(std::function<void()> onSilence = {})
+        : m_onSilence(std::move(onSilence)), m_http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+                                                                 cupsEncryption(), 1, silenceLimitMs, nullptr))
+    {
+        if (m_http)
+            httpSetTimeout(m_http, silenceLimitMs / 1000.0, &ServerConnection::giveUp, this);
+    }
+    ~ServerConnection()
+    {
+        if (m_http)
+            httpClose(m_http);
+    }
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    // nullptr when the server could not be reached.
+    http_t* http() const { return m_http; }
+    // Whether what failed failed for want of an answer: no connection, a wait cut short, a connection lost.
+    bool unanswered() const { return !m_http || m_silent || httpError(m_http) != 0; }
+
+private:
+    static int giveUp(http_t*, void* self)
+    {
+        auto* connection = static_cast<ServerConnection*>(self);
+        connection->m_silent = true;
+        if (connection->m_onSilence)
+            connection->m_onSilence();
+        return 0;
+    }
+
+    std::function<void()> m_onSilence;
+    http_t* m_http;
+    bool m_silent = false;
+};
+
+// Runs `work` on a thread of its own and waits for it at most `limitMs`, or until it calls the function it is
+// given (the server did not answer): nullopt when it has not finished by then (it goes on alone and its result
+// is dropped). For lookups only, which change nothing on the server: libcups, when a server does not answer a
+// search, goes on searching on its shared connection, which no time-out of ours reaches.
+template <typename Result>
+std::optional<Result> withinTime(std::function<Result(const std::function<void()>& unanswered)> work, int limitMs)
+{
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::optional<Result> result;
+        bool unanswered = false;
+    };
+    const auto shared = std::make_shared<Shared>();
+    const std::function<void()> unanswered = [shared] {
+        const std::lock_guard lock(shared->mutex);
+        shared->unanswered = true;
+        shared->changed.notify_all();
+    };
+    try {
+        std::thread([shared, unanswered, work] {
+            Result result = work(unanswered);
+            const std::lock_guard lock(shared->mutex);
+            shared->result = std::move(result);
+            shared->changed.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return work([] {}); // no thread to be had: wait for it here rather than refuse the job
+    }
+    std::unique_lock lock(shared->mutex);
+    shared->changed.wait_for(lock, std::chrono::milliseconds(limitMs),
+                             [&] { return shared->result || shared->unanswered; });
+    return std::move(shared->result);
+}
+
+struct FreeDest {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct FreeDestInfo {
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+using DestPtr = std::unique_ptr<cups_dest_t, FreeDest>;
+using DestInfoPtr = std::unique_ptr<cups_dinfo_t, FreeDestInfo>;
+
+// A queue looked up on the server: the queue with its settings and what it takes, or why there is none.
+struct FoundQueue {
+    DestPtr dest;
+    DestInfoPtr info;
+    bool unknown = false; // the server answered that it has no such queue
+    QString failure;      // any other reason
+};
+
+// Looks up `queue` (an instance of it when `instance` is not empty) on `server`, on the calling thread.
+FoundQueue findQueue(const QByteArray& server, const QByteArray& queue, const QByteArray& instance,
+                     const std::function<void()>& unanswered)
+{
+    cupsSetServer(server.constData()); // the asking thread's server, which this thread does not share
+    FoundQueue found;
+    const ServerConnection connection(unanswered);
+    if (!connection.http()) {
+        found.failure = noAnswer(server);
+        return found;
+    }
+    // The queue with the user's and the system's lpoptions for it, as lp takes it.
+    found.dest.reset(
+        cupsGetNamedDest(connection.http(), queue.constData(), instance.isEmpty() ? nullptr : instance.constData()));
+    if (!found.dest) {
+        const ipp_status_t status = cupsLastError();
+        if (connection.unanswered())
+            found.failure = noAnswer(server);
+        else if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
+            found.unknown = true;
+        else
+            found.failure = cupsReason(server);
+        return found;
+    }
+    found.info.reset(cupsCopyDestInfo(connection.http(), found.dest.get()));
+    if (!found.info)
+        found.failure = connection.unanswered() ? noAnswer(server) : cupsReason(server);
+    return found;
+}
+
+// A CUPS queue by name ("Fila", or "Fila/instancia" for an instance of it, as the printer lists offer them), as
+// libcups knows it (the server, its login and encryption from the user's and the system's CUPS settings).
+// Throws report::Error when there is no such queue or the server does not answer.
 class CupsDestination {
 public:
     explicit CupsDestination(const QString& name)
@@ -140,23 +290,24 @@ public:
         if (name.trimmed().isEmpty())
             throw Error(QStringLiteral(
                 "Nenhuma impressora foi escolhida para esta etiqueta. Verifique a configuração da impressora."));
-        m_dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
-        if (!m_dest) {
-            // libcups says "not found" also when no server answered: a queue is unknown only to a server that is
-            // there.
-            const ipp_status_t status = cupsLastError();
-            if ((status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND) && serverAnswers())
-                throw Error(PrinterOutput::unknownPrinterMessage(name));
-            if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
-                throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
-                                .arg(name, QString::fromUtf8(cupsServer())));
-            throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, cupsReason()));
-        }
+        const QByteArray server = serverAddress();
+        // Queue names cannot hold '/': what follows it names the instance.
+        const QByteArray queue = name.section(u'/', 0, 0).toUtf8();
+        const QByteArray instance = name.section(u'/', 1).toUtf8();
+        std::optional<FoundQueue> found = withinTime<FoundQueue>(
+            [=](const auto& unanswered) { return findQueue(server, queue, instance, unanswered); }, findLimitMs);
+        if (!found)
+            throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, noAnswer(server)));
+        if (found->unknown)
+            throw Error(PrinterOutput::unknownPrinterMessage(name));
+        if (!found->failure.isEmpty())
+            throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, found->failure));
+        m_dest = found->dest.release();
+        m_info = found->info.release();
     }
     ~CupsDestination()
     {
-        if (m_info)
-            cupsFreeDestInfo(m_info);
+        cupsFreeDestInfo(m_info);
         cupsFreeDests(1, m_dest);
     }
     CupsDestination(const CupsDestination&) = delete;
@@ -167,10 +318,12 @@ public:
     QString send(const QByteArray& pdf, int copies, const QString& title, const QSizeF& pageMm, bool& gone) const
     {
         gone = false;
-        if (!m_info)
-            m_info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, m_dest);
-        if (!m_info)
-            return cupsReason();
+        const QByteArray server = serverAddress();
+        const ServerConnection connection;
+        if (!connection.http())
+            return noAnswer(server);
+        http_t* const http = connection.http();
+        auto why = [&] { return connection.unanswered() ? noAnswer(server) : cupsReason(server); };
         // The media is the page itself, in millimetres; nothing may scale it to another paper. A queue with a
         // driver of page sizes takes a size within 5 points of a standard paper for that paper (215 x 280 mm
         // became US Letter); for such a page, where the queue takes custom sizes, the size is named for it too.
@@ -184,6 +337,17 @@ public:
         count = cupsAddIntegerOption("copies", copies, count, &options);
         count = cupsAddOption("fit-to-page", "false", count, &options);
         count = cupsAddOption("print-scaling", "none", count, &options);
+        // The queue's own settings (the user's lpoptions, the server's defaults) go under the job's, as lp sends
+        // them; not those that set again, by another name, the page or its scaling fixed above.
+        static const char* const restated[] = {"PageSize", "PageRegion", "media-col",      "fitplot",
+                                               "fill",     "scaling",    "natural-scaling"};
+        for (int i = 0; i < m_dest->num_options; ++i) {
+            const cups_option_t& own = m_dest->options[i];
+            if (!cupsGetOption(own.name, count, options) &&
+                std::none_of(std::begin(restated), std::end(restated),
+                             [&](const char* name) { return qstricmp(name, own.name) == 0; }))
+                count = cupsAddOption(own.name, own.value, count, &options);
+        }
         const struct FreeOptions {
             int count;
             cups_option_t* options;
@@ -192,37 +356,33 @@ public:
 
         const QByteArray jobTitle = title.toUtf8();
         int jobId = 0;
-        if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, m_dest, m_info, &jobId, jobTitle.constData(), count, options) >
+        if (cupsCreateDestJob(http, m_dest, m_info, &jobId, jobTitle.constData(), count, options) >
             IPP_STATUS_OK_EVENTS_COMPLETE) {
-            gone = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
-            return cupsReason();
+            gone = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && !connection.unanswered();
+            return why();
         }
-        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info, jobId, jobTitle.constData(), CUPS_FORMAT_PDF, 0,
-                                  nullptr, 1) != HTTP_STATUS_CONTINUE ||
-            cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
-            const QString why = cupsReason();
-            cupsFinishDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info);
-            // A job left without its document would wait in the queue for ever.
-            cupsCancelDestJob(CUPS_HTTP_DEFAULT, m_dest, jobId);
-            return why;
+        if (cupsStartDestDocument(http, m_dest, m_info, jobId, jobTitle.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1) !=
+                HTTP_STATUS_CONTINUE ||
+            cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
+            const QString failure = why();
+            // A job left without its document would wait in the queue for ever; a server that does not answer
+            // would not hear it cancelled either (it drops the job itself when the document never comes).
+            if (!connection.unanswered()) {
+                cupsFinishDestDocument(http, m_dest, m_info);
+                cupsCancelDestJob(http, m_dest, jobId);
+            }
+            return failure;
         }
-        if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-            const QString why = cupsReason();
-            cupsCancelDestJob(CUPS_HTTP_DEFAULT, m_dest, jobId);
-            return why;
+        if (cupsFinishDestDocument(http, m_dest, m_info) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+            const QString failure = why();
+            if (!connection.unanswered())
+                cupsCancelDestJob(http, m_dest, jobId);
+            return failure;
         }
         return {};
     }
 
 private:
-    static bool serverAnswers()
-    {
-        http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
-        if (!http)
-            return false;
-        httpClose(http);
-        return true;
-    }
     // Whether one of the queue's papers is within 5 points of the page but not its size: CUPS would print the
     // page on that paper.
     bool nearAnotherPaper(const QSizeF& mm) const
@@ -250,7 +410,7 @@ private:
     }
 
     cups_dest_t* m_dest = nullptr;
-    mutable cups_dinfo_t* m_info = nullptr;
+    cups_dinfo_t* m_info = nullptr;
 };
 
 // The queues already asked for on this thread, with what they take: asking CUPS for the queue and its
@@ -292,12 +452,20 @@ void PrinterOutput::requirePrinter(const QString& printerName)
 QString PrinterOutput::defaultPrinterName()
 {
     followCupsServer();
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!dest)
-        return {};
-    const QString name = QString::fromUtf8(dest->name);
-    cupsFreeDests(1, dest);
-    return name;
+    const QByteArray server = serverAddress();
+    const std::optional<QString> name = withinTime<QString>(
+        [server](const std::function<void()>& unanswered) -> QString {
+            cupsSetServer(server.constData());
+            const ServerConnection connection(unanswered);
+            const DestPtr dest(connection.http() ? cupsGetNamedDest(connection.http(), nullptr, nullptr) : nullptr);
+            if (!dest)
+                return {};
+            // An instance by the name the printer lists give it, which print() takes.
+            const QString queue = QString::fromUtf8(dest->name);
+            return dest->instance ? queue + u'/' + QString::fromUtf8(dest->instance) : queue;
+        },
+        findLimitMs);
+    return name.value_or(QString());
 }
 
 void PrinterOutput::setExactPage(QPrinter& printer, const QSizeF& sizeMm)

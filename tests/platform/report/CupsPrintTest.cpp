@@ -1,6 +1,7 @@
 // A label printed through CUPS to the PDF queue arrives at the exact page size with its texts and a barcode
 // that decodes where the layout puts it; an unknown printer or an absent server is refused with a message and
 // prints nothing.
+#include "CupsRelay.h"
 #include "ReportTestTools.h"
 
 #include "platform/report/LayoutRegistry.h"
@@ -11,11 +12,18 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrintPreviewWidget>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace report;
 using namespace reporttest;
@@ -42,6 +50,82 @@ protected:
 
     testsupport::CupsQueue m_queue;
 };
+
+// One page of `mm` with its title written on it.
+PreparedReport sheet(const QString& title, const QSizeF& mm = {100, 29})
+{
+    PreparedReport report;
+    report.layoutName = title;
+    PreparedItem text;
+    text.rectMm = QRectF(5, 5, 80, 10);
+    text.text = title;
+    text.color = Qt::black;
+    report.pages.push_back({mm, {text}});
+    return report;
+}
+
+// Asks the test server about one of the queue's jobs (`op` on job `jobId`), or about all of them (Get-Jobs).
+ipp_t* askServer(const testsupport::CupsQueue& queue, ipp_op_t op, int jobId = 0)
+{
+    http_t* http =
+        httpConnect2(queue.server.section(u':', 0, 0).toUtf8().constData(), queue.server.section(u':', 1).toInt(),
+                     nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    if (!http)
+        return nullptr;
+    ipp_t* request = ippNewRequest(op);
+    const QByteArray uri = "ipp://localhost/printers/" + queue.queue.toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    if (jobId)
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    // As the jobs' owner: the server shows others no job's name.
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    if (op == IPP_OP_GET_JOBS) {
+        static const char* const wanted[] = {"job-id",         "job-name", "job-state",
+                                             "job-hold-until", "copies",   "job-priority"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6, nullptr, wanted);
+    }
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    httpClose(http);
+    return response;
+}
+
+// A job waiting on the test server (a job done is not kept there).
+struct ServerJob {
+    int id = 0;
+    QString name, holdUntil;
+    int state = 0, copies = 0, priority = 0;
+};
+
+ServerJob serverJob(const testsupport::CupsQueue& queue, const QString& title)
+{
+    ipp_t* response = askServer(queue, IPP_OP_GET_JOBS);
+    ServerJob found, job;
+    auto next = [&] {
+        if (job.name == title)
+            found = job;
+        job = {};
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+        const QByteArray name = ippGetName(a);
+        if (name.isEmpty())
+            next(); // the next job's attributes follow
+        else if (name == "job-id")
+            job.id = ippGetInteger(a, 0);
+        else if (name == "job-name")
+            job.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (name == "job-hold-until")
+            job.holdUntil = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (name == "job-state")
+            job.state = ippGetInteger(a, 0);
+        else if (name == "copies")
+            job.copies = ippGetInteger(a, 0);
+        else if (name == "job-priority")
+            job.priority = ippGetInteger(a, 0);
+    }
+    next();
+    ippDelete(response);
+    return found;
+}
 
 } // namespace
 
@@ -204,4 +288,112 @@ TEST_F(CupsPrint, PreviewIsModalAndItsPrintButtonOffersTheJobsPrinter)
     EXPECT_EQ(offeredPrinter, m_queue.queue);
     QThread::msleep(1000);
     EXPECT_EQ(pdfs(), before); // the print dialog was cancelled: nothing printed
+}
+
+// The user's own settings for a queue (lpoptions: a held job, a priority) go with the job as lp sends them,
+// under the job's own page size, copies and scaling; a queue's instance ("Fila/instancia", as the printer lists
+// offer it) prints with the instance's settings.
+TEST_F(CupsPrint, TheUsersQueueSettingsGoWithTheJobUnderItsOwn)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".cups")));
+    QFile lpoptions(home.filePath(QStringLiteral(".cups/lpoptions")));
+    ASSERT_TRUE(lpoptions.open(QIODevice::WriteOnly));
+    const QByteArray againstTheJobs = " copies=3 media=iso_a4_210x297mm PageSize=A4 fit-to-page=true\n";
+    lpoptions.write("Dest " + m_queue.queue.toUtf8() + " job-hold-until=indefinite job-priority=33" + againstTheJobs);
+    lpoptions.write("Dest " + m_queue.queue.toUtf8() + "/grande job-hold-until=indefinite job-priority=77" +
+                    againstTheJobs);
+    lpoptions.close();
+
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const struct {
+        QString printer, title;
+        int priority;
+    } jobs[] = {{m_queue.queue, QStringLiteral("Fila") + pid, 33},
+                {m_queue.queue + QStringLiteral("/grande"), QStringLiteral("Instancia") + pid, 77}};
+    const QSet<QString> before = pdfs();
+    QStringList errors;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    // libcups reads the user's settings on each thread once: a thread of its own reads these.
+    std::thread([&] {
+        for (const auto& job : jobs)
+            try {
+                PrinterOutput::print(sheet(job.title), PrintOptions{job.printer, 1, false});
+            } catch (const Error& e) {
+                errors << e.message();
+            }
+    }).join();
+    qputenv("HOME", oldHome);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.printer.toStdString());
+        const ServerJob held = serverJob(m_queue, job.title);
+        const auto cancel = qScopeGuard([&] { ippDelete(askServer(m_queue, IPP_OP_CANCEL_JOB, held.id)); });
+        EXPECT_EQ(held.state, int(IPP_JSTATE_HELD));
+        EXPECT_EQ(held.holdUntil, QStringLiteral("indefinite"));
+        EXPECT_EQ(held.priority, job.priority);
+        EXPECT_EQ(held.copies, 1);
+        if (held.id == 0)
+            continue;
+        // Let go, it prints at the job's page size, not the settings' A4.
+        ippDelete(askServer(m_queue, IPP_OP_RELEASE_JOB, held.id));
+        const QString pdf = waitForPdf(before, job.title);
+        ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+        const QSizeF size = pdfPageSizePt(pdf);
+        EXPECT_NEAR(size.width(), 283.46, 0.6);
+        EXPECT_NEAR(size.height(), 82.2, 0.6);
+        if (!HasFailure())
+            QFile::remove(pdf);
+    }
+}
+
+// A print server that has stopped (refuses connections) or hangs (accepts them and never answers, as a
+// scheduler stopped with SIGSTOP) is named in the message within seconds, whether its queue was found before
+// or not; nothing prints.
+TEST_F(CupsPrint, AServerThatDoesNotAnswerIsNamedWithinSeconds)
+{
+    const struct {
+        const char* name;
+        bool knownBefore;
+        void (CupsRelay::*fail)();
+    } cases[] = {
+        {"stopped, queue known", true, &CupsRelay::close},
+        {"stopped, first job", false, &CupsRelay::close},
+        {"hangs, queue known", true, &CupsRelay::freeze},
+        {"hangs, first job", false, &CupsRelay::freeze},
+    };
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", server); });
+    const QSet<QString> before = pdfs();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CupsRelay relay(m_queue.server);
+        qputenv("CUPS_SERVER", relay.server().toUtf8());
+        if (c.knownBefore) {
+            ASSERT_NO_THROW(PrinterOutput::requirePrinter(m_queue.queue));
+        }
+        (relay.*c.fail)();
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            PrinterOutput::print(sheet(QStringLiteral("SemResposta")), PrintOptions{m_queue.queue, 1, false});
+            ADD_FAILURE() << "a job to a server that does not answer must fail";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
+                                       .arg(m_queue.queue, relay.server()));
+        }
+        EXPECT_LT(clock.elapsed(), 15000);
+    }
+    // Nor does asking for the system's default printer wait for it: there is none to be had.
+    CupsRelay frozen(m_queue.server);
+    frozen.freeze();
+    qputenv("CUPS_SERVER", frozen.server().toUtf8());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(PrinterOutput::defaultPrinterName().isEmpty());
+    EXPECT_LT(clock.elapsed(), 15000);
+    QThread::msleep(1000);
+    EXPECT_TRUE(waitForPdf(before, QStringLiteral("SemResposta"), 500).isEmpty());
 }

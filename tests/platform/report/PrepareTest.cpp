@@ -247,6 +247,12 @@ TEST(Prepare, EveryEndOfAJobGivesTheNextTheDesign)
         {"all objects", [](Layout& l) { for (LayoutObject* o : l.objects()) o->setVisible(false); }},
         {"copies", [](Layout& l) { l.printOptions().copies = 6; }},
         {"printer", [](Layout& l) { l.printOptions().printerName = QStringLiteral("Outra"); }},
+        {"through an object kept from an earlier job",
+         [](Layout& l) {
+             LayoutObject* t = &l.object(QStringLiteral("T"));
+             l.print();
+             t->setLeft(Distance::mm(12));
+         }},
     };
     const std::pair<const char*, std::function<void(Layout&)>> fins[] = {
         {"print", [](Layout& l) { l.print(); }},

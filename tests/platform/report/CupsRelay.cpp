@@ -1,0 +1,214 @@
+#include "CupsRelay.h"
+
+#include <arpa/inet.h>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace reporttest {
+
+namespace {
+
+enum class Mode { Forward, Frozen, Closed };
+
+int listenOn(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0)
+        throw std::runtime_error("CupsRelay: cannot listen");
+    return fd;
+}
+
+int connectTo(const QString& hostPort)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(hostPort.section(u':', -1).toInt()));
+    ::inet_pton(AF_INET, hostPort.section(u':', 0, 0).toUtf8().constData(), &a.sin_addr);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, ssize_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::send(fd, data, size_t(n), MSG_NOSIGNAL);
+        if (w <= 0)
+            return false;
+        data += w;
+        n -= w;
+    }
+    return true;
+}
+
+} // namespace
+
+struct CupsRelay::State {
+    QString upstream;
+    int port = 0;
+    int listenFd = -1;
+    int wake[2] = {-1, -1};
+    std::mutex m;
+    Mode mode = Mode::Forward;
+    bool quit = false;
+    int changes = 0, seen = 0; // mode changes asked for, and taken in by the loop
+    std::condition_variable applied;
+    std::thread thread;
+
+    // Returns once the relay works in the new mode.
+    void set(Mode m2)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        mode = m2;
+        const int asked = ++changes;
+        (void)!::write(wake[1], "x", 1);
+        applied.wait(lock, [&] { return seen >= asked; });
+    }
+
+    void loop()
+    {
+        struct Pair {
+            int client, server;
+        };
+        std::vector<Pair> pairs;
+        char buffer[65536];
+        auto closeAll = [&] {
+            for (const Pair& p : pairs) {
+                ::close(p.client);
+                if (p.server >= 0)
+                    ::close(p.server);
+            }
+            pairs.clear();
+        };
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m);
+            if (quit)
+                break;
+            const Mode now = mode;
+            if (now == Mode::Closed) {
+                closeAll();
+                if (listenFd >= 0)
+                    ::close(listenFd);
+                listenFd = -1;
+            } else if (listenFd < 0) {
+                listenFd = listenOn(port);
+            }
+            seen = changes;
+            applied.notify_all();
+            lock.unlock();
+            std::vector<pollfd> fds{{wake[0], POLLIN, 0}};
+            // Frozen: the system still completes connections into the backlog; nobody takes them.
+            if (now == Mode::Forward) {
+                fds.push_back({listenFd, POLLIN, 0});
+                for (const Pair& p : pairs) {
+                    fds.push_back({p.client, POLLIN, 0});
+                    fds.push_back({p.server, POLLIN, 0});
+                }
+            }
+            if (::poll(fds.data(), fds.size(), -1) < 0)
+                continue;
+            if (fds[0].revents)
+                (void)!::read(wake[0], buffer, sizeof buffer);
+            if (now != Mode::Forward)
+                continue;
+            if (fds[1].revents) {
+                const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+                const int s = c >= 0 ? connectTo(upstream) : -1;
+                if (s >= 0)
+                    pairs.push_back({c, s});
+                else if (c >= 0)
+                    ::close(c);
+            }
+            std::vector<Pair> kept;
+            for (size_t i = 0; i < pairs.size() && 2 + 2 * i + 1 < fds.size(); ++i) {
+                const Pair p = pairs[i];
+                bool gone = false;
+                for (const auto& [from, to, revents] : {std::tuple{p.client, p.server, fds[2 + 2 * i].revents},
+                                                        std::tuple{p.server, p.client, fds[2 + 2 * i + 1].revents}}) {
+                    if (gone || !revents)
+                        continue;
+                    const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
+                    gone = n <= 0 || !writeAll(to, buffer, n);
+                }
+                if (gone) {
+                    ::close(p.client);
+                    ::close(p.server);
+                } else {
+                    kept.push_back(p);
+                }
+            }
+            // Connections accepted during this round are not in fds yet.
+            for (size_t i = (fds.size() - 2) / 2; i < pairs.size(); ++i)
+                kept.push_back(pairs[i]);
+            pairs.swap(kept);
+        }
+        closeAll();
+        if (listenFd >= 0)
+            ::close(listenFd);
+    }
+};
+
+CupsRelay::CupsRelay(const QString& upstream) : d(std::make_unique<State>())
+{
+    d->upstream = upstream;
+    d->listenFd = listenOn(0);
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    ::getsockname(d->listenFd, reinterpret_cast<sockaddr*>(&a), &n);
+    d->port = ntohs(a.sin_port);
+    if (::pipe2(d->wake, O_CLOEXEC) != 0)
+        throw std::runtime_error("CupsRelay: pipe");
+    d->thread = std::thread([this] { d->loop(); });
+}
+
+CupsRelay::~CupsRelay()
+{
+    {
+        std::lock_guard<std::mutex> lock(d->m);
+        d->quit = true;
+    }
+    (void)!::write(d->wake[1], "x", 1);
+    d->thread.join();
+    ::close(d->wake[0]);
+    ::close(d->wake[1]);
+}
+
+QString CupsRelay::server() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(d->port);
+}
+
+void CupsRelay::forward()
+{
+    d->set(Mode::Forward);
+}
+
+void CupsRelay::freeze()
+{
+    d->set(Mode::Frozen);
+}
+
+void CupsRelay::close()
+{
+    d->set(Mode::Closed);
+}
+
+} // namespace reporttest

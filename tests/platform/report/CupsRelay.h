@@ -1,0 +1,35 @@
+// A relay on a loopback port in front of the test CUPS server, so that one test can make "the print server"
+// fail the ways a shop meets without touching the server the other suites share at the same time:
+//  - forward(): passes everything both ways, as the server itself;
+//  - freeze(): connections are still accepted (by the system, as for a scheduler stopped with SIGSTOP) but
+//    nothing is read or answered any more, on old connections or new ones;
+//  - close(): every connection is closed and new ones are refused, as when the scheduler has stopped.
+// Tests set CUPS_SERVER to server().
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace reporttest {
+
+class CupsRelay {
+public:
+    // In front of `upstream` ("host:port").
+    explicit CupsRelay(const QString& upstream);
+    ~CupsRelay();
+    CupsRelay(const CupsRelay&) = delete;
+    CupsRelay& operator=(const CupsRelay&) = delete;
+
+    // "127.0.0.1:port", for CUPS_SERVER.
+    QString server() const;
+    void forward();
+    void freeze();
+    void close();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+} // namespace reporttest
