@@ -4,6 +4,7 @@
 #include "platform/report/ReportError.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
 #include <map>
 #include <memory>
 
@@ -214,7 +216,54 @@ public:
         return {};
     }
 
+    // The queue's resolution in dots per inch: its printer-resolution-default, else its PPD's
+    // DefaultResolution, else 203 (the coarsest label printer the shops use).
+    int resolution() const
+    {
+        if (!m_info)
+            m_info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, m_dest);
+        if (m_info) {
+            if (ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_dest, m_info, "printer-resolution")) {
+                int y = 0;
+                ipp_res_t units = IPP_RES_PER_INCH;
+                const int x = ippGetResolution(attr, 0, &y, &units);
+                if (const int dpi = units == IPP_RES_PER_CM ? qRound(x * 2.54) : x; plausible(dpi))
+                    return dpi;
+            }
+        }
+        if (const int dpi = ppdResolution(); plausible(dpi))
+            return dpi;
+        return 203;
+    }
+
 private:
+    static bool plausible(int dpi) { return dpi >= 100 && dpi <= 2400; }
+
+    // "*DefaultResolution: 300dpi" (or "300x300dpi") of the queue's PPD; 0 without one.
+    int ppdResolution() const
+    {
+        // libcups marks the PPD calls as old, but a queue with a driver says its resolution only there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        const char* path = cupsGetPPD2(CUPS_HTTP_DEFAULT, m_dest->name);
+#pragma GCC diagnostic pop
+        if (!path)
+            return 0;
+        const QString file = QString::fromLocal8Bit(path);
+        int dpi = 0;
+        QFile ppd(file);
+        if (ppd.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression line(QStringLiteral("^\\*DefaultResolution:\\s*(\\d+)(?:x\\d+)?dpi"),
+                                                 QRegularExpression::MultilineOption);
+            const auto m = line.match(QString::fromLatin1(ppd.readAll()));
+            if (m.hasMatch())
+                dpi = m.captured(1).toInt();
+        }
+        ppd.close();
+        QFile::remove(file); // libcups leaves a copy of it in a temporary file
+        return dpi;
+    }
+
     static bool serverAnswers()
     {
         http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
@@ -289,6 +338,11 @@ void PrinterOutput::requirePrinter(const QString& printerName)
     destination(printerName);
 }
 
+int PrinterOutput::printerResolution(const QString& printerName)
+{
+    return destination(printerName).resolution();
+}
+
 QString PrinterOutput::defaultPrinterName()
 {
     followCupsServer();
@@ -353,7 +407,9 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
         }
         printerName = printer.printerName();
     }
-    submitToCups(pdfBytes(report), printerName, copies, report.layoutName, report.pages.front().sizeMm);
+    // Drawn at the printer's own resolution, so every barcode module is a whole number of its dots.
+    submitToCups(pdfBytes(report, printerResolution(printerName)), printerName, copies, report.layoutName,
+                 report.pages.front().sizeMm);
     return true;
 }
 
@@ -391,7 +447,7 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
     return dialog.exec() == QDialog::Accepted;
 }
 
-QByteArray PrinterOutput::pdfBytes(const PreparedReport& report)
+QByteArray PrinterOutput::pdfBytes(const PreparedReport& report, int dpi)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -399,7 +455,7 @@ QByteArray PrinterOutput::pdfBytes(const PreparedReport& report)
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("ImprimeEtiqueta"));
         writer.setTitle(report.layoutName);
-        writer.setResolution(1200);
+        writer.setResolution(dpi);
         if (!report.pages.empty())
             writer.setPageLayout(exactLayout(report.pages.front().sizeMm));
         QPainter painter;
