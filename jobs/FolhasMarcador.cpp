@@ -1,5 +1,6 @@
 #include "jobs/FolhasMarcador.h"
 
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/rtl/Numbers.h"
@@ -90,6 +91,9 @@ void PreencherPosicao(report::Layout& layout, FolhaMarcador folha, int k, const 
         layout.setVariable(variavelFolhaMarcador("descricao", k), p ? p->descricao : QString());
         layout.setVariable(variavelFolhaMarcador("preco", k), p ? QVariant(p->preco.toDouble()) : QVariant(QStringLiteral("0.00")));
         layout.setVariable(variavelFolhaMarcador("codigo", k), p ? p->codigobarra : QString());
+        // Each position's barcode in the symbology its code fits (an EAN-8 too); an empty position hides it.
+        if (report::LayoutObject* barras = layout.findObject(variavelFolhaMarcador("BarCode", k)))
+            barras->setSymbology(report::symbologyForLength(p ? int(p->codigobarra.trimmed().size()) : 0));
         break;
     case FolhaMarcador::DoisPrecos65:
         layout.setVariable(variavelFolhaMarcador("codigo", k), p ? QString::number(p->codproduto) : QString());
