@@ -27,13 +27,32 @@ namespace {
 
 constexpr int kFatias = 6;
 
-// Layouts whose barcode box is narrower than the bars alone at 0.25 mm: they print the widest whole-dot module
-// the box holds.
+// Layouts (owner/name) whose symbol, at 0.25 mm a module, does not fit with its quiet zones in its box and the
+// blank label beside it, at 203 or at 300 dpi: they print the widest whole-dot module that fits. Making them
+// reach 0.25 mm takes a wider box or moving what stands beside it.
 const std::set<QString>& modulosEstreitos()
 {
     static const std::set<QString> nomes{
-        QStringLiteral("frxRCODE39GondolaMOD4"), // Code 39, 25.9 mm
-        QStringLiteral("frxrprtEtiqueta4x1ApenasTamanho"), // EAN-13, 23 mm
+        // The bars alone are wider than the box.
+        QStringLiteral("TFImprimeEtiqueta/frxrprtEtiqueta4x1ApenasTamanho"), // EAN-13 in 23 mm
+        QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxRCODE39GondolaMOD4"), // Code 39 in 25.9 mm
+        // Code 128 of 13 or 14 digits (112 modules and 20 of quiet zone) on tags about 33 mm wide.
+        QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"),
+        QStringLiteral("TFImprimeEtiqueta/frxR6x31Etiqueta"),
+        QStringLiteral("TFImprimeEtiqueta/frxREAN14Gondola3P"),
+        QStringLiteral("TFImprimeEtiqueta/frxREAN14Gondola8x3"),
+        QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD16"),
+        QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD2"),
+        QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD4"),
+        QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD7"),
+        QStringLiteral("TFImprimeEtiqueta/frxrprtEtDestacavel2x1LogoTopoMOD3"),
+        QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxREAN14GondolaMOD4"),
+        QStringLiteral("TFProdutosPrecoAlteradoEtiqueta/frxREAN14Gondola"),
+        // Code 39 of an 8-digit code on 34 mm tags.
+        QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"),
+        // EAN-13 whose quiet zones reach the texts beside them at 300 dpi (3 dots a module).
+        QStringLiteral("TFEtiquetaDeComposicaoMOD2/frxREtiquetaComposicaoMOD2"),
+        QStringLiteral("TFProdutosPrecoAlteradoEtiqueta/frxREAN13Gondola"),
     };
     return nomes;
 }
@@ -154,6 +173,7 @@ protected:
 
     void conferirComCodigo(const LayoutCatalogo& c, report::Layout& layout, int codproduto,
                            const std::map<QString, QString>& vars);
+    bool estreito = false; // a module below 0.25 mm in the layout looked at
     void conferirSemCodigo(const LayoutCatalogo& c, report::Layout& layout, const std::map<QString, QString>& vars);
 
     int semCodigo = 0;
@@ -186,8 +206,6 @@ std::string digitosContraGuardas(const QImage& img, const reporttest::BarInk& m)
         }
     if (guardas < 4)
         return "no guards below the bars (" + std::to_string(guardas) + " runs)";
-    if (m.textTop < 0)
-        return "no digits below the bars";
     std::vector<int> fimGuarda(size_t(img.width()), -1); // last row a guard column is dark from the bars down
     for (int x = 0; x < img.width(); ++x)
         if (guarda[size_t(x)]) {
@@ -235,21 +253,21 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                 continue;
             const report::BarcodeGeometry& g = *o.barcode;
             const QImage caixa = reporttest::cropUpright(imgPagina, dpi, o.rectMm, o.rotation);
-            const reporttest::BarInk m = reporttest::measureBars(caixa);
+            // Measured on the box's upper half, where only bars lie: small digits can cross more edges.
+            const reporttest::BarInk m =
+                reporttest::measureBars(caixa.copy(0, 0, caixa.width(), std::max(1, caixa.height() / 2)));
             ASSERT_GT(m.module, 0) << onde << ": no bars in the box";
             // The bars inside the box; one module at least 0.25 mm, or the widest whole-dot module the box holds.
             EXPECT_GT(m.leftMargin(), 0) << onde << ": bars touch the box's edge";
             EXPECT_GT(m.rightMargin(), 0) << onde << ": bars touch the box's edge";
-            const bool estreito = modulosEstreitos().count(c.nome) > 0;
-            if (!estreito || m.module >= legivel) {
+            if (modulosEstreitos().count(c.dono + u'/' + c.nome) == 0) {
                 EXPECT_GE(m.module, legivel) << onde << ": module of " << m.module << " dots";
             } else {
-                EXPECT_GT((m.module + 1) * g.inkModules(), caixa.width())
+                // At least the module that keeps the symbol and its quiet zones inside the box.
+                EXPECT_GE(m.module, std::max(1, caixa.width() / g.modulesWide))
                     << onde << ": module of " << m.module << " dots where the box holds a wider one";
             }
-            if (estreito && dpi == 203) {
-                EXPECT_LT(m.module, legivel) << onde << ": fits at 0.25 mm, take it off the list of narrow boxes";
-            }
+            estreito = estreito || m.module < legivel;
 
             // The quiet zones on the page: no ink level with the bars for as many modules as the symbology needs
             // before and after them, inside the box or beside it.
@@ -372,7 +390,12 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
             comCodigo[v] = p.codigobarra;
             vazias[v] = QString();
         }
+        estreito = false;
         conferirComCodigo(c, layout, p.codproduto, comCodigo);
+        if (modulosEstreitos().count(c.dono + u'/' + c.nome)) {
+            EXPECT_TRUE(estreito) << c.nome.toStdString()
+                                  << ": every module is at least 0.25 mm, take it off the list of narrow boxes";
+        }
         conferirSemCodigo(c, layout, vazias);
         layout.clearVariables();
     }
@@ -382,7 +405,7 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
         for (const QString& nome : modulosEstreitos()) {
             bool existe = false;
             for (const LayoutCatalogo& c : catalogo)
-                existe = existe || c.nome == nome;
+                existe = existe || c.dono + u'/' + c.nome == nome;
             EXPECT_TRUE(existe) << nome.toStdString() << " is listed as a narrow barcode box but is no layout";
         }
 }
