@@ -150,35 +150,29 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
     const QRectF b = barcode.rectMm;
     double left = b.left(), right = page.sizeMm.width() - b.right();
     double up = b.top(), down = page.sizeMm.height() - b.bottom();
+    // Narrows the blank before and after the box's span [lo, hi] on one axis by a rectangle's span [from, to]
+    // on it, when the rectangle is level with the box on the other axis.
     constexpr double eps = 1e-6;
+    auto narrow = [](double from, double to, double lo, double hi, double& before, double& after) {
+        if (to <= lo + eps) {
+            before = std::min(before, lo - to);
+        } else if (from >= hi - eps) {
+            after = std::min(after, from - hi);
+        } else {
+            if (from < lo)
+                before = 0;
+            if (to > hi)
+                after = 0;
+        }
+    };
     for (const PreparedItem& other : page.items) {
         if (&other == &barcode)
             continue;
         for (const QRectF& r : inkRects(other)) {
-            if (r.top() < b.bottom() - eps && r.bottom() > b.top() + eps) {
-                if (r.right() <= b.left() + eps)
-                    left = std::min(left, b.left() - r.right());
-                else if (r.left() >= b.right() - eps)
-                    right = std::min(right, r.left() - b.right());
-                else {
-                    if (r.left() < b.left())
-                        left = 0;
-                    if (r.right() > b.right())
-                        right = 0;
-                }
-            }
-            if (r.left() < b.right() - eps && r.right() > b.left() + eps) {
-                if (r.bottom() <= b.top() + eps)
-                    up = std::min(up, b.top() - r.bottom());
-                else if (r.top() >= b.bottom() - eps)
-                    down = std::min(down, r.top() - b.bottom());
-                else {
-                    if (r.top() < b.top())
-                        up = 0;
-                    if (r.bottom() > b.bottom())
-                        down = 0;
-                }
-            }
+            if (r.top() < b.bottom() - eps && r.bottom() > b.top() + eps)
+                narrow(r.left(), r.right(), b.left(), b.right(), left, right);
+            if (r.left() < b.right() - eps && r.right() > b.left() + eps)
+                narrow(r.top(), r.bottom(), b.top(), b.bottom(), up, down);
         }
     }
     left = std::max(0.0, left);
