@@ -167,7 +167,8 @@ protected:
     {
         QImage img = report::PageRenderer::toImage(pagina, dpi);
         if (!guardar.isEmpty())
-            img.save(QDir(guardar).filePath(QStringLiteral("%1_%2_%3_%4.png").arg(c.dono, c.nome).arg(codproduto).arg(dpi)));
+            img.save(QDir(guardar).filePath(
+                QStringLiteral("%1_%2_%3_%4.png").arg(c.dono, c.nome).arg(codproduto).arg(dpi)));
         return img;
     }
 
