@@ -40,6 +40,20 @@ protected:
         return reporttest::waitForPdf(m_queue.outputDir, before, title, timeoutMs);
     }
 
+    // Prints the shelf label to `queue` and waits for its PDF; its path, empty (and a failure) when none came.
+    QString printTo(Layout& gondola, const QString& queue) const
+    {
+        gondola.printOptions().printerName = queue;
+        gondola.printOptions().showDialog = false;
+        gondola.printOptions().copies = 1;
+        const QSet<QString> before = pdfs();
+        gondola.prepare();
+        EXPECT_TRUE(gondola.print());
+        const QString pdf = waitForPdf(before, QStringLiteral("Gondola100x29"));
+        EXPECT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+        return pdf;
+    }
+
     testsupport::CupsQueue m_queue;
 };
 
@@ -52,15 +66,8 @@ TEST_F(CupsPrint, GondolaLabelArrivesAtTheExactPageSize)
     auto gondola =
         Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
     gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
-    gondola->printOptions().printerName = m_queue.queue;
-    gondola->printOptions().showDialog = false;
-    gondola->printOptions().copies = 1;
-
-    const QSet<QString> before = pdfs();
-    gondola->prepare();
-    ASSERT_TRUE(gondola->print());
-    const QString pdf = waitForPdf(before, QStringLiteral("Gondola100x29"));
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+    const QString pdf = printTo(*gondola, m_queue.queue);
+    ASSERT_FALSE(pdf.isEmpty());
 
     EXPECT_EQ(pdfPageCount(pdf), 1);
     // We hand CUPS a 283.46 x 82.2 pt page and ask for that media; the PDF queue passes it through PostScript,
@@ -121,14 +128,8 @@ TEST_F(CupsPrint, BarcodeModulesAreWholeDotsAtTheQueuesResolution)
     for (const auto& [fila, dpi] : {std::pair{fila203, 203}, std::pair{m_queue.queue, 300}}) {
         SCOPED_TRACE(dpi);
         EXPECT_EQ(PrinterOutput::printerResolution(fila), dpi);
-        gondola->printOptions().printerName = fila;
-        gondola->printOptions().showDialog = false;
-        gondola->printOptions().copies = 1;
-        const QSet<QString> before = pdfs();
-        gondola->prepare();
-        ASSERT_TRUE(gondola->print());
-        const QString pdf = waitForPdf(before, QStringLiteral("Gondola100x29"));
-        ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+        const QString pdf = printTo(*gondola, fila);
+        ASSERT_FALSE(pdf.isEmpty());
         QRectF caixa;
         for (const PreparedItem& item : gondola->preparedReport()->pages.front().items)
             if (item.kind == ObjectKind::Barcode)
