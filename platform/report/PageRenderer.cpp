@@ -99,6 +99,28 @@ QRectF textInk(const PreparedItem& item)
         y = (box.height() - need.height()) / 2;
     else if (item.vAlign == VAlign::Bottom)
         y = box.height() - need.height();
+    QRectF lines(x, y, w, need.height());
+    // A single line: the glyphs' own ink, which is narrower than the line's room (side bearings, leading).
+    static QImage grid = [] { // the 600 dpi grid texts are laid out on
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(TextFitting::unitsPerMm * 1000)));
+        img.setDotsPerMeterY(int(std::lround(TextFitting::unitsPerMm * 1000)));
+        return img;
+    }();
+    const QFontMetricsF fm(TextFitting::font(item.font), &grid);
+    if (!item.text.contains(u'\n') && need.height() < fm.lineSpacing() * 1.5) {
+        const double advance = fm.horizontalAdvance(item.text);
+        double left = 0, top = 0;
+        if (item.hAlign == HAlign::Center)
+            left = (box.width() - advance) / 2;
+        else if (item.hAlign == HAlign::Right)
+            left = box.width() - advance;
+        if (item.vAlign == VAlign::Center)
+            top = (box.height() - fm.height()) / 2;
+        else if (item.vAlign == VAlign::Bottom)
+            top = box.height() - fm.height();
+        lines = fm.tightBoundingRect(item.text).translated(left, top + fm.ascent());
+    }
     // Box units to page millimetres: the box's centre, then its turn, as the painter draws it.
     QTransform t;
     t.translate(item.rectMm.center().x(), item.rectMm.center().y());
@@ -106,7 +128,7 @@ QRectF textInk(const PreparedItem& item)
     t.scale(1 / TextFitting::unitsPerMm, 1 / TextFitting::unitsPerMm);
     t.translate(-box.width() / 2, -box.height() / 2);
     constexpr double bleed = 0.1; // antialiasing and the glyphs' side bearings
-    return t.mapRect(QRectF(x, y, w, need.height())).adjusted(-bleed, -bleed, bleed, bleed).intersected(item.rectMm);
+    return t.mapRect(lines).adjusted(-bleed, -bleed, bleed, bleed).intersected(item.rectMm);
 }
 
 // The rectangles of a page item that may hold ink, in page millimetres.

@@ -50,9 +50,8 @@ const std::set<QString>& modulosEstreitos()
         QStringLiteral("TFProdutosPrecoAlteradoEtiqueta/frxREAN14Gondola"),
         // Code 39 of an 8-digit code on 34 mm tags.
         QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"),
-        // EAN-13 whose quiet zones reach the texts beside them at 300 dpi (3 dots a module).
+        // An EAN-13 whose quiet zones reach the texts beside it at 300 dpi (3 dots a module).
         QStringLiteral("TFEtiquetaDeComposicaoMOD2/frxREtiquetaComposicaoMOD2"),
-        QStringLiteral("TFProdutosPrecoAlteradoEtiqueta/frxREAN13Gondola"),
     };
     return nomes;
 }
