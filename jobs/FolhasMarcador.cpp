@@ -1,5 +1,6 @@
 #include "jobs/FolhasMarcador.h"
 
+#include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/rtl/Numbers.h"
@@ -83,6 +84,12 @@ QString TextoParcela(rtl::Currency preco)
     return QStringLiteral("3x ") + dinheiroFolhaMarcador(aprazo / 3);
 }
 
+void SimbologiaDaPosicao(report::Layout& layout, int k, const QString& codigo)
+{
+    if (report::LayoutObject* barras = layout.findObject(variavelFolhaMarcador("BarCode", k)))
+        barras->setSymbology(report::symbologyForLength(int(codigo.trimmed().size())));
+}
+
 void PreencherPosicao(report::Layout& layout, FolhaMarcador folha, int k, const ProdutoMarcado* p, const QImage& figura)
 {
     switch (folha) {
@@ -90,6 +97,7 @@ void PreencherPosicao(report::Layout& layout, FolhaMarcador folha, int k, const 
         layout.setVariable(variavelFolhaMarcador("descricao", k), p ? p->descricao : QString());
         layout.setVariable(variavelFolhaMarcador("preco", k), p ? QVariant(p->preco.toDouble()) : QVariant(QStringLiteral("0.00")));
         layout.setVariable(variavelFolhaMarcador("codigo", k), p ? p->codigobarra : QString());
+        SimbologiaDaPosicao(layout, k, p ? p->codigobarra : QString());
         break;
     case FolhaMarcador::DoisPrecos65:
         layout.setVariable(variavelFolhaMarcador("codigo", k), p ? QString::number(p->codproduto) : QString());

@@ -34,6 +34,10 @@ QString TextoAVista(rtl::Currency preco);
 QString TextoAPrazo(rtl::Currency preco);
 QString TextoParcela(rtl::Currency preco);
 
+// The barcode of position k of a 65-label sheet (BarCode<k>) in the symbology its code's length takes, an EAN-8
+// too; the layout hides the barcode of an empty position.
+void SimbologiaDaPosicao(report::Layout& layout, int k, const QString& codigo);
+
 // Sets the variables (and, on the picture sheet, the picture) of position `k`; `produto` null = blank.
 // `figura` is the picture every filled position of the picture sheet shows (null image: none).
 void PreencherPosicao(report::Layout& layout, FolhaMarcador folha, int k, const ProdutoMarcado* produto,

@@ -2,6 +2,7 @@
 // lines their own way (one product at a time on the main window's layouts, rows of three, pairs, A4 sheets),
 // the second stage prints line by line, label by label, on the window's own layouts.
 #include "jobs/ConfiguracaoImpressao.h"
+#include "jobs/FolhasMarcador.h"
 #include "jobs/ImprimirLayout.h"
 #include "jobs/PosicoesEtiquetaNF.h"
 #include "jobs/TFEtiquetaNF.h"
@@ -371,6 +372,7 @@ void TFEtiquetaNF::folhas()
             l.setVariable(QStringLiteral("preco") + n,
                           d.preco.isNull() ? QString() : rtl::Currency::fromDouble(d.preco.toDouble()).toString());
             l.setVariable(QStringLiteral("codigo") + n, d.codigobarra);
+            SimbologiaDaPosicao(l, k, d.codigobarra);
             auxcont = k + 1;
         }
         l.showPreview(); // never printed directly: the user prints from the preview

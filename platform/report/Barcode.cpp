@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace report {
 
@@ -242,8 +243,9 @@ std::pair<int, int> quietZoneModules(Symbology symbology)
     case Symbology::Gs1_128:
     case Symbology::Code39:
     case Symbology::Code93:
-    case Symbology::Itf14:
         return {10, 10};
+    case Symbology::Itf14:
+        return {0, 0}; // its ten modules each side lie inside the bearer box zint draws
     }
     return {10, 10};
 }
@@ -274,8 +276,9 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
     auto g = std::make_shared<BarcodeGeometry>();
     g->size = QSizeF(s->vector->width, s->vector->height);
     g->fixedRatio = symbology == Symbology::QrCode;
-    g->modulesWide = int(std::lround(s->vector->width / 2.0));
     g->modulesHigh = int(std::lround(s->vector->height / 2.0));
+    g->digitsBetweenGuards =
+        symbology == Symbology::Ean13 || symbology == Symbology::Ean8 || symbology == Symbology::UpcA;
     // The bottom most bars share is the ordinary bars' (guard bars and bearers reach further down).
     std::map<double, int> bottoms;
     for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next)
@@ -283,6 +286,14 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
             g->bars.emplace_back(r->x, r->y, r->width, r->height);
             ++bottoms[std::round((r->y + r->height) * 10) / 10];
         }
+    g->inkLeft = g->size.width();
+    g->inkRight = 0;
+    for (const QRectF& r : g->bars) {
+        g->inkLeft = std::min(g->inkLeft, r.left());
+        g->inkRight = std::max(g->inkRight, r.right());
+    }
+    std::tie(g->quietLeft, g->quietRight) = quietZoneModules(symbology);
+    g->modulesWide = g->inkModules() + g->quietLeft + g->quietRight;
     g->barBottom = g->size.height();
     int most = 0;
     for (const auto& [bottom, count] : bottoms)
@@ -311,28 +322,106 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
     return g;
 }
 
+namespace {
+
+// Where the bars of a symbol `module` units wide may begin, from the box's left edge: the bars inside the box,
+// the quiet zones no further than the blank beyond it. Empty (lo > hi) when they cannot.
+std::pair<double, double> inkStartRange(const BarcodeGeometry& g, int module, double width, double before,
+                                        double after)
+{
+    const double ink = double(g.inkModules()) * module;
+    return {std::max(0.0, g.quietLeft * module - before),
+            std::min(width - ink, width + after - ink - double(g.quietRight) * module)};
+}
+
+} // namespace
+
+int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, double before, double after,
+                         double unitsPerMm)
+{
+    const int ink = g.inkModules();
+    if (ink <= 0 || width <= 0 || unitsPerMm <= 0)
+        return 0;
+    constexpr double slack = 1e-6;
+    auto tallEnough = [&](int module) { return !g.fixedRatio || double(g.modulesHigh) * module <= height + slack; };
+    // Everything inside the box, as drawn so far, when that module is readable.
+    const int inside = int(std::floor(width / std::max(1, g.modulesWide) + slack));
+    const int readable = std::max(1, int(std::ceil(kReadableModuleMm * unitsPerMm - slack)));
+    if (inside >= readable && tallEnough(inside))
+        return inside;
+    for (int module = int(std::floor(width / ink + slack)); module >= 1; --module) {
+        const auto [lo, hi] = inkStartRange(g, module, width, before, after);
+        if (lo <= hi + slack && tallEnough(module))
+            return module;
+    }
+    return 0;
+}
+
 bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,
-                    double unitsPerMm)
+                    double unitsPerMm, double before, double after)
 {
     if (g.size.isEmpty() || target.isEmpty() || g.modulesWide <= 0 || unitsPerMm <= 0)
         return false;
-    // The widest module of whole device units (printer dots on a label printer) that fits with the quiet zones:
-    // bars of uneven widths, or bars over the box's edge, are what scanners misread.
-    double module = std::floor(target.width() / g.modulesWide + 1e-9);
-    if (g.fixedRatio)
-        module = std::min(module, std::floor(target.height() / std::max(1, g.modulesHigh) + 1e-9));
+    // Whole device units (printer dots on a label printer): bars of uneven widths, or bars over the box's edge,
+    // are what scanners misread.
+    const int module = moduleUnits(g, target.width(), target.height(), before, after, unitsPerMm);
     if (module < 1)
         return false;
     const double sx = module / 2.0; // device units per zint unit
-    const double w = g.size.width() * sx;
 
-    // The digits take their size from the box: a fifth of its height, at most 3 mm, shrunk until every
-    // group fits the width zint gives it under the bars.
+    // The room of each line of digits, in zint units: on EAN and UPC a group lies between the guards around
+    // its anchor and the outer digits in the quiet zones; any other symbol's single line takes the box.
+    struct Room {
+        double left, right, margin;
+    };
+    const double quietStart = g.inkLeft - 2.0 * g.quietLeft;
+    const double quietEnd = g.inkRight + 2.0 * g.quietRight;
+    // A group keeps half a module, and at least a device unit, clear of each guard.
+    const double guardMargin = std::max(1.0, module / 2.0);
+    std::vector<Room> rooms;
+    for (const auto& t : g.texts) {
+        if (!g.digitsBetweenGuards) {
+            rooms.push_back({quietStart, quietEnd, 0});
+            continue;
+        }
+        const double anchor = t.baseline.x();
+        if (t.halign == 2) {
+            rooms.push_back({quietStart, anchor, 0});
+        } else if (t.halign == 1) {
+            rooms.push_back({anchor, quietEnd, 0});
+        } else {
+            Room r{quietStart, quietEnd, guardMargin};
+            for (const QRectF& bar : g.bars) {
+                if (bar.bottom() <= g.barBottom + 0.5)
+                    continue; // an ordinary bar, above the digits
+                if (bar.right() <= anchor)
+                    r.left = std::max(r.left, bar.right());
+                else if (bar.left() >= anchor)
+                    r.right = std::min(r.right, bar.left());
+            }
+            rooms.push_back(r);
+        }
+    }
+
+    // Where the bars begin: the whole symbol centred on the box, moved as little as needed to keep the bars in
+    // the box and the quiet zones in the blank around it, then onto whole device units.
+    const auto [lo, hi] = inkStartRange(g, module, target.width(), before, after);
+    const double full = double(g.modulesWide) * module;
+    double start = std::clamp((target.width() - full) / 2.0 + double(g.quietLeft) * module, lo, std::max(lo, hi));
+
+    // The digits take their size from the box: a fifth of its height, at most 3 mm, shrunk until every line
+    // fits its room.
     QFont font(QStringLiteral("Arial"));
     font.setHintingPreference(QFont::PreferNoHinting);
     double maxFs = 0;
     for (const auto& t : g.texts)
         maxFs = std::max(maxFs, t.fontSize);
+    auto roomWidth = [&](size_t i) {
+        const Room& r = rooms[i];
+        if (!g.digitsBetweenGuards)
+            return std::min(target.width(), (r.right - r.left) * sx);
+        return (r.right - r.left) * sx - 2 * r.margin;
+    };
     double px = 0;
     double capHeight = 0;
     double descent = 0;
@@ -342,12 +431,9 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
             font.setPixelSize(std::max(1, int(std::floor(px))));
             const QFontMetricsF fm(font, painter.device());
             bool fits = true;
-            for (const auto& t : g.texts) {
-                // zint's width of a group is the room under its bars; a single line may use the whole box.
-                const double room = g.texts.size() == 1 ? target.width() : t.width * sx;
-                if (fm.horizontalAdvance(t.text) * t.fontSize / maxFs > room + 0.5)
+            for (size_t i = 0; i < g.texts.size(); ++i)
+                if (fm.horizontalAdvance(g.texts[i].text) * g.texts[i].fontSize / maxFs > roomWidth(i))
                     fits = false;
-            }
             if (fits)
                 break;
             px *= 0.92;
@@ -375,21 +461,25 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
         extension = capHeight > 0 ? capHeight * 0.5 + gap : 0;
     }
     const double belowUnits = g.size.height() - g.barBottom;
-    double x0 = target.left() + (target.width() - w) / 2.0;
     double y0 = target.top() + (target.height() - h) / 2.0;
 
-    // Bar edges on whole device units: round the symbol's corner in device space, where quarter-turned boxes
-    // land too.
+    // Bar edges on whole device units: round the bars' corner in device space, where quarter-turned boxes
+    // land too (the painter only moves and turns, so a unit here is a device unit), keeping it in its range.
     const QTransform toDevice = painter.worldTransform();
     bool invertible = false;
     const QTransform fromDevice = toDevice.inverted(&invertible);
     if (invertible) {
-        const QPointF d = toDevice.map(QPointF(x0, y0));
+        const QPointF d = toDevice.map(QPointF(target.left() + start, y0));
         const QPointF back = fromDevice.map(QPointF(std::round(d.x()), std::round(d.y())));
-        // Never let rounding push the symbol out of its box.
-        x0 = std::clamp(back.x(), target.left(), target.right() - w);
+        double rounded = back.x() - target.left();
+        if (rounded < lo - 1e-6 && rounded + 1 <= hi + 1e-6)
+            rounded += 1;
+        else if (rounded > hi + 1e-6 && rounded - 1 >= lo - 1e-6)
+            rounded -= 1;
+        start = rounded;
         y0 = std::clamp(back.y(), target.top(), std::max(target.top(), target.bottom() - h));
     }
+    const double x0 = target.left() + start - g.inkLeft * sx; // zint's origin
 
     auto mapY = [&](double y) {
         if (g.fixedRatio)
@@ -414,7 +504,8 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
         painter.setPen(colour);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         const double baseline = y0 + barH + gap + capHeight;
-        for (const auto& t : g.texts) {
+        for (size_t i = 0; i < g.texts.size(); ++i) {
+            const auto& t = g.texts[i];
             QFont f = font;
             f.setPixelSize(std::max(1, int(std::floor(px * t.fontSize / maxFs))));
             painter.setFont(f);
@@ -425,7 +516,12 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
                 x -= tw / 2.0;
             else if (t.halign == 2)
                 x -= tw;
-            x = std::clamp(x, target.left(), std::max(target.left(), target.right() - tw));
+            double left = target.left(), right = target.right();
+            if (g.digitsBetweenGuards) {
+                left = x0 + rooms[i].left * sx + rooms[i].margin;
+                right = x0 + rooms[i].right * sx - rooms[i].margin;
+            }
+            x = std::clamp(x, left, std::max(left, right - tw));
             painter.drawText(QPointF(x, baseline), t.text);
         }
     }

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -44,12 +45,22 @@ struct BarcodeGeometry {
     int modulesWide = 0;     // width of the symbol in modules, quiet zones included
     int modulesHigh = 0;     // 2D symbols: height in modules, quiet zones included
     bool fixedRatio = false; // 2D symbols keep their aspect
+    double inkLeft = 0, inkRight = 0; // where the outermost bars begin and end
+    int quietLeft = 0, quietRight = 0; // modules of blank the symbol needs beyond its ink (quietZoneModules)
+    bool digitsBetweenGuards = false;  // EAN/UPC: each digit group sits between two guards
+    // Width of the bars alone, in modules.
+    int inkModules() const { return int(std::lround((inkRight - inkLeft) / 2.0)); }
 };
 
-// The narrowest module a label printer draws: one dot at 203 dpi, the coarsest printer the shops use.
+// The narrowest module a label printer draws: one dot at 203 dpi, the coarsest printer the shops use. A
+// symbol that does not fit its box even at this module is refused.
 constexpr double kMinimumModuleMm = 25.4 / 203;
+// The narrowest module drawn where the box allows it: 2 dots at 203 dpi, 3 at 300. Bars of one thermal dot
+// come out thinner than their spaces and scanners misread them.
+constexpr double kReadableModuleMm = 0.25;
 
-// Modules of quiet zone a symbology wants on its left and right (EAN-13 11/7, UPC-A 9/9, Code 128 10/10, ...).
+// Modules of blank a symbology needs left and right of its outermost bars (EAN-13 11/7, UPC-A 9/9, Code 128
+// 10/10, ...; ITF-14 keeps its quiet zones inside its bearer box).
 std::pair<int, int> quietZoneModules(Symbology symbology);
 
 class Barcode {
@@ -60,12 +71,21 @@ public:
     static std::shared_ptr<const BarcodeGeometry> encode(Symbology symbology, const QString& data, bool showText,
                                                          QSizeF boxMm, QString* reason);
 
-    // Draws the geometry inside `target` (device units of the painter, `unitsPerMm` of them per millimetre):
-    // the widest module of whole device units that fits with the quiet zones, the bars over the height the
-    // digits leave, the digits sized from the box. Draws nothing and returns false when not even a module of
-    // one unit fits.
+    // The module, in whole device units, for a box `width` x `height` units wide with `before` and `after`
+    // units of blank label beyond its left and right edges (along the bars' direction): the bars always
+    // inside the box, the quiet zones inside the box or in the blank beyond it. The widest module that keeps
+    // everything inside the box when that is at least kReadableModuleMm, else the widest that fits with the
+    // blank around the box. 0 when nothing fits.
+    static int moduleUnits(const BarcodeGeometry& geometry, double width, double height, double before,
+                           double after, double unitsPerMm);
+
+    // Draws the geometry inside `target` (device units of the painter, `unitsPerMm` of them per millimetre),
+    // the quiet zones allowed into `before` and `after` units of blank beyond its left and right edges: the
+    // module of moduleUnits, bar edges on whole device units, the bars over the height the digits leave, the
+    // digits sized from the box and, on EAN and UPC, between the guards. Draws nothing and returns false when
+    // not even a module of one unit fits.
     static bool paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& geometry, const QColor& colour,
-                      double unitsPerMm);
+                      double unitsPerMm, double before = 0, double after = 0);
 };
 
 } // namespace report

@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace report {
 
@@ -76,6 +79,143 @@ void drawFrame(QPainter& p, const QRectF& r, const FrameSpec& f, double k)
         p.drawLine(r.topRight(), r.bottomRight());
     if (f.bottom)
         p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+// Where a text's lines lie in its box, in page millimetres: the room they take (as laid out when drawing) placed
+// by the text's alignment, and turned with the box.
+QRectF textInk(const PreparedItem& item)
+{
+    const QSizeF box = PageRenderer::layoutBox(item.rectMm, item.rotation);
+    const QSizeF need = TextFitting::needed(item.text, item.font, box.width(), item.wordWrap)
+                            .boundedTo(box)
+                            .expandedTo(QSizeF(0, 0));
+    double x = 0, y = 0;
+    if (item.hAlign == HAlign::Center)
+        x = (box.width() - need.width()) / 2;
+    else if (item.hAlign == HAlign::Right)
+        x = box.width() - need.width();
+    const double w = item.hAlign == HAlign::Justify ? box.width() : need.width();
+    if (item.vAlign == VAlign::Center)
+        y = (box.height() - need.height()) / 2;
+    else if (item.vAlign == VAlign::Bottom)
+        y = box.height() - need.height();
+    QRectF lines(x, y, w, need.height());
+    // A single line: the glyphs' own ink, which is narrower than the line's room (side bearings, leading).
+    static QImage grid = [] { // the 600 dpi grid texts are laid out on
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(TextFitting::unitsPerMm * 1000)));
+        img.setDotsPerMeterY(int(std::lround(TextFitting::unitsPerMm * 1000)));
+        return img;
+    }();
+    const QFontMetricsF fm(TextFitting::font(item.font), &grid);
+    if (!item.text.contains(u'\n') && need.height() < fm.lineSpacing() * 1.5) {
+        const double advance = fm.horizontalAdvance(item.text);
+        double left = 0, top = 0;
+        if (item.hAlign == HAlign::Center)
+            left = (box.width() - advance) / 2;
+        else if (item.hAlign == HAlign::Right)
+            left = box.width() - advance;
+        if (item.vAlign == VAlign::Center)
+            top = (box.height() - fm.height()) / 2;
+        else if (item.vAlign == VAlign::Bottom)
+            top = box.height() - fm.height();
+        lines = fm.tightBoundingRect(item.text).translated(left, top + fm.ascent());
+    }
+    // Box units to page millimetres: the box's centre, then its turn, as the painter draws it.
+    QTransform t;
+    t.translate(item.rectMm.center().x(), item.rectMm.center().y());
+    t.rotate(-item.rotation);
+    t.scale(1 / TextFitting::unitsPerMm, 1 / TextFitting::unitsPerMm);
+    t.translate(-box.width() / 2, -box.height() / 2);
+    constexpr double bleed = 0.1; // antialiasing and the glyphs' side bearings
+    return t.mapRect(lines).adjusted(-bleed, -bleed, bleed, bleed).intersected(item.rectMm);
+}
+
+// The rectangles of a page item that may hold ink, in page millimetres.
+std::vector<QRectF> inkRects(const PreparedItem& item)
+{
+    std::vector<QRectF> rects;
+    const QRectF& r = item.rectMm;
+    if (item.kind == ObjectKind::Line) {
+        const double half = item.lineWidthMm / 2;
+        rects.push_back(QRectF(item.lineMm.p1(), item.lineMm.p2()).normalized().adjusted(-half, -half, half, half));
+        return rects;
+    }
+    if (item.fill.isValid() && item.fill.alpha() > 0) {
+        rects.push_back(r);
+        return rects;
+    }
+    if (item.kind == ObjectKind::Text && !item.text.isEmpty())
+        rects.push_back(textInk(item));
+    else if ((item.kind == ObjectKind::Picture && !item.picture.isNull()) ||
+             (item.kind == ObjectKind::Barcode && item.barcode) || item.kind == ObjectKind::Ellipse)
+        rects.push_back(r);
+    if (item.frame.any()) {
+        const double w = std::max(0.1, item.frame.width.toMm());
+        if (item.frame.left)
+            rects.emplace_back(r.left() - w / 2, r.top() - w / 2, w, r.height() + w);
+        if (item.frame.right)
+            rects.emplace_back(r.right() - w / 2, r.top() - w / 2, w, r.height() + w);
+        if (item.frame.top)
+            rects.emplace_back(r.left() - w / 2, r.top() - w / 2, r.width() + w, w);
+        if (item.frame.bottom)
+            rects.emplace_back(r.left() - w / 2, r.bottom() - w / 2, r.width() + w, w);
+    }
+    return rects;
+}
+
+// The blank label beyond a barcode's box before and after it along its bars' direction, in millimetres: up to
+// the page's edge or the nearest object that may put ink level with the box. The quiet zones may lie there
+// when the box is too narrow for them.
+std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedItem& barcode)
+{
+    const QRectF b = barcode.rectMm;
+    double left = b.left(), right = page.sizeMm.width() - b.right();
+    double up = b.top(), down = page.sizeMm.height() - b.bottom();
+    // Narrows the blank before and after the box's span [lo, hi] on one axis by a rectangle's span [from, to]
+    // on it, when the rectangle is level with the box on the other axis.
+    constexpr double eps = 1e-6;
+    auto narrow = [](double from, double to, double lo, double hi, double& before, double& after) {
+        if (to <= lo + eps) {
+            before = std::min(before, lo - to);
+        } else if (from >= hi - eps) {
+            after = std::min(after, from - hi);
+        } else {
+            if (from < lo)
+                before = 0;
+            if (to > hi)
+                after = 0;
+        }
+    };
+    for (const PreparedItem& other : page.items) {
+        if (&other == &barcode)
+            continue;
+        for (const QRectF& r : inkRects(other)) {
+            if (r.top() < b.bottom() - eps && r.bottom() > b.top() + eps)
+                narrow(r.left(), r.right(), b.left(), b.right(), left, right);
+            if (r.left() < b.right() - eps && r.right() > b.left() + eps)
+                narrow(r.top(), r.bottom(), b.top(), b.bottom(), up, down);
+        }
+    }
+    left = std::max(0.0, left);
+    right = std::max(0.0, right);
+    up = std::max(0.0, up);
+    down = std::max(0.0, down);
+    // The painter turns the box counter-clockwise by `rotation`: a quarter turn puts the symbol's left end
+    // at the bottom of the page.
+    const int turn = int(std::lround(barcode.rotation)) % 360;
+    switch (turn < 0 ? turn + 360 : turn) {
+    case 0:
+        return {left, right};
+    case 90:
+        return {down, up};
+    case 180:
+        return {right, left};
+    case 270:
+        return {up, down};
+    default:
+        return {0, 0};
+    }
 }
 
 } // namespace
@@ -187,9 +327,11 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
             p.drawImage(target, item.picture);
             break;
         }
-        case ObjectKind::Barcode:
-            Barcode::paint(p, local, *item.barcode, item.color, k);
+        case ObjectKind::Barcode: {
+            const auto [before, after] = blankBeside(page, item);
+            Barcode::paint(p, local, *item.barcode, item.color, k, before * k, after * k);
             break;
+        }
         case ObjectKind::Rectangle:
         case ObjectKind::Line:
         case ObjectKind::Ellipse:

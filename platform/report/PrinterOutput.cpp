@@ -4,6 +4,7 @@
 #include "platform/report/ReportError.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cups/cups.h>
+#include <cups/ppd.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -246,9 +248,53 @@ using DestInfoPtr = std::unique_ptr<cups_dinfo_t, FreeDestInfo>;
 struct FoundQueue {
     DestPtr dest;
     DestInfoPtr info;
+    int dpi = 203;        // the queue's resolution
     bool unknown = false; // the server answered that it has no such queue
     QString failure;      // any other reason
 };
+
+bool plausibleResolution(int dpi) { return dpi >= 100 && dpi <= 2400; }
+
+// "*DefaultResolution: 300dpi" (or "300x300dpi") of the queue's PPD; 0 without one.
+int ppdResolution(http_t* http, const char* queue)
+{
+    // libcups marks the PPD calls as old, but a queue with a driver says its resolution only there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const char* path = cupsGetPPD2(http, queue);
+#pragma GCC diagnostic pop
+    if (!path)
+        return 0;
+    const QString file = QString::fromLocal8Bit(path);
+    int dpi = 0;
+    QFile ppd(file);
+    if (ppd.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression line(QStringLiteral("^\\*DefaultResolution:\\s*(\\d+)(?:x\\d+)?dpi"),
+                                             QRegularExpression::MultilineOption);
+        const auto m = line.match(QString::fromLatin1(ppd.readAll()));
+        if (m.hasMatch())
+            dpi = m.captured(1).toInt();
+    }
+    ppd.close();
+    QFile::remove(file); // libcups leaves a copy of it in a temporary file
+    return dpi;
+}
+
+// The queue's resolution in dots per inch: its printer-resolution-default, else its PPD's DefaultResolution,
+// else 203 (the coarsest label printer the shops use).
+int queueResolution(http_t* http, cups_dest_t* dest, cups_dinfo_t* info)
+{
+    if (ipp_attribute_t* attr = cupsFindDestDefault(http, dest, info, "printer-resolution")) {
+        int y = 0;
+        ipp_res_t units = IPP_RES_PER_INCH;
+        const int x = ippGetResolution(attr, 0, &y, &units);
+        if (const int dpi = units == IPP_RES_PER_CM ? qRound(x * 2.54) : x; plausibleResolution(dpi))
+            return dpi;
+    }
+    if (const int dpi = ppdResolution(http, dest->name); plausibleResolution(dpi))
+        return dpi;
+    return 203;
+}
 
 // Looks up `queue` (an instance of it when `instance` is not empty) on `server`, on the calling thread.
 FoundQueue findQueue(const QByteArray& server, const QByteArray& queue, const QByteArray& instance,
@@ -275,8 +321,11 @@ FoundQueue findQueue(const QByteArray& server, const QByteArray& queue, const QB
         return found;
     }
     found.info.reset(cupsCopyDestInfo(connection.http(), found.dest.get()));
-    if (!found.info)
+    if (!found.info) {
         found.failure = connection.unanswered() ? noAnswer(server) : cupsReason(server);
+        return found;
+    }
+    found.dpi = queueResolution(connection.http(), found.dest.get(), found.info.get());
     return found;
 }
 
@@ -304,6 +353,7 @@ public:
             throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, found->failure));
         m_dest = found->dest.release();
         m_info = found->info.release();
+        m_dpi = found->dpi;
     }
     ~CupsDestination()
     {
@@ -382,6 +432,9 @@ public:
         return {};
     }
 
+    // The queue's resolution in dots per inch, read when the queue was looked up.
+    int resolution() const { return m_dpi; }
+
 private:
     // Whether one of the queue's papers is within 5 points of the page but not its size: CUPS would print the
     // page on that paper.
@@ -411,6 +464,7 @@ private:
 
     cups_dest_t* m_dest = nullptr;
     cups_dinfo_t* m_info = nullptr;
+    int m_dpi = 203;
 };
 
 // The queues already asked for on this thread, with what they take: asking CUPS for the queue and its
@@ -447,6 +501,11 @@ QString PrinterOutput::unknownPrinterMessage(const QString& printerName)
 void PrinterOutput::requirePrinter(const QString& printerName)
 {
     destination(printerName);
+}
+
+int PrinterOutput::printerResolution(const QString& printerName)
+{
+    return destination(printerName).resolution();
 }
 
 QString PrinterOutput::defaultPrinterName()
@@ -521,7 +580,9 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
         }
         printerName = printer.printerName();
     }
-    submitToCups(pdfBytes(report), printerName, copies, report.layoutName, report.pages.front().sizeMm);
+    // Drawn at the printer's own resolution, so every barcode module is a whole number of its dots.
+    submitToCups(pdfBytes(report, printerResolution(printerName)), printerName, copies, report.layoutName,
+                 report.pages.front().sizeMm);
     return true;
 }
 
@@ -559,7 +620,7 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
     return dialog.exec() == QDialog::Accepted;
 }
 
-QByteArray PrinterOutput::pdfBytes(const PreparedReport& report)
+QByteArray PrinterOutput::pdfBytes(const PreparedReport& report, int dpi)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -567,7 +628,7 @@ QByteArray PrinterOutput::pdfBytes(const PreparedReport& report)
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("ImprimeEtiqueta"));
         writer.setTitle(report.layoutName);
-        writer.setResolution(1200);
+        writer.setResolution(dpi);
         if (!report.pages.empty())
             writer.setPageLayout(exactLayout(report.pages.front().sizeMm));
         QPainter painter;

@@ -31,8 +31,12 @@ public:
     static bool preview(const PreparedReport& report, const PrintOptions& options);
     // Writes the pages to a PDF file, each page at its own size; throws report::Error when it cannot.
     static void writePdf(const PreparedReport& report, const QString& path);
-    // The same PDF in memory.
-    static QByteArray pdfBytes(const PreparedReport& report);
+    // The same PDF in memory, drawn on a grid of `dpi` dots per inch: barcode modules and quiet zones are whole
+    // dots of a printer of that resolution.
+    static QByteArray pdfBytes(const PreparedReport& report, int dpi = 1200);
+    // The resolution of a CUPS queue in dots per inch: its printer-resolution-default, else its PPD's default,
+    // else 203. Throws report::Error as requirePrinter.
+    static int printerResolution(const QString& printerName);
     // Hands a PDF to a CUPS queue as one job with the page's own media size and the copies; throws report::Error
     // with CUPS's reason (the unknown-printer message for a queue CUPS does not know).
     static void submitToCups(const QByteArray& pdf, const QString& printerName, int copies, const QString& title,

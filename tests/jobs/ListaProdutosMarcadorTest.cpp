@@ -300,7 +300,7 @@ TEST_F(ListaProdutosMarcadorTest, PreviewModeShowsOnePageAtATimeAndOtherModesPri
     EXPECT_TRUE(trabalhos().empty());
 }
 
-TEST_F(ListaProdutosMarcadorTest, BarcodesOnlyForThirteenDigitsAndAnUnreadablePictureIsNamed)
+TEST_F(ListaProdutosMarcadorTest, BarcodesInTheSymbologyOfTheirLengthAndAnUnreadablePictureIsNamed)
 {
     ContextoImpressao.ModeloImpressao = Mod65;
     abrir();
@@ -318,10 +318,18 @@ TEST_F(ListaProdutosMarcadorTest, BarcodesOnlyForThirteenDigitsAndAnUnreadablePi
         barras << (b ? b->barcodeData : QStringLiteral("-"));
         precos << texto(p, QStringLiteral("MemoPreco%1").arg(k));
     }
-    // The arroz's two rows come in the server's order: the EAN-8 one shows no barcode.
-    if (barras[1] != QStringLiteral("-"))
+    // The arroz's two rows come in the server's order: the EAN-8 one as EAN-8.
+    QStringList simbologias;
+    for (int k = 1; k <= 3; ++k) {
+        const report::RecordedObject* b = p.find(QStringLiteral("BarCode%1").arg(k));
+        simbologias << (b ? b->symbology : QStringLiteral("-"));
+    }
+    if (barras[1] != QStringLiteral("96385074")) {
         barras.swapItemsAt(1, 2);
-    EXPECT_EQ(barras, (QStringList{"7891234567895", "-", "7896543210982", "-", "-"}));
+        simbologias.swapItemsAt(1, 2);
+    }
+    EXPECT_EQ(barras, (QStringList{"7891234567895", "96385074", "7896543210982", "-", "-"}));
+    EXPECT_EQ(simbologias, (QStringList{"ean13", "ean8", "ean13"}));
     EXPECT_EQ(precos, (QStringList{"R$ 15,49", "R$ 21,90", "R$ 21,90", "R$ 12,00", "<oculto>"}));
 
     // The 30-position sheet with a picture that cannot be read: its name, nothing printed.

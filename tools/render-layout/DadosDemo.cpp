@@ -294,6 +294,11 @@ bool lerDados(const QString& conninfo, int codproduto, QList<int> vagas, bool li
     return ok;
 }
 
+bool lerDados(QSqlDatabase& db, int codproduto, QList<int> vagas, bool linhaNF, Dados& dados, QString& erro)
+{
+    return lerDoBanco(db, codproduto, std::move(vagas), linhaNF, dados, erro);
+}
+
 std::vector<std::unique_ptr<report::MemoryDataSource>> fontesDe(const Dados& dados, report::Layout& layout)
 {
     std::vector<std::unique_ptr<report::MemoryDataSource>> fontes;

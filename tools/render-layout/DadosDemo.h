@@ -7,6 +7,7 @@
 #include "platform/report/MemoryDataSource.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,6 +33,8 @@ struct Dados {
 // in each). False, with the reason in `erro`, when the database cannot be read: any statement that fails is an
 // error, so a shop without the program's tables is reported, not drawn half empty.
 bool lerDados(const QString& conninfo, int codproduto, QList<int> vagas, bool linhaNF, Dados& dados, QString& erro);
+// The same through a connection already open, which stays open: a test reads many products in one session.
+bool lerDados(QSqlDatabase& db, int codproduto, QList<int> vagas, bool linhaNF, Dados& dados, QString& erro);
 
 // One data source per dataset of `dados`, set on `layout`. Keep them alive while the layout prepares.
 std::vector<std::unique_ptr<report::MemoryDataSource>> fontesDe(const Dados& dados, report::Layout& layout);

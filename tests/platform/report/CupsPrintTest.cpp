@@ -48,6 +48,20 @@ protected:
         return reporttest::waitForPdf(m_queue.outputDir, before, title, timeoutMs);
     }
 
+    // Prints the shelf label to `queue` and waits for its PDF; its path, empty (and a failure) when none came.
+    QString printTo(Layout& gondola, const QString& queue) const
+    {
+        gondola.printOptions().printerName = queue;
+        gondola.printOptions().showDialog = false;
+        gondola.printOptions().copies = 1;
+        const QSet<QString> before = pdfs();
+        gondola.prepare();
+        EXPECT_TRUE(gondola.print());
+        const QString pdf = waitForPdf(before, QStringLiteral("Gondola100x29"));
+        EXPECT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+        return pdf;
+    }
+
     testsupport::CupsQueue m_queue;
 };
 
@@ -136,15 +150,8 @@ TEST_F(CupsPrint, GondolaLabelArrivesAtTheExactPageSize)
     auto gondola =
         Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
     gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
-    gondola->printOptions().printerName = m_queue.queue;
-    gondola->printOptions().showDialog = false;
-    gondola->printOptions().copies = 1;
-
-    const QSet<QString> before = pdfs();
-    gondola->prepare();
-    ASSERT_TRUE(gondola->print());
-    const QString pdf = waitForPdf(before, QStringLiteral("Gondola100x29"));
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+    const QString pdf = printTo(*gondola, m_queue.queue);
+    ASSERT_FALSE(pdf.isEmpty());
 
     EXPECT_EQ(pdfPageCount(pdf), 1);
     // We hand CUPS a 283.46 x 82.2 pt page and ask for that media; the PDF queue passes it through PostScript,
@@ -175,6 +182,64 @@ TEST_F(CupsPrint, GondolaLabelArrivesAtTheExactPageSize)
     EXPECT_TRUE(decode(cropMm(page, 300, QRectF(41, 0, 59, 29))).isEmpty());
     if (!HasFailure())
         QFile::remove(pdf);
+}
+
+// A printer draws whole dots: the PDF a queue gets is drawn at the queue's resolution, so each barcode module
+// is the same number of its dots. Rasterised as the printer would (no antialiasing) at 203 dpi (a queue that
+// says so) and at 300 (the PDF queue's driver default), every bar and space of the symbol is a whole number of
+// one module's width.
+TEST_F(CupsPrint, BarcodeModulesAreWholeDotsAtTheQueuesResolution)
+{
+    const QString device = run(QStringLiteral("lpstat"), {QStringLiteral("-h"), m_queue.server, QStringLiteral("-v"),
+                                                         m_queue.queue})
+                               .section(QStringLiteral(": "), 1)
+                               .trimmed();
+    ASSERT_FALSE(device.isEmpty());
+    const QString fila203 = m_queue.queue + QStringLiteral("-203");
+    run(QStringLiteral("lpadmin"), {QStringLiteral("-h"), m_queue.server, QStringLiteral("-p"), fila203,
+                                    QStringLiteral("-E"), QStringLiteral("-v"), device, QStringLiteral("-P"),
+                                    QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"), QStringLiteral("-o"),
+                                    QStringLiteral("printer-resolution-default=203dpi")});
+    struct Remove {
+        QString server, queue;
+        ~Remove() { run(QStringLiteral("lpadmin"), {QStringLiteral("-h"), server, QStringLiteral("-x"), queue}); }
+    } remove{m_queue.server, fila203};
+
+    auto produto = productRow(QStringLiteral("CAFE TORRADO 500G"), 15.49, QStringLiteral("7891234567895"), 4321);
+    auto gondola =
+        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
+    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    for (const auto& [fila, dpi] : {std::pair{fila203, 203}, std::pair{m_queue.queue, 300}}) {
+        SCOPED_TRACE(dpi);
+        EXPECT_EQ(PrinterOutput::printerResolution(fila), dpi);
+        const QString pdf = printTo(*gondola, fila);
+        ASSERT_FALSE(pdf.isEmpty());
+        QRectF caixa;
+        for (const PreparedItem& item : gondola->preparedReport()->pages.front().items)
+            if (item.kind == ObjectKind::Barcode)
+                caixa = item.rectMm;
+        const QImage img = cropMm(pdfPageImage(pdf, dpi, false), dpi, caixa);
+        const BarInk m = measureBars(img);
+        ASSERT_GT(m.module, 0);
+        EXPECT_GE(m.module, dpi == 203 ? 2 : 3);
+        std::vector<int> larguras;
+        int run = 1;
+        for (int x = m.first + 1; x <= m.last + 1; ++x) {
+            const auto escuro = [&](int px) { return qGray(img.pixel(px, m.row)) < 128; };
+            if (x <= m.last && escuro(x) == escuro(x - 1)) {
+                ++run;
+                continue;
+            }
+            larguras.push_back(run);
+            run = 1;
+        }
+        EXPECT_EQ(larguras.size(), 59u); // an EAN-13: 30 bars, 29 spaces
+        for (int w : larguras)
+            EXPECT_TRUE(w % m.module == 0 && w <= 4 * m.module)
+                << "a bar or space of " << w << " dots where a module is " << m.module;
+        if (!HasFailure())
+            QFile::remove(pdf);
+    }
 }
 
 // A queue whose driver knows paper sizes takes a size within 5 points of one of them for that paper: the

@@ -130,8 +130,9 @@ TEST(BarcodeOutput, DataThatDoesNotFitDrawsNothingAndTheLabelStillPrints)
     }
 }
 
-// A barcode gets the widest module of whole printer dots that fits its box with its symbology's quiet zone,
-// at the resolutions of the label printers, also in boxes where a module of one dot just fits and in
+// A barcode's bars stay in its box, in modules of at least 0.25 mm (2 dots at 203 dpi, 3 at 300) where the bars
+// fit the box at that size and else the widest whole-dot module that does; its symbology's quiet zones are
+// blank, in the box or in the blank label beside it. Also in boxes where a module of one dot just fits and in
 // quarter-turned boxes.
 TEST(BarcodeOutput, BarsStayInTheirBoxWithTheQuietZoneAndDecode)
 {
@@ -174,13 +175,21 @@ TEST(BarcodeOutput, BarsStayInTheirBoxWithTheQuietZoneAndDecode)
             EXPECT_TRUE(found.contains(QString::fromLatin1(c.decoded)) ||
                         found.contains(QStringLiteral("EAN-13:0") + QString::fromLatin1(c.decoded).section(u':', 1)))
                 << found.join(u'|').toStdString();
-            const BarInk ink = measureBars(crop);
+            // Measured where only bars lie, and again with 3 mm of the page before and after the box.
+            const BarInk ink = measureBars(crop.copy(0, 0, crop.width(), crop.height() / 2));
             ASSERT_GT(ink.module, 0);
-            EXPECT_GE(ink.leftMargin() + 1, c.left * ink.module) << "module " << ink.module << " px";
-            EXPECT_GE(ink.rightMargin() + 1, c.right * ink.module) << "module " << ink.module << " px";
-            // The widest module that fits: one more dot would not leave the quiet zones in the box.
-            const int modules = (ink.last - ink.first + 1) / ink.module + c.left + c.right;
-            EXPECT_GT(modules * (ink.module + 1), crop.width()) << "module " << ink.module << " px";
+            const int bars = (ink.last - ink.first + 1) / ink.module;
+            const int readable = dpi < 250 ? 2 : 3;
+            if (bars * readable <= crop.width())
+                EXPECT_GE(ink.module, readable);
+            else
+                EXPECT_GT(bars * (ink.module + 1), crop.width()) << "module " << ink.module << " px";
+            const QRectF wider = c.rotation != 0 ? box.adjusted(0, -3, 0, 3) : box.adjusted(-3, 0, 3, 0);
+            const QImage around = cropUpright(page, dpi, wider, c.rotation);
+            const BarInk all = measureBars(around.copy(0, 0, around.width(), around.height() / 2));
+            EXPECT_EQ(all.module, ink.module);
+            EXPECT_GE(all.leftMargin() + 1, c.left * ink.module) << "module " << ink.module << " px";
+            EXPECT_GE(all.rightMargin() + 1, c.right * ink.module) << "module " << ink.module << " px";
         }
     }
 }

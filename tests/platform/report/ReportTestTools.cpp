@@ -145,13 +145,16 @@ QString pdfText(const QString& pdf)
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
-QImage pdfPageImage(const QString& pdf, int dpi)
+QImage pdfPageImage(const QString& pdf, int dpi, bool antialias)
 {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix});
+    QStringList args{QStringLiteral("-r"),         QString::number(dpi), QStringLiteral("-png"),
+                     QStringLiteral("-singlefile"), QStringLiteral("-f"),  QStringLiteral("1"),
+                     QStringLiteral("-l"),          QStringLiteral("1")};
+    if (!antialias)
+        args << QStringLiteral("-aa") << QStringLiteral("no") << QStringLiteral("-aaVector") << QStringLiteral("no");
+    run(QStringLiteral("pdftoppm"), args << pdf << prefix);
     return QImage(prefix + QStringLiteral(".png"));
 }
 

@@ -32,7 +32,8 @@ QStringList decodeFile(const QString& path);
 QSizeF pdfPageSizePt(const QString& pdf);
 int pdfPageCount(const QString& pdf);
 QString pdfText(const QString& pdf);
-QImage pdfPageImage(const QString& pdf, int dpi);
+// Without `antialias`, every pixel black or white, as a thermal printer's dots.
+QImage pdfPageImage(const QString& pdf, int dpi, bool antialias = true);
 // The PDF files in a folder (absolute paths), and the new one (not in `before`) whose name holds `title`,
 // once cups-pdf has finished writing it; empty when none came within the time.
 QSet<QString> pdfFiles(const QString& folder);
