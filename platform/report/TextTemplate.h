@@ -30,7 +30,9 @@ struct TemplateScope {
 };
 
 // The text with every reference replaced by its value's display text (`format` applied to each value).
-QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope);
+// `references` counts the references replaced, `filled` those whose text was not blank.
+QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope,
+                       int* references = nullptr, int* filled = nullptr);
 
 // The value of one reference, as written between the brackets ("frxDBDataset1.\"preco\"", "TipoPreco").
 // nullopt when it names nothing.

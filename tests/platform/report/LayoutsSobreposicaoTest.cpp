@@ -158,7 +158,7 @@ TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
     }
     const QString pastaPng = qEnvironmentVariable("ETIQUETA_PNG_SOBREPOSICAO");
     int vistos = 0;
-    QStringList achados;
+    QStringList achados, textos;
     for (const LayoutCatalogo& c : CatalogoLayouts()) {
         // Rows of the catalogue whose layout the program does not ship are the catalogue test's business.
         if (c.largura <= 0 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
@@ -167,8 +167,14 @@ TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
         const auto fontes =
             renderlayout::fontesDe(dados[c.dono.compare(QLatin1String("TFEtiquetaNF"), Qt::CaseInsensitive) == 0],
                                    layout);
+        layout.beginJob();
+        layoutsdemo::variaveisDoPrograma(layout, posicoes.at(0).descricao);
         const report::PreparedReport& preparado = layout.prepare();
         layoutsdemo::soltar(layout, fontes);
+        layout.clearVariables();
+        if (!preparado.pages.empty())
+            for (const QString& p : layoutsdemo::problemasDeTexto(layout, preparado.pages.front()))
+                textos << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
         if (preparado.pages.empty())
             continue;
         ++vistos;
@@ -203,6 +209,8 @@ TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
         }
     }
     EXPECT_GT(vistos, 300);
+    EXPECT_TRUE(textos.isEmpty()) << textos.size() << " texts cut, leaving the page or without their value:\n"
+                                  << textos.join(u'\n').toStdString();
     EXPECT_TRUE(achados.isEmpty()) << achados.size() << " overlaps at " << dpi << " dpi:\n"
                                    << achados.join(u'\n').toStdString();
 }
@@ -210,3 +218,54 @@ TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
 INSTANTIATE_TEST_SUITE_P(Resolucoes, LayoutsSobreposicaoTest, ::testing::Values(203, 300));
 
 } // namespace
+
+// Every layout of the catalogue for a product of the shop without what a shop may leave empty (no supplier, no
+// alternative code, no barcode, no ingredients, no shelf life) and with nothing typed in its dialogs: no caption
+// prints without its value.
+TEST_F(LayoutsSobreposicaoTest, NoCaptionPrintsWithoutItsValue)
+{
+    const int codproduto = posicoes.at(0).codproduto;
+    std::map<bool, renderlayout::Dados> dados;
+    for (bool linhaNF : {false, true}) {
+        QString erro;
+        ASSERT_TRUE(renderlayout::lerDados(banco->conninfo(), codproduto, {}, linhaNF, dados[linhaNF], erro))
+            << erro.toStdString();
+        static const QRegularExpression vazios(
+            QStringLiteral("^(procedencia|codalternativo.*|codigobarra.*|ingredientes|codfornecedor|razaossocialnome|"
+                           "codigoexterno|nomecolecao|cor|nomegrade|marcadescricao|telefone.*|instagram|complemento|"
+                           "prateleira|localizacao)$"));
+        for (auto& [dataset, linhas] : dados[linhaNF].rows)
+            for (renderlayout::Row& linha : linhas)
+                for (auto& [campo, valor] : linha)
+                    if (vazios.match(campo).hasMatch())
+                        valor = QVariant(QString());
+    }
+    QStringList achados;
+    for (const LayoutCatalogo& c : CatalogoLayouts()) {
+        if (c.largura <= 0 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
+            continue;
+        report::Layout& layout = report::layout(c.dono, c.nome);
+        const auto fontes =
+            renderlayout::fontesDe(dados[c.dono.compare(QLatin1String("TFEtiquetaNF"), Qt::CaseInsensitive) == 0],
+                                   layout);
+        layout.beginJob();
+        // What the program sets, but nothing typed for what a person may leave blank.
+        layoutsdemo::variaveisDoPrograma(layout, posicoes.at(0).descricao);
+        static const QRegularExpression digitados(QStringLiteral(
+            "^(ref|referencia|refcliente|tam|tamanho|cor|lote|vlote|horadefabricacao|fornecedor|origem|ingredientes|"
+            "nomesingredientes|cnpj|cnpjcpf|tel|rodape|site|obs|registroima|ima)\\d*$"));
+        for (const auto& [nome, valor] : layout.definition().variables)
+            if (digitados.match(nome.toLower()).hasMatch())
+                layout.setVariable(nome, QString());
+        const report::PreparedReport& preparado = layout.prepare();
+        layoutsdemo::soltar(layout, fontes);
+        layout.clearVariables();
+        if (preparado.pages.empty())
+            continue;
+        for (const QString& p : layoutsdemo::problemasDeTexto(layout, preparado.pages.front()))
+            if (p.contains(QLatin1String("without its value")))
+                achados << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
+    }
+    EXPECT_TRUE(achados.isEmpty()) << achados.size() << " captions without their value:\n"
+                                   << achados.join(u'\n').toStdString();
+}

@@ -1,6 +1,7 @@
 #include "ReportTestTools.h"
 
 #include "platform/report/LayoutReader.h"
+#include "platform/report/TextFitting.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,7 +57,8 @@ bool textFits(const report::PreparedItem& item)
     const QFontMetricsF fm(f, const_cast<QImage*>(&device));
     const QRectF need =
         fm.boundingRect(QRectF(0, 0, box.width(), 1e6),
-                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
+                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0),
+                        report::TextFitting::wrappedAtBlanks(item.text));
     return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
 }
 
