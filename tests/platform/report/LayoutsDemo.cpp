@@ -294,8 +294,14 @@ QStringList problemasDeTexto(const report::Layout& layout, const report::Prepare
         QString fixo = o.text();
         fixo.remove(referencia);
         fixo = simples(fixo);
-        if (o.text().contains(referencia) && fixo.contains(QRegularExpression(QStringLiteral("\\w"))) &&
-            texto == fixo)
+        // Its values printed nothing but blanks or marks (a time edit's "  :  "): what is left without the
+        // caption's words has no letter or digit.
+        QString resto = texto;
+        for (const QString& palavra : fixo.split(u' ', Qt::SkipEmptyParts))
+            if (const qsizetype onde = resto.indexOf(palavra); onde >= 0)
+                resto.remove(onde, palavra.size());
+        static const QRegularExpression letra(QStringLiteral("\\w"));
+        if (o.text().contains(referencia) && fixo.contains(letra) && !resto.contains(letra))
             problemas << QStringLiteral("%1: caption '%2' without its value").arg(item.name, item.text);
         // A caption in its own box: its value is the nearest object with references beside it (right, on its
         // line) or under it; a caption printed is one whose value printed something.

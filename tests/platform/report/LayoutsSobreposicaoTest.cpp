@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <map>
 #include <vector>
@@ -256,7 +257,10 @@ TEST_F(LayoutsSobreposicaoTest, NoCaptionPrintsWithoutItsValue)
             "nomesingredientes|cnpj|cnpjcpf|tel|rodape|site|obs|registroima|ima)\\d*$"));
         for (const auto& [nome, valor] : layout.definition().variables)
             if (digitados.match(nome.toLower()).hasMatch())
-                layout.setVariable(nome, QString());
+                // The hour's masked edit hands back its mask when nothing was typed.
+                layout.setVariable(nome, nome.compare(QLatin1String("horadefabricacao"), Qt::CaseInsensitive) == 0
+                                             ? QStringLiteral("  :  ")
+                                             : QString());
         const report::PreparedReport& preparado = layout.prepare();
         layoutsdemo::soltar(layout, fontes);
         layout.clearVariables();
@@ -268,4 +272,34 @@ TEST_F(LayoutsSobreposicaoTest, NoCaptionPrintsWithoutItsValue)
     }
     EXPECT_TRUE(achados.isEmpty()) << achados.size() << " captions without their value:\n"
                                    << achados.join(u'\n').toStdString();
+}
+
+// The nutrition labels read the scale table's numbers as the program's data layer gives them, numbers: printed with
+// the decimal comma beside "R$ 49,99", never "14.5".
+TEST_F(LayoutsSobreposicaoTest, NutritionNumbersPrintWithTheDecimalComma)
+{
+    QSqlQuery q(banco->open());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "select p.codproduto from produto p join informacoesnutricionais n "
+        "on n.codinformacoesnutricionais = p.codinformacoesnutricionais "
+        "where n.qtdcarboidratos <> trunc(n.qtdcarboidratos) order by p.codproduto limit 1")));
+    ASSERT_TRUE(q.next()) << "the demo shop has no product with a fractional nutrition value";
+    renderlayout::Dados dados;
+    QString erro;
+    ASSERT_TRUE(renderlayout::lerDados(banco->conninfo(), q.value(0).toInt(), {}, false, dados, erro))
+        << erro.toStdString();
+    report::Layout& layout =
+        report::layout(QStringLiteral("TDMModelosEtiqueta"), QStringLiteral("frxReportEtInfoNutricionais10x5MOD1"));
+    const auto fontes = renderlayout::fontesDe(dados, layout);
+    layout.beginJob();
+    layoutsdemo::variaveisDoPrograma(layout, QStringLiteral("PÃO DE QUEIJO"));
+    const report::PreparedPage pagina = layout.prepare().pages.at(0);
+    layoutsdemo::soltar(layout, fontes);
+    layout.clearVariables();
+    QString carboidratos;
+    for (const report::PreparedItem& i : pagina.items)
+        if (i.name == QLatin1String("Memo7"))
+            carboidratos = i.text;
+    EXPECT_TRUE(carboidratos.contains(u',')) << carboidratos.toStdString();
+    EXPECT_EQ(layoutsdemo::problemasDeTexto(layout, pagina).join(u'\n').toStdString(), "");
 }
