@@ -176,6 +176,10 @@ TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
         if (!preparado.pages.empty())
             for (const QString& p : layoutsdemo::problemasDeTexto(layout, preparado.pages.front()))
                 textos << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
+        // Every dataset and field the layout reads is filled, as the program fills it.
+        for (const QString& p : preparado.problems)
+            if (p.startsWith(QLatin1String("dataset")) || p.startsWith(QLatin1String("campo")))
+                textos << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
         if (preparado.pages.empty())
             continue;
         ++vistos;
