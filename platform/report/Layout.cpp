@@ -415,7 +415,7 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             item.text = obj.textIsTemplate()
                             ? expandTemplate(obj.text(), obj.displayFormat(), scope, &references, &filled)
                             : obj.text();
-            // A caption whose values all came out empty ("Lote: ", "Validade:  dias") is not printed.
+            // A caption whose values all came out empty ("Lote: ", "Validade:  dias", "Hora:   :  ") is not printed.
             if (references > 0 && filled == 0 && !item.text.trimmed().isEmpty())
                 continue;
             item.font = obj.font();

@@ -4,6 +4,8 @@
 #include "platform/report/DisplayFormat.h"
 #include "platform/rtl/DateTime.h"
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -188,7 +190,8 @@ QString expandTemplate(const QString& templ, const QString& format, const Templa
             out += text;
             if (references)
                 ++*references;
-            if (filled && !text.trimmed().isEmpty())
+            // A blank date's or time's mask ("  /  /    ", "  :  ") holds no value either.
+            if (filled && std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
                 ++*filled;
         } else
             out += QStringView(templ).mid(inner, close - inner + 1);

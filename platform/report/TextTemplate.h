@@ -30,7 +30,8 @@ struct TemplateScope {
 };
 
 // The text with every reference replaced by its value's display text (`format` applied to each value).
-// `references` counts the references replaced, `filled` those whose text was not blank.
+// `references` counts the references replaced, `filled` those whose text holds a letter or a digit (not blanks,
+// nor the bare mask of a date or time left empty).
 QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope,
                        int* references = nullptr, int* filled = nullptr);
 
