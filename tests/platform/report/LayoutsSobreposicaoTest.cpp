@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -131,59 +132,82 @@ bool textoClaroSobreFundo(const report::PreparedItem& texto, const report::Prepa
 class LayoutsSobreposicaoTest : public layoutsdemo::Teste, public ::testing::WithParamInterface<int> {
 protected:
     LayoutsSobreposicaoTest() : Teste(QStringLiteral("sobreposicao"), 300, 1) {}
+
+    using Dados = std::map<bool, renderlayout::Dados>;
+
+    // The rows of the product list and of the invoice-label window for the product of the first position, read
+    // once, each changed by `mudar`.
+    bool lerLinhas(Dados& dados, const std::function<void(renderlayout::Row&)>& mudar)
+    {
+        for (bool linhaNF : {false, true}) {
+            QString erro;
+            if (!renderlayout::lerDados(banco->conninfo(), posicoes.at(0).codproduto, {}, linhaNF, dados[linhaNF],
+                                        erro)) {
+                ADD_FAILURE() << erro.toStdString();
+                return false;
+            }
+            for (auto& [dataset, linhas] : dados[linhaNF].rows)
+                for (renderlayout::Row& linha : linhas)
+                    mudar(linha);
+        }
+        return true;
+    }
+
+    // Every catalogue layout the program ships, filled from `dados` as the program fills it, its variables set by
+    // `variaveis` and prepared; `olhar` gets what was prepared.
+    void paraCadaLayout(
+        Dados& dados, const std::function<void(report::Layout&)>& variaveis,
+        const std::function<void(const LayoutCatalogo&, report::Layout&, const report::PreparedReport&)>& olhar)
+    {
+        for (const LayoutCatalogo& c : CatalogoLayouts()) {
+            // Rows of the catalogue whose layout the program does not ship are the catalogue test's business.
+            if (c.largura <= 0 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
+                continue;
+            report::Layout& layout = report::layout(c.dono, c.nome);
+            const auto fontes = renderlayout::fontesDe(
+                dados[c.dono.compare(QLatin1String("TFEtiquetaNF"), Qt::CaseInsensitive) == 0], layout);
+            layout.beginJob();
+            variaveis(layout);
+            const report::PreparedReport& preparado = layout.prepare();
+            layoutsdemo::soltar(layout, fontes);
+            layout.clearVariables();
+            olhar(c, layout, preparado);
+        }
+    }
 };
 
 TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogueLayout)
 {
     const int dpi = GetParam();
-    const int codproduto = posicoes.at(0).codproduto;
-    // The rows of the product list and of the invoice-label window, read once.
-    std::map<bool, renderlayout::Dados> dados;
-    for (bool linhaNF : {false, true}) {
-        QString erro;
-        ASSERT_TRUE(renderlayout::lerDados(banco->conninfo(), codproduto, {}, linhaNF, dados[linhaNF], erro))
-            << erro.toStdString();
-        // The widest price a shop prints every day.
-        for (auto& [dataset, linhas] : dados[linhaNF].rows)
-            for (renderlayout::Row& linha : linhas)
-                for (const char* campo : {"preco", "precoalternativo", "precorevenda", "precopromocao"})
-                    if (linha.count(QLatin1String(campo)))
-                        linha[QLatin1String(campo)] = 1234.5;
-        // The longest alternative code of the shop (a clothing reference with its size), so that the Code 39
-        // labels draw their barcode beside their texts.
-        const QString referencia = QStringLiteral("REF%1-G").arg(codproduto, 6, 10, QChar(u'0'));
-        for (auto& [dataset, linhas] : dados[linhaNF].rows)
-            for (renderlayout::Row& linha : linhas)
-                if (linha.count(QStringLiteral("codalternativoa")))
-                    linha[QStringLiteral("codalternativoa")] = referencia;
-    }
+    // The widest price a shop prints every day, and the longest alternative code of the shop (a clothing
+    // reference with its size), so that the Code 39 labels draw their barcode beside their texts.
+    const QString referencia = QStringLiteral("REF%1-G").arg(posicoes.at(0).codproduto, 6, 10, QChar(u'0'));
+    Dados dados;
+    ASSERT_TRUE(lerLinhas(dados, [&](renderlayout::Row& linha) {
+        for (const char* campo : {"preco", "precoalternativo", "precorevenda", "precopromocao"})
+            if (linha.count(QLatin1String(campo)))
+                linha[QLatin1String(campo)] = 1234.5;
+        if (linha.count(QStringLiteral("codalternativoa")))
+            linha[QStringLiteral("codalternativoa")] = referencia;
+    }));
     const QString pastaPng = qEnvironmentVariable("ETIQUETA_PNG_SOBREPOSICAO");
     int vistos = 0;
     QStringList achados, textos;
-    for (const LayoutCatalogo& c : CatalogoLayouts()) {
-        // Rows of the catalogue whose layout the program does not ship are the catalogue test's business.
-        if (c.largura <= 0 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
-            continue;
-        report::Layout& layout = report::layout(c.dono, c.nome);
-        const auto fontes =
-            renderlayout::fontesDe(dados[c.dono.compare(QLatin1String("TFEtiquetaNF"), Qt::CaseInsensitive) == 0],
-                                   layout);
-        layout.beginJob();
+    const auto variaveis = [this](report::Layout& layout) {
         layoutsdemo::variaveisDoPrograma(layout, posicoes.at(0).descricao);
-        const report::PreparedReport& preparado = layout.prepare();
-        layoutsdemo::soltar(layout, fontes);
-        layout.clearVariables();
-        if (!preparado.pages.empty())
-            for (const QString& p : layoutsdemo::problemasDeTexto(layout, preparado.pages.front()))
-                textos << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
+    };
+    paraCadaLayout(dados, variaveis, [&](const LayoutCatalogo& c, report::Layout& layout,
+                                         const report::PreparedReport& preparado) {
         // Every dataset and field the layout reads is filled, as the program fills it.
         for (const QString& p : preparado.problems)
             if (p.startsWith(QLatin1String("dataset")) || p.startsWith(QLatin1String("campo")))
                 textos << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
         if (preparado.pages.empty())
-            continue;
+            return;
         ++vistos;
         const report::PreparedPage& pagina = preparado.pages.front();
+        for (const QString& p : layoutsdemo::problemasDeTexto(layout, pagina))
+            textos << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
         // For looking at the labels: ETIQUETA_PNG_SOBREPOSICAO=<folder> keeps each page as <Owner>_<Name>_<dpi>.png.
         if (!pastaPng.isEmpty())
             report::PageRenderer::toImage(pagina, dpi).save(
@@ -212,7 +236,7 @@ TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
                                    .arg(n);
             }
         }
-    }
+    });
     EXPECT_GT(vistos, 300);
     EXPECT_TRUE(textos.isEmpty()) << textos.size() << " texts cut, leaving the page or without their value:\n"
                                   << textos.join(u'\n').toStdString();
@@ -222,58 +246,42 @@ TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
 
 INSTANTIATE_TEST_SUITE_P(Resolucoes, LayoutsSobreposicaoTest, ::testing::Values(203, 300));
 
-} // namespace
-
 // Every layout of the catalogue for a product of the shop without what a shop may leave empty (no supplier, no
-// alternative code, no barcode, no ingredients, no shelf life) and with nothing typed in its dialogs: no caption
-// prints without its value.
+// alternative code, no barcode, no ingredients, no telephone) and with nothing typed in its dialogs where a person
+// may leave a field blank: no caption prints without its value.
 TEST_F(LayoutsSobreposicaoTest, NoCaptionPrintsWithoutItsValue)
 {
-    const int codproduto = posicoes.at(0).codproduto;
-    std::map<bool, renderlayout::Dados> dados;
-    for (bool linhaNF : {false, true}) {
-        QString erro;
-        ASSERT_TRUE(renderlayout::lerDados(banco->conninfo(), codproduto, {}, linhaNF, dados[linhaNF], erro))
-            << erro.toStdString();
-        static const QRegularExpression vazios(
-            QStringLiteral("^(procedencia|codalternativo.*|codigobarra.*|ingredientes|codfornecedor|razaossocialnome|"
-                           "codigoexterno|nomecolecao|cor|nomegrade|marcadescricao|telefone.*|instagram|complemento|"
-                           "prateleira|localizacao)$"));
-        for (auto& [dataset, linhas] : dados[linhaNF].rows)
-            for (renderlayout::Row& linha : linhas)
-                for (auto& [campo, valor] : linha)
-                    if (vazios.match(campo).hasMatch())
-                        valor = QVariant(QString());
-    }
-    QStringList achados;
-    for (const LayoutCatalogo& c : CatalogoLayouts()) {
-        if (c.largura <= 0 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
-            continue;
-        report::Layout& layout = report::layout(c.dono, c.nome);
-        const auto fontes =
-            renderlayout::fontesDe(dados[c.dono.compare(QLatin1String("TFEtiquetaNF"), Qt::CaseInsensitive) == 0],
-                                   layout);
-        layout.beginJob();
-        // What the program sets, but nothing typed for what a person may leave blank.
+    static const QRegularExpression vazios(
+        QStringLiteral("^(procedencia|codalternativo.*|codigobarra.*|ingredientes|codfornecedor|razaossocialnome|"
+                       "codigoexterno|nomecolecao|cor|nomegrade|marcadescricao|telefone.*|instagram|complemento|"
+                       "prateleira|localizacao)$"));
+    Dados dados;
+    ASSERT_TRUE(lerLinhas(dados, [](renderlayout::Row& linha) {
+        for (auto& [campo, valor] : linha)
+            if (vazios.match(campo).hasMatch())
+                valor = QVariant(QString());
+    }));
+    static const QRegularExpression digitados(QStringLiteral(
+        "^(ref|referencia|refcliente|tam|tamanho|cor|lote|vlote|horadefabricacao|fornecedor|origem|ingredientes|"
+        "nomesingredientes|cnpj|cnpjcpf|tel|rodape|site|obs|registroima|ima)\\d*$"));
+    const auto variaveis = [this](report::Layout& layout) {
         layoutsdemo::variaveisDoPrograma(layout, posicoes.at(0).descricao);
-        static const QRegularExpression digitados(QStringLiteral(
-            "^(ref|referencia|refcliente|tam|tamanho|cor|lote|vlote|horadefabricacao|fornecedor|origem|ingredientes|"
-            "nomesingredientes|cnpj|cnpjcpf|tel|rodape|site|obs|registroima|ima)\\d*$"));
         for (const auto& [nome, valor] : layout.definition().variables)
             if (digitados.match(nome.toLower()).hasMatch())
                 // The hour's masked edit hands back its mask when nothing was typed.
                 layout.setVariable(nome, nome.compare(QLatin1String("horadefabricacao"), Qt::CaseInsensitive) == 0
                                              ? QStringLiteral("  :  ")
                                              : QString());
-        const report::PreparedReport& preparado = layout.prepare();
-        layoutsdemo::soltar(layout, fontes);
-        layout.clearVariables();
+    };
+    QStringList achados;
+    paraCadaLayout(dados, variaveis, [&](const LayoutCatalogo& c, report::Layout& layout,
+                                         const report::PreparedReport& preparado) {
         if (preparado.pages.empty())
-            continue;
+            return;
         for (const QString& p : layoutsdemo::problemasDeTexto(layout, preparado.pages.front()))
             if (p.contains(QLatin1String("without its value")))
                 achados << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
-    }
+    });
     EXPECT_TRUE(achados.isEmpty()) << achados.size() << " captions without their value:\n"
                                    << achados.join(u'\n').toStdString();
 }
@@ -307,3 +315,5 @@ TEST_F(LayoutsSobreposicaoTest, NutritionNumbersPrintWithTheDecimalComma)
     EXPECT_TRUE(carboidratos.contains(u',')) << carboidratos.toStdString();
     EXPECT_EQ(layoutsdemo::problemasDeTexto(layout, pagina).join(u'\n').toStdString(), "");
 }
+
+} // namespace
