@@ -109,8 +109,10 @@ void TFProdutosA4MOD2::PreencherVariaveis(report::Layout& R) const
         const QString n = QString::number(k);
         R.setVariable(QStringLiteral("codproduto") + n,
                       TextoOuVazio(cheio, QStringLiteral("Cód.: ") + QString::number(slot.codproduto())));
+        // "Prat:" only beside a location: a product without one leaves the place blank.
+        const QString prateleira = textoDoSlot(slot, QStringLiteral("locacao01"));
         R.setVariable(n + QStringLiteral("localizacao1"),
-                      TextoOuVazio(cheio, QStringLiteral("Prat: ") + textoDoSlot(slot, QStringLiteral("locacao01"))));
+                      TextoOuVazio(cheio && !prateleira.trimmed().isEmpty(), QStringLiteral("Prat: ") + prateleira));
         R.setVariable(n + QStringLiteral("localizacao2"), TextoOuVazio(cheio, textoDoSlot(slot, QStringLiteral("locacao02"))));
         R.setVariable(QStringLiteral("descricao") + n, TextoOuVazio(cheio, textoDoSlot(slot, QStringLiteral("descricao"))));
     }

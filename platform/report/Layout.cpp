@@ -147,6 +147,8 @@ bool evaluate(const Condition& c, const TemplateScope& scope)
         return subject.trimmed().isEmpty();
     case Condition::Op::NotEmpty:
         return !subject.trimmed().isEmpty();
+    case Condition::Op::StartsWith:
+        return subject.trimmed().startsWith(c.values.value(0));
     case Condition::Op::In:
     case Condition::Op::NotIn: {
         bool found = false;
@@ -415,7 +417,13 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
 
         switch (obj.kind()) {
         case ObjectKind::Text: {
-            item.text = obj.textIsTemplate() ? expandTemplate(obj.text(), obj.displayFormat(), scope) : obj.text();
+            int references = 0, filled = 0;
+            item.text = obj.textIsTemplate()
+                            ? expandTemplate(obj.text(), obj.displayFormat(), scope, &references, &filled)
+                            : obj.text();
+            // A caption whose values all came out empty ("Lote: ", "Validade:  dias", "Hora:   :  ") is not printed.
+            if (references > 0 && filled == 0 && !item.text.trimmed().isEmpty())
+                continue;
             item.font = obj.font();
             if (ov.fontSize)
                 item.font.size = *ov.fontSize;
@@ -439,6 +447,22 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
                 const double floor = obj.minFontSize() > 0 ? obj.minFontSize() : TextFitting::defaultMinimumSize;
                 item.font.size = PageRenderer::fittingFontSize(item.text, item.font, item.rectMm, item.wordWrap,
                                                                item.rotation, std::min(floor, item.font.size));
+                // A website has no blank to wrap at: rather than cut it, its lines may break after its dots.
+                if (item.wordWrap &&
+                    !PageRenderer::fits(item.text, item.font, item.rectMm, item.wordWrap, item.rotation)) {
+                    const QString quebravel = TextFitting::breakableAfterDots(item.text);
+                    FontSpec fonte = item.font;
+                    fonte.size = obj.font().size;
+                    if (ov.fontSize)
+                        fonte.size = *ov.fontSize;
+                    fonte.size = PageRenderer::fittingFontSize(quebravel, fonte, item.rectMm, item.wordWrap,
+                                                               item.rotation, std::min(floor, fonte.size));
+                    if (quebravel != item.text &&
+                        PageRenderer::fits(quebravel, fonte, item.rectMm, item.wordWrap, item.rotation)) {
+                        item.text = quebravel;
+                        item.font = fonte;
+                    }
+                }
                 item.text = PageRenderer::elidedToFit(item.text, item.font, item.rectMm, item.wordWrap, item.rotation);
             }
             break;

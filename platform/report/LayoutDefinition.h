@@ -40,7 +40,7 @@ struct PageDefinition {
 // A condition of a rule; see docs/layouts.md.
 struct Condition {
     enum class Subject { Variable, Field, Length, Text, All, Any, Not };
-    enum class Op { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, In, NotIn, Empty, NotEmpty };
+    enum class Op { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, In, NotIn, Empty, NotEmpty, StartsWith };
     Subject subject = Subject::Variable;
     QString operand; // variable name, "dataset.field" or a text template
     Op op = Op::Equal;

@@ -455,7 +455,8 @@ Condition Reader::condition(const QJsonValue& v, const QString& where) const
         {"<", Condition::Op::Less},      {"<=", Condition::Op::LessEqual},
         {">", Condition::Op::Greater},   {">=", Condition::Op::GreaterEqual},
         {"in", Condition::Op::In},       {"notIn", Condition::Op::NotIn},
-        {"empty", Condition::Op::Empty}, {"notEmpty", Condition::Op::NotEmpty}};
+        {"empty", Condition::Op::Empty}, {"notEmpty", Condition::Op::NotEmpty},
+        {"startsWith", Condition::Op::StartsWith}};
 
     auto children = [&](const char* key, Condition::Subject subject) {
         allowOnly(o, where, {key});
@@ -524,7 +525,8 @@ Condition Reader::condition(const QJsonValue& v, const QString& where) const
     if (opCount != 1)
         fail(where,
              QStringLiteral(
-                 "a condição precisa de exatamente um operador (=, <>, <, <=, >, >=, in, notIn, empty, notEmpty)"));
+                 "a condição precisa de exatamente um operador (=, <>, <, <=, >, >=, in, notIn, empty, notEmpty, "
+                 "startsWith)"));
     for (auto it = o.begin(); it != o.end(); ++it) {
         bool known = false;
         for (const auto& [key, subject] : subjectKeys)

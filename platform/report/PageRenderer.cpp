@@ -310,8 +310,9 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
                 p.scale(escala, escala);
                 const QRectF linhas =
                     QRectF(local.topLeft() / escala, local.size() / escala).adjusted(-0.25, 0, 0.25, 0);
-                if (!raster || !LargeTextPainter::draw(p, linhas, item.text, fonte, option, item.color))
-                    p.drawText(linhas, item.text, option);
+                const QString texto = item.wordWrap ? TextFitting::wrappedAtBlanks(item.text) : item.text;
+                if (!raster || !LargeTextPainter::draw(p, linhas, texto, fonte, option, item.color))
+                    p.drawText(linhas, texto, option);
                 p.setClipping(false);
             }
             break;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <vector>
@@ -96,6 +97,9 @@ const QImage& measuringDevice()
     return device;
 }
 
+// A place a line may break that prints nothing.
+constexpr QChar zeroWidthSpace(0x200B);
+
 // The measure allows half a unit over the box, as the renderer lays texts out half a unit wider.
 constexpr double slack = 0.5;
 
@@ -110,7 +114,7 @@ QSizeF TextFitting::needed(const QString& text, const FontSpec& font, double wid
         return size;
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0);
     const QFontMetricsF fm(TextFitting::font(font), const_cast<QImage*>(&measuringDevice()));
-    size = fm.boundingRect(QRectF(0, 0, wordWrap ? width : 1e6, 1e6), flags, text).size();
+    size = fm.boundingRect(QRectF(0, 0, wordWrap ? width : 1e6, 1e6), flags, wrappedAtBlanks(text)).size();
     measureCache().insert(key, size);
     return size;
 }
@@ -156,16 +160,69 @@ QString TextFitting::elided(const QString& text, const FontSpec& font, QSizeF bo
     if (fits(text, font, box, wordWrap))
         return text;
     const QChar ellipsis(0x2026);
-    // The longest beginning that fits with the ellipsis; a longer beginning never fits where a shorter one fails.
+    const auto fitsWith = [&](qsizetype n) { return fits(text.left(n).trimmed() + ellipsis, font, box, wordWrap); };
+    // The longest beginning that fits with the ellipsis, cut after a whole word: "CAMISETA BÁSICA GOLA…", not
+    // "CAMISETA BÁSICA GOLA RE…". A longer beginning never fits where a shorter one fails.
+    std::vector<qsizetype> wordEnds;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (text[i].isSpace() && !text[i - 1].isSpace())
+            wordEnds.push_back(i);
+    if (!wordEnds.empty() && fitsWith(wordEnds.front())) {
+        size_t low = 0, high = wordEnds.size() - 1;
+        while (low < high) {
+            const size_t mid = (low + high + 1) / 2;
+            if (fitsWith(wordEnds[mid]))
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        return text.left(wordEnds[low]).trimmed() + ellipsis;
+    }
+    // Not even the first word fits: its beginning, letter by letter.
     qsizetype low = 0, high = text.size() - 1;
     while (low < high) {
         const qsizetype mid = (low + high + 1) / 2;
-        if (fits(text.left(mid).trimmed() + ellipsis, font, box, wordWrap))
+        if (fitsWith(mid))
             low = mid;
         else
             high = mid - 1;
     }
     return text.left(low).trimmed() + ellipsis;
+}
+
+QString TextFitting::wrappedAtBlanks(const QString& text)
+{
+    // Qt also breaks lines after "/", "-" and the like ("C/" over "3 UND"); a word joiner at every such place
+    // leaves the blanks as the only places a line may end.
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size(); at = breaks.toNextBoundary()) {
+        if (text[at - 1].isSpace() || text[at].isSpace() || text[at - 1] == QChar::LineSeparator ||
+            text[at - 1] == u'\n' || text[at - 1] == zeroWidthSpace)
+            continue;
+        if (out.isEmpty())
+            out.reserve(text.size() + 8);
+        out += QStringView(text).mid(from, at - from);
+        out += QChar(0x2060);
+        from = at;
+    }
+    if (from == 0)
+        return text;
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+QString TextFitting::breakableAfterDots(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        // A dot between letters only: "1.5L" and "R$ 1.234,50" stay whole.
+        if (text[i] == u'.' && i > 0 && i + 1 < text.size() && text[i - 1].isLetterOrNumber() && text[i + 1].isLetter())
+            out += zeroWidthSpace;
+    }
+    return out;
 }
 
 int TextFitting::cachedMeasures()

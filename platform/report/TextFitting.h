@@ -30,8 +30,15 @@ public:
     // The largest size from the font's own down to `minimum` (whole points above 12, half points below) at
     // which the text fits; `minimum` when none does.
     static double fittingSize(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap, double minimum);
-    // The text when it fits, else its longest beginning that fits followed by "…" (only "…" when nothing does).
+    // The text when it fits, else its longest beginning of whole words that fits followed by "…"; when not
+    // even the first word fits, that word's longest beginning that does (only "…" when nothing does).
     static QString elided(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap);
+    // The text as it is measured and drawn: lines may end at blanks only, never inside a word or a token such as
+    // "C/3" or "1/2KG" (word joiners where Qt would otherwise break).
+    static QString wrappedAtBlanks(const QString& text);
+    // The text with a place to break a line after each dot inside a word ("WWW.LOJA." / "COM.BR"), for an
+    // address that has no blank to wrap at and does not fit on one line; the text itself when it has none.
+    static QString breakableAfterDots(const QString& text);
     // The font a text is measured and drawn with: without hinting, so its advances are the same at every
     // resolution and a text that fits at 600 dpi fits on the printer too.
     static QFont font(const FontSpec& fonte);

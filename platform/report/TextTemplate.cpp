@@ -4,6 +4,8 @@
 #include "platform/report/DisplayFormat.h"
 #include "platform/rtl/DateTime.h"
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -165,7 +167,8 @@ std::optional<QVariant> referenceValue(const QString& reference, const TemplateS
     return resolve(parse(reference), scope);
 }
 
-QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope)
+QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope, int* references,
+                       int* filled)
 {
     const qsizetype firstOpen = templ.indexOf(u'[');
     if (firstOpen < 0)
@@ -182,9 +185,15 @@ QString expandTemplate(const QString& templ, const QString& format, const Templa
         const qsizetype inner = templ.lastIndexOf(u'[', close);
         out += QStringView(templ).mid(pos, inner - pos);
         const Reference r = parse(QStringView(templ).mid(inner + 1, close - inner - 1));
-        if (const auto value = resolve(r, scope))
-            out += displayText(*value, format);
-        else
+        if (const auto value = resolve(r, scope)) {
+            const QString text = displayText(*value, format);
+            out += text;
+            if (references)
+                ++*references;
+            // A blank date's or time's mask ("  /  /    ", "  :  ") holds no value either.
+            if (filled && std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+                ++*filled;
+        } else
             out += QStringView(templ).mid(inner, close - inner + 1);
         pos = close + 1;
         open = templ.indexOf(u'[', pos);

@@ -30,7 +30,10 @@ struct TemplateScope {
 };
 
 // The text with every reference replaced by its value's display text (`format` applied to each value).
-QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope);
+// `references` counts the references replaced, `filled` those whose text holds a letter or a digit (not blanks,
+// nor the bare mask of a date or time left empty).
+QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope,
+                       int* references = nullptr, int* filled = nullptr);
 
 // The value of one reference, as written between the brackets ("frxDBDataset1.\"preco\"", "TipoPreco").
 // nullopt when it names nothing.

@@ -135,7 +135,7 @@ TEST_F(CompositoresA4Test, SheetOf22FillsEachPositionFromItsSlotByCodeListAndSea
     EXPECT_EQ(texto("MemoLocalizacao1_1"), L("Prat: A-12"));
     EXPECT_EQ(texto("MemoLocalizacao2_1"), L("B-3"));
     EXPECT_EQ(texto("MemoDescricao1"), L("CAFE TORRADO 500G"));
-    EXPECT_EQ(texto("MemoLocalizacao1_2"), L("Prat: ")); // no location: the prefix alone
+    EXPECT_EQ(texto("MemoLocalizacao1_2"), QString()); // no location: no "Prat:" alone
     EXPECT_EQ(texto("MemoDescricao2"), L("SABONETE D'ERVA")); // the quote prints as it is
     EXPECT_EQ(texto("MemoDescricao22"), L("ARROZ TIPO 1 5KG"));
     for (const char* vazio : {"MemoCodigo7", "MemoDescricao7", "MemoCodigo13", "MemoLocalizacao1_13", "MemoDescricao3"})

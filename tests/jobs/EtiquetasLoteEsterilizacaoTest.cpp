@@ -395,7 +395,7 @@ TEST_F(EtiquetasFormulariosTest, SterilisationLotDoubleClickFillsAndBothLabelsAr
 
     f.edtCiclo->setText(QStringLiteral("C-12"));
     f.edtResponsavel->setText(QStringLiteral("ENF. MARIA D'ÁVILA"));
-    f.dtValidadeLote->clearDate(); // an empty date prints its mask
+    f.dtValidadeLote->clearDate(); // an empty date: no "VALIDADE:" over its bare mask
     f.btnImprimirClick();
     ASSERT_EQ(trabalhos().size(), 1u);
     const report::RecordedJob& job = trabalhos().front();
@@ -408,12 +408,12 @@ TEST_F(EtiquetasFormulariosTest, SterilisationLotDoubleClickFillsAndBothLabelsAr
         {"vmaterial", "Memo17", QStringLiteral("CAFE TORRADO 500G")},
         {"vimpressao", "Memo13", QStringLiteral("DATA: ") + hoje},
         {"Memo2", "Memo8", QStringLiteral("CICLO: C-12")},
-        {"vvalidade", "Memo9", QStringLiteral("VALIDADE:  /  /    ")},
-        {"Memo3", "Memo15", QStringLiteral("PEÇAS: ")},
+        {"vvalidade", "Memo9", QStringLiteral("<ausente>")},
+        {"Memo3", "Memo15", QStringLiteral("<ausente>")}, // "PEÇAS:" without pieces
         {"Memo4", "Memo16", QStringLiteral("LOTE: L2025-01")},
         {"vresponsavel", "Memo12", QStringLiteral("RESP.: ENF. MARIA D'ÁVILA")},
-        {"Memo5", "Memo14", QStringLiteral("OPER.: ")},
-        {"Memo1", "Memo6", QStringLiteral("CONTROLE DE ESTERELIZAÇÃO")},
+        {"Memo5", "Memo14", QStringLiteral("<ausente>")},
+        {"Memo1", "Memo6", QStringLiteral("CONTROLE DE ESTERILIZAÇÃO")},
     };
     for (const auto& e : esperados) {
         EXPECT_EQ(texto(job, e.esquerda), e.texto) << e.esquerda;

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
@@ -157,6 +158,57 @@ select p.codproduto, cb.codigobarra, p.codalternativoa as codalternativo, p.desc
  order by p.codproduto, cb.codcodigobarra desc
  limit 1)";
 
+// The product's lots, as the lot dialogs give them to the lot labels (frxDBDLote, frxDBDadosLote).
+const char* const kLotDialogSql = R"(
+select codloteproduto, codproduto, numerolote, quantidadelote, datacompra, datavalidade, status
+  from loteproduto where codproduto = :codproduto order by codloteproduto)";
+
+// A slot of the grid pickers: the product in its first size and colour (frxDBProdutoGrade1..3, with that
+// variant's barcode where it has one) and the sizes of that grid (frxDBDQGradeProduto1..3).
+const char* const kVariantSql = R"(
+select p.codproduto, p.descricao, p.preco, p.precorevenda,
+       cast(case when coalesce(gr.codigobarra, '') <> '' then gr.codigobarra else cb.codigobarra end as varchar(15))
+         as codigobarra,
+       p.codalternativoa, (select nomefantasia from emitente limit 1) as nomefantasiaemitente,
+       (select cnpjcpf from emitente limit 1) as cnpjcpfemitente, p.codfornecedor, gr.codtamanho, gr.codcor, gr.cor
+  from produto p
+  left join (select distinct on (codproduto) codproduto, codigobarra from codigobarra
+             order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto
+  left join (select distinct on (codproduto) * from grade order by codproduto, codgrade) gr
+    on gr.codproduto = p.codproduto
+ where p.codproduto = :codproduto)";
+const char* const kSizesSql = R"(
+select g.codproduto, g.codgrade, g.nomegrade, g.cor, g.codigobarra
+  from grade g
+ where g.codgrade = (select min(codgrade) from grade where codproduto = :codproduto))";
+
+// The sale and the order of the customer labels (frxDBDQDadosNotaVenda, frxDBDQDadosOrdemServico): the first of
+// each, with its customer and salesperson.
+const char* const kSaleSql = R"(
+select v.numeronf, v.numerovolume, v.quantidade, v.codcliente, c.razaosocialnome
+  from venda v inner join cliente c on c.codcliente = v.codcliente
+ order by v.codvenda limit 1)";
+const char* const kOrderSql = R"(
+select pv.codpedidovenda, pv.datapedido, pv.dataentrega, pv.codcliente, c.razaosocialnome, pv.codvendedor,
+       v.nome as vendedor
+  from pedidovenda pv
+  left join cliente c on c.codcliente = pv.codcliente
+  left join vendedor v on v.codvendedor = pv.codvendedor
+ order by pv.codpedidovenda limit 1)";
+
+// A value as the program's data layer gives it to a layout: PostgreSQL's numeric arrives as its text
+// ("14.5"), the program reads it as a number, printed with the decimal comma.
+QVariant valorDoPrograma(const QSqlField& campo, const QVariant& valor)
+{
+    if (campo.metaType().id() == QMetaType::Double && valor.metaType().id() == QMetaType::QString) {
+        bool ok = false;
+        const double numero = valor.toString().toDouble(&ok);
+        if (ok)
+            return numero;
+    }
+    return valor;
+}
+
 // Runs `sql` with `params` bound and appends its rows to `dataset`. False, with the database's reason in `erro`
 // (naming the dataset), when it fails.
 bool lerLinhas(QSqlDatabase& db, const char* sql, const QVariantMap& params, const QString& dataset, Dados& dados,
@@ -180,7 +232,7 @@ bool lerLinhas(QSqlDatabase& db, const char* sql, const QVariantMap& params, con
         const QSqlRecord rec = q.record();
         Row linha;
         for (int i = 0; i < rec.count(); ++i)
-            linha[rec.fieldName(i)] = q.value(i);
+            linha[rec.fieldName(i)] = valorDoPrograma(rec.field(i), q.value(i));
         linhas.push_back(std::move(linha));
     }
     return true;
@@ -228,6 +280,19 @@ bool lerDoBanco(QSqlDatabase& db, int codproduto, QList<int> vagas, bool linhaNF
                                   dados, erro)))
             return false;
     }
+    // The rest of the A4 sheets' positions (4 to 18) take the slots' products in turn; the three-slot price
+    // pickers' lists (frxDBQListaProduto1..3) and the grid pickers' variants and sizes take the slots'.
+    for (int k = int(vagas.size()); k < 18; ++k)
+        if (!lerLinhas(db, kSlotA4Sql, {{QStringLiteral("codproduto"), vagas[k % vagas.size()]}},
+                       QStringLiteral("frxDBDProduto%1EtiquetaA4").arg(k + 1), dados, erro))
+            return false;
+    for (int k = 0; k < 3; ++k) {
+        const QVariantMap daVaga{{QStringLiteral("codproduto"), vagas[k]}};
+        if (!lerLinhas(db, kSlotSql, daVaga, QStringLiteral("frxDBQListaProduto%1").arg(k + 1), dados, erro) ||
+            !lerLinhas(db, kVariantSql, daVaga, QStringLiteral("frxDBProdutoGrade%1").arg(k + 1), dados, erro) ||
+            !lerLinhas(db, kSizesSql, daVaga, QStringLiteral("frxDBDQGradeProduto%1").arg(k + 1), dados, erro))
+            return false;
+    }
     // The fourth slot of the four-across labels takes the first slot's product.
     if (!lerLinhas(db, kSlotSql, {{QStringLiteral("codproduto"), vagas[0]}}, QStringLiteral("frxDBDatasetProduto4"),
                    dados, erro))
@@ -243,7 +308,9 @@ bool lerDoBanco(QSqlDatabase& db, int codproduto, QList<int> vagas, bool linhaNF
         {kScaleSql, "frxDBDQInformacoesNutricionaisBalanca"},
         {kButcherSql, "frxDBEtiquetaAcougue"},
         {kSingleProductSql, "frxDBDatasetQProdutosEtiquetaUnica"},
-        {kLabel10x5Sql, "frxDBEtiqueta10x5Mod3"}};
+        {kLabel10x5Sql, "frxDBEtiqueta10x5Mod3"},
+        {kLotDialogSql, "frxDBDLote"},
+        {kLotDialogSql, "frxDBDadosLote"}};
     for (const auto& [sql, dataset] : doProdutoAtual)
         if (!lerLinhas(db, sql, doProduto, QLatin1String(dataset), dados, erro))
             return false;
@@ -258,7 +325,12 @@ bool lerDoBanco(QSqlDatabase& db, int codproduto, QList<int> vagas, bool linhaNF
                      "and codfornecedor = :codfornecedor order by codigoexterno",
                      {{QStringLiteral("codproduto"), codigo}, {QStringLiteral("codfornecedor"), campo("codfornecedor").toInt()}},
                      QStringLiteral("frxDBDQCodigoExternoProduto"), dados, erro) &&
-           lerLinhas(db, kLogSql, {}, QStringLiteral("frxDBRelImpressao"), dados, erro);
+           lerLinhas(db, kLogSql, {}, QStringLiteral("frxDBRelImpressao"), dados, erro) &&
+           lerLinhas(db, kSaleSql, {}, QStringLiteral("frxDBDQDadosNotaVenda"), dados, erro) &&
+           lerLinhas(db, kOrderSql, {}, QStringLiteral("frxDBDQDadosOrdemServico"), dados, erro) &&
+           // The settings row (lot, note and expiry typed for the logo label).
+           lerLinhas(db, "select * from imprimeetiqueta order by codimprimeetiqueta limit 1", {},
+                     QStringLiteral("frxDBDataset2"), dados, erro);
 }
 
 } // namespace

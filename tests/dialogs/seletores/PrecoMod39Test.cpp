@@ -104,7 +104,7 @@ TEST_F(PrecoMod39Test, OkChecksOnlyTheFilledSlotsAndPreviewsThemAsManyTimesAsPre
             EXPECT_EQ(job.kind, report::JobKind::Preview);
             EXPECT_EQ(job.layoutName, L("frxR3por1MOD39"));
             EXPECT_EQ(texto(job, "MemoDescricao1"), L("BLUSA REF 12-40 M"));
-            EXPECT_EQ(texto(job, "MemoAVista1"), L("R$ 41,00")); // MOD 39: the term price under "A Vista:"
+            EXPECT_EQ(texto(job, "MemoAVista1"), L("R$ 41,00")); // MOD 39: the term price under "À Vista:"
             EXPECT_EQ(texto(job, "MemoAPrazo1"), L("R$ 39,90"));
             EXPECT_EQ(texto(job, "BarCode1"), L("7894900011517"));
             // An empty slot is a blank position, never its list's first row.

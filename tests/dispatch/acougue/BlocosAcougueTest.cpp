@@ -267,27 +267,27 @@ TEST_F(BlocosAcougueTest, ProductDataReachesTheLabelsWithQuantitiesAndTotalsInTh
         const char* esperado;
     } casos[] = {
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "1,25", "KG", "MemoPeso",
-         "Peso Liquido: 1,250 KG"},
+         "Peso Líquido: 1,250 KG"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "1,25", "KG", "MemoPreco",
          "R$ 37,50"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "1250", "G", "MemoPreco",
          "R$ 37,50"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "1250", "G", "MemoPeso",
-         "Peso Liquido: 1.250,000 G"},
+         "Peso Líquido: 1.250,000 G"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "3", "UND", "MemoPreco",
          "R$ 90,00"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "3", "UND", "MemoPeso",
-         "Peso Liquido: 3 UND"},
+         "Peso Líquido: 3 UND"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "3", "UND", "MemoIngredientes",
          "Ingredientes: CARNE SUINA, SAL, ALHO E PIMENTA"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue", &BlocoAcougue6x4, "250", "G", "MemoPeso",
-         "Peso Liquido: 250 G"},
+         "Peso Líquido: 250 G"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue", &BlocoAcougue6x4, "1,5", "KG", "MemoPeso",
-         "Peso Liquido: 1,5 KG"},
+         "Peso Líquido: 1,5 KG"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue", &BlocoAcougue6x4, "1,5", "KG", "MemoValidade",
          "Validade: 3 dias"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 3", &BlocoAcougue6x4Ima, "2", "KG", "MemoPeso",
-         "Peso Liquido: 2 KG"},
+         "Peso Líquido: 2 KG"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 3", &BlocoAcougue6x4Ima, "2", "KG", "MemoRegistroIma",
          "Registro IMA: 1+1"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 3", &BlocoAcougue6x4Ima, "2", "KG", "MemoIma", "1+1"},
@@ -620,7 +620,7 @@ TEST_F(BlocosAcougueTest, FreeTextLabelAndIngredientsLabel)
     db::Query hoje(&loja->conexao());
     hoje.setSql(QStringLiteral("SELECT to_char(current_date + 10, 'DD/MM/YYYY')"));
     hoje.open();
-    EXPECT_EQ(texto("MemoValidoAte"), L("Valido Até: ") + hoje.field(0).asString());
+    EXPECT_EQ(texto("MemoValidoAte"), L("Válido Até: ") + hoje.field(0).asString());
 
     modo(Modo::Visualizar);
     produto(CodPaoQueijo, "6cm Largura x 9cm Altura = 1 Etiqueta - Padaria");

@@ -139,7 +139,7 @@ TEST_F(BlocosEscolhaTest, InstalmentTermsOnEveryCopyOfTheChosenLayout)
             EXPECT_EQ(r.variable(L("valoraprazo") + L(n)).toString(), L("37,5"));
             EXPECT_EQ(texto((std::string("MemoParcelas") + n).c_str(), job), L("3 x de"));
             EXPECT_EQ(texto((std::string("MemoValorParcelas") + n).c_str(), job), L("R$ 12,50"));
-            EXPECT_EQ(texto((std::string("MemoAPrazo") + n).c_str(), job), L("Total À Prazo R$ 37,50"));
+            EXPECT_EQ(texto((std::string("MemoAPrazo") + n).c_str(), job), L("Total A Prazo R$ 37,50"));
             EXPECT_EQ(texto((std::string("MemoAVista") + n).c_str(), job), L("À Vista R$ 28,50"));
         }
     }
@@ -159,7 +159,7 @@ TEST_F(BlocosEscolhaTest, InstalmentTermsOnEveryCopyOfTheChosenLayout)
     EXPECT_EQ(previas(), 1);
     EXPECT_EQ(texto("MemoParcelas"), L("10 x de"));
     EXPECT_EQ(texto("MemoValorParcelas"), L("R$ 5,00"));
-    EXPECT_EQ(texto("MemoAPrazo"), L("Total À Prazo R$ 50,00"));
+    EXPECT_EQ(texto("MemoAPrazo"), L("Total A Prazo R$ 50,00"));
     EXPECT_EQ(objeto("BarCode1")->barcodeData, BarrasLinguica);
 }
 

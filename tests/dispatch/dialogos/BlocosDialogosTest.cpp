@@ -410,7 +410,7 @@ TEST_F(BlocosDialogosTest, Mod41PrintsTheLotOnWhichTheListStands)
         BlocoTiraMOD41(janela());
     }
     EXPECT_EQ(texto("MemoLote1"), L("Lote: LT-NOVO"));
-    EXPECT_EQ(texto("MemoValidade3"), L("Valido Até: 13/12/2026"));
+    EXPECT_EQ(texto("MemoValidade3"), L("Válido Até: 13/12/2026"));
     produto(CodLinguica, nome);
     {
         ModalAnswerer r;

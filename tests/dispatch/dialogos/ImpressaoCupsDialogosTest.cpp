@@ -46,7 +46,7 @@ TEST(ImpressaoCupsDialogos, TheLotChosenInTheListArrivesOnTheLotStrip)
     for (const report::PreparedItem& item : rotulo.preparedReport()->pages.front().items)
         if (item.kind == report::ObjectKind::Text)
             texto += item.text + u' ';
-    for (const char* esperado : {"CAFE TORRADO 500G", "Lote: CAF-0925", "Valido Até: 01/09/2027"})
+    for (const char* esperado : {"CAFE TORRADO 500G", "Lote: CAF-0925", "Válido Até: 01/09/2027"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << " in " << texto.toStdString();
     const QImage chegou = reporttest::pdfPageImage(pdf, 300);
     const QStringList lidos = reporttest::decode(chegou);

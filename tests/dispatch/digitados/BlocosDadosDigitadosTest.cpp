@@ -469,7 +469,7 @@ TEST_F(BlocosDadosDigitadosTest, LoyaltyCardsPrintBothBlocksInBothModesAndOnlyOn
         }
         EXPECT_EQ(texto("MemoCliente1", 0), L("MARIA DAS DORES"));
         EXPECT_EQ(texto("MemoCodigo1", 0), L("COD.: FID-0001"));
-        EXPECT_EQ(texto("MemoCodigo2", 0), L("COD.: ")); // a customer without loyalty code
+        EXPECT_EQ(texto("MemoCodigo2", 0), L("<sem objeto>")); // a customer without loyalty code: no bare "COD.:"
         // Only customer 2 in the second row: the others print the heading and an empty name.
         EXPECT_EQ(texto("MemoCliente1", 1), L(""));
         EXPECT_EQ(texto("MemoTitulo1", 1), L("Cliente Especial"));

@@ -454,7 +454,7 @@ TEST_F(BlocosOticaA4Test, SizeRowPrintsThePickedProductsAndSizesAndCancelPrintsN
     EXPECT_EQ(texto("MemoTamanho1"), L("Tamanho: G"));
     EXPECT_EQ(barras("BarCode1"), L("2000000000206")); // the size's own barcode
     EXPECT_EQ(texto("MemoDescricao2"), L("CAFE TORRADO 500G"));
-    EXPECT_EQ(texto("MemoTamanho2"), L("Tamanho: "));
+    EXPECT_EQ(texto("MemoTamanho2"), L("<none>")); // no bare "Tamanho:"
     EXPECT_EQ(barras("BarCode2"), L("7891234567895")); // no size: the product's
     // The third position was left empty: it prints blank.
     for (const char* o : {"MemoDescricao3", "MemoRef3", "MemoTamanho3", "BarCode3", "Picture3"})

@@ -599,7 +599,7 @@ TEST_F(BlocosUmLayoutTest, CompositionOpticalCodeAndSearchEditsAfterPreview)
     EXPECT_EQ(texto("MemoComposicao"), QString());
 
     imprimir(101, "8,3cm Largura x 1,3cm Altura = 1 Et. MOD2"); // the supplier has no code for it
-    EXPECT_EQ(texto("MemoCodigoExterno"), L("Ref.: "));
+    EXPECT_EQ(texto("MemoCodigoExterno"), L("<none>")); // no "Ref.:" without a reference
 
     ContextoImpressao.TipoImpressaoAtual = VisualizarImpressao;
     for (const auto& [modelo, limpa] : {std::pair{"5cm Largura x 3cm Altura = 1 Etiquetas MOD 02", false},

@@ -67,6 +67,19 @@ void confereTamanhoDoCatalogo(const QString& dono, const QString& nome);
 // leading zero and counts.
 bool leu(const QStringList& leituras, const QString& codigo);
 
+// Sets every variable the layout's texts and barcodes read to what the program sets there at its realistic
+// longest (the product's description `descricao`, prices of four digits, instalments, quantities, dates, the
+// shop's name, tax number, telephone and website footer, references, sizes, compositions ...): a variable
+// declared as a number gets a number, one declared as text the text the program formats. Variables that only
+// rules read keep their first values.
+void variaveisDoPrograma(report::Layout& layout, const QString& descricao);
+
+// What a person would find wrong with the texts of a prepared page of `layout`: a text cut (not whole in its
+// box, or a date, price, code or address shortened with "…"), a text leaving the page, a number written with a
+// decimal point, and a caption printed without its value (a text whose references all came out empty, or a
+// caption such as "Lote:" whose value beside or under it printed nothing). Each line names the object.
+QStringList problemasDeTexto(const report::Layout& layout, const report::PreparedPage& pagina);
+
 // One-row data sources for "dataset.campo" = valor pairs (a value like 2026-12-13 becomes a date), set on
 // the layout. Keep the result alive while the layout prepares; `soltar` takes them off again.
 std::vector<std::unique_ptr<report::MemoryDataSource>> fontes(report::Layout& layout, Pares campos);

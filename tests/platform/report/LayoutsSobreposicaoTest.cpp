@@ -15,7 +15,9 @@
 
 #include <QImage>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -130,49 +132,82 @@ bool textoClaroSobreFundo(const report::PreparedItem& texto, const report::Prepa
 class LayoutsSobreposicaoTest : public layoutsdemo::Teste, public ::testing::WithParamInterface<int> {
 protected:
     LayoutsSobreposicaoTest() : Teste(QStringLiteral("sobreposicao"), 300, 1) {}
+
+    using Dados = std::map<bool, renderlayout::Dados>;
+
+    // The rows of the product list and of the invoice-label window for the product of the first position, read
+    // once, each changed by `mudar`.
+    bool lerLinhas(Dados& dados, const std::function<void(renderlayout::Row&)>& mudar)
+    {
+        for (bool linhaNF : {false, true}) {
+            QString erro;
+            if (!renderlayout::lerDados(banco->conninfo(), posicoes.at(0).codproduto, {}, linhaNF, dados[linhaNF],
+                                        erro)) {
+                ADD_FAILURE() << erro.toStdString();
+                return false;
+            }
+            for (auto& [dataset, linhas] : dados[linhaNF].rows)
+                for (renderlayout::Row& linha : linhas)
+                    mudar(linha);
+        }
+        return true;
+    }
+
+    // Every catalogue layout the program ships, filled from `dados` as the program fills it, its variables set by
+    // `variaveis` and prepared; `olhar` gets what was prepared.
+    void paraCadaLayout(
+        Dados& dados, const std::function<void(report::Layout&)>& variaveis,
+        const std::function<void(const LayoutCatalogo&, report::Layout&, const report::PreparedReport&)>& olhar)
+    {
+        for (const LayoutCatalogo& c : CatalogoLayouts()) {
+            // Rows of the catalogue whose layout the program does not ship are the catalogue test's business.
+            if (c.largura <= 0 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
+                continue;
+            report::Layout& layout = report::layout(c.dono, c.nome);
+            const auto fontes = renderlayout::fontesDe(
+                dados[c.dono.compare(QLatin1String("TFEtiquetaNF"), Qt::CaseInsensitive) == 0], layout);
+            layout.beginJob();
+            variaveis(layout);
+            const report::PreparedReport& preparado = layout.prepare();
+            layoutsdemo::soltar(layout, fontes);
+            layout.clearVariables();
+            olhar(c, layout, preparado);
+        }
+    }
 };
 
 TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogueLayout)
 {
     const int dpi = GetParam();
-    const int codproduto = posicoes.at(0).codproduto;
-    // The rows of the product list and of the invoice-label window, read once.
-    std::map<bool, renderlayout::Dados> dados;
-    for (bool linhaNF : {false, true}) {
-        QString erro;
-        ASSERT_TRUE(renderlayout::lerDados(banco->conninfo(), codproduto, {}, linhaNF, dados[linhaNF], erro))
-            << erro.toStdString();
-        // The widest price a shop prints every day.
-        for (auto& [dataset, linhas] : dados[linhaNF].rows)
-            for (renderlayout::Row& linha : linhas)
-                for (const char* campo : {"preco", "precoalternativo", "precorevenda", "precopromocao"})
-                    if (linha.count(QLatin1String(campo)))
-                        linha[QLatin1String(campo)] = 1234.5;
-        // The longest alternative code of the shop (a clothing reference with its size), so that the Code 39
-        // labels draw their barcode beside their texts.
-        const QString referencia = QStringLiteral("REF%1-G").arg(codproduto, 6, 10, QChar(u'0'));
-        for (auto& [dataset, linhas] : dados[linhaNF].rows)
-            for (renderlayout::Row& linha : linhas)
-                if (linha.count(QStringLiteral("codalternativoa")))
-                    linha[QStringLiteral("codalternativoa")] = referencia;
-    }
+    // The widest price a shop prints every day, and the longest alternative code of the shop (a clothing
+    // reference with its size), so that the Code 39 labels draw their barcode beside their texts.
+    const QString referencia = QStringLiteral("REF%1-G").arg(posicoes.at(0).codproduto, 6, 10, QChar(u'0'));
+    Dados dados;
+    ASSERT_TRUE(lerLinhas(dados, [&](renderlayout::Row& linha) {
+        for (const char* campo : {"preco", "precoalternativo", "precorevenda", "precopromocao"})
+            if (linha.count(QLatin1String(campo)))
+                linha[QLatin1String(campo)] = 1234.5;
+        if (linha.count(QStringLiteral("codalternativoa")))
+            linha[QStringLiteral("codalternativoa")] = referencia;
+    }));
     const QString pastaPng = qEnvironmentVariable("ETIQUETA_PNG_SOBREPOSICAO");
     int vistos = 0;
-    QStringList achados;
-    for (const LayoutCatalogo& c : CatalogoLayouts()) {
-        // Rows of the catalogue whose layout the program does not ship are the catalogue test's business.
-        if (c.largura <= 0 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
-            continue;
-        report::Layout& layout = report::layout(c.dono, c.nome);
-        const auto fontes =
-            renderlayout::fontesDe(dados[c.dono.compare(QLatin1String("TFEtiquetaNF"), Qt::CaseInsensitive) == 0],
-                                   layout);
-        const report::PreparedReport& preparado = layout.prepare();
-        layoutsdemo::soltar(layout, fontes);
+    QStringList achados, textos;
+    const auto variaveis = [this](report::Layout& layout) {
+        layoutsdemo::variaveisDoPrograma(layout, posicoes.at(0).descricao);
+    };
+    paraCadaLayout(dados, variaveis, [&](const LayoutCatalogo& c, report::Layout& layout,
+                                         const report::PreparedReport& preparado) {
+        // Every dataset and field the layout reads is filled, as the program fills it.
+        for (const QString& p : preparado.problems)
+            if (p.startsWith(QLatin1String("dataset")) || p.startsWith(QLatin1String("campo")))
+                textos << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
         if (preparado.pages.empty())
-            continue;
+            return;
         ++vistos;
         const report::PreparedPage& pagina = preparado.pages.front();
+        for (const QString& p : layoutsdemo::problemasDeTexto(layout, pagina))
+            textos << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
         // For looking at the labels: ETIQUETA_PNG_SOBREPOSICAO=<folder> keeps each page as <Owner>_<Name>_<dpi>.png.
         if (!pastaPng.isEmpty())
             report::PageRenderer::toImage(pagina, dpi).save(
@@ -201,12 +236,84 @@ TEST_P(LayoutsSobreposicaoTest, NoTextTouchesTheInkOfAnotherObjectInAnyCatalogue
                                    .arg(n);
             }
         }
-    }
+    });
     EXPECT_GT(vistos, 300);
+    EXPECT_TRUE(textos.isEmpty()) << textos.size() << " texts cut, leaving the page or without their value:\n"
+                                  << textos.join(u'\n').toStdString();
     EXPECT_TRUE(achados.isEmpty()) << achados.size() << " overlaps at " << dpi << " dpi:\n"
                                    << achados.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolucoes, LayoutsSobreposicaoTest, ::testing::Values(203, 300));
+
+// Every layout of the catalogue for a product of the shop without what a shop may leave empty (no supplier, no
+// alternative code, no barcode, no ingredients, no telephone) and with nothing typed in its dialogs where a person
+// may leave a field blank: no caption prints without its value.
+TEST_F(LayoutsSobreposicaoTest, NoCaptionPrintsWithoutItsValue)
+{
+    static const QRegularExpression vazios(
+        QStringLiteral("^(procedencia|codalternativo.*|codigobarra.*|ingredientes|codfornecedor|razaossocialnome|"
+                       "codigoexterno|nomecolecao|cor|nomegrade|marcadescricao|telefone.*|instagram|complemento|"
+                       "prateleira|localizacao)$"));
+    Dados dados;
+    ASSERT_TRUE(lerLinhas(dados, [](renderlayout::Row& linha) {
+        for (auto& [campo, valor] : linha)
+            if (vazios.match(campo).hasMatch())
+                valor = QVariant(QString());
+    }));
+    static const QRegularExpression digitados(QStringLiteral(
+        "^(ref|referencia|refcliente|tam|tamanho|cor|lote|vlote|horadefabricacao|fornecedor|origem|ingredientes|"
+        "nomesingredientes|cnpj|cnpjcpf|tel|rodape|site|obs|registroima|ima)\\d*$"));
+    const auto variaveis = [this](report::Layout& layout) {
+        layoutsdemo::variaveisDoPrograma(layout, posicoes.at(0).descricao);
+        for (const auto& [nome, valor] : layout.definition().variables)
+            if (digitados.match(nome.toLower()).hasMatch())
+                // The hour's masked edit hands back its mask when nothing was typed.
+                layout.setVariable(nome, nome.compare(QLatin1String("horadefabricacao"), Qt::CaseInsensitive) == 0
+                                             ? QStringLiteral("  :  ")
+                                             : QString());
+    };
+    QStringList achados;
+    paraCadaLayout(dados, variaveis, [&](const LayoutCatalogo& c, report::Layout& layout,
+                                         const report::PreparedReport& preparado) {
+        if (preparado.pages.empty())
+            return;
+        for (const QString& p : layoutsdemo::problemasDeTexto(layout, preparado.pages.front()))
+            if (p.contains(QLatin1String("without its value")))
+                achados << QStringLiteral("%1/%2: %3").arg(c.dono, c.nome, p);
+    });
+    EXPECT_TRUE(achados.isEmpty()) << achados.size() << " captions without their value:\n"
+                                   << achados.join(u'\n').toStdString();
+}
+
+// The nutrition labels read the scale table's numbers as the program's data layer gives them, numbers: printed with
+// the decimal comma beside "R$ 49,99", never "14.5".
+TEST_F(LayoutsSobreposicaoTest, NutritionNumbersPrintWithTheDecimalComma)
+{
+    QSqlQuery q(banco->open());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "select p.codproduto from produto p join informacoesnutricionais n "
+        "on n.codinformacoesnutricionais = p.codinformacoesnutricionais "
+        "where n.qtdcarboidratos <> trunc(n.qtdcarboidratos) order by p.codproduto limit 1")));
+    ASSERT_TRUE(q.next()) << "the demo shop has no product with a fractional nutrition value";
+    renderlayout::Dados dados;
+    QString erro;
+    ASSERT_TRUE(renderlayout::lerDados(banco->conninfo(), q.value(0).toInt(), {}, false, dados, erro))
+        << erro.toStdString();
+    report::Layout& layout =
+        report::layout(QStringLiteral("TDMModelosEtiqueta"), QStringLiteral("frxReportEtInfoNutricionais10x5MOD1"));
+    const auto fontes = renderlayout::fontesDe(dados, layout);
+    layout.beginJob();
+    layoutsdemo::variaveisDoPrograma(layout, QStringLiteral("PÃO DE QUEIJO"));
+    const report::PreparedPage pagina = layout.prepare().pages.at(0);
+    layoutsdemo::soltar(layout, fontes);
+    layout.clearVariables();
+    QString carboidratos;
+    for (const report::PreparedItem& i : pagina.items)
+        if (i.name == QLatin1String("Memo7"))
+            carboidratos = i.text;
+    EXPECT_TRUE(carboidratos.contains(u',')) << carboidratos.toStdString();
+    EXPECT_EQ(layoutsdemo::problemasDeTexto(layout, pagina).join(u'\n').toStdString(), "");
+}
 
 } // namespace

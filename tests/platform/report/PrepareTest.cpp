@@ -86,7 +86,7 @@ TEST(Prepare, EmptyOrClosedDatasetsPrintNoRowsAndEmptyFields)
     const PreparedReport& closed = layout->prepare();
     EXPECT_TRUE(named(closed.pages[0], QStringLiteral("Nome")).empty());
     EXPECT_EQ(named(closed.pages[0], QStringLiteral("Atual"))[0]->text, QString());
-    EXPECT_EQ(named(closed.pages[0], QStringLiteral("Total"))[0]->text, QStringLiteral("Total "));
+    EXPECT_TRUE(named(closed.pages[0], QStringLiteral("Total")).empty()); // a caption without its value
     EXPECT_EQ(named(closed.pages[0], QStringLiteral("Quantidade"))[0]->text, QStringLiteral("0 itens"));
 }
 

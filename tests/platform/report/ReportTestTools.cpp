@@ -1,11 +1,13 @@
 #include "ReportTestTools.h"
 
 #include "platform/report/LayoutReader.h"
+#include "platform/report/TextFitting.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
@@ -56,7 +58,8 @@ bool textFits(const report::PreparedItem& item)
     const QFontMetricsF fm(f, const_cast<QImage*>(&device));
     const QRectF need =
         fm.boundingRect(QRectF(0, 0, box.width(), 1e6),
-                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
+                        Qt::AlignLeft | Qt::AlignTop | (item.wordWrap ? Qt::TextWordWrap : 0),
+                        report::TextFitting::wrappedAtBlanks(item.text));
     return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
 }
 
@@ -212,12 +215,23 @@ BarInk measureBars(const QImage& image)
 {
     BarInk m;
     m.width = image.width();
+    // The bars are the row that repeats most down the box: a row of digits such as "000000" may cross more
+    // edges, but no two rows of letters are alike for long.
     int best = -1;
+    QHash<QByteArray, int> repeats;
+    int most = 0;
     for (int y = 0; y < image.height(); ++y) {
+        QByteArray pattern(image.width(), '\0');
         int changes = 0;
-        for (int x = 1; x < image.width(); ++x)
-            changes += ink(image, x, y) != ink(image, x - 1, y) ? 1 : 0;
-        if (changes > best) {
+        for (int x = 0; x < image.width(); ++x) {
+            pattern[x] = ink(image, x, y) ? 1 : 0;
+            changes += x > 0 && pattern[x] != pattern[x - 1] ? 1 : 0;
+        }
+        if (changes < 4)
+            continue;
+        const int n = ++repeats[pattern];
+        if (n > most || (n == most && changes > best)) {
+            most = n;
             best = changes;
             m.row = y;
         }

@@ -79,11 +79,12 @@ TEST(LabelText, ReferencesAndDisplayFormats)
         {"[Date]", "", today.toString(QStringLiteral("dd/MM/yyyy"))},
         {"[Variavel]", "", QStringLiteral("valor")},
         {"[VARIAVEL]", "", QStringLiteral("valor")},
-        {"[Naodefinida]x", "", QStringLiteral("x")},
+        // An unknown name is empty: what stands beside it is a caption without its value.
+        {"[Naodefinida]x", "", QStringLiteral("<not printed>")},
         {"[ 10% ] off", "", QStringLiteral("[ 10% ] off")},
         {"[1localizacao1]", "", QStringLiteral("Prat: A-1")},
         {"[10]", "", QStringLiteral("[10]")},
-        {"[frxDBDataset1.\"naoexiste\"]!", "", QStringLiteral("!")},
+        {"[frxDBDataset1.\"naoexiste\"]!", "", QStringLiteral("<not printed>")},
         {"sem referencias", "%2.2m", QStringLiteral("sem referencias")},
     };
     for (const Case& c : cases) {
@@ -93,6 +94,33 @@ TEST(LabelText, ReferencesAndDisplayFormats)
         layout->setVariable(QStringLiteral("variavel"), QStringLiteral("valor"));
         layout->setVariable(QStringLiteral("1localizacao1"), QStringLiteral("Prat: A-1"));
         EXPECT_EQ(printed(*layout), c.expected);
+    }
+}
+
+TEST(LabelText, ACaptionWhoseValuesAreAllEmptyIsNotPrinted)
+{
+    const struct {
+        const char* texto;
+        const char* lote;
+        const char* validade;
+        QString esperado;
+    } casos[] = {
+        {"Lote: [lote]", "L0512", "", QStringLiteral("Lote: L0512")},
+        {"Lote: [lote]", "", "", QStringLiteral("<not printed>")},
+        {"Lote: [lote]", "  ", "", QStringLiteral("<not printed>")},
+        {"Fab.: [lote]   Val.: [validade]", "", "", QStringLiteral("<not printed>")},
+        {"Fab.: [lote]   Val.: [validade]", "", "12/12", QStringLiteral("Fab.:    Val.: 12/12")},
+        // A value alone prints as it stands (empty too); a text without references is not a caption.
+        {"[lote]", "", "", QString()},
+        {"Peso Líquido: ______ Kg", "", "", QStringLiteral("Peso Líquido: ______ Kg")},
+        {"Impresso em [Date]", "", "", QStringLiteral("Impresso em ") + QDate::currentDate().toString(u"dd/MM/yyyy")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        auto layout = oneText(QString::fromUtf8(c.texto));
+        layout->setVariable(QStringLiteral("lote"), QString::fromUtf8(c.lote));
+        layout->setVariable(QStringLiteral("validade"), QString::fromUtf8(c.validade));
+        EXPECT_EQ(printed(*layout), c.esperado);
     }
 }
 
@@ -184,7 +212,8 @@ TEST(LabelRules, ConditionsOnFieldsLengthsAndCombinations)
            "else": [{"object": "Parcelas", "visible": false}]},
           {"when": {"length": "[P.descricao]", ">": 10}, "then": [{"object": "Descricao", "fontSize": 8}]},
           {"when": {"all": [{"variable": "Modo", "in": ["a", "b"]}, {"not": {"field": "P.descricao", "empty": true}}]},
-           "then": [{"object": "Aviso", "visible": false}]}
+           "then": [{"object": "Aviso", "visible": false}]},
+          {"when": {"text": " [P.descricao]", "startsWith": "DESC"}, "then": [{"object": "Descricao", "fontSize": 9}]}
         ]})");
     MemoryDataSource p(QStringLiteral("P"), {QStringLiteral("parcelas"), QStringLiteral("descricao")});
     p.addRow({1, QStringLiteral("CURTO")});
@@ -208,7 +237,7 @@ TEST(LabelRules, ConditionsOnFieldsLengthsAndCombinations)
     layout->setVariable(QStringLiteral("modo"), QStringLiteral("c"));
     const PreparedReport& second = layout->prepare();
     EXPECT_TRUE(isPrinted(second, QStringLiteral("Parcelas")));
-    EXPECT_EQ(fontOf(second, "Descricao"), 8);
+    EXPECT_EQ(fontOf(second, "Descricao"), 9); // the later rule: the text starts with "DESC"
     EXPECT_TRUE(isPrinted(second, QStringLiteral("Aviso")));
     // Rules decide for one job; what code set on the object stays as code set it.
     EXPECT_EQ(layout->object(QStringLiteral("Descricao")).fontSize(), 12);
@@ -246,13 +275,13 @@ TEST(LabelText, ShrinkingStopsAtTheFloorAndTheRestEndsInAnEllipsis)
             }
             EXPECT_EQ(item.font.size, esperado);
             EXPECT_TRUE(item.text.endsWith(QChar(0x2026))) << item.text.toStdString();
-            EXPECT_TRUE(caso.texto.startsWith(item.text.chopped(1).trimmed()));
-            // Not one character more would fit.
-            qsizetype n = item.text.size() - 1;
-            while (n < caso.texto.size() && caso.texto.at(n) == u' ')
-                ++n;
-            const QString umMais = caso.texto.left(n + 1).trimmed() + QChar(0x2026);
-            EXPECT_FALSE(PageRenderer::fits(umMais, item.font, item.rectMm, true, 0)) << umMais.toStdString();
+            const QString inicio = item.text.chopped(1).trimmed();
+            EXPECT_TRUE(caso.texto.startsWith(inicio));
+            // Cut after a whole word ("… AMENDOIM…", never "… AMEN…"), and not one word more would fit.
+            EXPECT_EQ(caso.texto.at(inicio.size()), u' ') << item.text.toStdString();
+            const qsizetype fimDaProxima = caso.texto.indexOf(u' ', inicio.size() + 1);
+            const QString umaMais = caso.texto.left(fimDaProxima).trimmed() + QChar(0x2026);
+            EXPECT_FALSE(PageRenderer::fits(umaMais, item.font, item.rectMm, true, 0)) << umaMais.toStdString();
         }
     }
 }

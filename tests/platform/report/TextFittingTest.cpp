@@ -110,6 +110,45 @@ TEST(TextFitting, LongTextsOnRealLabelsShrinkToTheFloorThenEndInAnEllipsis)
     tag.clearVariables();
 }
 
+TEST(TextFitting, ShortenedAtTheLastWholeWordAndTokensNeverSplit)
+{
+    FontSpec fonte;
+    fonte.size = 8;
+    const QString descricao = QStringLiteral("CAMISETA BÁSICA GOLA REDONDA MASCULINA ALGODÃO PENTEADO AZUL TAM GG");
+    const double uma = TextFitting::needed(descricao, fonte, 1e6, false).width();
+    // One line of about half the text: the beginning up to a blank of the description, then "…".
+    for (const double fracao : {0.3, 0.45, 0.6, 0.75}) {
+        const QSizeF caixa(uma * fracao, TextFitting::needed(QStringLiteral("X"), fonte, 1e6, false).height());
+        const QString cortado = TextFitting::elided(descricao, fonte, caixa, false);
+        SCOPED_TRACE(cortado.toStdString());
+        ASSERT_TRUE(cortado.endsWith(reticencias));
+        const QString inicio = cortado.chopped(1);
+        EXPECT_TRUE(descricao.startsWith(inicio));
+        EXPECT_EQ(descricao.at(inicio.size()), u' ');
+        EXPECT_TRUE(TextFitting::fits(cortado, fonte, caixa, false));
+    }
+    // A single word wider than the box: its beginning, since there is no word to stop at.
+    const QString palavra = QStringLiteral("SUPERCALIFRAGILISTICO");
+    const QString cortada = TextFitting::elided(palavra, fonte,
+                                                QSizeF(TextFitting::needed(palavra, fonte, 1e6, false).width() / 2, 200),
+                                                false);
+    EXPECT_TRUE(cortada.size() > 3 && cortada.endsWith(reticencias) && palavra.startsWith(cortada.chopped(1)))
+        << cortada.toStdString();
+
+    // "C/3", "1/2KG", "COCA-COLA": a line wider than "C/" but narrower than "C/3" leaves the token whole
+    // (wider than its line) instead of breaking it after its "/" or "-".
+    for (const QString& token : {QStringLiteral("C/3"), QStringLiteral("1/2KG"), QStringLiteral("COCA-COLA")}) {
+        SCOPED_TRACE(token.toStdString());
+        const double inteiro = TextFitting::needed(token, fonte, 1e6, false).width();
+        const double linha = inteiro - 1;
+        // Split, its widest line would be a part of it.
+        EXPECT_GE(TextFitting::needed(token + QStringLiteral(" UND"), fonte, linha, true).width(), 0.9 * inteiro);
+    }
+    // An address breaks after its dots only when asked: a dot inside a number stays.
+    EXPECT_EQ(TextFitting::breakableAfterDots(QStringLiteral("WWW.LOJA.COM.BR 1.5L R$ 1.234,50")),
+              QStringLiteral("WWW.\u200BLOJA.\u200BCOM.\u200BBR 1.5L R$ 1.234,50"));
+}
+
 TEST(TextFitting, ThePainterBreaksLinesBetweenWordsOnly)
 {
     // Drawn as prepared, bypassing the fitting: a word wider than its line stays on its own line (cut at the box's
