@@ -448,7 +448,10 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             if (std::abs(std::sin(r)) > std::abs(std::cos(r)))
                 box.transpose();
             item.barcode = barcodeCache().get(item.symbology, item.barcodeData, item.showText, box, &item.barcodeError);
-            if (!item.barcode)
+            // An empty code draws nothing, as an empty text does: a label of a product without one is normal.
+            if (!item.barcode && item.barcodeData.isEmpty())
+                qCDebug(lcReport).noquote() << obj.name() << ":" << item.barcodeError;
+            else if (!item.barcode)
                 out.problems << QStringLiteral("%1: %2").arg(obj.name(), item.barcodeError);
             break;
         }
