@@ -4,6 +4,7 @@
 #include "dispatch/CatalogoModelos.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Error.h"
+#include "platform/report/PrintSink.h"
 #include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -60,6 +61,9 @@ bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
 
     const QHash<int, BlocoModelo>& blocos = BlocosModelos();
     const QString modelo = ModeloDoCatalogo(c.ModeloImpressao);
+    // Jobs a person reads in the print queue, the preview and the PDF's name: the model and the product.
+    const QString produto = janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString().trimmed();
+    const report::ScopedJobTitle titulo(produto.isEmpty() ? modelo : modelo + QStringLiteral(" - ") + produto);
     for (const EntradaCatalogo& entrada : CatalogoModelos()) {
         if (!entrada.dentroDaOpcaoEtiqueta && entrada.nome == modelo) {
             if (const BlocoModelo bloco = blocos.value(entrada.posicao)) {
