@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace demo {
@@ -288,6 +289,70 @@ constexpr std::int64_t vdEnergiaKcal = 2000, vdCarboidratosG = 300, vdProteinasG
 std::int64_t percentualVd(std::int64_t decimos, std::int64_t referencia)
 {
     return (decimos * 20 + referencia) / (2 * referencia);
+}
+
+// What 100 g (or 100 ml) of a kind of food holds, in tenths of a gram (sodium, cholesterol, calcium and iron in
+// tenths of a milligram), so that a label tells what such a food could have: meat carries no carbohydrate nor
+// fibre, fruit and vegetables no cholesterol, a drink no fibre nor fat.
+struct Faixa {
+    std::int64_t min, max;
+};
+struct Perfil {
+    Faixa carboidratos, proteinas, gorduras, fibras, sodio, colesterol, calcio, ferro;
+    std::int64_t acucarPorMil; // the most of the carbohydrate that is sugar, in thousandths
+};
+
+const Perfil& perfilNutricional(const catalogo::Grupo& g)
+{
+    static const Perfil carne{{0, 0}, {170, 270}, {30, 250}, {0, 0}, {400, 10000}, {500, 900}, {50, 200}, {5, 30}, 0};
+    static const Perfil frios{{0, 30}, {120, 260}, {50, 300}, {0, 0}, {6000, 15000}, {300, 900}, {50, 8000}, {0, 20},
+                              1000};
+    static const Perfil vegetal{{30, 250}, {5, 20}, {0, 5}, {10, 40}, {0, 50}, {0, 0}, {50, 400}, {1, 10}, 800};
+    static const Perfil padaria{{400, 600}, {50, 110}, {20, 200}, {10, 40}, {2000, 6000}, {0, 500}, {100, 1000},
+                                {5, 20}, 400};
+    static const Perfil laticinio{{0, 120}, {20, 250}, {0, 300}, {0, 0}, {400, 7000}, {50, 900}, {1000, 8000}, {0, 5},
+                                  1000};
+    static const Perfil bebida{{0, 120}, {0, 10}, {0, 0}, {0, 0}, {0, 300}, {0, 0}, {0, 200}, {0, 5}, 1000};
+    static const Perfil mercearia{{0, 800}, {0, 300}, {0, 300}, {0, 120}, {0, 12000}, {0, 300}, {0, 3000}, {0, 80},
+                                  600};
+    const std::string_view nome = g.nome;
+    if (nome == "AÇOUGUE")
+        return carne;
+    if (nome == "FRIOS")
+        return frios;
+    if (nome == "HORTIFRÚTI")
+        return vegetal;
+    if (nome == "LATICÍNIOS")
+        return laticinio;
+    if (g.tipo == catalogo::Tipo::Padaria)
+        return padaria;
+    if (g.tipo == catalogo::Tipo::Bebida)
+        return bebida;
+    return mercearia;
+}
+
+// The amounts of one food that add up: sugars within the carbohydrates, saturated and trans fat within the
+// total, the energy from them (4 kcal per gram of carbohydrate and protein, 9 of fat).
+struct Nutrientes {
+    std::int64_t carboidratos = 0, acucares = 0, proteinas = 0, gorduras = 0, saturadas = 0, trans = 0, fibras = 0,
+                 sodio = 0;
+    std::int64_t energia() const { return 4 * carboidratos + 4 * proteinas + 9 * gorduras; }
+};
+
+// From draws in [0, 999] (one per amount, in the order of the fields), within the profile.
+Nutrientes nutrientesDe(const Perfil& p, const std::int64_t (&milesimos)[8])
+{
+    const auto em = [](Faixa f, std::int64_t m) { return f.min + (f.max - f.min) * m / 999; };
+    Nutrientes n;
+    n.carboidratos = em(p.carboidratos, milesimos[0]);
+    n.acucares = n.carboidratos * p.acucarPorMil / 1000 * milesimos[1] / 999;
+    n.proteinas = em(p.proteinas, milesimos[2]);
+    n.gorduras = em(p.gorduras, milesimos[3]);
+    n.saturadas = n.gorduras * (200 + 400 * milesimos[4] / 999) / 1000; // 20 to 60 % of the fat
+    n.trans = std::min<std::int64_t>(milesimos[5] / 400, n.gorduras - n.saturadas);
+    n.fibras = em(p.fibras, milesimos[6]);
+    n.sodio = em(p.sodio, milesimos[7]);
+    return n;
 }
 
 struct Produto {
@@ -611,31 +676,32 @@ private:
                 continue;
             for (std::size_t i = 0; i < gs[g].itens.size(); ++i) {
                 tabelaNutricional_[{static_cast<int>(g), static_cast<int>(i)}] = ++n;
-                // Amounts per portion in tenths; the energy follows from them (4 kcal/g of carbohydrate and
-                // protein, 9 of fat) and each %VD from its amount.
-                const std::int64_t carboidratos = a.entre(0, 600), proteinas = a.entre(0, 300);
-                const std::int64_t saturadas = a.entre(0, 100), totais = saturadas + a.entre(0, 150);
-                const std::int64_t fibras = a.entre(0, 50), sodio = a.entre(20, 9000);
-                const std::int64_t kcal = 4 * carboidratos + 4 * proteinas + 9 * totais;
+                // Amounts per portion in tenths, within what the kind of food holds; each %VD from its amount.
+                const std::int64_t porcao = gs[g].tipo == Tipo::Padaria ? 50 : 100;
+                std::int64_t m[8];
+                for (std::int64_t& x : m)
+                    x = a.entre(0, 999);
+                const Nutrientes c = nutrientesDe(perfilNutricional(gs[g]), m);
+                const auto p = [porcao](std::int64_t por100) { return por100 * porcao / 100; };
                 out_.inteiro(n)
                     .campo(gs[g].itens[i].nome)
-                    .campo(gs[g].tipo == Tipo::Padaria ? "50" : "100")
+                    .campo(std::to_string(porcao))
                     .campo("g")
-                    .decimal(kcal, 1)
-                    .decimal(carboidratos, 1)
-                    .decimal(proteinas, 1)
-                    .decimal(totais, 1)
-                    .decimal(saturadas, 1)
-                    .decimal(0, 1)
-                    .decimal(fibras, 1)
-                    .decimal(sodio, 1)
-                    .inteiro(percentualVd(kcal, vdEnergiaKcal))
-                    .inteiro(percentualVd(carboidratos, vdCarboidratosG))
-                    .inteiro(percentualVd(proteinas, vdProteinasG))
-                    .inteiro(percentualVd(totais, vdGordurasTotaisG))
-                    .inteiro(percentualVd(saturadas, vdGordurasSaturadasG))
-                    .inteiro(percentualVd(fibras, vdFibrasG))
-                    .inteiro(percentualVd(sodio, vdSodioMg))
+                    .decimal(p(c.energia()), 1)
+                    .decimal(p(c.carboidratos), 1)
+                    .decimal(p(c.proteinas), 1)
+                    .decimal(p(c.gorduras), 1)
+                    .decimal(p(c.saturadas), 1)
+                    .decimal(p(c.trans), 1)
+                    .decimal(p(c.fibras), 1)
+                    .decimal(p(c.sodio), 1)
+                    .inteiro(percentualVd(p(c.energia()), vdEnergiaKcal))
+                    .inteiro(percentualVd(p(c.carboidratos), vdCarboidratosG))
+                    .inteiro(percentualVd(p(c.proteinas), vdProteinasG))
+                    .inteiro(percentualVd(p(c.gorduras), vdGordurasTotaisG))
+                    .inteiro(percentualVd(p(c.saturadas), vdGordurasSaturadasG))
+                    .inteiro(percentualVd(p(c.fibras), vdFibrasG))
+                    .inteiro(percentualVd(p(c.sodio), vdSodioMg))
                     .fimLinha();
             }
         }
@@ -743,13 +809,22 @@ private:
                 out_.campo(p.liquido ? "Líquidos" : "Sólidos e semissólidos");
                 const bool frio = g.tipo == Tipo::Pesado || std::strcmp(g.nome, "LATICÍNIOS") == 0;
                 out_.campo(frio ? "CONSERVAR RESFRIADO DE 0°C A 5°C" : "CONSERVAR EM LOCAL SECO E AREJADO");
-                // Amounts per portion, typed with a decimal comma as the back office does.
-                const std::int64_t v[] = {a.entre(200, 4500), a.entre(0, 600), a.entre(0, 300), a.entre(0, 150),
-                                          a.entre(0, 300),    a.entre(0, 250), a.entre(0, 100), a.entre(0, 5),
-                                          a.entre(0, 80),     a.entre(0, 9000)};
+                // Amounts per portion, typed with a decimal comma as the back office does, within what the kind
+                // of food holds. Ten draws and then the portion, as many and in the order the other columns
+                // of the product follow.
+                std::int64_t m[8];
+                for (std::int64_t& x : m)
+                    x = a.entre(0, 999);
+                const std::int64_t adicionados = a.entre(0, 999);
+                a.entre(0, 999); // kept so the columns after it draw as before
+                const Nutrientes c = nutrientesDe(perfilNutricional(g), m);
+                const std::int64_t porcao = p.liquido ? 200 : a.entre(1, 20) * 5;
+                const auto porPorcao = [porcao](std::int64_t por100) { return por100 * porcao / 100; };
+                const std::int64_t v[] = {c.energia(), c.carboidratos, c.acucares, c.acucares * adicionados / 999,
+                                          c.proteinas, c.gorduras, c.saturadas, c.trans, c.fibras, c.sodio};
                 for (std::int64_t x : v)
-                    out_.campo(Saida::textoDecimal(x, 1, ','));
-                out_.campo(p.liquido ? "200" : std::to_string(a.entre(1, 20) * 5));
+                    out_.campo(Saida::textoDecimal(porPorcao(x), 1, ','));
+                out_.campo(std::to_string(porcao));
             } else {
                 for (int k = 0; k < 13; ++k)
                     out_.nulo();
@@ -907,21 +982,25 @@ private:
             if (!p.alimento || !(p.cod <= 2 || a.milesimos(600)))
                 continue;
             out_.inteiro(++n).inteiro(p.cod).campo(a.milesimos(300) ? std::to_string(a.entre(1, 12)) : "");
-            // Per 100 g (or 100 ml); about one in five is high in sugar, saturated fat or sodium.
-            // Amounts in tenths that add up (added sugars within the sugars, within the carbohydrates; saturated
-            // and trans fat within the total), the energy from them, each %VD from its amount.
+            // Per 100 g (or 100 ml), within what the kind of food holds; about one in five is high in sugar,
+            // saturated fat or sodium (the top of its range). Amounts in tenths that add up (added sugars within
+            // the sugars, within the carbohydrates; saturated and trans fat within the total), the energy from
+            // them, each %VD from its amount.
+            const Perfil& perfil = perfilNutricional(grupoDe(p));
             const bool alto = a.milesimos(200);
-            const std::int64_t adicionados = alto ? a.entre(150, 400) : a.entre(0, 149);
-            const std::int64_t acucares = adicionados + a.entre(0, 200);
-            const std::int64_t carboidratos = acucares + a.entre(0, 400);
-            const std::int64_t proteinas = a.entre(0, 300);
-            const std::int64_t saturadas = alto ? a.entre(60, 200) : a.entre(0, 59);
-            const std::int64_t trans = a.entre(0, 10);
-            const std::int64_t totais = saturadas + trans + a.entre(0, 150);
-            const std::int64_t energia = 4 * carboidratos + 4 * proteinas + 9 * totais;
-            const std::int64_t sodio = alto ? a.entre(6000, 12000) : a.entre(0, 5999);
-            const std::int64_t colesterol = a.entre(0, 900), fibras = a.entre(0, 120);
-            const std::int64_t calcio = a.entre(0, 3000), ferro = a.entre(0, 80);
+            std::int64_t m[8];
+            for (std::int64_t& x : m)
+                x = a.entre(0, 999);
+            if (alto)
+                m[1] = m[4] = m[7] = a.entre(800, 999); // sugar, saturated fat and sodium
+            const Nutrientes c = nutrientesDe(perfil, m);
+            const std::int64_t carboidratos = c.carboidratos, acucares = c.acucares, proteinas = c.proteinas;
+            const std::int64_t adicionados = acucares * a.entre(0, 999) / 999;
+            const std::int64_t saturadas = c.saturadas, trans = c.trans, totais = c.gorduras;
+            const std::int64_t energia = c.energia(), sodio = c.sodio, fibras = c.fibras;
+            const std::int64_t colesterol = a.entre(perfil.colesterol.min, perfil.colesterol.max);
+            const std::int64_t calcio = a.entre(perfil.calcio.min, perfil.calcio.max);
+            const std::int64_t ferro = a.entre(perfil.ferro.min, perfil.ferro.max);
             // Amount and %VD; trans fat, total sugars and cholesterol have no daily value (0).
             const std::int64_t por100[13][2] = {
                 {energia, percentualVd(energia, vdEnergiaKcal)},

@@ -4,6 +4,7 @@
 #include "dispatch/CatalogoModelos.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Error.h"
+#include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
 #include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
@@ -52,10 +53,9 @@ QString mensagemCodigoInvalido(TFImprimeEtiqueta& janela, const report::BarcodeE
 }
 
 // The model's blocks, in catalogue order, until one leaves the dispatcher.
-void executarBlocos(TFImprimeEtiqueta& janela)
+void executarBlocos(TFImprimeEtiqueta& janela, const QString& modelo)
 {
     const QHash<int, BlocoModelo>& blocos = BlocosModelos();
-    const QString modelo = ModeloDoCatalogo(ContextoImpressao.ModeloImpressao);
     for (const EntradaCatalogo& entrada : CatalogoModelos()) {
         if (!entrada.dentroDaOpcaoEtiqueta && entrada.nome == modelo) {
             if (const BlocoModelo bloco = blocos.value(entrada.posicao)) {
@@ -89,8 +89,12 @@ bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
         c.QuantidadeImpressao = 1;
     c.TamanhoCodigoBarras = imprimi;
 
+    // Jobs a person reads in the print queue, the preview and the PDF's name: the model and the product.
+    const QString modelo = ModeloDoCatalogo(c.ModeloImpressao);
+    const QString produto = janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString().trimmed();
+    const report::ScopedJobTitle titulo(produto.isEmpty() ? modelo : modelo + QStringLiteral(" - ") + produto);
     try {
-        executarBlocos(janela);
+        executarBlocos(janela, modelo);
     } catch (const report::BarcodeError& e) {
         // Nothing was sent and the search stays as typed. The mobile queue records why instead of asking.
         const QString mensagem = mensagemCodigoInvalido(janela, e);

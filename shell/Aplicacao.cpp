@@ -1,15 +1,71 @@
 #include "shell/Aplicacao.h"
 
+#include "platform/vcl/WholeTitles.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTranslator>
+
+namespace {
+
+// Words Qt 6 asks for under a context its pt_BR translation does not carry yet (the file dialog's "Tipo"
+// column showed "Folder").
+class TraducaoComplementar : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* contexto, const char* texto, const char*, int) const override
+    {
+        if (qstrcmp(contexto, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const struct {
+            const char* ingles;
+            const char* portugues;
+        } palavras[] = {{"Folder", "Pasta"}, {"File Folder", "Pasta"}, {"Drive", "Unidade"}, {"Shortcut", "Atalho"}};
+        for (const auto& p : palavras)
+            if (qstrcmp(texto, p.ingles) == 0)
+                return QString::fromUtf8(p.portugues);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+bool portugues(const char* variavel)
+{
+    return qEnvironmentVariable(variavel).startsWith(QLatin1String("pt"));
+}
+
+} // namespace
+
+void PrepararLocalidade()
+{
+    // Qt takes the time format from LC_ALL, else LC_TIME, else LANG; a machine in "C" or English showed
+    // "14 Dec". The variable is set only while Qt reads it: the C library and the programs started from here
+    // keep the machine's locale (pt_BR may not even be installed there).
+    const char* efetiva = !qEnvironmentVariableIsEmpty("LC_ALL")    ? "LC_ALL"
+                          : !qEnvironmentVariableIsEmpty("LC_TIME") ? "LC_TIME"
+                                                                    : "LANG";
+    if (portugues(efetiva))
+        return;
+    const QByteArray antes = qgetenv(efetiva);
+    const bool havia = qEnvironmentVariableIsSet(efetiva);
+    qputenv(efetiva, "pt_BR.UTF-8");
+    (void)QLocale::system();
+    if (havia)
+        qputenv(efetiva, antes);
+    else
+        qunsetenv(efetiva);
+}
 
 void ConfigurarAplicacao(QCoreApplication& app)
 {
     app.setApplicationName(QStringLiteral("ImprimeEtiqueta"));
     app.setApplicationVersion(QStringLiteral(ETIQUETA_VERSAO));
     CarregarTraducaoQt(app);
+    // What the program notes for its developers stays out of a shop's terminal; QT_LOGGING_RULES shows it.
+    QLoggingCategory::setFilterRules(QStringLiteral("etiqueta.*.debug=false"));
+    vcl::installWholeTitles(app);
 }
 
 bool CarregarTraducaoQt(QCoreApplication& app)
@@ -21,5 +77,7 @@ bool CarregarTraducaoQt(QCoreApplication& app)
         delete traducao;
         return false;
     }
+    // Installed first, asked last: Qt's own translation wins where it has the word.
+    app.installTranslator(new TraducaoComplementar(&app));
     return app.installTranslator(traducao);
 }

@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    PrepararLocalidade();
     vcl::Application app(argc, argv);
     ConfigurarAplicacao(app);
     ContextoAplicacao contexto;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace db::detail {
 
@@ -115,6 +116,52 @@ QVariant bindValue(const Param& param, Driver driver)
     }
 }
 
+// The failures a shop meets when connecting, said in Portuguese: libpq and the MariaDB client speak English
+// ("Connection refused … Is the server running on that host …"). A message not listed stays as the server
+// sent it.
+namespace {
+QString inPortuguese(const QString& text)
+{
+    static const struct {
+        const char* pattern;
+        const char* portuguese; // \1: the name the pattern caught
+    } known[] = {
+        {"timeout expired|Can't connect to (MySQL )?server on .*\\(110\\)", "o servidor não respondeu a tempo"},
+        {"could not translate host name|Unknown (MySQL )?server host|Name or service not known",
+         "o nome do servidor não foi encontrado na rede"},
+        {"No route to host|Network is unreachable|Can't connect to (MySQL )?server on .*\\(113\\)",
+         "o servidor não pode ser alcançado pela rede"},
+        {"Connection refused|Can't connect to (MySQL )?server on",
+         "o servidor recusou a conexão (o banco de dados não está em execução nesse endereço e porta)"},
+        {"password authentication failed for user \"([^\"]*)\"", "a senha do usuário \"\\1\" foi recusada"},
+        {"Access denied for user '([^']*)'", "o usuário \"\\1\" ou a sua senha foram recusados"},
+        {"no password supplied", "o servidor pede uma senha e nenhuma foi informada"},
+        {"database \"([^\"]*)\" does not exist|Unknown database '([^']*)'",
+         "o banco de dados \"\\1\\2\" não existe nesse servidor"},
+        {"role \"([^\"]*)\" does not exist", "o usuário \"\\1\" não existe nesse servidor"},
+        {"no pg_hba.conf entry",
+         "o servidor não aceita conexões deste computador com esse usuário e banco (pg_hba.conf)"},
+        {"too many clients|remaining connection slots|Too many connections",
+         "o servidor já atende o número máximo de conexões"},
+        {"the database system is starting up", "o servidor ainda está iniciando"},
+        {"the database system is shutting down", "o servidor está sendo desligado"},
+        {"server closed the connection unexpectedly|Lost connection to (MySQL )?server|server has gone away",
+         "o servidor encerrou a conexão"},
+    };
+    for (const auto& k : known) {
+        const QRegularExpression re(QString::fromUtf8(k.pattern));
+        const QRegularExpressionMatch m = re.match(text);
+        if (!m.hasMatch())
+            continue;
+        QString out = QString::fromUtf8(k.portuguese);
+        for (int i = 1; i <= 2; ++i)
+            out.replace(QStringLiteral("\\%1").arg(i), m.captured(i));
+        return out;
+    }
+    return text;
+}
+} // namespace
+
 QString serverMessage(const QSqlError& error, const QString& password)
 {
     QString text = error.databaseText().trimmed();
@@ -134,6 +181,7 @@ QString serverMessage(const QSqlError& error, const QString& password)
     const qsizetype qpsql = text.lastIndexOf(QLatin1String("(QPSQL:"));
     if (qpsql > 0)
         text = text.left(qpsql).trimmed();
+    text = inPortuguese(text);
     if (!password.isEmpty())
         text.replace(password, QStringLiteral("***"));
     return text;

@@ -478,11 +478,13 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             if (std::abs(std::sin(r)) > std::abs(std::cos(r)))
                 box.transpose();
             item.barcode = barcodeCache().get(item.symbology, item.barcodeData, item.showText, box, &item.barcodeError);
-            if (!item.barcode) {
+            // An empty code draws nothing, as an empty text does: a label of a product without one is normal.
+            if (!item.barcode && item.barcodeData.isEmpty()) {
+                qCDebug(lcReport).noquote() << obj.name() << ":" << item.barcodeError;
+            } else if (!item.barcode) {
                 out.problems << QStringLiteral("%1: %2").arg(obj.name(), item.barcodeError);
                 // No room in the box is a matter of drawing; data the symbology refuses makes the label wrong.
-                item.barcodeInvalid = !item.barcodeData.isEmpty() &&
-                                      !barcodeCache().get(item.symbology, item.barcodeData, item.showText, {}, nullptr);
+                item.barcodeInvalid = !barcodeCache().get(item.symbology, item.barcodeData, item.showText, {}, nullptr);
             }
             break;
         }

@@ -1,11 +1,25 @@
 #include "platform/report/PrintSink.h"
 
 #include <atomic>
+#include <utility>
 
 namespace report {
 
 namespace {
 std::atomic<PrintSink*> g_recorder{nullptr};
+thread_local QString t_jobTitle;
+} // namespace
+
+QString jobTitle()
+{
+    return t_jobTitle.isEmpty() ? QStringLiteral("Etiqueta") : t_jobTitle;
+}
+
+ScopedJobTitle::ScopedJobTitle(const QString& title) : m_previous(std::exchange(t_jobTitle, title.simplified())) {}
+
+ScopedJobTitle::~ScopedJobTitle()
+{
+    t_jobTitle = m_previous;
 }
 
 PrintSink* installJobRecorder(PrintSink* recorder)

@@ -17,11 +17,28 @@ struct PrintOptions {
 
 enum class JobKind { Print, Preview };
 
+// What a person reads as the job's name (the print server's queue, the preview's caption, the PDF's title):
+// the label model and the product of the print under way, set by whoever starts it; "Etiqueta" outside one.
+QString jobTitle();
+
+// Names the jobs printed while the object lives; the title before it comes back afterwards.
+class ScopedJobTitle {
+public:
+    explicit ScopedJobTitle(const QString& title);
+    ~ScopedJobTitle();
+    ScopedJobTitle(const ScopedJobTitle&) = delete;
+    ScopedJobTitle& operator=(const ScopedJobTitle&) = delete;
+
+private:
+    QString m_previous;
+};
+
 struct PrintJob {
     JobKind kind = JobKind::Print;
     QString layoutName;
     PrintOptions options;
     std::shared_ptr<const PreparedReport> report;
+    QString title = jobTitle();
 };
 
 class PrintSink {

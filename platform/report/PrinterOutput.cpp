@@ -563,7 +563,7 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
         QPrinter printer(QPrinter::HighResolution);
         if (!printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(printerName))
             printer.setPrinterName(printerName);
-        printer.setDocName(report.layoutName);
+        printer.setDocName(jobTitle());
         printer.setCopyCount(copies);
         setExactPage(printer, report.pages.front().sizeMm);
         QPrintDialog dialog(&printer);
@@ -581,7 +581,7 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
         printerName = printer.printerName();
     }
     // Drawn at the printer's own resolution, so every barcode module is a whole number of its dots.
-    submitToCups(pdfBytes(report, printerResolution(printerName)), printerName, copies, report.layoutName,
+    submitToCups(pdfBytes(report, printerResolution(printerName)), printerName, copies, jobTitle(),
                  report.pages.front().sizeMm);
     return true;
 }
@@ -608,12 +608,12 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
     // An unknown printer is not an error here: nothing prints until the user picks one in the print dialog.
     if (!options.printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(options.printerName))
         printer.setPrinterName(options.printerName);
-    printer.setDocName(report.layoutName);
+    printer.setDocName(jobTitle());
     printer.setCopyCount(std::max(1, options.copies));
     if (!report.pages.empty())
         setExactPage(printer, report.pages.front().sizeMm);
     QPrintPreviewDialog dialog(&printer);
-    dialog.setWindowTitle(QStringLiteral("Visualizar Impressão - %1").arg(report.layoutName));
+    dialog.setWindowTitle(QStringLiteral("Visualizar Impressão - %1").arg(jobTitle()));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&report](QPrinter* target) { paintAll(*target, report); });
     // The dialog accepts only after its print button printed; closing it rejects.
@@ -627,7 +627,7 @@ QByteArray PrinterOutput::pdfBytes(const PreparedReport& report, int dpi)
     {
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("ImprimeEtiqueta"));
-        writer.setTitle(report.layoutName);
+        writer.setTitle(jobTitle());
         writer.setResolution(dpi);
         if (!report.pages.empty())
             writer.setPageLayout(exactLayout(report.pages.front().sizeMm));

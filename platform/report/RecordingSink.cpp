@@ -41,6 +41,7 @@ void RecordingSink::deliver(const PrintJob& job)
     RecordedJob r;
     r.kind = job.kind;
     r.layoutName = job.layoutName;
+    r.title = job.title;
     r.printerName = job.options.printerName;
     r.copies = job.options.copies;
     r.showDialog = job.options.showDialog;

@@ -32,6 +32,7 @@ struct RecordedPage {
 struct RecordedJob {
     JobKind kind = JobKind::Print;
     QString layoutName;
+    QString title; // the job's name a person reads
     QString printerName;
     int copies = 0;
     bool showDialog = false;

@@ -279,6 +279,45 @@ TEST_F(BancoDemo, PromocoesENutricaoComoAsEtiquetasLeem)
     EXPECT_EQ(numero(QStringLiteral("SELECT count(*) FROM informacoesnutricionais WHERE qtdgsaturadas > qtdgtotais")), 0);
 }
 
+// A shop believes its labels: meat carries no carbohydrate nor fibre, fruit and vegetables no cholesterol nor fat
+// to speak of, a drink no fibre, in each of the three places a label reads nutrition from.
+TEST_F(BancoDemo, NutricaoCondizComOTipoDeAlimento)
+{
+    REQUIRE_POSTGRES();
+    const auto n = [](const char* coluna) {
+        return QStringLiteral("replace(%1::text, ',', '.')::numeric").arg(QLatin1String(coluna));
+    };
+    const QString produto = QStringLiteral("produto p JOIN grupo g ON g.codgrupo = p.codgrupo");
+    const QString tabelas[] = {
+        produto,
+        produto + QStringLiteral(" JOIN informacoesadicionaisproduto x ON x.codproduto = p.codproduto"),
+        produto + QStringLiteral(" JOIN informacoesnutricionais x ON "
+                                 "x.codinformacoesnutricionais = p.codinformacoesnutricionais"),
+    };
+    const struct {
+        const char* grupo;
+        int tabela;
+        QStringList nulos; // amounts that must be zero
+    } casos[] = {
+        {"AÇOUGUE", 0, {n("valor_carboidratos_gramas"), n("valor_fibras_alimentares_gramas"),
+                        n("valor_acucarestotais_gramas")}},
+        {"AÇOUGUE", 1, {n("x.carboidratos"), n("x.fibraalimentar"), n("x.acucarestotais")}},
+        {"AÇOUGUE", 2, {n("x.qtdcarboidratos"), n("x.qtdfalimentar")}},
+        {"HORTIFRÚTI", 1, {n("x.colesterol")}},
+        {"BEBIDAS", 1, {n("x.fibraalimentar"), n("x.gordurastotais")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.grupo) + " " + std::to_string(c.tabela));
+        const QString onde =
+            QStringLiteral(" FROM %1 WHERE g.nomegrupo = '%2'").arg(tabelas[c.tabela], QString::fromUtf8(c.grupo));
+        const QString comValor = c.tabela == 0 ? QStringLiteral(" AND p.valor_carboidratos_gramas IS NOT NULL") : QString();
+        ASSERT_GT(numero(QStringLiteral("SELECT count(*)") + onde + comValor), 0) << "nenhuma linha para conferir";
+        EXPECT_EQ(numero(QStringLiteral("SELECT count(*)") + onde + comValor + QStringLiteral(" AND (") +
+                         c.nulos.join(QStringLiteral(" <> 0 OR ")) + QStringLiteral(" <> 0)")),
+                  0);
+    }
+}
+
 TEST_F(BancoDemo, ListaDeProdutosDaJanelaPrincipal)
 {
     REQUIRE_POSTGRES();

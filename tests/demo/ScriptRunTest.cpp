@@ -2,7 +2,8 @@
 // label printer (a CUPS queue writing PDFs) and the shop's settings pointing at it, and says so in one line; a
 // second run reuses all of it; the main window on that demo prints a shelf label as a PDF of its exact size in
 // the folder the line names; a machine whose scheduler already has printers gets the demo's queue beside them,
-// and --parar takes away only what the demo added.
+// and --parar takes away only what the demo added. The same as an ordinary user with sudo, from a fresh copy of
+// the sources in a closed home; and the test servers of two folders of one name keep apart.
 #include "dispatch/BlocosGondola.h"
 #include "platform/report/Layout.h"
 #include "platform/report/PreparedReport.h"
@@ -18,10 +19,13 @@
 #include "tests/support/Servers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,12 +37,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -218,6 +224,7 @@ protected:
     static QString demoDir() { return base_->filePath(QStringLiteral("demo")); }
     static QString ini() { return base_->filePath(QStringLiteral("arquivo.ini")); }
     static QString pgpassArquivo() { return base_->filePath(QStringLiteral("pgpass")); }
+    static QString clientConf() { return base_->filePath(QStringLiteral(".cups/client.conf")); }
 
     // scripts/run with this suite's folders and ports; CUPS_SERVER as given (empty: none, as on a fresh machine).
     static Execucao run(const QStringList& argumentos, const QString& cupsServer = {})
@@ -232,6 +239,11 @@ protected:
         e.insert(QStringLiteral("TMPDIR"), base_->path());
         e.insert(QStringLiteral("JOBS"), QStringLiteral("2"));
         e.insert(QStringLiteral("PGPASSFILE"), pgpassArquivo());
+        // The demo names its scheduler in ~/.cups/client.conf: this suite's home, not the machine's root's (the
+        // compiler cache stays the one of the build).
+        e.insert(QStringLiteral("HOME"), base_->path());
+        if (!e.contains(QStringLiteral("CCACHE_DIR")))
+            e.insert(QStringLiteral("CCACHE_DIR"), reporttest::run(QStringLiteral("ccache"), {"-k", "cache_dir"}).trimmed());
         e.remove(QStringLiteral("PGPASSWORD"));
         e.remove(QStringLiteral("CUPS_SERVER"));
         if (!cupsServer.isEmpty())
@@ -292,6 +304,22 @@ TEST_F(DemoRun, PrimeiraVezSobeBancoImpressoraEConfiguracao)
     confereConfiguracao(banco, Fila);
 
     filaAceitaTrabalho(a->cups, Fila, a->pastaPdf, QStringLiteral("aceita-trabalho"));
+
+    // The program started alone (no CUPS_SERVER) finds the demo's scheduler where libcups looks by itself.
+    EXPECT_EQ(linhasDe(clientConf()).filter(QRegularExpression(QStringLiteral("^ServerName "))),
+              QStringList{QStringLiteral("ServerName ") + a->cups});
+    {
+        QProcessEnvironment sozinho = QProcessEnvironment::systemEnvironment();
+        sozinho.remove(QStringLiteral("CUPS_SERVER"));
+        sozinho.insert(QStringLiteral("HOME"), base_->path());
+        const QSet<QString> antes = reporttest::pdfFiles(a->pastaPdf);
+        QProcess lp;
+        lp.setProcessEnvironment(sozinho);
+        lp.start(QStringLiteral("lp"), {"-d", Fila, "-t", "programa-sozinho", ini()});
+        ASSERT_TRUE(lp.waitForFinished(30000));
+        EXPECT_EQ(lp.exitCode(), 0) << lp.readAllStandardError().toStdString();
+        EXPECT_FALSE(reporttest::waitForPdf(a->pastaPdf, antes, QStringLiteral("programa-sozinho")).isEmpty());
+    }
 
     QFile f(ini());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -440,6 +468,9 @@ TEST_F(DemoRun, ImprimirNaJanelaGeraOPdfDaEtiqueta)
     }
     const QString pdf = imprimirNaJanela(a, ini(), pgpassArquivo(), produto, barras, QString());
     ASSERT_FALSE(pdf.isEmpty());
+    // The PDF writer names the file after the job: the model and the product, not the layout's inner name.
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("10cm_Largura_x_3cm_Altura"))) << pdf.toStdString();
+    EXPECT_FALSE(QFileInfo(pdf).fileName().contains(QStringLiteral("frx"))) << pdf.toStdString();
     EXPECT_EQ(reporttest::pdfPageCount(pdf), 1);
     const QSizeF tamanho = reporttest::pdfPageSizePt(pdf); // 100 x 29 mm
     EXPECT_NEAR(tamanho.width(), 283.46, 0.6);
@@ -519,6 +550,8 @@ TEST_F(DemoRun, AgendadorDaMaquinaGanhaAFilaSemPerderAsSuas)
     EXPECT_TRUE(dispositivos.contains(QStringLiteral("device for %1: cups-pdf:/etiquetademo").arg(Fila)))
         << dispositivos.toStdString();
     EXPECT_FALSE(lpstat(proprio, {"-r"}).contains(QStringLiteral("is running")));
+    // The machine's scheduler is found without the file: the demo's own address is gone with its scheduler.
+    EXPECT_FALSE(QFileInfo::exists(clientConf()));
     filaAceitaTrabalho(maquina.server, Fila, a->pastaPdf, QStringLiteral("na-maquina"));
     {
         BancoDemo banco(*a);
@@ -533,6 +566,239 @@ TEST_F(DemoRun, AgendadorDaMaquinaGanhaAFilaSemPerderAsSuas)
     EXPECT_TRUE(depois.contains(QStringLiteral("device for %1:").arg(maquina.queue))) << depois.toStdString();
     EXPECT_FALSE(depois.contains(Fila)) << depois.toStdString();
     EXPECT_FALSE(BancoDemo(*a).aberto());
+}
+
+
+// ---- An ordinary user ---------------------------------------------------------------------------------------
+
+// The user's login shell (runuser -l: the user's own PATH, without /usr/sbin; no CUPS_SERVER), in the copy of
+// the sources in its home.
+QStringList comoUsuario(const QString& usuario, const QString& comando)
+{
+    return {QStringLiteral("-l"), usuario, QStringLiteral("-c"), QStringLiteral("cd ~/ImprimeEtiqueta && ") + comando};
+}
+
+// The process of `usuario` whose program is `exe`; 0 when there is none.
+pid_t processoDe(const QString& exe)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (pid.toInt() > 0 && QFileInfo(proc.filePath(pid + QStringLiteral("/exe"))).symLinkTarget() == exe)
+            return pid.toInt();
+    return 0;
+}
+
+// scripts/run as an ordinary user meets it, from a fresh copy of the sources in a home of mode 700, with sudo:
+// it builds in that copy, comes up on the first and on a later run, its program reaches the demo's printer
+// without being pointed at it, and with the window open --parar and a new run still work. Run as root, the
+// suite makes the user (and its sudo rule) and takes them away afterwards.
+class DemoUsuarioComum : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/usr/bin/sudo")))
+            return;
+        usuario_ = QStringLiteral("etqdemo%1").arg(::getpid());
+        home_ = QStringLiteral("/home/") + usuario_;
+        int codigo = -1;
+        reporttest::run(QStringLiteral("useradd"), {"-m", "-d", home_, "-s", "/bin/bash", usuario_}, &codigo);
+        if (codigo != 0) {
+            usuario_.clear();
+            return;
+        }
+        QFile::setPermissions(home_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile regra(sudoers());
+        if (regra.open(QIODevice::WriteOnly))
+            regra.write(usuario_.toUtf8() + " ALL=(ALL) NOPASSWD:ALL\n");
+        regra.close();
+        regra.setPermissions(QFile::ReadOwner | QFile::ReadGroup);
+        // A fresh clone: the sources as they stand (tracked and new files, not the build).
+        reporttest::run(QStringLiteral("bash"),
+                        {"-c", QStringLiteral("cd \"$1\" && git ls-files -co --exclude-standard -z | tar --null -T - -cf - | "
+                                              "runuser -u \"$2\" -- sh -c 'mkdir -p ~/ImprimeEtiqueta && tar -xf - -C ~/ImprimeEtiqueta'"),
+                         "copia", testsupport::sourceDir(), usuario_},
+                        &codigo);
+        copiado_ = codigo == 0;
+        // The user's build reuses a compiler cache kept beside this build between runs: the first run of the
+        // suite compiles the demo (about four minutes on four busy cores), later ones take seconds.
+        cache_ = testsupport::binaryDir() + QStringLiteral("/demo-usuario-ccache");
+        QDir().mkpath(cache_);
+        reporttest::run(QStringLiteral("chown"), {"-R", usuario_, cache_}, &codigo);
+        reporttest::run(QStringLiteral("runuser"), {"-u", usuario_, "--", "test", "-w", cache_}, &codigo);
+        if (codigo != 0)
+            cache_.clear(); // not reachable by the user: its own cache in its home
+        portaPg_ = portaLivre();
+        portaCups_ = portaLivre();
+    }
+    static void TearDownTestSuite()
+    {
+        if (usuario_.isEmpty())
+            return;
+        if (programa_ > 0) {
+            ::kill(programa_, SIGTERM);
+            programa_ = 0;
+        }
+        if (janela_) {
+            janela_->waitForFinished(10000);
+            janela_.reset();
+        }
+        run({QStringLiteral("--parar")});
+        if (!cache_.isEmpty())
+            reporttest::run(QStringLiteral("chown"), {"-R", QStringLiteral("root:"), cache_});
+        reporttest::run(QStringLiteral("userdel"), {"-r", usuario_});
+        QFile::remove(sudoers());
+        usuario_.clear();
+    }
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "cria um usuário e muda o CUPS: roda como root";
+        if (!QFileInfo::exists(QStringLiteral("/usr/bin/sudo")))
+            GTEST_SKIP() << "sudo não instalado (scripts/deps o instala)";
+        ASSERT_FALSE(usuario_.isEmpty()) << "não foi possível criar o usuário de teste";
+        ASSERT_TRUE(copiado_) << "não foi possível copiar os fontes para " << home_.toStdString();
+    }
+
+    static QString sudoers() { return QStringLiteral("/etc/sudoers.d/") + usuario_; }
+    static QString variaveis()
+    {
+        QString v = QStringLiteral("DEMO_PG_PORT=%1 DEMO_CUPS_PORT=%2 JOBS=4 QT_QPA_PLATFORM=offscreen ")
+                        .arg(portaPg_)
+                        .arg(portaCups_);
+        if (!cache_.isEmpty())
+            v += QStringLiteral("CCACHE_DIR=") + cache_ + u' ';
+        return v;
+    }
+    static Execucao run(const QStringList& argumentos)
+    {
+        return executar(QStringLiteral("runuser"),
+                        comoUsuario(usuario_, variaveis() + QStringLiteral("scripts/run ") + argumentos.join(u' ')),
+                        QProcessEnvironment::systemEnvironment(), 30 * 60 * 1000);
+    }
+    // A job sent as the user from its login shell, as the program started from a shortcut sends it: libcups
+    // finds the server by itself. Returns the PDF that lands.
+    static QString imprimirSozinho(const QString& pastaPdf, const QString& titulo)
+    {
+        const QSet<QString> antes = reporttest::pdfFiles(pastaPdf);
+        const Execucao lp = executar(
+            QStringLiteral("runuser"),
+            comoUsuario(usuario_, QStringLiteral("echo ETIQUETA | lp -d %1 -t %2").arg(Fila, titulo)),
+            QProcessEnvironment::systemEnvironment(), 60000);
+        EXPECT_EQ(lp.codigo, 0) << lp.erro.toStdString();
+        return reporttest::waitForPdf(pastaPdf, antes, titulo);
+    }
+
+    static inline QString usuario_, home_, cache_;
+    static inline bool copiado_ = false;
+    static inline int portaPg_ = 0, portaCups_ = 0;
+    static inline std::optional<Anuncio> anuncio_;
+    static inline std::unique_ptr<QProcess> janela_;
+    static inline pid_t programa_ = 0;
+};
+
+TEST_F(DemoUsuarioComum, PrimeiraVezCompilaSobeEOProgramaSozinhoImprime)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    const Execucao e = run({QStringLiteral("--sem-janela"), QStringLiteral("--produtos"), QStringLiteral("300")});
+    ASSERT_EQ(e.codigo, 0) << e.saida.right(3000).toStdString() << e.erro.right(3000).toStdString();
+    std::cout << "[ info ] primeira execução como usuário comum: " << relogio.elapsed() / 1000 << " s\n";
+    anuncio_ = lerAnuncio(e.saida);
+    ASSERT_TRUE(anuncio_) << "última linha: " << e.saida.right(400).toStdString();
+    const QString demo = home_ + QStringLiteral("/.local/share/ImprimeEtiqueta/demo");
+    EXPECT_EQ(anuncio_->pastaPdf, demo + QStringLiteral("/pdf"));
+    EXPECT_EQ(anuncio_->cups, QStringLiteral("127.0.0.1:%1").arg(portaCups_));
+    // The lp user passes through the closed home (an ACL: the group bits show its x), and nothing more.
+    EXPECT_EQ(QFileInfo(home_).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                                 QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+
+    // Started alone, without CUPS_SERVER, the user's programs find the demo's printer.
+    const QString pdf = imprimirSozinho(anuncio_->pastaPdf, QStringLiteral("sozinho"));
+    ASSERT_FALSE(pdf.isEmpty()) << "nenhum PDF chegou em " << anuncio_->pastaPdf.toStdString();
+    EXPECT_EQ(QFileInfo(pdf).owner(), usuario_);
+}
+
+TEST_F(DemoUsuarioComum, ComAJanelaAbertaPararEIniciarDeNovo)
+{
+    ASSERT_TRUE(anuncio_) << "a primeira execução falhou";
+    janela_ = std::make_unique<QProcess>();
+    janela_->start(QStringLiteral("runuser"), comoUsuario(usuario_, variaveis() + QStringLiteral("scripts/run")));
+    const QString exe = home_ + QStringLiteral("/ImprimeEtiqueta/build/bin/ImprimeEtiqueta");
+    for (int i = 0; i < 600 && !programa_; ++i) {
+        QThread::msleep(100);
+        programa_ = processoDe(exe);
+    }
+    ASSERT_GT(programa_, 0) << "o programa não abriu: " << janela_->readAllStandardError().toStdString();
+    // Neither lock of the start is held by the program.
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(programa_));
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+        EXPECT_FALSE(QFileInfo(fds.filePath(fd)).symLinkTarget().endsWith(QStringLiteral("/.uso")))
+            << fd.toStdString() << " " << QFileInfo(fds.filePath(fd)).symLinkTarget().toStdString();
+
+    const Execucao parar = run({QStringLiteral("--parar")});
+    EXPECT_EQ(parar.codigo, 0) << parar.erro.toStdString();
+    EXPECT_TRUE(parar.saida.contains(QStringLiteral("parados"))) << parar.saida.toStdString();
+    // A later run starts the scheduler again in the folders it made its own (root's) the first time.
+    const Execucao denovo = run({QStringLiteral("--sem-janela")});
+    ASSERT_EQ(denovo.codigo, 0) << denovo.saida.right(2000).toStdString() << denovo.erro.right(3000).toStdString();
+    EXPECT_EQ(lerAnuncio(denovo.saida), anuncio_);
+    EXPECT_FALSE(denovo.erro.contains(QStringLiteral("já está em uso"))) << denovo.erro.toStdString();
+    EXPECT_FALSE(imprimirSozinho(anuncio_->pastaPdf, QStringLiteral("depois")).isEmpty());
+    // What the scheduler says stays readable by the user.
+    const QStringList estado = linhasDe(home_ + QStringLiteral("/.local/share/ImprimeEtiqueta/demo/estado"));
+    const QStringList pasta = estado.filter(QRegularExpression(QStringLiteral("^CUPS_PASTA=")));
+    ASSERT_EQ(pasta.size(), 1);
+    int codigo = -1;
+    reporttest::run(QStringLiteral("runuser"),
+                    {"-u", usuario_, "--", "test", "-r", pasta[0].mid(11) + QStringLiteral("/cups/log/error_log")}, &codigo);
+    EXPECT_EQ(codigo, 0);
+
+    ::kill(programa_, SIGTERM);
+    programa_ = 0;
+    EXPECT_TRUE(janela_->waitForFinished(20000));
+}
+
+// Two server sets in folders of the same name (two clones' test runs) keep apart: each writes into its own PDF
+// folder, and stopping one leaves the other's cups-pdf settings.
+TEST(ServidoresDeTeste, DuasPastasDeMesmoNomeNaoSeMisturam)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "o CUPS de teste roda como root";
+    QTemporaryDir base;
+    const QString pastas[] = {base.filePath(QStringLiteral("a/servidores")), base.filePath(QStringLiteral("b/servidores"))};
+    const int portas[] = {portaLivre(), portaLivre()};
+    const QString servers = testsupport::sourceDir() + QStringLiteral("/scripts/servers");
+    QString instancias[2];
+    qputenv("PDF_UMASK", "0022"); // PDFs writable by their owner only, as filaAceitaTrabalho wants
+    const auto semMascara = qScopeGuard([] { qunsetenv("PDF_UMASK"); });
+    for (int i = 0; i < 2; ++i) {
+        int codigo = -1;
+        QDir().mkpath(pastas[i]);
+        QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
+                                               QFile::ExeOther);
+        for (const char* sub : {"a", "b"})
+            QFile::setPermissions(base.filePath(QLatin1String(sub)), QFile::ReadOwner | QFile::WriteOwner |
+                                                                         QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        const QString saida = reporttest::run(
+            QStringLiteral("bash"), {servers, "cups-start", pastas[i], QString::number(portas[i]), "FilaTeste"}, &codigo);
+        ASSERT_EQ(codigo, 0) << saida.toStdString();
+        instancias[i] = linhasDe(pastas[i] + QStringLiteral("/cups-pdf-instance")).value(0);
+    }
+    const auto pararTodos = qScopeGuard([&] {
+        for (const QString& p : pastas)
+            reporttest::run(QStringLiteral("bash"), {servers, "cups-stop", p});
+    });
+    EXPECT_NE(instancias[0], instancias[1]);
+    filaAceitaTrabalho(QStringLiteral("127.0.0.1:%1").arg(portas[1]), QStringLiteral("FilaTeste"),
+                       pastas[1] + QStringLiteral("/pdf"), QStringLiteral("na-segunda"));
+    EXPECT_TRUE(reporttest::pdfFiles(pastas[0] + QStringLiteral("/pdf")).isEmpty());
+
+    reporttest::run(QStringLiteral("bash"), {servers, "cups-stop", pastas[0]});
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(instancias[0])));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(instancias[1])));
+    filaAceitaTrabalho(QStringLiteral("127.0.0.1:%1").arg(portas[1]), QStringLiteral("FilaTeste"),
+                       pastas[1] + QStringLiteral("/pdf"), QStringLiteral("depois-de-parar-a-outra"));
 }
 
 } // namespace

@@ -204,7 +204,8 @@ TEST(ImpressaoCups, CopiesOfTheDefaultModelArriveAsOneJob)
     const QString servidores = qEnvironmentVariable("ETIQUETA_SERVERS_DIR");
     if (servidores.isEmpty())
         GTEST_SKIP() << "sem a pasta dos servidores de teste (ETIQUETA_SERVERS_DIR)";
-    const QString titulo = QStringLiteral("frxREAN13Gondola");
+    // The job is named for a person: the model and the product.
+    const QString titulo = QString(ModeloPadrao).simplified() + QStringLiteral(" - CAFE TORRADO 500G");
     auto linhasDoLog = [&] {
         QStringList linhas;
         QFile log(servidores + QStringLiteral("/cups/log/page_log"));

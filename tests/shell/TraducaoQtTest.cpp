@@ -1,12 +1,24 @@
 // Qt's own dialogs speak Portuguese once the program set itself up: the print dialog of the print buttons and the
 // file dialog behind "Procurar" show their captions in pt_BR, whatever the machine's locale.
+#include "platform/vcl/WholeTitles.h"
 #include "shell/Aplicacao.h"
+#include "tests/support/Servers.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QInputDialog>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -49,6 +61,69 @@ TEST(TraducaoQt, DialogosDeImpressaoEDeArquivoEmPortugues)
         for (const QString& e : casos[i].ingleses)
             EXPECT_FALSE(vistos.contains(e)) << casos[i].dialogo << ": \"" << e.toStdString() << "\" em inglês";
     }
+}
+
+// The file dialog's columns: a folder's type and a date are Portuguese too, on a machine in "C" or English (a
+// root shell): "Folder" and "14 Dec" were English. The date is seen in a process started as the program starts.
+TEST(TraducaoQt, TipoEDataDaJanelaDeArquivoEmPortugues)
+{
+    ConfigurarAplicacao(*qApp);
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath(QStringLiteral("notas"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    {
+        QFileSystemModel modelo;
+        QEventLoop espera;
+        QObject::connect(&modelo, &QFileSystemModel::directoryLoaded, &espera, &QEventLoop::quit);
+        QTimer::singleShot(10000, &espera, &QEventLoop::quit);
+        modelo.setRootPath(dir.path());
+        espera.exec();
+        EXPECT_EQ(modelo.data(modelo.index(pasta).siblingAtColumn(2)).toString(), QStringLiteral("Pasta"));
+    }
+    QProcess sonda;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("LC_ALL"));
+    ambiente.remove(QStringLiteral("LC_TIME"));
+    ambiente.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    sonda.setProcessEnvironment(ambiente);
+    sonda.start(testsupport::binaryDir() + QStringLiteral("/tests/shell/sonda_localidade"), {pasta});
+    ASSERT_TRUE(sonda.waitForFinished(30000));
+    const QStringList linhas = QString::fromUtf8(sonda.readAllStandardOutput()).split(u'\n');
+    ASSERT_GE(linhas.size(), 2) << sonda.readAllStandardError().toStdString();
+    EXPECT_EQ(linhas[0], QStringLiteral("Pasta"));
+    const QDateTime data = QFileInfo(pasta).lastModified();
+    EXPECT_EQ(linhas[1], QLocale(QLocale::Portuguese, QLocale::Brazil).toString(data, QLocale::ShortFormat));
+}
+
+// A window is as wide as its whole title: the title bar cut "Selecionar Impr…sora Impressão" of a form 280
+// pixels wide, and the input box's "Inform…inicial".
+TEST(TraducaoQt, JanelasMostramOTituloInteiro)
+{
+    ConfigurarAplicacao(*qApp);
+    QDialog formulario;
+    formulario.setWindowTitle(QStringLiteral("Selecionar Impressora Impressão"));
+    formulario.resize(280, 175);
+    QInputDialog pergunta;
+    pergunta.setWindowTitle(QStringLiteral("Informe o código inicial"));
+    for (QWidget* janela : {static_cast<QWidget*>(&formulario), static_cast<QWidget*>(&pergunta)}) {
+        janela->show();
+        const int largura = vcl::widthForTitle(janela->windowTitle());
+        EXPECT_GE(janela->width(), largura) << janela->windowTitle().toStdString();
+        janela->setWindowTitle(janela->windowTitle() + QStringLiteral(" de um produto de nome bem comprido"));
+        EXPECT_GE(janela->width(), vcl::widthForTitle(janela->windowTitle())) << janela->windowTitle().toStdString();
+        janela->hide();
+    }
+    EXPECT_GT(vcl::widthForTitle(formulario.windowTitle()), 280);
+}
+
+// A normal run writes no developer's notes to the terminal ("Picture1 : sem imagem, nada desenhado"); warnings
+// stay.
+TEST(TraducaoQt, NotasDeDepuracaoFicamForaDoTerminal)
+{
+    ConfigurarAplicacao(*qApp);
+    const QLoggingCategory relatorio("etiqueta.report");
+    EXPECT_FALSE(relatorio.isDebugEnabled());
+    EXPECT_TRUE(relatorio.isWarningEnabled());
 }
 
 } // namespace

@@ -268,6 +268,8 @@ TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPrevie
             ASSERT_EQ(impressos(), QStringList{L(c.layout)}) << modo.toStdString();
             const report::RecordedJob& job = sink.jobs()[0];
             EXPECT_EQ(job.kind, modo == ImpressaoDireta ? report::JobKind::Print : report::JobKind::Preview);
+            // Named for a person in the queue, the preview's caption and the PDF: the model and the product.
+            EXPECT_EQ(job.title, L(c.modelo).simplified() + L(" - CAFE TORRADO 500G"));
             if (modo == ImpressaoDireta) {
                 EXPECT_EQ(job.printerName, L("Argox"));
                 EXPECT_EQ(job.copies, 1);

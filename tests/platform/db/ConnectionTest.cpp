@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <functional>
+
 using namespace db;
 using namespace dbtest;
 
@@ -34,6 +36,37 @@ TEST_P(ConnectionTest, RefusedLoginCarriesTheServersMessageButNotThePassword)
     s.port = 1; // nothing listens there
     Connection nowhere(s);
     EXPECT_THROW(nowhere.open(), Error);
+}
+
+// What a shop reads when a connection fails is Portuguese: no English of the client library after it.
+TEST_P(ConnectionTest, RefusedConnectionsAreSaidInPortuguese)
+{
+    const struct {
+        const char* caso;
+        std::function<void(ConnectionSettings&)> muda;
+        QString esperado;
+    } casos[] = {
+        {"senha", [](ConnectionSettings& s) { s.password = QStringLiteral("senha-errada-123"); },
+         pg() ? QStringLiteral("a senha do usuário \"%1\" foi recusada").arg(settings().user)
+              : QStringLiteral("o usuário \"%1\" ou a sua senha foram recusados").arg(settings().user)},
+        {"porta", [](ConnectionSettings& s) { s.host = QStringLiteral("127.0.0.1"), s.port = 1; },
+         QStringLiteral("o servidor recusou a conexão (o banco de dados não está em execução nesse endereço e porta)")},
+        {"banco", [](ConnectionSettings& s) { s.database = QStringLiteral("banco_que_nao_existe"); },
+         QStringLiteral("o banco de dados \"banco_que_nao_existe\" não existe nesse servidor")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ConnectionSettings s = settings();
+        c.muda(s);
+        Connection falha(s);
+        try {
+            falha.open();
+            ADD_FAILURE() << "conectou";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message().toStdString(),
+                      (QStringLiteral("Não foi possível conectar ao banco de dados: ") + c.esperado).toStdString());
+        }
+    }
 }
 
 TEST_P(ConnectionTest, CloneWorksOnAnotherThread)

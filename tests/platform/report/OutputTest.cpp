@@ -110,11 +110,12 @@ TEST(BarcodeOutput, DataThatDoesNotFitDrawsNothingAndTheLabelStillPrints)
         const char* symbology;
         const char* data;
         double width = 54;
+        bool problem = true; // an empty code is no problem: the label simply has none
     };
     const Case cases[] = {{"ean13", "78912345"},          {"ean13", "7891234567890"}, // wrong check digit
                           {"ean8", "ABCDEFGH"},           {"upca", "1234"},
                           {"code128c", "12AB"},           {"itf14", "123"},
-                          {"code128b", "sem acentuação"}, {"ean13", ""},
+                          {"code128b", "sem acentuação"}, {"ean13", "", 54, false},
                           // 15 characters of Code 39 need 26.8 mm at one 203 dpi dot per module
                           {"code39", "7891234567895", 21}};
     for (const Case& c : cases) {
@@ -122,8 +123,10 @@ TEST(BarcodeOutput, DataThatDoesNotFitDrawsNothingAndTheLabelStillPrints)
         auto layout = barcodePage(QString::fromLatin1(c.symbology), 0, c.width);
         layout->setVariable(QStringLiteral("dados"), QString::fromUtf8(c.data));
         const PreparedReport& r = layout->prepare();
-        ASSERT_EQ(r.problems.size(), 1);
-        EXPECT_TRUE(r.problems.front().startsWith(QStringLiteral("B: "))) << r.problems.front().toStdString();
+        ASSERT_EQ(r.problems.size(), c.problem ? 1 : 0) << r.problems.join(u'\n').toStdString();
+        if (c.problem) {
+            EXPECT_TRUE(r.problems.front().startsWith(QStringLiteral("B: "))) << r.problems.front().toStdString();
+        }
         // Nothing where the barcode would be: no bars, no frame, no grey box.
         for (double dpi : {203.0, 300.0})
             EXPECT_EQ(inkPixels(layout->renderPage(0, dpi)), 0) << dpi << " dpi";

@@ -129,9 +129,12 @@ QString waitForPdf(const QString& folder, const QSet<QString>& before, const QSt
     qint64 lastSize = -1;
     QString candidate;
     while (timer.elapsed() < timeoutMs) {
-        for (const QString& f : pdfFiles(folder) - before)
+        const QSet<QString> novos = pdfFiles(folder) - before;
+        for (const QString& f : novos)
             if (QFileInfo(f).fileName().contains(title))
                 candidate = f;
+        if (candidate.isEmpty() && novos.size() == 1)
+            candidate = *novos.begin();
         if (!candidate.isEmpty()) {
             const qint64 size = QFileInfo(candidate).size();
             if (size > 0 && size == lastSize && pdfPageCount(candidate) > 0)

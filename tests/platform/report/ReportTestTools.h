@@ -35,7 +35,10 @@ QString pdfText(const QString& pdf);
 // Without `antialias`, every pixel black or white, as a thermal printer's dots.
 QImage pdfPageImage(const QString& pdf, int dpi, bool antialias = true);
 // The PDF files in a folder (absolute paths), and the new one (not in `before`) whose name holds `title`,
-// once cups-pdf has finished writing it; empty when none came within the time.
+// once cups-pdf has finished writing it; empty when none came within the time. cups-pdf names the file after
+// the job's title, which the program gives for a person (the model and the product) and which a layout printed
+// by itself does not have: when no new name holds `title`, the only new PDF is the job's (the print tests
+// take the queue one at a time).
 QSet<QString> pdfFiles(const QString& folder);
 QString waitForPdf(const QString& folder, const QSet<QString>& before, const QString& title, int timeoutMs = 60000);
 
