@@ -5,6 +5,7 @@
 #include "ReportTestTools.h"
 
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintSink.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
 #include "tests/support/Modal.h"
@@ -384,6 +385,7 @@ TEST_F(CupsPrint, TheUsersQueueSettingsGoWithTheJobUnderItsOwn)
     std::thread([&] {
         for (const auto& job : jobs)
             try {
+                const ScopedJobTitle title(job.title);
                 PrinterOutput::print(sheet(job.title), PrintOptions{job.printer, 1, false});
             } catch (const Error& e) {
                 errors << e.message();
