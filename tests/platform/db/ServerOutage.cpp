@@ -148,6 +148,8 @@ struct ServerOutage::State {
                 continue;
             if (fds[0].revents)
                 (void)!::read(wake[0], buffer, sizeof buffer);
+            // Only the sessions that were polled have entries in fds; one accepted below waits for the next round.
+            const size_t polled = all.size();
             if (listenFd >= 0 && fds[1].revents) {
                 const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (c >= 0) {
@@ -162,6 +164,10 @@ struct ServerOutage::State {
             std::vector<Session> kept;
             for (size_t i = 0; i < all.size(); ++i) {
                 Session s = all[i];
+                if (i >= polled) {
+                    kept.push_back(s);
+                    continue;
+                }
                 const pollfd& pc = fds[first + 2 * i];
                 const pollfd& ps = fds[first + 2 * i + 1];
                 bool gone = false;
