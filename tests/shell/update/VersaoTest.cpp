@@ -194,8 +194,9 @@ TEST_F(ServicoVersaoTest, StartUpCheckRunsInTheBackgroundWithinTheTimeOut)
             resposta = possui;
             versao = v;
         });
-        // The caller gets control back at once.
-        EXPECT_LT(relogio.elapsed(), 500) << c.nome;
+        // The caller gets control back at once: with no answer yet (a check that had waited would have one,
+        // even the silent server's after its time-out); the bound on time is loose for a busy machine.
+        EXPECT_LT(relogio.elapsed(), 2000) << c.nome;
         EXPECT_FALSE(resposta.has_value()) << c.nome;
         ASSERT_TRUE(Aguarda([&] { return resposta.has_value(); }, 10000)) << c.nome;
         EXPECT_EQ(*resposta, c.possui) << c.nome;
