@@ -4,6 +4,7 @@
 #include "dialogs/LookupProduto.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -56,7 +57,7 @@ QGroupBox* TFCompositorA4::criarSlot(const NomesSlotA4& nomes, int linha, int co
     adicionarSlot(codigo, lookup);
     m_grupos.push_back(grupo);
     m_pesquisas.push_back(pesquisa);
-    connect(pesquisa, &QToolButton::clicked, this, [this, numero] { Pesquisar(numero); });
+    vcl::connect(pesquisa, &QToolButton::clicked, this, [this, numero] { Pesquisar(numero); });
     return grupo;
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/LookupProduto.h"
 #include "jobs/ImprimirLayout.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
@@ -61,8 +62,8 @@ TFProdutosA4MOD2::TFProdutosA4MOD2(QWidget* parent)
     usarEnterComoTab();
     registrarNaPesquisa(m_tela);
     resize(1257, 483);
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosA4MOD2::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosA4MOD2::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosA4MOD2::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosA4MOD2::btnBtn_QtdCancelClick);
 }
 
 report::Layout& TFProdutosA4MOD2::frxREtiqueta22x1A4()

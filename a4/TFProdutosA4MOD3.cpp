@@ -6,6 +6,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
@@ -44,8 +45,8 @@ TFProdutosA4MOD3::TFProdutosA4MOD3(QWidget* parent)
     usarEnterComoTab();
     registrarNaPesquisa(m_tela);
     resize(324, 405);
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosA4MOD3::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosA4MOD3::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosA4MOD3::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosA4MOD3::btnBtn_QtdCancelClick);
 }
 
 report::Layout& TFProdutosA4MOD3::frxREtiqueta16x1A4()

@@ -6,6 +6,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/DateEdit.h"
 
@@ -77,8 +78,8 @@ TFProdutosA4MOD4::TFProdutosA4MOD4(QWidget* parent)
     destino.campo = [this](int codigo) { codprodutopesquisado = codigo; };
     RegistrarTelaPesquisa(m_tela, this, std::move(destino));
     resize(1267, 535);
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosA4MOD4::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosA4MOD4::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosA4MOD4::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosA4MOD4::btnBtn_QtdCancelClick);
 }
 
 report::Layout& TFProdutosA4MOD4::frxRA420EtMOD1()

@@ -5,6 +5,7 @@
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Text.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
@@ -132,13 +133,13 @@ TFDadosEtiquetaTecido::TFDadosEtiquetaTecido(QWidget* parent)
     ACBrEnterTab1->setEnterAsTab(true);
     // Seen before the Enter-as-Tab component: Enter in the composition or the list takes a preset.
     qApp->installEventFilter(this);
-    connect(edtComp, &QLineEdit::textChanged, this, &TFDadosEtiquetaTecido::edtCompChange);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFDadosEtiquetaTecido::ListBox1DblClick);
-    connect(Button2, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::Button2Click);
-    connect(btnLocal, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::btnLocalClick);
-    connect(btn1, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::btn1Click);
-    connect(Confirmar, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::ConfirmarClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::Btn_QtdCancelClick);
+    vcl::connect(edtComp, &QLineEdit::textChanged, this, &TFDadosEtiquetaTecido::edtCompChange);
+    vcl::connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFDadosEtiquetaTecido::ListBox1DblClick);
+    vcl::connect(Button2, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::Button2Click);
+    vcl::connect(btnLocal, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::btnLocalClick);
+    vcl::connect(btn1, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::btn1Click);
+    vcl::connect(Confirmar, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::ConfirmarClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::Btn_QtdCancelClick);
     resize(520, 420);
 }
 

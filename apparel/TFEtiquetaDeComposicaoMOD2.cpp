@@ -11,6 +11,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/QueryDataSource.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
@@ -113,8 +114,8 @@ TFEtiquetaDeComposicaoMOD2::TFEtiquetaDeComposicaoMOD2(QWidget* parent)
     QCodigoBarras->setSql(QString::fromLatin1(sqlCodigoBarrasComposicaoMOD2));
     m_codigoBarra = std::make_unique<report::QueryDataSource>(QStringLiteral("frxDBDQCodigoBarra"), QCodigoBarras);
 
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFEtiquetaDeComposicaoMOD2::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFEtiquetaDeComposicaoMOD2::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFEtiquetaDeComposicaoMOD2::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFEtiquetaDeComposicaoMOD2::btnBtn_QtdCancelClick);
 }
 
 TFEtiquetaDeComposicaoMOD2::~TFEtiquetaDeComposicaoMOD2()

@@ -2,6 +2,7 @@
 
 #include "apparel/ImpressaoComposicao.h"
 #include "platform/report/ReportError.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -56,10 +57,10 @@ TFEtiquetasComComposicao::TFEtiquetasComComposicao(QWidget* parent)
     btnBtn_QtdCancel = ui->btnBtn_QtdCancel;
     btnCopiar = ui->btnCopiar;
 
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFEtiquetasComComposicao::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFEtiquetasComComposicao::btnBtn_QtdCancelClick);
-    connect(btnCopiar, &QPushButton::clicked, this, &TFEtiquetasComComposicao::btnCopiarClick);
-    connect(CheckBox5, &QCheckBox::toggled, this, &TFEtiquetasComComposicao::CheckBox5Click);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFEtiquetasComComposicao::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFEtiquetasComComposicao::btnBtn_QtdCancelClick);
+    vcl::connect(btnCopiar, &QPushButton::clicked, this, &TFEtiquetasComComposicao::btnCopiarClick);
+    vcl::connect(CheckBox5, &QCheckBox::toggled, this, &TFEtiquetasComComposicao::CheckBox5Click);
 }
 
 TFEtiquetasComComposicao::~TFEtiquetasComComposicao()

@@ -4,6 +4,7 @@
 #include "dialogs/LookupProduto.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Text.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
@@ -125,9 +126,9 @@ TFProdutoEtiqueta8x6DuasCarreiras::TFProdutoEtiqueta8x6DuasCarreiras(QWidget* pa
     qVerificaCodigoBarras->setObjectName(QStringLiteral("qVerificaCodigoBarras"));
     qVerificaCodigoBarras->setSql(QString::fromLatin1(sqlVerificaCodigoBarras8x6));
 
-    connect(btnGravar, &QPushButton::clicked, this, &TFProdutoEtiqueta8x6DuasCarreiras::btnGravarClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &TFProdutoEtiqueta8x6DuasCarreiras::btnCancelarClick);
-    connect(PngSpeedButton1, &QPushButton::clicked, this, &TFProdutoEtiqueta8x6DuasCarreiras::PngSpeedButton1Click);
+    vcl::connect(btnGravar, &QPushButton::clicked, this, &TFProdutoEtiqueta8x6DuasCarreiras::btnGravarClick);
+    vcl::connect(btnCancelar, &QPushButton::clicked, this, &TFProdutoEtiqueta8x6DuasCarreiras::btnCancelarClick);
+    vcl::connect(PngSpeedButton1, &QPushButton::clicked, this, &TFProdutoEtiqueta8x6DuasCarreiras::PngSpeedButton1Click);
     resize(950, 292);
 }
 

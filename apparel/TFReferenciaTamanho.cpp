@@ -3,6 +3,7 @@
 #include "dialogs/LookupProduto.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
@@ -123,9 +124,9 @@ TFReferenciaTamanho::TFReferenciaTamanho(QWidget* parent)
     botoes->addWidget(BitBtn2);
     principal->addLayout(botoes);
     usarEnterComoTab();
-    connect(BitBtn1, &QPushButton::clicked, this, &TFReferenciaTamanho::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFReferenciaTamanho::BitBtn2Click);
-    connect(btnCopiar, &QPushButton::clicked, this, &TFReferenciaTamanho::btnCopiarClick);
+    vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFReferenciaTamanho::BitBtn1Click);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFReferenciaTamanho::BitBtn2Click);
+    vcl::connect(btnCopiar, &QPushButton::clicked, this, &TFReferenciaTamanho::btnCopiarClick);
 }
 
 bool TFReferenciaTamanho::DescricaoManual() const

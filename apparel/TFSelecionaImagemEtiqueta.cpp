@@ -2,6 +2,7 @@
 
 #include "apparel/PastaImagensComposicao.h"
 #include "apparel/TFEtiquetasComComposicao.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
 #include "ui_TFSelecionaImagemEtiqueta.h"
@@ -41,12 +42,12 @@ TFSelecionaImagemEtiqueta::TFSelecionaImagemEtiqueta(QWidget* parent)
     btnBtn_QtdCancel = ui->btnBtn_QtdCancel;
     btnCopiar = ui->btnCopiar;
     for (int n = 0; n < 4; ++n) {
-        connect(pesquisar[n], &QPushButton::clicked, this, [this, n] { Pesquisar(n); });
-        connect(limpar[n], &QPushButton::clicked, this, [this, n] { Limpar(n); });
+        vcl::connect(pesquisar[n], &QPushButton::clicked, this, [this, n] { Pesquisar(n); });
+        vcl::connect(limpar[n], &QPushButton::clicked, this, [this, n] { Limpar(n); });
     }
-    connect(btnCopiar, &QPushButton::clicked, this, &TFSelecionaImagemEtiqueta::btnCopiarClick);
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFSelecionaImagemEtiqueta::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFSelecionaImagemEtiqueta::btnBtn_QtdCancelClick);
+    vcl::connect(btnCopiar, &QPushButton::clicked, this, &TFSelecionaImagemEtiqueta::btnCopiarClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFSelecionaImagemEtiqueta::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFSelecionaImagemEtiqueta::btnBtn_QtdCancelClick);
 }
 
 TFSelecionaImagemEtiqueta::~TFSelecionaImagemEtiqueta()

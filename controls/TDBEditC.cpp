@@ -1,15 +1,16 @@
 #include "controls/TDBEditC.h"
 
 #include "controls/LigacaoCampo.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExitFilter.h"
 #include "platform/vcl/KeyFilters.h"
 
 TDBEditC::TDBEditC(QWidget* parent) : QLineEdit(parent), m_ligacao(new LigacaoCampo(this))
 {
     auto* foco = vcl::ExitFilter::install(this);
-    connect(foco, &vcl::ExitFilter::entered, this, &TDBEditC::Entrar);
-    connect(foco, &vcl::ExitFilter::exited, this, &TDBEditC::Sair);
-    connect(m_ligacao, &LigacaoCampo::mudou, this, &TDBEditC::MostrarCampo);
+    vcl::connect(foco, &vcl::ExitFilter::entered, this, &TDBEditC::Entrar);
+    vcl::connect(foco, &vcl::ExitFilter::exited, this, &TDBEditC::Sair);
+    vcl::connect(m_ligacao, &LigacaoCampo::mudou, this, &TDBEditC::MostrarCampo);
 }
 
 void TDBEditC::set_03SomenteNumeros(bool value)

@@ -6,6 +6,7 @@
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Text.h"
+#include "platform/vcl/Application.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -140,9 +141,9 @@ TDBGridC::TDBGridC(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setSectionsClickable(true);
     // Only the sorted title is bold; Qt would also embolden the title of the current column.
     horizontalHeader()->setHighlightSections(false);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGridC::TitleClick);
+    vcl::connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGridC::TitleClick);
     // Once the widths follow the contents, a width a form or the user sets later is kept as well.
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int coluna, int, int largura) {
+    vcl::connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int coluna, int, int largura) {
         if (m_reaplicando || m_largurasAjustadas.isEmpty() || !m_modelo)
             return;
         const db::Field f = m_modelo->fieldAt(coluna);
@@ -172,12 +173,12 @@ void TDBGridC::setDataSource(db::Query* dataSet)
     if (!m_modelo)
         return;
     // The current row of the grid is the dataset's cursor, both ways.
-    connect(m_modelo, &db::DatasetModel::currentRowChanged, this, &TDBGridC::SincronizarLinha);
-    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TDBGridC::SincronizarLinha);
+    vcl::connect(m_modelo, &db::DatasetModel::currentRowChanged, this, &TDBGridC::SincronizarLinha);
+    vcl::connect(m_modelo, &QAbstractItemModel::modelReset, this, &TDBGridC::SincronizarLinha);
     // After the header's own reset (connected by setModel), which gives every column the default width again.
-    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TDBGridC::ReaplicarLarguras);
+    vcl::connect(m_modelo, &QAbstractItemModel::modelReset, this, &TDBGridC::ReaplicarLarguras);
     m_largurasAjustadas.clear();
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
+    vcl::connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
         if (atual.isValid())
             m_ultimaColuna = atual.column();
         if (!m_sincronizando && m_modelo && atual.isValid() && atual.row() != m_modelo->currentRow())

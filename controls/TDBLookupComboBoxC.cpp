@@ -2,6 +2,7 @@
 
 #include "controls/LigacaoCampo.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExitFilter.h"
 
 #include <QContextMenuEvent>
@@ -16,13 +17,13 @@ TDBLookupComboBoxC::TDBLookupComboBoxC(QWidget* parent) : QComboBox(parent), m_l
     m_mi = new QAction(QStringLiteral("Limpar"), this);
     m_mi->setObjectName(QStringLiteral("mi") + objectName());
     m_pm->addAction(m_mi);
-    connect(m_mi, &QAction::triggered, this, &TDBLookupComboBoxC::Limpar);
+    vcl::connect(m_mi, &QAction::triggered, this, &TDBLookupComboBoxC::Limpar);
 
     auto* foco = vcl::ExitFilter::install(this);
-    connect(foco, &vcl::ExitFilter::entered, this, &TDBLookupComboBoxC::Entrar);
-    connect(foco, &vcl::ExitFilter::exited, this, &TDBLookupComboBoxC::Sair);
-    connect(this, &QComboBox::activated, this, &TDBLookupComboBoxC::Escolhido);
-    connect(m_ligacao, &LigacaoCampo::mudou, this, &TDBLookupComboBoxC::LerCampo);
+    vcl::connect(foco, &vcl::ExitFilter::entered, this, &TDBLookupComboBoxC::Entrar);
+    vcl::connect(foco, &vcl::ExitFilter::exited, this, &TDBLookupComboBoxC::Sair);
+    vcl::connect(this, &QComboBox::activated, this, &TDBLookupComboBoxC::Escolhido);
+    vcl::connect(m_ligacao, &LigacaoCampo::mudou, this, &TDBLookupComboBoxC::LerCampo);
 }
 
 void TDBLookupComboBoxC::Entrar()

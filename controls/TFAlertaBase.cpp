@@ -1,5 +1,7 @@
 #include "controls/TFAlertaBase.h"
 
+#include "platform/vcl/Application.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -29,8 +31,8 @@ void TFAlertaBase::Ligar(QFrame* panel2, QLabel* texto_, QLabel* label2, QWidget
     BtnCancelar->setAutoDefault(true);
     BtnConfirmar->setDefault(false);
     BtnCancelar->setDefault(false);
-    connect(BtnConfirmar, &QPushButton::clicked, this, &TFAlertaBase::BtnConfirmarClick);
-    connect(BtnCancelar, &QPushButton::clicked, this, &TFAlertaBase::BtnCancelarClick);
+    vcl::connect(BtnConfirmar, &QPushButton::clicked, this, &TFAlertaBase::BtnConfirmarClick);
+    vcl::connect(BtnCancelar, &QPushButton::clicked, this, &TFAlertaBase::BtnCancelarClick);
     // The form sees every key first, as the original's key preview did, and the labels report clicks.
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())

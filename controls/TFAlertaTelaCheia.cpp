@@ -1,5 +1,6 @@
 #include "controls/TFAlertaTelaCheia.h"
 
+#include "platform/vcl/Application.h"
 #include "ui_TFAlertaTelaCheia.h"
 
 #include <QTimer>
@@ -25,7 +26,7 @@ TFAlertaTelaCheia::TFAlertaTelaCheia(QWidget* parent)
     tmFechaAlerta->setObjectName(QStringLiteral("tmFechaAlerta"));
     tmFechaAlerta->setInterval(10000);
     tmFechaAlerta->setSingleShot(false);
-    connect(tmFechaAlerta, &QTimer::timeout, this, &TFAlertaTelaCheia::tmFechaAlertaTimer);
+    vcl::connect(tmFechaAlerta, &QTimer::timeout, this, &TFAlertaTelaCheia::tmFechaAlertaTimer);
     Ligar(ui->Panel2, ui->texto, ui->Label2, ui->GridPanel1, ui->BtnConfirmar, ui->BtnCancelar);
 }
 

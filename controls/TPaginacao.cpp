@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text.h"
+#include "platform/vcl/Application.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -49,7 +50,7 @@ void TPaginacao::setCbCampoPesquisa(QComboBox* combo)
     m_cbCampo = combo;
     if (!combo)
         return;
-    connect(combo, &QComboBox::activated, this, [this] { CbCampoPesquisaChange(); });
+    vcl::connect(combo, &QComboBox::activated, this, [this] { CbCampoPesquisaChange(); });
     if (combo->count() > 0)
         combo->setCurrentIndex(0);
 }
@@ -61,7 +62,7 @@ void TPaginacao::setCbOperadorPesquisa(QComboBox* combo)
     m_cbOperador = combo;
     if (!combo)
         return;
-    connect(combo, &QComboBox::activated, this, [this] { CbOperadorPesquisaChange(); });
+    vcl::connect(combo, &QComboBox::activated, this, [this] { CbOperadorPesquisaChange(); });
     combo->clear();
     combo->setEditText(QString());
     combo->setEnabled(false);
@@ -82,9 +83,9 @@ void TPaginacao::setCbLimit(QComboBox* combo)
     PaginaAtual = 1;
     if (!combo)
         return;
-    connect(combo, &QComboBox::activated, this, [this] { CbLimitChange(); });
+    vcl::connect(combo, &QComboBox::activated, this, [this] { CbLimitChange(); });
     if (combo->isEditable() && combo->lineEdit())
-        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { CbLimitChange(); });
+        vcl::connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { CbLimitChange(); });
 }
 
 QAbstractButton* TPaginacao::BtnPg(int numero) const
@@ -100,7 +101,7 @@ void TPaginacao::setBtnPg(int numero, QAbstractButton* botao)
     m_botoes[numero - 1] = botao;
     if (botao)
         m_conexoesBotoes[numero - 1] =
-            connect(botao, &QAbstractButton::clicked, this, [this, numero] { BtnPgClick(numero); });
+            vcl::connect(botao, &QAbstractButton::clicked, this, [this, numero] { BtnPgClick(numero); });
 }
 
 void TPaginacao::setFundoEdtPesquisa(const QString& texto)

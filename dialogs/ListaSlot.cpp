@@ -1,6 +1,7 @@
 #include "dialogs/ListaSlot.h"
 
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ ListaSlot::ListaSlot(db::Query* lista, const QString& campoChave, const QString&
     : QAbstractListModel(parent), m_lista(lista), m_campoChave(campoChave), m_campoExibido(campoExibido)
 {
     if (lista) {
-        connect(lista, &db::Query::aboutToReset, this, &ListaSlot::antesDeMudar);
-        connect(lista, &db::Query::reset, this, &ListaSlot::reconstruir);
+        vcl::connect(lista, &db::Query::aboutToReset, this, &ListaSlot::antesDeMudar);
+        vcl::connect(lista, &db::Query::reset, this, &ListaSlot::reconstruir);
     }
     reconstruir();
 }

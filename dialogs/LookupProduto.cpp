@@ -1,6 +1,7 @@
 #include "dialogs/LookupProduto.h"
 
 #include "dialogs/ListaSlot.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExitFilter.h"
 
 #include <QContextMenuEvent>
@@ -20,11 +21,11 @@ LookupProduto::LookupProduto(QWidget* parent) : QComboBox(parent)
 
     m_menu = new QMenu(this);
     QAction* limpar = m_menu->addAction(QStringLiteral("Limpar"));
-    connect(limpar, &QAction::triggered, this, &LookupProduto::Limpar);
+    vcl::connect(limpar, &QAction::triggered, this, &LookupProduto::Limpar);
 
     auto* foco = vcl::ExitFilter::install(this);
-    connect(foco, &vcl::ExitFilter::exited, this, &LookupProduto::exited);
-    connect(this, &QComboBox::activated, this, &LookupProduto::escolhido);
+    vcl::connect(foco, &vcl::ExitFilter::exited, this, &LookupProduto::exited);
+    vcl::connect(this, &QComboBox::activated, this, &LookupProduto::escolhido);
 }
 
 ListaSlot* LookupProduto::lista() const
@@ -39,7 +40,7 @@ void LookupProduto::setLista(ListaSlot* lista)
     m_lista = lista;
     setModel(lista);
     if (lista)
-        connect(lista, &QAbstractItemModel::modelReset, this, &LookupProduto::listaRelida);
+        vcl::connect(lista, &QAbstractItemModel::modelReset, this, &LookupProduto::listaRelida);
     listaRelida();
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/TFConfirmarDados.h"
 
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -26,8 +27,8 @@ TFConfirmarDados::TFConfirmarDados(QWidget* parent)
     BtnConfirmar->setText(QStringLiteral("Confirmar"));
     BtnCancelar->setKind(vcl::PictureButton::Cancel);
     vcl::DigitsOnlyFilter::install(edtQtdParcelas);
-    connect(BtnConfirmar, &QPushButton::clicked, this, &TFConfirmarDados::BtnConfirmarClick);
-    connect(BtnCancelar, &QPushButton::clicked, this, &TFConfirmarDados::BtnCancelarClick);
+    vcl::connect(BtnConfirmar, &QPushButton::clicked, this, &TFConfirmarDados::BtnConfirmarClick);
+    vcl::connect(BtnCancelar, &QPushButton::clicked, this, &TFConfirmarDados::BtnCancelarClick);
 }
 
 TFConfirmarDados::~TFConfirmarDados()

@@ -2,6 +2,7 @@
 
 #include "controls/TDBGridC.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 
 #include <QHBoxLayout>
@@ -55,8 +56,8 @@ TFDadosLote::TFDadosLote(QWidget* parent, db::Connection* conexao)
     coluna->addWidget(dbgLote, 1);
     coluna->addLayout(botoes);
 
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFDadosLote::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDadosLote::Btn_QtdCancelClick);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFDadosLote::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDadosLote::Btn_QtdCancelClick);
 }
 
 void TFDadosLote::FormShow()

@@ -4,6 +4,7 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExitFilter.h"
@@ -119,11 +120,11 @@ TFDadosMedicamento::TFDadosMedicamento(QWidget* parent, db::Connection* conexao)
     BitBtn1->setText(QStringLiteral("Gravar"));
     BitBtn2->setKind(vcl::PictureButton::Cancel);
 
-    connect(vcl::ExitFilter::install(dblkpProdutos), &vcl::ExitFilter::exited, this,
+    vcl::connect(vcl::ExitFilter::install(dblkpProdutos), &vcl::ExitFilter::exited, this,
             &TFDadosMedicamento::dblkpProdutosExit);
-    connect(BtnPesqProduto, &QPushButton::clicked, this, &TFDadosMedicamento::BtnPesqProdutoClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFDadosMedicamento::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFDadosMedicamento::BitBtn2Click);
+    vcl::connect(BtnPesqProduto, &QPushButton::clicked, this, &TFDadosMedicamento::BtnPesqProdutoClick);
+    vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFDadosMedicamento::BitBtn1Click);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFDadosMedicamento::BitBtn2Click);
 }
 
 TFDadosMedicamento::~TFDadosMedicamento()

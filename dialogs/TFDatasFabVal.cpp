@@ -3,6 +3,7 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "controls/TEnterTabC.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -109,8 +110,8 @@ TFDatasFabVal::TFDatasFabVal(QWidget* parent, db::Connection* conexao)
     DBLookupComboBox1->setListSource(QListaLoteProduto);
     DBLookupComboBox1->set_02Titulo(ui->Label3);
 
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFDatasFabVal::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDatasFabVal::Btn_QtdCancelClick);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFDatasFabVal::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDatasFabVal::Btn_QtdCancelClick);
 }
 
 TFDatasFabVal::~TFDatasFabVal()

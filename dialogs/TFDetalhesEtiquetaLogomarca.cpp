@@ -3,6 +3,7 @@
 #include "controls/TEnterTabC.h"
 #include "platform/db/Error.h"
 #include "platform/db/Table.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -51,10 +52,10 @@ TFDetalhesEtiquetaLogomarca::TFDetalhesEtiquetaLogomarca(QWidget* parent)
     ACBrEnterTab1 = new TEnterTabC(this);
     ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
     ACBrEnterTab1->setEnterAsTab(true);
-    connect(Button2, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Button3Click);
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Btn_QtdCancelClick);
+    vcl::connect(Button2, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Button2Click);
+    vcl::connect(Button3, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Button3Click);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Btn_QtdCancelClick);
 }
 
 TFDetalhesEtiquetaLogomarca::~TFDetalhesEtiquetaLogomarca()

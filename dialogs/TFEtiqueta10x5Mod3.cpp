@@ -1,6 +1,7 @@
 #include "dialogs/TFEtiqueta10x5Mod3.h"
 
 #include "platform/rtl/Text.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Forms.h"
 #include "ui_TFEtiqueta10x5Mod3.h"
@@ -19,8 +20,8 @@ TFEtiqueta10x5Mod3::TFEtiqueta10x5Mod3(QWidget* parent)
     CurEdtPreco = ui->CurEdtPreco;
     btnBtn_QtdEtOk = ui->btnBtn_QtdEtOk;
     btnBtn_QtdCancel = ui->btnBtn_QtdCancel;
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFEtiqueta10x5Mod3::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFEtiqueta10x5Mod3::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFEtiqueta10x5Mod3::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFEtiqueta10x5Mod3::btnBtn_QtdCancelClick);
 }
 
 TFEtiqueta10x5Mod3::~TFEtiqueta10x5Mod3()

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -44,8 +45,8 @@ TFInfoProdutos::TFInfoProdutos(QWidget* parent)
     BitBtn1->setKind(vcl::PictureButton::OK);
     BitBtn1->setText(QStringLiteral("Gravar"));
     BitBtn2->setKind(vcl::PictureButton::Cancel);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFInfoProdutos::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFInfoProdutos::BitBtn2Click);
+    vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFInfoProdutos::BitBtn1Click);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFInfoProdutos::BitBtn2Click);
 }
 
 TFInfoProdutos::~TFInfoProdutos()

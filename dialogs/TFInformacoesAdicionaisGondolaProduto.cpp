@@ -2,6 +2,7 @@
 
 #include "controls/TEnterTabC.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Forms.h"
 #include "ui_TFInformacoesAdicionaisGondolaProduto.h"
@@ -27,12 +28,12 @@ TFInformacoesAdicionaisGondolaProduto::TFInformacoesAdicionaisGondolaProduto(QWi
     ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
     ACBrEnterTab1->setEnterAsTab(true);
 
-    connect(CurrencyEdit1, &QLineEdit::editingFinished, this,
+    vcl::connect(CurrencyEdit1, &QLineEdit::editingFinished, this,
             &TFInformacoesAdicionaisGondolaProduto::CurrencyEdit1Exit);
-    connect(CurrencyEdit2, &QLineEdit::editingFinished, this,
+    vcl::connect(CurrencyEdit2, &QLineEdit::editingFinished, this,
             &TFInformacoesAdicionaisGondolaProduto::CurrencyEdit2Exit);
-    connect(BtnOk, &QPushButton::clicked, this, &TFInformacoesAdicionaisGondolaProduto::BtnOkClick);
-    connect(BtnCancelar, &QPushButton::clicked, this, &TFInformacoesAdicionaisGondolaProduto::BtnCancelarClick);
+    vcl::connect(BtnOk, &QPushButton::clicked, this, &TFInformacoesAdicionaisGondolaProduto::BtnOkClick);
+    vcl::connect(BtnCancelar, &QPushButton::clicked, this, &TFInformacoesAdicionaisGondolaProduto::BtnCancelarClick);
 }
 
 TFInformacoesAdicionaisGondolaProduto::~TFInformacoesAdicionaisGondolaProduto()

@@ -1,5 +1,6 @@
 #include "dialogs/TFInformacoesFabricante.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
@@ -36,8 +37,8 @@ TFInformacoesFabricante::TFInformacoesFabricante(QWidget* parent)
     btnGravar->setKind(vcl::PictureButton::OK);
     btnGravar->setText(QStringLiteral("Imprimir"));
     btnCancelar->setKind(vcl::PictureButton::Cancel);
-    connect(btnGravar, &QPushButton::clicked, this, &TFInformacoesFabricante::btnGravarClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &TFInformacoesFabricante::btnCancelarClick);
+    vcl::connect(btnGravar, &QPushButton::clicked, this, &TFInformacoesFabricante::btnGravarClick);
+    vcl::connect(btnCancelar, &QPushButton::clicked, this, &TFInformacoesFabricante::btnCancelarClick);
 }
 
 TFInformacoesFabricante::~TFInformacoesFabricante()

@@ -2,6 +2,7 @@
 
 #include "controls/TDBGridC.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 
@@ -50,7 +51,7 @@ TFListaLote::TFListaLote(QWidget* parent, db::Connection* conexao)
     coluna->addWidget(DBGrid7, 1);
     coluna->addLayout(botoes);
 
-    connect(BitBtn2, &QPushButton::clicked, this, &TFListaLote::BitBtn2Click);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFListaLote::BitBtn2Click);
 }
 
 void TFListaLote::FormShow()

@@ -1,5 +1,6 @@
 #include "dialogs/TFMensagemEtiqueta.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
@@ -22,8 +23,8 @@ TFMensagemEtiqueta::TFMensagemEtiqueta(QWidget* parent)
     BtnConfirmar->setKind(vcl::PictureButton::OK);
     BtnConfirmar->setText(QStringLiteral("Confirmar"));
     BtnCancelar->setKind(vcl::PictureButton::Cancel);
-    connect(BtnConfirmar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnConfirmarClick);
-    connect(BtnCancelar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnCancelarClick);
+    vcl::connect(BtnConfirmar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnConfirmarClick);
+    vcl::connect(BtnCancelar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnCancelarClick);
 }
 
 TFMensagemEtiqueta::~TFMensagemEtiqueta()

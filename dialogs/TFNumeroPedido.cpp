@@ -1,5 +1,6 @@
 #include "dialogs/TFNumeroPedido.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
@@ -19,9 +20,9 @@ TFNumeroPedido::TFNumeroPedido(QWidget* parent)
     btnBtn_QtdCancel = ui->btnBtn_QtdCancel;
     // Digits only; Backspace and the other editing keys pass, so a slip can be mended.
     vcl::DigitsOnlyFilter::install(edtnumeropedido);
-    connect(edtnumeropedido, &QLineEdit::returnPressed, this, &TFNumeroPedido::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFNumeroPedido::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFNumeroPedido::btnBtn_QtdCancelClick);
+    vcl::connect(edtnumeropedido, &QLineEdit::returnPressed, this, &TFNumeroPedido::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFNumeroPedido::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFNumeroPedido::btnBtn_QtdCancelClick);
 }
 
 TFNumeroPedido::~TFNumeroPedido()

@@ -1,5 +1,6 @@
 #include "dialogs/TFPecasParaEtiqueta.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
@@ -58,8 +59,8 @@ TFPecasParaEtiqueta::TFPecasParaEtiqueta(QWidget* parent)
     layout->addLayout(botoes);
     Btn_QtdEtOk->setAutoDefault(false);
     Btn_QtdCancel->setAutoDefault(false);
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFPecasParaEtiqueta::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFPecasParaEtiqueta::Btn_QtdCancelClick);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFPecasParaEtiqueta::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFPecasParaEtiqueta::Btn_QtdCancelClick);
     resize(460, 300);
 }
 

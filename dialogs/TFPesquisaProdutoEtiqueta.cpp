@@ -3,6 +3,7 @@
 #include "controls/TDBGridC.h"
 #include "dialogs/SlotProduto.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
@@ -75,9 +76,9 @@ TFPesquisaProdutoEtiqueta::TFPesquisaProdutoEtiqueta(QWidget* parent)
 
     Edit2->installEventFilter(this);
     DBGrid1->installEventFilter(this);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFPesquisaProdutoEtiqueta::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFPesquisaProdutoEtiqueta::BitBtn2Click);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFPesquisaProdutoEtiqueta::btnBtn_QtdCancelClick);
+    vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFPesquisaProdutoEtiqueta::BitBtn1Click);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFPesquisaProdutoEtiqueta::BitBtn2Click);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFPesquisaProdutoEtiqueta::btnBtn_QtdCancelClick);
 }
 
 TFPesquisaProdutoEtiqueta::~TFPesquisaProdutoEtiqueta()

@@ -3,6 +3,7 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "dialogs/LookupProduto.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -69,8 +70,8 @@ TFProdutos3x1Grade::TFProdutos3x1Grade(QWidget* parent)
     QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
     raiz->addWidget(painel);
     usarEnterComoTab();
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutos3x1Grade::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutos3x1Grade::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutos3x1Grade::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutos3x1Grade::btnBtn_QtdCancelClick);
 }
 
 void TFProdutos3x1Grade::AjustarExtras()

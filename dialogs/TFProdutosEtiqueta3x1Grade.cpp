@@ -3,6 +3,7 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "dialogs/LookupProduto.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -84,8 +85,8 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
     QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
     raiz->addWidget(painel);
     usarEnterComoTab();
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Grade::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Grade::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Grade::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Grade::btnBtn_QtdCancelClick);
 }
 
 void TFProdutosEtiqueta3x1Grade::AjustarExtras()

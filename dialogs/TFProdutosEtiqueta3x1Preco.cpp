@@ -3,6 +3,7 @@
 #include "dialogs/LookupProduto.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -87,8 +88,8 @@ TFProdutosEtiqueta3x1Preco::TFProdutosEtiqueta3x1Preco(QWidget* parent)
     adicionarSlot(edt2, DBLookupComboBox2);
     adicionarSlot(edt3, DBLookupComboBox3);
     usarEnterComoTab();
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Preco::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Preco::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Preco::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Preco::btnBtn_QtdCancelClick);
 }
 
 TFProdutosEtiqueta3x1Preco::~TFProdutosEtiqueta3x1Preco()

@@ -9,6 +9,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/rtl/Currency.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -82,8 +83,8 @@ TFProdutosEtiqueta3x1PrecoMod39::TFProdutosEtiqueta3x1PrecoMod39(QWidget* parent
     CurrencyEdit2 = m_precos[1];
     CurrencyEdit3 = m_precos[2];
     usarEnterComoTab();
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdCancelClick);
 }
 
 TFProdutosEtiqueta3x1PrecoMod39::~TFProdutosEtiqueta3x1PrecoMod39()

@@ -3,6 +3,7 @@
 #include "dialogs/LookupProduto.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -101,8 +102,8 @@ TFProdutosEtiquetaA4::TFProdutosEtiquetaA4(QWidget* parent)
     for (int i = 1; i < ordem.size(); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
     usarEnterComoTab();
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiquetaA4::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiquetaA4::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiquetaA4::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiquetaA4::btnBtn_QtdCancelClick);
 }
 
 QLineEdit* TFProdutosEtiquetaA4::codigo(int slot) const

@@ -4,6 +4,7 @@
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "dialogs/TFProdutosEtiquetaA4.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -46,7 +47,7 @@ TFSeletorAdesivoA4::TFSeletorAdesivoA4(const QString& caption, const QString& sq
             b->setFocusPolicy(Qt::NoFocus);
             b->setAutoDefault(false);
             g->addWidget(b, 1, 2);
-            connect(b, &QPushButton::clicked, this, [this, k] { pesquisar(k); });
+            vcl::connect(b, &QPushButton::clicked, this, [this, k] { pesquisar(k); });
         }
         grade->addWidget(grupo, (k - 1) % porColuna, (k - 1) / porColuna);
         adicionarSlot(edt, combo);
@@ -77,8 +78,8 @@ TFSeletorAdesivoA4::TFSeletorAdesivoA4(const QString& caption, const QString& sq
     usarEnterComoTab();
     if (!tela.isEmpty())
         registrarNaPesquisa(tela);
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFSeletorAdesivoA4::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFSeletorAdesivoA4::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFSeletorAdesivoA4::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFSeletorAdesivoA4::btnBtn_QtdCancelClick);
 }
 
 QLineEdit* TFSeletorAdesivoA4::codigo(int slot) const

@@ -2,6 +2,7 @@
 
 #include "dialogs/LookupProduto.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
@@ -28,8 +29,8 @@ TFProdutosParaEtiqueta2x1::TFProdutosParaEtiqueta2x1(QWidget* parent)
 
     adicionarSlot(Edit1, DBLookupComboBox1);
     adicionarSlot(Edit2, DBLookupComboBox2);
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1::Btn_QtdCancelClick);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1::Btn_QtdCancelClick);
 }
 
 TFProdutosParaEtiqueta2x1::~TFProdutosParaEtiqueta2x1()

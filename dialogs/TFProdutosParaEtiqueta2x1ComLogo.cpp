@@ -2,6 +2,7 @@
 
 #include "dialogs/LookupProduto.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -39,8 +40,8 @@ TFProdutosParaEtiqueta2x1ComLogo::TFProdutosParaEtiqueta2x1ComLogo(QWidget* pare
     adicionarSlot(edt1, DBLookupComboBox1);
     adicionarSlot(edt2, DBLookupComboBox2);
     usarEnterComoTab();
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1ComLogo::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1ComLogo::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1ComLogo::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1ComLogo::btnBtn_QtdCancelClick);
 }
 
 TFProdutosParaEtiqueta2x1ComLogo::~TFProdutosParaEtiqueta2x1ComLogo()

@@ -3,6 +3,7 @@
 #include "dialogs/LookupProduto.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
 #include "platform/vcl/PictureButton.h"
@@ -75,8 +76,8 @@ TFProdutosParaEtiqueta2x1LogoTopo::TFProdutosParaEtiqueta2x1LogoTopo(QWidget* pa
     adicionarSlot(edt1, DBLookupComboBox1);
     adicionarSlot(edt2, DBLookupComboBox2);
     usarEnterComoTab();
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1LogoTopo::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1LogoTopo::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1LogoTopo::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1LogoTopo::btnBtn_QtdCancelClick);
 }
 
 TFProdutosParaEtiqueta2x1LogoTopo::~TFProdutosParaEtiqueta2x1LogoTopo()

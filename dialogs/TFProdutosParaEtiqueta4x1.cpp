@@ -3,6 +3,7 @@
 #include "dialogs/LookupProduto.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -40,8 +41,8 @@ TFProdutosParaEtiqueta4x1::TFProdutosParaEtiqueta4x1(QWidget* parent)
     adicionarSlot(edt3, DBLookupComboBox3);
     adicionarSlot(edt4, DBLookupComboBox4);
     usarEnterComoTab();
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta4x1::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta4x1::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta4x1::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta4x1::btnBtn_QtdCancelClick);
 }
 
 TFProdutosParaEtiqueta4x1::~TFProdutosParaEtiqueta4x1()

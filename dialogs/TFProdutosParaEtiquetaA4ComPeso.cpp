@@ -3,6 +3,7 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -53,8 +54,8 @@ TFProdutosParaEtiquetaA4ComPeso::TFProdutosParaEtiquetaA4ComPeso(QWidget* parent
     QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
     raiz->addWidget(painel);
     usarEnterComoTab();
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiquetaA4ComPeso::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiquetaA4ComPeso::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiquetaA4ComPeso::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiquetaA4ComPeso::btnBtn_QtdCancelClick);
 }
 
 QString TFProdutosParaEtiquetaA4ComPeso::TextoPrecoPeso(const rtl::Currency& precoQuilo, qint64 gramas)

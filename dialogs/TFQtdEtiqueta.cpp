@@ -1,6 +1,7 @@
 #include "dialogs/TFQtdEtiqueta.h"
 
 #include "controls/TEnterTabC.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
@@ -28,8 +29,8 @@ TFQtdEtiqueta::TFQtdEtiqueta(QWidget* parent)
     ACBrEnterTab1->setEnterAsTab(true);
     vcl::DigitsOnlyFilter::install(Edt_QtdEtiqueta);
 
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFQtdEtiqueta::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFQtdEtiqueta::Btn_QtdCancelClick);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFQtdEtiqueta::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFQtdEtiqueta::Btn_QtdCancelClick);
 }
 
 TFQtdEtiqueta::~TFQtdEtiqueta()

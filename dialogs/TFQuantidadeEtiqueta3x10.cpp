@@ -2,6 +2,7 @@
 
 #include "controls/TEnterTabC.h"
 #include "dialogs/TFQtdEtiqueta.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -34,8 +35,8 @@ TFQuantidadeEtiqueta3x10::TFQuantidadeEtiqueta3x10(QWidget* parent)
     vcl::DigitsOnlyFilter::install(Edt_QtdEtiqueta);
     vcl::DigitsOnlyFilter::install(EditQtdParcelas);
 
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFQuantidadeEtiqueta3x10::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFQuantidadeEtiqueta3x10::Btn_QtdCancelClick);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFQuantidadeEtiqueta3x10::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFQuantidadeEtiqueta3x10::Btn_QtdCancelClick);
 }
 
 TFQuantidadeEtiqueta3x10::~TFQuantidadeEtiqueta3x10()

@@ -3,6 +3,7 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "controls/TEnterTabC.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -60,8 +61,8 @@ TFSelecionaCliente::TFSelecionaCliente(QWidget* parent, db::Connection* conexao)
     ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
     ACBrEnterTab1->setEnterAsTab(true);
 
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFSelecionaCliente::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFSelecionaCliente::Btn_QtdCancelClick);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFSelecionaCliente::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFSelecionaCliente::Btn_QtdCancelClick);
 }
 
 TFSelecionaCliente::~TFSelecionaCliente()

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExitFilter.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -61,9 +62,9 @@ TFSelecionaGradeProdutoEtiqueta::TFSelecionaGradeProdutoEtiqueta(QWidget* parent
     DBLookupComboBox4->setListSource(QListaGrade);
     DBLookupComboBox4->set_02Titulo(ui->lbl3);
 
-    connect(vcl::ExitFilter::install(edt1), &vcl::ExitFilter::exited, this, &TFSelecionaGradeProdutoEtiqueta::edt1Exit);
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFSelecionaGradeProdutoEtiqueta::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFSelecionaGradeProdutoEtiqueta::btnBtn_QtdCancelClick);
+    vcl::connect(vcl::ExitFilter::install(edt1), &vcl::ExitFilter::exited, this, &TFSelecionaGradeProdutoEtiqueta::edt1Exit);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFSelecionaGradeProdutoEtiqueta::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFSelecionaGradeProdutoEtiqueta::btnBtn_QtdCancelClick);
 }
 
 TFSelecionaGradeProdutoEtiqueta::~TFSelecionaGradeProdutoEtiqueta()

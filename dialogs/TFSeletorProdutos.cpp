@@ -6,6 +6,7 @@
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExitFilter.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
@@ -47,8 +48,8 @@ SlotProduto& TFSeletorProdutos::adicionarSlot(QLineEdit* codigo, LookupProduto* 
     lookup->setLista(lista);
     m_slots.push_back(std::make_unique<SlotProduto>(numero, codigo, lookup, lista));
     SlotProduto* slot = m_slots.back().get();
-    connect(vcl::ExitFilter::install(codigo), &vcl::ExitFilter::exited, this, [this, slot] { SaidaCodigo(*slot); });
-    connect(lookup, &LookupProduto::exited, this, [this, slot] { SaidaLookup(*slot); });
+    vcl::connect(vcl::ExitFilter::install(codigo), &vcl::ExitFilter::exited, this, [this, slot] { SaidaCodigo(*slot); });
+    vcl::connect(lookup, &LookupProduto::exited, this, [this, slot] { SaidaLookup(*slot); });
     return *slot;
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/TFTamanhoCor.h"
 
 #include "controls/TEnterTabC.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "ui_TFTamanhoCor.h"
@@ -21,8 +22,8 @@ TFTamanhoCor::TFTamanhoCor(QWidget* parent)
     ACBrEnterTab1 = new TEnterTabC(this);
     ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
     ACBrEnterTab1->setEnterAsTab(true);
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFTamanhoCor::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFTamanhoCor::Btn_QtdCancelClick);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFTamanhoCor::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFTamanhoCor::Btn_QtdCancelClick);
 }
 
 TFTamanhoCor::~TFTamanhoCor()

@@ -1,6 +1,7 @@
 #include "dialogs/TFTesteQRCode.h"
 
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "ui_TFTesteQRCode.h"
 
@@ -56,7 +57,7 @@ TFTesteQRCode::TFTesteQRCode(QWidget* parent)
     Button1 = ui->Button1;
     Image1 = ui->Image1;
     ComboBox1->setCurrentIndex(0);
-    connect(Button1, &QPushButton::clicked, this, &TFTesteQRCode::Button1Click);
+    vcl::connect(Button1, &QPushButton::clicked, this, &TFTesteQRCode::Button1Click);
     // The form shows the code of its sample text from the start.
     Button1Click();
 }

@@ -1,6 +1,7 @@
 #include "dialogs/TFValorEtiqueta.h"
 
 #include "controls/TEnterTabC.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -24,8 +25,8 @@ TFValorEtiqueta::TFValorEtiqueta(QWidget* parent)
     ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
     ACBrEnterTab1->setEnterAsTab(true);
 
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFValorEtiqueta::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFValorEtiqueta::Btn_QtdCancelClick);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFValorEtiqueta::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFValorEtiqueta::Btn_QtdCancelClick);
 }
 
 TFValorEtiqueta::~TFValorEtiqueta()

@@ -1,5 +1,6 @@
 #include "dialogs/TFValoresProdutosEtiqueta.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
@@ -24,9 +25,9 @@ TFValoresProdutosEtiqueta::TFValoresProdutosEtiqueta(QWidget* parent)
     btnBtn_QtdEtOk = ui->btnBtn_QtdEtOk;
     btnBtn_QtdCancel = ui->btnBtn_QtdCancel;
     BitBtn1 = ui->BitBtn1;
-    connect(BitBtn1, &QPushButton::clicked, this, &TFValoresProdutosEtiqueta::BitBtn1Click);
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFValoresProdutosEtiqueta::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFValoresProdutosEtiqueta::btnBtn_QtdCancelClick);
+    vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFValoresProdutosEtiqueta::BitBtn1Click);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFValoresProdutosEtiqueta::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFValoresProdutosEtiqueta::btnBtn_QtdCancelClick);
 }
 
 TFValoresProdutosEtiqueta::~TFValoresProdutosEtiqueta()

@@ -2,6 +2,7 @@
 
 #include "controls/TEnterTabC.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExitFilter.h"
@@ -38,11 +39,11 @@ TFVerificaPrecoProdutoEtiqueta::TFVerificaPrecoProdutoEtiqueta(QWidget* parent)
     EnterTabC1->setObjectName(QStringLiteral("EnterTabC1"));
     EnterTabC1->setEnterAsTab(true);
 
-    connect(CEParcelas, &vcl::CurrencyEdit::valueChanged, this, &TFVerificaPrecoProdutoEtiqueta::CEParcelasChange);
-    connect(vcl::ExitFilter::install(CEParcelas), &vcl::ExitFilter::exited, this,
+    vcl::connect(CEParcelas, &vcl::CurrencyEdit::valueChanged, this, &TFVerificaPrecoProdutoEtiqueta::CEParcelasChange);
+    vcl::connect(vcl::ExitFilter::install(CEParcelas), &vcl::ExitFilter::exited, this,
             &TFVerificaPrecoProdutoEtiqueta::CEParcelasExit);
-    connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFVerificaPrecoProdutoEtiqueta::btnBtn_QtdEtOkClick);
-    connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFVerificaPrecoProdutoEtiqueta::btnBtn_QtdCancelClick);
+    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFVerificaPrecoProdutoEtiqueta::btnBtn_QtdEtOkClick);
+    vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFVerificaPrecoProdutoEtiqueta::btnBtn_QtdCancelClick);
 }
 
 TFVerificaPrecoProdutoEtiqueta::~TFVerificaPrecoProdutoEtiqueta()

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Errors.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -33,8 +34,8 @@ Tfdatahora::Tfdatahora(QWidget* parent)
     BitBtn1->setText(QStringLiteral("Gravar"));
     m_topoFabricacao = GroupBox2->y();
     setFixedSize(size());
-    connect(BitBtn1, &QPushButton::clicked, this, &Tfdatahora::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tfdatahora::BitBtn2Click);
+    vcl::connect(BitBtn1, &QPushButton::clicked, this, &Tfdatahora::BitBtn1Click);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &Tfdatahora::BitBtn2Click);
 }
 
 Tfdatahora::~Tfdatahora()

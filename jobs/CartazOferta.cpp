@@ -5,6 +5,7 @@
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
@@ -122,12 +123,12 @@ TFCartazOferta::TFCartazOferta(QWidget* parent, bool comTitulo, const QString& l
     ACBrEnterTab1->setEnterAsTab(true);
 
     if (EdtTitulo)
-        connect(EdtTitulo, &QLineEdit::textChanged, this, &TFCartazOferta::EdtTituloChange);
-    connect(EdtDescricao, &QLineEdit::textChanged, this, &TFCartazOferta::EdtDescricaoChange);
-    connect(EdtValor, &QLineEdit::textChanged, this, &TFCartazOferta::EdtValorChange);
-    connect(EdtUnidade, &QLineEdit::textChanged, this, &TFCartazOferta::EdtUnidadeChange);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFCartazOferta::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFCartazOferta::BitBtn2Click);
+        vcl::connect(EdtTitulo, &QLineEdit::textChanged, this, &TFCartazOferta::EdtTituloChange);
+    vcl::connect(EdtDescricao, &QLineEdit::textChanged, this, &TFCartazOferta::EdtDescricaoChange);
+    vcl::connect(EdtValor, &QLineEdit::textChanged, this, &TFCartazOferta::EdtValorChange);
+    vcl::connect(EdtUnidade, &QLineEdit::textChanged, this, &TFCartazOferta::EdtUnidadeChange);
+    vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFCartazOferta::BitBtn1Click);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFCartazOferta::BitBtn2Click);
 }
 
 void TFCartazOferta::PintarPrevia(bool escuro)

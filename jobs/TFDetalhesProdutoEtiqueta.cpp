@@ -9,6 +9,7 @@
 #include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -128,13 +129,13 @@ TFDetalhesProdutoEtiqueta::TFDetalhesProdutoEtiqueta(QWidget* parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     CopiarCadastro1 = PopupMenu1->addAction(QStringLiteral("Copiar Cadastro"));
     CopiarCadastro1->setObjectName(QStringLiteral("CopiarCadastro1"));
-    connect(DBGridC1, &QWidget::customContextMenuRequested, this,
+    vcl::connect(DBGridC1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGridC1->viewport()->mapToGlobal(p)); });
-    connect(CopiarCadastro1, &QAction::triggered, this, &TFDetalhesProdutoEtiqueta::CopiarCadastro1Click);
+    vcl::connect(CopiarCadastro1, &QAction::triggered, this, &TFDetalhesProdutoEtiqueta::CopiarCadastro1Click);
 
-    connect(Button1, &QPushButton::clicked, this, &TFDetalhesProdutoEtiqueta::Button1Click);
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFDetalhesProdutoEtiqueta::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDetalhesProdutoEtiqueta::Btn_QtdCancelClick);
+    vcl::connect(Button1, &QPushButton::clicked, this, &TFDetalhesProdutoEtiqueta::Button1Click);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFDetalhesProdutoEtiqueta::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDetalhesProdutoEtiqueta::Btn_QtdCancelClick);
 }
 
 TFDetalhesProdutoEtiqueta::~TFDetalhesProdutoEtiqueta()

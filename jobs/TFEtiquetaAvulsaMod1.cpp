@@ -9,6 +9,7 @@
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExitFilter.h"
 #include "platform/vcl/Forms.h"
@@ -79,17 +80,17 @@ TFEtiquetaAvulsaMod1::TFEtiquetaAvulsaMod1(QWidget* parent, db::Connection* cone
         if (campo == 2) {
             edt[i]->setReadOnly(true);
             edt[i]->setFocusPolicy(Qt::NoFocus);
-            connect(edt[i], &QLineEdit::textChanged, this, &TFEtiquetaAvulsaMod1::calculatotal);
+            vcl::connect(edt[i], &QLineEdit::textChanged, this, &TFEtiquetaAvulsaMod1::calculatotal);
             continue;
         }
         edt[i]->setMaximumWidth(campo == 0 ? 60 : 90);
         vcl::DigitsOnlyFilter::install(edt[i], QStringLiteral(","));
         vcl::ExitFilter* filtro = vcl::ExitFilter::install(edt[i]);
-        connect(filtro, &vcl::ExitFilter::entered, this, [this, linha] { entrarLinha(linha); });
+        vcl::connect(filtro, &vcl::ExitFilter::entered, this, [this, linha] { entrarLinha(linha); });
         if (campo == 0)
-            connect(filtro, &vcl::ExitFilter::exited, this, [this, linha] { sairQuantidade(linha); });
+            vcl::connect(filtro, &vcl::ExitFilter::exited, this, [this, linha] { sairQuantidade(linha); });
         else
-            connect(filtro, &vcl::ExitFilter::exited, this, [this, linha] { sairCodigo(linha); });
+            vcl::connect(filtro, &vcl::ExitFilter::exited, this, [this, linha] { sairCodigo(linha); });
     }
 
     edtNomeProduto = new QLineEdit(this);
@@ -157,19 +158,19 @@ TFEtiquetaAvulsaMod1::TFEtiquetaAvulsaMod1(QWidget* parent, db::Connection* cone
     ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
     ACBrEnterTab1->setEnterAsTab(true);
 
-    connect(edtNomeProduto, &QLineEdit::textChanged, this, [this](const QString& t) {
+    vcl::connect(edtNomeProduto, &QLineEdit::textChanged, this, [this](const QString& t) {
         lblNomeProduto->setText(t);
         if (t.size() >= 30)
             edtNomeProduto2->setFocus();
     });
-    connect(edtNomeProduto2, &QLineEdit::textChanged, this, [this](const QString& t) {
+    vcl::connect(edtNomeProduto2, &QLineEdit::textChanged, this, [this](const QString& t) {
         lblNomeProduto2->setText(t);
         if (t.size() >= 30)
             vcl::showMessage(QStringLiteral("Limite excedido para a descrição do nome do produto!"));
     });
-    connect(BtnImprimir, &QPushButton::clicked, this, &TFEtiquetaAvulsaMod1::BtnImprimirClick);
-    connect(BtnLimpar, &QPushButton::clicked, this, &TFEtiquetaAvulsaMod1::limpacampos);
-    connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
+    vcl::connect(BtnImprimir, &QPushButton::clicked, this, &TFEtiquetaAvulsaMod1::BtnImprimirClick);
+    vcl::connect(BtnLimpar, &QPushButton::clicked, this, &TFEtiquetaAvulsaMod1::limpacampos);
+    vcl::connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void TFEtiquetaAvulsaMod1::showEvent(QShowEvent* event)

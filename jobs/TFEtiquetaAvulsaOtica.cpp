@@ -6,6 +6,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExitFilter.h"
@@ -49,7 +50,7 @@ TFEtiquetaAvulsaOtica::TFEtiquetaAvulsaOtica(QWidget* parent)
         grade->addWidget(valor[k], k + 1, 1);
         grade->addWidget(quantidade[k], k + 1, 2);
         for (QLineEdit* e : {referencia[k], quantidade[k]}) {
-            connect(vcl::ExitFilter::install(e), &vcl::ExitFilter::entered, e, [e] {
+            vcl::connect(vcl::ExitFilter::install(e), &vcl::ExitFilter::entered, e, [e] {
                 if (!e->text().isEmpty())
                     e->selectAll();
             });
@@ -75,9 +76,9 @@ TFEtiquetaAvulsaOtica::TFEtiquetaAvulsaOtica(QWidget* parent)
     ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
     ACBrEnterTab1->setEnterAsTab(true);
 
-    connect(BtnImprimir, &QPushButton::clicked, this, &TFEtiquetaAvulsaOtica::BtnImprimirClick);
-    connect(BtnLimpar, &QPushButton::clicked, this, &TFEtiquetaAvulsaOtica::limpacampos);
-    connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
+    vcl::connect(BtnImprimir, &QPushButton::clicked, this, &TFEtiquetaAvulsaOtica::BtnImprimirClick);
+    vcl::connect(BtnLimpar, &QPushButton::clicked, this, &TFEtiquetaAvulsaOtica::limpacampos);
+    vcl::connect(BtnSair, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void TFEtiquetaAvulsaOtica::showEvent(QShowEvent* event)

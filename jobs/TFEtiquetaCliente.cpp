@@ -10,6 +10,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/QueryDataSource.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
@@ -132,15 +133,15 @@ TFEtiquetaCliente::TFEtiquetaCliente(QWidget* parent, db::Connection* conexao)
     EnterTabC1->setObjectName(QStringLiteral("EnterTabC1"));
     EnterTabC1->setEnterAsTab(true);
 
-    connect(EditCodCliente, &QLineEdit::textChanged, this, &TFEtiquetaCliente::EditCodClienteChange);
-    connect(EditRazaosocialnome, &QLineEdit::textChanged, this, &TFEtiquetaCliente::EditRazaosocialnomeChange);
-    connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFEtiquetaCliente::RadioGroup1Click);
-    connect(BitBtn5, &QPushButton::clicked, QClienteEtiqueta, &db::Query::first);
-    connect(BitBtn6, &QPushButton::clicked, QClienteEtiqueta, &db::Query::prior);
-    connect(BitBtn7, &QPushButton::clicked, QClienteEtiqueta, &db::Query::next);
-    connect(BitBtn8, &QPushButton::clicked, QClienteEtiqueta, &db::Query::last);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFEtiquetaCliente::BitBtn2Click);
-    connect(btSair, &QPushButton::clicked, this, &QDialog::close);
+    vcl::connect(EditCodCliente, &QLineEdit::textChanged, this, &TFEtiquetaCliente::EditCodClienteChange);
+    vcl::connect(EditRazaosocialnome, &QLineEdit::textChanged, this, &TFEtiquetaCliente::EditRazaosocialnomeChange);
+    vcl::connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFEtiquetaCliente::RadioGroup1Click);
+    vcl::connect(BitBtn5, &QPushButton::clicked, QClienteEtiqueta, &db::Query::first);
+    vcl::connect(BitBtn6, &QPushButton::clicked, QClienteEtiqueta, &db::Query::prior);
+    vcl::connect(BitBtn7, &QPushButton::clicked, QClienteEtiqueta, &db::Query::next);
+    vcl::connect(BitBtn8, &QPushButton::clicked, QClienteEtiqueta, &db::Query::last);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFEtiquetaCliente::BitBtn2Click);
+    vcl::connect(btSair, &QPushButton::clicked, this, &QDialog::close);
 }
 
 TFEtiquetaCliente::~TFEtiquetaCliente()

@@ -7,6 +7,7 @@
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -78,7 +79,7 @@ TFEtiquetaEsterelizacao::TFEtiquetaEsterelizacao(QWidget* parent)
     DBEditC1->set_03SomenteNumeros(false);
     DBEditC1->set_04VerificaDuplicado(false);
 
-    connect(btnImprimir, &QPushButton::clicked, this, &TFEtiquetaEsterelizacao::btnImprimirClick);
+    vcl::connect(btnImprimir, &QPushButton::clicked, this, &TFEtiquetaEsterelizacao::btnImprimirClick);
 }
 
 TFEtiquetaEsterelizacao::~TFEtiquetaEsterelizacao()

@@ -8,6 +8,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/QueryDataSource.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExitFilter.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -198,17 +199,17 @@ TFEtiquetaNF::TFEtiquetaNF(QWidget* parent, db::Connection* conexao)
     ACBrEnterTab1->setEnterAsTab(true);
 
     vcl::ExitFilter* saida1 = vcl::ExitFilter::install(Edit1);
-    connect(saida1, &vcl::ExitFilter::entered, this, &TFEtiquetaNF::Edit1Enter);
-    connect(saida1, &vcl::ExitFilter::exited, this, &TFEtiquetaNF::Edit1Exit);
+    vcl::connect(saida1, &vcl::ExitFilter::entered, this, &TFEtiquetaNF::Edit1Enter);
+    vcl::connect(saida1, &vcl::ExitFilter::exited, this, &TFEtiquetaNF::Edit1Exit);
     vcl::ExitFilter* saida2 = vcl::ExitFilter::install(Edit2);
-    connect(saida2, &vcl::ExitFilter::entered, this, &TFEtiquetaNF::Edit2Enter);
-    connect(saida2, &vcl::ExitFilter::exited, this, &TFEtiquetaNF::Edit2Exit);
-    connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFEtiquetaNF::RadioGroup1Click);
+    vcl::connect(saida2, &vcl::ExitFilter::entered, this, &TFEtiquetaNF::Edit2Enter);
+    vcl::connect(saida2, &vcl::ExitFilter::exited, this, &TFEtiquetaNF::Edit2Exit);
+    vcl::connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFEtiquetaNF::RadioGroup1Click);
     // The data source's data change: the list opened, sorted or moved to another invoice.
-    connect(QryEtiquetaNFFornecedor, &db::Query::reset, this, &TFEtiquetaNF::DSQryEtiquetaNFDataChange);
-    connect(QryEtiquetaNFFornecedor, &db::Query::currentRowChanged, this, &TFEtiquetaNF::DSQryEtiquetaNFDataChange);
-    connect(BtnImprimir, &QPushButton::clicked, this, &TFEtiquetaNF::BtnImprimirClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFEtiquetaNF::BitBtn2Click);
+    vcl::connect(QryEtiquetaNFFornecedor, &db::Query::reset, this, &TFEtiquetaNF::DSQryEtiquetaNFDataChange);
+    vcl::connect(QryEtiquetaNFFornecedor, &db::Query::currentRowChanged, this, &TFEtiquetaNF::DSQryEtiquetaNFDataChange);
+    vcl::connect(BtnImprimir, &QPushButton::clicked, this, &TFEtiquetaNF::BtnImprimirClick);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFEtiquetaNF::BitBtn2Click);
 }
 
 TFEtiquetaNF::~TFEtiquetaNF() = default;

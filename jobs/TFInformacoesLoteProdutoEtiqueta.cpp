@@ -5,6 +5,7 @@
 #include "jobs/ImprimirLayout.h"
 #include "platform/db/Query.h"
 #include "platform/report/Layout.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -120,9 +121,9 @@ TFInformacoesLoteProdutoEtiqueta::TFInformacoesLoteProdutoEtiqueta(QWidget* pare
     EnterTabC1->setObjectName(QStringLiteral("EnterTabC1"));
     EnterTabC1->setEnterAsTab(true);
 
-    connect(BitBtn3, &QPushButton::clicked, this, &TFInformacoesLoteProdutoEtiqueta::BitBtn3Click);
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFInformacoesLoteProdutoEtiqueta::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFInformacoesLoteProdutoEtiqueta::Btn_QtdCancelClick);
+    vcl::connect(BitBtn3, &QPushButton::clicked, this, &TFInformacoesLoteProdutoEtiqueta::BitBtn3Click);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFInformacoesLoteProdutoEtiqueta::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFInformacoesLoteProdutoEtiqueta::Btn_QtdCancelClick);
 }
 
 TFInformacoesLoteProdutoEtiqueta::~TFInformacoesLoteProdutoEtiqueta()

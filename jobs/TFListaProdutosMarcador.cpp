@@ -8,6 +8,7 @@
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/ReportError.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -123,11 +124,11 @@ TFListaProdutosMarcador::TFListaProdutosMarcador(QWidget* parent, db::Connection
     principal->addWidget(DBGridC1, 1);
     principal->addWidget(painel);
 
-    connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFListaProdutosMarcador::RadioGroup1Click);
-    connect(chkEstoque, &QCheckBox::clicked, this, &TFListaProdutosMarcador::chkEstoqueClick);
-    connect(chkMarcador, &QCheckBox::clicked, this, &TFListaProdutosMarcador::chkMarcadorClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFListaProdutosMarcador::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFListaProdutosMarcador::BitBtn2Click);
+    vcl::connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFListaProdutosMarcador::RadioGroup1Click);
+    vcl::connect(chkEstoque, &QCheckBox::clicked, this, &TFListaProdutosMarcador::chkEstoqueClick);
+    vcl::connect(chkMarcador, &QCheckBox::clicked, this, &TFListaProdutosMarcador::chkMarcadorClick);
+    vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFListaProdutosMarcador::BitBtn1Click);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFListaProdutosMarcador::BitBtn2Click);
 }
 
 TFListaProdutosMarcador::~TFListaProdutosMarcador() = default;

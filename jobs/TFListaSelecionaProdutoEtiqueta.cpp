@@ -278,13 +278,13 @@ TFListaSelecionaProdutoEtiqueta::TFListaSelecionaProdutoEtiqueta(QWidget* parent
     DBGridC1->setDataSource(UniQuery1);
     m_delegadoQuantidade = new DelegadoQuantidadeLista(DBGridC1->itemDelegate(), this);
 
-    connect(rgTipoPesquisa, &QButtonGroup::idClicked, this, &TFListaSelecionaProdutoEtiqueta::rgTipoPesquisaClick);
-    connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFListaSelecionaProdutoEtiqueta::RadioGroup1Click);
-    connect(edtPesquisa, &QLineEdit::textChanged, this, &TFListaSelecionaProdutoEtiqueta::edtPesquisaChange);
-    connect(DBGridC1, &QAbstractItemView::clicked, this, &TFListaSelecionaProdutoEtiqueta::DBGridC1CellClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFListaSelecionaProdutoEtiqueta::BitBtn2Click);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFListaSelecionaProdutoEtiqueta::Btn_QtdCancelClick);
-    connect(UniQuery1, &db::Query::rowChanged, this, &TFListaSelecionaProdutoEtiqueta::gravarQuantidadeDaLinha);
+    vcl::connect(rgTipoPesquisa, &QButtonGroup::idClicked, this, &TFListaSelecionaProdutoEtiqueta::rgTipoPesquisaClick);
+    vcl::connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFListaSelecionaProdutoEtiqueta::RadioGroup1Click);
+    vcl::connect(edtPesquisa, &QLineEdit::textChanged, this, &TFListaSelecionaProdutoEtiqueta::edtPesquisaChange);
+    vcl::connect(DBGridC1, &QAbstractItemView::clicked, this, &TFListaSelecionaProdutoEtiqueta::DBGridC1CellClick);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFListaSelecionaProdutoEtiqueta::BitBtn2Click);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFListaSelecionaProdutoEtiqueta::Btn_QtdCancelClick);
+    vcl::connect(UniQuery1, &db::Query::rowChanged, this, &TFListaSelecionaProdutoEtiqueta::gravarQuantidadeDaLinha);
     edtPesquisa->installEventFilter(this);
 }
 

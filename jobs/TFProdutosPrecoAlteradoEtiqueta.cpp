@@ -122,16 +122,16 @@ TFProdutosPrecoAlteradoEtiqueta::TFProdutosPrecoAlteradoEtiqueta(QWidget* parent
     DBGridC1->setDataSource(QListaProdutos);
 
     vcl::DigitsOnlyFilter::install(Edit2);
-    connect(Edit2, &QLineEdit::textChanged, this, &TFProdutosPrecoAlteradoEtiqueta::Edit2KeyUp);
-    connect(Edit3, &QLineEdit::textChanged, this, &TFProdutosPrecoAlteradoEtiqueta::Edit3KeyUp);
-    connect(Edit4, &QLineEdit::textChanged, this, &TFProdutosPrecoAlteradoEtiqueta::Edit4KeyUp);
-    connect(DBGridC1, &QWidget::customContextMenuRequested, this,
+    vcl::connect(Edit2, &QLineEdit::textChanged, this, &TFProdutosPrecoAlteradoEtiqueta::Edit2KeyUp);
+    vcl::connect(Edit3, &QLineEdit::textChanged, this, &TFProdutosPrecoAlteradoEtiqueta::Edit3KeyUp);
+    vcl::connect(Edit4, &QLineEdit::textChanged, this, &TFProdutosPrecoAlteradoEtiqueta::Edit4KeyUp);
+    vcl::connect(DBGridC1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGridC1->viewport()->mapToGlobal(p)); });
-    connect(MarcarComoImpresso1, &QAction::triggered, this, &TFProdutosPrecoAlteradoEtiqueta::MarcarComoImpresso1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFProdutosPrecoAlteradoEtiqueta::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFProdutosPrecoAlteradoEtiqueta::BitBtn2Click);
-    connect(chkMarcador, &QCheckBox::clicked, this, &TFProdutosPrecoAlteradoEtiqueta::chkMarcadorClick);
-    connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFProdutosPrecoAlteradoEtiqueta::RadioGroup1Click);
+    vcl::connect(MarcarComoImpresso1, &QAction::triggered, this, &TFProdutosPrecoAlteradoEtiqueta::MarcarComoImpresso1Click);
+    vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFProdutosPrecoAlteradoEtiqueta::BitBtn1Click);
+    vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFProdutosPrecoAlteradoEtiqueta::BitBtn2Click);
+    vcl::connect(chkMarcador, &QCheckBox::clicked, this, &TFProdutosPrecoAlteradoEtiqueta::chkMarcadorClick);
+    vcl::connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFProdutosPrecoAlteradoEtiqueta::RadioGroup1Click);
 }
 
 TFProdutosPrecoAlteradoEtiqueta::~TFProdutosPrecoAlteradoEtiqueta()

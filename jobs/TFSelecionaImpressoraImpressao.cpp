@@ -2,6 +2,7 @@
 
 #include "controls/TEnterTabC.h"
 #include "jobs/TFListaSelecionaProdutoEtiqueta.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "ui_TFSelecionaImpressoraImpressao.h"
 
@@ -40,8 +41,8 @@ TFSelecionaImpressoraImpressao::TFSelecionaImpressoraImpressao(QWidget* parent)
     EnterTabC1 = new TEnterTabC(this);
     EnterTabC1->setEnterAsTab(true);
 
-    connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFSelecionaImpressoraImpressao::Btn_QtdEtOkClick);
-    connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFSelecionaImpressoraImpressao::Btn_QtdCancelClick);
+    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFSelecionaImpressoraImpressao::Btn_QtdEtOkClick);
+    vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFSelecionaImpressoraImpressao::Btn_QtdCancelClick);
 }
 
 TFSelecionaImpressoraImpressao::~TFSelecionaImpressoraImpressao()

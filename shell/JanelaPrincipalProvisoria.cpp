@@ -1,5 +1,6 @@
 #include "shell/JanelaPrincipalProvisoria.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/TFConfiguracao.h"
@@ -29,7 +30,7 @@ JanelaPrincipalProvisoria::JanelaPrincipalProvisoria(QWidget* parent) : QMainWin
     layout->addWidget(m_configuracao, 0, Qt::AlignHCenter);
     setCentralWidget(centro);
 
-    connect(m_configuracao, &QPushButton::clicked, this, [this] { vcl::ensureForm(FConfiguracao, this).exec(); });
+    vcl::connect(m_configuracao, &QPushButton::clicked, this, [this] { vcl::ensureForm(FConfiguracao, this).exec(); });
 }
 
 void JanelaPrincipalProvisoria::showEvent(QShowEvent* event)
@@ -39,7 +40,7 @@ void JanelaPrincipalProvisoria::showEvent(QShowEvent* event)
         return;
     m_iniciada = true;
     // Let the window paint before the start-up talks to the database.
-    QTimer::singleShot(0, this, &JanelaPrincipalProvisoria::FormShow);
+    QTimer::singleShot(0, this, vcl::guarded([this] { FormShow(); }));
 }
 
 void JanelaPrincipalProvisoria::FormShow()

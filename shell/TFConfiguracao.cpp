@@ -79,12 +79,12 @@ TFConfiguracao::TFConfiguracao(QWidget* parent)
         {ui->DBCheckBox18, QStringLiteral("utilizarpesquisacodalternativoa")},
     };
 
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &TFConfiguracao::BitBtn1Click);
-    connect(ui->BitBtn2, &QPushButton::clicked, this, &TFConfiguracao::BitBtn2Click);
-    connect(ui->btn1, &QPushButton::clicked, this, &TFConfiguracao::btn1Click);
-    connect(ui->btn2, &QPushButton::clicked, this, &TFConfiguracao::btn2Click);
-    connect(ui->btn3, &QPushButton::clicked, this, &TFConfiguracao::btn3Click);
-    connect(ui->Button1, &QPushButton::clicked, this, &TFConfiguracao::Button1Click);
+    vcl::connect(ui->BitBtn1, &QPushButton::clicked, this, &TFConfiguracao::BitBtn1Click);
+    vcl::connect(ui->BitBtn2, &QPushButton::clicked, this, &TFConfiguracao::BitBtn2Click);
+    vcl::connect(ui->btn1, &QPushButton::clicked, this, &TFConfiguracao::btn1Click);
+    vcl::connect(ui->btn2, &QPushButton::clicked, this, &TFConfiguracao::btn2Click);
+    vcl::connect(ui->btn3, &QPushButton::clicked, this, &TFConfiguracao::btn3Click);
+    vcl::connect(ui->Button1, &QPushButton::clicked, this, &TFConfiguracao::Button1Click);
 }
 
 TFConfiguracao::~TFConfiguracao()

@@ -231,32 +231,32 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     // Keys of the search edits: characters go to the KeyPress handlers, releases to the KeyUp ones.
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit11})
         e->installEventFilter(this);
-    connect(Edit4, &QLineEdit::textChanged, this, &TFImprimeEtiqueta::Edit4Change);
-    connect(vcl::ExitFilter::install(Edit2), &vcl::ExitFilter::exited, this, &TFImprimeEtiqueta::Edit2Exit);
-    connect(vcl::ExitFilter::install(Edit3), &vcl::ExitFilter::exited, this, &TFImprimeEtiqueta::Edit3Exit);
+    vcl::connect(Edit4, &QLineEdit::textChanged, this, &TFImprimeEtiqueta::Edit4Change);
+    vcl::connect(vcl::ExitFilter::install(Edit2), &vcl::ExitFilter::exited, this, &TFImprimeEtiqueta::Edit2Exit);
+    vcl::connect(vcl::ExitFilter::install(Edit3), &vcl::ExitFilter::exited, this, &TFImprimeEtiqueta::Edit3Exit);
 
-    connect(RadioGroup1, &QButtonGroup::idToggled, this, [this](int, bool marcado) {
+    vcl::connect(RadioGroup1, &QButtonGroup::idToggled, this, [this](int, bool marcado) {
         if (marcado)
             RadioGroup1Click();
     });
-    connect(RadioGroup2, &QButtonGroup::idToggled, this, [this](int, bool marcado) {
+    vcl::connect(RadioGroup2, &QButtonGroup::idToggled, this, [this](int, bool marcado) {
         if (marcado)
             RadioGroup2Click();
     });
-    connect(ui->btnAtualizar, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::btnAtualizarClick);
-    connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn1Click);
-    connect(ui->BitBtn2, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn2Click);
-    connect(ui->BitBtn4, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn4Click);
-    connect(ui->BitBtn7, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn7Click);
-    connect(ui->BitBtn5, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn5Click);
-    connect(ui->BitBtn8, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn8Click);
-    connect(ui->BitBtn6, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn6Click);
-    connect(ui->BitBtn3, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn3Click);
-    connect(ui->BitBtnImprimirEstoque, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtnImprimirEstoqueClick);
-    connect(ui->BitBtn11, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn11Click);
-    connect(ui->BitBtn10, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn10Click);
-    connect(ui->BitBtn9, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn9Click);
-    connect(Timer1, &QTimer::timeout, this, &TFImprimeEtiqueta::Timer1Timer);
+    vcl::connect(ui->btnAtualizar, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::btnAtualizarClick);
+    vcl::connect(ui->BitBtn1, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn1Click);
+    vcl::connect(ui->BitBtn2, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn2Click);
+    vcl::connect(ui->BitBtn4, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn4Click);
+    vcl::connect(ui->BitBtn7, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn7Click);
+    vcl::connect(ui->BitBtn5, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn5Click);
+    vcl::connect(ui->BitBtn8, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn8Click);
+    vcl::connect(ui->BitBtn6, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn6Click);
+    vcl::connect(ui->BitBtn3, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn3Click);
+    vcl::connect(ui->BitBtnImprimirEstoque, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtnImprimirEstoqueClick);
+    vcl::connect(ui->BitBtn11, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn11Click);
+    vcl::connect(ui->BitBtn10, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn10Click);
+    vcl::connect(ui->BitBtn9, &QAbstractButton::clicked, this, &TFImprimeEtiqueta::BitBtn9Click);
+    vcl::connect(Timer1, &QTimer::timeout, this, &TFImprimeEtiqueta::Timer1Timer);
     connect(m_contexto, &ContextoAplicacao::conectadoMudou, this, &TFImprimeEtiqueta::habilitarBotoes);
 }
 
@@ -406,10 +406,10 @@ void TFImprimeEtiqueta::showEvent(QShowEvent* event)
     // Let the window paint before the start-up talks to the database. A start-up run meanwhile (a caller that
     // did not wait) is not run again: it would reopen the list under a job already running.
     m_inicioPendente = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, vcl::guarded([this] {
         if (m_inicioPendente)
             FormShow();
-    });
+    }));
 }
 
 void TFImprimeEtiqueta::FormShow()

@@ -1,5 +1,7 @@
 #include "platform/db/SqlText.h"
 
+#include <QHash>
+
 namespace db::detail {
 
 namespace {
@@ -110,6 +112,7 @@ ParsedStatement parseParameters(const QString& sql, Driver driver)
 {
     ParsedStatement out;
     out.text.reserve(sql.size());
+    QHash<QString, int> indexOf; // case-folded name -> its index in out.names
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
@@ -131,22 +134,17 @@ ParsedStatement parseParameters(const QString& sql, Driver driver)
                 while (j < n && isIdentChar(sql.at(j)))
                     ++j;
                 const QString name = sql.mid(i + 1, j - i - 1);
-                int index = -1;
-                for (int k = 0; k < out.names.size(); ++k) {
-                    if (out.names.at(k).compare(name, Qt::CaseInsensitive) == 0) {
-                        index = k;
-                        break;
-                    }
-                }
+                // Looked up by hash: a bulk insert names tens of thousands of parameters.
+                const auto found = indexOf.constFind(name.toCaseFolded());
+                int index = found != indexOf.cend() ? *found : -1;
                 if (index < 0) {
                     out.names << name;
                     index = int(out.names.size()) - 1;
+                    indexOf.insert(name.toCaseFolded(), index);
                 }
                 if (driver == Driver::PostgreSQL) {
-                    // The same name reuses its $n, so the value is sent once.
+                    // The same name reuses its $n, so the value is sent once (the bind order is set below).
                     out.text += u'$' + QString::number(index + 1);
-                    if (!out.bindOrder.contains(index))
-                        out.bindOrder << index;
                 } else {
                     out.text += u'?';
                     out.bindOrder << index;

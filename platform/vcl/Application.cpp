@@ -80,9 +80,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // Only the event type is read afterwards: the event may be gone once the exception unwound Qt's frames.
+    const int type = event ? int(event->type()) : 0;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        qCritical("exceção não tratada pelo manipulador atravessou o Qt (evento %d): %s", type,
+                  qUtf8Printable(exceptionMessage(std::current_exception())));
         handleException(std::current_exception());
         return true;
     }

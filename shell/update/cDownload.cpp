@@ -1,5 +1,7 @@
 #include "shell/update/cDownload.h"
 
+#include "platform/vcl/Application.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -92,7 +94,7 @@ bool TCDownload::Baixar(const QString& url)
     FCancelado = false;
     FErroEscrita = false;
     FAsyncResult = enviar(QStringLiteral("HEAD"));
-    connect(FAsyncResult, &QNetworkReply::finished, this, &TCDownload::cabecalhoRecebido);
+    vcl::connect(FAsyncResult, &QNetworkReply::finished, this, &TCDownload::cabecalhoRecebido);
     return true;
 }
 
@@ -130,9 +132,9 @@ void TCDownload::iniciarGet()
     }
     FGlobalStart.start();
     FAsyncResult = enviar(QStringLiteral("GET"));
-    connect(FAsyncResult, &QNetworkReply::readyRead, this, &TCDownload::dadosRecebidos);
-    connect(FAsyncResult, &QNetworkReply::downloadProgress, this, &TCDownload::progresso);
-    connect(FAsyncResult, &QNetworkReply::finished, this, &TCDownload::terminou);
+    vcl::connect(FAsyncResult, &QNetworkReply::readyRead, this, &TCDownload::dadosRecebidos);
+    vcl::connect(FAsyncResult, &QNetworkReply::downloadProgress, this, &TCDownload::progresso);
+    vcl::connect(FAsyncResult, &QNetworkReply::finished, this, &TCDownload::terminou);
 }
 
 void TCDownload::dadosRecebidos()

@@ -1,5 +1,6 @@
 #include "shell/update/uAtualizacaoAPI.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/IniFile.h"
 #include "shell/update/ArquivoZip.h"
 #include "shell/update/Elf.h"
@@ -89,7 +90,7 @@ bool TConsultaVersao::Iniciar(const QString& projeto)
 {
     const QUrl url = FConfig.UrlConsulta(projeto);
     if (projeto.isEmpty() || url.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { responder(nullptr); });
+        QTimer::singleShot(0, this, vcl::guarded([this] { responder(nullptr); }));
         return false;
     }
     QNetworkRequest req(url);
@@ -102,7 +103,7 @@ bool TConsultaVersao::Iniciar(const QString& projeto)
     reply->setParent(this);
     // The whole answer, not only each pause in it, must come within the time-out.
     QTimer::singleShot(FConfig.TempoLimiteMs, reply, [reply] { reply->abort(); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    vcl::connect(reply, &QNetworkReply::finished, this, [this, reply] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray corpo = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
         reply->deleteLater();
@@ -139,9 +140,9 @@ TDMAtualizacaoAPI::TDMAtualizacaoAPI(const TConfigAtualizacao& config, QObject* 
     CDownload1->NomeArquivo = NomeAtualizador() + QStringLiteral(".zip");
     CDownload1->SetPastaBase(atualizacao::PastaDownload(FConfig.Pasta()));
     CDownload1->SetConfiguracaoSsl(FConfig.Ssl);
-    connect(CDownload1, &TCDownload::OnIniciaDownload, this, &TDMAtualizacaoAPI::CDownload1IniciaDownload);
-    connect(CDownload1, &TCDownload::OnRecebeDados, this, &TDMAtualizacaoAPI::CDownload1RecebeDados);
-    connect(CDownload1, &TCDownload::OnTerminarDownload, this, &TDMAtualizacaoAPI::CDownload1TerminarDownload);
+    vcl::connect(CDownload1, &TCDownload::OnIniciaDownload, this, &TDMAtualizacaoAPI::CDownload1IniciaDownload);
+    vcl::connect(CDownload1, &TCDownload::OnRecebeDados, this, &TDMAtualizacaoAPI::CDownload1RecebeDados);
+    vcl::connect(CDownload1, &TCDownload::OnTerminarDownload, this, &TDMAtualizacaoAPI::CDownload1TerminarDownload);
     AvisarUsuario = [](const QString& texto) {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()))
             QMessageBox::warning(nullptr, QStringLiteral("Atualização"), texto);
@@ -167,7 +168,7 @@ std::unique_ptr<TPrograma> TDMAtualizacaoAPI::ConsultarVersao(const QString& pro
     std::shared_ptr<TPrograma> resposta;
     QEventLoop laco;
     auto* consulta = new TConsultaVersao(FConfig, FRede);
-    connect(consulta, &TConsultaVersao::Respondida, &laco, [&](std::shared_ptr<TPrograma> p) {
+    vcl::connect(consulta, &TConsultaVersao::Respondida, &laco, [&](std::shared_ptr<TPrograma> p) {
         resposta = std::move(p);
         laco.quit();
     });

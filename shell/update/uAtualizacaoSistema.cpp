@@ -1,5 +1,6 @@
 #include "shell/update/uAtualizacaoSistema.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/IniFile.h"
 #include "shell/update/ArquivoZip.h"
 #include "shell/update/ArquivosInfo.h"
@@ -180,13 +181,13 @@ bool TAtualizacaoSistema::BaixarAtualizacaoSistema(const QString& caminho)
     download.SetTempoLimite(FConfig.TempoLimiteDownloadMs);
     bool sucesso = false;
     QEventLoop laco;
-    connect(&download, &TCDownload::OnIniciaDownload, this, [this](const QString&, qint64 total) {
+    vcl::connect(&download, &TCDownload::OnIniciaDownload, this, [this](const QString&, qint64 total) {
         FStatus = QStringLiteral("Baixado 0 de %1 KB").arg(qMax<qint64>(total, 0) / 1024);
     });
-    connect(&download, &TCDownload::OnRecebeDados, this, [this](const QString&, int velocidade, qint64 feitos) {
+    vcl::connect(&download, &TCDownload::OnRecebeDados, this, [this](const QString&, int velocidade, qint64 feitos) {
         FStatus = QStringLiteral("Baixado %1 KB  -  Velocidade %2 KB/s").arg(feitos / 1024).arg(velocidade);
     });
-    connect(&download, &TCDownload::OnTerminarDownload, &laco, [&](bool, bool ok, const QString&) {
+    vcl::connect(&download, &TCDownload::OnTerminarDownload, &laco, [&](bool, bool ok, const QString&) {
         sucesso = ok;
         FStatus = ok ? QStringLiteral("Download Finalizado.") : QStringLiteral("Download Encerrado...");
         laco.quit();

@@ -286,7 +286,8 @@ protected:
 
 TEST_F(DemoRun, PrimeiraVezSobeBancoImpressoraEConfiguracao)
 {
-    ASSERT_NE(portaPg_ * portaCups_, 0);
+    ASSERT_NE(portaPg_, 0);
+    ASSERT_NE(portaCups_, 0);
     const auto a = subir();
     ASSERT_TRUE(a);
     EXPECT_EQ(a->banco, QStringLiteral("etiqueta_demo"));

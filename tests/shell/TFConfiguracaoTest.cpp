@@ -3,6 +3,7 @@
 // nothing, and a stored printer the system no longer knows kept with a warning.
 #include "shell/TFConfiguracao.h"
 #include "controls/FuncoesUteis.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/IniFile.h"
 #include "shell/AtualizacaoBanco.h"
 #include "shell/ConfiguracaoEtiqueta.h"
@@ -233,6 +234,21 @@ TEST_F(TFConfiguracaoTest, PrinterNoLongerInstalledKeepsItsNameWithAWarning)
     // Showing again lists the kept name once.
     form->show();
     EXPECT_EQ(itens(ui.ComboBox3).count(QStringLiteral("Argox Removida")), 1);
+}
+
+// "Gravar" with no settings row loaded: the handler's error is shown from the click itself (it never unwinds
+// through Qt's frames into the test), and the button still answers the next click.
+TEST(TFConfiguracaoSemTabela, GravarShowsTheErrorAndTheNextClickWorks)
+{
+    QStringList mostradas;
+    const auto anterior = vcl::setExceptionHook([&](const QString& m) { mostradas << m; });
+    TFConfiguracao form; // not shown: showing finds no row and disables the button
+    QTest::mouseClick(form.ui->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(form.ui->BitBtn1, Qt::LeftButton);
+    vcl::setExceptionHook(anterior);
+    const QString erro = QStringLiteral(
+        "A configuração de etiquetas não está carregada: verifique a conexão com o banco de dados.");
+    EXPECT_EQ(mostradas, QStringList({erro, erro}));
 }
 
 } // namespace

@@ -88,7 +88,8 @@ public:
 
 class ModalAnswerer : public QObject {
 public:
-    explicit ModalAnswerer(int timeoutMs = 5000);
+    // The timeout only bounds waits for dialogs that are due: generous, for a busy machine.
+    explicit ModalAnswerer(int timeoutMs = 30000);
     ~ModalAnswerer() override;  // fails the test when queued answers were not used
 
     // Queues an answer for the next modal widget that appears.
@@ -128,6 +129,6 @@ private:
 };
 
 // Spins the event loop until a modal widget is active (or the timeout passes); returns it or nullptr.
-QWidget* waitForActiveModal(int timeoutMs = 5000);
+QWidget* waitForActiveModal(int timeoutMs = 30000);
 
 }  // namespace testsupport

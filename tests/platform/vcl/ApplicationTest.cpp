@@ -11,31 +11,99 @@
 
 namespace {
 
-TEST(Application, ExceptionInAHandlerIsReportedAndTheLoopGoesOn)
-{
-    QStringList reported;
-    const auto previous = vcl::setExceptionHook([&](const QString& m) { reported << m; });
-    QPushButton button("Imprimir");
+// Collects what handleException reports and what is logged as a fault while it lives.
+class Reports {
+public:
+    Reports()
+    {
+        m_previousHook = vcl::setExceptionHook([this](const QString& m) { shown << m; });
+        s_faults = &faults;
+        m_previousHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type == QtCriticalMsg && s_faults)
+                *s_faults << m;
+        });
+    }
+    ~Reports()
+    {
+        qInstallMessageHandler(m_previousHandler);
+        s_faults = nullptr;
+        vcl::setExceptionHook(m_previousHook);
+    }
+    QStringList shown;
+    QStringList faults;
+
+private:
+    static inline QStringList* s_faults = nullptr;
+    vcl::ExceptionHook m_previousHook;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+class Form : public QObject {
+public:
     int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
+    bool lastChecked = false;
+    void imprimirClick()
+    {
         ++clicks;
         throw rtl::ConvertError("'12a' não é um valor inteiro válido");
-    });
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::mouseClick(&button, Qt::LeftButton);
-    EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(reported, QStringList({"'12a' não é um valor inteiro válido", "'12a' não é um valor inteiro válido"}));
+    }
+    void marcadoClick(bool checked)
+    {
+        lastChecked = checked;
+        throw vcl::Exception("Impressora não configurada");
+    }
+};
 
-    // Thrown from a timer while a loop runs: the loop keeps running and later events are delivered.
-    reported.clear();
+// Handlers connected through the forms layer catch their own exceptions: the message is shown where it was
+// thrown, nothing unwinds through Qt's frames (the last resort logs nothing), and the next event works.
+TEST(Application, ExceptionInAConnectedHandlerIsShownAndTheNextEventWorks)
+{
+    Reports reports;
+    Form form;
+    QPushButton imprimir("Imprimir");
+    QPushButton marcar("Marcar");
+    marcar.setCheckable(true);
+    vcl::connect(&imprimir, &QPushButton::clicked, &form, &Form::imprimirClick); // ignores the signal's argument
+    vcl::connect(&marcar, &QPushButton::clicked, &form, &Form::marcadoClick);    // takes it
+    QTest::mouseClick(&imprimir, Qt::LeftButton);
+    QTest::mouseClick(&imprimir, Qt::LeftButton);
+    QTest::mouseClick(&marcar, Qt::LeftButton);
+    EXPECT_EQ(form.clicks, 2);
+    EXPECT_TRUE(form.lastChecked);
+    EXPECT_EQ(reports.shown, QStringList({"'12a' não é um valor inteiro válido", "'12a' não é um valor inteiro válido",
+                                          "Impressora não configurada"}));
+
+    // From a timer while a loop runs: the loop keeps running and later events are delivered.
+    reports.shown.clear();
+    QTimer timer;
+    timer.setSingleShot(true);
+    vcl::connect(&timer, &QTimer::timeout, &form, [] { throw std::runtime_error("Conexão recusada"); });
+    timer.start(0);
+    QTimer::singleShot(0, &form, vcl::guarded([] { throw vcl::Abort(); })); // silent
+    QTimer::singleShot(0, &form, vcl::guarded([] { throw QStringLiteral("Código Não Encontrado!"); }));
     bool later = false;
-    QTimer::singleShot(0, [] { throw std::runtime_error("Conexão recusada"); });
-    QTimer::singleShot(0, [] { throw vcl::Abort(); }); // silent
-    QTimer::singleShot(0, [] { throw QStringLiteral("Código Não Encontrado!"); });
-    QTimer::singleShot(20, [&] { later = true; });
+    QTimer::singleShot(20, &form, [&] { later = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 2000));
-    EXPECT_EQ(reported, QStringList({"Conexão recusada", "Código Não Encontrado!"}));
-    vcl::setExceptionHook(previous);
+    reports.shown.sort(); // the zero timer and the queued calls come in no set order
+    EXPECT_EQ(reports.shown, QStringList({"Conexão recusada", "Código Não Encontrado!"}));
+
+    QTest::mouseClick(&imprimir, Qt::LeftButton);
+    EXPECT_EQ(form.clicks, 3);
+    EXPECT_EQ(reports.faults, QStringList());
+}
+
+// A handler Qt called without the guard still gets its message shown by notify, which logs it as a fault.
+TEST(Application, NotifyIsTheLastResortAndLogsIt)
+{
+    struct Unguarded : QObject {
+        bool event(QEvent*) override { throw vcl::Exception("Sem conexão com o banco de dados"); }
+    } receiver;
+    Reports reports;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&receiver, &event);
+    EXPECT_EQ(reports.shown, QStringList({"Sem conexão com o banco de dados"}));
+    ASSERT_EQ(reports.faults.size(), 1);
+    EXPECT_TRUE(reports.faults.at(0).contains("Sem conexão com o banco de dados")) << reports.faults.at(0).toStdString();
 }
 
 TEST(Application, WithoutAHookTheMessageIsShownInAnErrorBox)
@@ -43,7 +111,7 @@ TEST(Application, WithoutAHookTheMessageIsShownInAnErrorBox)
     testsupport::ModalAnswerer dialogs;
     dialogs.expect().expectName("ExceptionMessage").clickButton("OK");
     bool later = false;
-    QTimer::singleShot(0, [] { throw vcl::Exception("Impressora não configurada"); });
+    QTimer::singleShot(0, qApp, vcl::guarded([] { throw vcl::Exception("Impressora não configurada"); }));
     QTimer::singleShot(30, [&] { later = true; });
     EXPECT_TRUE(dialogs.waitDone());
     EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 2000));

@@ -32,5 +32,5 @@ std::optional<ParTls> CertificadoAutoAssinado(const QString& pasta);
 QString AtualizadorFalso(int versao);
 
 // Waits, running events, until the predicate holds or the time runs out.
-template <class P> bool Aguarda(P predicado, int ms = 5000);
+template <class P> bool Aguarda(P predicado, int ms = 30000);
 #include "Comum.inl"

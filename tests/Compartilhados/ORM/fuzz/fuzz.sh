@@ -2,19 +2,27 @@
 # Builds the JSON fuzz target with clang's libFuzzer and runs it briefly. Exit 77 (skipped) when clang or its
 # fuzzer runtime is missing. Arguments: the build folder, then the number of inputs to try (default 100000).
 # A fixed seed and count keep a run repeatable; the time cap only guards a very slow machine.
+#   fuzz.sh --compilar BUILD   only builds the target (the main build does, so the test only runs it); without
+#                              clang it does nothing
 set -euo pipefail
 aqui=$(cd "$(dirname "$0")" && pwd)
+so_compilar=0
+if [ "${1:-}" = "--compilar" ]; then
+  so_compilar=1
+  shift
+fi
 build=${1:?pasta de build}
 entradas=${2:-100000}
-clang=$(command -v clang++ || command -v clang++-14 || true)
-if [ -z "$clang" ]; then
-  echo "orm_json_fuzz: clang++ não encontrado; teste pulado"
+pular() {
+  [ "$so_compilar" = 1 ] && exit 0
+  echo "orm_json_fuzz: $1; teste pulado"
   exit 77
-fi
+}
+clang=$(command -v clang++ || command -v clang++-14 || true)
+[ -n "$clang" ] || pular "clang++ não encontrado"
 if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
   "$clang" -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
-  echo "orm_json_fuzz: libFuzzer (libclang-rt-dev) não encontrado; teste pulado"
-  exit 77
+  pular "libFuzzer (libclang-rt-dev) não encontrado"
 fi
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
@@ -27,6 +35,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_BUILD_TYPE=Debug >/dev/null
 fi
 cmake --build "$build" --parallel "${JOBS:-2}" >/dev/null
+[ "$so_compilar" = 1 ] && exit 0
 corpus="$build/corpus"
 mkdir -p "$corpus" "$build/falhas"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
