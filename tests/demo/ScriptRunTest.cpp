@@ -620,14 +620,17 @@ protected:
                          "copia", testsupport::sourceDir(), usuario_},
                         &codigo);
         copiado_ = codigo == 0;
-        // The user's build reuses a compiler cache kept beside this build between runs: the first run of the
-        // suite compiles the demo (about four minutes on four busy cores), later ones take seconds.
-        cache_ = testsupport::binaryDir() + QStringLiteral("/demo-usuario-ccache");
-        QDir().mkpath(cache_);
-        reporttest::run(QStringLiteral("chown"), {"-R", usuario_, cache_}, &codigo);
-        reporttest::run(QStringLiteral("runuser"), {"-u", usuario_, "--", "test", "-w", cache_}, &codigo);
-        if (codigo != 0)
-            cache_.clear(); // not reachable by the user: its own cache in its home
+        // The user's build starts from a copy of the compiler cache this build filled (the user cannot reach
+        // it, nor this build's folder): compiling the demo anew would take minutes on busy cores.
+        const QString daCompilacao = qEnvironmentVariableIsSet("CCACHE_DIR")
+                                         ? qEnvironmentVariable("CCACHE_DIR")
+                                         : reporttest::run(QStringLiteral("ccache"), {"-k", "cache_dir"}).trimmed();
+        if (!daCompilacao.isEmpty() && QFileInfo(daCompilacao).isDir()) {
+            const QString doUsuario = home_ + QStringLiteral("/.cache/ccache");
+            QDir().mkpath(doUsuario);
+            reporttest::run(QStringLiteral("cp"), {"-a", daCompilacao + QStringLiteral("/."), doUsuario});
+            reporttest::run(QStringLiteral("chown"), {"-R", usuario_ + u':', home_ + QStringLiteral("/.cache")});
+        }
         portaPg_ = portaLivre();
         portaCups_ = portaLivre();
     }
@@ -644,8 +647,6 @@ protected:
             janela_.reset();
         }
         run({QStringLiteral("--parar")});
-        if (!cache_.isEmpty())
-            reporttest::run(QStringLiteral("chown"), {"-R", QStringLiteral("root:"), cache_});
         reporttest::run(QStringLiteral("userdel"), {"-r", usuario_});
         QFile::remove(sudoers());
         usuario_.clear();
@@ -666,8 +667,9 @@ protected:
         QString v = QStringLiteral("DEMO_PG_PORT=%1 DEMO_CUPS_PORT=%2 JOBS=4 QT_QPA_PLATFORM=offscreen ")
                         .arg(portaPg_)
                         .arg(portaCups_);
-        if (!cache_.isEmpty())
-            v += QStringLiteral("CCACHE_DIR=") + cache_ + u' ';
+        // Compiled with the flags of this build, the cache copied from it serves the user's build.
+        if (const QString werror = qEnvironmentVariable("ETIQUETA_WERROR"); werror == QLatin1String("ON"))
+            v += QStringLiteral("ETIQUETA_WERROR=ON ");
         return v;
     }
     static Execucao run(const QStringList& argumentos)
@@ -689,7 +691,7 @@ protected:
         return reporttest::waitForPdf(pastaPdf, antes, titulo);
     }
 
-    static inline QString usuario_, home_, cache_;
+    static inline QString usuario_, home_;
     static inline bool copiado_ = false;
     static inline int portaPg_ = 0, portaCups_ = 0;
     static inline std::optional<Anuncio> anuncio_;
