@@ -1,4 +1,5 @@
 #include "tests/platform/db/ServerOutage.h"
+#include "tests/support/Sockets.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -68,18 +69,6 @@ int connectTo(const ServerAddress& s)
     }
     ::freeaddrinfo(found);
     return fd;
-}
-
-bool writeAll(int fd, const char* data, ssize_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::send(fd, data, size_t(n), MSG_NOSIGNAL);
-        if (w <= 0)
-            return false;
-        data += w;
-        n -= w;
-    }
-    return true;
 }
 
 } // namespace
@@ -186,7 +175,7 @@ struct ServerOutage::State {
                 if (s.server >= 0 && serverEvents) {
                     const ssize_t n = ::recv(s.server, buffer, sizeof buffer, 0);
                     if (n > 0) {
-                        writeAll(s.client, buffer, n);
+                        testsupport::writeAll(s.client, buffer, n);
                     } else {
                         // The server ended the session: what it said has been passed on, then the end.
                         ::close(s.server);
@@ -198,7 +187,7 @@ struct ServerOutage::State {
                     const ssize_t n = ::recv(s.client, buffer, sizeof buffer, 0);
                     if (n > 0) {
                         if (s.server >= 0)
-                            writeAll(s.server, buffer, n);
+                            testsupport::writeAll(s.server, buffer, n);
                     } else {
                         gone = true;
                     }

@@ -251,13 +251,7 @@ TEST_F(CupsPrint, PagesNearAStandardPaperArriveAtTheirOwnSize)
     for (const QSizeF& mm : tamanhos) {
         const QString titulo = QStringLiteral("Folha%1x%2").arg(mm.width()).arg(mm.height());
         SCOPED_TRACE(titulo.toStdString());
-        PreparedReport folha;
-        folha.layoutName = titulo;
-        PreparedItem texto;
-        texto.rectMm = QRectF(10, 10, 100, 10);
-        texto.text = titulo;
-        texto.color = Qt::black;
-        folha.pages.push_back({mm, {texto}});
+        const PreparedReport folha = sheet(titulo, mm);
 
         const QSet<QString> before = pdfs();
         PrinterOutput::print(folha, PrintOptions{m_queue.queue, 1, false});

@@ -1,4 +1,5 @@
 #include "CupsRelay.h"
+#include "tests/support/Sockets.h"
 
 #include <arpa/inet.h>
 #include <condition_variable>
@@ -45,18 +46,6 @@ int connectTo(const QString& hostPort)
         return -1;
     }
     return fd;
-}
-
-bool writeAll(int fd, const char* data, ssize_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::send(fd, data, size_t(n), MSG_NOSIGNAL);
-        if (w <= 0)
-            return false;
-        data += w;
-        n -= w;
-    }
-    return true;
 }
 
 } // namespace
@@ -146,7 +135,7 @@ struct CupsRelay::State {
                     if (gone || !revents)
                         continue;
                     const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
-                    gone = n <= 0 || !writeAll(to, buffer, n);
+                    gone = n <= 0 || !testsupport::writeAll(to, buffer, n);
                 }
                 if (gone) {
                     ::close(p.client);
