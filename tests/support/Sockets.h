@@ -1,10 +1,33 @@
 // What the test relays in front of a server share.
 #pragma once
 
+#include <cstdint>
+#include <netinet/in.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace testsupport {
+
+// A socket listening on `port` of the loopback (0: any free port); throws when it cannot.
+inline int listenOn(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error("relay: socket failed");
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0) {
+        ::close(fd);
+        throw std::runtime_error("relay: cannot listen on the port");
+    }
+    return fd;
+}
 
 // Sends all of `data`; false when the peer went away.
 inline bool writeAll(int fd, const char* data, ssize_t n)

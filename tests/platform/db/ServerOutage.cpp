@@ -24,24 +24,6 @@ namespace testsupport {
 
 namespace {
 
-int listenOn(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        throw std::runtime_error("relay: socket failed");
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(quint16(port));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0) {
-        ::close(fd);
-        throw std::runtime_error("relay: cannot listen on the port");
-    }
-    return fd;
-}
-
 int localPort(int fd)
 {
     sockaddr_storage a{};
@@ -121,7 +103,7 @@ struct ServerOutage::State {
                     break;
                 hold = holding;
                 if (wantListening && listenFd < 0)
-                    listenFd = listenOn(port);
+                    listenFd = testsupport::listenOn(port);
                 if (!wantListening && listenFd >= 0) {
                     ::close(listenFd);
                     listenFd = -1;
@@ -223,7 +205,7 @@ struct ServerOutage::State {
 ServerOutage::ServerOutage(const ServerAddress& server) : d(std::make_unique<State>())
 {
     d->server = server;
-    const int fd = listenOn(0);
+    const int fd = testsupport::listenOn(0);
     d->port = localPort(fd);
     if (::pipe2(d->wake, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("relay: pipe failed");

@@ -20,20 +20,6 @@ namespace {
 
 enum class Mode { Forward, Frozen, Closed };
 
-int listenOn(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(port));
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0)
-        throw std::runtime_error("CupsRelay: cannot listen");
-    return fd;
-}
-
 int connectTo(const QString& hostPort)
 {
     sockaddr_in a{};
@@ -98,7 +84,7 @@ struct CupsRelay::State {
                     ::close(listenFd);
                 listenFd = -1;
             } else if (listenFd < 0) {
-                listenFd = listenOn(port);
+                listenFd = testsupport::listenOn(port);
             }
             seen = changes;
             applied.notify_all();
@@ -158,7 +144,7 @@ struct CupsRelay::State {
 CupsRelay::CupsRelay(const QString& upstream) : d(std::make_unique<State>())
 {
     d->upstream = upstream;
-    d->listenFd = listenOn(0);
+    d->listenFd = testsupport::listenOn(0);
     sockaddr_in a{};
     socklen_t n = sizeof a;
     ::getsockname(d->listenFd, reinterpret_cast<sockaddr*>(&a), &n);
