@@ -152,7 +152,7 @@ void PartesDoTrabalho(benchmark::State& state)
             benchmark::DoNotOptimize(report::PrinterOutput::pdfBytes(pronto).size());
             break;
         case 2:
-            report::PrinterOutput::submitToCups(pdf, filaCups(), 1, R.name(), pronto.pages.front().sizeMm);
+            report::PrinterOutput::submitToCups(pdf, filaCups(), R.name(), pronto.pages.front().sizeMm);
             break;
         }
     }
