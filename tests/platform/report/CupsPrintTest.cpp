@@ -386,3 +386,31 @@ TEST_F(CupsPrint, AServerThatDoesNotAnswerIsNamedWithinSeconds)
     QThread::msleep(1000);
     EXPECT_TRUE(waitForPdf(before, QStringLiteral("SemResposta"), 500).isEmpty());
 }
+
+// A job of N copies is N labels in the PDF the queue writes, and N pages in the print server's page log, the
+// count a shop reads.
+TEST_F(CupsPrint, CopiesArePagesOfTheJobAndOfThePageLog)
+{
+    const QString titulo = QStringLiteral("Copias%1").arg(QCoreApplication::applicationPid());
+    const QSet<QString> before = pdfs();
+    {
+        const ScopedJobTitle named(titulo);
+        PrinterOutput::print(sheet(titulo), PrintOptions{m_queue.queue, 3, false});
+    }
+    const QString pdf = waitForPdf(before, titulo);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    // "queue user job-id date-time total num-sheets ...": the line of this job says 3.
+    const QString log = qEnvironmentVariable("ETIQUETA_SERVERS_DIR") + QStringLiteral("/cups/log/page_log");
+    QString linha;
+    for (int i = 0; i < 100 && linha.isEmpty(); ++i, QThread::msleep(100)) {
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n'))
+                if (l.contains(titulo))
+                    linha = l;
+    }
+    EXPECT_TRUE(linha.contains(QStringLiteral(" total 3 "))) << linha.toStdString();
+    if (!HasFailure())
+        QFile::remove(pdf);
+}
