@@ -710,6 +710,14 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
         }
         printerName = printer.printerName();
     }
+    // The print server's own limit on a job's copies, which it refused when they were an attribute; as pages
+    // the document would grow without one.
+    constexpr int mostCopies = 9999;
+    if (copies > mostCopies)
+        throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": no máximo %2 cópias por vez (pedidas: %3).")
+                        .arg(printerName)
+                        .arg(mostCopies)
+                        .arg(copies));
     // Drawn at the printer's own resolution, so every barcode module is a whole number of its dots.
     submitToCups(printerPdf(report, printerResolution(printerName), copies), printerName, jobTitle(),
                  report.pages.front().sizeMm);

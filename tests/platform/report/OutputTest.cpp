@@ -316,4 +316,12 @@ TEST(LabelOutput, PrinterJobHoldsTheCopiesAsPagesOfWholePoints)
         EXPECT_EQ(texts.mid(2, 2), texts.mid(0, 2));
         EXPECT_EQ(texts.mid(4, 2), texts.mid(0, 2));
     }
+    // Past the print server's limit on copies nothing is drawn nor sent.
+    try {
+        PrinterOutput::print(pages, PrintOptions{QStringLiteral("Zebra"), 10000, false});
+        ADD_FAILURE() << "10,000 copies must be refused";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  "Não foi possível imprimir em \"Zebra\": no máximo 9999 cópias por vez (pedidas: 10000).");
+    }
 }
