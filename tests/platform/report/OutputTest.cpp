@@ -6,6 +6,7 @@
 
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportError.h"
 #include "tests/support/Servers.h"
 
 #include <QJsonArray>
