@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cups/raster.h>
@@ -116,6 +117,13 @@ protected:
                          QStringLiteral("log-file=%1/lprint.log").arg(home)});
         if (!s_lprint->waitForStarted(10000))
             return;
+        // Asked before it answers, lprint starts a server of its own, which would outlive the test.
+        for (int i = 0; i < 100; ++i, QThread::msleep(100)) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+            if (probe.waitForConnected(1000))
+                break;
+        }
         auto lprint = [&](const QStringList& args) {
             QProcess p;
             p.setProcessEnvironment(env);
@@ -137,13 +145,9 @@ protected:
         };
         for (int dpi : {203, 300}) {
             const QString printer = QStringLiteral("zpl%1").arg(dpi);
-            // The server answers once it is up.
-            for (int i = 0; i < 50 && !lprint({QStringLiteral("add"), QStringLiteral("-d"), printer,
-                                                 QStringLiteral("-v"), QStringLiteral("file://%1/saida").arg(home),
-                                                 QStringLiteral("-m"),
-                                                 QStringLiteral("zpl_4inch-%1dpi-dt").arg(dpi)});
-                 ++i)
-                QThread::msleep(200);
+            lprint({QStringLiteral("add"), QStringLiteral("-d"), printer, QStringLiteral("-v"),
+                    QStringLiteral("file://%1/saida").arg(home), QStringLiteral("-m"),
+                    QStringLiteral("zpl_4inch-%1dpi-dt").arg(dpi)});
             addQueue(QStringLiteral("Lprint%1").arg(dpi), dpi, true,
                      {QStringLiteral("-v"), QStringLiteral("ipp://127.0.0.1:%1/ipp/print/%2").arg(port).arg(printer),
                       QStringLiteral("-m"), QStringLiteral("everywhere")});
