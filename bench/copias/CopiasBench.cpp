@@ -1,6 +1,7 @@
 // Copies of the shop's default label (the 10 x 3 cm shelf label) from the print step to the printer's queue:
 // 100 copies to the recording sink and to the CUPS PDF queue, the same label sent copy by copy for comparison,
-// one label from the main window's "Imprimir" to the job in the queue, and where that label's time goes. Needs the test servers (TEST_PG_*, TEST_CUPS_*:
+// one label from the main window's "Imprimir" to the job in the queue, where that label's time goes, and the
+// size of the job for up to 9,999 copies. Needs the test servers (TEST_PG_*, TEST_CUPS_*:
 // scripts/servers start); the shop is loaded once by demo/carregar into database "bench_copias" and kept.
 #include "bench/LojaBench.h"
 #include "dispatch/BlocosGondola.h"
@@ -152,13 +153,27 @@ void PartesDoTrabalho(benchmark::State& state)
             benchmark::DoNotOptimize(report::PrinterOutput::pdfBytes(pronto).size());
             break;
         case 2:
-            report::PrinterOutput::submitToCups(pdf, filaCups(), 1, R.name(), pronto.pages.front().sizeMm);
+            report::PrinterOutput::submitToCups(pdf, filaCups(), R.name(), pronto.pages.front().sizeMm);
             break;
         }
     }
     state.SetLabel(state.range(0) == 0 ? "impressora" : state.range(0) == 1 ? "pdf" : "cups");
 }
 BENCHMARK(PartesDoTrabalho)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The job a label printer gets for N copies of the shelf label: the copies are pages sharing one content, so
+// the most copies a shop types (9,999) stays a small file, quick to draw and to send.
+void PdfDasCopias(benchmark::State& state)
+{
+    janela->LocalizarProduto(produto, QVariant());
+    report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREAN13Gondola"));
+    const report::PreparedReport& pronto = R.prepare();
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        bytes = report::PrinterOutput::printerPdf(pronto, 203, int(state.range(0))).size();
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(PdfDasCopias)->Arg(1)->Arg(100)->Arg(9999)->Unit(benchmark::kMillisecond);
 
 // A dialog in a benchmark would wait for an answer that never comes: stop and name it instead.
 void pararEmJanelaModal()

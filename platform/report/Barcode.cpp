@@ -494,10 +494,15 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // Each bar a fraction of a device unit inside its dots on both sides: the print server's rasteriser
+    // (Ghostscript) paints every dot a bar's edge reaches, so a bar on exact dot edges grew a dot on the label
+    // and the space beside it lost one. A renderer that paints the dots whose centre is covered paints the same
+    // dots either way.
+    constexpr double barInset = 0.4;
     for (const QRectF& r : g.bars) {
         const double top = mapY(r.y());
         const double bottom = mapY(r.y() + r.height());
-        painter.drawRect(QRectF(x0 + r.x() * sx, top, r.width() * sx, bottom - top));
+        painter.drawRect(QRectF(x0 + r.x() * sx + barInset, top, r.width() * sx - 2 * barInset, bottom - top));
     }
 
     if (capHeight > 0) {

@@ -13,11 +13,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cups/cups.h>
 #include <cups/ppd.h>
@@ -49,9 +51,23 @@ QByteArray points(double pt)
     return QByteArray::number(pt, 'f', 2);
 }
 
-// Qt writes every MediaBox in whole points. Puts the exact sizes back, page by page, and moves the cross
-// reference offsets by what each replacement added, so the file stays valid.
-QByteArray withExactMediaBoxes(const QByteArray& pdf, const std::vector<QSizeF>& pagesMm)
+// A page's size in points, exactly.
+QSizeF exactPoints(const QSizeF& mm)
+{
+    return mm * (72.0 / 25.4);
+}
+
+// A page's size as the print server makes it of the job's media: whole points, rounded. A page of any other
+// size is centred on that one, which moves the printer's dots by a fraction of a dot under every bar.
+QSizeF serverPoints(const QSizeF& mm)
+{
+    const QSizeF pt = exactPoints(mm);
+    return {std::round(pt.width()), std::round(pt.height())};
+}
+
+// Qt writes every MediaBox in whole points of its own choosing. Puts the given sizes (in points) in, page by
+// page, and moves the cross reference offsets by what each replacement added, so the file stays valid.
+QByteArray withMediaBoxes(const QByteArray& pdf, const std::vector<QSizeF>& pagesPt)
 {
     static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 \\d+(?:\\.\\d+)? \\d+(?:\\.\\d+)?\\]"));
     struct Edit {
@@ -61,12 +77,11 @@ QByteArray withExactMediaBoxes(const QByteArray& pdf, const std::vector<QSizeF>&
     std::vector<Edit> edits;
     const QString latin = QString::fromLatin1(pdf);
     auto it = box.globalMatch(latin);
-    for (size_t page = 0; it.hasNext() && page < pagesMm.size(); ++page) {
+    for (size_t page = 0; it.hasNext() && page < pagesPt.size(); ++page) {
         const auto m = it.next();
-        const QSizeF& mm = pagesMm[page];
-        edits.push_back(
-            {m.capturedStart(), m.capturedLength(),
-             "/MediaBox [0 0 " + points(mm.width() * 72.0 / 25.4) + ' ' + points(mm.height() * 72.0 / 25.4) + ']'});
+        const QSizeF& pt = pagesPt[page];
+        edits.push_back({m.capturedStart(), m.capturedLength(),
+                         "/MediaBox [0 0 " + points(pt.width()) + ' ' + points(pt.height()) + ']'});
     }
     const qsizetype xref = pdf.lastIndexOf("\nxref\n");
     const qsizetype startxref = pdf.lastIndexOf("startxref\n");
@@ -107,6 +122,94 @@ QByteArray withExactMediaBoxes(const QByteArray& pdf, const std::vector<QSizeF>&
     out += pdf.mid(tableEnd, numberAt - tableEnd);
     out += QByteArray::number(shifted(pdf.mid(numberAt, numberEnd - numberAt).trimmed().toLongLong()));
     out += pdf.mid(numberEnd);
+    return out;
+}
+
+// The object `number` of a PDF as Qt writes it: its dictionary, "<< ... >>"; empty when there is none.
+QByteArray pdfObject(const QByteArray& pdf, qsizetype number)
+{
+    const QByteArray head = '\n' + QByteArray::number(number) + " 0 obj\n";
+    const qsizetype at = pdf.lastIndexOf(head);
+    if (at < 0)
+        return {};
+    const qsizetype begin = at + head.size();
+    const qsizetype end = pdf.indexOf("\nendobj", begin);
+    return end < 0 ? QByteArray() : pdf.mid(begin, end - begin);
+}
+
+// The document `copies` times over: its pages, then the same pages again, each copy a page of its own that
+// shares the first one's content and resources, so that thousands of copies add a small page object each.
+// Every driver prints every page, while some take the job's copies attribute and print one. The copies are an
+// update appended to Qt's file, which stays as it was. Empty when the file is not laid out as Qt writes it.
+QByteArray withCopies(const QByteArray& pdf, int copies)
+{
+    if (copies <= 1)
+        return pdf;
+    static const QRegularExpression sizeField(QStringLiteral("/Size (\\d+)"));
+    static const QRegularExpression pagesField(QStringLiteral("/Pages (\\d+) 0 R"));
+    static const QRegularExpression rootField(QStringLiteral("/Root (\\d+) 0 R"));
+    static const QRegularExpression kidsField(QStringLiteral("/Kids\\s*\\[([^\\]]*)\\]"));
+    static const QRegularExpression countField(QStringLiteral("/Count \\d+"));
+    static const QRegularExpression reference(QStringLiteral("(\\d+) 0 R"));
+    static const QRegularExpression annotations(QStringLiteral("/Annots (?:\\d+ 0 R|\\[[^\\]]*\\])\\s*"));
+
+    const qsizetype trailerAt = pdf.lastIndexOf("\ntrailer");
+    const qsizetype startxrefAt = pdf.lastIndexOf("\nstartxref\n");
+    if (trailerAt < 0 || startxrefAt < trailerAt)
+        return {};
+    const QString trailer = QString::fromLatin1(pdf.mid(trailerAt + 9, startxrefAt - trailerAt - 9)).trimmed();
+    const qsizetype previousXref =
+        pdf.mid(startxrefAt + 11, pdf.indexOf('\n', startxrefAt + 11) - startxrefAt - 11).trimmed().toLongLong();
+    const auto size = sizeField.match(trailer);
+    const auto root = rootField.match(trailer);
+    if (!trailer.startsWith(QLatin1String("<<")) || !size.hasMatch() || !root.hasMatch() || previousXref <= 0)
+        return {};
+    const auto pagesRef = pagesField.match(QString::fromLatin1(pdfObject(pdf, root.captured(1).toLongLong())));
+    if (!pagesRef.hasMatch())
+        return {};
+    const qsizetype pagesNumber = pagesRef.captured(1).toLongLong();
+    QString pages = QString::fromLatin1(pdfObject(pdf, pagesNumber));
+    const auto kids = kidsField.match(pages);
+    if (!kids.hasMatch())
+        return {};
+    std::vector<QByteArray> pageCopies; // each page's dictionary, as the copies have it
+    for (auto it = reference.globalMatch(kids.captured(1)); it.hasNext();) {
+        QString page = QString::fromLatin1(pdfObject(pdf, it.next().captured(1).toLongLong()));
+        if (!page.contains(QLatin1String("/Type /Page")))
+            return {};
+        pageCopies.push_back(page.remove(annotations).toLatin1()); // a link belongs to one page
+    }
+    if (pageCopies.empty())
+        return {};
+
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    const qsizetype first = size.captured(1).toLongLong();
+    const qsizetype added = qsizetype(pageCopies.size()) * (copies - 1);
+    out.reserve(out.size() + added * (pageCopies.front().size() + 40) + 200);
+    QByteArray entries, newKids = kids.captured(1).trimmed().toLatin1();
+    auto entry = [](qsizetype offset) { return QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n"; };
+    qsizetype number = first;
+    for (int copy = 1; copy < copies; ++copy)
+        for (const QByteArray& page : pageCopies) {
+            entries += entry(out.size());
+            out += QByteArray::number(number) + " 0 obj\n" + page + "\nendobj\n";
+            newKids += ' ' + QByteArray::number(number) + " 0 R";
+            ++number;
+        }
+    pages.replace(kids.capturedStart(1), kids.capturedLength(1), QString::fromLatin1(newKids));
+    pages.replace(countField, QStringLiteral("/Count %1").arg(qsizetype(pageCopies.size()) * copies));
+    const qsizetype pagesAt = out.size();
+    out += QByteArray::number(pagesNumber) + " 0 obj\n" + pages.toLatin1() + "\nendobj\n";
+
+    const qsizetype xrefAt = out.size();
+    out += "xref\n" + QByteArray::number(pagesNumber) + " 1\n" + entry(pagesAt);
+    out += QByteArray::number(first) + ' ' + QByteArray::number(added) + '\n' + entries;
+    QString newTrailer = trailer;
+    newTrailer.replace(size.capturedStart(1), size.capturedLength(1), QString::number(number));
+    newTrailer.insert(2, QStringLiteral("\n/Prev %1").arg(previousXref));
+    out += "trailer\n" + newTrailer.toLatin1() + "\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
     return out;
 }
 
@@ -365,7 +468,7 @@ public:
 
     // One job with the PDF; the reason when it did not reach the queue, empty when it did. `gone`: the server
     // no longer knows the queue.
-    QString send(const QByteArray& pdf, int copies, const QString& title, const QSizeF& pageMm, bool& gone) const
+    QString send(const QByteArray& pdf, const QString& title, const QSizeF& pageMm, bool& gone) const
     {
         gone = false;
         const QByteArray server = serverAddress();
@@ -384,7 +487,9 @@ public:
         count = cupsAddOption("media", ("Custom." + size).constData(), count, &options);
         if (nearAnotherPaper(pageMm) && takesCustomSizes())
             count = cupsAddOption("PageSize", ("Custom." + size).constData(), count, &options);
-        count = cupsAddIntegerOption("copies", copies, count, &options);
+        // The copies are pages of the document: a driver may take this attribute for the printer's own count
+        // and print one label.
+        count = cupsAddIntegerOption("copies", 1, count, &options);
         count = cupsAddOption("fit-to-page", "false", count, &options);
         count = cupsAddOption("print-scaling", "none", count, &options);
         // The queue's own settings (the user's lpoptions, the server's defaults) go under the job's, as lp sends
@@ -435,22 +540,47 @@ public:
     // The queue's resolution in dots per inch, read when the queue was looked up.
     int resolution() const { return m_dpi; }
 
+    // The message refusing a page the queue cannot hold (wider or longer than every paper and custom size it
+    // lists), naming both sizes; empty when it fits, or when the queue lists no sizes.
+    QString refusal(const QSizeF& mm, const QString& printerName) const
+    {
+        int widest = 0, longest = 0; // hundredths of a millimetre
+        forEachPaper([&](const pwg_media_t& paper) {
+            widest = std::max(widest, paper.width);
+            longest = std::max(longest, paper.length);
+        });
+        const int tolerance = 10; // the sizes the server lists are rounded to 0.1 mm
+        if (widest == 0 || (qRound(mm.width() * 100) <= widest + tolerance &&
+                            qRound(mm.height() * 100) <= longest + tolerance))
+            return {};
+        QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+        brasil.setNumberOptions(QLocale::OmitGroupSeparator);
+        auto inMm = [&](double v) { return brasil.toString(std::round(v * 100) / 100, 'g', 8); };
+        return QStringLiteral("A etiqueta de %1 x %2 mm não cabe na impressora \"%3\", que imprime até %4 mm de "
+                              "largura e %5 mm de comprimento. Nada foi impresso.")
+            .arg(inMm(mm.width()), inMm(mm.height()), printerName, inMm(widest / 100.0), inMm(longest / 100.0));
+    }
+
 private:
+    // Each of the queue's papers and the bounds of its custom sizes ("custom_min_..", "custom_max_..").
+    void forEachPaper(const std::function<void(const pwg_media_t&)>& each) const
+    {
+        ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_dest, m_info, "media");
+        for (int i = 0, n = ippGetCount(media); i < n; ++i)
+            if (const pwg_media_t* paper = pwgMediaForPWG(ippGetString(media, i, nullptr)))
+                each(*paper);
+    }
     // Whether one of the queue's papers is within 5 points of the page but not its size: CUPS would print the
     // page on that paper.
     bool nearAnotherPaper(const QSizeF& mm) const
     {
         const int width = qRound(mm.width() * 100), length = qRound(mm.height() * 100); // 2540ths of an inch
-        ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, m_dest, m_info, "media");
-        for (int i = 0, n = ippGetCount(media); i < n; ++i) {
-            const pwg_media_t* paper = pwgMediaForPWG(ippGetString(media, i, nullptr));
-            if (!paper)
-                continue;
-            const int dw = qAbs(paper->width - width), dl = qAbs(paper->length - length);
-            if (dw < 176 && dl < 176 && (dw > 10 || dl > 10))
-                return true;
-        }
-        return false;
+        bool near = false;
+        forEachPaper([&](const pwg_media_t& paper) {
+            const int dw = qAbs(paper.width - width), dl = qAbs(paper.length - length);
+            near = near || (dw < 176 && dl < 176 && (dw > 10 || dl > 10));
+        });
+        return near;
     }
     // Whether the queue's sizes include a custom range ("custom_min_..." among its media).
     bool takesCustomSizes() const
@@ -580,18 +710,29 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
         }
         printerName = printer.printerName();
     }
+    // The print server's own limit on a job's copies, which it refused when they were an attribute; as pages
+    // the document would grow without one.
+    constexpr int mostCopies = 9999;
+    if (copies > mostCopies)
+        throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": no máximo %2 cópias por vez (pedidas: %3).")
+                        .arg(printerName)
+                        .arg(mostCopies)
+                        .arg(copies));
     // Drawn at the printer's own resolution, so every barcode module is a whole number of its dots.
-    submitToCups(pdfBytes(report, printerResolution(printerName)), printerName, copies, jobTitle(),
+    submitToCups(printerPdf(report, printerResolution(printerName), copies), printerName, jobTitle(),
                  report.pages.front().sizeMm);
     return true;
 }
 
-void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerName, int copies, const QString& title,
+void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerName, const QString& title,
                                  const QSizeF& pageMm)
 {
+    const CupsDestination& queue = destination(printerName);
+    // The server would take the job and cancel it unprinted, and say so to nobody.
+    if (const QString tooLarge = queue.refusal(pageMm, printerName); !tooLarge.isEmpty())
+        throw Error(tooLarge);
     bool gone = false;
-    const QString why = destination(printerName).send(
-        pdf, std::max(1, copies), title.isEmpty() ? QStringLiteral("Etiqueta") : title, pageMm, gone);
+    const QString why = queue.send(pdf, title.isEmpty() ? QStringLiteral("Etiqueta") : title, pageMm, gone);
     if (why.isEmpty())
         return;
     // Asked anew at the next job: the queue may have been changed, removed or added back meanwhile.
@@ -620,7 +761,10 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
     return dialog.exec() == QDialog::Accepted;
 }
 
-QByteArray PrinterOutput::pdfBytes(const PreparedReport& report, int dpi)
+namespace {
+
+// The pages drawn by Qt on a grid of `dpi` dots per inch, with the MediaBoxes Qt chose.
+QByteArray drawnPdf(const PreparedReport& report, int dpi)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -644,10 +788,31 @@ QByteArray PrinterOutput::pdfBytes(const PreparedReport& report, int dpi)
         }
         painter.end();
     }
+    return buffer.data();
+}
+
+std::vector<QSizeF> pageSizes(const PreparedReport& report, QSizeF (*inPoints)(const QSizeF&))
+{
     std::vector<QSizeF> sizes;
     for (const PreparedPage& page : report.pages)
-        sizes.push_back(page.sizeMm);
-    return withExactMediaBoxes(buffer.data(), sizes);
+        sizes.push_back(inPoints(page.sizeMm));
+    return sizes;
+}
+
+} // namespace
+
+QByteArray PrinterOutput::pdfBytes(const PreparedReport& report, int dpi)
+{
+    return withMediaBoxes(drawnPdf(report, dpi), pageSizes(report, exactPoints));
+}
+
+QByteArray PrinterOutput::printerPdf(const PreparedReport& report, int dpi, int copies)
+{
+    const QByteArray pdf =
+        withCopies(withMediaBoxes(drawnPdf(report, dpi), pageSizes(report, serverPoints)), std::max(1, copies));
+    if (pdf.isEmpty())
+        throw Error(QStringLiteral("Não foi possível gerar as %1 cópias de \"%2\".").arg(copies).arg(report.layoutName));
+    return pdf;
 }
 
 void PrinterOutput::writePdf(const PreparedReport& report, const QString& path)

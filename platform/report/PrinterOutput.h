@@ -37,9 +37,15 @@ public:
     // The resolution of a CUPS queue in dots per inch: its printer-resolution-default, else its PPD's default,
     // else 203. Throws report::Error as requirePrinter.
     static int printerResolution(const QString& printerName);
-    // Hands a PDF to a CUPS queue as one job with the page's own media size and the copies; throws report::Error
-    // with CUPS's reason (the unknown-printer message for a queue CUPS does not know).
-    static void submitToCups(const QByteArray& pdf, const QString& printerName, int copies, const QString& title,
+    // What a label printer gets: the pages drawn as pdfBytes draws them, each in the whole points the print server
+    // makes of its size (a page of another size is centred on that one, off the printer's dot grid), and
+    // `copies` times over, each copy pages of its own sharing the first one's content: every driver prints
+    // every page, where some print one label for a job's copies attribute.
+    static QByteArray printerPdf(const PreparedReport& report, int dpi, int copies);
+    // Hands a PDF to a CUPS queue as one job with the page's own media size; throws report::Error with CUPS's
+    // reason (the unknown-printer message for a queue CUPS does not know), or, sending nothing, for a page larger
+    // than every size the queue lists.
+    static void submitToCups(const QByteArray& pdf, const QString& printerName, const QString& title,
                              const QSizeF& pageMm);
 
     // Page size in millimetres, no margins, full page: what every output of ours uses.

@@ -1,6 +1,7 @@
 // A label printed through CUPS to the PDF queue arrives at the exact page size with its texts and a barcode
 // that decodes where the layout puts it; an unknown printer or an absent server is refused with a message and
 // prints nothing.
+#include "CupsJobs.h"
 #include "CupsRelay.h"
 #include "ReportTestTools.h"
 
@@ -77,69 +78,6 @@ PreparedReport sheet(const QString& title, const QSizeF& mm = {100, 29})
     text.color = Qt::black;
     report.pages.push_back({mm, {text}});
     return report;
-}
-
-// Asks the test server about one of the queue's jobs (`op` on job `jobId`), or about all of them (Get-Jobs).
-ipp_t* askServer(const testsupport::CupsQueue& queue, ipp_op_t op, int jobId = 0)
-{
-    http_t* http =
-        httpConnect2(queue.server.section(u':', 0, 0).toUtf8().constData(), queue.server.section(u':', 1).toInt(),
-                     nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
-    if (!http)
-        return nullptr;
-    ipp_t* request = ippNewRequest(op);
-    const QByteArray uri = "ipp://localhost/printers/" + queue.queue.toUtf8();
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    if (jobId)
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    // As the jobs' owner: the server shows others no job's name.
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    if (op == IPP_OP_GET_JOBS) {
-        static const char* const wanted[] = {"job-id",         "job-name", "job-state",
-                                             "job-hold-until", "copies",   "job-priority"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6, nullptr, wanted);
-    }
-    ipp_t* response = cupsDoRequest(http, request, "/");
-    httpClose(http);
-    return response;
-}
-
-// A job waiting on the test server (a job done is not kept there).
-struct ServerJob {
-    int id = 0;
-    QString name, holdUntil;
-    int state = 0, copies = 0, priority = 0;
-};
-
-ServerJob serverJob(const testsupport::CupsQueue& queue, const QString& title)
-{
-    ipp_t* response = askServer(queue, IPP_OP_GET_JOBS);
-    ServerJob found, job;
-    auto next = [&] {
-        if (job.name == title)
-            found = job;
-        job = {};
-    };
-    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
-        const QByteArray name = ippGetName(a);
-        if (name.isEmpty())
-            next(); // the next job's attributes follow
-        else if (name == "job-id")
-            job.id = ippGetInteger(a, 0);
-        else if (name == "job-name")
-            job.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
-        else if (name == "job-hold-until")
-            job.holdUntil = QString::fromUtf8(ippGetString(a, 0, nullptr));
-        else if (name == "job-state")
-            job.state = ippGetInteger(a, 0);
-        else if (name == "copies")
-            job.copies = ippGetInteger(a, 0);
-        else if (name == "job-priority")
-            job.priority = ippGetInteger(a, 0);
-    }
-    next();
-    ippDelete(response);
-    return found;
 }
 
 } // namespace
@@ -223,17 +161,7 @@ TEST_F(CupsPrint, BarcodeModulesAreWholeDotsAtTheQueuesResolution)
         const BarInk m = measureBars(img);
         ASSERT_GT(m.module, 0);
         EXPECT_GE(m.module, dpi == 203 ? 2 : 3);
-        std::vector<int> larguras;
-        int run = 1;
-        for (int x = m.first + 1; x <= m.last + 1; ++x) {
-            const auto escuro = [&](int px) { return qGray(img.pixel(px, m.row)) < 128; };
-            if (x <= m.last && escuro(x) == escuro(x - 1)) {
-                ++run;
-                continue;
-            }
-            larguras.push_back(run);
-            run = 1;
-        }
+        const std::vector<int> larguras = barRuns(img, m);
         EXPECT_EQ(larguras.size(), 59u); // an EAN-13: 30 bars, 29 spaces
         for (int w : larguras)
             EXPECT_TRUE(w % m.module == 0 && w <= 4 * m.module)
@@ -290,7 +218,7 @@ TEST_F(CupsPrint, UnknownPrinterIsAnErrorAndNothingPrints)
     // Handed to CUPS without the check before (a queue removed meanwhile), CUPS's own refusal says the same.
     const PreparedReport& pages = gondola->prepare();
     try {
-        PrinterOutput::submitToCups(PrinterOutput::pdfBytes(pages), QStringLiteral("Zebra-Inexistente"), 1,
+        PrinterOutput::submitToCups(PrinterOutput::pdfBytes(pages), QStringLiteral("Zebra-Inexistente"),
                                     gondola->name(), pages.pages.front().sizeMm);
         FAIL() << "CUPS must refuse an unknown queue";
     } catch (const Error& e) {
@@ -300,7 +228,7 @@ TEST_F(CupsPrint, UnknownPrinterIsAnErrorAndNothingPrints)
     const QByteArray server = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", "127.0.0.1:1");
     try {
-        PrinterOutput::submitToCups(PrinterOutput::pdfBytes(pages), m_queue.queue, 1, gondola->name(),
+        PrinterOutput::submitToCups(PrinterOutput::pdfBytes(pages), m_queue.queue, gondola->name(),
                                     pages.pages.front().sizeMm);
         ADD_FAILURE() << "a job to a server that is not there must fail";
     } catch (const Error& e) {
@@ -457,4 +385,32 @@ TEST_F(CupsPrint, AServerThatDoesNotAnswerIsNamedWithinSeconds)
     EXPECT_LT(clock.elapsed(), 15000);
     QThread::msleep(1000);
     EXPECT_TRUE(waitForPdf(before, QStringLiteral("SemResposta"), 500).isEmpty());
+}
+
+// A job of N copies is N labels in the PDF the queue writes, and N pages in the print server's page log, the
+// count a shop reads.
+TEST_F(CupsPrint, CopiesArePagesOfTheJobAndOfThePageLog)
+{
+    const QString titulo = QStringLiteral("Copias%1").arg(QCoreApplication::applicationPid());
+    const QSet<QString> before = pdfs();
+    {
+        const ScopedJobTitle named(titulo);
+        PrinterOutput::print(sheet(titulo), PrintOptions{m_queue.queue, 3, false});
+    }
+    const QString pdf = waitForPdf(before, titulo);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    // "queue user job-id date-time total num-sheets ...": the line of this job says 3.
+    const QString log = qEnvironmentVariable("ETIQUETA_SERVERS_DIR") + QStringLiteral("/cups/log/page_log");
+    QString linha;
+    for (int i = 0; i < 100 && linha.isEmpty(); ++i, QThread::msleep(100)) {
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n'))
+                if (l.contains(titulo))
+                    linha = l;
+    }
+    EXPECT_TRUE(linha.contains(QStringLiteral(" total 3 "))) << linha.toStdString();
+    if (!HasFailure())
+        QFile::remove(pdf);
 }

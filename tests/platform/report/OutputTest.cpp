@@ -5,6 +5,8 @@
 #include "platform/report/Barcode.h"
 
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportError.h"
 #include "tests/support/Servers.h"
 
 #include <QJsonArray>
@@ -276,4 +278,51 @@ TEST(LabelOutput, ManyPagesGoToOnePdf)
     EXPECT_EQ(pdfPageCount(pdf), 4);
     EXPECT_NEAR(pdfPageSizePt(pdf).width(), 170.08, 0.1);
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("30. Item 30")));
+}
+
+// What a label printer gets: each page in the whole points the print server makes of its size, and the copies
+// as pages of their own sharing one content, so that the most copies a shop types stays a small job; the
+// pages repeat in order, each copy whole.
+TEST(LabelOutput, PrinterJobHoldsTheCopiesAsPagesOfWholePoints)
+{
+    MemoryDataSource itens(QStringLiteral("Itens"), {QStringLiteral("nome"), QStringLiteral("preco")});
+    for (int i = 1; i <= 10; ++i)
+        itens.addRow({QStringLiteral("Item %1").arg(i), i});
+    auto layout = Layout::fromFile(testsupport::sourceDir() +
+                                   QStringLiteral("/tests/fixtures/report/layouts/Testes/Faixas.json"));
+    layout->setDataSource(QStringLiteral("Itens"), &itens);
+    const PreparedReport& pages = layout->prepare();
+    ASSERT_EQ(pages.pages.size(), 2u);
+    QTemporaryDir dir;
+    for (const int copies : {1, 3, 9999}) {
+        SCOPED_TRACE(copies);
+        const QByteArray bytes = PrinterOutput::printerPdf(pages, 203, copies);
+        const QString pdf = dir.filePath(QStringLiteral("copias%1.pdf").arg(copies));
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(pdfPageCount(pdf), 2 * copies);
+        EXPECT_EQ(pdfPageSizePt(pdf), QSizeF(170, 113)); // 60 x 40 mm
+        EXPECT_LT(bytes.size(), 20000 + 200 * 2 * copies);
+        if (copies != 3)
+            continue;
+        QStringList texts;
+        for (int page = 1; page <= 6; ++page)
+            texts << run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                       QString::number(page), pdf, QStringLiteral("-")})
+                         .simplified();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("1. Item 1"))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("10. Item 10"))) << texts[1].toStdString();
+        EXPECT_EQ(texts.mid(2, 2), texts.mid(0, 2));
+        EXPECT_EQ(texts.mid(4, 2), texts.mid(0, 2));
+    }
+    // Past the print server's limit on copies nothing is drawn nor sent.
+    try {
+        PrinterOutput::print(pages, PrintOptions{QStringLiteral("Zebra"), 10000, false});
+        ADD_FAILURE() << "10,000 copies must be refused";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  "Não foi possível imprimir em \"Zebra\": no máximo 9999 cópias por vez (pedidas: 10000).");
+    }
 }

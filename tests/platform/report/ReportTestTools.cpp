@@ -214,6 +214,23 @@ QImage cropUpright(const QImage& page, double dpi, const QRectF& mm, double rota
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
+std::vector<int> barRuns(const QImage& image, const BarInk& m)
+{
+    std::vector<int> runs;
+    if (m.first < 0)
+        return runs;
+    int run = 1;
+    for (int x = m.first + 1; x <= m.last + 1; ++x) {
+        if (x <= m.last && ink(image, x, m.row) == ink(image, x - 1, m.row)) {
+            ++run;
+            continue;
+        }
+        runs.push_back(run);
+        run = 1;
+    }
+    return runs;
+}
+
 BarInk measureBars(const QImage& image)
 {
     BarInk m;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace reporttest {
 
@@ -64,6 +65,8 @@ struct BarInk {
     int rightMargin() const { return width - 1 - last; }
 };
 BarInk measureBars(const QImage& barcodeCrop);
+// The widths in pixels of the bars and spaces on the measured row, from its first bar to its last.
+std::vector<int> barRuns(const QImage& barcodeCrop, const BarInk& m);
 
 // What a person would see wrong on a prepared page: a text cut, an object leaving the page, two objects on
 // top of each other (lines and rectangles aside), a barcode refused. Empty when all is well.

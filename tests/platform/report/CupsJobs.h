@@ -1,0 +1,26 @@
+// The print tests' questions to the test CUPS server about the jobs of a queue: what a job is, its document.
+#pragma once
+
+#include "tests/support/Servers.h"
+
+#include <QString>
+#include <cups/cups.h>
+
+namespace reporttest {
+
+// Asks the test server about one of the queue's jobs (`op` on job `jobId`), or about all of them (Get-Jobs).
+// The caller frees the answer (ippDelete); nullptr when the server does not answer.
+ipp_t* askServer(const testsupport::CupsQueue& queue, ipp_op_t op, int jobId = 0);
+
+// A job waiting on the test server (a job done is not kept there); id 0 when there is none by that name.
+struct ServerJob {
+    int id = 0;
+    QString name, holdUntil, media;
+    int state = 0, copies = 0, priority = 0;
+};
+ServerJob serverJob(const testsupport::CupsQueue& queue, const QString& title);
+
+// The document of a job still on the server, written to `path`; false when the server gives none.
+bool jobDocument(const testsupport::CupsQueue& queue, int jobId, const QString& path);
+
+} // namespace reporttest
