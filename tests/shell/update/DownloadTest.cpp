@@ -248,9 +248,7 @@ TEST_F(DownloadTest, AnswerOverTheLimitIsRefusedInConstantMemoryAndKeepsTheOldFi
         QElapsedTimer relogio;
         qint64 maiorPausa = 0;
         QTimer batida;
-        QObject::connect(&batida, &QTimer::timeout, [&] {
-            maiorPausa = qMax(maiorPausa, relogio.restart());
-        });
+        QObject::connect(&batida, &QTimer::timeout, [&] { maiorPausa = qMax(maiorPausa, relogio.restart()); });
         fim = {};
         const qint64 residente = memoria("VmRSS:");
         reiniciaPico();
@@ -260,8 +258,8 @@ TEST_F(DownloadTest, AnswerOverTheLimitIsRefusedInConstantMemoryAndKeepsTheOldFi
         ASSERT_TRUE(Aguarda([this] { return fim.terminou; }, 120000)) << c.nome;
         batida.stop();
         const qint64 pico = memoria("VmHWM:") - residente;
-        std::printf("%s: peak growth %lld KB, longest pause %lld ms, %lld MB sent\n", c.nome, pico / 1024,
-                    maiorPausa, servidorFluxo.Enviados() / mb);
+        std::printf("%s: peak growth %lld KB, longest pause %lld ms, %lld MB sent\n", c.nome, pico / 1024, maiorPausa,
+                    servidorFluxo.Enviados() / mb);
         EXPECT_EQ(fim.sucesso, c.sucesso) << c.nome;
         EXPECT_FALSE(fim.cancelado) << c.nome;
         EXPECT_EQ(servidorFluxo.Gets(), c.gets) << c.nome;
