@@ -8,11 +8,20 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
 
-TCDownload::TCDownload(QObject* AOwner) : QObject(AOwner), FClient(new QNetworkAccessManager(this))
+namespace {
+// What Qt holds of the answer before the window's thread writes it: with no bound, a server faster than the
+// disk filled the memory with the whole answer.
+constexpr qint64 TamanhoBuffer = 1024 * 1024;
+} // namespace
+
+TCDownload::TCDownload(QObject* AOwner)
+    : QObject(AOwner), FClient(new QNetworkAccessManager(this)), FVigia(new QTimer(this))
 {
     FClient->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    vcl::connect(FVigia, &QTimer::timeout, this, &TCDownload::vigiar);
 }
 
 TCDownload::~TCDownload()
@@ -61,7 +70,7 @@ QNetworkReply* TCDownload::enviar(const QString& metodo)
     QNetworkRequest req{QUrl(FUrl)};
     req.setRawHeader("Cache-Control", "no-cache");
     req.setSslConfiguration(FSsl);
-    req.setTransferTimeout(FTempoLimite);
+    // The watch (vigiar) bounds the silence, and a trickle too.
     return metodo == QLatin1String("HEAD") ? FClient->head(req) : FClient->get(req);
 }
 
@@ -69,6 +78,7 @@ bool TCDownload::Baixar(const QString& url)
 {
     if (FEmAndamento)
         return false;
+    FErro.clear();
     FUrl = url.trimmed();
     FNomeArquivo = NomeArquivo.isEmpty() ? NomeArquivoDaUrl(FUrl) : nomeValido(NomeArquivo);
     FHostDownload = HostDaUrl(FUrl);
@@ -93,6 +103,10 @@ bool TCDownload::Baixar(const QString& url)
     FEmAndamento = true;
     FCancelado = false;
     FErroEscrita = false;
+    FRecebidos = 0;
+    FRecebidosNoUltimoAvanco = 0;
+    FUltimoAvanco.start();
+    FVigia->start(qBound(50, FTempoLimite / 10, 1000));
     FAsyncResult = enviar(QStringLiteral("HEAD"));
     vcl::connect(FAsyncResult, &QNetworkReply::finished, this, &TCDownload::cabecalhoRecebido);
     return true;
@@ -104,20 +118,64 @@ void TCDownload::cabecalhoRecebido()
     FAsyncResult = nullptr;
     head->deleteLater();
     // Only a failure to reach the server stops here; a server that refuses HEAD still serves the GET.
-    if (FCancelado || !head->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        const bool cancelado = FCancelado;
-        FEmAndamento = false;
-        emit OnTerminarDownload(cancelado, false, QString());
+    const QVariant status = head->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (FCancelado || !FErro.isEmpty() || !status.isValid()) {
+        encerrar(false);
         return;
     }
     const QVariant tamanho = head->header(QNetworkRequest::ContentLengthHeader);
+    if (status.toInt() == 200 && tamanho.isValid() && excedeLimite(tamanho.toLongLong())) {
+        encerrar(false);
+        return;
+    }
     emit OnIniciaDownload(FNomeArquivo, tamanho.isValid() ? tamanho.toLongLong() : -1);
-    if (FCancelado) { // stopped from the handler
-        FEmAndamento = false;
-        emit OnTerminarDownload(true, false, QString());
+    if (FCancelado || !FErro.isEmpty()) { // stopped from the handler
+        encerrar(false);
         return;
     }
     iniciarGet();
+}
+
+void TCDownload::encerrar(bool sucesso)
+{
+    FVigia->stop();
+    FEmAndamento = false;
+    emit OnTerminarDownload(FCancelado, sucesso, sucesso ? LFileName : QString());
+}
+
+bool TCDownload::excedeLimite(qint64 tamanho)
+{
+    if (tamanho <= FTamanhoMaximo)
+        return false;
+    FErro = QStringLiteral("A atualização é maior que o limite de %1 MB e não foi baixada.")
+                .arg(FTamanhoMaximo / (1024 * 1024));
+    return true;
+}
+
+void TCDownload::vigiar()
+{
+    if (FUltimoAvanco.elapsed() < FTempoLimite)
+        return;
+    FErro = QStringLiteral("O servidor de atualização parou de responder durante o download.");
+    if (FAsyncResult)
+        FAsyncResult->abort();
+}
+
+bool TCDownload::guardar(const QByteArray& bloco)
+{
+    FRecebidos += bloco.size();
+    if (FRecebidos - FRecebidosNoUltimoAvanco >= BytesMinimosPorIntervalo) {
+        FRecebidosNoUltimoAvanco = FRecebidos;
+        FUltimoAvanco.restart();
+    }
+    // Refused before its bytes reach the disk.
+    if (excedeLimite(FRecebidos))
+        return false;
+    if (FDownloadStream->write(bloco) != bloco.size()) {
+        FErroEscrita = true;
+        return false;
+    }
+    return true;
 }
 
 void TCDownload::iniciarGet()
@@ -126,32 +184,38 @@ void TCDownload::iniciarGet()
     FDownloadStream->setDirectWriteFallback(false);
     if (!FDownloadStream->open(QIODevice::WriteOnly)) {
         FDownloadStream.reset();
-        FEmAndamento = false;
-        emit OnTerminarDownload(false, false, QString());
+        encerrar(false);
         return;
     }
     FGlobalStart.start();
+    FUltimoAvanco.restart();
     FAsyncResult = enviar(QStringLiteral("GET"));
+    FAsyncResult->setReadBufferSize(TamanhoBuffer);
+    vcl::connect(FAsyncResult, &QNetworkReply::metaDataChanged, this, &TCDownload::cabecalhoDoGet);
     vcl::connect(FAsyncResult, &QNetworkReply::readyRead, this, &TCDownload::dadosRecebidos);
     vcl::connect(FAsyncResult, &QNetworkReply::downloadProgress, this, &TCDownload::progresso);
     vcl::connect(FAsyncResult, &QNetworkReply::finished, this, &TCDownload::terminou);
 }
 
+void TCDownload::cabecalhoDoGet()
+{
+    if (!FAsyncResult)
+        return;
+    const int status = FAsyncResult->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant tamanho = FAsyncResult->header(QNetworkRequest::ContentLengthHeader);
+    if (status == 200 && tamanho.isValid() && excedeLimite(tamanho.toLongLong()))
+        FAsyncResult->abort();
+}
+
 void TCDownload::dadosRecebidos()
 {
-    if (!FAsyncResult || !FDownloadStream || FErroEscrita)
+    if (!FAsyncResult || !FDownloadStream || FErroEscrita || !FErro.isEmpty())
         return;
     // Bodies of redirects and error answers are never part of the file.
     const int status = FAsyncResult->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200) {
-        FAsyncResult->readAll();
-        return;
-    }
     const QByteArray bloco = FAsyncResult->readAll();
-    if (FDownloadStream->write(bloco) != bloco.size()) {
-        FErroEscrita = true;
+    if (status == 200 && !guardar(bloco))
         FAsyncResult->abort();
-    }
 }
 
 void TCDownload::progresso(qint64 recebidos, qint64)
@@ -169,18 +233,13 @@ void TCDownload::terminou()
     FAsyncResult = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status == 200 && !FErroEscrita && FDownloadStream) {
-        const QByteArray resto = reply->readAll();
-        FErroEscrita = FDownloadStream->write(resto) != resto.size();
-    }
-    const bool sucesso = reply->error() == QNetworkReply::NoError && status == 200 && !FErroEscrita &&
-                         FDownloadStream && FDownloadStream->commit();
+    bool sucesso = reply->error() == QNetworkReply::NoError && status == 200 && !FErroEscrita && FErro.isEmpty() &&
+                   FDownloadStream && guardar(reply->readAll());
+    sucesso = sucesso && FDownloadStream->commit();
     if (FDownloadStream && !sucesso)
         FDownloadStream->cancelWriting();
     FDownloadStream.reset();
-    FEmAndamento = false;
-    const bool cancelado = FCancelado;
-    emit OnTerminarDownload(cancelado, sucesso, sucesso ? LFileName : QString());
+    encerrar(sucesso);
 }
 
 void TCDownload::Stop()

@@ -4,6 +4,11 @@
 // download), the body goes to a temporary file that takes the final name only after a complete 200 answer
 // (a file of that name is kept until then), and a failed or cancelled download leaves nothing behind. One
 // transfer at a time.
+//
+// A download is bounded: the answer is written to the file as it arrives (the memory it takes does not grow
+// with its size), an answer larger than the size limit is refused (by its Content-Length when it gives one,
+// else when the bytes received pass the limit), and a server that stops sending, or sends less than
+// BytesMinimosPorIntervalo in the time-out, is given up. Those failures leave their reason in Erro().
 #pragma once
 
 #include <QElapsedTimer>
@@ -16,6 +21,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
+class QTimer;
 
 class TCDownload : public QObject {
     Q_OBJECT
@@ -30,8 +36,16 @@ public:
     // The folder the files go to (by default the program's own folder).
     void SetPastaBase(const QString& pasta) { FPastaBase = pasta; }
     QString PastaBase() const;
-    // No data for this long ends the transfer as failed.
+    // A transfer that receives less than BytesMinimosPorIntervalo in this long, nothing at all included, ends
+    // as failed: a 1-byte-a-second trickle never finishes a release, and would hold the download forever.
     void SetTempoLimite(int ms) { FTempoLimite = ms; }
+    static constexpr qint64 BytesMinimosPorIntervalo = 1024;
+    // The largest answer accepted, in bytes: the program is some 6 MB, and a release archive holds little more.
+    void SetTamanhoMaximo(qint64 bytes) { FTamanhoMaximo = bytes; }
+    static constexpr qint64 TamanhoMaximoPadrao = 256LL * 1024 * 1024;
+    // Why the last transfer failed, in words for the user, when it was refused for its size or given up for a
+    // stalled server; empty otherwise (a success, a cancel, or a failure the caller words itself).
+    QString Erro() const { return FErro; }
     // Certificates trusted for HTTPS (by default the system's).
     void SetConfiguracaoSsl(const QSslConfiguration& c);
 
@@ -57,11 +71,17 @@ signals:
 
 private:
     void cabecalhoRecebido();
+    void encerrar(bool sucesso);
     void iniciarGet();
+    void cabecalhoDoGet();
     void dadosRecebidos();
     void progresso(qint64 recebidos, qint64 total);
     void terminou();
     QNetworkReply* enviar(const QString& metodo);
+    bool guardar(const QByteArray& bloco);
+    bool excedeLimite(qint64 tamanho);
+    void vigiar();
+    void desistir(const QString& erro);
 
     QNetworkAccessManager* FClient;
     QElapsedTimer FGlobalStart;
@@ -69,6 +89,13 @@ private:
     std::unique_ptr<QSaveFile> FDownloadStream;
     QString FPastaBase;
     int FTempoLimite = 30000;
+    qint64 FTamanhoMaximo = TamanhoMaximoPadrao;
+    // Bytes of the answer read so far, and the count and time when the watch last saw enough of them.
+    qint64 FRecebidos = 0;
+    qint64 FRecebidosNoUltimoAvanco = 0;
+    QElapsedTimer FUltimoAvanco;
+    QTimer* FVigia;
+    QString FErro;
     QSslConfiguration FSsl = QSslConfiguration::defaultConfiguration();
     QString FUrl;
     QString LFileName;

@@ -364,6 +364,12 @@ void TDMAtualizacaoAPI::InstalarAtualizadorBaixado(const QString& ArquivoBaixado
             AvisarUsuario(QStringLiteral("A atualização baixada não pôde ser conferida e não foi instalada."));
             return;
         }
+        // Its hash may be the one published and the file still no archive: refused like any other.
+        if (!atualizacao::ZipValido(ArquivoBaixado)) {
+            QFile::remove(ArquivoBaixado);
+            AvisarUsuario(QStringLiteral("A atualização baixada não é um arquivo zip válido e não foi instalada."));
+            return;
+        }
         const QString backup = LocalizarAtualizador(NomeAtualizador());
         if (!ExtrairAtualizador(ArquivoBaixado)) {
             RestaurarBackup(backup);
@@ -391,10 +397,14 @@ void TDMAtualizacaoAPI::CDownload1RecebeDados(const QString&, int Velocidade, qi
 
 void TDMAtualizacaoAPI::CDownload1TerminarDownload(bool Cancelado, bool Sucesso, const QString& ArquivoBaixado)
 {
-    if (!Cancelado && Sucesso && !ArquivoBaixado.isEmpty())
+    if (!Cancelado && Sucesso && !ArquivoBaixado.isEmpty()) {
         InstalarAtualizadorBaixado(ArquivoBaixado);
-    else
-        FStatus = QStringLiteral("Falha ao baixar a atualização.");
+        return;
+    }
+    FStatus = QStringLiteral("Falha ao baixar a atualização.");
+    // A download refused for its size or given up on a stalled server says why.
+    if (!Cancelado && !CDownload1->Erro().isEmpty())
+        AvisarUsuario(CDownload1->Erro());
 }
 
 // ---- The process's module --------------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // one) and starts it. The archive is downloaded under a name of the program's choosing into a folder of its
 // own, never over one of the program's files. It is unpacked and its updater started only when its SHA-256
 // is the one configured or, when none is configured, the one the service published (field "sha256" of its
-// answer); otherwise it is deleted, the user is told, and nothing runs.
+// answer) and it is a zip archive; otherwise it is deleted, the user is told, and nothing runs. A download
+// refused for its size or given up on a stalled server (see TCDownload) tells the user why as well.
 //
 // Start-up use: ConfigurarAtualizacaoAPI(TConfigAtualizacao::Ler(ini)) once, VersaoSistema() for the caption,
 // VerificarAtualizacaoSistema(...) in the background (the window never waits more than the time-out), and

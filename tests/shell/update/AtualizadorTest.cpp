@@ -301,9 +301,7 @@ TEST_F(AtualizadorTest, NoAddressOrAnswerTouchesTheProgramsFiles)
             EXPECT_FALSE(QFileInfo::exists(raiz.filePath("x"))) << caso.toStdString();
             EXPECT_FALSE(QFileInfo::exists("/tmp/absoluto")) << caso.toStdString();
             // What failed its check, or was not a zip archive, is not kept either.
-            if (!r.hashDoCorpo || r.status != 200) {
-                EXPECT_FALSE(QFileInfo::exists(baixado())) << caso.toStdString();
-            }
+            EXPECT_FALSE(QFileInfo::exists(baixado())) << caso.toStdString();
         }
     }
 }
@@ -319,6 +317,46 @@ TEST_F(AtualizadorTest, ArchiveWithAnEntryOutsideTheFolderRestoresTheOldUpdater)
     EXPECT_TRUE(iniciados().isEmpty());
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_TRUE(avisos[0].contains(baixado()));
+}
+
+TEST_F(AtualizadorTest, RefusedDownloadIsDeletedAndTheUserToldWhy)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray corpo;
+        qint64 limite;
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        // The service publishes the hash of what it serves, and what it serves is no archive.
+        {"não é zip", "#!/bin/sh\necho tomado\n", TCDownload::TamanhoMaximoPadrao,
+         "A atualização baixada não é um arquivo zip válido e não foi instalada."},
+        {"maior que o limite", QByteArray(2 * 1024 * 1024 + 1, 'z'), 2 * 1024 * 1024,
+         "A atualização é maior que o limite de 2 MB e não foi baixada."},
+    };
+    for (const auto& c : casos) {
+        QDir(pasta).removeRecursively();
+        QDir().mkpath(pasta);
+        avisos.clear();
+        modulo->DownloadJaSolicitado = false;
+        modulo->CDownload1->SetTamanhoMaximo(c.limite);
+        instala(19);
+        servidor.Rota("/ParvolinoAtualizacao.zip", {200, c.corpo, {}, 0, false});
+        servidor.Rota("/getversao", {200,
+                                     QStringLiteral(R"({"versao":19,"url":"%1","sha256":"%2"})")
+                                         .arg(servidor.Url("/ParvolinoAtualizacao.zip"), Sha256(c.corpo))
+                                         .toUtf8(),
+                                     {},
+                                     0,
+                                     false});
+        executa(false);
+        EXPECT_EQ(avisos, QStringList{QString::fromUtf8(c.aviso)}) << c.nome;
+        EXPECT_FALSE(QFileInfo::exists(baixado())) << c.nome;
+        EXPECT_TRUE(QDir(QFileInfo(baixado()).path()).isEmpty(QDir::Files | QDir::Hidden)) << c.nome;
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{Atualizador}) << c.nome;
+        EXPECT_EQ(versaoInstalada(), 19) << c.nome;
+        EXPECT_TRUE(iniciados().isEmpty()) << c.nome;
+    }
 }
 
 TEST_F(AtualizadorTest, FailedDownloadShowsTheFailureText)

@@ -1,15 +1,37 @@
 // The download component against a server on loopback: names from the address, a complete download, what
-// is left after failures, one transfer at a time, cancelling, time-out, redirect and certificates.
+// is left after failures, one transfer at a time, cancelling, time-out, redirect, certificates, and the bounds
+// on a download (its size, the memory it takes, a server that stalls).
 #include "Comum.h"
+#include "ServidorFluxo.h"
 #include "ServidorHttp.h"
 #include "shell/update/cDownload.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A field of /proc/self/status in bytes (VmRSS: resident now, VmHWM: peak since the last reset).
+qint64 memoria(const char* campo)
+{
+    const QList<QByteArray> linhas = LeArquivo(QStringLiteral("/proc/self/status")).split('\n');
+    for (const QByteArray& l : linhas)
+        if (l.startsWith(campo))
+            return l.mid(qstrlen(campo) + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+// Brings the peak (VmHWM) down to what is resident now.
+void reiniciaPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
 
 struct Fim {
     bool terminou = false;
@@ -36,6 +58,14 @@ protected:
     QStringList arquivosDaPasta() const
     {
         return QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QString noDestino(const QString& nome) const { return QDir(pasta.path()).filePath(nome); }
+    void gravaAntigo(const QString& nome)
+    {
+        QFile antigo(noDestino(nome));
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("antigo");
     }
 
     QTemporaryDir pasta;
@@ -186,6 +216,92 @@ TEST_F(DownloadTest, StopDuringTheTransferReportsCancelledAndKeepsNothing)
     EXPECT_FALSE(outro.EmAndamento());
     EXPECT_EQ(servidor.Contagem("GET", "/lento.zip"), gets);
     EXPECT_TRUE(arquivosDaPasta().isEmpty());
+}
+
+TEST_F(DownloadTest, AnswerOverTheLimitIsRefusedInConstantMemoryAndKeepsTheOldFile)
+{
+    const qint64 mb = 1024 * 1024;
+    const qint64 limite = 32 * mb;
+    download.SetTamanhoMaximo(limite);
+    const QString excesso = QStringLiteral("A atualização é maior que o limite de 32 MB e não foi baixada.");
+    struct Caso {
+        const char* nome;
+        ServidorFluxo::Forma forma;
+        qint64 tamanho;
+        bool sucesso;
+        int gets;
+    };
+    const Caso casos[] = {
+        // Its announced length refuses it before the body is asked for.
+        {"1 GiB anunciado", ServidorFluxo::Forma::Tamanho, 1024 * mb, false, 0},
+        {"1 GiB anunciado só no GET", ServidorFluxo::Forma::SoNoGet, 1024 * mb, false, 1},
+        // No length anywhere: the bytes that come decide.
+        {"64 MB sem tamanho", ServidorFluxo::Forma::Fragmentado, 64 * mb, false, 1},
+        {"exatamente o limite", ServidorFluxo::Forma::Fragmentado, limite, true, 1},
+    };
+    for (const auto& c : casos) {
+        QDir(pasta.path()).removeRecursively();
+        QDir().mkpath(pasta.path());
+        gravaAntigo("pacote.zip");
+        ServidorFluxo servidorFluxo(c.forma, c.tamanho);
+        // The window's thread runs the transfer: its timer keeps ticking all along.
+        QElapsedTimer relogio;
+        qint64 maiorPausa = 0;
+        QTimer batida;
+        QObject::connect(&batida, &QTimer::timeout, [&] { maiorPausa = qMax(maiorPausa, relogio.restart()); });
+        fim = {};
+        const qint64 residente = memoria("VmRSS:");
+        reiniciaPico();
+        relogio.start();
+        batida.start(20);
+        ASSERT_TRUE(download.Baixar(servidorFluxo.Url("/pacote.zip"))) << c.nome;
+        ASSERT_TRUE(Aguarda([this] { return fim.terminou; }, 120000)) << c.nome;
+        batida.stop();
+        const qint64 pico = memoria("VmHWM:") - residente;
+        std::printf("%s: peak growth %lld KB, longest pause %lld ms, %lld MB sent\n", c.nome, pico / 1024, maiorPausa,
+                    servidorFluxo.Enviados() / mb);
+        EXPECT_EQ(fim.sucesso, c.sucesso) << c.nome;
+        EXPECT_FALSE(fim.cancelado) << c.nome;
+        EXPECT_EQ(servidorFluxo.Gets(), c.gets) << c.nome;
+        EXPECT_LT(pico, 16 * mb) << c.nome;
+        EXPECT_LT(maiorPausa, 2000) << c.nome;
+        EXPECT_EQ(arquivosDaPasta(), QStringList{"pacote.zip"}) << c.nome;
+        if (c.sucesso) {
+            EXPECT_EQ(QFileInfo(noDestino("pacote.zip")).size(), limite) << c.nome;
+            EXPECT_TRUE(download.Erro().isEmpty()) << c.nome;
+        } else {
+            EXPECT_EQ(LeArquivo(noDestino("pacote.zip")), "antigo") << c.nome;
+            EXPECT_EQ(download.Erro(), excesso) << c.nome;
+        }
+    }
+}
+
+TEST_F(DownloadTest, ServerThatTricklesOrFallsSilentIsGivenUp)
+{
+    download.SetTempoLimite(1000);
+    const QString parado = QStringLiteral("O servidor de atualização parou de responder durante o download.");
+    // One byte every 50 ms: each byte is news, but 1000 bytes would take 50 s.
+    ServidorFluxo gotejando(ServidorFluxo::Forma::GotaAGota, 1000, 50);
+    servidor.Rota("/mudo.zip", {200, {}, {}, 0, true});
+    const QString urls[] = {gotejando.Url("/pacote.zip"), servidor.Url("/mudo.zip")};
+    for (const QString& url : urls) {
+        QDir(pasta.path()).removeRecursively();
+        QDir().mkpath(pasta.path());
+        gravaAntigo(TCDownload::NomeArquivoDaUrl(url));
+        fim = {};
+        QElapsedTimer relogio;
+        relogio.start();
+        ASSERT_TRUE(download.Baixar(url)) << qPrintable(url);
+        ASSERT_TRUE(Aguarda([this] { return fim.terminou; }, 20000)) << qPrintable(url);
+        EXPECT_GE(relogio.elapsed(), 900) << qPrintable(url);
+        EXPECT_FALSE(fim.sucesso) << qPrintable(url);
+        EXPECT_FALSE(fim.cancelado) << qPrintable(url);
+        EXPECT_EQ(download.Erro(), parado) << qPrintable(url);
+        EXPECT_EQ(LeArquivo(noDestino(TCDownload::NomeArquivoDaUrl(url))), "antigo") << qPrintable(url);
+        EXPECT_EQ(arquivosDaPasta().size(), 1) << qPrintable(url);
+    }
+    EXPECT_GT(gotejando.Enviados(), 0);
+    EXPECT_LT(gotejando.Enviados(), 1000);
 }
 
 TEST_F(DownloadTest, UntrustedCertificateIsRefusedAndATrustedOneAccepted)
