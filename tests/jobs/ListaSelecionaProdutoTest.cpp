@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/report/ReportError.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -479,6 +480,32 @@ TEST_F(ListaSelecionaProdutoTest, PrintModesKindsAndModelsDecideWhatPrints)
         }
         EXPECT_TRUE(selecao(execucao).isEmpty());
     }
+}
+
+TEST_F(ListaSelecionaProdutoTest, AQuantityThatCannotBeStoredStopsThePrintRunBeforeAnyLabel)
+{
+    mostrar();
+    quantidade(101, lojateste::BarrasCafe, 3);
+    // From now on the selection cannot be written, as when the database refuses it.
+    db::Connection& c = loja->conexao();
+    c.execute(QStringLiteral("CREATE FUNCTION recusa_selecao() RETURNS trigger LANGUAGE plpgsql AS "
+                             "$$ BEGIN RAISE EXCEPTION 'selecao recusada'; END $$"));
+    c.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT OR UPDATE ON produtosselecionadosetiqueta "
+                             "FOR EACH ROW EXECUTE FUNCTION recusa_selecao()"));
+    QStringList erros;
+    const vcl::ExceptionHook antes = vcl::setExceptionHook([&](const QString& m) { erros << m; });
+    irParaQuantidade(103, QString());
+    QLineEdit* editor = digitar(QStringLiteral("2")); // still in the cell when the button is pressed
+    {
+        testsupport::ModalAnswerer nenhum; // not even the printer dialog
+        janela->BitBtn2->click();
+    }
+    if (editor)
+        QTest::keyClick(editor, Qt::Key_Escape);
+    vcl::setExceptionHook(antes);
+    ASSERT_EQ(erros.size(), 1) << erros.join(u'|').toStdString();
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("selecao recusada"))) << erros[0].toStdString();
+    EXPECT_TRUE(trabalhos().empty());
 }
 
 namespace {
