@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -510,16 +511,20 @@ TEST_F(ListaSelecionaProdutoTest, AQuantityThatCannotBeStoredStopsThePrintRunBef
     QStringList erros;
     const vcl::ExceptionHook antes = vcl::setExceptionHook([&](const QString& m) { erros << m; });
     irParaQuantidade(103, QString());
-    QLineEdit* editor = digitar(QStringLiteral("2")); // still in the cell when the button is pressed
+    // Still in the cell when the button is pressed (a run that went on would have closed it).
+    const QPointer<QLineEdit> editor = digitar(QStringLiteral("2"));
     {
-        testsupport::ModalAnswerer nenhum; // not even the printer dialog
+        testsupport::ModalAnswerer nenhum; // not even the printer dialog, by the button or by Enter in the cell
         janela->BitBtn2->click();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
     }
     if (editor)
         QTest::keyClick(editor, Qt::Key_Escape);
     vcl::setExceptionHook(antes);
-    ASSERT_EQ(erros.size(), 1) << erros.join(u'|').toStdString();
-    EXPECT_TRUE(erros[0].contains(QStringLiteral("selecao recusada"))) << erros[0].toStdString();
+    ASSERT_EQ(erros.size(), 2) << erros.join(u'|').toStdString();
+    for (const QString& e : erros)
+        EXPECT_TRUE(e.contains(QStringLiteral("selecao recusada"))) << e.toStdString();
     EXPECT_TRUE(trabalhos().empty());
 }
 
