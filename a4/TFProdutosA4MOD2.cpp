@@ -131,6 +131,8 @@ void TFProdutosA4MOD2::btnBtn_QtdEtOkClick()
         PreencherVariaveis(r);
         r.printOptions().copies = 1;
     };
+    // A sheet of several products: named by the form, not by the product the main window shows.
+    const report::ScopedJobTitle titulo(report::jobTitle(ContextoImpressao.ModeloImpressao, windowTitle()));
     ImprimirLayout(R, opcoes);
 }
 

@@ -121,6 +121,8 @@ void TFProdutosA4MOD3::btnBtn_QtdEtOkClick()
     opcoes.testeModo = TesteModo::DiretaOuVisualiza;
     opcoes.origemCopias = OrigemCopias::Uma;
     opcoes.dialogoNaVisualizacao = true;
+    // A sheet of several products: named by the form, not by the product the main window shows.
+    const report::ScopedJobTitle titulo(report::jobTitle(ConfiguracaoTexto(QStringLiteral("modeloetiquetaoferta")), windowTitle()));
     ImprimirLayout(R, opcoes);
     if (modo == ImpressaoDireta || modo == VisualizarImpressao)
         accept();

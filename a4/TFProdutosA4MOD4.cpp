@@ -9,6 +9,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/DateEdit.h"
+#include "shell/ContextoImpressao.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -170,6 +171,8 @@ void TFProdutosA4MOD4::btnBtn_QtdEtOkClick()
         PreencherReport(r);
         r.printOptions().copies = 1;
     };
+    // A sheet of several products: named by the form, not by the product the main window shows.
+    const report::ScopedJobTitle titulo(report::jobTitle(ContextoImpressao.ModeloImpressao, windowTitle()));
     ImprimirLayout(R, opcoes);
 }
 

@@ -10,7 +10,7 @@ TDBEditC::TDBEditC(QWidget* parent) : QLineEdit(parent), m_ligacao(new LigacaoCa
     auto* foco = vcl::ExitFilter::install(this);
     vcl::connect(foco, &vcl::ExitFilter::entered, this, &TDBEditC::Entrar);
     vcl::connect(foco, &vcl::ExitFilter::exited, this, &TDBEditC::Sair);
-    vcl::connect(m_ligacao, &LigacaoCampo::mudou, this, &TDBEditC::MostrarCampo);
+    connect(m_ligacao, &LigacaoCampo::mudou, this, &TDBEditC::MostrarCampo); // its failure is the changer's
 }
 
 void TDBEditC::set_03SomenteNumeros(bool value)

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,6 +74,22 @@ public:
         if (m_grade->colunaMarcadora(index.column()))
             return nullptr;
         return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    // Called by the view when the user's edit ends: what writing the value throws is shown here. The value is
+    // handed over here, as the base class would, so a failure never unwinds through Qt's frames.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QMetaProperty valor = editor->metaObject()->userProperty();
+        if (!valor.isValid()) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        try {
+            model->setData(index, valor.read(editor), Qt::EditRole);
+        } catch (...) {
+            vcl::handleException();
+        }
     }
 
 private:
@@ -172,11 +189,12 @@ void TDBGridC::setDataSource(db::Query* dataSet)
     delete antigo;
     if (!m_modelo)
         return;
-    // The current row of the grid is the dataset's cursor, both ways.
-    vcl::connect(m_modelo, &db::DatasetModel::currentRowChanged, this, &TDBGridC::SincronizarLinha);
-    vcl::connect(m_modelo, &QAbstractItemModel::modelReset, this, &TDBGridC::SincronizarLinha);
+    // The current row of the grid is the dataset's cursor, both ways. The model's signals are the program's
+    // own (the dataset moved or was read again): a failure goes back to whoever moved or read it.
+    connect(m_modelo, &db::DatasetModel::currentRowChanged, this, &TDBGridC::SincronizarLinha);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TDBGridC::SincronizarLinha);
     // After the header's own reset (connected by setModel), which gives every column the default width again.
-    vcl::connect(m_modelo, &QAbstractItemModel::modelReset, this, &TDBGridC::ReaplicarLarguras);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TDBGridC::ReaplicarLarguras);
     m_largurasAjustadas.clear();
     vcl::connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
         if (atual.isValid())

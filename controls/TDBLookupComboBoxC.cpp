@@ -23,7 +23,7 @@ TDBLookupComboBoxC::TDBLookupComboBoxC(QWidget* parent) : QComboBox(parent), m_l
     vcl::connect(foco, &vcl::ExitFilter::entered, this, &TDBLookupComboBoxC::Entrar);
     vcl::connect(foco, &vcl::ExitFilter::exited, this, &TDBLookupComboBoxC::Sair);
     vcl::connect(this, &QComboBox::activated, this, &TDBLookupComboBoxC::Escolhido);
-    vcl::connect(m_ligacao, &LigacaoCampo::mudou, this, &TDBLookupComboBoxC::LerCampo);
+    connect(m_ligacao, &LigacaoCampo::mudou, this, &TDBLookupComboBoxC::LerCampo); // its failure is the changer's
 }
 
 void TDBLookupComboBoxC::Entrar()

@@ -1,7 +1,6 @@
 #include "dialogs/ListaSlot.h"
 
 #include "platform/db/Query.h"
-#include "platform/vcl/Application.h"
 
 namespace {
 
@@ -46,8 +45,9 @@ ListaSlot::ListaSlot(db::Query* lista, const QString& campoChave, const QString&
     : QAbstractListModel(parent), m_lista(lista), m_campoChave(campoChave), m_campoExibido(campoExibido)
 {
     if (lista) {
-        vcl::connect(lista, &db::Query::aboutToReset, this, &ListaSlot::antesDeMudar);
-        vcl::connect(lista, &db::Query::reset, this, &ListaSlot::reconstruir);
+        // The list's own signals: a failure goes back to whoever opened or changed the list.
+        connect(lista, &db::Query::aboutToReset, this, &ListaSlot::antesDeMudar);
+        connect(lista, &db::Query::reset, this, &ListaSlot::reconstruir);
     }
     reconstruir();
 }

@@ -13,6 +13,7 @@
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "shell/ContextoImpressao.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -179,6 +180,8 @@ void TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdEtOkClick()
     }
     OpcoesImprimirLayout opcoes;
     opcoes.origem = OrigemConfiguracao::Nenhuma;
+    // A strip of three chosen products: named by the form, not by the product the main window shows.
+    const report::ScopedJobTitle titulo(report::jobTitle(ContextoImpressao.ModeloImpressao, windowTitle()));
     ImprimirLayout(R, opcoes);
 }
 

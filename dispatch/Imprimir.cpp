@@ -92,7 +92,7 @@ bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
     // Jobs a person reads in the print queue, the preview and the PDF's name: the model and the product.
     const QString modelo = ModeloDoCatalogo(c.ModeloImpressao);
     const QString produto = janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString().trimmed();
-    const report::ScopedJobTitle titulo(produto.isEmpty() ? modelo : modelo + QStringLiteral(" - ") + produto);
+    const report::ScopedJobTitle titulo(report::jobTitle(modelo, produto));
     try {
         executarBlocos(janela, modelo);
     } catch (const report::BarcodeError& e) {

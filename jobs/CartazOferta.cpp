@@ -204,6 +204,7 @@ void TFCartazOferta::BitBtn1Click()
         if (EdtTitulo)
             l.setVariable(QStringLiteral("EdtTitulo"), EdtTitulo->text());
     };
+    const report::ScopedJobTitle titulo(report::jobTitle(ModeloExigido(), EdtDescricao->text()));
     ImprimirLayout(LayoutCartaz(), o);
 }
 

@@ -375,5 +375,6 @@ void TFEtiquetaAvulsaMod1::BtnImprimirClick()
         l.setVariable(QStringLiteral("lblnomeproduto2"), edtNomeProduto2->text());
         l.setVariable(QStringLiteral("lbltotal"), lblTotal->text());
     };
+    const report::ScopedJobTitle titulo(report::jobTitle(modeloAvulsaMod1, edtNomeProduto->text()));
     ImprimirLayout(report::layout(QStringLiteral("TFEtiquetaAvulsaMod1"), QStringLiteral("frxRAvulsaMOD1")), o);
 }

@@ -1,6 +1,7 @@
 #include "jobs/TFEtiquetaAvulsaOtica.h"
 
 #include "controls/TEnterTabC.h"
+#include "jobs/ConfiguracaoImpressao.h"
 #include "jobs/ImprimirLayout.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
@@ -155,6 +156,8 @@ void TFEtiquetaAvulsaOtica::BtnImprimirClick()
             l.setVariable(QStringLiteral("referencia"), referencia[k]->text());
             l.setVariable(QStringLiteral("valor"), rtl::formatMoney(valor[k]->value())); // "R$ 12,50"
         };
+        const report::ScopedJobTitle titulo(
+            report::jobTitle(ConfiguracaoTexto(QStringLiteral("modelo")), referencia[k]->text()));
         ImprimirLayout(layout, o);
     }
     for (int k = 0; k < 4; ++k)

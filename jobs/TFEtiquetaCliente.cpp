@@ -224,6 +224,9 @@ void TFEtiquetaCliente::BitBtn2Click()
         return;
     }
     const QString modelo = ConfiguracaoTexto(QStringLiteral("modelo"));
+    // The customer whose label this is, as a product names the job of a product's label.
+    const report::ScopedJobTitle titulo(
+        report::jobTitle(modelo, QClienteEtiqueta->fieldByName(QStringLiteral("razaosocialnome")).asString()));
     OpcoesImprimirLayout o;
     o.origem = OrigemConfiguracao::Principal;
     o.testeModo = TesteModo::DiretaOuVisualiza;

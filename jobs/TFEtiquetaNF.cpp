@@ -205,9 +205,10 @@ TFEtiquetaNF::TFEtiquetaNF(QWidget* parent, db::Connection* conexao)
     vcl::connect(saida2, &vcl::ExitFilter::entered, this, &TFEtiquetaNF::Edit2Enter);
     vcl::connect(saida2, &vcl::ExitFilter::exited, this, &TFEtiquetaNF::Edit2Exit);
     vcl::connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFEtiquetaNF::RadioGroup1Click);
-    // The data source's data change: the list opened, sorted or moved to another invoice.
-    vcl::connect(QryEtiquetaNFFornecedor, &db::Query::reset, this, &TFEtiquetaNF::DSQryEtiquetaNFDataChange);
-    vcl::connect(QryEtiquetaNFFornecedor, &db::Query::currentRowChanged, this, &TFEtiquetaNF::DSQryEtiquetaNFDataChange);
+    // The data source's data change: the list opened, sorted or moved to another invoice. The program's own
+    // signals: what the handler throws goes back to whoever opened or moved the list.
+    connect(QryEtiquetaNFFornecedor, &db::Query::reset, this, &TFEtiquetaNF::DSQryEtiquetaNFDataChange);
+    connect(QryEtiquetaNFFornecedor, &db::Query::currentRowChanged, this, &TFEtiquetaNF::DSQryEtiquetaNFDataChange);
     vcl::connect(BtnImprimir, &QPushButton::clicked, this, &TFEtiquetaNF::BtnImprimirClick);
     vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFEtiquetaNF::BitBtn2Click);
 }

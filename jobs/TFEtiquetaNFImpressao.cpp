@@ -216,6 +216,8 @@ void TFEtiquetaNF::BtnImprimirClick()
     const ConfiguracaoTrabalho lida = LerConfiguracaoTrabalho(OrigemConfiguracao::Principal);
     const Trabalho t{lida.modelo, lida.tipoImpressao, lida.impressora};
     const int modelo = ModeloEtiquetaNF(t.modelo);
+    // Jobs of several lines carry the form's name; a job of one line names its product below.
+    const report::ScopedJobTitle titulo(report::jobTitle(t.modelo, windowTitle()));
     // Never a printer nobody chose.
     if (imprimeNoPapelNF(modelo, t.tipo) && t.impressora.trimmed().isEmpty()) {
         try {
@@ -257,8 +259,10 @@ bool TFEtiquetaNF::modeloUm(const Trabalho& t)
     report::Layout& l = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxR6x31Etiqueta"));
     for (int i = 0; i < int(contagens.size()); ++i) {
         irParaLinha(i);
-        if (contagens[size_t(i)] <= 0 || !principal.mostrar(lerLinhaNF(*QryEtiquetaNFProdutos, i)))
+        const LinhaNF linha = lerLinhaNF(*QryEtiquetaNFProdutos, i);
+        if (contagens[size_t(i)] <= 0 || !principal.mostrar(linha))
             continue;
+        const report::ScopedJobTitle titulo(report::jobTitle(t.modelo, linha.descricao));
         imprimirNF(l, t.impressora, contagens[size_t(i)]);
         limparPesquisaNF();
     }
@@ -275,6 +279,7 @@ bool TFEtiquetaNF::modeloOnze(const Trabalho& t)
     ProdutoPrincipalNF principal;
     if (!principal.mostrar(linha))
         return true;
+    const report::ScopedJobTitle titulo(report::jobTitle(t.modelo, linha.descricao));
     const db::Field aplicacao = FImprimeEtiqueta->ZQuery1->findField(QStringLiteral("aplicacao"));
     const QString valor1 = aplicacao.isValid() ? aplicacao.asString() : QString();
     OpcoesImprimirLayout o;
@@ -392,6 +397,7 @@ void TFEtiquetaNF::segundaEtapa(const Trabalho& t, int modelo)
     for (int i = 0; i < int(contagens.size()); ++i) {
         irParaLinha(i);
         const LinhaNF linha = lerLinhaNF(*QryEtiquetaNFProdutos, i);
+        const report::ScopedJobTitle titulo(report::jobTitle(t.modelo, linha.descricao));
         ContextoImpressao.TamanhoCodigoBarras = consultarCodigoBarrasNF(linha.codigobarra);
         const int c = contagens[size_t(i)];
         if (modelo == 12) {

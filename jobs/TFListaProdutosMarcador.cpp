@@ -278,6 +278,8 @@ void TFListaProdutosMarcador::BitBtn1Click()
     opcoes.origemCopias = OrigemCopias::Uma;
     opcoes.modoCopias = ModoCopias::Repetir;
     opcoes.definirImpressora = DefinirImpressora::Sempre;
+    // Sheets of the marked products: named by the list, not by the product the main window shows.
+    const report::ScopedJobTitle titulo(report::jobTitle(ContextoImpressao.ModeloImpressao, windowTitle()));
     ImprimirFolhas(layout, *folha, produtos, figura, [&](report::Layout& l) { ImprimirLayout(l, opcoes); });
 }
 

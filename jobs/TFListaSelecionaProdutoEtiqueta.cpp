@@ -111,19 +111,39 @@ public:
         const double valor = index.data(Qt::EditRole).toDouble();
         static_cast<QLineEdit*>(editor)->setText(valor == 0 ? QString() : rtl::floatToStr(valor));
     }
+    // The view hands the typed value over when the editor closes. A write that fails is shown here, since
+    // the view called; when the form hands it over itself (entregar) the failure goes back to the form.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        const QString texto = static_cast<QLineEdit*>(editor)->text().trimmed();
-        double valor = 0;
-        if (!texto.isEmpty() && !rtl::tryStrToFloat(texto, valor)) {
-            vcl::showMessage(QStringLiteral("Quantidade inválida: \"%1\".").arg(texto));
-            return;
+        try {
+            const QString texto = static_cast<QLineEdit*>(editor)->text().trimmed();
+            double valor = 0;
+            if (!texto.isEmpty() && !rtl::tryStrToFloat(texto, valor)) {
+                vcl::showMessage(QStringLiteral("Quantidade inválida: \"%1\".").arg(texto));
+                return;
+            }
+            model->setData(index, std::clamp(valor, 0.0, 1e9), Qt::EditRole);
+        } catch (...) {
+            if (m_falha)
+                *m_falha = std::current_exception();
+            else
+                vcl::handleException();
         }
-        model->setData(index, std::clamp(valor, 0.0, 1e9), Qt::EditRole);
+    }
+    // The value still in `editor` to its row, through the view that knows the row; throws what the write threw.
+    void entregar(QWidget* editor)
+    {
+        std::exception_ptr falha;
+        m_falha = &falha;
+        Q_EMIT commitData(editor);
+        m_falha = nullptr;
+        if (falha)
+            std::rethrow_exception(falha);
     }
 
 private:
     QAbstractItemDelegate* m_grade;
+    std::exception_ptr* m_falha = nullptr;
 };
 
 // Copies row `linha` of the query into a one-row dataset (no row: an empty position).
@@ -284,7 +304,8 @@ TFListaSelecionaProdutoEtiqueta::TFListaSelecionaProdutoEtiqueta(QWidget* parent
     vcl::connect(DBGridC1, &QAbstractItemView::clicked, this, &TFListaSelecionaProdutoEtiqueta::DBGridC1CellClick);
     vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFListaSelecionaProdutoEtiqueta::BitBtn2Click);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFListaSelecionaProdutoEtiqueta::Btn_QtdCancelClick);
-    vcl::connect(UniQuery1, &db::Query::rowChanged, this, &TFListaSelecionaProdutoEtiqueta::gravarQuantidadeDaLinha);
+    // The list's own signal: a quantity that cannot be stored stops whoever changed the row.
+    connect(UniQuery1, &db::Query::rowChanged, this, &TFListaSelecionaProdutoEtiqueta::gravarQuantidadeDaLinha);
     edtPesquisa->installEventFilter(this);
 }
 
@@ -338,8 +359,13 @@ bool TFListaSelecionaProdutoEtiqueta::eventFilter(QObject* watched, QEvent* even
     // Each key once, at the widget it is sent to first (the focused one), whatever it propagates to later.
     if (event->type() == QEvent::KeyPress && isVisible() && watched == QApplication::focusWidget()) {
         auto* w = static_cast<QWidget*>(watched);
-        if (w->window() == this && FormKeyDown(static_cast<QKeyEvent*>(event)->key()))
+        try {
+            if (w->window() == this && FormKeyDown(static_cast<QKeyEvent*>(event)->key()))
+                return true;
+        } catch (...) {
+            vcl::handleException(); // a key the user pressed: shown here, the key goes no further
             return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -588,7 +614,7 @@ void TFListaSelecionaProdutoEtiqueta::commitarEdicao()
     // A value still in the grid's editor is handed to its row first, so the key sees what was typed.
     QWidget* foco = QApplication::focusWidget();
     if (foco && foco != DBGridC1 && DBGridC1->isAncestorOf(foco))
-        Q_EMIT DBGridC1->itemDelegate()->commitData(foco);
+        static_cast<DelegadoQuantidadeLista*>(m_delegadoQuantidade)->entregar(foco);
 }
 
 bool TFListaSelecionaProdutoEtiqueta::FormKeyDown(int Key)
@@ -634,10 +660,23 @@ void TFListaSelecionaProdutoEtiqueta::pausar(int ms)
     espera.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+QString TFListaSelecionaProdutoEtiqueta::tituloDoTrabalho(const QString& modelo, const std::vector<int>& linhas) const
+{
+    const int coluna = QListaProduto->fieldByName(QStringLiteral("descricao")).column();
+    QStringList produtos;
+    for (int linha : linhas)
+        if (linha >= 0)
+            produtos << QListaProduto->valueAt(linha, coluna).toString().simplified();
+    produtos.removeDuplicates();
+    return report::jobTitle(modelo, produtos.size() == 1 ? produtos.front() : windowTitle());
+}
+
 void TFListaSelecionaProdutoEtiqueta::executarTrabalho(const QString& nome, int copias, bool direta,
-                                                      bool dialogoNaVisualizacao)
+                                                      bool dialogoNaVisualizacao, const QString& titulo)
 {
     report::Layout& R = report::layout(donoListaSelecao, nome);
+    // The products of this list, not the one the main window shows.
+    const report::ScopedJobTitle tituloTrabalho(titulo);
     try {
         R.printOptions().showDialog = false;
         R.prepare();
@@ -692,12 +731,14 @@ void TFListaSelecionaProdutoEtiqueta::imprimirTresPorLinha(const QString& modoIm
         vinculos.vincular(R, *p);
     const bool direta = modoImpressao == ImpressaoDireta;
     for (const LinhaSelecao& linha : EmpacotarSelecao(etiquetas)) {
+        std::vector<int> linhas;
         for (int k = 0; k < 3; ++k) {
             const std::optional<qint64> item = linha.posicoes[size_t(k)];
-            mostrarLinhaPosicao(*m_posicoes[k], *QListaProduto, item ? itens[size_t(*item)].linha : -1);
+            linhas.push_back(item ? itens[size_t(*item)].linha : -1);
+            mostrarLinhaPosicao(*m_posicoes[k], *QListaProduto, linhas.back());
         }
         executarTrabalho(R.name(), LimitarCopias(int(std::min<qint64>(linha.copias, LimiteCopiasImpressao + 1))),
-                         direta, true);
+                         direta, true, tituloDoTrabalho(modeloListaMOD27, linhas));
     }
 }
 
@@ -722,7 +763,7 @@ void TFListaSelecionaProdutoEtiqueta::imprimirOfertas(const QString& modoImpress
         VinculosListaSelecao vinculos;
         vinculos.vincular(R, *m_posicoes[0]);
         mostrarLinhaPosicao(*m_posicoes[0], *QListaProduto, item.linha);
-        executarTrabalho(R.name(), copias, direta, false);
+        executarTrabalho(R.name(), copias, direta, false, tituloDoTrabalho(modeloListaOfertaMOD4, {item.linha}));
     }
 }
 

@@ -115,7 +115,10 @@ private:
     void imprimirTresPorLinha(const QString& modoImpressao);
     void imprimirOfertas(const QString& modoImpressao, const QString& modoOferta);
     // One job: prepare, printer, copies, then print or preview; an error is shown and the run goes on.
-    void executarTrabalho(const QString& layout, int copias, bool direta, bool dialogoNaVisualizacao);
+    void executarTrabalho(const QString& layout, int copias, bool direta, bool dialogoNaVisualizacao,
+                          const QString& titulo);
+    // The job's name: the model and the one product its labels show, else the list's own name.
+    QString tituloDoTrabalho(const QString& modelo, const std::vector<int>& linhas) const;
     void pausar(int ms);
 
     db::Connection* m_conexao;

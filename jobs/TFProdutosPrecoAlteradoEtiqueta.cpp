@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintSink.h"
 #include "platform/report/QueryDataSource.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
@@ -309,6 +310,8 @@ void TFProdutosPrecoAlteradoEtiqueta::BitBtn1Click()
             c.QuantidadeImpressao = 1;
             const QString codigo = QListaProdutos->fieldByName(QStringLiteral("codigobarra")).asString();
             report::Layout& R = report::layout(donoPrecoAlterado, LayoutPrecoAlterado(int(codigo.size())));
+            const report::ScopedJobTitle titulo(report::jobTitle(
+                modelo, QListaProdutos->fieldByName(QStringLiteral("descricao")).asString()));
             bool impresso = false;
             if (modo == ImpressaoDireta) {
                 while (c.QuantidadeImpressao > 0) {

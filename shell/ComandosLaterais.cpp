@@ -52,6 +52,12 @@ bool temProdutoAtual(const TFImprimeEtiqueta& janela)
     return janela.ZQuery1->isActive() && !janela.ZQuery1->isEmpty();
 }
 
+// The description of the product the main window shows: what a job of that product is named by.
+QString descricaoAtual(const TFImprimeEtiqueta& janela)
+{
+    return janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString();
+}
+
 QAction* acaoDoMenu(TFImprimeEtiqueta& janela, const char* nome, const char* texto)
 {
     auto* acao = new QAction(QString::fromUtf8(texto), janela.PopupMenu1);
@@ -195,6 +201,7 @@ void ImprimirTextoLivre(TFImprimeEtiqueta&)
         return;
     report::Layout& R = layoutJanela(QStringLiteral("frxTextoLivre"));
     R.setVariable(QStringLiteral("texto"), texto);
+    const report::ScopedJobTitle titulo(QStringLiteral("Texto Livre"));
     // The user prints from the preview; its print dialog offers the label printer of the settings.
     R.printOptions().showDialog = true;
     R.printOptions().printerName = ConfiguracaoTexto(QStringLiteral("selecaoimpressora"));
@@ -240,6 +247,7 @@ void ImprimirAvulsaMudandoNome(TFImprimeEtiqueta& janela)
     opcoes.copiasDados = copias;
     opcoes.preencher = [&descricao](report::Layout& R) { R.setVariable(QStringLiteral("descricao"), descricao); };
     opcoes.limparPesquisa = true;
+    const report::ScopedJobTitle titulo(report::jobTitle(QStringLiteral("Etiqueta Avulsa"), descricao));
     ImprimirLayout(layoutJanela(QStringLiteral("frxAvulsaGondola")), opcoes);
 }
 
@@ -255,6 +263,7 @@ void ImprimirEtiquetaReduzida(TFImprimeEtiqueta& janela)
     opcoes.origemCopias = OrigemCopias::DialogoSalvoUnica;
     // The search edits are cleared after each printed label; a preview leaves them.
     opcoes.limparPesquisa = ConfiguracaoTexto(QStringLiteral("tipoimpressao")) == ImpressaoDireta;
+    const report::ScopedJobTitle titulo(report::jobTitle(QStringLiteral("Etiqueta Reduzida"), descricaoAtual(janela)));
     ImprimirLayout(layoutJanela(QStringLiteral("frxREtiquetaGondolaReduzida")), opcoes);
 }
 
@@ -282,6 +291,7 @@ void ImprimirTresEtiquetas3x2(TFImprimeEtiqueta& janela)
 
     report::Layout& R = layoutJanela(c.RespostaMensagem == vcl::IDYES ? QStringLiteral("frx03Etiquetas3X2CM")
                                                                       : QStringLiteral("frx03Etiquetas3x2cmComPreco"));
+    const report::ScopedJobTitle titulo(report::jobTitle(QStringLiteral("3 Etiquetas 3x2"), descricaoAtual(janela)));
     // Each preview is a job of its own, and a job's options last for that job only: set them for each.
     const QString impressora = ConfiguracaoTexto(QStringLiteral("impressoraetiqueta3carreiras"));
     const auto opcoes = [&R, &impressora] {

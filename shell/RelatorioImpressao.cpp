@@ -74,5 +74,6 @@ void MostrarRelatorioImpressao(TFImprimeEtiqueta& janela)
     R.setVariable(QStringLiteral("datainicial"), rtl::dateTimeToStr(rtl::fromQDateTime(janela.datahorainicial)));
     R.setVariable(QStringLiteral("datafinal"), rtl::dateTimeToStr(rtl::fromQDateTime(janela.datahorafinal)));
     R.printOptions().showDialog = true;
+    const report::ScopedJobTitle titulo(QStringLiteral("Relatório de Impressão"));
     R.showPreview();
 }

@@ -15,6 +15,15 @@ QString jobTitle()
     return t_jobTitle.isEmpty() ? QStringLiteral("Etiqueta") : t_jobTitle;
 }
 
+QString jobTitle(const QString& model, const QString& subject)
+{
+    const QString m = model.simplified();
+    const QString s = subject.simplified();
+    if (m.isEmpty() || s.isEmpty())
+        return m.isEmpty() ? s : m;
+    return m + QStringLiteral(" - ") + s;
+}
+
 ScopedJobTitle::ScopedJobTitle(const QString& title) : m_previous(std::exchange(t_jobTitle, title.simplified())) {}
 
 ScopedJobTitle::~ScopedJobTitle()

@@ -18,8 +18,13 @@ struct PrintOptions {
 enum class JobKind { Print, Preview };
 
 // What a person reads as the job's name (the print server's queue, the preview's caption, the PDF's title):
-// the label model and the product of the print under way, set by whoever starts it; "Etiqueta" outside one.
+// the label model and the product of the print under way, set by whoever starts it (every form that prints);
+// "Etiqueta" only for a job nobody named.
 QString jobTitle();
+// The name of a job printing `subject` on the label model `model`: "<model> - <subject>", the subject being the
+// product printed (its description) or, for a job of no single product, what the form prints; either alone
+// when the other is empty.
+QString jobTitle(const QString& model, const QString& subject);
 
 // Names the jobs printed while the object lives; the title before it comes back afterwards.
 class ScopedJobTitle {

@@ -97,8 +97,11 @@ auto guarded(F handler)
     };
 }
 
-// QObject::connect for the program's handlers (`sender` a pointer or a QPointer): the slot (a member function of `receiver`, or a function object
-// that lives as long as `receiver`) runs through guarded(), so what it throws is shown and Qt's frames never see it.
+// QObject::connect for a handler Qt calls: a user's action or a timer (`sender` a pointer or a QPointer). The
+// slot (a member function of `receiver`, or a function object that lives as long as `receiver`) runs through
+// guarded(), so what it throws is shown and Qt's frames never see it. A signal the program emits itself (a
+// dataset's reset or changed row, a field link's change) connects with QObject::connect instead: what its
+// handler throws must stop the code that emitted it, as a call would.
 template <class Sender, class Signal, class Receiver, class Slot>
 QMetaObject::Connection connect(const Sender& sender, Signal signal, Receiver* receiver, Slot slot,
                                 Qt::ConnectionType type = Qt::AutoConnection)

@@ -153,10 +153,14 @@ QString IniFile::decode(const QByteArray& bytes)
 namespace {
 
 // A file's time is kept only to the kernel's clock tick, so two writes of the same size close together can
-// leave the same stamp: a file changed this recently is compared by its bytes before its parse is reused.
+// leave the same stamp. Bytes read within this long of their file's stamp may be older than a write of the
+// same tick: the stamp tells nothing then, and the bytes are compared before their parse is reused.
 constexpr qint64 racyWindowNs = 2'000'000'000;
 
-qint64 nowNs() { return QDateTime::currentMSecsSinceEpoch() * 1000000; }
+std::function<qint64()> g_testNow;
+std::function<qint64(const QString&)> g_testFileTime;
+
+qint64 nowNs() { return g_testNow ? g_testNow() : QDateTime::currentMSecsSinceEpoch() * 1000000; }
 
 } // namespace
 
@@ -177,15 +181,23 @@ struct IniFile::Cache {
         struct stat st {};
         if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             return std::nullopt;
-        return Stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino),
-                     quint64(st.st_dev)};
+        Stamp stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino),
+                    quint64(st.st_dev)};
+        if (g_testFileTime)
+            stamp.mtimeNs = stamp.ctimeNs = g_testFileTime(fileName);
+        return stamp;
     }
 
     struct Entry {
         Stamp stamp;
         QByteArray bytes;
         std::shared_ptr<const Document> doc;
+        qint64 readNs = 0; // when the bytes began to be read
+
+        // Whether the stamp alone tells these bytes are the file's: they were read a whole tick after the
+        // file's last change, so any later write stamps it anew.
+        bool trusted(const Stamp& now) const { return stamp == now && readNs - stamp.mtimeNs > racyWindowNs; }
     };
     std::mutex mutex;
     QHash<QString, Entry> entries;
@@ -214,17 +226,19 @@ std::shared_ptr<const IniFile::Document> IniFile::loadShared() const
             return empty;
         }
         const auto it = cache.entries.constFind(key);
-        if (it != cache.entries.constEnd() && it->stamp == *stamp && nowNs() - stamp->mtimeNs > racyWindowNs)
+        if (it != cache.entries.constEnd() && it->trusted(*stamp))
             return it->doc;
     }
+    const qint64 readNs = nowNs();
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return empty;
     const QByteArray bytes = file.readAll();
     std::lock_guard lock(cache.mutex);
-    const auto it = cache.entries.constFind(key);
-    if (it != cache.entries.constEnd() && it->bytes == bytes) {
-        cache.entries[key].stamp = *stamp;
+    const auto it = cache.entries.find(key);
+    if (it != cache.entries.end() && it->bytes == bytes) {
+        it->stamp = *stamp;
+        it->readNs = readNs;
         return it->doc;
     }
     auto doc = std::make_shared<Document>(parse(bytes));
@@ -232,8 +246,16 @@ std::shared_ptr<const IniFile::Document> IniFile::loadShared() const
     // A handful of settings files are read; a test run makes many, so old ones are forgotten.
     if (cache.entries.size() >= 32)
         cache.entries.clear();
-    cache.entries.insert(key, Cache::Entry{*stamp, bytes, doc});
+    cache.entries.insert(key, Cache::Entry{*stamp, bytes, doc, readNs});
     return doc;
+}
+
+void IniFile::setClockForTests(std::function<qint64()> now, std::function<qint64(const QString&)> fileTime)
+{
+    std::lock_guard lock(Cache::instance().mutex);
+    g_testNow = std::move(now);
+    g_testFileTime = std::move(fileTime);
+    Cache::instance().entries.clear();
 }
 
 IniFile::Document IniFile::load() const

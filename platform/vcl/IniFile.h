@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -60,6 +61,10 @@ public:
     // Decodes the bytes of an ini file: UTF-8 when they are valid UTF-8 (a BOM is dropped), else the
     // Windows code page 1252 a file made on Windows was written in.
     static QString decode(const QByteArray& bytes);
+
+    // For tests of a kernel whose file times are coarse: the clock reads measure with and the time every file
+    // is stamped with (both in nanoseconds since the epoch). Empty functions put back the real ones.
+    static void setClockForTests(std::function<qint64()> now, std::function<qint64(const QString&)> fileTime);
 
 private:
     struct Document;

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vcl {
 
 namespace {
@@ -19,21 +21,35 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Show && event->type() != QEvent::WindowTitleChange)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::WindowTitleChange)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !w->isWindow() || w->windowTitle().isEmpty() ||
             (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) ||
             w->windowFlags().testFlag(Qt::FramelessWindowHint))
             return false;
-        const int needed = widthForTitle(w->windowTitle());
-        if (w->width() >= needed)
+        // A window not shown yet is sized to its contents when it is shown; sizing it before would keep it
+        // at the title's width, narrower than its contents.
+        if (!w->isVisible())
             return false;
-        if (w->maximumWidth() < needed)
-            w->setMaximumWidth(needed); // a form of fixed size gains room on its right
-        w->setMinimumWidth(std::max(w->minimumWidth(), needed));
-        w->resize(needed, w->height());
+        // Show comes before the window's own handler, ShowToParent after it: a message box sizes itself in
+        // its handler, over what was set here before.
+        widen(*w);
         return false;
+    }
+
+private:
+    static void widen(QWidget& w)
+    {
+        const int needed = widthForTitle(w.windowTitle());
+        if (w.width() >= needed)
+            return;
+        if (w.maximumWidth() < needed)
+            w.setMaximumWidth(needed); // a form of fixed size gains room on its right
+        // Never below what the contents need: a minimum set here takes the place of the layout's own.
+        w.setMinimumWidth(std::max({w.minimumWidth(), w.minimumSizeHint().width(), needed}));
+        w.resize(needed, w.height());
     }
 };
 

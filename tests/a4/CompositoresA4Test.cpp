@@ -129,6 +129,7 @@ TEST_F(CompositoresA4Test, SheetOf22FillsEachPositionFromItsSlotByCodeListAndSea
     f.btnBtn_QtdEtOk->click(); // a second sheet from the same showing
     ASSERT_EQ(trabalhos().size(), 2u);
     EXPECT_EQ(trabalhos().back().layoutName, L("frxREtiqueta22x1A4"));
+    EXPECT_EQ(trabalhos().back().title, L(Modelo22) + L(" - Etiquetas de Produtos")); // a sheet of several
     EXPECT_EQ(trabalhos().back().printerName, L("Etiquetas-A4"));
     EXPECT_EQ(trabalhos().back().kind, report::JobKind::Print);
     EXPECT_EQ(texto("MemoCodigo1"), L("Cód.: 101"));
@@ -180,6 +181,7 @@ TEST_F(CompositoresA4Test, SheetOf16RepeatsEachSlotOnItsPositionsWithTheOfferSet
     f.btnBtn_QtdEtOk->click();
     ASSERT_EQ(trabalhos().size(), 1u);
     EXPECT_EQ(trabalhos().back().printerName, L("Oferta-A4"));
+    EXPECT_EQ(trabalhos().back().title, L("21cm Largura x 29,7cm Altura = 16 Etiquetas - Etiquetas de Produtos para A4"));
     EXPECT_EQ(ContextoImpressao.EtiquetasRestantes, 0);
     EXPECT_EQ(ContextoImpressao.PosicaoEtiqueta, 17);
     for (int p = 1; p <= 16; ++p) {
@@ -277,6 +279,7 @@ TEST_F(CompositoresA4Test, SheetOf20TakesProductDatesAndPriceAndPrintsEachOkWith
     f.btnBtn_QtdEtOk->click(); // single printing: each OK prints its copy
     ASSERT_EQ(trabalhos().size(), 2u);
     EXPECT_EQ(trabalhos().back().layoutName, L("frxRA420EtMOD1"));
+    EXPECT_EQ(trabalhos().back().title, L("Etiquetas para Produtos - A4"));
     EXPECT_EQ(trabalhos().back().printerName, L("Etiquetas-A4"));
     EXPECT_EQ(texto("MemoProduto1"), L("CAFE TORRADO 500G"));
     EXPECT_EQ(texto("MemoFabricacao1"), L("Data Fab.: 01/12/2026"));

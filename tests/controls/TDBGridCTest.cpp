@@ -5,13 +5,17 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
+#include "platform/vcl/Application.h"
 #include "tests/controls/BancoTeste.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <stdexcept>
 
 namespace {
 
@@ -256,3 +260,26 @@ TEST_F(TDBGridCTest, ColunasAjustadasAoConteudoSobrevivemAOrdenacao)
 }
 
 } // namespace
+
+// The program's own handler of a changed row (a write to the database, say) lets its failure reach whoever
+// changed the row; when that is the user's edit in the grid, the failure is shown where the edit ends.
+TEST_F(TDBGridCTest, AFailedWriteOfAnEditedCellIsShownWhereTheEditEnds)
+{
+    QObject::connect(query.get(), &db::Query::rowChanged, grade.get(),
+                     [](int) { throw std::runtime_error("gravação recusada"); });
+    QStringList erros;
+    const vcl::ExceptionHook antes = vcl::setExceptionHook([&](const QString& m) { erros << m; });
+    QApplication::setActiveWindow(grade.get());
+    const QModelIndex descricao = grade->model()->index(0, 1);
+    grade->setFocus();
+    grade->setCurrentIndex(descricao);
+    grade->edit(descricao);
+    auto* editor = grade->viewport()->findChild<QLineEdit*>();
+    if (editor) {
+        editor->setText(QStringLiteral("NOVA DESCRICAO"));
+        QTest::keyClick(editor, Qt::Key_Tab); // the edit ends, as the user leaves the cell
+    }
+    vcl::setExceptionHook(antes);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(erros, QStringList{QStringLiteral("gravação recusada")});
+}

@@ -155,6 +155,7 @@ TEST_F(CartazesOfertaTest, PrintsTheLayoutOfItsVariantWithTheTypedTextsOnTheOffe
         ASSERT_EQ(trabalhos().size(), 2u);
         for (const report::RecordedJob& j : trabalhos()) {
             EXPECT_EQ(j.layoutName, c.layout);
+            EXPECT_EQ(j.title, c.modelo.simplified() + QStringLiteral(" - Picanha d'Ouro"));
             EXPECT_EQ(j.printerName, QStringLiteral("Termica-Oferta"));
             EXPECT_FALSE(j.showDialog);
             EXPECT_EQ(texto(j, "MemoDescricao"), QStringLiteral("Picanha d'Ouro"));

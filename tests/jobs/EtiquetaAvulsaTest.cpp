@@ -156,6 +156,7 @@ TEST_F(EtiquetaAvulsaTest, PrintRefusesAnEmptyLabelAndHandsThePreviewToTheLayout
     ASSERT_EQ(trabalhos().size(), 2u);
     for (const report::RecordedJob& j : trabalhos()) {
         EXPECT_EQ(j.layoutName, QStringLiteral("frxRAvulsaMOD1"));
+        EXPECT_EQ(j.title, QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - SABONETE D'ERVA"));
         EXPECT_EQ(j.printerName, QStringLiteral("Termica-Balcao"));
         const report::RecordedPage& p = j.pages.front();
         EXPECT_EQ(p.find(QStringLiteral("MemoLbl13"))->text, QStringLiteral("3"));
@@ -237,6 +238,7 @@ TEST_F(EtiquetaAvulsaTest, OpticianRowsPrintTheirQuantityAndABadQuantityStopsBef
     QStringList vistos;
     for (const report::RecordedJob& j : trabalhos()) {
         EXPECT_EQ(j.printerName, fila.queue);
+        EXPECT_EQ(j.title, ModeloOtica + QStringLiteral(" - ") + j.pages.front().find(QStringLiteral("MemoReferencia"))->text);
         vistos << j.pages.front().find(QStringLiteral("MemoReferencia"))->text + u'|' +
                       j.pages.front().find(QStringLiteral("MemoValor"))->text;
     }

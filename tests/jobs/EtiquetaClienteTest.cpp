@@ -185,6 +185,7 @@ TEST_F(EtiquetaClienteTest, TheModelChoosesTheLabel)
         const report::RecordedJob& j = trabalhos().front();
         EXPECT_EQ(j.layoutName, c.layout);
         EXPECT_EQ(j.kind, c.kind);
+        EXPECT_EQ(j.title, c.modelo.simplified() + QStringLiteral(" - MERCADO BOA VISTA")); // whose label it is
         EXPECT_EQ(texto(j, "MemoNome"), QStringLiteral("MERCADO BOA VISTA"));
         EXPECT_EQ(texto(j, "MemoEndereco"), QStringLiteral("RUA 10, 100 SALA 2"));
         EXPECT_EQ(texto(j, "MemoCep"), QStringLiteral("CEP: 74000-000"));

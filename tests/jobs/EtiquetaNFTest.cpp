@@ -320,6 +320,14 @@ TEST_F(EtiquetaNFTest, EachModelPrintsEveryLabelOfTheInvoiceOnItsLayouts)
                 EXPECT_EQ(job.printerName, Impressora);
                 EXPECT_FALSE(job.showDialog);
             }
+            // A job of one line is named by its product, one of several lines by the form.
+            static const std::map<int, QString> descricoes = {{101, QStringLiteral("CAFE TORRADO 500G")},
+                                                              {102, QStringLiteral("ARROZ TIPO 1 5KG")},
+                                                              {103, QStringLiteral("PAO FRANCES KG")},
+                                                              {104, QStringLiteral("SABONETE D'ERVA")}};
+            const bool umaLinha = !c.produtos.isEmpty() && int(i) < c.produtos.size();
+            EXPECT_EQ(job.title, modelo.simplified() + QStringLiteral(" - ") +
+                                     (umaLinha ? descricoes.at(c.produtos[int(i)]) : QStringLiteral("Etiqueta N.F.")));
             // Every barcode printed belongs to the product of its line, also as zbar reads it from the raster.
             ASSERT_FALSE(job.pages.empty());
             const QList<int> seus = !c.produtos.isEmpty() && int(i) < c.produtos.size() ? QList<int>{c.produtos[int(i)]}

@@ -176,6 +176,7 @@ TEST_F(ListaProdutosMarcadorTest, PagesAndBlankPositionsForEachSheet)
         for (const report::RecordedJob& job : trabalhos()) {
             EXPECT_EQ(job.kind, report::JobKind::Print);
             EXPECT_EQ(job.printerName, QStringLiteral("Laser-Escritorio"));
+            EXPECT_EQ(job.title, c.modelo.simplified() + QStringLiteral(" - Lista Produtos")); // the marked ones
             EXPECT_EQ(job.copies, 1);
             EXPECT_FALSE(job.showDialog);
             ASSERT_EQ(job.pages.size(), 1u);

@@ -6,8 +6,10 @@
 #include "jobs/TFSelecionaImpressoraImpressao.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
+#include "platform/report/PrintSink.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/report/ReportError.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -20,7 +22,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -277,6 +281,9 @@ TEST_F(ListaSelecionaProdutoTest, QuantitiesTypedByKeysAndClicksPrintOnceEachThr
     EXPECT_EQ(posicoes(trabalhos()[0]), QStringLiteral("101,101,101"));
     EXPECT_EQ(posicoes(trabalhos()[1]), QStringLiteral("102,102,102"));
     EXPECT_EQ(posicoes(trabalhos()[2]), QStringLiteral("102,103,103"));
+    // A strip of one product is named by it; a strip of several by the list.
+    EXPECT_EQ(trabalhos()[1].title, modelo27 + QStringLiteral(" - ARROZ TIPO 1 5KG"));
+    EXPECT_EQ(trabalhos()[2].title, modelo27 + QStringLiteral(" - Lista de Produtos"));
     for (const report::RecordedJob& j : trabalhos()) {
         EXPECT_EQ(j.layoutName, QStringLiteral("frxR3por1MOD27"));
         EXPECT_EQ(j.kind, report::JobKind::Print);
@@ -303,8 +310,14 @@ TEST_F(ListaSelecionaProdutoTest, StripWithEmptyPositionsAndCopiesOfWholeStrips)
     quantidade(101, lojateste::BarrasCafe, 7.5); // 8 labels: 2 strips of 3, then two of them
     ModalAnswerer dialogos;
     escolherImpressora(dialogos, 0);
-    janela->BitBtn2Click();
+    {
+        // Opened while the main window prints its own product: the strips name the list's product.
+        const report::ScopedJobTitle daJanela(QStringLiteral("Outro modelo - PRODUTO DA JANELA"));
+        janela->BitBtn2Click();
+    }
     ASSERT_EQ(trabalhos().size(), 2u);
+    for (const report::RecordedJob& j : trabalhos())
+        EXPECT_EQ(j.title, modelo27 + QStringLiteral(" - CAFE TORRADO 500G"));
     EXPECT_EQ(posicoes(trabalhos()[0]), QStringLiteral("101,101,101"));
     EXPECT_EQ(trabalhos()[0].copies, 2);
     EXPECT_EQ(posicoes(trabalhos()[1]), QStringLiteral("101,101,-"));
@@ -409,13 +422,17 @@ TEST_F(ListaSelecionaProdutoTest, OfferRunPrintsEachProductWithItsBarcodeLayoutA
         const char* layout;
         int copias;
         const char* barras;
-    } esperado[] = {{"frxREAN13GondolaMOD4", 2, "7891234567895"}, {"frxREAN8GondolaMOD4", 1, "96385074"},
-                    {"frxRSemCBGondolaMOD4", 1, nullptr},          {"frxREAN13GondolaMOD4", 1, "7891000100103"},
-                    {"frxRCODE39GondolaMOD4", 3, "ABC123456"}};
+        const char* produto;
+    } esperado[] = {{"frxREAN13GondolaMOD4", 2, "7891234567895", "CAFE TORRADO 500G"},
+                    {"frxREAN8GondolaMOD4", 1, "96385074", "ARROZ TIPO 1 5KG"},
+                    {"frxRSemCBGondolaMOD4", 1, nullptr, "PAO FRANCES KG"},
+                    {"frxREAN13GondolaMOD4", 1, "7891000100103", "CERVEJA PILSEN 350ML"},
+                    {"frxRCODE39GondolaMOD4", 3, "ABC123456", "DESCONTO 50% LEVE_MAIS D'AGUA"}};
     ASSERT_EQ(trabalhos().size(), std::size(esperado));
     for (size_t i = 0; i < std::size(esperado); ++i) {
         const report::RecordedJob& j = trabalhos()[i];
         EXPECT_EQ(j.layoutName, QLatin1String(esperado[i].layout)) << i;
+        EXPECT_EQ(j.title, modeloOferta.simplified() + QStringLiteral(" - ") + QString::fromUtf8(esperado[i].produto)) << i;
         EXPECT_EQ(j.copies, esperado[i].copias) << i;
         EXPECT_EQ(j.kind, report::JobKind::Print) << i;
         EXPECT_EQ(j.printerName, impressora);
@@ -479,6 +496,36 @@ TEST_F(ListaSelecionaProdutoTest, PrintModesKindsAndModelsDecideWhatPrints)
         }
         EXPECT_TRUE(selecao(execucao).isEmpty());
     }
+}
+
+TEST_F(ListaSelecionaProdutoTest, AQuantityThatCannotBeStoredStopsThePrintRunBeforeAnyLabel)
+{
+    mostrar();
+    quantidade(101, lojateste::BarrasCafe, 3);
+    // From now on the selection cannot be written, as when the database refuses it.
+    db::Connection& c = loja->conexao();
+    c.execute(QStringLiteral("CREATE FUNCTION recusa_selecao() RETURNS trigger LANGUAGE plpgsql AS "
+                             "$$ BEGIN RAISE EXCEPTION 'selecao recusada'; END $$"));
+    c.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT OR UPDATE ON produtosselecionadosetiqueta "
+                             "FOR EACH ROW EXECUTE FUNCTION recusa_selecao()"));
+    QStringList erros;
+    const vcl::ExceptionHook antes = vcl::setExceptionHook([&](const QString& m) { erros << m; });
+    irParaQuantidade(103, QString());
+    // Still in the cell when the button is pressed (a run that went on would have closed it).
+    const QPointer<QLineEdit> editor = digitar(QStringLiteral("2"));
+    {
+        testsupport::ModalAnswerer nenhum; // not even the printer dialog, by the button or by Enter in the cell
+        janela->BitBtn2->click();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    if (editor)
+        QTest::keyClick(editor, Qt::Key_Escape);
+    vcl::setExceptionHook(antes);
+    ASSERT_EQ(erros.size(), 2) << erros.join(u'|').toStdString();
+    for (const QString& e : erros)
+        EXPECT_TRUE(e.contains(QStringLiteral("selecao recusada"))) << e.toStdString();
+    EXPECT_TRUE(trabalhos().empty());
 }
 
 namespace {

@@ -137,14 +137,16 @@ TEST_F(PrecoAlteradoTest, DirectPrintByBarcodeLengthFlagsThePrintedProducts)
         const char* layout;
         const char* barras;
         const char* preco;
-    } esperado[] = {{"frxREAN13Gondola", "7891234567895", "R$ 15,49"},
-                    {"frxREAN13Gondola", "7896543210982", "R$ 21,90"},
-                    {"frxREAN8Gondola", "96385074", "R$ 21,90"},
-                    {"frxRSemCBGondola", nullptr, "R$ 1.000,01"}};
+        const char* produto; // the job's name: the model and this product
+    } esperado[] = {{"frxREAN13Gondola", "7891234567895", "R$ 15,49", "CAFE TORRADO 500G"},
+                    {"frxREAN13Gondola", "7896543210982", "R$ 21,90", "ARROZ TIPO 1 5KG"},
+                    {"frxREAN8Gondola", "96385074", "R$ 21,90", "ARROZ TIPO 1 5KG"},
+                    {"frxRSemCBGondola", nullptr, "R$ 1.000,01", "GELADEIRA DUPLEX"}};
     ASSERT_EQ(trabalhos().size(), std::size(esperado));
     for (size_t i = 0; i < std::size(esperado); ++i) {
         const report::RecordedJob& j = trabalhos()[i];
         EXPECT_EQ(j.layoutName, QLatin1String(esperado[i].layout)) << i;
+        EXPECT_EQ(j.title, modeloGondola.simplified() + QStringLiteral(" - ") + QLatin1String(esperado[i].produto)) << i;
         EXPECT_EQ(j.kind, report::JobKind::Print);
         EXPECT_EQ(j.printerName, QStringLiteral("Gondola-Loja"));
         EXPECT_EQ(j.copies, 1);

@@ -105,6 +105,7 @@ TEST_F(JanelaRelatorioImpressaoTest, ReportOverARangeWithAndWithoutRows)
     ASSERT_EQ(trabalhos().size(), 1u);
     EXPECT_EQ(trabalhos()[0].kind, report::JobKind::Preview);
     EXPECT_EQ(trabalhos()[0].layoutName, QStringLiteral("frxRelEtiqueta"));
+    EXPECT_EQ(trabalhos()[0].title, L("Relatório de Impressão")); // not the model of the job under way
     EXPECT_EQ(trabalhos()[0].pages.front().sizeMm, QSizeF(210, 297));
     EXPECT_EQ(texto("MemoTitulo"), QStringLiteral("MERCADO BOM PRECO"));
     EXPECT_EQ(texto("MemoMovimento"), L("Movimento dia: 01/03/2024 08:00:00 Até 01/03/2024 18:00:00"));

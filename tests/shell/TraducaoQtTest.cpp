@@ -2,6 +2,7 @@
 // file dialog behind "Procurar" show their captions in pt_BR, whatever the machine's locale.
 #include "platform/vcl/WholeTitles.h"
 #include "shell/Aplicacao.h"
+#include "tests/support/Modal.h"
 #include "tests/support/Servers.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QLabel>
+#include <QAction>
+#include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace {
@@ -114,6 +118,53 @@ TEST(TraducaoQt, JanelasMostramOTituloInteiro)
         janela->hide();
     }
     EXPECT_GT(vcl::widthForTitle(formulario.windowTitle()), 280);
+}
+
+// A dialog is never narrower than its contents, and its title is whole: the print dialog the preview opens was
+// drawn at its title's width ("Imprimi", "Cancela"), and a message box sized itself over the title ("Impri…queta").
+TEST(TraducaoQt, DialogosNuncaMaisEstreitosQueOConteudoNemQueOTitulo)
+{
+    REQUIRE_CUPS();
+    ConfigurarAplicacao(*qApp);
+    QPrinter impressora;
+    impressora.setPrinterName(testsupport::cupsPdfQueue()->queue);
+    QPrintPreviewDialog previa(&impressora);
+    QSize tamanho, conteudo, minimo;
+    int titulo = 0;
+    testsupport::ModalAnswerer dialogos(10000);
+    dialogos.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([](QWidget* janela) {
+        for (QAction* acao : janela->findChildren<QAction*>()) {
+            const QString texto = acao->text().remove(u'&');
+            if (texto == QLatin1String("Imprimir") || texto == QLatin1String("Print")) {
+                acao->trigger(); // the print dialog, answered below
+                return;
+            }
+        }
+        ADD_FAILURE() << "a visualização não tem a ação de imprimir";
+    });
+    dialogos.expect()
+        .expectName(QStringLiteral("QPrintDialog"))
+        .run([&](QWidget* dialogo) {
+            tamanho = dialogo->size();
+            conteudo = dialogo->sizeHint();
+            minimo = dialogo->minimumSizeHint();
+            titulo = vcl::widthForTitle(dialogo->windowTitle());
+        })
+        .close();
+    dialogos.expect().expectName(QStringLiteral("QPrintPreviewDialog")).close();
+    previa.exec();
+    ASSERT_TRUE(dialogos.waitDone());
+    EXPECT_GE(tamanho.width(), conteudo.width());
+    EXPECT_GE(tamanho.width(), minimo.width());
+    EXPECT_GE(tamanho.height(), minimo.height());
+    EXPECT_GE(tamanho.width(), titulo);
+
+    QMessageBox caixa(QMessageBox::Information, QStringLiteral("Imprime Etiqueta - Impressão de etiquetas da loja"),
+                      QStringLiteral("Pronto."), QMessageBox::Ok);
+    caixa.show();
+    EXPECT_GE(caixa.width(), vcl::widthForTitle(caixa.windowTitle()));
+    EXPECT_GE(caixa.width(), caixa.minimumSizeHint().width());
+    caixa.hide();
 }
 
 // A normal run writes no developer's notes to the terminal ("Picture1 : sem imagem, nada desenhado"); warnings

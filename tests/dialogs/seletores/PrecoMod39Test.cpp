@@ -103,6 +103,7 @@ TEST_F(PrecoMod39Test, OkChecksOnlyTheFilledSlotsAndPreviewsThemAsManyTimesAsPre
         for (const report::RecordedJob& job : jobs()) {
             EXPECT_EQ(job.kind, report::JobKind::Preview);
             EXPECT_EQ(job.layoutName, L("frxR3por1MOD39"));
+            EXPECT_EQ(job.title, L("Produtos para Etiqueta Com Preços")); // three chosen products, no model set
             EXPECT_EQ(texto(job, "MemoDescricao1"), L("BLUSA REF 12-40 M"));
             EXPECT_EQ(texto(job, "MemoAVista1"), L("R$ 41,00")); // MOD 39: the term price under "À Vista:"
             EXPECT_EQ(texto(job, "MemoAPrazo1"), L("R$ 39,90"));

@@ -227,3 +227,30 @@ TEST_F(IniFileTest, LargeFileIsParsedOnceNotAtEveryRead)
     // Parsing the file takes a good part of a second; 150 reads of the parse already made take far less.
     EXPECT_LT(relogio.elapsed(), 1500);
 }
+
+TEST_F(IniFileTest, SameSizeEditInTheTickOfARead_IsSeenLaterAndKeptByTheNextWrite)
+{
+    // A kernel with coarse file times: every write of this test gets the same stamp, and the reads run on a
+    // clock the test moves.
+    const qint64 carimbo = 1'700'000'000'000'000'000;
+    qint64 agora = carimbo;
+    IniFile::setClockForTests([&] { return agora; }, [&](const QString&) { return carimbo; });
+    struct Devolver {
+        ~Devolver() { IniFile::setClockForTests({}, {}); }
+    } devolver;
+
+    writeBytes("[bd]\nhost=servidorA\n");
+    const IniFile ini(path());
+    agora += 1'000'000; // read in the tick the file was written in
+    EXPECT_EQ(ini.readString("bd", "host", ""), "servidorA");
+    {
+        // Edited in place by someone else in the same tick: same size, same inode, same stamp.
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write("[bd]\nhost=servidorB\n");
+    }
+    agora += 5'000'000'000; // read again well after
+    EXPECT_EQ(ini.readString("bd", "host", ""), "servidorB");
+    IniFile(path()).writeString("bd", "porta", "5433");
+    EXPECT_EQ(readBytes(), QByteArray("[bd]\nhost=servidorB\nporta=5433\n"));
+}

@@ -239,6 +239,7 @@ TEST_F(ComandosLaterais, FreeTextIsPreviewedAsTypedAndCancelPrintsNothing)
     const report::RecordedJob& job = trabalhos().front();
     EXPECT_EQ(job.kind, report::JobKind::Preview);
     EXPECT_EQ(job.layoutName, QStringLiteral("frxTextoLivre"));
+    EXPECT_EQ(job.title, QStringLiteral("Texto Livre"));
     EXPECT_EQ(job.pages.at(0).sizeMm, QSizeF(100, 75));
     EXPECT_EQ(texto(job, "MemoTexto"), digitado);
     EXPECT_TRUE(job.showDialog);
@@ -287,6 +288,7 @@ TEST_F(ComandosLaterais, OneOffLabelWithANewDescriptionByModeAndSinglePrinting)
         EXPECT_EQ(loja->gravador().copiesPrinted(), c.etiquetas);
         for (const report::RecordedJob& job : trabalhos()) {
             EXPECT_EQ(job.layoutName, QStringLiteral("frxAvulsaGondola"));
+            EXPECT_EQ(job.title, QStringLiteral("Etiqueta Avulsa - CAFE ESPECIAL [Date]")); // what it prints
             EXPECT_EQ(job.kind, c.modo == ImpressaoDireta ? report::JobKind::Print : report::JobKind::Preview);
             if (job.kind == report::JobKind::Print) {
                 EXPECT_EQ(job.printerName, impressoraComum);
@@ -404,6 +406,7 @@ TEST_F(ComandosLaterais, ThreeAcrossRowsByCountWithAndWithoutPriceOnTheSecondPri
             EXPECT_EQ(job.layoutName, c.semPreco ? QStringLiteral("frx03Etiquetas3X2CM")
                                                  : QStringLiteral("frx03Etiquetas3x2cmComPreco"));
             EXPECT_EQ(job.printerName, impressora3Carreiras);
+            EXPECT_EQ(job.title, QStringLiteral("3 Etiquetas 3x2 - CAFE TORRADO 500G"));
             EXPECT_EQ(job.pages.at(0).sizeMm, QSizeF(110, 24));
             for (const char* n : {"1", "2", "3"}) {
                 EXPECT_EQ(texto(job, (std::string("MemoDescricao") + n).c_str()), QStringLiteral("CAFE TORRADO 500G"));
@@ -461,6 +464,7 @@ TEST_F(ComandosLaterais, ReducedShelfLabelWithTheSettingsModePrinterAndCopies)
         EXPECT_EQ(loja->gravador().copiesPrinted(), c.etiquetas);
         for (const report::RecordedJob& job : trabalhos()) {
             EXPECT_EQ(job.layoutName, QStringLiteral("frxREtiquetaGondolaReduzida"));
+            EXPECT_EQ(job.title, QStringLiteral("Etiqueta Reduzida - CAFE TORRADO 500G"));
             EXPECT_EQ(job.kind, c.modo == ImpressaoDireta ? report::JobKind::Print : report::JobKind::Preview);
             if (job.kind == report::JobKind::Print) {
                 EXPECT_EQ(job.printerName, impressoraComum);
