@@ -9,6 +9,19 @@
 
 #include <utility>
 
+namespace {
+
+// Whether the direct step asks the user something before it prints: the copies, or the block's own prompt.
+bool perguntaAntesDeImprimir(const TFImprimeEtiqueta& janela, const OpcoesPassoImpressao& opcoes)
+{
+    if (ContextoImpressao.TipoImpressaoAtual != ImpressaoDireta)
+        return false;
+    return (opcoes.perguntarCopias && !janela.mobile && !ConfiguracaoLigada(QStringLiteral("impressaounica"))) ||
+           opcoes.depoisDasCopias;
+}
+
+} // namespace
+
 int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela)
 {
     TContextoImpressao& c = ContextoImpressao;
@@ -24,6 +37,12 @@ int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela)
 int PassoComPreparo(TFImprimeEtiqueta& janela, report::Layout& R, std::function<void()> preparar,
                     OpcoesPassoImpressao opcoes)
 {
+    if (preparar && perguntaAntesDeImprimir(janela, opcoes)) {
+        // The data is set as for the first copy, so a barcode the layout cannot encode is refused before
+        // the user types the copies.
+        preparar();
+        R.checkBarcodes();
+    }
     if (preparar)
         opcoes.antesDeCadaCopia = [preparar = std::move(preparar)](int) { preparar(); };
     return PassoImpressaoPadrao(janela, R, opcoes);
@@ -42,6 +61,10 @@ int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const Opc
     TContextoImpressao& c = ContextoImpressao;
     int impressas = 0;
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
+        // A layout without per-copy data prints as it stands: a barcode it cannot encode is refused before
+        // the user is asked anything.
+        if (!opcoes.antesDeCadaCopia && perguntaAntesDeImprimir(janela, opcoes))
+            R.checkBarcodes();
         if (opcoes.perguntarCopias)
             PerguntarCopiasPadrao(janela);
         else
