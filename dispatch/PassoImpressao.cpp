@@ -37,12 +37,6 @@ int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela)
 int PassoComPreparo(TFImprimeEtiqueta& janela, report::Layout& R, std::function<void()> preparar,
                     OpcoesPassoImpressao opcoes)
 {
-    if (preparar && perguntaAntesDeImprimir(janela, opcoes)) {
-        // The data is set as for the first copy, so a barcode the layout cannot encode is refused before
-        // the user types the copies.
-        preparar();
-        R.checkBarcodes();
-    }
     if (preparar)
         opcoes.antesDeCadaCopia = [preparar = std::move(preparar)](int) { preparar(); };
     return PassoImpressaoPadrao(janela, R, opcoes);
@@ -61,10 +55,13 @@ int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const Opc
     TContextoImpressao& c = ContextoImpressao;
     int impressas = 0;
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
-        // A layout without per-copy data prints as it stands: a barcode it cannot encode is refused before
-        // the user is asked anything.
-        if (!opcoes.antesDeCadaCopia && perguntaAntesDeImprimir(janela, opcoes))
+        // The layout prepared as its first copy prints: a barcode it cannot encode is refused before the user
+        // is asked anything.
+        if (perguntaAntesDeImprimir(janela, opcoes) && !opcoes.perguntaACadaCopia) {
+            if (opcoes.antesDeCadaCopia)
+                opcoes.antesDeCadaCopia(1);
             R.checkBarcodes();
+        }
         if (opcoes.perguntarCopias)
             PerguntarCopiasPadrao(janela);
         else
