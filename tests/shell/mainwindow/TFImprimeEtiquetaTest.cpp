@@ -707,7 +707,7 @@ TEST_F(JanelaPrincipal, UmCodigoLidoDepoisDeUmCodigoIncompletoEAEscolha)
         }
         ASSERT_EQ(codigoAtual(), 7701);
         EXPECT_EQ(j.Edit2->text(), QStringLiteral("770"));
-        EXPECT_EQ(imprimirSemPerguntas(), QStringLiteral("Cód.: 7701"));
+        ASSERT_EQ(imprimirSemPerguntas(), QStringLiteral("Cód.: 7701"));
         EXPECT_EQ(gravador.jobs().back().kind, report::JobKind::Preview);
     }
 }
