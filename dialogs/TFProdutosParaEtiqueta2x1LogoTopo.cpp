@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
 #include "platform/vcl/PictureButton.h"
@@ -164,8 +165,35 @@ void TFProdutosParaEtiqueta2x1LogoTopo::SaidaLookup(SlotProduto& slot)
         extras(slot).codigoBarra->setText(slot.campoAtual(QStringLiteral("codigobarra")).toString());
 }
 
+namespace {
+
+// False, after a message, when a slot's typed code found no product or no slot holds one: the labels would
+// come out blank. The picker stays open for the user to correct or cancel.
+bool produtosEncontrados(const TFSeletorProdutos& seletor)
+{
+    for (int i = 1; i <= seletor.quantidadeSlots(); ++i) {
+        const SlotProduto& slot = seletor.slotProduto(i);
+        const QString digitado = slot.codigo()->text().trimmed();
+        if (!slot.preenchido() && !digitado.isEmpty()) {
+            vcl::showMessage(QStringLiteral("Produto não encontrado: \"%1\".").arg(digitado));
+            slot.codigo()->setFocus();
+            return false;
+        }
+    }
+    for (int i = 1; i <= seletor.quantidadeSlots(); ++i)
+        if (seletor.slotProduto(i).preenchido())
+            return true;
+    vcl::showMessage(QStringLiteral("Produto não encontrado! Informe o produto da etiqueta."));
+    seletor.slotProduto(1).codigo()->setFocus();
+    return false;
+}
+
+} // namespace
+
 void TFProdutosParaEtiqueta2x1LogoTopo::btnBtn_QtdEtOkClick()
 {
+    if (!produtosEncontrados(*this))
+        return;
     TFImprimeEtiqueta& j = janela();
     const QString modelo = Modelo();
     struct Destino {

@@ -294,6 +294,7 @@ Seguir BlocoAcougue6x9MOD4(TFImprimeEtiqueta& janela)
         R.setVariable(QStringLiteral("HORADEFABRICACAO"), dados->HORAFABRICACAO);
         acougue::PassoLogo(R);
     };
+    opcoes.perguntaACadaCopia = true;
     opcoes.limparCamposAposVisualizacao = false;
     try {
         PassoImpressaoPadrao(janela, R, opcoes);

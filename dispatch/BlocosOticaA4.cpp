@@ -273,13 +273,15 @@ Seguir ChaveOpcaoEtiqueta(TFImprimeEtiqueta& janela)
 {
     const QString opcao = ConfiguracaoTexto(QStringLiteral("opcaoescolheretiqueta"));
     const QString& modelo = ContextoImpressao.ModeloImpressao;
+    const QString mod26 = QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 26");
+    const QString mod27 = QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 27");
     if (opcao == OpcaoPrincipal) {
-        if (modelo == QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 26")) {
+        if (modelo == mod26) {
             blocos::AbrirCodigoBarrasDoProduto(janela);
             report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR3por1MOD26"));
             barrasPeloTamanhoOtica(R, blocos::CampoProduto(janela, "codigobarra"), 3);
             PassoImpressaoPadrao(janela, R);
-        } else if (modelo == QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 27")) {
+        } else if (modelo == mod27) {
             abrirListaSelecionaOtica(janela, 0);
         }
     } else if (opcao == OpcaoOferta) {
@@ -291,7 +293,12 @@ Seguir ChaveOpcaoEtiqueta(TFImprimeEtiqueta& janela)
             abrirListaSelecionaOtica(janela, 1);
         }
     }
-    // "Padrão" and any other text: nothing here.
+    // "Padrão" and any other text: nothing here. These two models have no block of their own, so the user is
+    // told why their label did not print.
+    if (opcao != OpcaoPrincipal && (modelo == mod26 || modelo == mod27))
+        vcl::showMessage(QStringLiteral("O modelo \"%1\" só é impresso com a opção \"Etiqueta Principal\" em "
+                                        "\"Impressão Principal\" na Configuração. Nenhuma etiqueta foi impressa.")
+                             .arg(modelo));
     return Seguir::Continuar;
 }
 

@@ -31,11 +31,7 @@ bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela)
                                         "novamente."));
         return false;
     }
-    const QString digitado = janela.CodigoDigitado();
-    db::Query& produtos = *janela.ZQuery1;
-    if (digitado.isEmpty() || !produtos.isActive() || produtos.isEmpty())
-        return true;
-    if (produtos.fieldByName(QStringLiteral("codproduto")).asString() == digitado)
+    if (!janela.CodigoSemProduto())
         return true;
     vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
     return false;
@@ -114,33 +110,39 @@ void ImprimirProdutoAtual(TFImprimeEtiqueta& janela, BotaoImpressao botao)
     devolverFoco(janela);
 }
 
-void ImprimirCodigoLido(TFImprimeEtiqueta& janela)
+bool ImprimirCodigoLido(TFImprimeEtiqueta& janela)
 {
     const QString codigo = janela.Edit3->text();
     if (codigo.isEmpty())
-        return;
+        return false;
     db::Query& produtos = *janela.ZQuery1;
     produtos.refresh();
 
     if (ConfiguracaoLigada(QStringLiteral("utilizarpesquisacodalternativoa"))) {
-        produtos.locate(QStringLiteral("codalternativoa"), codigo);
+        const bool achou = produtos.locate(QStringLiteral("codalternativoa"), codigo);
         produtos.refresh();
-        return;
+        return achou;
     }
 
     const int tamanho = consultarCodigoBarras(janela, codigo);
     if (tamanho == 0) {
         produtos.refresh();
-        return;
+        return false;
     }
     db::Query& barras = *janela.ZQCodigodeBarras;
-    janela.LocalizarProduto(barras.fieldByName(QStringLiteral("codproduto")).asInteger(),
-                            barras.fieldByName(QStringLiteral("codigobarra")).value());
+    const bool achou = janela.LocalizarProduto(barras.fieldByName(QStringLiteral("codproduto")).asInteger(),
+                                               barras.fieldByName(QStringLiteral("codigobarra")).value());
 
     const QString tipo = ConfiguracaoTexto(QStringLiteral("tipoimpressao"));
     if (tipo != ImpressaoDireta) {
         produtos.refresh(); // the product is shown; printing is the user's choice
-        return;
+        return achou;
+    }
+    if (!achou) {
+        // The code's product is not in the list (no price, or the stock filter hides it): the row on the
+        // screen is another product.
+        vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
+        return false;
     }
     TContextoImpressao& c = ContextoImpressao;
     c.TipoImpressaoAtual = tipo;
@@ -149,4 +151,5 @@ void ImprimirCodigoLido(TFImprimeEtiqueta& janela)
     if (ConfiguracaoLigada(QStringLiteral("impressaounica")))
         c.QuantidadeImpressao = 1;
     ImprimirEtiqueta(janela, tamanho);
+    return achou;
 }

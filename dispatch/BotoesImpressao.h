@@ -12,11 +12,11 @@ void ImprimirProdutoAtual(TFImprimeEtiqueta& janela, BotaoImpressao botao);
 // Reads the product list again and finds the product the user was on (the same barcode row); false when it
 // is gone.
 bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela);
-// False, after "Código Não Encontrado!", when the list stands where a code typed in "Código" left it but the
-// row's code is not that code: the search moves as the keys come, to the first code that begins with the text
-// (237 on 2370) or nowhere (99999), and printing that row would print another product. Once the list was moved
-// by other means the highlighted row is the user's choice and passes (TFImprimeEtiqueta::CodigoDigitado).
-// False too, after a message, when the button itself had to open the product list: the user saw an empty grid.
+// False, after "Código Não Encontrado!", when "Código" holds a code that no product of the list has: the search
+// then stands on the first code that begins with it (237 on 2370), and printing that row would print another
+// product. Once the user chose a row (the exact code, a scan, another search, the grid) it passes
+// (TFImprimeEtiqueta::CodigoSemProduto). False too, after a message, when the button itself had to open the
+// product list: the user saw an empty grid.
 bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela);
-// Leaving the barcode edit with a code in it.
-void ImprimirCodigoLido(TFImprimeEtiqueta& janela);
+// Leaving the barcode edit with a code in it. True when the code moved the list to its product.
+bool ImprimirCodigoLido(TFImprimeEtiqueta& janela);

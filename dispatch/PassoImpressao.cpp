@@ -9,6 +9,19 @@
 
 #include <utility>
 
+namespace {
+
+// Whether the direct step asks the user something before it prints: the copies, or the block's own prompt.
+bool perguntaAntesDeImprimir(const TFImprimeEtiqueta& janela, const OpcoesPassoImpressao& opcoes)
+{
+    if (ContextoImpressao.TipoImpressaoAtual != ImpressaoDireta)
+        return false;
+    return (opcoes.perguntarCopias && !janela.mobile && !ConfiguracaoLigada(QStringLiteral("impressaounica"))) ||
+           opcoes.depoisDasCopias;
+}
+
+} // namespace
+
 int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela)
 {
     TContextoImpressao& c = ContextoImpressao;
@@ -42,6 +55,13 @@ int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const Opc
     TContextoImpressao& c = ContextoImpressao;
     int impressas = 0;
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
+        // The layout prepared as its first copy prints: a barcode it cannot encode is refused before the user
+        // is asked anything.
+        if (perguntaAntesDeImprimir(janela, opcoes) && !opcoes.perguntaACadaCopia) {
+            if (opcoes.antesDeCadaCopia)
+                opcoes.antesDeCadaCopia(1);
+            R.checkBarcodes();
+        }
         if (opcoes.perguntarCopias)
             PerguntarCopiasPadrao(janela);
         else

@@ -15,8 +15,13 @@ struct OpcoesPassoImpressao {
     bool perguntarCopias = true;
     // Run before each copy is prepared (variables that change per copy), with the copy number from 1. Without
     // it the layout is prepared once for all the copies; with it each copy is prepared and copies still alike
-    // share a job, so a copy may go to the printer after the next copy's hook has run.
+    // share a job, so a copy may go to the printer after the next copy's hook has run. Before a question of
+    // the direct step (the copies, `depoisDasCopias`) it also runs once for copy 1, so the barcodes of what
+    // will print are checked first.
     std::function<void(int copia)> antesDeCadaCopia{};
+    // True when `antesDeCadaCopia` asks the user for each copy's data: it is then not run ahead of the copies
+    // dialog to check the barcodes, which are checked as each copy prints.
+    bool perguntaACadaCopia = false;
     // Direct printing only: run once the copies are known, before anything prints (prompts that come after
     // the copies dialog); false prints nothing.
     std::function<bool()> depoisDasCopias{};

@@ -34,6 +34,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -231,6 +232,11 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     // Keys of the search edits: characters go to the KeyPress handlers, releases to the KeyUp ones.
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit11})
         e->installEventFilter(this);
+    // A code typed anew names its product only once its search has found it.
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { m_codigoSemProduto = true; });
+    // A click on a row or the arrow keys in the grid are the user's choice of the highlighted row.
+    DBGridC1->installEventFilter(this);
+    DBGridC1->viewport()->installEventFilter(this);
     vcl::connect(Edit4, &QLineEdit::textChanged, this, &TFImprimeEtiqueta::Edit4Change);
     vcl::connect(vcl::ExitFilter::install(Edit2), &vcl::ExitFilter::exited, this, &TFImprimeEtiqueta::Edit2Exit);
     vcl::connect(vcl::ExitFilter::install(Edit3), &vcl::ExitFilter::exited, this, &TFImprimeEtiqueta::Edit3Exit);
@@ -579,8 +585,36 @@ void TFImprimeEtiqueta::RestaurarUltimaPesquisa()
 
 // ---- Searches -------------------------------------------------------------------------------------------
 
+namespace {
+bool teclaDeLinha(int tecla)
+{
+    switch (tecla) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool TFImprimeEtiqueta::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == DBGridC1->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        if (DBGridC1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+            m_codigoSemProduto = false;
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (watched == DBGridC1 && event->type() == QEvent::KeyPress) {
+        if (teclaDeLinha(static_cast<QKeyEvent*>(event)->key()))
+            m_codigoSemProduto = false;
+        return QMainWindow::eventFilter(watched, event);
+    }
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (!edit || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return QMainWindow::eventFilter(watched, event);
@@ -650,18 +684,17 @@ void TFImprimeEtiqueta::Edit2KeyUp()
     // job has emptied the edit, and must leave the list on the product just printed.
     if (Edit2->text().isEmpty() || !listaParaPesquisa(Edit2))
         return;
-    ZQuery1->locate(QStringLiteral("CodProduto"), Edit2->text(), db::LocateOption::PartialKey);
-    m_pesquisaCodigo = {Edit2->text(), linhaAtual()};
+    // The product with this very code first, wherever the list's order puts it (ordered by description, 77010
+    // may come before 7701); only when there is none, the first code that begins with the text.
+    const QString texto = Edit2->text();
+    m_codigoSemProduto = !ZQuery1->locate(QStringLiteral("CodProduto"), texto);
+    if (m_codigoSemProduto)
+        ZQuery1->locate(QStringLiteral("CodProduto"), texto, db::LocateOption::PartialKey);
 }
 
-QString TFImprimeEtiqueta::CodigoDigitado() const
+bool TFImprimeEtiqueta::CodigoSemProduto() const
 {
-    const QString texto = Edit2->text().trimmed();
-    if (texto.isEmpty())
-        return {};
-    if (m_pesquisaCodigo.texto == Edit2->text() && m_pesquisaCodigo.linha != linhaAtual())
-        return {};
-    return texto;
+    return m_codigoSemProduto && !Edit2->text().trimmed().isEmpty();
 }
 
 void TFImprimeEtiqueta::Edit2Exit()
@@ -688,7 +721,10 @@ void TFImprimeEtiqueta::Edit3KeyPress(QChar& Key)
 void TFImprimeEtiqueta::Edit3Exit()
 {
     if (!Edit3->text().isEmpty())
-        comandoComBanco([this] { ImprimirCodigoLido(*this); });
+        comandoComBanco([this] {
+            if (ImprimirCodigoLido(*this))
+                m_codigoSemProduto = false;
+        });
 }
 
 void TFImprimeEtiqueta::Edit4KeyPress(QChar&) { campopesquisa = QStringLiteral("descricao"); }
@@ -706,6 +742,7 @@ void TFImprimeEtiqueta::Edit4Change()
     // The text as typed: "%", "_" and "*" are characters of the description, not wildcards.
     ZQuery1->setFilter(QStringLiteral("descricao containing ") + rtl::quotedStr(texto));
     ZQuery1->setFiltered(true);
+    m_codigoSemProduto = false;
 }
 
 void TFImprimeEtiqueta::localizarPorTexto(QLineEdit* edit, const QString& campo)
@@ -713,9 +750,10 @@ void TFImprimeEtiqueta::localizarPorTexto(QLineEdit* edit, const QString& campo)
     // A text of blanks only does not move the list; the text itself is searched as typed.
     if (edit->text().trimmed().isEmpty() || !listaParaPesquisa(edit))
         return;
-    ZQuery1->locate(campo, edit->text(),
-                    db::LocateOption::CaseInsensitive | db::LocateOption::AccentInsensitive |
-                        db::LocateOption::PartialKey);
+    if (ZQuery1->locate(campo, edit->text(),
+                        db::LocateOption::CaseInsensitive | db::LocateOption::AccentInsensitive |
+                            db::LocateOption::PartialKey))
+        m_codigoSemProduto = false;
 }
 
 void TFImprimeEtiqueta::Edit4KeyUp()

@@ -2,8 +2,8 @@
 // stock filter, the button bar, and the data hub the label code works with (every query of the window, the
 // report datasets the layouts read, and the public fields through which label dialogs hand values back).
 //
-// The search edits follow the shop's habit: the code edit moves to the first product whose code begins with
-// what was typed; the barcode edit takes a scan; the description edit moves (or filters, with the advanced
+// The search edits follow the shop's habit: the code edit moves to the product whose code is what was typed,
+// else to the first whose code begins with it (in the list's order); the barcode edit takes a scan; the description edit moves (or filters, with the advanced
 // search on) without regard to case and accents; supplier and brand move by the start of their names.
 #pragma once
 
@@ -162,11 +162,11 @@ public:
     // Clears the search edits (not the brand) and leaves the cursor in the barcode edit for the next scan.
     void LimpaCampos();
 
-    // The code typed in "Código" (trimmed) while the list stands where that search left it; empty when the
-    // edit is empty or the list was moved since by other means (a pick in the grid, its keys, another search):
-    // the highlighted row is then the user's choice. The print buttons print the row only when its code is
-    // this one.
-    QString CodigoDigitado() const;
+    // True while "Código" holds a code that no product of the list has (the search then stands on the first
+    // code that begins with it): the highlighted row is not what the user asked for. False once the user chose
+    // the row by any means: the exact code typed, a scan, another search, a click or the keys in the grid.
+    // The print buttons print the highlighted row unless this is true.
+    bool CodigoSemProduto() const;
     // True while a command runs that found the product list closed (an empty grid: the start could not read
     // it, or a refresh met the server away) and opened it: the user has not seen its rows yet.
     bool ListaAbertaAgora() const { return m_listaAbertaAgora; }
@@ -521,11 +521,9 @@ private:
     // The link the window's data was read on, and the row the list comes back to when it is opened again.
     quint64 m_geracaoDados = 0;
     LinhaProduto m_posicao;
-    // The text of the last search typed in "Código" and the row it left the list on.
-    struct {
-        QString texto;
-        LinhaProduto linha;
-    } m_pesquisaCodigo;
+    // See CodigoSemProduto(): set when the text of "Código" changes, until its search finds the product or
+    // the user chooses a row otherwise.
+    bool m_codigoSemProduto = false;
     bool m_listaAbertaAgora = false;
     // A search without the list tries the database once, not at every key.
     QLineEdit* m_pesquisaSemLista = nullptr;

@@ -592,6 +592,17 @@ int Layout::printCopies(int copies, const std::function<void(int)>& beforeEachCo
     return sent;
 }
 
+void Layout::checkBarcodes()
+{
+    try {
+        prepare();
+        refuseInvalidBarcodes(*m_prepared);
+    } catch (...) {
+        restoreDesign();
+        throw;
+    }
+}
+
 bool Layout::showPreview()
 {
     // However the job leaves, the layout goes back to its design for the next one.

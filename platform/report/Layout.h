@@ -85,6 +85,9 @@ public:
     // not sent (report::BarcodeError).
     int printCopies(int copies, const std::function<void(int copy)>& beforeEachCopy = {},
                     const std::function<void(int copies)>& afterEachJob = {});
+    // Prepares afresh and throws report::BarcodeError, the layout back to its design, for a barcode whose data
+    // its symbology cannot encode: a job that would be refused is refused before anything is asked.
+    void checkBarcodes();
     // Prepares afresh and shows the modal print preview. True when the user printed from it. An invalid
     // barcode shows nothing (report::BarcodeError).
     bool showPreview();

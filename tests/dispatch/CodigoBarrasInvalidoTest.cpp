@@ -1,6 +1,6 @@
 // A label whose barcode holds data its symbology cannot encode, printed with "Imprimir" on the real main window
-// over a small shop: the user is told which product and code, nothing is sent and the search stays as typed. A
-// product without barcode still prints its label.
+// over a small shop: the user is told which product and code before any copies are asked, nothing is sent and
+// the search stays as typed. A product without barcode still prints its label.
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dispatch/LojaTeste.h"
@@ -74,23 +74,28 @@ TEST_F(CodigoBarrasInvalidoTest, ALabelItsSymbologyCannotEncodeIsNotPrintedAndTh
         {"111", "Código de barras inválido no produto 111 - SALAME ITALIANO KG: \"7890000900134\"",
          "EAN-13 com dígito verificador inválido"},
     };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.codigo);
-        ModalAnswerer dialogos;
-        dialogos.expect().clickButton(L("OK"));
-        imprimir(c.codigo, dialogos);
-        ASSERT_EQ(dialogos.shown().size(), 1);
-        const QString texto = dialogos.shown().at(0).text;
-        EXPECT_TRUE(texto.startsWith(L(c.mensagem))) << texto.toStdString();
-        EXPECT_TRUE(texto.contains(L(c.motivo))) << texto.toStdString();
-        EXPECT_EQ(dialogos.shown().at(0).icon, int(QMessageBox::Critical));
-        EXPECT_TRUE(loja->gravador().jobs().empty());
-        // Not cleared as after a good print: the user sees what was refused.
-        EXPECT_EQ(janela().Edit2->text(), L(c.codigo));
-        EXPECT_FALSE(ContextoImpressao.trabalhoEmAndamento);
+    // With the copies asked or not: the code is refused before the copies dialog.
+    for (const bool umaCopia : {true, false}) {
+        loja->configurar(L("impressaounica"), umaCopia);
+        for (const auto& c : casos) {
+            SCOPED_TRACE(testing::Message() << c.codigo << (umaCopia ? " one copy" : " copies asked"));
+            ModalAnswerer dialogos;
+            dialogos.expect().clickButton(L("OK"));
+            imprimir(c.codigo, dialogos);
+            ASSERT_EQ(dialogos.shown().size(), 1);
+            const QString texto = dialogos.shown().at(0).text;
+            EXPECT_TRUE(texto.startsWith(L(c.mensagem))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(L(c.motivo))) << texto.toStdString();
+            EXPECT_EQ(dialogos.shown().at(0).icon, int(QMessageBox::Critical));
+            EXPECT_TRUE(loja->gravador().jobs().empty());
+            // Not cleared as after a good print: the user sees what was refused.
+            EXPECT_EQ(janela().Edit2->text(), L(c.codigo));
+            EXPECT_FALSE(ContextoImpressao.trabalhoEmAndamento);
+        }
     }
 
     // A product without barcode prints its label, and the search is cleared.
+    loja->configurar(L("impressaounica"), true);
     ModalAnswerer nenhum;
     imprimir("103", nenhum);
     ASSERT_EQ(loja->gravador().jobs().size(), 1u);

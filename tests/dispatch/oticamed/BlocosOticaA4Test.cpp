@@ -492,9 +492,10 @@ TEST_F(BlocosOticaA4Test, OptionSwitchByOptionModelOfferModelAndPrintPath)
         const char* formulario; // null: none opens
         int itemLista;          // item of the list form's option, when it opens
         QStringList impressos;
+        bool avisoNadaImpresso = false; // MOD 26 and MOD 27 print only with "Etiqueta Principal": the user is told
     } casos[] = {
-        {"Padrão", Mod26, Folha16, Caminho::Botao, nullptr, -1, {}},
-        {"Padrão", Mod27, Folha16, Caminho::Botao, nullptr, -1, {}},
+        {"Padrão", Mod26, Folha16, Caminho::Botao, nullptr, -1, {}, true},
+        {"Padrão", Mod27, Folha16, Caminho::Botao, nullptr, -1, {}, true},
         {"Etiqueta Principal", Mod26, "", Caminho::Botao, nullptr, -1, {L("frxR3por1MOD26"), L("frxR3por1MOD26")}},
         {"Etiqueta Principal", Mod26, "", Caminho::Mobile, nullptr, -1, {L("frxR3por1MOD26"), L("frxR3por1MOD26")}},
         {"Etiqueta Principal", Mod27, "", Caminho::Botao, "FListaSelecionaProdutoEtiqueta", 0, {}},
@@ -503,9 +504,9 @@ TEST_F(BlocosOticaA4Test, OptionSwitchByOptionModelOfferModelAndPrintPath)
          {L("frxREAN13Gondola"), L("frxREAN13Gondola")}},
         {"Etiqueta de Oferta", Gondola, Folha16, Caminho::Mobile, "FProdutosA4MOD3", -1,
          {L("frxREAN13Gondola"), L("frxREAN13Gondola")}},
-        {"Etiqueta de Oferta", Mod26, "Oferta A4 Mod 1", Caminho::Botao, nullptr, -1, {}},
-        {"etiqueta de oferta", Mod26, Folha16, Caminho::Botao, nullptr, -1, {}},
-        {"Etiqueta Principal ", Mod26, Folha16, Caminho::Botao, nullptr, -1, {}},
+        {"Etiqueta de Oferta", Mod26, "Oferta A4 Mod 1", Caminho::Botao, nullptr, -1, {}, true},
+        {"etiqueta de oferta", Mod26, Folha16, Caminho::Botao, nullptr, -1, {}, true},
+        {"Etiqueta Principal ", Mod26, Folha16, Caminho::Botao, nullptr, -1, {}, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.opcao) + " | " + c.modelo + " | " + c.oferta + " | " +
@@ -531,8 +532,17 @@ TEST_F(BlocosOticaA4Test, OptionSwitchByOptionModelOfferModelAndPrintPath)
                     })
                     .close();
             }
+            if (c.avisoNadaImpresso)
+                dialogos.expect().clickButton(L("OK"));
             ImprimirProdutoAtual(janela(), c.caminho == Caminho::Ofertas ? BotaoImpressao::Ofertas
                                                                          : BotaoImpressao::Imprimir);
+            if (c.avisoNadaImpresso) {
+                ASSERT_TRUE(dialogos.done());
+                EXPECT_EQ(dialogos.shown().back().text,
+                          L("O modelo \"%1\" só é impresso com a opção \"Etiqueta Principal\" em \"Impressão "
+                            "Principal\" na Configuração. Nenhuma etiqueta foi impressa.")
+                              .arg(L(c.modelo)));
+            }
         }
         EXPECT_EQ(impressos(), c.impressos);
         if (c.itemLista >= 0) {

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -219,6 +220,32 @@ TEST_F(BlocosSeletoresTest, ACancelledPickerPrintsNothingAndEndsTheJob)
         EXPECT_EQ(bloco(loja->janela()), Seguir::Continuar);
     }
     EXPECT_TRUE(jobs().empty());
+}
+
+// The logo-on-top picker whose typed search finds no product says so and stays open: no blank label is printed.
+TEST_F(BlocosSeletoresTest, LogoOnTopWithNoProductFoundSaysSoAndPrintsNothing)
+{
+    ModalAnswerer dialogos;
+    // A text typed in "Código", straight to OK; then OK with no product at all.
+    dialogos.expect()
+        .run([](QWidget* s) {
+            QLineEdit* codigo = edit(s, "edt1");
+            codigo->setFocus();
+            codigo->clear();
+            QTest::keyClicks(codigo, L("nada disso"));
+        })
+        .clickButton(L("OK"));
+    dialogos.expect().clickButton(L("OK"));
+    dialogos.expect().run([](QWidget* s) { edit(s, "edt1")->clear(); }).clickButton(L("OK"));
+    dialogos.expect().clickButton(L("OK"));
+    dialogos.expect().clickButton(L("Cancelar"));
+    imprimir("8cm Largura x 5,5cm Altura = 2 Etiquetas Logo Topo");
+    ASSERT_TRUE(dialogos.done());
+    ASSERT_EQ(dialogos.shown().size(), 5);
+    EXPECT_EQ(dialogos.shown().at(1).text, L("Produto não encontrado: \"nada disso\"."));
+    EXPECT_EQ(dialogos.shown().at(3).text, L("Produto não encontrado! Informe o produto da etiqueta."));
+    EXPECT_TRUE(jobs().empty());
+    EXPECT_TRUE(loja->janela().cancelado);
 }
 
 // A job as the packing tests write it: the products of positions 1 to 3 (A = CAFE, B = ARROZ, C = SABONETE,

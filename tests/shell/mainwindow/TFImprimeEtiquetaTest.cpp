@@ -64,6 +64,12 @@ protected:
             "INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES "
             "(237, 'LINGUICA SEM PRECO', 0, 1), (2370, 'SALAME ITALIANO KG', 100.49, 1), "
             "(880001, 'ZZ 100% ALGODAO', 5, 1), (880002, 'ZZ 1000 ALGODAO', 5, 1), (880003, 'ZZ 1_0 LINHO', 5, 1)"));
+        // 7701 and 77010: ordered by description (or barcode) the longer code comes first. 237's barcode names a
+        // product the list does not hold.
+        c->execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES "
+                                  "(7701, 'ORDEM B CODIGO CURTO', 5, 1), (77010, 'ORDEM A CODIGO LONGO', 6, 1)"));
+        c->execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra, fatorbaixa) VALUES "
+                                  "(7701, '7890000077019', 1), (237, '7890000002370', 1)"));
         c->execute(QStringLiteral("INSERT INTO promocao (codpromocao, descricao, tipopromocao, status) VALUES "
                                   "(99001, 'TESTE', 'Normal', true)"));
         c->execute(QStringLiteral("INSERT INTO promocaoproduto (codpromocao, codproduto, precoantigo, precopromocao) "
@@ -110,13 +116,13 @@ protected:
     }
 
     // A window that prints the 6,5 x 1 cm label straight on a printer (`umaCopia`: without the copies
-    // dialog), its jobs recorded in `gravador`, the cursor in "Código".
-    TFImprimeEtiqueta& abrirParaImprimir(bool umaCopia)
+    // dialog), or previews it, its jobs recorded in `gravador`, the cursor in "Código".
+    TFImprimeEtiqueta& abrirParaImprimir(bool umaCopia, const QString& tipo = ImpressaoDireta)
     {
         configurar(QStringLiteral("modelo = %1, tipoimpressao = %2, selecaoimpressora = 'Termica-Caixa', "
                                   "impressaounica = %3, exibirconfiguracoesantesdeimprimir = false, "
                                   "ultimapesquisa = NULL, ultimaposicaoradiogroup = 0")
-                       .arg(rtl::quotedStr(Modelo::Etiqueta65x1()), rtl::quotedStr(ImpressaoDireta),
+                       .arg(rtl::quotedStr(Modelo::Etiqueta65x1()), rtl::quotedStr(tipo),
                             umaCopia ? QStringLiteral("true") : QStringLiteral("false")));
         abrir();
         gravando.emplace(&gravador);
@@ -124,6 +130,34 @@ protected:
         return *janela;
     }
     void imprimir() { janela->findChild<QToolButton*>(QStringLiteral("BitBtn2"))->click(); }
+    // "Imprimir" must refuse with "Código Não Encontrado!" and print nothing.
+    void imprimirRecusado()
+    {
+        const size_t antes = gravador.jobs().size();
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        imprimir();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
+        EXPECT_EQ(gravador.jobs().size(), antes);
+    }
+    // "Imprimir" prints (or previews) without a question; the code the label shows.
+    QString imprimirSemPerguntas()
+    {
+        const size_t antes = gravador.jobs().size();
+        {
+            ModalAnswerer nenhum;
+            imprimir();
+        }
+        return gravador.jobs().size() == antes + 1 ? codigoImpresso(gravador.jobs().back()) : QString();
+    }
+    // Types a code into "Código" as the user does, the edit emptied first.
+    void digitarCodigo(const QString& codigo)
+    {
+        janela->Edit2->setFocus();
+        janela->Edit2->clear();
+        QTest::keyClicks(janela->Edit2, codigo);
+    }
     static QString codigoImpresso(const report::RecordedJob& job)
     {
         const report::RecordedObject* memo = job.pages.front().find(QStringLiteral("MemoCodigo"));
@@ -586,6 +620,96 @@ TEST_F(JanelaPrincipal, EnterNoDialogoDeCopiasNaoMexeNaLista)
     }
     ASSERT_EQ(gravador.jobs().size(), 2u);
     EXPECT_EQ(codigoImpresso(gravador.jobs().back()), QStringLiteral("Cód.: 2370"));
+}
+
+} // namespace
+
+namespace {
+
+// Whatever order the list is in ("Ordenação", which the window keeps for the next start), a code typed whole
+// finds its own product, not the first longer code that begins with it, and "Imprimir" prints it. A code that
+// no product has is still refused.
+TEST_F(JanelaPrincipal, OCodigoDigitadoAchaSeuProdutoEmQualquerOrdem)
+{
+    TFImprimeEtiqueta& j = abrirParaImprimir(true);
+    for (QAbstractButton* ordem : j.RadioGroup1->buttons()) {
+        SCOPED_TRACE(ordem->text().toStdString());
+        QTest::mouseClick(ordem, Qt::LeftButton);
+        ASSERT_TRUE(ordem->isChecked());
+        for (const qint64 codigo : {7701, 77010}) {
+            digitarCodigo(QString::number(codigo));
+            EXPECT_EQ(codigoAtual(), codigo);
+            EXPECT_EQ(imprimirSemPerguntas(), QStringLiteral("Cód.: %1").arg(codigo));
+        }
+        digitarCodigo(QStringLiteral("237"));
+        EXPECT_EQ(codigoAtual(), 2370);
+        imprimirRecusado();
+    }
+}
+
+// Once the user has chosen the highlighted row (the keys or a click in the grid, even back onto the row the
+// code search left, or a scan), "Imprimir" prints it, whatever "Código" still holds.
+TEST_F(JanelaPrincipal, ImprimirImprimeALinhaQueOUsuarioEscolheu)
+{
+    TFImprimeEtiqueta& j = abrirParaImprimir(true);
+    // Tab to the grid, one row down and back up onto 2370.
+    digitarCodigo(QStringLiteral("237"));
+    for (int i = 0; i < 60 && QApplication::focusWidget() != j.DBGridC1; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), j.DBGridC1);
+    ASSERT_EQ(codigoAtual(), 2370);
+    QTest::keyClick(j.DBGridC1, Qt::Key_Down);
+    EXPECT_NE(codigoAtual(), 2370);
+    QTest::keyClick(j.DBGridC1, Qt::Key_Up);
+    ASSERT_EQ(codigoAtual(), 2370);
+    EXPECT_EQ(j.Edit2->text(), QStringLiteral("237"));
+    EXPECT_EQ(imprimirSemPerguntas(), QStringLiteral("Cód.: 2370"));
+
+    // A click on the very row the search highlighted.
+    digitarCodigo(QStringLiteral("237"));
+    db::DatasetModel* modelo = j.DBGridC1->Modelo();
+    const QModelIndex celula = modelo->index(produtos().recNo() - 1, modelo->columnOf(QStringLiteral("descricao")));
+    j.DBGridC1->scrollTo(celula);
+    QTest::mouseClick(j.DBGridC1->viewport(), Qt::LeftButton, {}, j.DBGridC1->visualRect(celula).center());
+    ASSERT_EQ(codigoAtual(), 2370);
+    EXPECT_EQ(imprimirSemPerguntas(), QStringLiteral("Cód.: 2370"));
+
+    // Printing straight from a scan: a barcode whose product the list does not hold prints nothing, not the
+    // row on the screen.
+    const qint64 linha = codigoAtual();
+    j.Edit3->setFocus();
+    QTest::keyClicks(j.Edit3, QStringLiteral("7890000002370"));
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::keyClick(j.Edit3, Qt::Key_Return);
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
+    }
+    EXPECT_EQ(codigoAtual(), linha);
+    EXPECT_EQ(gravador.jobs().size(), 2u);
+}
+
+// A scan in preview mode shows the product; after a partial code typed before it, "Imprimir" previews the
+// scanned product, in each order of the list.
+TEST_F(JanelaPrincipal, UmCodigoLidoDepoisDeUmCodigoIncompletoEAEscolha)
+{
+    TFImprimeEtiqueta& j = abrirParaImprimir(true, VisualizarImpressao);
+    for (const int ordem : {0, 2}) {
+        SCOPED_TRACE(ordem);
+        QTest::mouseClick(j.RadioGroup1->button(ordem), Qt::LeftButton);
+        digitarCodigo(QStringLiteral("770"));
+        j.Edit3->setFocus();
+        QTest::keyClicks(j.Edit3, QStringLiteral("7890000077019"));
+        {
+            ModalAnswerer nenhum;
+            QTest::keyClick(j.Edit3, Qt::Key_Return);
+        }
+        ASSERT_EQ(codigoAtual(), 7701);
+        EXPECT_EQ(j.Edit2->text(), QStringLiteral("770"));
+        ASSERT_EQ(imprimirSemPerguntas(), QStringLiteral("Cód.: 7701"));
+        EXPECT_EQ(gravador.jobs().back().kind, report::JobKind::Preview);
+    }
 }
 
 } // namespace
