@@ -165,8 +165,7 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
     if (!escolha) {
         // A person sees that nothing came out; a request of the mobile queue would be marked done without a word.
         if (janela.mobile)
-            throw PedidoMobileRecusado(
-                QStringLiteral("código de barras de %1 caracteres sem layout").arg(tamanho));
+            throw PedidoMobileRecusado(QStringLiteral("código de barras de %1 caracteres sem layout").arg(tamanho));
         return Seguir::Continuar;
     }
     report::Layout& R = blocos::LayoutJanela(escolha->layout);

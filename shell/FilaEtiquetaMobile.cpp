@@ -145,7 +145,10 @@ void FilaEtiquetaMobile::desistir() noexcept
     }
 }
 
-void DefinirAntesDaMarcaMobile(std::function<void(qint64)> antes) { antesDaMarca() = std::move(antes); }
+void DefinirAntesDaMarcaMobile(std::function<void(qint64)> antes)
+{
+    antesDaMarca() = std::move(antes);
+}
 
 PedidosNaoMarcados::PedidosNaoMarcados(const db::ConnectionSettings& banco)
     : m_banco(QStringLiteral("%1:%2/%3").arg(banco.host, QString::number(banco.port), banco.database))
@@ -178,7 +181,10 @@ void PedidosNaoMarcados::gravar(const QStringList& linhas) const
         throw vcl::Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo(), f.errorString()));
 }
 
-bool PedidosNaoMarcados::contem(qint64 codimpetiqueta) const { return ler().contains(linha(codimpetiqueta)); }
+bool PedidosNaoMarcados::contem(qint64 codimpetiqueta) const
+{
+    return ler().contains(linha(codimpetiqueta));
+}
 
 void PedidosNaoMarcados::lembrar(qint64 codimpetiqueta)
 {

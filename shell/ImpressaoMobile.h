@@ -27,9 +27,7 @@ std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const Ped
 // for (a barcode length without a layout): the queue records the refusal, as its own, and the request is done.
 class PedidoMobileRecusado : public std::runtime_error {
 public:
-    explicit PedidoMobileRecusado(const QString& motivo) : std::runtime_error(motivo.toStdString()), m_motivo(motivo)
-    {
-    }
+    explicit PedidoMobileRecusado(const QString& motivo) : std::runtime_error(motivo.toStdString()), m_motivo(motivo) {}
     const QString& motivo() const { return m_motivo; }
 
 private:

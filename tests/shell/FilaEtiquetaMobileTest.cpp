@@ -154,15 +154,16 @@ TEST_F(FilaEtiquetaMobileTest, AMarkLostWithTheClaimsSessionIsWrittenOnAFreshCon
     QElapsedTimer relogio;
     relogio.start();
     while (conexao->selectValue(QStringLiteral("select count(*) from pg_stat_activity where pid = :p"), {{"p", pid}})
-               .toInt() > 0 &&
+                   .toInt() > 0 &&
            relogio.elapsed() < 30000)
         QThread::msleep(10);
 
     filaA.concluir();
     EXPECT_FALSE(filaA.reservado());
-    EXPECT_TRUE(conexao->selectValue(QStringLiteral("select impresso from imprimiretiquetamobile "
-                                                    "where codimpetiqueta = :c"),
-                                     {{"c", primeiro}})
+    EXPECT_TRUE(conexao
+                    ->selectValue(QStringLiteral("select impresso from imprimiretiquetamobile "
+                                                 "where codimpetiqueta = :c"),
+                                  {{"c", primeiro}})
                     .toBool());
     std::optional<PedidoEtiquetaMobile> p = filaB.reservar(std::nullopt);
     ASSERT_TRUE(p);

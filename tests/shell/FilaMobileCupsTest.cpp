@@ -34,10 +34,10 @@ protected:
         loja->configurar(QStringLiteral("etiquetamobile"), true);
         fila->ligar(*loja, Modelo::Etiqueta65x1());
         // Products of this test alone: other print tests may send jobs to the same queue meanwhile.
-        loja->conexao().execute(QStringLiteral(
-            "INSERT INTO produto (codproduto, descricao, preco, unidademedida) VALUES "
-            "(201, 'FILA MOBILE PRIMEIRO', 1.5, 'UN'), (202, 'FILA MOBILE SEGUNDO', 2.5, 'UN'), "
-            "(203, 'FILA MOBILE TERCEIRO', 3.5, 'UN')"));
+        loja->conexao().execute(
+            QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, unidademedida) VALUES "
+                           "(201, 'FILA MOBILE PRIMEIRO', 1.5, 'UN'), (202, 'FILA MOBILE SEGUNDO', 2.5, 'UN'), "
+                           "(203, 'FILA MOBILE TERCEIRO', 3.5, 'UN')"));
         loja->conexao().execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES "
                                                "(201, '7890000000031'), (202, '7890000000048'), "
                                                "(203, '7890000000024')"));
@@ -51,7 +51,8 @@ protected:
         DefinirAntesDaMarcaMobile({});
         DefinirPastaLogErro(QString());
         if (loja)
-            loja->conexao().execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(loja->banco().name()));
+            loja->conexao().execute(
+                QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(loja->banco().name()));
         vcl::freeForm(FAvisoEtiquetaMobile);
         loja.reset();
     }
@@ -91,8 +92,8 @@ protected:
     // The jobs of one product since the test began.
     int trabalhosDe(const QString& descricao)
     {
-        const QString titulo = u' ' + QString(Modelo::Etiqueta65x1()).simplified() + QStringLiteral(" - ") +
-                               descricao + u' ';
+        const QString titulo =
+            u' ' + QString(Modelo::Etiqueta65x1()).simplified() + QStringLiteral(" - ") + descricao + u' ';
         return int(linhasDoLog().mid(jaNoLog).filter(titulo).filter(QStringLiteral(" total ")).size());
     }
     QString logDeErros()
@@ -124,7 +125,8 @@ TEST_F(FilaMobileCupsTest, ARequestWhoseJobWasAcceptedIsNeverPrintedAgain)
     // says so.
     const qint64 segundo = pedir(202);
     DefinirAntesDaMarcaMobile([&](qint64) {
-        loja->conexao().execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(loja->banco().name()));
+        loja->conexao().execute(
+            QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(loja->banco().name()));
         encerrarSessaoDaFila();
     });
     {

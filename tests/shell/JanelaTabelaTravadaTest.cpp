@@ -120,7 +120,8 @@ TEST_F(JanelaTabelaTravadaTest, TheListShownStaysAndTheUserIsToldWithinSeconds)
     const struct {
         TabelaTravada::Modo modo;
         const char* acao;
-    } casos[] = {{TabelaTravada::Modo::Segura, "atualizar"}, {TabelaTravada::Modo::NaFila, "F5"},
+    } casos[] = {{TabelaTravada::Modo::Segura, "atualizar"},
+                 {TabelaTravada::Modo::NaFila, "F5"},
                  {TabelaTravada::Modo::Segura, "F5"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.acao);
