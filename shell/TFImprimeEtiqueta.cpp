@@ -791,7 +791,9 @@ void TFImprimeEtiqueta::LimpaCampos()
 
 void TFImprimeEtiqueta::keyPressEvent(QKeyEvent* event)
 {
-    FormKeyDown(event->key());
+    // Called by Qt: what F5 throws (the product table in use on the server) is shown here.
+    auto tecla = [this, key = event->key()] { FormKeyDown(key); };
+    vcl::runHandler(tecla);
     QMainWindow::keyPressEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include "shell/FilaEtiquetaMobile.h"
 #include "shell/TFAvisoEtiquetaMobile.h"
 #include "tests/dispatch/FilaCups.h"
+#include "tests/shell/BancoTeste.h"
 #include "tests/support/Modal.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +52,7 @@ protected:
         DefinirAntesDaMarcaMobile({});
         DefinirPastaLogErro(QString());
         if (loja)
-            loja->conexao().execute(
-                QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(loja->banco().name()));
+            aceitarConexoes(true);
         vcl::freeForm(FAvisoEtiquetaMobile);
         loja.reset();
     }
@@ -84,10 +84,20 @@ protected:
                relogio.elapsed() < 30000)
             QThread::msleep(10);
     }
+    // Whether the shop's database takes new connections; said from another database, as the server wants.
+    void aceitarConexoes(bool aceita)
+    {
+        db::ConnectionSettings s = bancoteste::configuracoes(loja->banco());
+        s.database = QStringLiteral("postgres");
+        db::Connection c(s);
+        c.open();
+        c.execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                      .arg(loja->banco().name(), aceita ? QStringLiteral("true") : QStringLiteral("false")));
+    }
     QStringList linhasDoLog()
     {
         QFile log(servidores + QStringLiteral("/cups/log/page_log"));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n') : QStringList();
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
     }
     // The jobs of one product since the test began.
     int trabalhosDe(const QString& descricao)
@@ -125,8 +135,7 @@ TEST_F(FilaMobileCupsTest, ARequestWhoseJobWasAcceptedIsNeverPrintedAgain)
     // says so.
     const qint64 segundo = pedir(202);
     DefinirAntesDaMarcaMobile([&](qint64) {
-        loja->conexao().execute(
-            QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(loja->banco().name()));
+        aceitarConexoes(false);
         encerrarSessaoDaFila();
     });
     {
@@ -145,7 +154,7 @@ TEST_F(FilaMobileCupsTest, ARequestWhoseJobWasAcceptedIsNeverPrintedAgain)
     // The next start: the second request is marked without a job; a third one prints, and once its job is in the
     // page log every earlier job of this queue is there too.
     DefinirAntesDaMarcaMobile({});
-    loja->conexao().execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(loja->banco().name()));
+    aceitarConexoes(true);
     const qint64 terceiro = pedir(203);
     {
         testsupport::ModalAnswerer nenhum;
