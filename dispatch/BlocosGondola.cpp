@@ -16,6 +16,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/EtiquetaLeiPrecificacao.h"
+#include "shell/ImpressaoMobile.h"
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QDialog>
@@ -161,8 +162,12 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
     }
 
     const std::optional<EscolhaGondola> escolha = EscolherLayoutGondola(tamanho, caminho, promocao, escolhaPreco);
-    if (!escolha)
+    if (!escolha) {
+        // A person sees that nothing came out; a request of the mobile queue would be marked done without a word.
+        if (janela.mobile)
+            throw PedidoMobileRecusado(QStringLiteral("código de barras de %1 caracteres sem layout").arg(tamanho));
         return Seguir::Continuar;
+    }
     report::Layout& R = blocos::LayoutJanela(escolha->layout);
     OpcoesPassoImpressao opcoes;
     if (escolha->TipoPreco) {

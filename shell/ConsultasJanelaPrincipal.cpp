@@ -1,6 +1,9 @@
 #include "shell/ConsultasJanelaPrincipal.h"
 
+#include "platform/db/Error.h"
+
 #include <QHash>
+#include <chrono>
 
 namespace {
 
@@ -585,6 +588,27 @@ db::PartedRead LeituraListaProdutos()
     leitura.keyField = QStringLiteral("codproduto");
     leitura.boundsSql = QStringLiteral("SELECT min(codproduto), max(codproduto) FROM produto");
     return leitura;
+}
+
+void LerListaProdutos(db::Connection& conexao, const std::function<void()>& leitura)
+{
+    // Long enough for an ordinary writer of one product to finish; short enough that a window waiting for a
+    // whole-table lock is not taken for a frozen program.
+    constexpr std::chrono::seconds espera{3};
+    try {
+        const db::LockWaitLimit limite(conexao, espera);
+        leitura();
+    } catch (const db::Error& e) {
+        if (!db::lockWaitExpired(e))
+            throw;
+        throw db::Error(TabelaProdutosEmUso(), db::Error::Kind::Statement, e.serverCode());
+    }
+}
+
+QString TabelaProdutosEmUso()
+{
+    return QStringLiteral(
+        "A tabela de produtos está em uso por outra operação no servidor. Tente novamente em instantes.");
 }
 
 QString ComandoInformacoesNutricionaisBalanca() { return QString::fromUtf8(informacoesNutricionaisBalanca); }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 struct ConsultaJanela {
     QString nome; // component name ("ZQuery1", "QProduto2", "Produto7EtiquetaA4")
@@ -26,6 +27,12 @@ QString ComandoJanelaPrincipal(const QString& nome);
 // How the product list (ZQuery1) is read on a large shop: in ranges of the product code at once, cut between the
 // smallest and the largest code of `produto`.
 db::PartedRead LeituraListaProdutos();
+
+// Runs `leitura` (an opening or a new reading of the product list on `conexao`, on the window's thread) waiting
+// a few seconds at most for the product table while another operation on the server holds it (a VACUUM FULL, a
+// price import). Then it throws db::Error with TabelaProdutosEmUso(): a list already shown stays as it was.
+void LerListaProdutos(db::Connection& conexao, const std::function<void()>& leitura);
+QString TabelaProdutosEmUso();
 
 // `QInformacoesNutricionaisBalanca` of the model catalogue.
 QString ComandoInformacoesNutricionaisBalanca();

@@ -8,15 +8,21 @@
 // prints it and marks it in the same transaction. Another station skips the locked row and takes the next,
 // so no request prints twice; a failed print rolls back and the request stays pending; a station that dies
 // holding a claim loses it with its connection, and the request goes to the next station that asks.
+//
+// A request whose job was accepted is never printed again: when the claim's connection fails at the mark (its
+// session ended after the job went out), the mark is written on a fresh connection; when even that fails, the
+// station keeps the request's number in PedidosNaoMarcados and marks it, without printing, when it next claims it.
 #pragma once
 
 #include "dispatch/BotoesImpressao.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace db {
 class Connection;
+struct ConnectionSettings;
 class Query;
 } // namespace db
 
@@ -50,7 +56,9 @@ public:
     // Starts a transaction and claims the oldest pending request for `destino` that no other station holds.
     // None (and the transaction ended) when there is none. Database errors are thrown, with nothing held.
     std::optional<PedidoEtiquetaMobile> reservar(std::optional<qint64> destino);
-    // Marks the claimed request printed and commits.
+    // Marks the claimed request printed and commits. When that fails on the claim's connection, the claim is
+    // given up and the mark written on a fresh connection of the same settings (the update does the same
+    // however often it runs); what stopped that one too is thrown, the request then still pending.
     void concluir();
     // Rolls the claim back: the request stays pending. Never throws (a dead connection has no claim left).
     void desistir() noexcept;
@@ -62,3 +70,31 @@ private:
     db::Query& m_marca;
     bool m_reservado = false;
 };
+
+// Requests this station printed but could not mark printed, even on a fresh connection (the server away): a
+// small file beside the error log, so that neither a later tick nor the next start prints them again. Entries
+// are kept per database (host, port and name), whose request numbers they are.
+class PedidosNaoMarcados {
+public:
+    explicit PedidosNaoMarcados(const db::ConnectionSettings& banco);
+
+    bool contem(qint64 codimpetiqueta) const;
+    // Throws vcl::Exception with the reason when the file cannot be written.
+    void lembrar(qint64 codimpetiqueta);
+    // Once the request is marked; a file that cannot be written keeps it, which only marks it once more.
+    void esquecer(qint64 codimpetiqueta) noexcept;
+
+    // The file, beside the error log.
+    static QString arquivo();
+
+private:
+    QStringList ler() const;
+    void gravar(const QStringList& linhas) const;
+    QString linha(qint64 codimpetiqueta) const;
+
+    QString m_banco;
+};
+
+// Runs at the mark of every request, with its number, before anything is written: a test ends the queue's
+// session there, between the accepted job and the mark. Null (the default) in the program.
+void DefinirAntesDaMarcaMobile(std::function<void(qint64)> antes);

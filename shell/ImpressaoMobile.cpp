@@ -110,22 +110,44 @@ void largarConexaoDaFila(TFImprimeEtiqueta& janela)
     janela.ConexaoFilaMobile.reset();
 }
 
-// A refused request is marked done like a printed one (the table has nothing else); the error log is where
-// staff find why it printed nothing.
-std::optional<QString> naoImpresso(const PedidoEtiquetaMobile& pedido, const QString& motivo)
+// The error log is where staff find what the queue did with a request beyond printing it.
+void registrar(const QString& texto)
 {
-    const QString texto = QStringLiteral("Pedido %1 do produto %2, quantidade %3, botão \"%4\", não impresso: %5")
-                              .arg(pedido.codimpetiqueta)
-                              .arg(pedido.codproduto)
-                              .arg(pedido.qtdimp)
-                              .arg(pedido.nomebotao, motivo);
     qCWarning(lcFilaMobile).noquote() << texto;
     try {
         GravarLogFuncao(QStringLiteral("Etiqueta Mobile"), texto, false, false);
     } catch (const LogErroFalhou& e) {
         qCWarning(lcFilaMobile).noquote() << e.message();
     }
+}
+
+QString dadosDoPedido(const PedidoEtiquetaMobile& pedido)
+{
+    return QStringLiteral("produto %1, quantidade %2, botão \"%3\"")
+        .arg(QString::number(pedido.codproduto), QString::number(pedido.qtdimp), pedido.nomebotao);
+}
+
+// A refused request is marked done like a printed one (the table has nothing else); the log says why it
+// printed nothing.
+std::optional<QString> naoImpresso(const PedidoEtiquetaMobile& pedido, const QString& motivo)
+{
+    registrar(QStringLiteral("Pedido %1 do %2, não impresso: %3")
+                  .arg(QString::number(pedido.codimpetiqueta), dadosDoPedido(pedido), motivo));
     return motivo;
+}
+
+// The job went out but no connection took the mark: kept on this station, so that it never prints again.
+void impressoNaoMarcado(const PedidoEtiquetaMobile& pedido, PedidosNaoMarcados& naoMarcados, const QString& erro)
+{
+    QString guardado;
+    try {
+        naoMarcados.lembrar(pedido.codimpetiqueta);
+    } catch (const vcl::Exception& e) {
+        guardado = QStringLiteral(" Atenção: ") + e.message() +
+                   QStringLiteral("; confira o pedido antes que seja impresso de novo.");
+    }
+    registrar(QStringLiteral("pedido %1 impresso, não marcado (%2): %3%4")
+                  .arg(QString::number(pedido.codimpetiqueta), dadosDoPedido(pedido), erro, guardado));
 }
 
 } // namespace
@@ -161,6 +183,8 @@ std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const Ped
     } catch (const report::BarcodeError& e) {
         // It would fail the same way at every tick: refused, not left pending.
         return naoImpresso(pedido, e.message());
+    } catch (const PedidoMobileRecusado& e) {
+        return naoImpresso(pedido, e.motivo());
     }
     // A print path that shows its own error instead of raising it leaves it here: the request failed.
     if (!c.falhaImpressao.isEmpty())
@@ -191,16 +215,32 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
                 conexao
                     .selectValue(QStringLiteral("select coalesce(max(codimpetiqueta), 0) from imprimiretiquetamobile"))
                     .toLongLong();
+            PedidosNaoMarcados naoMarcados(conexao.settings());
             while (const std::optional<PedidoEtiquetaMobile> pedido = fila.reservar(destino)) {
                 if (pedido->codimpetiqueta > ultimo) {
                     fila.desistir();
                     break;
                 }
+                if (naoMarcados.contem(pedido->codimpetiqueta)) {
+                    fila.concluir();
+                    naoMarcados.esquecer(pedido->codimpetiqueta);
+                    registrar(QStringLiteral("Pedido %1 do %2, já impresso antes: marcado agora, sem imprimir de novo")
+                                  .arg(QString::number(pedido->codimpetiqueta), dadosDoPedido(*pedido)));
+                    continue;
+                }
+                std::optional<QString> recusa;
                 {
                     AvisoImprimindo aviso(janela);
-                    ImprimirPedidoMobile(janela, *pedido);
+                    recusa = ImprimirPedidoMobile(janela, *pedido);
                 }
-                fila.concluir();
+                try {
+                    fila.concluir();
+                } catch (...) {
+                    // A refusal is refused again at the next claim; a job that went out must not go again.
+                    if (!recusa)
+                        impressoNaoMarcado(*pedido, naoMarcados, vcl::exceptionMessage(std::current_exception()));
+                    throw;
+                }
                 janela.fundopretomobile = false;
             }
         } catch (...) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <stdexcept>
 
 class TFImprimeEtiqueta;
 struct PedidoEtiquetaMobile;
@@ -11,7 +12,9 @@ struct PedidoEtiquetaMobile;
 // One tick: does nothing while the settings switch `etiquetamobile` is off, or while a label job or any
 // modal window is open (the next tick tries again). Otherwise prints every pending request of this station,
 // oldest first. An error rolls the request being printed back (it stays pending), shows the error followed
-// by " Erro ao verificar etiquetas Mobile" and leaves `Timer1` off until the program starts again.
+// by " Erro ao verificar etiquetas Mobile" and leaves `Timer1` off until the program starts again. A request
+// whose job went out but whose mark could not be written anywhere is written to the error log and kept in
+// PedidosNaoMarcados; it is marked, not printed, when a later tick claims it.
 void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela);
 
 // Prints one claimed request as its button would; the request's product, never the list's current row.
@@ -19,3 +22,14 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela);
 // button, a barcode that cannot be encoded), also written to the error log; none when the button ran. Other
 // errors of the print are thrown.
 std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const PedidoEtiquetaMobile& pedido);
+
+// Thrown by a print path, only while a request of the mobile queue prints, for a label it knows it has none
+// for (a barcode length without a layout): the queue records the refusal, as its own, and the request is done.
+class PedidoMobileRecusado : public std::runtime_error {
+public:
+    explicit PedidoMobileRecusado(const QString& motivo) : std::runtime_error(motivo.toStdString()), m_motivo(motivo) {}
+    const QString& motivo() const { return m_motivo; }
+
+private:
+    QString m_motivo;
+};

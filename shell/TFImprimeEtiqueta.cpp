@@ -477,7 +477,7 @@ void TFImprimeEtiqueta::AbrirListaProdutos()
     ZQuery1->setFiltered(false);
     ZQuery1->setFilter(QString());
     ZQuery1->setIndexFieldNames(QStringLiteral("CodProduto"));
-    ZQuery1->open();
+    LerListaProdutos(ZConnection1, [this] { ZQuery1->open(); });
     ZQuery1->first();
     m_geracaoDados = ZConnection1.generation();
     configurarCamposProdutos();
@@ -829,7 +829,9 @@ void TFImprimeEtiqueta::LimpaCampos()
 
 void TFImprimeEtiqueta::keyPressEvent(QKeyEvent* event)
 {
-    FormKeyDown(event->key());
+    // Called by Qt: what F5 throws (the product table in use on the server) is shown here.
+    auto tecla = [this, key = event->key()] { FormKeyDown(key); };
+    vcl::runHandler(tecla);
     QMainWindow::keyPressEvent(event);
 }
 
@@ -846,18 +848,20 @@ void TFImprimeEtiqueta::releLista()
     comandoComBanco([this, lida, aberta] {
         // Read already when the link came back or the list was closed.
         if (aberta && lida == m_geracaoDados)
-            ZQuery1->refresh();
+            reabrirLista();
     });
 }
 
 void TFImprimeEtiqueta::btnAtualizarClick()
 {
-    // Close and open: the statement runs again, ordering and filter stay, and the list comes back at the
-    // product and barcode the user was on (GarantirConexao opens the closed list). While the server is away
-    // the list stays empty, so nothing stale is shown, until a command finds the link back.
-    lembrarPosicao();
-    ZQuery1->close();
-    comandoComBanco({});
+    // The statement runs again, ordering and filter stay, and the list comes back at the product and barcode
+    // the user was on. While the server is away the list is emptied, so nothing stale is shown, until a
+    // command finds the link back.
+    releLista();
+    if (ZConnection1.isLinkDown()) {
+        lembrarPosicao();
+        ZQuery1->close();
+    }
 }
 
 void TFImprimeEtiqueta::BitBtn1Click()
@@ -975,8 +979,13 @@ void TFImprimeEtiqueta::lembrarPosicao()
 void TFImprimeEtiqueta::reabrirLista()
 {
     lembrarPosicao();
-    ZQuery1->close();
-    ZQuery1->open();
+    // A list shown is read anew in its place, so it stays as it was when the server cannot give it now.
+    LerListaProdutos(ZConnection1, [this] {
+        if (ZQuery1->isActive())
+            ZQuery1->refresh();
+        else
+            ZQuery1->open();
+    });
     if (m_posicao.valida && !LocalizarProduto(m_posicao.codproduto, m_posicao.codigobarra))
         ZQuery1->first();
     m_posicao.valida = false;

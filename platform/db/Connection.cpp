@@ -428,6 +428,35 @@ void Transaction::rollback()
     m_connection.rollback();
 }
 
+LockWaitLimit::LockWaitLimit(Connection& connection, std::chrono::milliseconds limit) : m_connection(connection)
+{
+    if (connection.driver() != Driver::PostgreSQL)
+        return;
+    // At least 1 ms: 0 would mean no limit at all.
+    const qint64 ms = std::max<qint64>(1, limit.count());
+    connection.execute(QStringLiteral("SELECT set_config('lock_timeout', :t, false)"),
+                       {{QStringLiteral("t"), QStringLiteral("%1ms").arg(ms)}});
+    m_set = true;
+    m_generation = connection.generation();
+}
+
+LockWaitLimit::~LockWaitLimit()
+{
+    // A link made anew since starts from the server's setting already.
+    if (!m_set || m_connection.generation() != m_generation || !m_connection.isOpen())
+        return;
+    try {
+        m_connection.execute(QStringLiteral("RESET lock_timeout"));
+    } catch (...) {
+        // In a transaction that failed, its rollback takes the setting back with it; a lost link, its session.
+    }
+}
+
+bool lockWaitExpired(const Error& error)
+{
+    return error.serverCode() == QLatin1String("55P03"); // lock_not_available
+}
+
 AdvisoryLock::AdvisoryLock(Connection& connection, qint64 key) : m_connection(connection), m_key(key)
 {
     m_connection.advisoryLock(key);

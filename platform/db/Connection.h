@@ -17,9 +17,12 @@
 #include <QPair>
 #include <QString>
 #include <QVariantMap>
+#include <chrono>
 #include <memory>
 
 namespace db {
+
+class Error;
 
 enum class Driver { PostgreSQL, MariaDB };
 
@@ -160,6 +163,27 @@ private:
     Connection& m_connection;
     bool m_open = true;
 };
+
+// Bounds, while it lives, how long the connection's statements wait for a lock that another session holds or has
+// asked for first (PostgreSQL's lock_timeout; `LOCK TABLE ... ACCESS EXCLUSIVE`, VACUUM FULL, ALTER TABLE): such
+// a statement fails with an Error that lockWaitExpired() recognises. Meant for chosen statements (a read the
+// user waits for on the window's thread); all others wait as the server says, so the server's own setting is
+// put back at the end. Does nothing on MariaDB.
+class LockWaitLimit {
+public:
+    LockWaitLimit(Connection& connection, std::chrono::milliseconds limit);
+    ~LockWaitLimit();
+    LockWaitLimit(const LockWaitLimit&) = delete;
+    LockWaitLimit& operator=(const LockWaitLimit&) = delete;
+
+private:
+    Connection& m_connection;
+    bool m_set = false;
+    quint64 m_generation = 0;
+};
+
+// The statement gave up waiting for a lock (lock_timeout, NOWAIT): another session holds it.
+bool lockWaitExpired(const Error& error);
 
 // Holds a PostgreSQL advisory lock for its lifetime (the database update scripts run under one).
 class AdvisoryLock {

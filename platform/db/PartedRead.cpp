@@ -376,8 +376,9 @@ std::vector<qint64> partBounds(Connection& connection, const PartedRead& how, in
             high = q.value(1);
         }
     } catch (const Error& e) {
-        if (e.kind() == Error::Kind::Connection || e.kind() == Error::Kind::ConnectionLost)
-            throw; // the statement itself would meet the same
+        // The statement itself would meet the same: a lost link, or a lock it gave up waiting for.
+        if (e.kind() == Error::Kind::Connection || e.kind() == Error::Kind::ConnectionLost || lockWaitExpired(e))
+            throw;
         return {};
     }
     bool okLow = false, okHigh = false;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <map>
@@ -125,15 +126,54 @@ TEST_F(FilaEtiquetaMobileTest, AStationKilledHoldingAClaimLeavesTheRequestToTheO
     filaB.concluir();
     EXPECT_FALSE(filaB.reservar(std::nullopt));
 
-    // A dies (its server session ends) while printing.
+    // A dies while printing: its server session ends and it never gets to the mark.
     conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", a.conexao.serverProcessId()}});
-    EXPECT_THROW(filaA->concluir(), std::exception);
     filaA.reset(); // gives up quietly
 
     p = filaB.reservar(std::nullopt);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->codimpetiqueta, primeiro);
     filaB.concluir();
+    EXPECT_EQ(pendentes(), 0);
+}
+
+// The session ends after the job went out: the mark reaches the table on a fresh connection, so the request
+// is not printed again, here or at another station, and the station's own connection serves the next claim.
+TEST_F(FilaEtiquetaMobileTest, AMarkLostWithTheClaimsSessionIsWrittenOnAFreshConnection)
+{
+    const qint64 primeiro = pedir(101);
+    const qint64 segundo = pedir(102);
+    Estacao a(bancoteste::configuracoes(*banco));
+    Estacao b(bancoteste::configuracoes(*banco));
+    FilaEtiquetaMobile filaA(a.conexao, a.verifica, a.marca);
+    FilaEtiquetaMobile filaB(b.conexao, b.verifica, b.marca);
+    ASSERT_EQ(filaA.reservar(std::nullopt)->codimpetiqueta, primeiro);
+    const qint64 pid = a.conexao.serverProcessId();
+    conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", pid}});
+    // Gone before the mark is tried.
+    QElapsedTimer relogio;
+    relogio.start();
+    while (conexao->selectValue(QStringLiteral("select count(*) from pg_stat_activity where pid = :p"), {{"p", pid}})
+                   .toInt() > 0 &&
+           relogio.elapsed() < 30000)
+        QThread::msleep(10);
+
+    filaA.concluir();
+    EXPECT_FALSE(filaA.reservado());
+    EXPECT_TRUE(conexao
+                    ->selectValue(QStringLiteral("select impresso from imprimiretiquetamobile "
+                                                 "where codimpetiqueta = :c"),
+                                  {{"c", primeiro}})
+                    .toBool());
+    std::optional<PedidoEtiquetaMobile> p = filaB.reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->codimpetiqueta, segundo);
+    filaB.desistir();
+    p = filaA.reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->codimpetiqueta, segundo);
+    EXPECT_NE(a.conexao.serverProcessId(), pid);
+    filaA.concluir();
     EXPECT_EQ(pendentes(), 0);
 }
 

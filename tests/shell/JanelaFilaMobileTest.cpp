@@ -237,6 +237,43 @@ TEST_F(JanelaFilaMobileTest, ABarcodeTheLabelCannotEncodeIsRefusedNotLeftPending
     estacaoReposta();
 }
 
+// The shop's default gondola label has no layout for some barcode lengths: printed by hand it shows nothing;
+// from the queue the request is refused and logged like the queue's own refusals, not marked done unseen.
+TEST_F(JanelaFilaMobileTest, ABarcodeLengthWithoutAGondolaLayoutIsRefusedAndLogged)
+{
+    loja->conexao().execute(QStringLiteral("ALTER TABLE codigobarra ALTER COLUMN codigobarra TYPE varchar(40)"));
+    loja->conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, unidademedida) "
+                                           "VALUES (105, 'FEIJAO PRETO 1KG', 8.90, 'UN')"));
+    loja->conexao().execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES "
+                                           "(103, '1234567890'), (105, '123456789012345678901234567890')"));
+    loja->reabrirProdutos();
+    loja->configurar(QStringLiteral("modelo"), ModeloPadrao);
+    loja->configurar(QStringLiteral("etiquetacomfundopreto"), false);
+    const struct {
+        qint64 pedido;
+        int codproduto;
+        int tamanho;
+    } recusas[] = {{pedir(lojateste::CodSemBarras, 1, QStringLiteral("BitBtn2")), lojateste::CodSemBarras, 10},
+                   {pedir(105, 2, QStringLiteral("BitBtn2")), 105, 30}};
+    const qint64 seguinte = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    tick();
+    EXPECT_EQ(resumo(), QStringList{QStringLiteral("frxREAN13Gondola@Termica-Caixax1")});
+    EXPECT_TRUE(impresso(seguinte));
+    const QString log = logDeErros();
+    for (const auto& r : recusas) {
+        EXPECT_TRUE(impresso(r.pedido));
+        EXPECT_TRUE(log.contains(QStringLiteral("Pedido %1 do produto %2, quantidade %3, botão \"BitBtn2\", não "
+                                                "impresso: código de barras de %4 caracteres sem layout")
+                                     .arg(r.pedido)
+                                     .arg(r.codproduto)
+                                     .arg(r.codproduto == 105 ? 2 : 1)
+                                     .arg(r.tamanho)))
+            << log.toStdString();
+    }
+    EXPECT_TRUE(janela().Timer1->isActive());
+    estacaoReposta();
+}
+
 TEST_F(JanelaFilaMobileTest, AProductTheListDoesNotShowYetOrFiltersOutIsFound)
 {
     loja->conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, unidademedida) "

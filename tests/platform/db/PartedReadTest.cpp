@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -440,6 +441,50 @@ TEST_P(PartedReadTest, LockRequestedWhileAPartIsHeldBackDoesNotHangTheReading)
     EXPECT_LT(levou, 4000);
     EXPECT_TRUE(obteve) << erro.toStdString();
     expectSameRows(inteira, q);
+}
+
+// A read the user waits for gives up once another session holds its table, within the limit (the bounds of
+// the parts and the reading in one go do not each wait it out), and the session then waits as it did.
+TEST_P(PartedReadTest, ALockWaitLimitEndsTheReadingOnceAndIsPutBack)
+{
+    const QString antes = conn->selectValue(QStringLiteral("SHOW lock_timeout")).toString();
+    std::promise<void> travada;
+    std::atomic<bool> soltar = false;
+    std::thread outra([&] {
+        Connection c(settings());
+        c.open();
+        Transaction t(c);
+        c.execute(QStringLiteral("LOCK TABLE parte_produto IN ACCESS EXCLUSIVE MODE"));
+        travada.set_value();
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!soltar && relogio.elapsed() < 30000)
+            QThread::msleep(20);
+        t.commit();
+    });
+    travada.get_future().wait();
+
+    Query q(conn.get());
+    q.setSql(lista());
+    q.setPartedRead(emPartes());
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+        const LockWaitLimit limite(*conn, std::chrono::seconds(3));
+        q.open();
+        ADD_FAILURE() << "read under the lock";
+    } catch (const Error& e) {
+        EXPECT_TRUE(lockWaitExpired(e)) << e.message().toStdString();
+    }
+    const qint64 levou = relogio.elapsed();
+    soltar = true;
+    outra.join();
+    EXPECT_GE(levou, 2900);
+    EXPECT_LT(levou, 5500); // twice the limit when the bounds waited it out first
+    EXPECT_FALSE(q.isActive());
+    EXPECT_EQ(conn->selectValue(QStringLiteral("SHOW lock_timeout")).toString(), antes);
+    q.open();
+    EXPECT_GT(q.recordCount(), 400);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PartedReadTest, ::testing::Values(ServerKind::Postgres), kindName);

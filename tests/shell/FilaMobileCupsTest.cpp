@@ -1,0 +1,178 @@
+// The mobile queue printing on the test CUPS server while its database session is ended between the accepted
+// job and the mark: the request is marked on a fresh connection; when the server takes no connection at all,
+// the request is logged as printed and not marked, and the next start marks it without printing it again. The
+// server's page log counts the jobs.
+#include "controls/FuncoesUteis.h"
+#include "dispatch/CatalogoModelos.h"
+#include "platform/vcl/Forms.h"
+#include "shell/FilaEtiquetaMobile.h"
+#include "shell/TFAvisoEtiquetaMobile.h"
+#include "tests/dispatch/FilaCups.h"
+#include "tests/shell/BancoTeste.h"
+#include "tests/support/Modal.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+class FilaMobileCupsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        REQUIRE_CUPS();
+        servidores = qEnvironmentVariable("ETIQUETA_SERVERS_DIR");
+        if (servidores.isEmpty())
+            GTEST_SKIP() << "sem a pasta dos servidores de teste (ETIQUETA_SERVERS_DIR)";
+        fila.emplace();
+        loja = std::make_unique<lojateste::Loja>(QStringLiteral("shell_fila_mobile_cups"));
+        loja->configurar(QStringLiteral("etiquetamobile"), true);
+        fila->ligar(*loja, Modelo::Etiqueta65x1());
+        // Products of this test alone: other print tests may send jobs to the same queue meanwhile.
+        loja->conexao().execute(
+            QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, unidademedida) VALUES "
+                           "(201, 'FILA MOBILE PRIMEIRO', 1.5, 'UN'), (202, 'FILA MOBILE SEGUNDO', 2.5, 'UN'), "
+                           "(203, 'FILA MOBILE TERCEIRO', 3.5, 'UN')"));
+        loja->conexao().execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES "
+                                               "(201, '7890000000031'), (202, '7890000000048'), "
+                                               "(203, '7890000000024')"));
+        loja->reabrirProdutos();
+        ASSERT_TRUE(pastaLog.isValid());
+        DefinirPastaLogErro(pastaLog.path());
+        jaNoLog = linhasDoLog().size();
+    }
+    void TearDown() override
+    {
+        DefinirAntesDaMarcaMobile({});
+        DefinirPastaLogErro(QString());
+        if (loja)
+            aceitarConexoes(true);
+        vcl::freeForm(FAvisoEtiquetaMobile);
+        loja.reset();
+    }
+
+    qint64 pedir(qint64 codproduto)
+    {
+        return loja->conexao()
+            .selectValue(QStringLiteral("insert into imprimiretiquetamobile (codproduto, qtdimp, nomebotao) "
+                                        "values (:p, 1, 'BitBtn2') returning codimpetiqueta"),
+                         {{"p", codproduto}})
+            .toLongLong();
+    }
+    bool impresso(qint64 pedido)
+    {
+        return loja->conexao()
+            .selectValue(QStringLiteral("select impresso from imprimiretiquetamobile where codimpetiqueta = :c"),
+                         {{"c", pedido}})
+            .toBool();
+    }
+    // Ends the queue's session and waits until the server has let it go.
+    void encerrarSessaoDaFila()
+    {
+        const QString sessoes = QStringLiteral(
+            "from pg_stat_activity where datname = current_database() and application_name like '%fila mobile'");
+        loja->conexao().execute(QStringLiteral("select pg_terminate_backend(pid) ") + sessoes);
+        QElapsedTimer relogio;
+        relogio.start();
+        while (loja->conexao().selectValue(QStringLiteral("select count(*) ") + sessoes).toInt() > 0 &&
+               relogio.elapsed() < 30000)
+            QThread::msleep(10);
+    }
+    // Whether the shop's database takes new connections; said from another database, as the server wants.
+    void aceitarConexoes(bool aceita)
+    {
+        db::ConnectionSettings s = bancoteste::configuracoes(loja->banco());
+        s.database = QStringLiteral("postgres");
+        db::Connection c(s);
+        c.open();
+        c.execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                      .arg(loja->banco().name(), aceita ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+    QStringList linhasDoLog()
+    {
+        QFile log(servidores + QStringLiteral("/cups/log/page_log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    }
+    // The jobs of one product since the test began.
+    int trabalhosDe(const QString& descricao)
+    {
+        const QString titulo =
+            u' ' + QString(Modelo::Etiqueta65x1()).simplified() + QStringLiteral(" - ") + descricao + u' ';
+        return int(linhasDoLog().mid(jaNoLog).filter(titulo).filter(QStringLiteral(" total ")).size());
+    }
+    QString logDeErros()
+    {
+        QFile arquivo(CaminhoLogErro());
+        return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    }
+
+    QString servidores;
+    std::optional<lojateste::FilaCups> fila;
+    std::unique_ptr<lojateste::Loja> loja;
+    QTemporaryDir pastaLog;
+    qsizetype jaNoLog = 0;
+};
+
+TEST_F(FilaMobileCupsTest, ARequestWhoseJobWasAcceptedIsNeverPrintedAgain)
+{
+    // The session ends once the first job is out: the mark is written on a fresh connection and polling goes on.
+    const qint64 primeiro = pedir(201);
+    DefinirAntesDaMarcaMobile([&](qint64) { encerrarSessaoDaFila(); });
+    {
+        testsupport::ModalAnswerer nenhum;
+        loja->janela().Timer1Timer();
+    }
+    EXPECT_TRUE(impresso(primeiro));
+    EXPECT_TRUE(loja->janela().Timer1->isActive());
+
+    // Now the server also refuses every new connection: the request stays unmarked in the table, and the log
+    // says so.
+    const qint64 segundo = pedir(202);
+    DefinirAntesDaMarcaMobile([&](qint64) {
+        aceitarConexoes(false);
+        encerrarSessaoDaFila();
+    });
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        loja->janela().Timer1Timer();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_TRUE(dialogos.shown().at(0).text.endsWith(QStringLiteral(" Erro ao verificar etiquetas Mobile")));
+    }
+    EXPECT_FALSE(impresso(segundo));
+    EXPECT_FALSE(loja->janela().Timer1->isActive());
+    EXPECT_TRUE(logDeErros().contains(
+        QStringLiteral("pedido %1 impresso, não marcado (produto 202, quantidade 1, botão \"BitBtn2\")").arg(segundo)))
+        << logDeErros().toStdString();
+
+    // The next start: the second request is marked without a job; a third one prints, and once its job is in the
+    // page log every earlier job of this queue is there too.
+    DefinirAntesDaMarcaMobile({});
+    aceitarConexoes(true);
+    const qint64 terceiro = pedir(203);
+    {
+        testsupport::ModalAnswerer nenhum;
+        loja->janela().Timer1Timer();
+    }
+    EXPECT_TRUE(impresso(segundo));
+    EXPECT_TRUE(impresso(terceiro));
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("Pedido %1 do produto 202, quantidade 1, botão \"BitBtn2\", já "
+                                                     "impresso antes: marcado agora, sem imprimir de novo")
+                                          .arg(segundo)))
+        << logDeErros().toStdString();
+    QElapsedTimer relogio;
+    relogio.start();
+    while (trabalhosDe(QStringLiteral("FILA MOBILE TERCEIRO")) == 0 && relogio.elapsed() < 60000)
+        QThread::msleep(200);
+    EXPECT_EQ(trabalhosDe(QStringLiteral("FILA MOBILE TERCEIRO")), 1);
+    EXPECT_EQ(trabalhosDe(QStringLiteral("FILA MOBILE PRIMEIRO")), 1);
+    EXPECT_EQ(trabalhosDe(QStringLiteral("FILA MOBILE SEGUNDO")), 1);
+}
+
+} // namespace
