@@ -127,6 +127,20 @@ OpcoesPassoImpressao SemLimparAposVisualizacao()
     return opcoes;
 }
 
+// A code the shelf label's symbology cannot encode is refused before the background or price question: every
+// layout of a code length draws it in the same symbology, so the plain one tells.
+void RecusarCodigoAntesDasPerguntas(int tamanho, bool promocao)
+{
+    const std::optional<EscolhaGondola> escolha =
+        EscolherLayoutGondola(tamanho, CaminhoGondola::Normal, promocao, PrecoPromocao);
+    if (!escolha)
+        return;
+    report::Layout& R = blocos::LayoutJanela(escolha->layout);
+    if (escolha->TipoPreco)
+        R.setVariable(QStringLiteral("TipoPreco"), *escolha->TipoPreco);
+    R.checkBarcodes();
+}
+
 } // namespace
 
 Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
@@ -142,9 +156,13 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     }
 
+    const bool perguntaFundo = ConfiguracaoLigada(QStringLiteral("etiquetacomfundopreto"));
+    if ((perguntaFundo && !janela.mobile) || promocao)
+        RecusarCodigoAntesDasPerguntas(tamanho, promocao);
+
     CaminhoGondola caminho = CaminhoGondola::Normal;
     int escolhaPreco = 0;
-    if (ConfiguracaoLigada(QStringLiteral("etiquetacomfundopreto"))) {
+    if (perguntaFundo) {
         if (!janela.mobile)
             c.RespostaMensagem = vcl::messageBox(QStringLiteral("Deseja imprimir com fundo preto?"),
                                                  QStringLiteral("Impressão"), vcl::MB_YESNO | vcl::MB_ICONQUESTION);

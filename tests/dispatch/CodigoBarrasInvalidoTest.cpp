@@ -94,6 +94,24 @@ TEST_F(CodigoBarrasInvalidoTest, ALabelItsSymbologyCannotEncodeIsNotPrintedAndTh
         }
     }
 
+    // The shelf label's own questions (the price of a product on promotion, the black background) come after
+    // the check too: the refusal is the only dialog.
+    loja->conexao().execute(L("INSERT INTO promocao (codpromocao, descricao) VALUES (90, 'Semana')"));
+    loja->conexao().execute(L("INSERT INTO promocaoproduto (codpromocao, codproduto, precoantigo, precopromocao) "
+                              "VALUES (90, 111, 110, 100.49)"));
+    loja->reabrirProdutos();
+    for (const bool fundoPreto : {false, true}) {
+        SCOPED_TRACE(fundoPreto ? "black background asked" : "promotion price asked");
+        loja->configurar(L("etiquetacomfundopreto"), fundoPreto);
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L("OK"));
+        imprimir("111", dialogos);
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        EXPECT_TRUE(dialogos.shown().at(0).text.contains(L("EAN-13 com dígito verificador inválido")));
+        EXPECT_TRUE(loja->gravador().jobs().empty());
+    }
+    loja->configurar(L("etiquetacomfundopreto"), false);
+
     // A product without barcode prints its label, and the search is cleared.
     loja->configurar(L("impressaounica"), true);
     ModalAnswerer nenhum;
