@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
@@ -166,9 +167,8 @@ bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
 
 // A run without a range prints every product's stock, hundreds of thousands of labels in a shop: it goes only
 // once the user said so, told how many labels that is. Enter answers "Não".
-bool confirmarEstoqueInteiro(db::Query& estoque)
+bool confirmarEstoqueInteiro(qint64 etiquetas)
 {
-    const qint64 etiquetas = totalDoEstoque(estoque).etiquetas;
     const QString pergunta = QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1 %2. "
                                             "Deseja Continuar a Impressão?")
                                  .arg(numeroComMilhares(etiquetas),
@@ -222,13 +222,15 @@ public:
     ProgressoEstoque(const ProgressoEstoque&) = delete;
     ProgressoEstoque& operator=(const ProgressoEstoque&) = delete;
 
-    // Before each job: shows the count and lets the windows paint and answer. False once the run was
+    // Before each job: shows the count and lets the windows paint and answer, a few times a second (at every
+    // job it would double the time a fast printer waits for a thousand labels). False once the run was
     // cancelled: no further job goes.
     bool continuar()
     {
-        if (!m_cancelado) {
+        if (!m_cancelado && (!m_relogio.isValid() || m_relogio.hasExpired(IntervaloProgressoMs))) {
             mostrarContagem();
             QCoreApplication::processEvents();
+            m_relogio.start();
         }
         return !m_cancelado;
     }
@@ -290,8 +292,11 @@ private:
                                   numeroComMilhares(m_etiquetasEnviadas), numeroComMilhares(m_etiquetas)));
     }
 
+    static constexpr qint64 IntervaloProgressoMs = 25;
+
     TFImprimeEtiqueta& m_janela;
     Dialogo m_dialogo;
+    QElapsedTimer m_relogio;
     QLabel* m_texto = nullptr;
     QProgressBar* m_barra = nullptr;
     qint64 m_produtos;
@@ -677,7 +682,8 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
 
     std::optional<std::pair<int, int>> intervalo;
     const bool pedeIntervalo = ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque"));
-    if (pedeIntervalo && (!perguntarIntervalo(intervalo) || (!intervalo && !confirmarEstoqueInteiro(estoque))))
+    if (pedeIntervalo &&
+        (!perguntarIntervalo(intervalo) || (!intervalo && !confirmarEstoqueInteiro(totalDoEstoque(estoque).etiquetas))))
         return;
     if (intervalo) {
         estoque.setFilter(filtroIntervalo(*intervalo));
@@ -697,9 +703,6 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         recusarModelo(janela, c.ModeloImpressao);
         return;
     }
-    // Without the range question the whole shop is asked for here, once the run can print.
-    if (!pedeIntervalo && !confirmarEstoqueInteiro(estoque))
-        return;
 
     std::vector<SemEtiqueta> semEtiqueta;
     std::optional<ProgressoEstoque> progresso;
@@ -710,16 +713,19 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         produtos.setFiltered(intervalo.has_value());
         produtos.setIndexFieldNames(QStringLiteral("codproduto"));
         produtos.first();
-        if (execucao == ExecucaoEstoque::TresPorLinha) {
-            const std::vector<EtiquetasProduto> fila = filaTresPorLinha(produtos, semEtiqueta);
-            const TotalEstoque total = totalDaFila(fila);
-            progresso.emplace(janela, total.produtos, total.etiquetas);
+        const bool tres = execucao == ExecucaoEstoque::TresPorLinha;
+        const std::vector<EtiquetasProduto> fila =
+            tres ? filaTresPorLinha(produtos, semEtiqueta) : std::vector<EtiquetasProduto>{};
+        const TotalEstoque total = tres ? totalDaFila(fila) : totalDoEstoque(estoque);
+        // Without the range question the whole shop is asked for here, once the run can print, with the labels
+        // this model's run gives.
+        if (!pedeIntervalo && !confirmarEstoqueInteiro(total.etiquetas))
+            return;
+        progresso.emplace(janela, total.produtos, total.etiquetas);
+        if (tres)
             tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), fila, *progresso, semEtiqueta);
-        } else {
-            const TotalEstoque total = totalDoEstoque(estoque);
-            progresso.emplace(janela, total.produtos, total.etiquetas);
+        else
             etiquetaPorEtiqueta(janela, *progresso, semEtiqueta);
-        }
     }
     progresso->terminar();
     if (progresso->cancelado())

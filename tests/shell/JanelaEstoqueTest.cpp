@@ -1,9 +1,11 @@
 // "Estoque" on the real main window over a small shop: each product's stock in labels, label by label with
 // the layout its barcode picks (the row's own barcode on it) or three across in shared rows; the code range;
-// the models it refuses; the products left without a label named in one message; the list given back as the
-// user had it.
+// the whole shop only once confirmed; the progress window and the ways to cancel a run; the models it refuses;
+// the labels sent and the products left without a label in one closing message; jobs titled by model and
+// product; the list given back as the user had it.
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ImpressaoEstoque.h"
@@ -215,8 +217,10 @@ TEST_F(JanelaEstoqueTest, ThreeAcrossRowsShareProductsAndTheLastOnePrintsWithBla
     janela().ZQuery1->setIndexFieldNames(QStringLiteral("descricao"));
     ASSERT_TRUE(loja->irPara(lojateste::CodAlternativo));
 
-    const QString aviso = imprimirTudo().last().text;
-    // Coffee's 4, rice's 1 and soap's 2 in rows of three.
+    const QList<testsupport::ShownDialog> mostrados = imprimirTudo();
+    // Coffee's 4, rice's 1 (one product, two barcodes) and soap's 2 in rows of three, asked and sent.
+    EXPECT_TRUE(mostrados.first().text.contains(L("O estoque de todos os produtos dá 7 etiquetas.")));
+    const QString aviso = mostrados.last().text;
     EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: 7 de 7.")))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(L("103 - PAO FRANCES KG: sem código de barras")));
@@ -409,7 +413,7 @@ TEST_F(JanelaEstoqueTest, TheWholeShopPrintsOnlyOnceConfirmedWithTitledJobs)
 TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
 {
     loja->configurar(QStringLiteral("modelo"), gondola);
-    lojaGrande(400);
+    lojaGrande(1500);
     const struct {
         const char* como;
         std::function<void(ModalAnswer&)> cancelar;
@@ -440,22 +444,22 @@ TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
 
         // Nothing went after it; what went is what the window and the closing message say.
         EXPECT_EQ(trabalhos().size(), noCancelamento);
-        EXPECT_LT(noCancelamento, 400u);
-        const QString enviados = QString::number(2 * noCancelamento);
-        EXPECT_EQ(progresso, QStringLiteral("Produtos enviados: %1 de 400\nEtiquetas enviadas: %2 de 800")
-                                 .arg(noCancelamento)
-                                 .arg(enviados));
+        EXPECT_LT(noCancelamento, 1500u);
+        const auto milhares = [](size_t n) { return rtl::formatFloat(QStringLiteral("#,##0"), double(n)); };
+        const QString enviados = milhares(2 * noCancelamento);
+        EXPECT_EQ(progresso, QStringLiteral("Produtos enviados: %1 de 1.500\nEtiquetas enviadas: %2 de 3.000")
+                                 .arg(milhares(noCancelamento), enviados));
         if (janelaFechada) {
             EXPECT_EQ(dialogos.shown().size(), 2);
         } else {
             EXPECT_EQ(dialogos.shown().last().text,
-                      L("Impressão do estoque cancelada. Etiquetas enviadas: %1 de 800.").arg(enviados));
+                      L("Impressão do estoque cancelada. Etiquetas enviadas: %1 de 3.000.").arg(enviados));
         }
     }
 
     loja->gravador().clear();
-    EXPECT_EQ(imprimirTudo().last().text, L("Impressão do estoque concluída. Etiquetas enviadas: 800 de 800."));
-    EXPECT_EQ(trabalhos().size(), 400u);
+    EXPECT_EQ(imprimirTudo().last().text, L("Impressão do estoque concluída. Etiquetas enviadas: 3.000 de 3.000."));
+    EXPECT_EQ(trabalhos().size(), 1500u);
 }
 
 TEST_F(JanelaEstoqueTest, OtherModelsAndThreeAcrossPreviewAreRefused)
