@@ -9,6 +9,7 @@
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
+#include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/Numbers.h"
@@ -20,10 +21,20 @@
 #include "shell/TFConfiguracao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QLoggingCategory>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSet>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcEstoque, "etiqueta.estoque")
@@ -109,20 +120,36 @@ QString filtroIntervalo(const std::pair<int, int>& intervalo)
     return QStringLiteral("codproduto between %1 and %2").arg(intervalo.first).arg(intervalo.second);
 }
 
-// Labels the stock rows give, as the run prints them (each row's count within the copies limit).
-qint64 etiquetasSemIntervalo(db::Query& estoque)
+struct TotalEstoque {
+    qint64 produtos = 0; // products with a label to print
+    qint64 etiquetas = 0;
+};
+
+// What the stock rows give, as the run prints them (each row's count within the copies limit).
+TotalEstoque totalDoEstoque(db::Query& estoque)
 {
-    qint64 total = 0;
-    const int coluna = estoque.fieldByName(QStringLiteral("quantidade")).column();
-    for (int i = 0, n = estoque.recordCount(); i < n; ++i)
-        total += copiasDaLinha(etiquetasDoEstoque(estoque.valueAt(i, coluna)));
+    TotalEstoque total;
+    QSet<qint64> produtos;
+    const int quantidade = estoque.fieldByName(QStringLiteral("quantidade")).column();
+    const int codigo = estoque.fieldByName(QStringLiteral("codproduto")).column();
+    for (int i = 0, n = estoque.recordCount(); i < n; ++i) {
+        const int etiquetas = copiasDaLinha(etiquetasDoEstoque(estoque.valueAt(i, quantidade)));
+        total.etiquetas += etiquetas;
+        if (etiquetas > 0)
+            produtos.insert(estoque.valueAt(i, codigo).toLongLong());
+    }
+    total.produtos = produtos.size();
     return total;
 }
 
+QString numeroComMilhares(qint64 n)
+{
+    return rtl::formatFloat(QStringLiteral("#,##0"), double(n));
+}
+
 // Asks for the range when the settings want one. False when the run must stop (a typed text that is not a
-// code, or "Não" to going on without a range). Going on without one prints every product's stock: the
-// question says how many labels that is, and Enter answers "Não".
-bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo, db::Query& estoque)
+// code).
+bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
 {
     const QString prompt = QStringLiteral("Código Produto: ");
     try {
@@ -135,12 +162,16 @@ bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo, db::Query
         vcl::showMessage(e.message());
         return false;
     }
-    if (intervalo)
-        return true;
-    const qint64 etiquetas = etiquetasSemIntervalo(estoque);
+    return true;
+}
+
+// A run without a range prints every product's stock, hundreds of thousands of labels in a shop: it goes only
+// once the user said so, told how many labels that is. Enter answers "Não".
+bool confirmarEstoqueInteiro(qint64 etiquetas)
+{
     const QString pergunta = QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1 %2. "
                                             "Deseja Continuar a Impressão?")
-                                 .arg(rtl::formatFloat(QStringLiteral("#,##0"), double(etiquetas)),
+                                 .arg(numeroComMilhares(etiquetas),
                                       etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"));
     return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
                            vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
@@ -156,16 +187,158 @@ void recusarModelo(TFImprimeEtiqueta& janela, const QString& modelo)
         vcl::showMessage(QStringLiteral("Impressão cancelada!"));
 }
 
-void avisarSemEtiqueta(const std::vector<SemEtiqueta>& lista)
+// The run's progress window: products and labels sent of the run's total. "Cancelar", its close box and
+// Escape stop the run before its next job (the one being sent still goes). It is modal: while the window
+// paints and answers between jobs, nothing typed or clicked there moves the lists the run reads. Closing the
+// main window (the session ending) cancels the run too.
+class ProgressoEstoque : public QObject {
+public:
+    ProgressoEstoque(TFImprimeEtiqueta& janela, qint64 produtos, qint64 etiquetas)
+        : m_janela(janela), m_dialogo(*this, &janela), m_produtos(produtos), m_etiquetas(etiquetas)
+    {
+        m_dialogo.setObjectName(QStringLiteral("ProgressoEstoque"));
+        m_dialogo.setWindowTitle(QStringLiteral("Impressão do Estoque"));
+        m_dialogo.setWindowModality(Qt::ApplicationModal);
+        auto* texto = new QVBoxLayout(&m_dialogo);
+        m_texto = new QLabel(&m_dialogo);
+        m_texto->setObjectName(QStringLiteral("lblProgresso"));
+        m_barra = new QProgressBar(&m_dialogo);
+        m_barra->setRange(0, int(std::clamp<qint64>(produtos, 1, std::numeric_limits<int>::max())));
+        m_barra->setValue(0);
+        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), &m_dialogo);
+        cancelar->setObjectName(QStringLiteral("btnCancelar"));
+        QObject::connect(cancelar, &QPushButton::clicked, &m_dialogo, &QDialog::reject);
+        auto* botoes = new QHBoxLayout;
+        botoes->addStretch();
+        botoes->addWidget(cancelar);
+        texto->addWidget(m_texto);
+        texto->addWidget(m_barra);
+        texto->addLayout(botoes);
+        mostrarContagem();
+        m_janela.installEventFilter(this);
+        m_dialogo.show();
+    }
+    ~ProgressoEstoque() override { terminar(); }
+    ProgressoEstoque(const ProgressoEstoque&) = delete;
+    ProgressoEstoque& operator=(const ProgressoEstoque&) = delete;
+
+    // Before each job: shows the count and lets the windows paint and answer, a few times a second (at every
+    // job it would double the time a fast printer waits for a thousand labels). False once the run was
+    // cancelled: no further job goes.
+    bool continuar()
+    {
+        if (!m_cancelado && (!m_relogio.isValid() || m_relogio.hasExpired(IntervaloProgressoMs))) {
+            mostrarContagem();
+            QCoreApplication::processEvents();
+            m_relogio.start();
+        }
+        return !m_cancelado;
+    }
+    // The run got to a product (printed or not).
+    void passou(qint64 codproduto)
+    {
+        m_passados.insert(codproduto);
+        m_barra->setValue(int(std::min<qint64>(m_passados.size(), m_barra->maximum())));
+    }
+    // A job with `etiquetas` labels of the product went to the printer.
+    void enviou(qint64 codproduto, qint64 etiquetas)
+    {
+        passou(codproduto);
+        m_enviados.insert(codproduto);
+        m_etiquetasEnviadas += etiquetas;
+    }
+
+    // The run is over: the window goes.
+    void terminar()
+    {
+        m_janela.removeEventFilter(this);
+        m_dialogo.hide();
+    }
+
+    bool cancelado() const { return m_cancelado; }
+    bool janelaFechada() const { return m_janelaFechada; }
+    qint64 etiquetasEnviadas() const { return m_etiquetasEnviadas; }
+    qint64 etiquetas() const { return m_etiquetas; }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto == &m_janela && evento->type() == QEvent::Close) {
+            m_janelaFechada = true;
+            cancelar();
+        }
+        return false;
+    }
+
+private:
+    class Dialogo : public QDialog {
+    public:
+        Dialogo(ProgressoEstoque& progresso, QWidget* pai) : QDialog(pai), m_progresso(progresso) {}
+        void reject() override { m_progresso.cancelar(); }
+
+    private:
+        ProgressoEstoque& m_progresso;
+    };
+
+    void cancelar()
+    {
+        m_cancelado = true;
+        m_dialogo.hide();
+    }
+    void mostrarContagem()
+    {
+        m_texto->setText(QStringLiteral("Produtos enviados: %1 de %2\nEtiquetas enviadas: %3 de %4")
+                             .arg(numeroComMilhares(m_enviados.size()), numeroComMilhares(m_produtos),
+                                  numeroComMilhares(m_etiquetasEnviadas), numeroComMilhares(m_etiquetas)));
+    }
+
+    static constexpr qint64 IntervaloProgressoMs = 25;
+
+    TFImprimeEtiqueta& m_janela;
+    Dialogo m_dialogo;
+    QElapsedTimer m_relogio;
+    QLabel* m_texto = nullptr;
+    QProgressBar* m_barra = nullptr;
+    qint64 m_produtos;
+    qint64 m_etiquetas;
+    QSet<qint64> m_passados;
+    QSet<qint64> m_enviados;
+    qint64 m_etiquetasEnviadas = 0;
+    bool m_cancelado = false;
+    bool m_janelaFechada = false;
+};
+
+// The closing message: how many labels went, of the run's total, and the products left without a label.
+void avisarFim(const ProgressoEstoque& progresso, const std::vector<SemEtiqueta>& lista)
 {
-    if (lista.empty())
+    QString mensagem =
+        QStringLiteral("Impressão do estoque %1. Etiquetas enviadas: %2 de %3.")
+            .arg(progresso.cancelado() ? QStringLiteral("cancelada") : QStringLiteral("concluída"),
+                 numeroComMilhares(progresso.etiquetasEnviadas()), numeroComMilhares(progresso.etiquetas()));
+    if (!lista.empty()) {
+        QStringList linhas;
+        for (size_t i = 0; i < lista.size() && i < size_t(MaximoNomeados); ++i)
+            linhas << QStringLiteral("%1 - %2: %3").arg(lista[i].codproduto).arg(lista[i].descricao, lista[i].motivo);
+        if (lista.size() > size_t(MaximoNomeados))
+            linhas << QStringLiteral("... e mais %1 produto(s).").arg(lista.size() - size_t(MaximoNomeados));
+        mensagem += QStringLiteral("\n\nEstes produtos ficaram sem etiqueta:\n") + linhas.join(u'\n');
+    }
+    if (progresso.janelaFechada()) {
+        // The program is closing: nobody is there to read it.
+        qCInfo(lcEstoque).noquote() << mensagem;
         return;
-    QStringList linhas;
-    for (size_t i = 0; i < lista.size() && i < size_t(MaximoNomeados); ++i)
-        linhas << QStringLiteral("%1 - %2: %3").arg(lista[i].codproduto).arg(lista[i].descricao, lista[i].motivo);
-    if (lista.size() > size_t(MaximoNomeados))
-        linhas << QStringLiteral("... e mais %1 produto(s).").arg(lista.size() - size_t(MaximoNomeados));
-    vcl::showMessage(QStringLiteral("Estes produtos ficaram sem etiqueta:\n") + linhas.join(u'\n'));
+    }
+    vcl::showMessage(mensagem);
+}
+
+// What the print queue shows for a job of the run: the model and the products on its labels.
+QString tituloTrabalho(const QString& modelo, const QStringList& produtos)
+{
+    QStringList nomes;
+    for (const QString& p : produtos)
+        if (!p.trimmed().isEmpty() && !nomes.contains(p.trimmed()))
+            nomes << p.trimmed();
+    return nomes.isEmpty() ? modelo : modelo + QStringLiteral(" - ") + nomes.join(QStringLiteral(", "));
 }
 
 // Finds the stock row's product and barcode in the list (the list holds one row per barcode).
@@ -238,7 +411,7 @@ private:
     int m_linha = -1;
 };
 
-void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& semEtiqueta)
+void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso, std::vector<SemEtiqueta>& semEtiqueta)
 {
     TContextoImpressao& c = ContextoImpressao;
     db::Query& estoque = *janela.QListaEstoqueProdutos;
@@ -253,9 +426,12 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
         const qint64 etiquetas = etiquetasDoEstoque(estoque.fieldByName(QStringLiteral("quantidade")).value());
         if (etiquetas < 1)
             continue;
+        if (!progresso.continuar())
+            break;
         const qint64 codproduto = estoque.fieldByName(QStringLiteral("codproduto")).asInteger();
         const QString descricao = estoque.fieldByName(QStringLiteral("descricao")).asString();
         const QString codigobarra = estoque.fieldByName(QStringLiteral("codigobarra")).asString();
+        progresso.passou(codproduto);
         if (!localizarLinhaEstoque(produtos, codproduto, codigobarra)) {
             semEtiqueta.push_back({codproduto, descricao, QStringLiteral("fora da lista de produtos")});
             continue;
@@ -286,14 +462,17 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, std::vector<SemEtiqueta>& se
         // printed from there, it gives that many).
         const int copias = copiasDaLinha(etiquetas);
         R.printOptions().printerName = c.ImpressoraImpressao;
+        const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, {descricao}));
         try {
             if (direta) {
                 R.printOptions().showDialog = false;
-                R.printCopies(copias);
+                progresso.enviou(codproduto, R.printCopies(copias));
             } else {
                 R.printOptions().showDialog = true;
                 R.printOptions().copies = copias;
-                R.showPreview();
+                // Printed from the preview, that many labels went.
+                if (R.showPreview())
+                    progresso.enviou(codproduto, copias);
             }
         } catch (const report::BarcodeError& e) {
             // That product's labels are not sent; the run goes on and names it at the end.
@@ -325,11 +504,10 @@ std::unique_ptr<db::Query> lerVagas(TFImprimeEtiqueta& janela, const std::vector
     return q;
 }
 
-void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::vector<SemEtiqueta>& semEtiqueta)
+// Each product of the list once (the list has one row per barcode; a slot shows the product), in code order,
+// with the labels its stock gives; those without a barcode are left out and named.
+std::vector<EtiquetasProduto> filaTresPorLinha(db::Query& produtos, std::vector<SemEtiqueta>& semEtiqueta)
 {
-    TContextoImpressao& c = ContextoImpressao;
-    db::Query& produtos = *janela.ZQuery1;
-    // Each product once (the list has one row per barcode; a slot shows the product), in code order.
     std::vector<EtiquetasProduto> fila;
     QSet<qint64> vistos;
     for (produtos.first(); !produtos.eof(); produtos.next()) {
@@ -347,7 +525,21 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
         }
         fila.push_back({codproduto, etiquetas});
     }
+    return fila;
+}
 
+TotalEstoque totalDaFila(const std::vector<EtiquetasProduto>& fila)
+{
+    TotalEstoque total{qint64(fila.size()), 0};
+    for (const EtiquetasProduto& p : fila)
+        total.etiquetas += p.quantidade;
+    return total;
+}
+
+void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const std::vector<EtiquetasProduto>& fila,
+                  ProgressoEstoque& progresso, std::vector<SemEtiqueta>& semEtiqueta)
+{
+    TContextoImpressao& c = ContextoImpressao;
     if (fila.empty())
         return;
     const std::unique_ptr<db::Query> vagas = lerVagas(janela, fila);
@@ -366,10 +558,17 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
         vinculos.vincular(R, *posicoes.back());
     }
     for (const LinhaTresEtiquetas& linha : EmpacotarTresPorLinha(fila)) {
+        if (!progresso.continuar())
+            break;
+        QStringList nomes;
         for (int k = 0; k < 3; ++k) {
             const std::optional<qint64> produto = linha.posicoes[size_t(k)];
             const int indice = produto ? linhaDoProduto.value(*produto, -1) : -1;
             posicoes[size_t(k)]->mostrar(indice);
+            if (indice >= 0)
+                nomes << vagas->valueAt(indice, colunaDescricao).toString();
+            if (produto)
+                progresso.passou(*produto);
             // Each position's barcode in the symbology its code fits.
             if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode%1").arg(k + 1))) {
                 const int tamanho = indice >= 0 ? int(vagas->valueAt(indice, colunaBarras).toString().size()) : 13;
@@ -378,8 +577,13 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, std::v
         }
         R.printOptions().showDialog = false;
         R.printOptions().printerName = c.ImpressoraImpressao;
+        const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, nomes));
         try {
-            R.printCopies(copiasDaLinha(linha.copias));
+            const int copias = R.printCopies(copiasDaLinha(linha.copias));
+            // Each position carries one label of its product per copy.
+            for (const std::optional<qint64>& produto : linha.posicoes)
+                if (produto)
+                    progresso.enviou(*produto, copias);
         } catch (const report::BarcodeError& e) {
             // The row is not sent: each product on it is named at the end.
             for (const std::optional<qint64>& produto : linha.posicoes) {
@@ -477,8 +681,9 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     estoque.open();
 
     std::optional<std::pair<int, int>> intervalo;
-    if (ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque")) &&
-        !perguntarIntervalo(intervalo, estoque))
+    const bool pedeIntervalo = ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque"));
+    if (pedeIntervalo &&
+        (!perguntarIntervalo(intervalo) || (!intervalo && !confirmarEstoqueInteiro(totalDoEstoque(estoque).etiquetas))))
         return;
     if (intervalo) {
         estoque.setFilter(filtroIntervalo(*intervalo));
@@ -500,6 +705,7 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     }
 
     std::vector<SemEtiqueta> semEtiqueta;
+    std::optional<ProgressoEstoque> progresso;
     {
         ListaGuardada guardada(janela);
         produtos.setFiltered(false);
@@ -507,10 +713,22 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         produtos.setFiltered(intervalo.has_value());
         produtos.setIndexFieldNames(QStringLiteral("codproduto"));
         produtos.first();
-        if (execucao == ExecucaoEstoque::TresPorLinha)
-            tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), semEtiqueta);
+        const bool tres = execucao == ExecucaoEstoque::TresPorLinha;
+        const std::vector<EtiquetasProduto> fila =
+            tres ? filaTresPorLinha(produtos, semEtiqueta) : std::vector<EtiquetasProduto>{};
+        const TotalEstoque total = tres ? totalDaFila(fila) : totalDoEstoque(estoque);
+        // Without the range question the whole shop is asked for here, once the run can print, with the labels
+        // this model's run gives.
+        if (!pedeIntervalo && !confirmarEstoqueInteiro(total.etiquetas))
+            return;
+        progresso.emplace(janela, total.produtos, total.etiquetas);
+        if (tres)
+            tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), fila, *progresso, semEtiqueta);
         else
-            etiquetaPorEtiqueta(janela, semEtiqueta);
+            etiquetaPorEtiqueta(janela, *progresso, semEtiqueta);
     }
-    avisarSemEtiqueta(semEtiqueta);
+    progresso->terminar();
+    if (progresso->cancelado())
+        qCInfo(lcEstoque) << "impressão do estoque cancelada após" << progresso->etiquetasEnviadas() << "etiquetas";
+    avisarFim(*progresso, semEtiqueta);
 }

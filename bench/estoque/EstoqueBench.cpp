@@ -16,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +48,25 @@ bool prepararLoja()
     return true;
 }
 
+// Answers as the user who started the run would: "Sim" to the labels it gives, "OK" to the closing message;
+// the progress window is left to the run.
+void responderDialogos(QTimer& timer)
+{
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() == QStringLiteral("ProgressoEstoque"))
+            return;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            const QString texto = b->text().remove(u'&');
+            if (texto == QStringLiteral("Sim") || texto == QStringLiteral("OK")) {
+                b->click();
+                return;
+            }
+        }
+    });
+    timer.start(0);
+}
+
 void ImprimirEstoqueCom(benchmark::State& state, const QString& modelo)
 {
     contexto->ZConnection1.execute(QStringLiteral("update imprimeetiqueta set modelo = :m"),
@@ -55,6 +76,8 @@ void ImprimirEstoqueCom(benchmark::State& state, const QString& modelo)
     janela.AbrirListaProdutos();
     report::RecordingSink gravador;
     report::ScopedJobRecorder gravando(&gravador);
+    QTimer respostas;
+    responderDialogos(respostas);
     qint64 etiquetas = 0;
     for (auto _ : state) {
         gravador.clear();

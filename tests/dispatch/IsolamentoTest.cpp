@@ -228,10 +228,14 @@ TEST_F(IsolamentoTest, NoJobChangesTheNextOneForAnyModelThatPrintsWithoutAForm)
     configurar("modelo", gondola);
     {
         EXPECT_TRUE(janela->LocalizarProduto(produto.codproduto, produto.codigobarra));
-        FechaDialogos fecha;
+        ModalAnswerer dialogos;
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
         gravador.clear();
         ImprimirEstoque(*janela);
-        ASSERT_FALSE(gravador.jobs().empty()) << fecha.vistos().join(u',').toStdString();
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_FALSE(gravador.jobs().empty());
         EXPECT_EQ(gravador.jobs().front().copies, 2);
     }
     // Black Friday with 5 copies typed.

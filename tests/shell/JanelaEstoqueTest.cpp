@@ -1,9 +1,11 @@
 // "Estoque" on the real main window over a small shop: each product's stock in labels, label by label with
 // the layout its barcode picks (the row's own barcode on it) or three across in shared rows; the code range;
-// the models it refuses; the products left without a label named in one message; the list given back as the
-// user had it.
+// the whole shop only once confirmed; the progress window and the ways to cancel a run; the models it refuses;
+// the labels sent and the products left without a label in one closing message; jobs titled by model and
+// product; the list given back as the user had it.
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ImpressaoEstoque.h"
@@ -11,12 +13,17 @@
 #include "shell/TFConfiguracao.h"
 #include "tests/dispatch/LojaTeste.h"
 #include "tests/support/Modal.h"
+#include "ui_TFImprimeEtiqueta.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QTest>
 #include <algorithm>
+#include <functional>
 
 using lojateste::Loja;
+using testsupport::ModalAnswer;
 using testsupport::ModalAnswerer;
 
 namespace {
@@ -60,6 +67,33 @@ protected:
     }
 
     TFImprimeEtiqueta& janela() { return loja->janela(); }
+    // The mouse on "Estoque", as the settings' "Impressão: Estoque" leaves it enabled.
+    void clicarEstoque()
+    {
+        janela().ui->BitBtnImprimirEstoque->setEnabled(true);
+        QTest::mouseClick(janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
+    }
+    // A shop of `n` products of 2 units each, nothing else in stock: a run of n jobs, 2n labels.
+    void lojaGrande(int n)
+    {
+        db::Connection& c = loja->conexao();
+        c.execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+        c.execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
+                                 "SELECT g, 'ITEM ' || g, 2.5, 2 FROM generate_series(1001, 1000 + :n) g"),
+                  {{QStringLiteral("n"), n}});
+    }
+    // "Estoque" clicked, "Sim" to the whole shop's count, the run left to end and its closing message read:
+    // what the dialogs showed, the question first and the closing message last.
+    QList<testsupport::ShownDialog> imprimirTudo()
+    {
+        ModalAnswerer dialogos;
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        clicarEstoque();
+        EXPECT_TRUE(dialogos.done());
+        return dialogos.shown();
+    }
     const std::vector<report::RecordedJob>& trabalhos() { return loja->gravador().jobs(); }
     const report::RecordedObject* objeto(size_t job, const char* nome)
     {
@@ -85,10 +119,8 @@ protected:
 TEST_F(JanelaEstoqueTest, ShelfLabelsLabelByLabelWithEachRowsOwnBarcode)
 {
     loja->configurar(QStringLiteral("modelo"), gondola);
-    ModalAnswerer dialogos;
-    dialogos.expect().clickButton(QStringLiteral("OK"));
-    janela().BitBtnImprimirEstoqueClick();
-    ASSERT_TRUE(dialogos.done());
+    const QList<testsupport::ShownDialog> mostrados = imprimirTudo();
+    ASSERT_EQ(mostrados.size(), 2);
 
     // In the stock list's order (by description; rice's two rows in either order), each barcode row of rice
     // with its own barcode.
@@ -105,8 +137,10 @@ TEST_F(JanelaEstoqueTest, ShelfLabelsLabelByLabelWithEachRowsOwnBarcode)
     // The current price, whatever an earlier label left in TipoPreco.
     EXPECT_EQ(objeto(2, "MemoPreco")->text, QStringLiteral("R$ 15,49"));
     EXPECT_EQ(objeto(3, "MemoDescricao")->text, QStringLiteral("PAO FRANCES KG"));
-    // The rows left without a label, in one message.
-    const QString aviso = dialogos.shown().at(0).text;
+    // The labels sent, of the whole stock's, and the rows left without a label, in one message.
+    const QString aviso = mostrados.at(1).text;
+    EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: 11 de 17.\n\n")))
+        << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(L("106 - BRINDE SEM PRECO: fora da lista de produtos"))) << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(L("107 - LEITE LONGA VIDA: código de barras de 11 dígitos"))) << aviso.toStdString();
     EXPECT_FALSE(aviso.contains(L("SABONETE")));
@@ -117,12 +151,7 @@ TEST_F(JanelaEstoqueTest, ShelfLabelsLabelByLabelWithEachRowsOwnBarcode)
 TEST_F(JanelaEstoqueTest, AShelfLabelAfterAStockRunPrintsTheCopiesTyped)
 {
     loja->configurar(QStringLiteral("modelo"), gondola);
-    {
-        ModalAnswerer dialogos;
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        janela().BitBtnImprimirEstoqueClick();
-        ASSERT_TRUE(dialogos.done());
-    }
+    imprimirTudo();
     ASSERT_TRUE(resumo().contains(QStringLiteral("frxREAN13Gondola x2 7891234567895")));
     loja->gravador().clear();
 
@@ -143,10 +172,7 @@ TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopie
 {
     loja->configurar(QStringLiteral("modelo"), L("4cm Largura x 4cm Altura = 1 Etiqueta MOD 10"));
     loja->configurar(QStringLiteral("tipoimpressao"), VisualizarImpressao);
-    ModalAnswerer dialogos;
-    dialogos.expect().clickButton(QStringLiteral("OK"));
-    janela().BitBtnImprimirEstoqueClick();
-    ASSERT_TRUE(dialogos.done());
+    const QList<testsupport::ShownDialog> mostrados = imprimirTudo();
     QStringList feitos = resumo();
     ASSERT_EQ(feitos.size(), 3);
     std::sort(feitos.begin(), feitos.begin() + 2);
@@ -156,7 +182,9 @@ TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopie
         EXPECT_EQ(j.kind, report::JobKind::Preview);
     EXPECT_EQ(objeto(2, "MemoDescricao")->text, QStringLiteral("CAFE TORRADO 500G"));
     EXPECT_EQ(objeto(2, "MemoPreco")->text, QStringLiteral("R$ 15,49"));
-    EXPECT_TRUE(dialogos.shown().at(0).text.contains(L("103 - PAO FRANCES KG: sem código de barras")));
+    // Nothing was printed from the previews.
+    EXPECT_TRUE(mostrados.last().text.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: 0 de 17.")));
+    EXPECT_TRUE(mostrados.last().text.contains(L("103 - PAO FRANCES KG: sem código de barras")));
 }
 
 TEST_F(JanelaEstoqueTest, ShelfLawLabelsCarryThePricePerUnit)
@@ -165,8 +193,7 @@ TEST_F(JanelaEstoqueTest, ShelfLawLabelsCarryThePricePerUnit)
     loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0 WHERE codproduto IN (102, 106, 107)"));
     loja->conexao().execute(QStringLiteral("UPDATE produto SET unidademedida = 'G', valor_gramatura = '500' "
                                            "WHERE codproduto = 101"));
-    ModalAnswerer nenhum;
-    janela().BitBtnImprimirEstoqueClick();
+    imprimirTudo();
     ASSERT_EQ(trabalhos().size(), 2u);
     EXPECT_EQ(trabalhos()[0].layoutName, QStringLiteral("frxRGondolaLeiPrecificacaoEAN13"));
     EXPECT_EQ(trabalhos()[0].copies, 2);
@@ -190,11 +217,13 @@ TEST_F(JanelaEstoqueTest, ThreeAcrossRowsShareProductsAndTheLastOnePrintsWithBla
     janela().ZQuery1->setIndexFieldNames(QStringLiteral("descricao"));
     ASSERT_TRUE(loja->irPara(lojateste::CodAlternativo));
 
-    ModalAnswerer dialogos;
-    dialogos.expect().clickButton(QStringLiteral("OK"));
-    janela().BitBtnImprimirEstoqueClick();
-    ASSERT_TRUE(dialogos.done());
-    EXPECT_TRUE(dialogos.shown().at(0).text.contains(L("103 - PAO FRANCES KG: sem código de barras")));
+    const QList<testsupport::ShownDialog> mostrados = imprimirTudo();
+    // Coffee's 4, rice's 1 (one product, two barcodes) and soap's 2 in rows of three, asked and sent.
+    EXPECT_TRUE(mostrados.first().text.contains(L("O estoque de todos os produtos dá 7 etiquetas.")));
+    const QString aviso = mostrados.last().text;
+    EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: 7 de 7.")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(L("103 - PAO FRANCES KG: sem código de barras")));
 
     const auto posicoes = [this](size_t job) {
         QStringList p;
@@ -246,20 +275,17 @@ TEST_F(JanelaEstoqueTest, ABarcodeTheLabelCannotEncodeIsNamedAndTheRunGoesOn)
         SCOPED_TRACE(caso.modelo.toStdString());
         loja->gravador().clear();
         loja->configurar(QStringLiteral("modelo"), caso.modelo);
-        ModalAnswerer dialogos;
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        janela().BitBtnImprimirEstoqueClick();
-        ASSERT_TRUE(dialogos.done());
-        EXPECT_TRUE(dialogos.shown().at(0).text.contains(
-            L("108 - BISCOITO RECHEADO 140G: código de barras inválido \"ABCDEF1234567\" (EAN-13")))
-            << dialogos.shown().at(0).text.toStdString();
+        const QString aviso = imprimirTudo().last().text;
+        EXPECT_TRUE(
+            aviso.contains(L("108 - BISCOITO RECHEADO 140G: código de barras inválido \"ABCDEF1234567\" (EAN-13")))
+            << aviso.toStdString();
         // Label by label the coffee still prints; on a row of three it shares the refused row.
         if (caso.layout == QStringLiteral("frxREAN13Gondola")) {
             ASSERT_EQ(trabalhos().size(), 1u);
             EXPECT_EQ(objeto(0, "BarCode1")->barcodeData, lojateste::BarrasCafe);
         } else {
             EXPECT_TRUE(trabalhos().empty());
-            EXPECT_TRUE(dialogos.shown().at(0).text.contains(L("101 - CAFE TORRADO 500G: código de barras inválido")));
+            EXPECT_TRUE(aviso.contains(L("101 - CAFE TORRADO 500G: código de barras inválido")));
         }
     }
 }
@@ -269,8 +295,8 @@ TEST_F(JanelaEstoqueTest, FullRowsOfOneProductAreOneJobWithCopies)
     loja->configurar(QStringLiteral("modelo"), L("10,7cm Largura x 2,3cm Altura = 3 Etiquetas MOD1"));
     loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
     loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 9 WHERE codproduto = 104"));
-    ModalAnswerer nenhum;
-    janela().BitBtnImprimirEstoqueClick();
+    EXPECT_TRUE(
+        imprimirTudo().last().text.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: 9 de 9.")));
     ASSERT_EQ(trabalhos().size(), 1u);
     EXPECT_EQ(trabalhos()[0].layoutName, QStringLiteral("frxReportEtiqueta3x1MOD1Estoque"));
     EXPECT_EQ(trabalhos()[0].copies, 3);
@@ -285,12 +311,16 @@ TEST_F(JanelaEstoqueTest, CodeRangeAskedTypedAndChecked)
     {
         // Typed the wrong way round: the range is 101 to 102.
         ModalAnswerer dialogos;
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
         dialogos.expect().typeText(QStringLiteral("102")).clickButton(QStringLiteral("OK"));
         dialogos.expect().typeText(QStringLiteral("101")).clickButton(QStringLiteral("OK"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
         janela().BitBtnImprimirEstoqueClick();
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(dialogos.shown().at(0).windowTitle, QStringLiteral("Informe o código inicial"));
         EXPECT_EQ(dialogos.shown().at(1).windowTitle, QStringLiteral("Informe o código final"));
+        // A range asks nothing more; the closing message counts the range's labels only.
+        EXPECT_EQ(dialogos.shown().at(2).text, L("Impressão do estoque concluída. Etiquetas enviadas: 10 de 10."));
         EXPECT_EQ(trabalhos().size(), 3u);
     }
     loja->gravador().clear();
@@ -334,6 +364,102 @@ TEST_F(JanelaEstoqueTest, CodeRangeAskedTypedAndChecked)
     }
     EXPECT_TRUE(trabalhos().empty());
     EXPECT_FALSE(janela().ZQuery1->filtered());
+}
+
+// With no range asked for, one click would print every product's stock: it asks first with the count, and
+// "Não" (also Enter) prints nothing. Confirmed, each job is titled by its model and its product.
+TEST_F(JanelaEstoqueTest, TheWholeShopPrintsOnlyOnceConfirmedWithTitledJobs)
+{
+    loja->configurar(QStringLiteral("modelo"), gondola);
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter);
+        ModalAnswerer dialogos;
+        if (enter)
+            dialogos.expect().pressKey(Qt::Key_Return);
+        else
+            dialogos.expect().clickButton(QStringLiteral("Não"));
+        clicarEstoque();
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        EXPECT_EQ(dialogos.shown().at(0).text, L("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá 17 "
+                                                 "etiquetas. Deseja Continuar a Impressão?"));
+        EXPECT_EQ(dialogos.shown().at(0).buttons, QStringList({QStringLiteral("Sim"), QStringLiteral("Não")}));
+    }
+    EXPECT_TRUE(trabalhos().empty());
+
+    imprimirTudo();
+    QStringList titulos;
+    for (const report::RecordedJob& j : trabalhos())
+        titulos << j.title;
+    const QString modelo = L("10cm Largura x 3cm Altura = 1 Etiqueta - ");
+    EXPECT_EQ(titulos, QStringList({modelo + L("ARROZ TIPO 1 5KG"), modelo + L("ARROZ TIPO 1 5KG"),
+                                    modelo + L("CAFE TORRADO 500G"), modelo + L("PAO FRANCES KG")}));
+
+    // Three across, a row names the products on it.
+    loja->gravador().clear();
+    loja->configurar(QStringLiteral("modelo"), L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0 WHERE codproduto NOT IN (101, 104)"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 2 WHERE codproduto IN (101, 104)"));
+    imprimirTudo();
+    ASSERT_EQ(trabalhos().size(), 2u);
+    EXPECT_EQ(trabalhos()[0].title,
+              L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6 - CAFE TORRADO 500G, SABONETE D'ERVA"));
+    EXPECT_EQ(trabalhos()[1].title, L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6 - SABONETE D'ERVA"));
+}
+
+// A run shows its progress and stops before its next job when the user cancels it: by "Cancelar", the
+// window's close box or Escape, or by closing the main window. The closing message counts the labels that
+// went (none when the main window is gone). The run that follows starts afresh and prints them all.
+TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
+{
+    loja->configurar(QStringLiteral("modelo"), gondola);
+    lojaGrande(1500);
+    const struct {
+        const char* como;
+        std::function<void(ModalAnswer&)> cancelar;
+    } casos[] = {
+        {"Cancelar", [](ModalAnswer& a) { a.clickButton(QStringLiteral("Cancelar")); }},
+        {"fechar", [](ModalAnswer& a) { a.close(); }},
+        {"Escape", [](ModalAnswer& a) { a.pressKey(Qt::Key_Escape); }},
+        {"janela", [this](ModalAnswer& a) { a.run([this](QWidget*) { janela().close(); }); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.como);
+        loja->gravador().clear();
+        const bool janelaFechada = QString::fromUtf8(caso.como) == QStringLiteral("janela");
+        QString progresso;
+        size_t noCancelamento = 0;
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        ModalAnswer& resposta = dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).run([&](QWidget* d) {
+            progresso = d->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
+            noCancelamento = trabalhos().size();
+        });
+        caso.cancelar(resposta);
+        if (!janelaFechada)
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+        clicarEstoque();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+        // Nothing went after it; what went is what the window and the closing message say.
+        EXPECT_EQ(trabalhos().size(), noCancelamento);
+        EXPECT_LT(noCancelamento, 1500u);
+        const auto milhares = [](size_t n) { return rtl::formatFloat(QStringLiteral("#,##0"), double(n)); };
+        const QString enviados = milhares(2 * noCancelamento);
+        EXPECT_EQ(progresso, QStringLiteral("Produtos enviados: %1 de 1.500\nEtiquetas enviadas: %2 de 3.000")
+                                 .arg(milhares(noCancelamento), enviados));
+        if (janelaFechada) {
+            EXPECT_EQ(dialogos.shown().size(), 2);
+        } else {
+            EXPECT_EQ(dialogos.shown().last().text,
+                      L("Impressão do estoque cancelada. Etiquetas enviadas: %1 de 3.000.").arg(enviados));
+        }
+    }
+
+    loja->gravador().clear();
+    EXPECT_EQ(imprimirTudo().last().text, L("Impressão do estoque concluída. Etiquetas enviadas: 3.000 de 3.000."));
+    EXPECT_EQ(trabalhos().size(), 1500u);
 }
 
 TEST_F(JanelaEstoqueTest, OtherModelsAndThreeAcrossPreviewAreRefused)

@@ -235,6 +235,14 @@ bool ModalAnswerer::busyWith(QWidget* modal)
     return false;
 }
 
+bool ModalAnswerer::leftToCode(const QWidget* modal)
+{
+    for (const ModalAnswerer* a : std::as_const(liveAnswerers()))
+        if (a->m_leftToCode.contains(modal->objectName()))
+            return true;
+    return false;
+}
+
 ModalAnswerer* ModalAnswerer::handlerFor(QWidget* modal)
 {
     const QList<ModalAnswerer*>& all = liveAnswerers();
@@ -252,7 +260,7 @@ ModalAnswerer* ModalAnswerer::handlerFor(QWidget* modal)
 void ModalAnswerer::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || busyWith(modal) || handlerFor(modal) != this)
+    if (!modal || !modal->isVisible() || leftToCode(modal) || busyWith(modal) || handlerFor(modal) != this)
         return;
     m_leftOpen = nullptr;
     const ShownDialog shown = describe(modal);

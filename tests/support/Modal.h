@@ -94,6 +94,9 @@ public:
 
     // Queues an answer for the next modal widget that appears.
     ModalAnswer& expect();
+    // Leaves modal widgets of this object name to the code under test, which closes them itself (a progress
+    // window shown while it works): they take no answer and are not unexpected.
+    void leaveToCode(const QString& objectName) { m_leftToCode << objectName; }
     // Spins the event loop until every queued answer was used, or the timeout (default: the answerer's)
     // passes. Returns whether all answers were used (fails the test when not).
     bool waitDone(int timeoutMs = -1);
@@ -116,6 +119,7 @@ private:
     void answer(QWidget* dialog, std::shared_ptr<ModalAnswer> answer);
     void dismiss(QWidget* dialog, const QString& why);
     static bool busyWith(QWidget* modal);
+    static bool leftToCode(const QWidget* modal);
     static ModalAnswerer* handlerFor(QWidget* modal);
 
     int m_timeoutMs;
@@ -126,6 +130,7 @@ private:
     bool m_scheduled = false;                   // an answer is queued to start
     QList<QPointer<QWidget>> m_inProgress;      // dialogs whose answer is running (nested dialogs may open)
     int m_unexpected = 0;
+    QStringList m_leftToCode;                   // object names of modal widgets the code closes itself
 };
 
 // Spins the event loop until a modal widget is active (or the timeout passes); returns it or nullptr.
