@@ -338,7 +338,7 @@ QString tituloTrabalho(const QString& modelo, const QStringList& produtos)
     for (const QString& p : produtos)
         if (!p.trimmed().isEmpty() && !nomes.contains(p.trimmed()))
             nomes << p.trimmed();
-    return nomes.isEmpty() ? modelo : modelo + QStringLiteral(" - ") + nomes.join(QStringLiteral(", "));
+    return report::jobTitle(modelo, nomes.join(QStringLiteral(", ")));
 }
 
 // Finds the stock row's product and barcode in the list (the list holds one row per barcode).
