@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -218,6 +221,48 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
     }
 }
 
+// How each barcode of the page is drawn, index by index of the page's items: the blank beside its box (device
+// units) and its module. Labels of a strip or sheet repeat a field in boxes alike, and each repeat prints with
+// the narrowest module any of them takes, so the field looks and scans the same on every label whatever blank
+// lies beside each box. A barcode that fits nowhere keeps its module of 0 and draws nothing.
+struct BarcodeDrawing {
+    double before = 0, after = 0;
+    int module = 0;
+};
+
+std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
+{
+    std::vector<BarcodeDrawing> drawings(page.items.size());
+    using Field = std::tuple<int, bool, qint64, qint64, qint64>;
+    std::map<Field, int> narrowest;
+    std::vector<std::optional<Field>> fields(page.items.size());
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const PreparedItem& item = page.items[i];
+        if (item.kind != ObjectKind::Barcode || !item.barcode)
+            continue;
+        QSizeF size = item.rectMm.size() * k;
+        if (quarterTurned(item.rotation))
+            size.transpose();
+        BarcodeDrawing& d = drawings[i];
+        const auto [before, after] = blankBeside(page, item);
+        d.before = before * k;
+        d.after = after * k;
+        d.module = Barcode::moduleUnits(*item.barcode, size.width(), size.height(), d.before, d.after, k);
+        if (d.module <= 0)
+            continue;
+        const Field field{int(item.symbology), item.showText, std::llround(item.rectMm.width() * 100),
+                          std::llround(item.rectMm.height() * 100), std::llround(item.rotation)};
+        const auto [it, first] = narrowest.emplace(field, d.module);
+        if (!first)
+            it->second = std::min(it->second, d.module);
+        fields[i] = field;
+    }
+    for (size_t i = 0; i < page.items.size(); ++i)
+        if (fields[i])
+            drawings[i].module = narrowest[*fields[i]];
+    return drawings;
+}
+
 } // namespace
 
 QSizeF PageRenderer::layoutBox(const QRectF& rectMm, double rotation)
@@ -247,7 +292,9 @@ QString PageRenderer::elidedToFit(const QString& text, const FontSpec& font, con
 
 void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool raster)
 {
-    for (const PreparedItem& item : page.items) {
+    const std::vector<BarcodeDrawing> drawings = barcodeDrawings(page, k);
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const PreparedItem& item = page.items[i];
         p.save();
         if (item.kind == ObjectKind::Line) {
             QPen pen(item.color, std::max(raster ? 1.0 : 0.5, item.lineWidthMm * k));
@@ -329,8 +376,9 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
             break;
         }
         case ObjectKind::Barcode: {
-            const auto [before, after] = blankBeside(page, item);
-            Barcode::paint(p, local, *item.barcode, item.color, k, before * k, after * k);
+            const BarcodeDrawing& d = drawings[i];
+            if (d.module > 0)
+                Barcode::paint(p, local, *item.barcode, item.color, k, d.before, d.after, d.module);
             break;
         }
         case ObjectKind::Rectangle:
