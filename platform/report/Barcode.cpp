@@ -372,6 +372,12 @@ int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, 
     return inBox;
 }
 
+bool Barcode::barsLeaveBox(const BarcodeGeometry& g, int module, double width, double before, double after)
+{
+    const auto [lo, hi] = inkStartRange(g, module, width, before, after);
+    return lo > hi + 1e-6;
+}
+
 bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,
                     double unitsPerMm, double before, double after, int maxModule)
 {
@@ -423,9 +429,8 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     // Where the bars begin: the whole symbol centred on the box, moved as little as needed to keep the bars in
     // the box (or, where the module needs it, in the blank beside it) and the quiet zones in the blank around
     // it, then onto whole device units.
-    auto [lo, hi] = inkStartRange(g, module, target.width(), before, after);
-    if (lo > hi + 1e-6)
-        std::tie(lo, hi) = inkStartRange(g, module, target.width(), before, after, true);
+    const auto [lo, hi] = inkStartRange(g, module, target.width(), before, after,
+                                        barsLeaveBox(g, module, target.width(), before, after));
     const double full = double(g.modulesWide) * module;
     double start = std::clamp((target.width() - full) / 2.0 + double(g.quietLeft) * module, lo, std::max(lo, hi));
 

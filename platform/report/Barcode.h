@@ -79,6 +79,10 @@ public:
     static int moduleUnits(const BarcodeGeometry& geometry, double width, double height, double before,
                            double after, double unitsPerMm);
 
+    // Whether at `module` units the bars reach beyond the box into the blank beside it (see moduleUnits).
+    static bool barsLeaveBox(const BarcodeGeometry& geometry, int module, double width, double before,
+                             double after);
+
     // Draws the geometry inside `target` (device units of the painter, `unitsPerMm` of them per millimetre),
     // the quiet zones allowed into `before` and `after` units of blank beyond its left and right edges: the
     // module of moduleUnits, bar edges on whole device units, the bars over the height the digits leave, the

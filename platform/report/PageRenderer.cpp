@@ -169,25 +169,35 @@ std::vector<QRectF> inkRects(const PreparedItem& item)
 
 // The blank label beyond a barcode's box before and after it along its bars' direction, in millimetres: up to
 // the page's edge or the nearest object that may put ink level with the box. The quiet zones may lie there
-// when the box is too narrow for them.
-std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedItem& barcode)
+// when the box is too narrow for them. `limits` gets the barcodes, if any, whose boxes end the blank before and
+// after.
+std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedItem& barcode,
+                                      std::pair<const PreparedItem*, const PreparedItem*>* limits = nullptr)
 {
     const QRectF b = barcode.rectMm;
     double left = b.left(), right = page.sizeMm.width() - b.right();
     double up = b.top(), down = page.sizeMm.height() - b.bottom();
+    const PreparedItem *byLeft = nullptr, *byRight = nullptr, *byUp = nullptr, *byDown = nullptr;
     // Narrows the blank before and after the box's span [lo, hi] on one axis by a rectangle's span [from, to]
-    // on it, when the rectangle is level with the box on the other axis.
+    // on it, when the rectangle is level with the box on the other axis; notes what narrowed it.
     constexpr double eps = 1e-6;
-    auto narrow = [](double from, double to, double lo, double hi, double& before, double& after) {
+    auto narrow = [](double from, double to, double lo, double hi, double& before, double& after,
+                     const PreparedItem* other, const PreparedItem*& byBefore, const PreparedItem*& byAfter) {
+        auto set = [other](double& blank, double value, const PreparedItem*& by) {
+            if (value < blank) {
+                blank = value;
+                by = other->kind == ObjectKind::Barcode ? other : nullptr;
+            }
+        };
         if (to <= lo + eps) {
-            before = std::min(before, lo - to);
+            set(before, lo - to, byBefore);
         } else if (from >= hi - eps) {
-            after = std::min(after, from - hi);
+            set(after, from - hi, byAfter);
         } else {
             if (from < lo)
-                before = 0;
+                set(before, 0, byBefore);
             if (to > hi)
-                after = 0;
+                set(after, 0, byAfter);
         }
     };
     for (const PreparedItem& other : page.items) {
@@ -195,9 +205,9 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
             continue;
         for (const QRectF& r : inkRects(other)) {
             if (r.top() < b.bottom() - eps && r.bottom() > b.top() + eps)
-                narrow(r.left(), r.right(), b.left(), b.right(), left, right);
+                narrow(r.left(), r.right(), b.left(), b.right(), left, right, &other, byLeft, byRight);
             if (r.left() < b.right() - eps && r.right() > b.left() + eps)
-                narrow(r.top(), r.bottom(), b.top(), b.bottom(), up, down);
+                narrow(r.top(), r.bottom(), b.top(), b.bottom(), up, down, &other, byUp, byDown);
         }
     }
     left = std::max(0.0, left);
@@ -207,18 +217,31 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
     // The painter turns the box counter-clockwise by `rotation`: a quarter turn puts the symbol's left end
     // at the bottom of the page.
     const int turn = int(std::lround(barcode.rotation)) % 360;
+    std::pair<double, double> blank{0, 0};
+    std::pair<const PreparedItem*, const PreparedItem*> by{nullptr, nullptr};
     switch (turn < 0 ? turn + 360 : turn) {
     case 0:
-        return {left, right};
+        blank = {left, right};
+        by = {byLeft, byRight};
+        break;
     case 90:
-        return {down, up};
+        blank = {down, up};
+        by = {byDown, byUp};
+        break;
     case 180:
-        return {right, left};
+        blank = {right, left};
+        by = {byRight, byLeft};
+        break;
     case 270:
-        return {up, down};
+        blank = {up, down};
+        by = {byUp, byDown};
+        break;
     default:
-        return {0, 0};
+        break;
     }
+    if (limits)
+        *limits = by;
+    return blank;
 }
 
 // How each barcode of the page is drawn, index by index of the page's items: the blank beside its box (device
@@ -228,26 +251,22 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
 struct BarcodeDrawing {
     double before = 0, after = 0;
     int module = 0;
+    QSizeF size; // the box, device units, along the bars and across them
+    const PreparedItem *limitBefore = nullptr, *limitAfter = nullptr; // barcodes ending the blank
+    double gapBefore = 0, gapAfter = 0; // the blank as found, before any sharing
 };
 
-std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
+void chooseModules(const PreparedPage& page, double k, std::vector<BarcodeDrawing>& drawings)
 {
-    std::vector<BarcodeDrawing> drawings(page.items.size());
     using Field = std::tuple<int, bool, qint64, qint64, qint64>;
     std::map<Field, int> narrowest;
     std::vector<std::optional<Field>> fields(page.items.size());
     for (size_t i = 0; i < page.items.size(); ++i) {
         const PreparedItem& item = page.items[i];
+        BarcodeDrawing& d = drawings[i];
         if (item.kind != ObjectKind::Barcode || !item.barcode)
             continue;
-        QSizeF size = item.rectMm.size() * k;
-        if (quarterTurned(item.rotation))
-            size.transpose();
-        BarcodeDrawing& d = drawings[i];
-        const auto [before, after] = blankBeside(page, item);
-        d.before = before * k;
-        d.after = after * k;
-        d.module = Barcode::moduleUnits(*item.barcode, size.width(), size.height(), d.before, d.after, k);
+        d.module = Barcode::moduleUnits(*item.barcode, d.size.width(), d.size.height(), d.before, d.after, k);
         if (d.module <= 0)
             continue;
         const Field field{int(item.symbology), item.showText, std::llround(item.rectMm.width() * 100),
@@ -260,6 +279,53 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
     for (size_t i = 0; i < page.items.size(); ++i)
         if (fields[i])
             drawings[i].module = narrowest[*fields[i]];
+}
+
+std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
+{
+    std::vector<BarcodeDrawing> drawings(page.items.size());
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const PreparedItem& item = page.items[i];
+        if (item.kind != ObjectKind::Barcode || !item.barcode)
+            continue;
+        BarcodeDrawing& d = drawings[i];
+        d.size = item.rectMm.size() * k;
+        if (quarterTurned(item.rotation))
+            d.size.transpose();
+        std::pair<const PreparedItem*, const PreparedItem*> limits;
+        const auto [before, after] = blankBeside(page, item, &limits);
+        d.before = before * k;
+        d.after = after * k;
+        std::tie(d.limitBefore, d.limitAfter) = limits;
+        d.gapBefore = d.before;
+        d.gapAfter = d.after;
+    }
+    chooseModules(page, k, drawings);
+    // Bars reaching beyond their box into the blank it shares with another barcode's box leave that barcode no
+    // room for its quiet zone there: the two then share that blank, half each.
+    bool shared = false;
+    auto indexOf = [&page](const PreparedItem* item) { return size_t(item - page.items.data()); };
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        BarcodeDrawing& d = drawings[i];
+        if (d.module <= 0 || !Barcode::barsLeaveBox(*page.items[i].barcode, d.module, d.size.width(), d.before, d.after))
+            continue;
+        for (const PreparedItem* other : {d.limitBefore, d.limitAfter}) {
+            if (!other)
+                continue;
+            BarcodeDrawing& o = drawings[indexOf(other)];
+            if (o.limitBefore != &page.items[i] && o.limitAfter != &page.items[i])
+                continue;
+            const bool before = other == d.limitBefore, theirsBefore = o.limitBefore == &page.items[i];
+            const double half = std::min(before ? d.gapBefore : d.gapAfter, theirsBefore ? o.gapBefore : o.gapAfter) / 2;
+            double& mine = before ? d.before : d.after;
+            double& theirs = theirsBefore ? o.before : o.after;
+            mine = std::min(mine, half);
+            theirs = std::min(theirs, half);
+            shared = true;
+        }
+    }
+    if (shared)
+        chooseModules(page, k, drawings);
     return drawings;
 }
 
