@@ -383,8 +383,8 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
 {
     if (g.size.isEmpty() || target.isEmpty() || g.modulesWide <= 0 || unitsPerMm <= 0)
         return false;
-    // Whole device units (printer dots on a label printer): bars of uneven widths, or bars over the box's edge,
-    // are what scanners misread.
+    // Whole device units (printer dots on a label printer): bars of uneven widths, or bars cut at the box's
+    // edge, are what scanners misread.
     int module = moduleUnits(g, target.width(), target.height(), before, after, unitsPerMm);
     if (maxModule > 0)
         module = std::min(module, maxModule);

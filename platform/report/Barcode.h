@@ -84,7 +84,8 @@ public:
                              double after);
 
     // Draws the geometry inside `target` (device units of the painter, `unitsPerMm` of them per millimetre),
-    // the quiet zones allowed into `before` and `after` units of blank beyond its left and right edges: the
+    // the quiet zones (and the bars, where the module needs it) allowed into `before` and `after` units of
+    // blank beyond its left and right edges: the
     // module of moduleUnits, bar edges on whole device units, the bars over the height the digits leave, the
     // digits sized from the box and, on EAN and UPC, between the guards. Draws nothing and returns false when
     // not even a module of one unit fits. `maxModule` (device units, 0 for none) narrows the module to the one
