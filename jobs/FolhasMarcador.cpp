@@ -73,7 +73,7 @@ QString TextoAVista(rtl::Currency preco)
 
 QString TextoAPrazo(rtl::Currency preco)
 {
-    return QStringLiteral("À Prazo ") + dinheiroFolhaMarcador(precoAPrazoFolhaMarcador(preco));
+    return QStringLiteral("A Prazo ") + dinheiroFolhaMarcador(precoAPrazoFolhaMarcador(preco));
 }
 
 QString TextoParcela(rtl::Currency preco)

@@ -324,14 +324,18 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
 
 namespace {
 
-// Where the bars of a symbol `module` units wide may begin, from the box's left edge: the bars inside the box,
-// the quiet zones no further than the blank beyond it. Empty (lo > hi) when they cannot.
+// Where the bars of a symbol `module` units wide may begin, from the box's left edge: the quiet zones no further
+// than the blank beyond the box, the bars inside the box or, with `barsInBlank`, also in that blank. Empty
+// (lo > hi) when they cannot.
 std::pair<double, double> inkStartRange(const BarcodeGeometry& g, int module, double width, double before,
-                                        double after)
+                                        double after, bool barsInBlank = false)
 {
     const double ink = double(g.inkModules()) * module;
-    return {std::max(0.0, g.quietLeft * module - before),
-            std::min(width - ink, width + after - ink - double(g.quietRight) * module)};
+    const double lo = g.quietLeft * module - before;
+    const double hi = width + after - ink - double(g.quietRight) * module;
+    if (barsInBlank)
+        return {lo, hi};
+    return {std::max(0.0, lo), std::min(width - ink, hi)};
 }
 
 } // namespace
@@ -344,27 +348,46 @@ int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, 
         return 0;
     constexpr double slack = 1e-6;
     auto tallEnough = [&](int module) { return !g.fixedRatio || double(g.modulesHigh) * module <= height + slack; };
+    auto fits = [&](int module, bool barsInBlank) {
+        const auto [lo, hi] = inkStartRange(g, module, width, before, after, barsInBlank);
+        return lo <= hi + slack && tallEnough(module);
+    };
     // Everything inside the box, as drawn so far, when that module is readable.
     const int inside = int(std::floor(width / std::max(1, g.modulesWide) + slack));
     const int readable = std::max(1, int(std::ceil(kReadableModuleMm * unitsPerMm - slack)));
     if (inside >= readable && tallEnough(inside))
         return inside;
-    for (int module = int(std::floor(width / ink + slack)); module >= 1; --module) {
-        const auto [lo, hi] = inkStartRange(g, module, width, before, after);
-        if (lo <= hi + slack && tallEnough(module))
+    // The bars in the box, the quiet zones in the blank beside it.
+    int inBox = 0;
+    for (int module = int(std::floor(width / ink + slack)); module >= 1 && inBox == 0; --module)
+        if (fits(module, false))
+            inBox = module;
+    if (inBox >= readable)
+        return inBox;
+    // Bars of one dot misread more than bars reaching into the blank label beside their box: the bars may use
+    // it too, up to the readable module and no further.
+    for (int module = readable; module > inBox; --module)
+        if (fits(module, true))
             return module;
-    }
-    return 0;
+    return inBox;
+}
+
+bool Barcode::barsLeaveBox(const BarcodeGeometry& g, int module, double width, double before, double after)
+{
+    const auto [lo, hi] = inkStartRange(g, module, width, before, after);
+    return lo > hi + 1e-6;
 }
 
 bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,
-                    double unitsPerMm, double before, double after)
+                    double unitsPerMm, double before, double after, int maxModule)
 {
     if (g.size.isEmpty() || target.isEmpty() || g.modulesWide <= 0 || unitsPerMm <= 0)
         return false;
-    // Whole device units (printer dots on a label printer): bars of uneven widths, or bars over the box's edge,
-    // are what scanners misread.
-    const int module = moduleUnits(g, target.width(), target.height(), before, after, unitsPerMm);
+    // Whole device units (printer dots on a label printer): bars of uneven widths, or bars cut at the box's
+    // edge, are what scanners misread.
+    int module = moduleUnits(g, target.width(), target.height(), before, after, unitsPerMm);
+    if (maxModule > 0)
+        module = std::min(module, maxModule);
     if (module < 1)
         return false;
     const double sx = module / 2.0; // device units per zint unit
@@ -404,8 +427,10 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     }
 
     // Where the bars begin: the whole symbol centred on the box, moved as little as needed to keep the bars in
-    // the box and the quiet zones in the blank around it, then onto whole device units.
-    const auto [lo, hi] = inkStartRange(g, module, target.width(), before, after);
+    // the box (or, where the module needs it, in the blank beside it) and the quiet zones in the blank around
+    // it, then onto whole device units.
+    const auto [lo, hi] = inkStartRange(g, module, target.width(), before, after,
+                                        barsLeaveBox(g, module, target.width(), before, after));
     const double full = double(g.modulesWide) * module;
     double start = std::clamp((target.width() - full) / 2.0 + double(g.quietLeft) * module, lo, std::max(lo, hi));
 

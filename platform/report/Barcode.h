@@ -72,20 +72,26 @@ public:
                                                          QSizeF boxMm, QString* reason);
 
     // The module, in whole device units, for a box `width` x `height` units wide with `before` and `after`
-    // units of blank label beyond its left and right edges (along the bars' direction): the bars always
-    // inside the box, the quiet zones inside the box or in the blank beyond it. The widest module that keeps
-    // everything inside the box when that is at least kReadableModuleMm, else the widest that fits with the
-    // blank around the box. 0 when nothing fits.
+    // units of blank label beyond its left and right edges (along the bars' direction), the quiet zones inside
+    // the box or in the blank beyond it: the widest module that keeps everything inside the box when that is
+    // at least kReadableModuleMm; else the widest that keeps the bars inside the box when that is; else the
+    // widest up to kReadableModuleMm with the bars also in the blank beside the box. 0 when nothing fits.
     static int moduleUnits(const BarcodeGeometry& geometry, double width, double height, double before,
                            double after, double unitsPerMm);
 
+    // Whether at `module` units the bars reach beyond the box into the blank beside it (see moduleUnits).
+    static bool barsLeaveBox(const BarcodeGeometry& geometry, int module, double width, double before,
+                             double after);
+
     // Draws the geometry inside `target` (device units of the painter, `unitsPerMm` of them per millimetre),
-    // the quiet zones allowed into `before` and `after` units of blank beyond its left and right edges: the
+    // the quiet zones (and the bars, where the module needs it) allowed into `before` and `after` units of
+    // blank beyond its left and right edges: the
     // module of moduleUnits, bar edges on whole device units, the bars over the height the digits leave, the
     // digits sized from the box and, on EAN and UPC, between the guards. Draws nothing and returns false when
-    // not even a module of one unit fits.
+    // not even a module of one unit fits. `maxModule` (device units, 0 for none) narrows the module to the one
+    // the other labels of a sheet print the same field with.
     static bool paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& geometry, const QColor& colour,
-                      double unitsPerMm, double before = 0, double after = 0);
+                      double unitsPerMm, double before = 0, double after = 0, int maxModule = 0);
 };
 
 } // namespace report

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -166,25 +169,35 @@ std::vector<QRectF> inkRects(const PreparedItem& item)
 
 // The blank label beyond a barcode's box before and after it along its bars' direction, in millimetres: up to
 // the page's edge or the nearest object that may put ink level with the box. The quiet zones may lie there
-// when the box is too narrow for them.
-std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedItem& barcode)
+// when the box is too narrow for them. `limits` gets the barcodes, if any, whose boxes end the blank before and
+// after.
+std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedItem& barcode,
+                                      std::pair<const PreparedItem*, const PreparedItem*>* limits = nullptr)
 {
     const QRectF b = barcode.rectMm;
     double left = b.left(), right = page.sizeMm.width() - b.right();
     double up = b.top(), down = page.sizeMm.height() - b.bottom();
+    const PreparedItem *byLeft = nullptr, *byRight = nullptr, *byUp = nullptr, *byDown = nullptr;
     // Narrows the blank before and after the box's span [lo, hi] on one axis by a rectangle's span [from, to]
-    // on it, when the rectangle is level with the box on the other axis.
+    // on it, when the rectangle is level with the box on the other axis; notes what narrowed it.
     constexpr double eps = 1e-6;
-    auto narrow = [](double from, double to, double lo, double hi, double& before, double& after) {
+    auto narrow = [](double from, double to, double lo, double hi, double& before, double& after,
+                     const PreparedItem* other, const PreparedItem*& byBefore, const PreparedItem*& byAfter) {
+        auto set = [other](double& blank, double value, const PreparedItem*& by) {
+            if (value < blank) {
+                blank = value;
+                by = other->kind == ObjectKind::Barcode ? other : nullptr;
+            }
+        };
         if (to <= lo + eps) {
-            before = std::min(before, lo - to);
+            set(before, lo - to, byBefore);
         } else if (from >= hi - eps) {
-            after = std::min(after, from - hi);
+            set(after, from - hi, byAfter);
         } else {
             if (from < lo)
-                before = 0;
+                set(before, 0, byBefore);
             if (to > hi)
-                after = 0;
+                set(after, 0, byAfter);
         }
     };
     for (const PreparedItem& other : page.items) {
@@ -192,9 +205,9 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
             continue;
         for (const QRectF& r : inkRects(other)) {
             if (r.top() < b.bottom() - eps && r.bottom() > b.top() + eps)
-                narrow(r.left(), r.right(), b.left(), b.right(), left, right);
+                narrow(r.left(), r.right(), b.left(), b.right(), left, right, &other, byLeft, byRight);
             if (r.left() < b.right() - eps && r.right() > b.left() + eps)
-                narrow(r.top(), r.bottom(), b.top(), b.bottom(), up, down);
+                narrow(r.top(), r.bottom(), b.top(), b.bottom(), up, down, &other, byUp, byDown);
         }
     }
     left = std::max(0.0, left);
@@ -204,18 +217,116 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
     // The painter turns the box counter-clockwise by `rotation`: a quarter turn puts the symbol's left end
     // at the bottom of the page.
     const int turn = int(std::lround(barcode.rotation)) % 360;
+    std::pair<double, double> blank{0, 0};
+    std::pair<const PreparedItem*, const PreparedItem*> by{nullptr, nullptr};
     switch (turn < 0 ? turn + 360 : turn) {
     case 0:
-        return {left, right};
+        blank = {left, right};
+        by = {byLeft, byRight};
+        break;
     case 90:
-        return {down, up};
+        blank = {down, up};
+        by = {byDown, byUp};
+        break;
     case 180:
-        return {right, left};
+        blank = {right, left};
+        by = {byRight, byLeft};
+        break;
     case 270:
-        return {up, down};
+        blank = {up, down};
+        by = {byUp, byDown};
+        break;
     default:
-        return {0, 0};
+        break;
     }
+    if (limits)
+        *limits = by;
+    return blank;
+}
+
+// How each barcode of the page is drawn, index by index of the page's items: the blank beside its box (device
+// units) and its module. Labels of a strip or sheet repeat a field in boxes alike, and each repeat prints with
+// the narrowest module any of them takes, so the field looks and scans the same on every label whatever blank
+// lies beside each box. A barcode that fits nowhere keeps its module of 0 and draws nothing.
+struct BarcodeDrawing {
+    double before = 0, after = 0;
+    int module = 0;
+    QSizeF size; // the box, device units, along the bars and across them
+    const PreparedItem *limitBefore = nullptr, *limitAfter = nullptr; // barcodes ending the blank
+    double gapBefore = 0, gapAfter = 0; // the blank as found, before any sharing
+};
+
+void chooseModules(const PreparedPage& page, double k, std::vector<BarcodeDrawing>& drawings)
+{
+    using Field = std::tuple<int, bool, qint64, qint64, qint64>;
+    std::map<Field, int> narrowest;
+    std::vector<std::optional<Field>> fields(page.items.size());
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const PreparedItem& item = page.items[i];
+        BarcodeDrawing& d = drawings[i];
+        if (item.kind != ObjectKind::Barcode || !item.barcode)
+            continue;
+        d.module = Barcode::moduleUnits(*item.barcode, d.size.width(), d.size.height(), d.before, d.after, k);
+        if (d.module <= 0)
+            continue;
+        const Field field{int(item.symbology), item.showText, std::llround(item.rectMm.width() * 100),
+                          std::llround(item.rectMm.height() * 100), std::llround(item.rotation)};
+        const auto [it, first] = narrowest.emplace(field, d.module);
+        if (!first)
+            it->second = std::min(it->second, d.module);
+        fields[i] = field;
+    }
+    for (size_t i = 0; i < page.items.size(); ++i)
+        if (fields[i])
+            drawings[i].module = narrowest[*fields[i]];
+}
+
+std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
+{
+    std::vector<BarcodeDrawing> drawings(page.items.size());
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const PreparedItem& item = page.items[i];
+        if (item.kind != ObjectKind::Barcode || !item.barcode)
+            continue;
+        BarcodeDrawing& d = drawings[i];
+        d.size = item.rectMm.size() * k;
+        if (quarterTurned(item.rotation))
+            d.size.transpose();
+        std::pair<const PreparedItem*, const PreparedItem*> limits;
+        const auto [before, after] = blankBeside(page, item, &limits);
+        d.before = before * k;
+        d.after = after * k;
+        std::tie(d.limitBefore, d.limitAfter) = limits;
+        d.gapBefore = d.before;
+        d.gapAfter = d.after;
+    }
+    chooseModules(page, k, drawings);
+    // Bars reaching beyond their box into the blank it shares with another barcode's box leave that barcode no
+    // room for its quiet zone there: the two then share that blank, half each.
+    bool shared = false;
+    auto indexOf = [&page](const PreparedItem* item) { return size_t(item - page.items.data()); };
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        BarcodeDrawing& d = drawings[i];
+        if (d.module <= 0 || !Barcode::barsLeaveBox(*page.items[i].barcode, d.module, d.size.width(), d.before, d.after))
+            continue;
+        for (const PreparedItem* other : {d.limitBefore, d.limitAfter}) {
+            if (!other)
+                continue;
+            BarcodeDrawing& o = drawings[indexOf(other)];
+            if (o.limitBefore != &page.items[i] && o.limitAfter != &page.items[i])
+                continue;
+            const bool before = other == d.limitBefore, theirsBefore = o.limitBefore == &page.items[i];
+            const double half = std::min(before ? d.gapBefore : d.gapAfter, theirsBefore ? o.gapBefore : o.gapAfter) / 2;
+            double& mine = before ? d.before : d.after;
+            double& theirs = theirsBefore ? o.before : o.after;
+            mine = std::min(mine, half);
+            theirs = std::min(theirs, half);
+            shared = true;
+        }
+    }
+    if (shared)
+        chooseModules(page, k, drawings);
+    return drawings;
 }
 
 } // namespace
@@ -247,7 +358,9 @@ QString PageRenderer::elidedToFit(const QString& text, const FontSpec& font, con
 
 void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool raster)
 {
-    for (const PreparedItem& item : page.items) {
+    const std::vector<BarcodeDrawing> drawings = barcodeDrawings(page, k);
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const PreparedItem& item = page.items[i];
         p.save();
         if (item.kind == ObjectKind::Line) {
             QPen pen(item.color, std::max(raster ? 1.0 : 0.5, item.lineWidthMm * k));
@@ -329,8 +442,9 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
             break;
         }
         case ObjectKind::Barcode: {
-            const auto [before, after] = blankBeside(page, item);
-            Barcode::paint(p, local, *item.barcode, item.color, k, before * k, after * k);
+            const BarcodeDrawing& d = drawings[i];
+            if (d.module > 0)
+                Barcode::paint(p, local, *item.barcode, item.color, k, d.before, d.after, d.module);
             break;
         }
         case ObjectKind::Rectangle:

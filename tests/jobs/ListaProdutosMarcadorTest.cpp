@@ -353,11 +353,11 @@ TEST(FolhasMarcador, TwoPriceTexts)
         const char* aprazo;
         const char* parcela;
     } casos[] = {
-        {"100", "À Vista R$ 100,00", "À Prazo R$ 110,00", "5x R$ 22,00"},
-        {"40", "À Vista R$ 40,00", "À Prazo R$ 44,00", "3x R$ 14,67"},
-        {"50", "À Vista R$ 50,00", "À Prazo R$ 55,00", "5x R$ 11,00"},
-        {"45,45", "À Vista R$ 45,45", "À Prazo R$ 50,00", "3x R$ 16,67"}, // exactly 50: three
-        {"12345,6", "À Vista R$ 12.345,60", "À Prazo R$ 13.580,16", "5x R$ 2.716,03"},
+        {"100", "À Vista R$ 100,00", "A Prazo R$ 110,00", "5x R$ 22,00"},
+        {"40", "À Vista R$ 40,00", "A Prazo R$ 44,00", "3x R$ 14,67"},
+        {"50", "À Vista R$ 50,00", "A Prazo R$ 55,00", "5x R$ 11,00"},
+        {"45,45", "À Vista R$ 45,45", "A Prazo R$ 50,00", "3x R$ 16,67"}, // exactly 50: three
+        {"12345,6", "À Vista R$ 12.345,60", "A Prazo R$ 13.580,16", "5x R$ 2.716,03"},
     };
     for (const auto& c : casos) {
         const rtl::Currency p = rtl::Currency::fromString(QString::fromUtf8(c.preco));

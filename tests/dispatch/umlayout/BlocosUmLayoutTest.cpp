@@ -373,6 +373,7 @@ TEST_F(BlocosUmLayoutTest, SizePromptProposesTheLastSizeAndCancelPrintsNothing)
         EXPECT_EQ(dialogos.shown()[0].text, L("Tamanho: "));
     }
     EXPECT_EQ(texto("MemoTamanho1"), L("M"));
+    EXPECT_EQ(texto("MemoRotuloTamanho1"), L("Tamanho"));
     {
         ModalAnswerer dialogos;
         dialogos.expect().clickButton(L("OK"));
@@ -394,6 +395,9 @@ TEST_F(BlocosUmLayoutTest, SizePromptProposesTheLastSizeAndCancelPrintsNothing)
     }
     ASSERT_EQ(impressos(), QStringList{L("frxREtiquetaProdutoreferencia")});
     EXPECT_EQ(texto("MemoTamanho1"), QString());
+    // No heading over a size left blank.
+    EXPECT_EQ(texto("MemoRotuloTamanho1"), L("<none>"));
+    EXPECT_EQ(texto("MemoRotuloTamanho2"), L("<none>"));
 }
 
 TEST_F(BlocosUmLayoutTest, FooterDialogTextReachesTheLabelAndCancelPrintsNothing)

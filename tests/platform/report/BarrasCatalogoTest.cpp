@@ -1,9 +1,10 @@
 // Every barcode of every catalogue layout as a printer of 203 and of 300 dpi receives it, filled from the demo
-// shop as render-layout fills it (in this process, one database session for the whole entry): read back by zbar;
-// bars inside their box, of modules of at least 0.25 mm (whole dots) where the symbol fits the box at that size;
-// the quiet zone its symbology needs blank on the page, inside the box or beside it; on EAN and UPC the digits
-// clear of the guards; and, for a product without a barcode, nothing at all where the barcode would be. The
-// catalogue is cut in slices, one CTest entry each, so they run side by side.
+// shop as render-layout fills it (in this process, one database session for the whole entry) with the code the
+// program gives the layout: read back by zbar; bars whole, in their box or the blank label beside it, of modules
+// of at least 0.25 mm (whole dots) where the symbol fits at that size; the same module for the same code in the
+// boxes of a repeated field; the quiet zone its symbology needs blank on the page, inside the box or beside it;
+// on EAN and UPC the digits clear of the guards; and, for a product without a barcode, nothing at all where the
+// barcode would be. The catalogue is cut in slices, one CTest entry each, so they run side by side.
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PageRenderer.h"
@@ -22,47 +23,54 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
 constexpr int kFatias = 6;
 
 // Layouts (owner/name) whose symbol, at 0.25 mm a module, does not fit with its quiet zones in its box and the
-// blank label beside it, at 203 or at 300 dpi: they print the widest whole-dot module that fits. Making them
-// reach 0.25 mm takes a wider box or moving what stands beside it.
-const std::set<QString>& modulosEstreitos()
+// blank label beside it, at 203 or at 300 dpi, and the length of the code that does not: codes of that length or
+// longer print the widest whole-dot module that fits. Making them reach 0.25 mm takes a wider box or moving what
+// stands beside it.
+const std::map<QString, int>& modulosEstreitos()
 {
-    static const std::set<QString> nomes{
-        // The bars alone are wider than the box.
-        QStringLiteral("TFImprimeEtiqueta/frxrprtEtiqueta4x1ApenasTamanho"), // EAN-13 in 23 mm
-        QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxRCODE39GondolaMOD4"), // Code 39 in 25.9 mm
-        // Code 128 of 13 or 14 digits (112 modules and 20 of quiet zone) on tags about 33 mm wide.
-        QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"),
-        QStringLiteral("TFImprimeEtiqueta/frxR6x31Etiqueta"),
-        QStringLiteral("TFImprimeEtiqueta/frxREAN14Gondola3P"),
-        QStringLiteral("TFImprimeEtiqueta/frxREAN14Gondola8x3"),
-        QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD16"),
-        QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD2"),
-        QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD4"),
-        QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD7"),
-        QStringLiteral("TFImprimeEtiqueta/frxrprtEtDestacavel2x1LogoTopoMOD3"),
-        QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxREAN14GondolaMOD4"),
-        QStringLiteral("TFProdutosPrecoAlteradoEtiqueta/frxREAN14Gondola"),
-        // Code 39 of an 8-digit code on 34 mm tags.
-        QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"),
-        // An EAN-13 whose quiet zones reach the texts beside it at 300 dpi (3 dots a module).
-        QStringLiteral("TFEtiquetaDeComposicaoMOD2/frxREtiquetaComposicaoMOD2"),
+    static const std::map<QString, int> nomes{
+        // EAN-13 of boxes 23 mm wide, 24 mm apart: 95 modules and 18 of quiet zone take 28.3 mm.
+        {QStringLiteral("TFImprimeEtiqueta/frxrprtEtiqueta4x1ApenasTamanho"), 13},
+        // Code 128 of 13 digits (123 modules and 20 of quiet zone: 35.8 mm) on tags 33.3 mm apart.
+        {QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"), 13},
+        // Code 39 of 13 digits (194 modules and 20 of quiet zone: 53.5 mm) on tags 35.3 mm apart.
+        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 13},
+        // Code 39 of an 8-digit code (129 modules and 20 of quiet zone: 37.3 mm) in 25.9 mm, texts beside it.
+        {QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxRCODE39GondolaMOD4"), 8},
+        // At 300 dpi, 3 dots a module: Code 128 of 13 and 14 digits (123 and 112 modules, 20 of quiet zone).
+        {QStringLiteral("TFImprimeEtiqueta/frxR6x31Etiqueta"), 13},
+        {QStringLiteral("TFImprimeEtiqueta/frxREAN14Gondola8x3"), 14},
+        // The alternative code of clothes ("REF000006-G", 11 characters): Code 39 of 168 modules and 20 of
+        // quiet zone (47 mm at 0.25 mm), Code 128 of 145 and 20 (41.3 mm), on tags 36 to 40 mm apart.
+        {QStringLiteral("TFImprimeEtiqueta/frxR11por3"), 11},
+        {QStringLiteral("TFEtiquetaNF/frxR11por3"), 11},
+        {QStringLiteral("TDMModelosEtiqueta/frxREtDest2x1LogoTpMOD7"), 11},
+        {QStringLiteral("TFEtiquetaNF/frxrprtEtDestacavel2x1LogoTopoMOD4"), 11},
+        {QStringLiteral("TFImprimeEtiqueta/frxrprtEtDestacavel2x1LogoTopoMOD3"), 11},
     };
     return nomes;
 }
 
-// The code length of the demo product a layout's first barcode wants, less what the layout writes before the
-// field ("0[...codigobarra]" makes an EAN-13 of a UPC-A code). Code 39 prints the short codes (the lengths no
-// EAN fits) and alternative codes.
-int tamanhoPara(const QString& simbologia, const QString& dados)
+// The code the program gives a layout's barcodes: the product's alternative code where they print that, else a
+// code of the length its symbology takes, less what the layout writes before the field ("0[...codigobarra]"
+// makes an EAN-13 of a UPC-A code). Code 39 and Code 128 take any code: the shops' products mostly carry 13
+// digits; the Code 39 gondola label, though, the program picks only for the codes no EAN fits (a short code).
+// 0 when every barcode prints the alternative code.
+int tamanhoPara(const QString& nome, const QString& simbologia, const QString& dados)
 {
+    if (dados.contains(QLatin1String("codalternativo"), Qt::CaseInsensitive))
+        return 0;
+    if (nome == u"frxRCODE39GondolaMOD4")
+        return 8;
     const int antes = int(dados.indexOf(u'[') > 0 ? dados.indexOf(u'[') : 0);
-    if (simbologia == u"ean8" || simbologia == u"code39")
+    if (simbologia == u"ean8")
         return 8 - antes;
     if (simbologia == u"upca")
         return 12 - antes;
@@ -74,6 +82,31 @@ int tamanhoPara(const QString& simbologia, const QString& dados)
 bool tinta(const QImage& img, int x, int y)
 {
     return x >= 0 && y >= 0 && x < img.width() && y < img.height() && qGray(img.pixel(x, y)) < 128;
+}
+
+// The module of bars measured in a box they may reach beyond: the narrowest bar or space on the scan row, but
+// for a bar or space the box's edge cuts.
+int moduloSemPontas(const QImage& img, const reporttest::BarInk& m)
+{
+    std::vector<int> corridas;
+    int corrida = 1;
+    for (int x = m.first + 1; x <= m.last + 1; ++x) {
+        if (x <= m.last && tinta(img, x, m.row) == tinta(img, x - 1, m.row)) {
+            ++corrida;
+        } else {
+            corridas.push_back(corrida);
+            corrida = 1;
+        }
+    }
+    const size_t de = m.first == 0 ? 1 : 0;
+    const size_t ate = corridas.size() - (m.last == img.width() - 1 ? 1 : 0);
+    int modulo = m.module;
+    if (de < ate) {
+        modulo = corridas[de];
+        for (size_t i = de; i < ate; ++i)
+            modulo = std::min(modulo, corridas[i]);
+    }
+    return modulo;
 }
 
 QImage comBorda(const QImage& img, int borda)
@@ -115,15 +148,20 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         QSqlQuery q(banco->open());
-        // Layouts read a product's first barcode: for each length, a product whose first barcode has it.
+        // The product the layouts print: the one with the longest alternative code (a clothing reference with
+        // its size), what the layouts printing that code get at worst.
+        ASSERT_TRUE(q.exec(QStringLiteral("select codproduto from produto where preco > 0 and codalternativoa <> '' "
+                                          "order by length(codalternativoa) desc, codproduto limit 1")));
+        ASSERT_TRUE(q.next()) << "the demo shop has no priced product with an alternative code";
+        produto = q.value(0).toInt();
+        // A code of each length, wherever it stands among its product's codes (a pack's 14 digits never come
+        // first): the code the shop picks in the product list is the one printed.
         ASSERT_TRUE(q.exec(QStringLiteral(
-            "select distinct on (length(cb.codigobarra)) p.codproduto, cb.codigobarra from produto p "
-            "join (select distinct on (codproduto) codproduto, codigobarra from codigobarra "
-            "      order by codproduto, codcodigobarra) cb on cb.codproduto = p.codproduto "
-            "where p.preco > 0 and length(cb.codigobarra) in (8, 12, 13, 14) "
-            "order by length(cb.codigobarra), coalesce(p.codalternativoa, '') = '', p.codproduto")));
+            "select distinct on (length(codigobarra)) codigobarra from codigobarra "
+            "where length(codigobarra) in (8, 12, 13, 14) order by length(codigobarra), codigobarra")));
         while (q.next())
-            produtos[int(q.value(1).toString().size())] = {q.value(0).toInt(), q.value(1).toString(), {}, {}};
+            codigos[int(q.value(0).toString().size())] = q.value(0).toString();
+        ASSERT_EQ(codigos.size(), 4u) << "the demo shop lacks a barcode length";
         ASSERT_TRUE(q.exec(QStringLiteral("select p.codproduto from produto p where p.preco > 0 and not exists "
                                           "(select 1 from codigobarra cb where cb.codproduto = p.codproduto) "
                                           "order by p.codproduto limit 1")));
@@ -133,26 +171,32 @@ protected:
         guardar = qEnvironmentVariable("ETIQUETA_BARRAS_PNG");
     }
 
-    // The datasets of a product as render-layout reads them, read once per product through the entry's session.
-    const renderlayout::Dados& dadosDe(int codproduto, bool linhaNF)
+    // The datasets of a product as render-layout reads them, read once per product through the entry's session,
+    // with `codigo` (when not empty) as the barcode of every row: the one the shop picked.
+    const renderlayout::Dados& dadosDe(int codproduto, bool linhaNF, const QString& codigo)
     {
-        const auto chave = std::pair{codproduto, linhaNF};
+        const auto chave = std::tuple{codproduto, linhaNF, codigo};
         if (const auto it = lidos.find(chave); it != lidos.end())
             return it->second;
         renderlayout::Dados dados;
         QString erro;
         QSqlDatabase db = banco->open();
         EXPECT_TRUE(renderlayout::lerDados(db, codproduto, {}, linhaNF, dados, erro)) << erro.toStdString();
+        if (!codigo.isEmpty())
+            for (auto& [nome, linhas] : dados.rows)
+                for (renderlayout::Row& linha : linhas)
+                    if (const auto it = linha.find(QStringLiteral("codigobarra")); it != linha.end())
+                        it->second = codigo;
         return lidos.emplace(chave, std::move(dados)).first->second;
     }
 
     // Prepares the layout for the product with the variables; its first page, or null when it has none.
     const report::PreparedPage* preparar(report::Layout& layout, const LayoutCatalogo& c, int codproduto,
-                                         const std::map<QString, QString>& variaveis)
+                                         const QString& codigo, const std::map<QString, QString>& variaveis)
     {
         layout.beginJob();
         const bool linhaNF = c.dono.compare(QLatin1String("TFEtiquetaNF"), Qt::CaseInsensitive) == 0;
-        fontes = renderlayout::fontesDe(dadosDe(codproduto, linhaNF), layout);
+        fontes = renderlayout::fontesDe(dadosDe(codproduto, linhaNF, codigo), layout);
         for (const auto& [nome, valor] : variaveis)
             layout.setVariable(nome, valor);
         const report::PreparedReport& pronto = layout.prepare();
@@ -171,14 +215,16 @@ protected:
         return img;
     }
 
-    void conferirComCodigo(const LayoutCatalogo& c, report::Layout& layout, int codproduto,
+    void conferirComCodigo(const LayoutCatalogo& c, report::Layout& layout, const QString& codigo,
                            const std::map<QString, QString>& vars);
     bool estreito = false; // a module below 0.25 mm in the layout looked at
     void conferirSemCodigo(const LayoutCatalogo& c, report::Layout& layout, const std::map<QString, QString>& vars);
 
+    int produto = 0;
+    std::map<int, QString> codigos; // a barcode of each length
     int semCodigo = 0;
     QString guardar;
-    std::map<std::pair<int, bool>, renderlayout::Dados> lidos;
+    std::map<std::tuple<int, bool, QString>, renderlayout::Dados> lidos;
     std::vector<std::unique_ptr<report::MemoryDataSource>> fontes;
 };
 
@@ -230,16 +276,19 @@ std::string digitosContraGuardas(const QImage& img, const reporttest::BarInk& m)
     return {};
 }
 
-void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& layout, int codproduto,
+void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& layout, const QString& codigo,
                                        const std::map<QString, QString>& vars)
 {
-    const report::PreparedPage* pagina = preparar(layout, c, codproduto, vars);
+    const report::PreparedPage* pagina = preparar(layout, c, produto, codigo, vars);
     if (!pagina)
         return;
+    const auto estreitos = modulosEstreitos().find(c.dono + u'/' + c.nome);
     for (int dpi : {203, 300}) {
-        const QImage imgPagina = imagem(*pagina, c, codproduto, dpi);
+        const QImage imgPagina = imagem(*pagina, c, produto, dpi);
         const double k = dpi / 25.4;
         const int legivel = int(std::ceil(report::kReadableModuleMm * k));
+        // The module of each code in the boxes of a repeated field: the same on every label.
+        std::map<std::tuple<QString, int, qint64, qint64>, int> modulos;
         for (const report::PreparedItem& o : pagina->items) {
             if (o.kind != report::ObjectKind::Barcode || o.barcodeData.isEmpty())
                 continue;
@@ -254,13 +303,13 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
             const report::BarcodeGeometry& g = *o.barcode;
             const QImage caixa = reporttest::cropUpright(imgPagina, dpi, o.rectMm, o.rotation);
             // Measured on the box's upper half, where only bars lie: small digits can cross more edges.
-            const reporttest::BarInk m =
-                reporttest::measureBars(caixa.copy(0, 0, caixa.width(), std::max(1, caixa.height() / 2)));
+            const QImage metade = caixa.copy(0, 0, caixa.width(), std::max(1, caixa.height() / 2));
+            reporttest::BarInk m = reporttest::measureBars(metade);
             ASSERT_GT(m.module, 0) << onde << ": no bars in the box";
-            // The bars inside the box; one module at least 0.25 mm, or the widest whole-dot module the box holds.
-            EXPECT_GT(m.leftMargin(), 0) << onde << ": bars touch the box's edge";
-            EXPECT_GT(m.rightMargin(), 0) << onde << ": bars touch the box's edge";
-            if (modulosEstreitos().count(c.dono + u'/' + c.nome) == 0) {
+            m.module = moduloSemPontas(metade, m);
+            // One module at least 0.25 mm, or for a code as long as the layout's listed one, the widest whole-dot
+            // module the box holds.
+            if (estreitos == modulosEstreitos().end() || o.barcodeData.size() < estreitos->second) {
                 EXPECT_GE(m.module, legivel) << onde << ": module of " << m.module << " dots";
             } else {
                 // At least the module that keeps the symbol and its quiet zones inside the box.
@@ -268,10 +317,15 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                     << onde << ": module of " << m.module << " dots where the box holds a wider one";
             }
             estreito = estreito || m.module < legivel;
+            const auto campo = std::tuple{o.barcodeData, int(o.symbology), std::llround(o.rectMm.width() * 100),
+                                          std::llround(o.rectMm.height() * 100)};
+            if (const auto [it, primeiro] = modulos.emplace(campo, m.module); !primeiro) {
+                EXPECT_EQ(m.module, it->second) << onde << ": the same code prints with another module beside it";
+            }
 
-            // The quiet zones on the page: no ink level with the bars for as many modules as the symbology needs
-            // before and after them, inside the box or beside it.
-            const double margemMm = (std::max(g.quietLeft, g.quietRight) * m.module + 2) / k;
+            // The box widened along its bars by as far as they and their quiet zones may reach into the blank.
+            const double margemMm =
+                ((g.inkModules() + std::max(g.quietLeft, g.quietRight)) * m.module + 2) / k;
             const auto [larga, antes] = alargada(o.rectMm, o.rotation, margemMm, pagina->sizeMm);
             const QImage faixa = reporttest::cropUpright(imgPagina, dpi, larga, o.rotation);
             std::vector<int> escuras;
@@ -289,7 +343,28 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                     break;
                 }
             }
-            const int primeira = m.first + desvio, ultima = m.last + desvio;
+            // The bars, followed beyond the box across no blank wider than an element of any symbology (4
+            // modules): the quiet zones (7 modules and more) end them. Whole: as wide as the symbol's bars.
+            int primeira = m.first + desvio, ultima = m.last + desvio;
+            auto seguir = [&](int& ponta, int passo) {
+                for (int x = ponta + passo, branco = 0; x >= 0 && x < faixa.width() && branco <= 4 * m.module;
+                     x += passo) {
+                    if (tinta(faixa, x, m.row)) {
+                        ponta = x;
+                        branco = 0;
+                    } else {
+                        ++branco;
+                    }
+                }
+            };
+            seguir(primeira, -1);
+            seguir(ultima, 1);
+            EXPECT_NEAR(ultima - primeira + 1, g.inkModules() * m.module, m.module)
+                << onde << ": bars of " << ultima - primeira + 1 << " dots where the symbol has "
+                << g.inkModules() << " modules of " << m.module;
+
+            // The quiet zones on the page: no ink level with the bars for as many modules as the symbology needs
+            // before and after them, inside the box or beside it.
             int manchas = 0;
             for (int y = 0; y < caixa.height(); ++y) {
                 int iguais = 0;
@@ -303,13 +378,21 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                     manchas += (x >= faixa.width() || tinta(faixa, x, y)) ? 1 : 0;
             }
             EXPECT_EQ(manchas, 0) << onde << ": ink or the page's edge in the quiet zone (" << g.quietLeft << " + "
-                                  << g.quietRight << " modules of " << m.module << " dots)";
+                                  << g.quietRight << " modules of " << m.module << " dots; bars from " << primeira
+                                  << " to " << ultima << " of " << faixa.width() << ")";
 
+            reporttest::BarInk naFaixa = m;
+            naFaixa.width = faixa.width();
+            naFaixa.first = primeira;
+            naFaixa.last = ultima;
             if (g.digitsBetweenGuards && o.showText) {
-                const std::string falha = digitosContraGuardas(caixa, m);
+                const std::string falha = digitosContraGuardas(faixa, naFaixa);
                 EXPECT_TRUE(falha.empty()) << onde << ": " << falha;
             }
-            const QStringList leituras = reporttest::decode(comBorda(faixa, 8));
+            // The symbol with its quiet zones, read alone.
+            const int de = std::max(0, primeira - g.quietLeft * m.module - 2);
+            const int ate = std::min(faixa.width() - 1, ultima + g.quietRight * m.module + 2);
+            const QStringList leituras = reporttest::decode(comBorda(faixa.copy(de, 0, ate - de + 1, faixa.height()), 8));
             EXPECT_TRUE(layoutsdemo::leu(leituras, o.barcodeData))
                 << onde << " read as: " << leituras.join(u' ').toStdString();
         }
@@ -319,7 +402,7 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
 void BarrasCatalogo::conferirSemCodigo(const LayoutCatalogo& c, report::Layout& layout,
                                        const std::map<QString, QString>& vars)
 {
-    const report::PreparedPage* pagina = preparar(layout, c, semCodigo, vars);
+    const report::PreparedPage* pagina = preparar(layout, c, semCodigo, {}, vars);
     if (!pagina)
         return;
     for (int dpi : {203, 300}) {
@@ -370,28 +453,31 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
         QString primeira, dadosPrimeira;
         std::set<QString> variaveis; // barcode data given by a variable the program sets ("[codigo1]")
         static const QRegularExpression variavel(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\]"));
+        bool algum = false;
         for (report::LayoutObject* obj : layout.objects()) {
             if (obj->kind() != report::ObjectKind::Barcode)
                 continue;
-            if (primeira.isEmpty()) {
+            algum = true;
+            // The first barcode printing the shop's code (not the alternative one) gives the code's length.
+            if (primeira.isEmpty() && tamanhoPara(c.nome, report::symbologyName(obj->symbology()), obj->barcodeData()) > 0) {
                 primeira = report::symbologyName(obj->symbology());
                 dadosPrimeira = obj->barcodeData();
             }
             for (auto it = variavel.globalMatch(obj->barcodeData()); it.hasNext();)
                 variaveis.insert(it.next().captured(1));
         }
-        if (primeira.isEmpty())
+        if (!algum)
             continue;
         SCOPED_TRACE(c.nome.toStdString());
         ++vistos;
-        const layoutsdemo::Produto& p = produtos.at(tamanhoPara(primeira, dadosPrimeira));
+        const QString codigo = primeira.isEmpty() ? QString() : codigos.at(tamanhoPara(c.nome, primeira, dadosPrimeira));
         std::map<QString, QString> comCodigo, vazias;
         for (const QString& v : variaveis) {
-            comCodigo[v] = p.codigobarra;
+            comCodigo[v] = codigo;
             vazias[v] = QString();
         }
         estreito = false;
-        conferirComCodigo(c, layout, p.codproduto, comCodigo);
+        conferirComCodigo(c, layout, codigo, comCodigo);
         if (modulosEstreitos().count(c.dono + u'/' + c.nome)) {
             EXPECT_TRUE(estreito) << c.nome.toStdString()
                                   << ": every module is at least 0.25 mm, take it off the list of narrow boxes";
@@ -402,7 +488,7 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
     EXPECT_GT(vistos, 0);
     // Every narrow box listed is a layout of the catalogue.
     if (so.isEmpty() && fatia == 0)
-        for (const QString& nome : modulosEstreitos()) {
+        for (const auto& [nome, tamanho] : modulosEstreitos()) {
             bool existe = false;
             for (const LayoutCatalogo& c : catalogo)
                 existe = existe || c.dono + u'/' + c.nome == nome;

@@ -3,6 +3,8 @@
 // price, the nutrition label's ingredient line only with ingredients, and the corrected Portuguese of their fixed
 // texts.
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/TextFitting.h"
 #include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
 
@@ -169,7 +171,8 @@ TEST(LayoutsTextosTest, CaptionsPluralsAndFixedTextsPrintAsWritten)
 TEST(LayoutsTextosTest, FixedTextsAreSpeltRight)
 {
     const char* const erradas[] = {"Á VISTA", "Á Vista", "Á Prazo", "BRAZIL", "VALIDA EM QUANTO", "ESTERELIZ",
-                                   "Liquido", "LIQUIDO", "Distribuido", "Valido ", "VALIDO ", "À Prazo", "À PRAZO"};
+                                   "Liquido", "LIQUIDO", "Distribuido", "Valido ", "VALIDO ", "À Prazo", "À PRAZO", "à Prazo",
+                                   "à prazo"};
     // "à vista" takes its accent; a word alone, not inside another ("PROMOÇÃO VISTA" is not one).
     static const QRegularExpression semCrase(QStringLiteral("(^|[^\\wÀ-ÿ])A (VISTA|Vista|vista)\\b"));
     int vistos = 0;
@@ -229,7 +232,8 @@ TEST(LayoutsTextosTest, LongValuesPrintWholeAndLegible)
         layout.clearVariables();
     }
 
-    // The 65-label sheet: a price of four digits beside one of two, the first no smaller than 3/4 of the second.
+    // The 65-label sheet: a price of four digits beside one of two, the first no smaller than 3/4 of the second,
+    // each on one line ("R$" above the value reads as two prices).
     {
         report::Layout& folha = report::layout(QStringLiteral("TFListaProdutosMarcador"),
                                                QStringLiteral("frxREtiquetas65x1ComPreco"));
@@ -242,6 +246,13 @@ TEST(LayoutsTextosTest, LongValuesPrintWholeAndLegible)
         EXPECT_EQ(grande->text.toStdString(), "R$ 1.234,50");
         EXPECT_TRUE(reporttest::textFits(*grande));
         EXPECT_GE(grande->font.size, 0.75 * pequeno->font.size) << grande->font.size << " / " << pequeno->font.size;
+        for (const report::PreparedItem* preco : {grande, pequeno}) {
+            const double largura = report::PageRenderer::layoutBox(preco->rectMm, preco->rotation).width();
+            const double linha = report::TextFitting::needed(preco->text, preco->font, 1e9, false).height();
+            EXPECT_LT(report::TextFitting::needed(preco->text, preco->font, largura, preco->wordWrap).height(),
+                      1.5 * linha)
+                << preco->text.toStdString() << " takes more than one line";
+        }
         folha.clearVariables();
     }
 

@@ -135,10 +135,10 @@ TEST(BarcodeOutput, DataThatDoesNotFitDrawsNothingAndTheLabelStillPrints)
     }
 }
 
-// A barcode's bars stay in its box, in modules of at least 0.25 mm (2 dots at 203 dpi, 3 at 300) where the bars
-// fit the box at that size and else the widest whole-dot module that does; its symbology's quiet zones are
-// blank, in the box or in the blank label beside it. Also in boxes where a module of one dot just fits and in
-// quarter-turned boxes.
+// A barcode's bars stay in its box, or the blank label beside it, in modules of at least 0.25 mm (2 dots at
+// 203 dpi, 3 at 300), which the page's blank always holds here; its symbology's quiet zones are blank, in the
+// box or beside it. Also in boxes where in the box alone only a module of one dot fits, and in quarter-turned
+// boxes.
 TEST(BarcodeOutput, BarsStayInTheirBoxWithTheQuietZoneAndDecode)
 {
     struct Case {
@@ -171,30 +171,100 @@ TEST(BarcodeOutput, BarsStayInTheirBoxWithTheQuietZoneAndDecode)
             const QImage page = layout->renderPage(0, dpi);
             const QRectF box = r.pages.at(0).items.at(0).rectMm;
             const QImage crop = cropUpright(page, dpi, box, c.rotation);
-            // All the ink is in the box, and zbar reads the code from the box alone.
-            EXPECT_EQ(inkPixels(crop), inkPixels(page));
-            QImage padded(crop.width() + 16, crop.height() + 16, QImage::Format_RGB32);
+            // All the ink is level with the box, in it or in the page's blank beside it along the bars, and zbar
+            // reads the code there.
+            const QRectF wider = c.rotation != 0 ? QRectF(box.left(), 0, box.width(), 40) : QRectF(0, box.top(), 60, box.height());
+            const QImage around = cropUpright(page, dpi, wider, c.rotation);
+            EXPECT_EQ(inkPixels(around), inkPixels(page));
+            QImage padded(around.width() + 16, around.height() + 16, QImage::Format_RGB32);
             padded.fill(Qt::white);
-            QPainter(&padded).drawImage(8, 8, crop);
+            QPainter(&padded).drawImage(8, 8, around);
             const QStringList found = decode(padded);
             EXPECT_TRUE(found.contains(QString::fromLatin1(c.decoded)) ||
                         found.contains(QStringLiteral("EAN-13:0") + QString::fromLatin1(c.decoded).section(u':', 1)))
                 << found.join(u'|').toStdString();
-            // Measured where only bars lie, and again with 3 mm of the page before and after the box.
-            const BarInk ink = measureBars(crop.copy(0, 0, crop.width(), crop.height() / 2));
+            // Measured where only bars lie, with the blank before and after the box: bars in the box at least.
+            EXPECT_GT(measureBars(crop.copy(0, 0, crop.width(), crop.height() / 2)).module, 0);
+            const BarInk ink = measureBars(around.copy(0, 0, around.width(), around.height() / 2));
             ASSERT_GT(ink.module, 0);
-            const int bars = (ink.last - ink.first + 1) / ink.module;
-            const int readable = dpi < 250 ? 2 : 3;
-            if (bars * readable <= crop.width())
-                EXPECT_GE(ink.module, readable);
-            else
-                EXPECT_GT(bars * (ink.module + 1), crop.width()) << "module " << ink.module << " px";
-            const QRectF wider = c.rotation != 0 ? box.adjusted(0, -3, 0, 3) : box.adjusted(-3, 0, 3, 0);
-            const QImage around = cropUpright(page, dpi, wider, c.rotation);
-            const BarInk all = measureBars(around.copy(0, 0, around.width(), around.height() / 2));
-            EXPECT_EQ(all.module, ink.module);
-            EXPECT_GE(all.leftMargin() + 1, c.left * ink.module) << "module " << ink.module << " px";
-            EXPECT_GE(all.rightMargin() + 1, c.right * ink.module) << "module " << ink.module << " px";
+            EXPECT_GE(ink.module, dpi < 250 ? 2 : 3);
+            EXPECT_GE(ink.leftMargin() + 1, c.left * ink.module) << "module " << ink.module << " px";
+            EXPECT_GE(ink.rightMargin() + 1, c.right * ink.module) << "module " << ink.module << " px";
+        }
+    }
+}
+
+// Bars too wide for a short box reach into the blank label beside it, never over other ink: with ink against
+// both ends of the box they stay in it at the widest whole-dot module it holds. The boxes of a field repeated
+// across a strip print one symbol with one module, however much blank lies beside each.
+TEST(BarcodeOutput, BarsUseTheBlankBesideAShortBoxAndRepeatedBoxesPrintAlike)
+{
+    auto caixa = [](const char* symbology, double left, double width) {
+        return QJsonObject{{"type", "barcode"},     {"name", QStringLiteral("B%1").arg(left)},
+                           {"left", left},          {"top", 3},
+                           {"width", width},        {"height", 14},
+                           {"symbology", symbology}, {"data", "[dados]"}};
+    };
+    auto tinta = [](double left) {
+        return QJsonObject{{"type", "rect"}, {"name", QStringLiteral("R%1").arg(left)}, {"left", left},
+                           {"top", 3}, {"width", 2}, {"height", 14}, {"fill", "#000000"}};
+    };
+    struct Case {
+        const char* what;
+        double pageWidth;
+        QJsonArray objects;
+        int module203, module300; // dots, in every box
+    };
+    const Case cases[] = {
+        // An EAN-13 box of 22 mm: 95 modules of 2 dots at 203 dpi take 23.8 mm, and the quiet zones 4.5 more.
+        {"blank beside", 46, {caixa("ean13", 12, 22)}, 2, 3},
+        {"ink against the box", 46, {tinta(10), caixa("ean13", 12, 22), tinta(34)}, 1, 2},
+        // Three 33.93 mm boxes of a 13-digit Code 39 (214 modules with the quiet zones), 0.7 and 1.4 mm apart:
+        // only the middle one would hold 2 dots at 300 dpi.
+        {"a strip",
+         106,
+         {caixa("code39", 0.7, 33.93), caixa("code39", 36.03, 33.93), caixa("code39", 71.37, 33.93)},
+         1,
+         1},
+    };
+    for (const Case& c : cases) {
+        auto layout = layoutFromJson(
+            QStringLiteral(R"({"format": "etiqueta-layout/1", "name": "C", "pages": [{"width": %1, "height": 21,
+                "bands": [{"kind": "page", "objects": %2}]}]})")
+                .arg(c.pageWidth)
+                .arg(QString::fromUtf8(QJsonDocument(c.objects).toJson(QJsonDocument::Compact)))
+                .toUtf8());
+        layout->setVariable(QStringLiteral("dados"), QStringLiteral("7891234567895"));
+        const PreparedReport& r = layout->prepare();
+        ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+        for (double dpi : {203.0, 300.0}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << dpi << " dpi");
+            const QImage page = layout->renderPage(0, dpi);
+            for (const PreparedItem& item : r.pages.at(0).items) {
+                if (item.kind != ObjectKind::Barcode)
+                    continue;
+                // Measured and read in the box and the blank beside it, up to the next box.
+                const QRectF box = item.rectMm;
+                const double beside = c.objects.size() == 1 ? 12 : 0.7;
+                const BarInk ink =
+                    measureBars(cropMm(page, dpi, QRectF(box.left() - beside, box.top(), box.width() + 2 * beside, 5)));
+                EXPECT_EQ(ink.module, dpi < 250 ? c.module203 : c.module300) << item.name.toStdString();
+                const QImage around =
+                    cropMm(page, dpi, QRectF(box.left() - beside, box.top(), box.width() + 2 * beside, 14));
+                QImage padded(around.width() + 16, around.height() + 16, QImage::Format_RGB32);
+                padded.fill(Qt::white);
+                QPainter(&padded).drawImage(8, 8, around);
+                const QStringList found = decode(padded);
+                EXPECT_TRUE(found.contains(QStringLiteral("EAN-13:7891234567895")) ||
+                            found.contains(QStringLiteral("CODE-39:7891234567895")))
+                    << found.join(u'|').toStdString();
+            }
+            // Against ink the bars stay in the box, clear of its edges.
+            if (c.objects.size() == 3 && c.pageWidth == 46) {
+                const BarInk bars = measureBars(cropMm(page, dpi, QRectF(12.1, 3.5, 21.8, 5)));
+                EXPECT_GT(bars.leftMargin(), 0);
+                EXPECT_GT(bars.rightMargin(), 0);
+            }
         }
     }
 }
