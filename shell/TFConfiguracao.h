@@ -81,6 +81,7 @@ private:
     QString m_caminhoIni;
     std::function<QStringList()> m_impressoras;
     QStringList m_ausentes;
+    QString m_semListaImpressoras; // why the print server gave no list of printers
 };
 
 extern TFConfiguracao* FConfiguracao;
