@@ -2,12 +2,13 @@
 
 #include "controls/TEnterTabC.h"
 #include "jobs/TFListaSelecionaProdutoEtiqueta.h"
+#include "platform/report/PrinterOutput.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "ui_TFSelecionaImpressoraImpressao.h"
 
 #include <QButtonGroup>
-#include <QPrinterInfo>
+#include <QLabel>
 
 TFSelecionaImpressoraImpressao* FSelecionaImpressoraImpressao = nullptr;
 
@@ -33,6 +34,12 @@ TFSelecionaImpressoraImpressao::TFSelecionaImpressoraImpressao(QWidget* parent)
 {
     ui->setupUi(this);
     CBImpressora = ui->CBImpressora;
+    LbAvisoImpressora = new QLabel(ui->GroupBox1);
+    LbAvisoImpressora->setObjectName(QStringLiteral("LbAvisoImpressora"));
+    LbAvisoImpressora->setWordWrap(true);
+    LbAvisoImpressora->setStyleSheet(QStringLiteral("color: rgb(180, 0, 0); font-weight: bold;"));
+    LbAvisoImpressora->setVisible(false);
+    ui->layoutImpressora->addWidget(LbAvisoImpressora);
     Btn_QtdEtOk = ui->Btn_QtdEtOk;
     Btn_QtdCancel = ui->Btn_QtdCancel;
     RGOpcaoEtiqueta = new QButtonGroup(this);
@@ -59,8 +66,12 @@ void TFSelecionaImpressoraImpressao::showEvent(QShowEvent* event)
 void TFSelecionaImpressoraImpressao::FormShow()
 {
     CBImpressora->clear();
+    QString semLista;
     CBImpressora->addItems(listaImpressorasSelecao() ? listaImpressorasSelecao()()
-                                                     : QPrinterInfo::availablePrinterNames());
+                                                     : report::PrinterOutput::printerNames(&semLista));
+    // Why the list is empty, under it: the print server did not answer, not that no printer is installed.
+    LbAvisoImpressora->setText(semLista);
+    LbAvisoImpressora->setVisible(!semLista.isEmpty());
     CBImpressora->setCurrentIndex(-1);
     CBImpressora->setFocus();
 }

@@ -9,6 +9,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class TEnterTabC;
 namespace Ui {
@@ -23,6 +24,7 @@ public:
 
     Ui::TFSelecionaImpressoraImpressao* ui;
     QComboBox* CBImpressora;
+    QLabel* LbAvisoImpressora;     // why no printer is listed, when the print server gave no list
     QButtonGroup* RGOpcaoEtiqueta; // ids 0 "Etiqueta Principal", 1 "Etiqueta de Oferta"
     QPushButton* Btn_QtdEtOk;
     QPushButton* Btn_QtdCancel;

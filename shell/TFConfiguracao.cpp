@@ -1,6 +1,7 @@
 #include "shell/TFConfiguracao.h"
 
 #include "platform/db/Error.h"
+#include "platform/report/PrinterOutput.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/IniFile.h"
@@ -10,7 +11,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QShowEvent>
 
@@ -129,7 +129,7 @@ void TFConfiguracao::selecionarImpressora(QComboBox* combo, const QString& valor
         // A printer removed from the system keeps its stored name rather than being blanked on the next save.
         combo->addItem(valor);
         indice = combo->count() - 1;
-        if (!m_ausentes.contains(valor))
+        if (m_semListaImpressoras.isEmpty() && !m_ausentes.contains(valor))
             m_ausentes << valor;
     }
     combo->setCurrentIndex(indice);
@@ -140,7 +140,10 @@ void TFConfiguracao::FormShow()
     const vcl::IniFile ini(caminhoArquivoIni());
     ui->cbEtiquetaMobile->setChecked(ini.readBool(QStringLiteral("Etiqueta"), QStringLiteral("EtiquetaMobile"), false));
 
-    const QStringList impressoras = m_impressoras ? m_impressoras() : QPrinterInfo::availablePrinterNames();
+    // Without an answer from the print server, no stored printer is said to be missing.
+    m_semListaImpressoras.clear();
+    const QStringList impressoras =
+        m_impressoras ? m_impressoras() : report::PrinterOutput::printerNames(&m_semListaImpressoras);
     for (QComboBox* combo : {ui->ComboBox3, ui->ComboBox6, ui->ComboBox7}) {
         combo->clear();
         combo->addItems(impressoras);
@@ -188,11 +191,13 @@ void TFConfiguracao::FormShow()
     for (const CaixaColuna& c : m_caixas)
         c.caixa->setChecked(t->fieldByName(c.coluna).asBoolean());
 
-    if (m_ausentes.isEmpty()) {
+    if (m_ausentes.isEmpty() && m_semListaImpressoras.isEmpty()) {
         ui->LbAvisoImpressora->clear();
         ui->LbAvisoImpressora->setVisible(false);
     } else {
         QStringList linhas;
+        if (!m_semListaImpressoras.isEmpty())
+            linhas << m_semListaImpressoras + QStringLiteral("; os nomes gravados foram mantidos.");
         for (const QString& nome : m_ausentes)
             linhas << QStringLiteral("A impressora \"%1\" não está instalada neste computador; o nome gravado foi "
                                      "mantido.")

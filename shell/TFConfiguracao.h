@@ -1,7 +1,7 @@
 // The settings form: edits the label settings row (`tabimprimeetiqueta`) and this station's mobile-queue
 // switch in arquivo.ini. Nothing is written until "Gravar"; "Cancelar" leaves the row and the file as they
 // were. A stored printer that is no longer installed keeps its name (shown, and saved as it was) with a
-// warning.
+// warning; when the print server gives no list of printers, the warning says so instead.
 #pragma once
 
 #include "platform/db/Table.h"
@@ -81,6 +81,7 @@ private:
     QString m_caminhoIni;
     std::function<QStringList()> m_impressoras;
     QStringList m_ausentes;
+    QString m_semListaImpressoras; // why the print server gave no list of printers
 };
 
 extern TFConfiguracao* FConfiguracao;

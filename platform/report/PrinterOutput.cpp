@@ -12,12 +12,12 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -220,8 +220,15 @@ void followCupsServer()
     thread_local QByteArray used;
     thread_local bool first = true;
     const QByteArray now = qgetenv("CUPS_SERVER");
-    if (!first && now != used)
-        cupsSetServer(nullptr);
+    if (first || now != used) {
+        if (!first)
+            cupsSetServer(nullptr);
+        // libcups takes what follows the last ':' for the port: a bare IPv6 address ("::1") would become host
+        // ":" on port 1. In brackets it is read as the address, on the default port.
+        in6_addr address{};
+        if (inet_pton(AF_INET6, now.constData(), &address) == 1)
+            cupsSetServer(('[' + now + ']').constData());
+    }
     first = false;
     used = now;
 }
@@ -238,7 +245,9 @@ QByteArray serverAddress()
     const QByteArray host = cupsServer();
     if (host.startsWith('/'))
         return host;
-    return (host.contains(':') ? '[' + host + ']' : host) + ':' + QByteArray::number(ippPort());
+    // libcups keeps an IPv6 address in the brackets it was given in.
+    const bool bare = host.contains(':') && !host.startsWith('[');
+    return (bare ? '[' + host + ']' : host) + ':' + QByteArray::number(ippPort());
 }
 
 QString noAnswer(const QByteArray& server)
@@ -268,12 +277,15 @@ QString cupsReason(const QByteArray& server)
 // `onSilence` hears when one was cut short.
 class ServerConnection {
 public:
-    explicit ServerConnection(std::function<void()> onSilence = {})
-        : m_onSilence(std::move(onSilence)), m_http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
-                                                                 cupsEncryption(), 1, silenceLimitMs, nullptr))
+    explicit ServerConnection(std::function<void()> onSilence = {}) : m_onSilence(std::move(onSilence))
     {
+        const auto start = std::chrono::steady_clock::now();
+        m_http =
+            httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, silenceLimitMs, nullptr);
         if (m_http)
             httpSetTimeout(m_http, silenceLimitMs / 1000.0, &ServerConnection::giveUp, this);
+        else if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(silenceLimitMs * 9 / 10))
+            giveUp(nullptr, this); // no answer to the connection itself (a host that drops it), not a refusal
     }
     ~ServerConnection()
     {
@@ -299,7 +311,7 @@ private:
     }
 
     std::function<void()> m_onSilence;
-    http_t* m_http;
+    http_t* m_http = nullptr;
     bool m_silent = false;
 };
 
@@ -430,6 +442,62 @@ FoundQueue findQueue(const QByteArray& server, const QByteArray& queue, const QB
     }
     found.dpi = queueResolution(connection.http(), found.dest.get(), found.info.get());
     return found;
+}
+
+// The printers a server offers, as Qt's print dialogs list them ("Fila", "Fila/instancia" for the user's and
+// the system's instances of it, in libcups's order); or why the server gave no list.
+struct ServerPrinters {
+    QStringList names;
+    QString failure;
+};
+
+// Lists the printers of `server` on the calling thread.
+ServerPrinters listPrinters(const QByteArray& server, const std::function<void()>& unanswered)
+{
+    cupsSetServer(server.constData()); // the asking thread's server, which this thread does not share
+    ServerPrinters printers;
+    const ServerConnection connection(unanswered);
+    if (!connection.http()) {
+        printers.failure = noAnswer(server);
+        return printers;
+    }
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(connection.http(), &dests);
+    for (int i = 0; i < count; ++i) {
+        const QString queue = QString::fromUtf8(dests[i].name);
+        printers.names << (dests[i].instance ? queue + u'/' + QString::fromUtf8(dests[i].instance) : queue);
+    }
+    cupsFreeDests(count, dests);
+    if (count == 0 && connection.unanswered())
+        printers.failure = noAnswer(server);
+    else if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
+             cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+        printers.failure = cupsReason(server);
+    return printers;
+}
+
+// This thread's print server (in `server`) and its printers, asked on a thread of their own within the time
+// limit; nullopt when the server stayed silent.
+std::optional<ServerPrinters> askPrinters(QByteArray& server)
+{
+    followCupsServer();
+    server = serverAddress();
+    return withinTime<ServerPrinters>(
+        [server](const std::function<void()>& unanswered) { return listPrinters(server, unanswered); }, findLimitMs);
+}
+
+// Qt's printer, print dialog and preview ask the print server on the window's thread, on libcups's own
+// connection, which waits minutes for a server that accepts connections and never answers. The server is
+// asked first within the time limit, and those are made only when it did not stay silent (one that refuses
+// the connection fails them at once). The printers it offers; throws report::Error beginning with `what`
+// when it is silent.
+QStringList printersBeforeQt(const QString& what)
+{
+    QByteArray server;
+    const std::optional<ServerPrinters> printers = askPrinters(server);
+    if (!printers)
+        throw Error(QStringLiteral("%1: %2").arg(what, noAnswer(server)));
+    return printers->names;
 }
 
 // A CUPS queue by name ("Fila", or "Fila/instancia" for an instance of it, as the printer lists offer them), as
@@ -657,6 +725,16 @@ QString PrinterOutput::defaultPrinterName()
     return name.value_or(QString());
 }
 
+QStringList PrinterOutput::printerNames(QString* failure)
+{
+    QByteArray server;
+    const std::optional<ServerPrinters> printers = askPrinters(server);
+    const QString why = printers ? printers->failure : noAnswer(server);
+    if (failure)
+        *failure = why.isEmpty() ? QString() : QStringLiteral("Não foi possível listar as impressoras: %1").arg(why);
+    return printers ? printers->names : QStringList();
+}
+
 void PrinterOutput::setExactPage(QPrinter& printer, const QSizeF& sizeMm)
 {
     printer.setFullPage(true);
@@ -689,9 +767,11 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
     QString printerName = options.printerName;
     int copies = options.copies;
     if (options.showDialog) {
-        followCupsServer(); // the dialog lists the printers through libcups too
+        const QStringList printers = printersBeforeQt(
+            printerName.isEmpty() ? QStringLiteral("Não foi possível imprimir")
+                                  : QStringLiteral("Não foi possível imprimir em \"%1\"").arg(printerName));
         QPrinter printer(QPrinter::HighResolution);
-        if (!printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(printerName))
+        if (!printerName.isEmpty() && printers.contains(printerName))
             printer.setPrinterName(printerName);
         printer.setDocName(jobTitle());
         printer.setCopyCount(copies);
@@ -744,10 +824,11 @@ void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerNa
 
 bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& options)
 {
-    followCupsServer(); // the preview's print dialog lists the printers through libcups too
+    // Nothing opens for a silent server: the preview's printer and its print dialog would wait for it.
+    const QStringList printers = printersBeforeQt(QStringLiteral("Não foi possível visualizar a impressão"));
     QPrinter printer(QPrinter::HighResolution);
     // An unknown printer is not an error here: nothing prints until the user picks one in the print dialog.
-    if (!options.printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(options.printerName))
+    if (!options.printerName.isEmpty() && printers.contains(options.printerName))
         printer.setPrinterName(options.printerName);
     printer.setDocName(jobTitle());
     printer.setCopyCount(std::max(1, options.copies));

@@ -6,6 +6,7 @@
 #include "platform/report/PrintSink.h"
 
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 
@@ -23,8 +24,14 @@ public:
     // a layout made for "the default printer"; empty when there is none or no server answers.
     static QString defaultPrinterName();
 
+    // The printers the print server offers, as the print dialogs list them ("Fila", "Fila/instancia"), in
+    // CUPS's order; asked off the window's thread, within the time limits. Without a list, `failure` says why
+    // ("Não foi possível listar as impressoras: o CUPS não respondeu (servidor)"); it is emptied otherwise.
+    static QStringList printerNames(QString* failure = nullptr);
+
     // Sends the pages to options.printerName with options.copies. With options.showDialog the print dialog
-    // opens first (that printer preselected); returns false when the user cancels it.
+    // opens first (that printer preselected); returns false when the user cancels it. Neither the dialog nor the
+    // preview opens for a print server that does not answer: report::Error says so.
     static bool print(const PreparedReport& report, const PrintOptions& options);
     // The modal print preview; its print button opens the print dialog with the job's printer preselected.
     // True when the user printed from it.

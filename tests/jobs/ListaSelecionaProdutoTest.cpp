@@ -14,18 +14,21 @@
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dispatch/LojaTeste.h"
+#include "tests/platform/report/CupsRelay.h"
 #include "tests/shell/BancoTeste.h"
 #include "tests/support/Modal.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -379,6 +382,39 @@ TEST_F(ListaSelecionaProdutoTest, PrinterDialogListsTheQueuesRefusesNoneAndCance
     janela->BitBtn2Click();
     EXPECT_EQ(semQuantidade.shown().at(1).text, QStringLiteral("Impossível Imprimir sem Informar Quantidade!"));
     EXPECT_EQ(selecao(execucao), QStringList{"104/7890000000017=0"});
+}
+
+// A print server that accepts connections and never answers: the printer dialog opens within seconds, lists
+// nothing and says the server did not answer; nothing prints.
+TEST_F(ListaSelecionaProdutoTest, PrinterDialogSaysASilentPrintServerDidNotAnswer)
+{
+    TFSelecionaImpressoraImpressao::DefinirListaImpressoras({});
+    const QByteArray servidor = qgetenv("CUPS_SERVER");
+    const auto restaurar = qScopeGuard([&] { qputenv("CUPS_SERVER", servidor); });
+    reporttest::CupsRelay calado(QStringLiteral("127.0.0.1:1"));
+    calado.freeze();
+    qputenv("CUPS_SERVER", calado.server().toUtf8());
+    mostrar();
+    quantidade(101, lojateste::BarrasCafe, 2);
+    ModalAnswerer dialogos;
+    dialogos.expect()
+        .expectName(QStringLiteral("FSelecionaImpressoraImpressao"))
+        .run([&](QWidget* w) {
+            auto* d = static_cast<TFSelecionaImpressoraImpressao*>(w);
+            EXPECT_EQ(d->CBImpressora->count(), 0);
+            EXPECT_TRUE(d->LbAvisoImpressora->isVisible());
+            EXPECT_EQ(d->LbAvisoImpressora->text(),
+                      QStringLiteral("Não foi possível listar as impressoras: o CUPS não respondeu (%1)")
+                          .arg(calado.server()));
+        })
+        .clickButton(QStringLiteral("Cancelar"));
+    dialogos.expect().clickButton(QStringLiteral("OK")); // "Escolha uma Impressora!"
+    QElapsedTimer relogio;
+    relogio.start();
+    janela->BitBtn2Click();
+    EXPECT_TRUE(dialogos.done());
+    EXPECT_LT(relogio.elapsed(), 15000);
+    EXPECT_TRUE(trabalhos().empty());
 }
 
 TEST_F(ListaSelecionaProdutoTest, OfferRunPrintsEachProductWithItsBarcodeLayoutAndKeepsPainting)

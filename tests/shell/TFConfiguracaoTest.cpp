@@ -8,13 +8,16 @@
 #include "shell/AtualizacaoBanco.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ModelosEtiqueta.h"
+#include "tests/platform/report/CupsRelay.h"
 #include "tests/shell/BancoTeste.h"
 #include "tests/support/Modal.h"
 #include "ui_TFConfiguracao.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -234,6 +237,32 @@ TEST_F(TFConfiguracaoTest, PrinterNoLongerInstalledKeepsItsNameWithAWarning)
     // Showing again lists the kept name once.
     form->show();
     EXPECT_EQ(itens(ui.ComboBox3).count(QStringLiteral("Argox Removida")), 1);
+}
+
+// A print server that accepts connections and never answers: the form opens within seconds, says the server
+// did not answer, and calls no stored printer missing; the stored name is kept.
+TEST_F(TFConfiguracaoTest, ASilentPrintServerIsNamedAndNoStoredPrinterIsCalledMissing)
+{
+    conexao->execute(QStringLiteral("UPDATE imprimeetiqueta SET selecaoimpressora = 'Zebra Instalada'"));
+    AbrirConfiguracaoEtiqueta(*tabela);
+    const QByteArray servidor = qgetenv("CUPS_SERVER");
+    const auto restaurar = qScopeGuard([&] { qputenv("CUPS_SERVER", servidor); });
+    reporttest::CupsRelay calado(QStringLiteral("127.0.0.1:1"));
+    calado.freeze();
+    qputenv("CUPS_SERVER", calado.server().toUtf8());
+
+    QElapsedTimer relogio;
+    relogio.start();
+    form->show();
+    EXPECT_LT(relogio.elapsed(), 15000);
+    Ui::TFConfiguracao& ui = *form->ui;
+    EXPECT_EQ(ui.ComboBox3->currentText(), QStringLiteral("Zebra Instalada"));
+    EXPECT_TRUE(form->impressorasAusentes().isEmpty());
+    EXPECT_TRUE(ui.LbAvisoImpressora->isVisible());
+    EXPECT_EQ(ui.LbAvisoImpressora->text(),
+              QStringLiteral("Não foi possível listar as impressoras: o CUPS não respondeu (%1); os nomes gravados "
+                             "foram mantidos.")
+                  .arg(calado.server()));
 }
 
 // "Gravar" with no settings row loaded: the handler's error is shown from the click itself (it never unwinds

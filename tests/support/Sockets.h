@@ -10,10 +10,11 @@
 
 namespace testsupport {
 
-// A socket listening on `port` of the loopback (0: any free port); throws when it cannot.
-inline int listenOn(int port)
+// A socket listening on `port` of the loopback, 127.0.0.1 or with `ipv6` ::1 (0: any free port); throws when
+// it cannot.
+inline int listenOn(int port, bool ipv6 = false)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         throw std::runtime_error("relay: socket failed");
     const int one = 1;
@@ -22,7 +23,13 @@ inline int listenOn(int port)
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(uint16_t(port));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0) {
+    sockaddr_in6 a6{};
+    a6.sin6_family = AF_INET6;
+    a6.sin6_addr = in6addr_loopback;
+    a6.sin6_port = htons(uint16_t(port));
+    const bool bound = ipv6 ? ::bind(fd, reinterpret_cast<sockaddr*>(&a6), sizeof a6) == 0
+                            : ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    if (!bound || ::listen(fd, 64) != 0) {
         ::close(fd);
         throw std::runtime_error("relay: cannot listen on the port");
     }

@@ -24,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cups/cups.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
 using namespace report;
@@ -413,4 +416,108 @@ TEST_F(CupsPrint, CopiesArePagesOfTheJobAndOfThePageLog)
     EXPECT_TRUE(linha.contains(QStringLiteral(" total 3 "))) << linha.toStdString();
     if (!HasFailure())
         QFile::remove(pdf);
+}
+
+// Qt's preview and print dialog ask the print server on the window's thread with no time limit of ours: for a
+// server that accepts connections and never answers, neither opens, and the message names it within seconds,
+// as the printer lists do. A server that refuses the connection fails Qt at once: the preview still opens
+// there (without the printer), to be looked at.
+TEST_F(CupsPrint, PreviewAndPrintDialogDoNotWaitForASilentServer)
+{
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", server); });
+    CupsRelay relay(m_queue.server);
+    relay.freeze();
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    const QString silent = QStringLiteral("o CUPS não respondeu (%1)").arg(relay.server());
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QString message;
+    } cases[] = {
+        {"preview",
+         [&] {
+             PrinterOutput::preview(sheet(QStringLiteral("Previa")), PrintOptions{m_queue.queue, 1, true});
+         },
+         QStringLiteral("Não foi possível visualizar a impressão: ") + silent},
+        {"print dialog",
+         [&] {
+             PrinterOutput::print(sheet(QStringLiteral("Dialogo")), PrintOptions{m_queue.queue, 1, true});
+         },
+         QStringLiteral("Não foi possível imprimir em \"%1\": ").arg(m_queue.queue) + silent},
+        {"print dialog, no printer",
+         [&] {
+             PrinterOutput::print(sheet(QStringLiteral("Dialogo")), PrintOptions{QString(), 1, true});
+         },
+         QStringLiteral("Não foi possível imprimir: ") + silent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalAnswerer none(2000); // nothing may open
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            c.open();
+            ADD_FAILURE() << "nothing may open for a server that does not answer";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_LT(clock.elapsed(), 15000);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QString failure;
+    EXPECT_TRUE(PrinterOutput::printerNames(&failure).isEmpty());
+    EXPECT_EQ(failure, QStringLiteral("Não foi possível listar as impressoras: ") + silent);
+    EXPECT_LT(clock.elapsed(), 15000);
+
+    relay.close();
+    testsupport::ModalAnswerer dialogs(10000);
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).close();
+    EXPECT_NO_THROW(PrinterOutput::preview(sheet(QStringLiteral("Previa")), PrintOptions{m_queue.queue, 1, true}));
+    EXPECT_TRUE(dialogs.waitDone());
+}
+
+// A print server named by its IPv6 address, with its port or on the default one (IPP_PORT here), in brackets or
+// bare, lists its printers and takes the job; one that does not answer is named as it was given.
+TEST_F(CupsPrint, APrintServerNamedByItsIPv6AddressPrints)
+{
+    std::unique_ptr<CupsRelay> relay;
+    try {
+        relay = std::make_unique<CupsRelay>(m_queue.server, true);
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "no IPv6 loopback on this machine";
+    }
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const auto restore = qScopeGuard([&] {
+        qputenv("CUPS_SERVER", server);
+        qunsetenv("IPP_PORT");
+    });
+    qputenv("IPP_PORT", QByteArray::number(relay->port()));
+    const QSet<QString> before = pdfs();
+    for (const QString& named : {relay->server(), QStringLiteral("[::1]"), QStringLiteral("::1")}) {
+        SCOPED_TRACE(named.toStdString());
+        qputenv("CUPS_SERVER", named.toUtf8());
+        QString failure;
+        EXPECT_TRUE(PrinterOutput::printerNames(&failure).contains(m_queue.queue)) << failure.toStdString();
+        const QString title = QStringLiteral("IPv6") + QString::number(named.size());
+        const ScopedJobTitle job(title);
+        try {
+            PrinterOutput::print(sheet(title), PrintOptions{m_queue.queue, 1, false});
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_FALSE(waitForPdf(before, title).isEmpty());
+    }
+
+    relay->freeze();
+    qputenv("CUPS_SERVER", relay->server().toUtf8());
+    try {
+        PrinterOutput::print(sheet(QStringLiteral("IPv6Parado")), PrintOptions{m_queue.queue, 1, false});
+        ADD_FAILURE() << "a job to a server that does not answer must fail";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
+                                   .arg(m_queue.queue, relay->server()));
+    }
 }

@@ -39,6 +39,7 @@ int connectTo(const QString& hostPort)
 struct CupsRelay::State {
     QString upstream;
     int port = 0;
+    bool ipv6 = false;
     int listenFd = -1;
     int wake[2] = {-1, -1};
     std::mutex m;
@@ -84,7 +85,7 @@ struct CupsRelay::State {
                     ::close(listenFd);
                 listenFd = -1;
             } else if (listenFd < 0) {
-                listenFd = testsupport::listenOn(port);
+                listenFd = testsupport::listenOn(port, ipv6);
             }
             seen = changes;
             applied.notify_all();
@@ -141,14 +142,16 @@ struct CupsRelay::State {
     }
 };
 
-CupsRelay::CupsRelay(const QString& upstream) : d(std::make_unique<State>())
+CupsRelay::CupsRelay(const QString& upstream, bool ipv6) : d(std::make_unique<State>())
 {
     d->upstream = upstream;
-    d->listenFd = testsupport::listenOn(0);
-    sockaddr_in a{};
+    d->ipv6 = ipv6;
+    d->listenFd = testsupport::listenOn(0, ipv6);
+    sockaddr_storage a{};
     socklen_t n = sizeof a;
     ::getsockname(d->listenFd, reinterpret_cast<sockaddr*>(&a), &n);
-    d->port = ntohs(a.sin_port);
+    d->port =
+        ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&a)->sin6_port : reinterpret_cast<sockaddr_in*>(&a)->sin_port);
     if (::pipe2(d->wake, O_CLOEXEC) != 0)
         throw std::runtime_error("CupsRelay: pipe");
     d->thread = std::thread([this] { d->loop(); });
@@ -168,7 +171,12 @@ CupsRelay::~CupsRelay()
 
 QString CupsRelay::server() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(d->port);
+    return (d->ipv6 ? QStringLiteral("[::1]:%1") : QStringLiteral("127.0.0.1:%1")).arg(d->port);
+}
+
+int CupsRelay::port() const
+{
+    return d->port;
 }
 
 void CupsRelay::forward()

@@ -15,14 +15,16 @@ namespace reporttest {
 
 class CupsRelay {
 public:
-    // In front of `upstream` ("host:port").
-    explicit CupsRelay(const QString& upstream);
+    // In front of `upstream` ("127.0.0.1:port"), listening on 127.0.0.1, or with `ipv6` on ::1 (throws when
+    // the machine has no IPv6 loopback).
+    explicit CupsRelay(const QString& upstream, bool ipv6 = false);
     ~CupsRelay();
     CupsRelay(const CupsRelay&) = delete;
     CupsRelay& operator=(const CupsRelay&) = delete;
 
-    // "127.0.0.1:port", for CUPS_SERVER.
+    // "127.0.0.1:port" or "[::1]:port", for CUPS_SERVER.
     QString server() const;
+    int port() const;
     void forward();
     void freeze();
     void close();
