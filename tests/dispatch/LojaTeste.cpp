@@ -74,6 +74,25 @@ void Loja::reabrirProdutos()
     m_janela->AbrirListaProdutos();
 }
 
+qint64 Loja::pedirMobile(qint64 codproduto, int qtdimp, const QString& botao, const QVariant& destino,
+                         bool fundopreto)
+{
+    return m_conexao
+        ->selectValue(QStringLiteral("insert into imprimiretiquetamobile (codproduto, qtdimp, nomebotao, "
+                                     "coddestinoetiqueta, fundopreto) values (:p, :q, :b, :d, :f) "
+                                     "returning codimpetiqueta"),
+                      {{"p", codproduto}, {"q", qtdimp}, {"b", botao}, {"d", destino}, {"f", fundopreto}})
+        .toLongLong();
+}
+
+bool Loja::pedidoMobileImpresso(qint64 pedido)
+{
+    return m_conexao
+        ->selectValue(QStringLiteral("select impresso from imprimiretiquetamobile where codimpetiqueta = :c"),
+                      {{"c", pedido}})
+        .toBool();
+}
+
 void Loja::novoTrabalho(const QString& impressora)
 {
     ContextoImpressao = {};

@@ -45,6 +45,11 @@ public:
     void reabrirProdutos();
     // A fresh print context set to print directly on `impressora`, and no recorded jobs: where a test starts.
     void novoTrabalho(const QString& impressora = QStringLiteral("Argox"));
+    // A request on the mobile queue, as the phone app writes it; its number.
+    qint64 pedirMobile(qint64 codproduto, int qtdimp, const QString& botao, const QVariant& destino = {},
+                       bool fundopreto = false);
+    // Whether the mobile request is marked printed.
+    bool pedidoMobileImpresso(qint64 pedido);
 
 private:
     std::unique_ptr<testsupport::ScratchDatabase> m_banco;

@@ -57,21 +57,8 @@ protected:
         loja.reset();
     }
 
-    qint64 pedir(qint64 codproduto)
-    {
-        return loja->conexao()
-            .selectValue(QStringLiteral("insert into imprimiretiquetamobile (codproduto, qtdimp, nomebotao) "
-                                        "values (:p, 1, 'BitBtn2') returning codimpetiqueta"),
-                         {{"p", codproduto}})
-            .toLongLong();
-    }
-    bool impresso(qint64 pedido)
-    {
-        return loja->conexao()
-            .selectValue(QStringLiteral("select impresso from imprimiretiquetamobile where codimpetiqueta = :c"),
-                         {{"c", pedido}})
-            .toBool();
-    }
+    qint64 pedir(qint64 codproduto) { return loja->pedirMobile(codproduto, 1, QStringLiteral("BitBtn2")); }
+    bool impresso(qint64 pedido) { return loja->pedidoMobileImpresso(pedido); }
     // Ends the queue's session and waits until the server has let it go.
     void encerrarSessaoDaFila()
     {

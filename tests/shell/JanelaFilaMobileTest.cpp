@@ -67,20 +67,9 @@ protected:
     qint64 pedir(qint64 codproduto, int qtdimp, const QString& botao, const QVariant& destino = {},
                  bool fundopreto = false)
     {
-        return loja->conexao()
-            .selectValue(QStringLiteral("insert into imprimiretiquetamobile (codproduto, qtdimp, nomebotao, "
-                                        "coddestinoetiqueta, fundopreto) values (:p, :q, :b, :d, :f) "
-                                        "returning codimpetiqueta"),
-                         {{"p", codproduto}, {"q", qtdimp}, {"b", botao}, {"d", destino}, {"f", fundopreto}})
-            .toLongLong();
+        return loja->pedirMobile(codproduto, qtdimp, botao, destino, fundopreto);
     }
-    bool impresso(qint64 pedido)
-    {
-        return loja->conexao()
-            .selectValue(QStringLiteral("select impresso from imprimiretiquetamobile where codimpetiqueta = :c"),
-                         {{"c", pedido}})
-            .toBool();
-    }
+    bool impresso(qint64 pedido) { return loja->pedidoMobileImpresso(pedido); }
     // Layout, printer and copies of every job, in order.
     QStringList resumo()
     {
