@@ -10,6 +10,7 @@
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dialogs/seletores/SeletoresTestes.h"
 #include "tests/support/Modal.h"
+#include "ui_TFImprimeEtiqueta.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -239,7 +240,16 @@ TEST_F(BlocosSeletoresTest, LogoOnTopWithNoProductFoundSaysSoAndPrintsNothing)
     dialogos.expect().run([](QWidget* s) { edit(s, "edt1")->clear(); }).clickButton(L("OK"));
     dialogos.expect().clickButton(L("OK"));
     dialogos.expect().clickButton(L("Cancelar"));
-    imprimir("8cm Largura x 5,5cm Altura = 2 Etiquetas Logo Topo");
+    // Started as the user does: the product's code typed, then a click on "Imprimir".
+    loja->configurar(QStringLiteral("modelo"), L("8cm Largura x 5,5cm Altura = 2 Etiquetas Logo Topo"));
+    loja->configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+    loja->contexto().definirConectado(false);
+    loja->contexto().definirConectado(true);
+    TFImprimeEtiqueta& janela = loja->janela();
+    janela.Edit2->clear();
+    QTest::keyClicks(janela.Edit2, QString::number(lojateste::CodCafe));
+    ASSERT_TRUE(janela.ui->BitBtn2->isEnabled());
+    QTest::mouseClick(janela.ui->BitBtn2, Qt::LeftButton);
     ASSERT_TRUE(dialogos.done());
     ASSERT_EQ(dialogos.shown().size(), 5);
     EXPECT_EQ(dialogos.shown().at(1).text, L("Produto não encontrado: \"nada disso\"."));
