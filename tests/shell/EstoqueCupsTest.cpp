@@ -130,6 +130,16 @@ TEST(EstoqueCups, TheWholeShopIsAskedFirstAndStopsWhenCancelled)
     loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
     QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
     estoque->setEnabled(true);
+    // A click on "Estoque", "Sim" to its question, the run left to end by itself: its closing message.
+    const auto executarConfirmado = [](QToolButton* botao) {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(botao, Qt::LeftButton);
+        EXPECT_TRUE(dialogos.done());
+        return dialogos.shown().isEmpty() ? QString() : dialogos.shown().last().text;
+    };
 
     {
         testsupport::ModalAnswerer dialogos;
@@ -166,13 +176,7 @@ TEST(EstoqueCups, TheWholeShopIsAskedFirstAndStopsWhenCancelled)
     }
 
     {
-        testsupport::ModalAnswerer dialogos;
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(estoque, Qt::LeftButton);
-        ASSERT_TRUE(dialogos.done());
-        EXPECT_EQ(dialogos.shown().last().text,
+        EXPECT_EQ(executarConfirmado(estoque),
                   QString::fromUtf8("Impressão do estoque concluída. Etiquetas enviadas: 60 de 60."));
         const QStringList titulos = parada.titulos().mid(noCancelamento);
         ASSERT_EQ(titulos.size(), 60);
@@ -183,13 +187,7 @@ TEST(EstoqueCups, TheWholeShopIsAskedFirstAndStopsWhenCancelled)
     // A queue the server does not know: its message, and nothing left open.
     loja.configurar(QStringLiteral("selecaoimpressora"), QStringLiteral("Fila-Que-Nao-Existe"));
     {
-        testsupport::ModalAnswerer dialogos;
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(estoque, Qt::LeftButton);
-        ASSERT_TRUE(dialogos.done());
-        EXPECT_EQ(dialogos.shown().last().text,
+        EXPECT_EQ(executarConfirmado(estoque),
                   report::PrinterOutput::unknownPrinterMessage(QStringLiteral("Fila-Que-Nao-Existe")));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
