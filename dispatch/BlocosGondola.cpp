@@ -127,18 +127,32 @@ OpcoesPassoImpressao SemLimparAposVisualizacao()
     return opcoes;
 }
 
-// A code the shelf label's symbology cannot encode is refused before the background or price question: every
-// layout of a code length draws it in the same symbology, so the plain one tells.
-void RecusarCodigoAntesDasPerguntas(int tamanho, bool promocao)
+// Whether the shelf label can print the current product, told before the background or price question: a code
+// length no layout draws is said and nothing prints (a request of the mobile queue is refused in its record),
+// and a code the symbology cannot encode is refused (every layout of a length draws it in the same symbology, so
+// the plain one tells).
+bool RecusarAntesDasPerguntas(TFImprimeEtiqueta& janela, int tamanho, bool promocao, bool haPergunta)
 {
     const std::optional<EscolhaGondola> escolha =
         EscolherLayoutGondola(tamanho, CaminhoGondola::Normal, promocao, PrecoPromocao);
-    if (!escolha)
-        return;
-    report::Layout& R = blocos::LayoutJanela(escolha->layout);
-    if (escolha->TipoPreco)
-        R.setVariable(QStringLiteral("TipoPreco"), *escolha->TipoPreco);
-    R.checkBarcodes();
+    if (!escolha) {
+        if (janela.mobile)
+            throw PedidoMobileRecusado(QStringLiteral("código de barras de %1 caracteres sem layout").arg(tamanho));
+        vcl::showMessage(
+            QStringLiteral("Não há etiqueta de gôndola para código de barras de %1 caracteres (produto "
+                           "%2 - %3: \"%4\"). Nenhuma etiqueta foi impressa.")
+                .arg(tamanho)
+                .arg(blocos::CodigoProduto(janela))
+                .arg(blocos::CampoProduto(janela, "descricao"), blocos::CampoProduto(janela, "codigobarra")));
+        return true;
+    }
+    if (haPergunta) {
+        report::Layout& R = blocos::LayoutJanela(escolha->layout);
+        if (escolha->TipoPreco)
+            R.setVariable(QStringLiteral("TipoPreco"), *escolha->TipoPreco);
+        R.checkBarcodes();
+    }
+    return false;
 }
 
 } // namespace
@@ -157,8 +171,8 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
     }
 
     const bool perguntaFundo = ConfiguracaoLigada(QStringLiteral("etiquetacomfundopreto"));
-    if ((perguntaFundo && !janela.mobile) || promocao)
-        RecusarCodigoAntesDasPerguntas(tamanho, promocao);
+    if (RecusarAntesDasPerguntas(janela, tamanho, promocao, (perguntaFundo && !janela.mobile) || promocao))
+        return Seguir::Continuar;
 
     CaminhoGondola caminho = CaminhoGondola::Normal;
     int escolhaPreco = 0;
@@ -180,12 +194,8 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
     }
 
     const std::optional<EscolhaGondola> escolha = EscolherLayoutGondola(tamanho, caminho, promocao, escolhaPreco);
-    if (!escolha) {
-        // A person sees that nothing came out; a request of the mobile queue would be marked done without a word.
-        if (janela.mobile)
-            throw PedidoMobileRecusado(QStringLiteral("código de barras de %1 caracteres sem layout").arg(tamanho));
+    if (!escolha)
         return Seguir::Continuar;
-    }
     report::Layout& R = blocos::LayoutJanela(escolha->layout);
     OpcoesPassoImpressao opcoes;
     if (escolha->TipoPreco) {
@@ -230,7 +240,8 @@ Seguir BlocoGondolaReduzida(TFImprimeEtiqueta& janela)
 
 Seguir BlocoGondola10x3MOD8(TFImprimeEtiqueta& janela)
 {
-    PassoImpressaoPadrao(janela, blocos::LayoutModelos(QStringLiteral("frxEtiqueta10x3MOD8")), SemLimparAposVisualizacao());
+    PassoImpressaoPadrao(janela, blocos::LayoutModelos(QStringLiteral("frxEtiqueta10x3MOD8")),
+                         SemLimparAposVisualizacao());
     return Seguir::Continuar;
 }
 

@@ -1,10 +1,10 @@
 // The gondola, offer and strip blocks on a real main window over a scratch shop database: what each path
 // asks, which layout it prints with which variables (recording sink), and what it refuses.
 #include "dispatch/BlocosGondola.h"
-#include "dispatch/CatalogoModelos.h"
 #include "dialogs/TFMensagemEtiqueta.h"
 #include "dialogs/TFValorEtiqueta.h"
 #include "dialogs/Tfdatahora.h"
+#include "dispatch/CatalogoModelos.h"
 #include "platform/report/Layout.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/RecordingSink.h"
@@ -142,17 +142,18 @@ TEST_F(BlocosGondolaTest, GondolaLayoutByLengthBackgroundAndPromotionAnswer)
         const char* respostaPreco; // button pressed in the promotion question, "" = not asked
         const char* layout;        // "" = nothing printed
         int tipoPreco;             // -1 = not looked at
+        bool semLayout = false;    // a code length no layout draws: said before any question, nothing printed
     };
     const Caso casos[] = {
         {1, false, "", "", "frxRSemCBGondola2", -1},       {8, false, "", "Promoção", "frxRSemCBGondola", 1},
         {8, false, "", "Antigo", "frxRSemCBGondola", 2},   {2, false, "", "Antigo", "frxREAN8Gondola", 1},
         {7, false, "", "", "frxREAN12Gondola", -1},        {3, false, "", "", "frxREAN13Gondola", 0},
         {4, false, "", "Promoção", "frxREAN13Gondola", 1}, {4, false, "", "Antigo", "frxREAN13Gondola", 2},
-        {6, false, "", "", "frxREAN14Gondola", -1},        {5, false, "", "", "", -1},
+        {6, false, "", "", "frxREAN14Gondola", -1},        {5, false, "", "", "", -1, true},
         {1, true, "Sim", "", "frxRSemCBGondolaMOD02", -1}, {2, true, "Sim", "", "frxREAN8GondolaMOD02", -1},
         {7, true, "Sim", "", "frxREAN12GondolaMOD2", -1},  {4, true, "Sim", "", "frxREAN13GondolaMOD2", -1},
         {6, true, "Sim", "", "frxREAN14GondolaMOD02", -1}, {8, true, "Não", "", "frxRSemCBGondola", 0},
-        {4, true, "Não", "", "frxREAN13Gondola", 0},       {5, true, "Sim", "", "", -1},
+        {4, true, "Não", "", "frxREAN13Gondola", 0},       {5, true, "", "", "", -1, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.produto << " fundo " << c.fundoPreto << " " << c.respostaPreco);
@@ -168,7 +169,15 @@ TEST_F(BlocosGondolaTest, GondolaLayoutByLengthBackgroundAndPromotionAnswer)
                 dialogos.expect().clickButton(L(c.respostaFundo));
             if (*c.respostaPreco)
                 dialogos.expect().clickButton(L(c.respostaPreco));
+            if (c.semLayout)
+                dialogos.expect().clickButton(L("OK"));
             EXPECT_EQ(BlocoGondola10x3(*janela), Seguir::Continuar);
+            if (c.semLayout) {
+                ASSERT_EQ(dialogos.shown().size(), 1);
+                EXPECT_EQ(dialogos.shown().at(0).text,
+                          L("Não há etiqueta de gôndola para código de barras de 10 caracteres (produto 105 - OLEO DE "
+                            "SOJA 900ML: \"1234567890\"). Nenhuma etiqueta foi impressa."));
+            }
             if (*c.respostaFundo) {
                 ASSERT_GE(dialogos.shown().size(), 1);
                 EXPECT_EQ(dialogos.shown().at(0).text, L("Deseja imprimir com fundo preto?"));
