@@ -221,8 +221,9 @@ void followCupsServer()
     thread_local bool first = true;
     const QByteArray now = qgetenv("CUPS_SERVER");
     if (first || now != used) {
-        if (!first)
-            cupsSetServer(nullptr);
+        // On the first call too: libcups may have read the server on this thread already, before CUPS_SERVER
+        // named the one of now.
+        cupsSetServer(nullptr);
         // libcups takes what follows the last ':' for the port: a bare IPv6 address ("::1") would become host
         // ":" on port 1. In brackets it is read as the address, on the default port.
         in6_addr address{};
