@@ -596,6 +596,9 @@ void Layout::checkBarcodes()
 {
     try {
         prepare();
+        // Pages prepared ahead of the questions are not the job's: what is answered may change them, so the
+        // job prepares its own.
+        m_preparedForJob = false;
         refuseInvalidBarcodes(*m_prepared);
     } catch (...) {
         restoreDesign();

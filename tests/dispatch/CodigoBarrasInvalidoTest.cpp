@@ -112,6 +112,32 @@ TEST_F(CodigoBarrasInvalidoTest, ALabelItsSymbologyCannotEncodeIsNotPrintedAndTh
     }
     loja->configurar(L("etiquetacomfundopreto"), false);
 
+    // A good code checked, then the copies cancelled: nothing prints, and the next product's job is its own
+    // (the pages prepared for the check are not reused).
+    loja->configurar(L("impressaounica"), false);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L("Cancelar"));
+        dialogos.expect().clickButton(L("OK")); // "Cancelado com Sucesso"
+        imprimir("101", dialogos);
+        EXPECT_TRUE(loja->gravador().jobs().empty());
+    }
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().typeText(L("2")).clickButton(L("OK"));
+        imprimir("104", dialogos);
+        ASSERT_EQ(loja->gravador().jobs().size(), 1u);
+        const report::RecordedJob& job = loja->gravador().jobs().front();
+        EXPECT_EQ(job.layoutName, L("frxREAN13Gondola"));
+        EXPECT_EQ(job.copies, 2);
+        ASSERT_FALSE(job.pages.empty());
+        bool sabonete = false;
+        for (const report::RecordedObject& o : job.pages.at(0).objects)
+            sabonete = sabonete || o.text.contains(L("SABONETE"));
+        EXPECT_TRUE(sabonete);
+        loja->gravador().clear();
+    }
+
     // A product without barcode prints its label, and the search is cleared.
     loja->configurar(L("impressaounica"), true);
     ModalAnswerer nenhum;
