@@ -8,6 +8,7 @@ namespace report {
 namespace {
 std::atomic<PrintSink*> g_recorder{nullptr};
 thread_local QString t_jobTitle;
+thread_local ScopedSentJobs* t_sentJobs = nullptr;
 } // namespace
 
 QString jobTitle()
@@ -29,6 +30,19 @@ ScopedJobTitle::ScopedJobTitle(const QString& title) : m_previous(std::exchange(
 ScopedJobTitle::~ScopedJobTitle()
 {
     t_jobTitle = m_previous;
+}
+
+ScopedSentJobs::ScopedSentJobs() : m_outer(std::exchange(t_sentJobs, this)) {}
+
+ScopedSentJobs::~ScopedSentJobs()
+{
+    t_sentJobs = m_outer;
+}
+
+void noteSentJob(const SentJob& job)
+{
+    for (ScopedSentJobs* each = t_sentJobs; each; each = each->m_outer)
+        each->m_jobs.push_back(job);
 }
 
 PrintSink* installJobRecorder(PrintSink* recorder)

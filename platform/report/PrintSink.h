@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace report {
 
@@ -45,6 +46,31 @@ struct PrintJob {
     std::shared_ptr<const PreparedReport> report;
     QString title = jobTitle();
 };
+
+// A job the print server accepted: its queue, the number the server gave it and its pages (copies included).
+struct SentJob {
+    QString printer;
+    int id = 0;
+    int pages = 0;
+};
+
+// Told of every job this thread hands to the print server while it lives (nested ones each hear every job), so
+// a run of many jobs can follow them at the server and withdraw those not yet printed.
+class ScopedSentJobs {
+public:
+    ScopedSentJobs();
+    ~ScopedSentJobs();
+    ScopedSentJobs(const ScopedSentJobs&) = delete;
+    ScopedSentJobs& operator=(const ScopedSentJobs&) = delete;
+    const std::vector<SentJob>& jobs() const { return m_jobs; }
+
+private:
+    friend void noteSentJob(const SentJob& job);
+    std::vector<SentJob> m_jobs;
+    ScopedSentJobs* m_outer;
+};
+// Called by the printer output once the server accepted a job's whole document.
+void noteSentJob(const SentJob& job);
 
 class PrintSink {
 public:

@@ -1,5 +1,6 @@
 #include "platform/report/PrinterOutput.h"
 
+#include "platform/report/BarcodeCheck.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportError.h"
 
@@ -537,8 +538,9 @@ public:
 
     // One job with the PDF; the reason when it did not reach the queue, empty when it did. `gone`: the server
     // no longer knows the queue.
-    QString send(const QByteArray& pdf, const QString& title, const QSizeF& pageMm, bool& gone) const
+    QString send(const QByteArray& pdf, const QString& title, const QSizeF& pageMm, bool& gone, int& jobId) const
     {
+        jobId = 0;
         gone = false;
         const QByteArray server = serverAddress();
         const ServerConnection connection;
@@ -579,7 +581,6 @@ public:
         } freeOptions{count, options};
 
         const QByteArray jobTitle = title.toUtf8();
-        int jobId = 0;
         if (cupsCreateDestJob(http, m_dest, m_info, &jobId, jobTitle.constData(), count, options) >
             IPP_STATUS_OK_EVENTS_COMPLETE) {
             gone = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && !connection.unanswered();
@@ -800,22 +801,28 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
                         .arg(mostCopies)
                         .arg(copies));
     // Drawn at the printer's own resolution, so every barcode module is a whole number of its dots.
-    submitToCups(printerPdf(report, printerResolution(printerName), copies), printerName, jobTitle(),
-                 report.pages.front().sizeMm);
+    const int dpi = printerResolution(printerName);
+    if (const QString unreadable = unreadableBarcodes(report, dpi); !unreadable.isEmpty())
+        throw Error(unreadable);
+    submitToCups(printerPdf(report, dpi, copies), printerName, jobTitle(),
+                 report.pages.front().sizeMm, int(report.pages.size()) * copies);
     return true;
 }
 
 void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerName, const QString& title,
-                                 const QSizeF& pageMm)
+                                 const QSizeF& pageMm, int pages)
 {
     const CupsDestination& queue = destination(printerName);
     // The server would take the job and cancel it unprinted, and say so to nobody.
     if (const QString tooLarge = queue.refusal(pageMm, printerName); !tooLarge.isEmpty())
         throw Error(tooLarge);
     bool gone = false;
-    const QString why = queue.send(pdf, title.isEmpty() ? QStringLiteral("Etiqueta") : title, pageMm, gone);
-    if (why.isEmpty())
+    int jobId = 0;
+    const QString why = queue.send(pdf, title.isEmpty() ? QStringLiteral("Etiqueta") : title, pageMm, gone, jobId);
+    if (why.isEmpty()) {
+        noteSentJob({printerName, jobId, pages});
         return;
+    }
     // Asked anew at the next job: the queue may have been changed, removed or added back meanwhile.
     knownDestinations().erase(printerName);
     if (gone)
