@@ -379,7 +379,7 @@ bool Barcode::barsLeaveBox(const BarcodeGeometry& g, int module, double width, d
 }
 
 bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,
-                    double unitsPerMm, double before, double after, int maxModule)
+                    double unitsPerMm, double before, double after, int maxModule, bool barInset)
 {
     if (g.size.isEmpty() || target.isEmpty() || g.modulesWide <= 0 || unitsPerMm <= 0)
         return false;
@@ -523,11 +523,11 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     // (Ghostscript) paints every dot a bar's edge reaches, so a bar on exact dot edges grew a dot on the label
     // and the space beside it lost one. A renderer that paints the dots whose centre is covered paints the same
     // dots either way.
-    constexpr double barInset = 0.4;
+    const double inset = barInset ? 0.4 : 0.0;
     for (const QRectF& r : g.bars) {
         const double top = mapY(r.y());
         const double bottom = mapY(r.y() + r.height());
-        painter.drawRect(QRectF(x0 + r.x() * sx + barInset, top, r.width() * sx - 2 * barInset, bottom - top));
+        painter.drawRect(QRectF(x0 + r.x() * sx + inset, top, r.width() * sx - 2 * inset, bottom - top));
     }
 
     if (capHeight > 0) {

@@ -90,8 +90,11 @@ public:
     // digits sized from the box and, on EAN and UPC, between the guards. Draws nothing and returns false when
     // not even a module of one unit fits. `maxModule` (device units, 0 for none) narrows the module to the one
     // the other labels of a sheet print the same field with.
+    // `barInset`: each bar drawn a fraction of a unit inside its dots, for a rasteriser that paints every dot an
+    // edge touches (only when the device units are the printer's own dots).
     static bool paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& geometry, const QColor& colour,
-                      double unitsPerMm, double before = 0, double after = 0, int maxModule = 0);
+                      double unitsPerMm, double before = 0, double after = 0, int maxModule = 0,
+                      bool barInset = true);
 };
 
 } // namespace report

@@ -356,7 +356,7 @@ QString PageRenderer::elidedToFit(const QString& text, const FontSpec& font, con
     return TextFitting::elided(text, font, layoutBox(rectMm, rotation), wordWrap);
 }
 
-void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool raster)
+void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool raster, bool barInset)
 {
     const std::vector<BarcodeDrawing> drawings = barcodeDrawings(page, k);
     for (size_t i = 0; i < page.items.size(); ++i) {
@@ -444,7 +444,7 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
         case ObjectKind::Barcode: {
             const BarcodeDrawing& d = drawings[i];
             if (d.module > 0)
-                Barcode::paint(p, local, *item.barcode, item.color, k, d.before, d.after, d.module);
+                Barcode::paint(p, local, *item.barcode, item.color, k, d.before, d.after, d.module, barInset);
             break;
         }
         case ObjectKind::Rectangle:

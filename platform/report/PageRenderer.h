@@ -10,8 +10,10 @@ namespace report {
 class PageRenderer {
 public:
     // `dotsPerMm`: device units per millimetre; the page's top-left corner is the device origin.
-    // `raster` aligns barcode modules to whole dots (images and thermal printers).
-    static void paint(QPainter& painter, const PreparedPage& page, double dotsPerMm, bool raster);
+    // `raster` aligns barcode modules to whole dots (images and thermal printers). `barInset`: bars a fraction of
+    // a dot inside their dots, for a printer whose dots the device units are (see Barcode::paint).
+    static void paint(QPainter& painter, const PreparedPage& page, double dotsPerMm, bool raster,
+                      bool barInset = true);
 
     // A page as an image at `dpi` (white background), what a printer of that resolution receives.
     static QImage toImage(const PreparedPage& page, double dpi);
