@@ -11,6 +11,7 @@
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ServerJobs.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
@@ -25,6 +26,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
@@ -177,6 +180,19 @@ bool confirmarEstoqueInteiro(qint64 etiquetas)
                            vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
 }
 
+// The same question for a range of codes, with the labels the range gives. Enter answers "Não".
+bool confirmarIntervalo(const std::pair<int, int>& intervalo, qint64 etiquetas)
+{
+    const QString pergunta = QStringLiteral("Produtos de código %1 a %2: o estoque deles dá %3 %4. "
+                                            "Deseja Continuar a Impressão?")
+                                 .arg(intervalo.first)
+                                 .arg(intervalo.second)
+                                 .arg(numeroComMilhares(etiquetas),
+                                      etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"));
+    return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
+                           vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
+}
+
 void recusarModelo(TFImprimeEtiqueta& janela, const QString& modelo)
 {
     const QString pergunta = QStringLiteral("Impressora não configurada para o modelo ") + modelo + QChar(13) +
@@ -188,12 +204,18 @@ void recusarModelo(TFImprimeEtiqueta& janela, const QString& modelo)
 }
 
 // The run's progress window: products and labels sent of the run's total. "Cancelar", its close box and
-// Escape stop the run before its next job (the one being sent still goes). It is modal: while the window
-// paints and answers between jobs, nothing typed or clicked there moves the lists the run reads. Closing the
-// main window (the session ending) cancels the run too.
+// Escape stop the run before its next job. It is modal: while the window paints and answers between jobs,
+// nothing typed or clicked there moves the lists the run reads. Closing the main window (the session ending)
+// cancels the run too.
+// The run follows its jobs at the print server and keeps only a few of them there unprinted: a shop's stock is
+// tens of thousands of labels, which sent at once would keep every other label of the shop behind them and go
+// on printing after a cancel. Once the printer lags, the run waits for it ("Aguardando a impressora"). A cancel
+// withdraws the run's jobs the printer has not started.
+// In preview mode each product's preview is modal: between two previews the window comes up, "Próximo" (also
+// Enter) opens the next one, "Cancelar" (also Escape or its close box) ends the run.
 class ProgressoEstoque : public QObject {
 public:
-    ProgressoEstoque(TFImprimeEtiqueta& janela, qint64 produtos, qint64 etiquetas)
+    ProgressoEstoque(TFImprimeEtiqueta& janela, qint64 produtos, qint64 etiquetas, bool previas)
         : m_janela(janela), m_dialogo(*this, &janela), m_produtos(produtos), m_etiquetas(etiquetas)
     {
         m_dialogo.setObjectName(QStringLiteral("ProgressoEstoque"));
@@ -205,26 +227,38 @@ public:
         m_barra = new QProgressBar(&m_dialogo);
         m_barra->setRange(0, int(std::clamp<qint64>(produtos, 1, std::numeric_limits<int>::max())));
         m_barra->setValue(0);
-        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), &m_dialogo);
-        cancelar->setObjectName(QStringLiteral("btnCancelar"));
-        QObject::connect(cancelar, &QPushButton::clicked, &m_dialogo, &QDialog::reject);
         auto* botoes = new QHBoxLayout;
         botoes->addStretch();
+        if (previas) {
+            auto* proximo = new QPushButton(QStringLiteral("Próximo"), &m_dialogo);
+            proximo->setObjectName(QStringLiteral("btnProximo"));
+            proximo->setDefault(true);
+            QObject::connect(proximo, &QPushButton::clicked, &m_dialogo, &QDialog::accept);
+            botoes->addWidget(proximo);
+            m_proximo = proximo;
+        }
+        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), &m_dialogo);
+        cancelar->setObjectName(QStringLiteral("btnCancelar"));
+        cancelar->setAutoDefault(false);
+        QObject::connect(cancelar, &QPushButton::clicked, &m_dialogo, &QDialog::reject);
         botoes->addWidget(cancelar);
         texto->addWidget(m_texto);
         texto->addWidget(m_barra);
         texto->addLayout(botoes);
         mostrarContagem();
         m_janela.installEventFilter(this);
-        m_dialogo.show();
+        // In preview mode the previews show the run; the window comes up between them.
+        if (!previas)
+            m_dialogo.show();
     }
     ~ProgressoEstoque() override { terminar(); }
     ProgressoEstoque(const ProgressoEstoque&) = delete;
     ProgressoEstoque& operator=(const ProgressoEstoque&) = delete;
 
     // Before each job: shows the count and lets the windows paint and answer, a few times a second (at every
-    // job it would double the time a fast printer waits for a thousand labels). False once the run was
-    // cancelled: no further job goes.
+    // job it would double the time a fast printer waits for a thousand labels); then, when the printer lags
+    // behind, waits for it. False once the run was cancelled: no further job goes. Throws report::Error when
+    // the print server does not say how far the printer got.
     bool continuar()
     {
         if (!m_cancelado && (!m_relogio.isValid() || m_relogio.hasExpired(IntervaloProgressoMs))) {
@@ -232,6 +266,20 @@ public:
             QCoreApplication::processEvents();
             m_relogio.start();
         }
+        return !m_cancelado && aguardarImpressora();
+    }
+    // Before each preview but the first: the window between two previews. False when the run was cancelled.
+    bool proximaPrevia(const QString& descricao)
+    {
+        if (m_cancelado)
+            return false;
+        if (m_previas++ == 0)
+            return true;
+        m_texto->setText(QStringLiteral("Produtos visualizados: %1 de %2\nPróximo: %3")
+                             .arg(numeroComMilhares(m_previas - 1), numeroComMilhares(m_produtos), descricao));
+        if (m_proximo)
+            m_proximo->setFocus();
+        m_dialogo.exec();
         return !m_cancelado;
     }
     // The run got to a product (printed or not).
@@ -240,6 +288,8 @@ public:
         m_passados.insert(codproduto);
         m_barra->setValue(int(std::min<qint64>(m_passados.size(), m_barra->maximum())));
     }
+    // Labels of a job about to go: the jobs the print server takes from now on carry them.
+    void enviando() { m_antes = m_servidor.jobs().size(); }
     // A job with `etiquetas` labels of the product went to the printer.
     void enviou(qint64 codproduto, qint64 etiquetas)
     {
@@ -247,18 +297,64 @@ public:
         m_enviados.insert(codproduto);
         m_etiquetasEnviadas += etiquetas;
     }
+    // The print call since enviando() sent `etiquetas` labels: the server's new jobs carry them, in proportion
+    // to their pages.
+    void etiquetasDosTrabalhos(qint64 etiquetas)
+    {
+        const std::vector<report::SentJob>& jobs = m_servidor.jobs();
+        qint64 paginas = 0;
+        for (size_t i = m_antes; i < jobs.size(); ++i)
+            paginas += std::max(jobs[i].pages, 1);
+        qint64 restantes = etiquetas;
+        for (size_t i = m_antes; i < jobs.size(); ++i) {
+            const qint64 dele =
+                i + 1 == jobs.size() ? restantes : etiquetas * std::max(jobs[i].pages, 1) / std::max<qint64>(paginas, 1);
+            m_trabalhos.push_back({jobs[i], dele, report::JobFate::Waiting});
+            restantes -= dele;
+        }
+        m_antes = jobs.size();
+    }
+    // The run ended in an error: what it says, before the count.
+    void falhou(const QString& erro) { m_erro = erro; }
 
-    // The run is over: the window goes.
+    // The run is over: the window goes; a cancelled run withdraws its jobs still waiting at the server.
     void terminar()
     {
         m_janela.removeEventFilter(this);
         m_dialogo.hide();
+        if (m_cancelado && !m_retirados) {
+            m_retirados = true;
+            retirarDaFila();
+        }
     }
 
     bool cancelado() const { return m_cancelado; }
     bool janelaFechada() const { return m_janelaFechada; }
+    const QString& erro() const { return m_erro; }
     qint64 etiquetasEnviadas() const { return m_etiquetasEnviadas; }
     qint64 etiquetas() const { return m_etiquetas; }
+
+    // What became of the labels sent, once a cancelled run withdrew what it could: printed, printing or still
+    // to print, withdrawn; empty when the run followed no job at a print server (preview, a job recorder).
+    QString destinoDasEtiquetas() const
+    {
+        if (m_trabalhos.empty())
+            return {};
+        qint64 impressas = 0, sairao = 0, retiradas = 0;
+        for (const Trabalho& t : m_trabalhos) {
+            if (t.destino == report::JobFate::Finished)
+                impressas += t.etiquetas;
+            else if (t.destino == report::JobFate::Withdrawn)
+                retiradas += t.etiquetas;
+            else
+                sairao += t.etiquetas;
+        }
+        QString texto = QStringLiteral("Já impressas: %1. Ainda sairão na impressora: %2. Retiradas da fila: %3.")
+                            .arg(numeroComMilhares(impressas), numeroComMilhares(sairao), numeroComMilhares(retiradas));
+        if (!m_falhaFila.isEmpty())
+            texto += QStringLiteral("\nNem todas puderam ser retiradas da fila: %1.").arg(m_falhaFila);
+        return texto;
+    }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
@@ -279,42 +375,145 @@ private:
     private:
         ProgressoEstoque& m_progresso;
     };
+    struct Trabalho {
+        report::SentJob job;
+        qint64 etiquetas = 0;
+        report::JobFate destino = report::JobFate::Waiting;
+    };
 
     void cancelar()
     {
         m_cancelado = true;
         m_dialogo.hide();
+        if (m_espera)
+            m_espera->quit(); // a wait for the printer ends at once
     }
-    void mostrarContagem()
+    void mostrarContagem(const QString& espera = {})
     {
-        m_texto->setText(QStringLiteral("Produtos enviados: %1 de %2\nEtiquetas enviadas: %3 de %4")
-                             .arg(numeroComMilhares(m_enviados.size()), numeroComMilhares(m_produtos),
-                                  numeroComMilhares(m_etiquetasEnviadas), numeroComMilhares(m_etiquetas)));
+        QString texto = QStringLiteral("Produtos enviados: %1 de %2\nEtiquetas enviadas: %3 de %4")
+                            .arg(numeroComMilhares(m_enviados.size()), numeroComMilhares(m_produtos),
+                                 numeroComMilhares(m_etiquetasEnviadas), numeroComMilhares(m_etiquetas));
+        if (!espera.isEmpty())
+            texto += u'\n' + espera;
+        m_texto->setText(texto);
+    }
+
+    // The jobs and labels of the run the printer has not finished, as last known.
+    std::pair<qint64, qint64> naFila() const
+    {
+        qint64 trabalhos = 0, etiquetas = 0;
+        for (const Trabalho& t : m_trabalhos)
+            if (t.destino != report::JobFate::Finished) {
+                ++trabalhos;
+                etiquetas += t.etiquetas;
+            }
+        return {trabalhos, etiquetas};
+    }
+    bool cabeMais() const
+    {
+        const auto [trabalhos, etiquetas] = naFila();
+        return trabalhos == 0 || (trabalhos < MaximoTrabalhosNaFila && etiquetas < MaximoEtiquetasNaFila);
+    }
+    // Asks the server how far the printer got with the jobs not known to be finished.
+    void perguntarAoServidor()
+    {
+        std::vector<report::SentJob> jobs;
+        std::vector<Trabalho*> quais;
+        for (Trabalho& t : m_trabalhos)
+            if (t.destino != report::JobFate::Finished) {
+                jobs.push_back(t.job);
+                quais.push_back(&t);
+            }
+        QString falha;
+        const std::vector<report::JobFate> destinos = report::serverJobFates(jobs, &falha);
+        for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i) {
+            if (destinos[i] == report::JobFate::Unknown)
+                throw report::Error(QStringLiteral("Não foi possível acompanhar a impressão em \"%1\": %2")
+                                        .arg(quais[i]->job.printer, falha));
+            quais[i]->destino = destinos[i];
+        }
+    }
+    bool aguardarImpressora()
+    {
+        while (!cabeMais()) {
+            perguntarAoServidor();
+            if (cabeMais())
+                break;
+            const auto [trabalhos, etiquetas] = naFila();
+            mostrarContagem(QStringLiteral("Aguardando a impressora: %1 %2 na fila.")
+                                .arg(numeroComMilhares(etiquetas),
+                                     etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas")));
+            QEventLoop espera;
+            QTimer::singleShot(IntervaloFilaMs, &espera, &QEventLoop::quit);
+            m_espera = &espera;
+            espera.exec();
+            m_espera = nullptr;
+            if (m_cancelado)
+                return false;
+        }
+        return true;
+    }
+    void retirarDaFila()
+    {
+        std::vector<report::SentJob> jobs;
+        std::vector<Trabalho*> quais;
+        for (Trabalho& t : m_trabalhos)
+            if (t.destino != report::JobFate::Finished) {
+                jobs.push_back(t.job);
+                quais.push_back(&t);
+            }
+        const std::vector<report::JobFate> destinos = report::withdrawWaitingJobs(jobs, &m_falhaFila);
+        for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i)
+            quais[i]->destino = destinos[i];
+        qCInfo(lcEstoque).noquote() << "impressão do estoque cancelada:" << destinoDasEtiquetas();
     }
 
     static constexpr qint64 IntervaloProgressoMs = 25;
+    // The printer is asked this often while the run waits for it.
+    static constexpr int IntervaloFilaMs = 250;
+    // The run's jobs the printer may have unfinished at once: a few, so that the printer never waits for the
+    // next one, and few labels, so that a cancel or another user's label waits behind little. A product whose
+    // stock alone is more goes once the printer finished the ones before.
+    static constexpr qint64 MaximoTrabalhosNaFila = 3;
+    static constexpr qint64 MaximoEtiquetasNaFila = 100;
 
     TFImprimeEtiqueta& m_janela;
     Dialogo m_dialogo;
     QElapsedTimer m_relogio;
     QLabel* m_texto = nullptr;
     QProgressBar* m_barra = nullptr;
+    QPushButton* m_proximo = nullptr;
     qint64 m_produtos;
     qint64 m_etiquetas;
     QSet<qint64> m_passados;
     QSet<qint64> m_enviados;
     qint64 m_etiquetasEnviadas = 0;
+    qint64 m_previas = 0;
     bool m_cancelado = false;
     bool m_janelaFechada = false;
+    bool m_retirados = false;
+    QEventLoop* m_espera = nullptr;
+    QString m_erro;
+    report::ScopedSentJobs m_servidor;
+    size_t m_antes = 0;
+    std::vector<Trabalho> m_trabalhos;
+    QString m_falhaFila;
 };
 
-// The closing message: how many labels went, of the run's total, and the products left without a label.
+// The closing message: how many labels went, of the run's total, what became of them when the run was
+// cancelled, why it stopped when a job failed, and the products left without a label.
 void avisarFim(const ProgressoEstoque& progresso, const std::vector<SemEtiqueta>& lista)
 {
-    QString mensagem =
-        QStringLiteral("Impressão do estoque %1. Etiquetas enviadas: %2 de %3.")
-            .arg(progresso.cancelado() ? QStringLiteral("cancelada") : QStringLiteral("concluída"),
-                 numeroComMilhares(progresso.etiquetasEnviadas()), numeroComMilhares(progresso.etiquetas()));
+    const QString como = !progresso.erro().isEmpty() ? QStringLiteral("interrompida por um erro")
+                         : progresso.cancelado()     ? QStringLiteral("cancelada")
+                                                     : QStringLiteral("concluída");
+    QString mensagem = QStringLiteral("Impressão do estoque %1. Etiquetas enviadas: %2 de %3.")
+                           .arg(como, numeroComMilhares(progresso.etiquetasEnviadas()),
+                                numeroComMilhares(progresso.etiquetas()));
+    if (progresso.cancelado() && !progresso.destinoDasEtiquetas().isEmpty())
+        mensagem += u'\n' + progresso.destinoDasEtiquetas();
+    if (!progresso.erro().isEmpty())
+        mensagem += QStringLiteral("\n\n") + progresso.erro();
     if (!lista.empty()) {
         QStringList linhas;
         for (size_t i = 0; i < lista.size() && i < size_t(MaximoNomeados); ++i)
@@ -466,8 +665,13 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
         try {
             if (direta) {
                 R.printOptions().showDialog = false;
-                progresso.enviou(codproduto, R.printCopies(copias));
+                progresso.enviando();
+                const int enviadas = R.printCopies(copias);
+                progresso.etiquetasDosTrabalhos(enviadas);
+                progresso.enviou(codproduto, enviadas);
             } else {
+                if (!progresso.proximaPrevia(descricao))
+                    break;
                 R.printOptions().showDialog = true;
                 R.printOptions().copies = copias;
                 // Printed from the preview, that many labels went.
@@ -579,11 +783,16 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
         R.printOptions().printerName = c.ImpressoraImpressao;
         const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, nomes));
         try {
+            progresso.enviando();
             const int copias = R.printCopies(copiasDaLinha(linha.copias));
             // Each position carries one label of its product per copy.
+            qint64 etiquetas = 0;
             for (const std::optional<qint64>& produto : linha.posicoes)
-                if (produto)
+                if (produto) {
                     progresso.enviou(*produto, copias);
+                    etiquetas += copias;
+                }
+            progresso.etiquetasDosTrabalhos(etiquetas);
         } catch (const report::BarcodeError& e) {
             // The row is not sent: each product on it is named at the end.
             for (const std::optional<qint64>& produto : linha.posicoes) {
@@ -721,11 +930,23 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         // this model's run gives.
         if (!pedeIntervalo && !confirmarEstoqueInteiro(total.etiquetas))
             return;
-        progresso.emplace(janela, total.produtos, total.etiquetas);
-        if (tres)
-            tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), fila, *progresso, semEtiqueta);
-        else
-            etiquetaPorEtiqueta(janela, *progresso, semEtiqueta);
+        // A range is asked for the same way: a typo in its last code would print the whole shop.
+        if (intervalo && !confirmarIntervalo(*intervalo, total.etiquetas))
+            return;
+        progresso.emplace(janela, total.produtos, total.etiquetas, c.TipoImpressaoAtual != ImpressaoDireta);
+        try {
+            if (tres)
+                tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), fila, *progresso, semEtiqueta);
+            else
+                etiquetaPorEtiqueta(janela, *progresso, semEtiqueta);
+        } catch (const report::Error& e) {
+            // A job the printer did not take ends the run; the labels sent before it are counted, so that a
+            // second run is not taken for the first.
+            qCWarning(lcEstoque).noquote() << "impressão do estoque interrompida:" << e.message();
+            progresso->falhou(e.message());
+            c.ContadorLaco = 0;
+            janela.LimpaCampos();
+        }
     }
     progresso->terminar();
     if (progresso->cancelado())

@@ -1,24 +1,32 @@
 // "Estoque" through CUPS: a product's stock label arrives at the PDF queue at the layout's 40 x 40 mm with its
-// barcode readable by zbar; the whole shop's run, asked first and cancelled on the way, leaves on the server
-// the jobs its closing message counts, each titled by its model and product.
+// barcode readable by zbar; the whole shop's run, asked first, keeps only a few jobs ahead of the printer, and
+// cancelled it takes those the printer has not started off the server again, as its closing message counts.
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/PrinterOutput.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dispatch/FilaCups.h"
 #include "tests/dispatch/LojaTeste.h"
+#include "tests/platform/report/CupsRelay.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Modal.h"
 #include "ui_TFImprimeEtiqueta.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -79,6 +87,58 @@ private:
     QString m_nome;
 };
 
+
+// A person watching the progress window: once its text passes each step's test, that step's action runs on it,
+// the steps in order. It looks a few times a second while the run works or waits for the printer.
+class Vigia : public QObject {
+public:
+    struct Passo {
+        std::function<bool(const QString& texto)> quando;
+        std::function<void(QWidget* janela)> fazer;
+    };
+    explicit Vigia(std::vector<Passo> passos) : m_passos(std::move(passos))
+    {
+        QObject::connect(&m_relogio, &QTimer::timeout, this, [this] { olhar(); });
+        m_relogio.start(20);
+    }
+    size_t feitos() const { return m_feito; }
+
+private:
+    void olhar()
+    {
+        QWidget* janela = QApplication::activeModalWidget();
+        if (m_feito >= m_passos.size() || !janela || janela->objectName() != QStringLiteral("ProgressoEstoque"))
+            return;
+        const QString texto = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
+        if (!m_passos[m_feito].quando(texto))
+            return;
+        // Counted first: the action may spin the event loop.
+        const size_t passo = m_feito++;
+        m_passos[passo].fazer(janela);
+    }
+
+    std::vector<Passo> m_passos;
+    size_t m_feito = 0;
+    QTimer m_relogio;
+};
+
+bool aguardando(const QString& texto)
+{
+    return texto.contains(QStringLiteral("Aguardando a impressora"));
+}
+
+void clicarCancelar(QWidget* janela)
+{
+    QTest::mouseClick(janela->findChild<QPushButton*>(QStringLiteral("btnCancelar")), Qt::LeftButton);
+}
+
+// The labels sent that the progress window shows.
+int enviadas(const QString& texto)
+{
+    static const QRegularExpression etiquetas(QStringLiteral("Etiquetas enviadas: (\\d+) de"));
+    return etiquetas.match(texto).captured(1).toInt();
+}
+
 } // namespace
 
 TEST(EstoqueCups, AStockLabelArrivesAtItsSizeWithItsBarcode)
@@ -111,11 +171,12 @@ TEST(EstoqueCups, AStockLabelArrivesAtItsSizeWithItsBarcode)
         QFile::remove(pdf);
 }
 
-// One click on "Estoque" over the whole shop, as a person at the counter: "Não" sends nothing to the server;
-// "Sim" and then "Cancelar" on the progress window leave on the server exactly the jobs sent until then, which
-// the window and the closing message count; the next run sends them all, each titled by model and product. A
-// print server that cannot take the job stops the run with its message.
-TEST(EstoqueCups, TheWholeShopIsAskedFirstAndStopsWhenCancelled)
+
+// One click on "Estoque" over the whole shop, as a person at the counter: "Não" sends nothing to the server.
+// "Sim" sends a few jobs ahead of the printer, never the whole shop: on a stopped queue the run waits for it
+// with three labels there, and "Cancelar" takes them off the server again; the closing message says so. With
+// the printer going, the labels it printed are counted as printed, those still waiting are withdrawn.
+TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
@@ -130,15 +191,10 @@ TEST(EstoqueCups, TheWholeShopIsAskedFirstAndStopsWhenCancelled)
     loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
     QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
     estoque->setEnabled(true);
-    // A click on "Estoque", "Sim" to its question, the run left to end by itself: its closing message.
-    const auto executarConfirmado = [](QToolButton* botao) {
-        testsupport::ModalAnswerer dialogos;
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(botao, Qt::LeftButton);
-        EXPECT_TRUE(dialogos.done());
-        return dialogos.shown().isEmpty() ? QString() : dialogos.shown().last().text;
+    const auto servidor = testsupport::cupsPdfQueue()->server;
+    const auto fila_ = [&](const char* comando) {
+        reporttest::run(QStringLiteral("/usr/sbin/") + QString::fromLatin1(comando),
+                        {QStringLiteral("-h"), servidor, parada.nome()});
     };
 
     {
@@ -150,45 +206,119 @@ TEST(EstoqueCups, TheWholeShopIsAskedFirstAndStopsWhenCancelled)
     }
     EXPECT_TRUE(parada.titulos().isEmpty());
 
-    QString progresso;
-    qsizetype noCancelamento = -1;
     {
+        // The printer stopped: three jobs go, then the run waits for it until cancelled.
+        QStringList naEspera;
+        Vigia vigia({{aguardando, [&](QWidget* janela) {
+                          naEspera = parada.titulos();
+                          clicarCancelar(janela);
+                      }}});
         testsupport::ModalAnswerer dialogos;
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
         dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect()
-            .expectName(QStringLiteral("ProgressoEstoque"))
-            .run([&](QWidget* d) {
-                progresso = d->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
-                noCancelamento = parada.titulos().size();
-            })
-            .clickButton(QStringLiteral("Cancelar"));
         dialogos.expect().clickButton(QStringLiteral("OK"));
         QTest::mouseClick(estoque, Qt::LeftButton);
         ASSERT_TRUE(dialogos.done());
-        const QStringList titulos = parada.titulos();
-        EXPECT_EQ(titulos.size(), noCancelamento);
-        EXPECT_LT(titulos.size(), 60);
-        EXPECT_EQ(progresso,
-                  QStringLiteral("Produtos enviados: %1 de 60\nEtiquetas enviadas: %1 de 60").arg(titulos.size()));
-        EXPECT_EQ(
-            dialogos.shown().last().text,
-            QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: %1 de 60.").arg(titulos.size()));
-    }
-
-    {
-        EXPECT_EQ(executarConfirmado(estoque),
-                  QString::fromUtf8("Impressão do estoque concluída. Etiquetas enviadas: 60 de 60."));
-        const QStringList titulos = parada.titulos().mid(noCancelamento);
-        ASSERT_EQ(titulos.size(), 60);
-        for (int i = 0; i < 60; ++i)
-            EXPECT_EQ(titulos[i], QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM %1").arg(1001 + i));
-    }
-
-    // A queue the server does not know: its message, and nothing left open.
-    loja.configurar(QStringLiteral("selecaoimpressora"), QStringLiteral("Fila-Que-Nao-Existe"));
-    {
-        EXPECT_EQ(executarConfirmado(estoque),
-                  report::PrinterOutput::unknownPrinterMessage(QStringLiteral("Fila-Que-Nao-Existe")));
+        EXPECT_EQ(vigia.feitos(), 1u);
+        EXPECT_EQ(naEspera, QStringList({QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1001"),
+                                         QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1002"),
+                                         QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1003")}));
+        EXPECT_EQ(parada.titulos(), QStringList());
+        EXPECT_EQ(dialogos.shown().last().text,
+                  QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 3 de 60.\n"
+                                    "Já impressas: 0. Ainda sairão na impressora: 0. Retiradas da fila: 3."));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+
+    {
+        // The printer goes on (another person started it) and stops again after ten labels or more.
+        int antesDeParar = 0;
+        Vigia vigia({{aguardando, [&](QWidget*) { fila_("cupsenable"); }},
+                     {[](const QString& t) { return enviadas(t) >= 10; },
+                      [&](QWidget*) {
+                          fila_("cupsdisable");
+                      }},
+                     // Waiting for the stopped printer with jobs of the run on it.
+                     {[&](const QString& t) { return aguardando(t) && !parada.titulos().isEmpty(); },
+                      [&](QWidget* janela) {
+                          antesDeParar = int(parada.titulos().size());
+                          clicarCancelar(janela);
+                      }}});
+        testsupport::ModalAnswerer dialogos(90000);
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(estoque, Qt::LeftButton);
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(vigia.feitos(), 3u);
+        EXPECT_EQ(parada.titulos(), QStringList());
+        const QString aviso = dialogos.shown().last().text;
+        static const QRegularExpression fim(QString::fromUtf8(
+            "^Impressão do estoque cancelada. Etiquetas enviadas: (\\d+) de 60.\n"
+            "Já impressas: (\\d+). Ainda sairão na impressora: 0. Retiradas da fila: (\\d+).$"));
+        const QRegularExpressionMatch m = fim.match(aviso);
+        ASSERT_TRUE(m.hasMatch()) << aviso.toStdString();
+        EXPECT_GE(m.captured(1).toInt(), 10);
+        EXPECT_EQ(m.captured(1).toInt(), m.captured(2).toInt() + m.captured(3).toInt());
+        EXPECT_EQ(m.captured(3).toInt(), antesDeParar);
+        EXPECT_GE(antesDeParar, 1);
+        EXPECT_LE(antesDeParar, 3);
+    }
+
+    // A queue the server does not know: its message after the count, and nothing left open.
+    loja.configurar(QStringLiteral("selecaoimpressora"), QStringLiteral("Fila-Que-Nao-Existe"));
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(estoque, Qt::LeftButton);
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().last().text,
+                  QString::fromUtf8("Impressão do estoque interrompida por um erro. Etiquetas enviadas: 0 de 60.\n\n") +
+                      report::PrinterOutput::unknownPrinterMessage(QStringLiteral("Fila-Que-Nao-Existe")));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// The print server stops answering while the run waits for the printer: the run does not hang on it; within
+// seconds it ends with its count and why.
+TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const lojateste::FilaCups fila;
+    const FilaParada parada(*testsupport::cupsPdfQueue());
+    reporttest::CupsRelay relay(testsupport::cupsPdfQueue()->server);
+    relay.forward();
+    lojateste::Loja loja(QStringLiteral("shell_estoque_mudo"));
+    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
+                                          "SELECT g, 'ITEM ' || g, 2.5, 1 FROM generate_series(1001, 1020) g"));
+    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
+    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
+    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
+    const QByteArray antes = qgetenv("CUPS_SERVER");
+    const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+
+    QElapsedTimer relogio;
+    Vigia vigia({{aguardando, [&](QWidget*) {
+                      relay.freeze();
+                      relogio.start();
+                  }}});
+    testsupport::ModalAnswerer dialogos;
+    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    loja.janela().ui->BitBtnImprimirEstoque->setEnabled(true);
+    QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
+    ASSERT_TRUE(dialogos.done());
+    EXPECT_EQ(vigia.feitos(), 1u);
+    EXPECT_LT(relogio.elapsed(), 15000);
+    EXPECT_EQ(dialogos.shown().last().text,
+              QString::fromUtf8("Impressão do estoque interrompida por um erro. Etiquetas enviadas: 3 de 20.\n\n"
+                                "Não foi possível acompanhar a impressão em \"%1\": o CUPS não respondeu (%2)")
+                  .arg(parada.nome(), relay.server()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -1,10 +1,13 @@
 // "Estoque" on the real main window over a small shop: each product's stock in labels, label by label with
 // the layout its barcode picks (the row's own barcode on it) or three across in shared rows; the code range;
-// the whole shop only once confirmed; the progress window and the ways to cancel a run; the models it refuses;
+// the whole shop and a range only once confirmed; the progress window and the ways to cancel a run, between
+// previews too; a job error that ends a run with its count; the models it refuses;
 // the labels sent and the products left without a label in one closing message; jobs titled by model and
 // product; the list given back as the user had it.
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintSink.h"
+#include "platform/report/ReportError.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
@@ -168,11 +171,24 @@ TEST_F(JanelaEstoqueTest, AShelfLabelAfterAStockRunPrintsTheCopiesTyped)
     EXPECT_EQ(trabalhos().front().printerName, QStringLiteral("Termica-Caixa"));
 }
 
+// Each preview is modal: between two of them the progress window comes up, "Próximo" (Enter) opens the next.
 TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopies)
 {
     loja->configurar(QStringLiteral("modelo"), L("4cm Largura x 4cm Altura = 1 Etiqueta MOD 10"));
     loja->configurar(QStringLiteral("tipoimpressao"), VisualizarImpressao);
-    const QList<testsupport::ShownDialog> mostrados = imprimirTudo();
+    ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).pressKey(Qt::Key_Return);
+    dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).clickButton(L("Próximo"));
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    clicarEstoque();
+    ASSERT_TRUE(dialogos.done());
+    const QList<testsupport::ShownDialog> mostrados = dialogos.shown();
+    ASSERT_EQ(mostrados.size(), 4);
+    EXPECT_TRUE(mostrados.at(1).text.startsWith(L("Produtos visualizados: 1 de 5\nPróximo: ARROZ TIPO 1 5KG")))
+        << mostrados.at(1).text.toStdString();
+    EXPECT_EQ(mostrados.at(1).buttons, QStringList({L("Próximo"), QStringLiteral("Cancelar")}));
+    EXPECT_TRUE(mostrados.at(2).text.startsWith(L("Produtos visualizados: 2 de 5\nPróximo: CAFE TORRADO 500G")));
     QStringList feitos = resumo();
     ASSERT_EQ(feitos.size(), 3);
     std::sort(feitos.begin(), feitos.begin() + 2);
@@ -185,6 +201,86 @@ TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopie
     // Nothing was printed from the previews.
     EXPECT_TRUE(mostrados.last().text.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: 0 de 17.")));
     EXPECT_TRUE(mostrados.last().text.contains(L("103 - PAO FRANCES KG: sem código de barras")));
+}
+
+// Between two previews the run stops by "Cancelar", Escape or the window's close box: no further preview opens.
+TEST_F(JanelaEstoqueTest, APreviewRunStopsBetweenPreviews)
+{
+    loja->configurar(QStringLiteral("modelo"), gondola);
+    loja->configurar(QStringLiteral("tipoimpressao"), VisualizarImpressao);
+    const struct {
+        const char* como;
+        std::function<void(ModalAnswer&)> cancelar;
+    } casos[] = {
+        {"Cancelar", [](ModalAnswer& a) { a.clickButton(QStringLiteral("Cancelar")); }},
+        {"Escape", [](ModalAnswer& a) { a.pressKey(Qt::Key_Escape); }},
+        {"fechar", [](ModalAnswer& a) { a.close(); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.como);
+        loja->gravador().clear();
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).pressKey(Qt::Key_Return);
+        caso.cancelar(dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        clicarEstoque();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // Two of the four previews, then nothing.
+        EXPECT_EQ(trabalhos().size(), 2u);
+        EXPECT_EQ(dialogos.shown().last().text, L("Impressão do estoque cancelada. Etiquetas enviadas: 0 de 17."));
+    }
+}
+
+// A printer that takes a number of jobs and fails the next one (a print server that stopped answering): the
+// labels that went before it are in the closing message with the error, label by label and three across.
+TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
+{
+    class ImpressoraQueFalha : public report::PrintSink {
+    public:
+        ImpressoraQueFalha(report::RecordingSink& gravador, size_t aceitos) : m_gravador(gravador), m_aceitos(aceitos)
+        {
+        }
+        void deliver(const report::PrintJob& job) override
+        {
+            if (m_gravador.jobs().size() >= m_aceitos)
+                throw report::Error(L("Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu "
+                                      "(127.0.0.1:631)"));
+            m_gravador.deliver(job);
+        }
+
+    private:
+        report::RecordingSink& m_gravador;
+        size_t m_aceitos;
+    };
+    const struct {
+        QString modelo;
+        const char* enviadas;
+    } casos[] = {
+        // Rice's two barcodes (4 labels each) go, coffee's job fails.
+        {gondola, "8 de 17"},
+        // Coffee's row of three goes, rice's fails.
+        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo.toStdString());
+        loja->gravador().clear();
+        loja->configurar(QStringLiteral("modelo"), caso.modelo);
+        if (caso.modelo != gondola) {
+            loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+            loja->conexao().execute(
+                QStringLiteral("UPDATE produto SET quantidade = 3 WHERE codproduto IN (101, 102)"));
+        }
+        ImpressoraQueFalha impressora(loja->gravador(), caso.modelo == gondola ? 2 : 1);
+        const report::ScopedJobRecorder instalada(&impressora);
+        const QString aviso = imprimirTudo().last().text;
+        EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque interrompida por um erro. Etiquetas enviadas: %1.\n\n"
+                                       "Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu")
+                                         .arg(L(caso.enviadas))))
+            << aviso.toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 TEST_F(JanelaEstoqueTest, ShelfLawLabelsCarryThePricePerUnit)
@@ -314,14 +410,32 @@ TEST_F(JanelaEstoqueTest, CodeRangeAskedTypedAndChecked)
         dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
         dialogos.expect().typeText(QStringLiteral("102")).clickButton(QStringLiteral("OK"));
         dialogos.expect().typeText(QStringLiteral("101")).clickButton(QStringLiteral("OK"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
         dialogos.expect().clickButton(QStringLiteral("OK"));
         janela().BitBtnImprimirEstoqueClick();
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(dialogos.shown().at(0).windowTitle, QStringLiteral("Informe o código inicial"));
         EXPECT_EQ(dialogos.shown().at(1).windowTitle, QStringLiteral("Informe o código final"));
-        // A range asks nothing more; the closing message counts the range's labels only.
-        EXPECT_EQ(dialogos.shown().at(2).text, L("Impressão do estoque concluída. Etiquetas enviadas: 10 de 10."));
+        // A range is asked for with its count too; the closing message counts the range's labels only.
+        EXPECT_EQ(dialogos.shown().at(2).text, L("Produtos de código 101 a 102: o estoque deles dá 10 etiquetas. "
+                                                 "Deseja Continuar a Impressão?"));
+        EXPECT_EQ(dialogos.shown().at(2).buttons, QStringList({QStringLiteral("Sim"), QStringLiteral("Não")}));
+        EXPECT_EQ(dialogos.shown().at(3).text, L("Impressão do estoque concluída. Etiquetas enviadas: 10 de 10."));
         EXPECT_EQ(trabalhos().size(), 3u);
+    }
+    loja->gravador().clear();
+    {
+        // A final code typed wrong (1 to 1030 for 1 to 103): Enter on the question prints nothing.
+        ModalAnswerer dialogos;
+        dialogos.expect().typeText(QStringLiteral("1")).clickButton(QStringLiteral("OK"));
+        dialogos.expect().typeText(QStringLiteral("1030")).clickButton(QStringLiteral("OK"));
+        dialogos.expect().pressKey(Qt::Key_Return);
+        janela().BitBtnImprimirEstoqueClick();
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_EQ(dialogos.shown().size(), 3);
+        EXPECT_EQ(dialogos.shown().at(2).text, L("Produtos de código 1 a 1030: o estoque deles dá 17 etiquetas. "
+                                                 "Deseja Continuar a Impressão?"));
+        EXPECT_TRUE(trabalhos().empty());
     }
     loja->gravador().clear();
     {
