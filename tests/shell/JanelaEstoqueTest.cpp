@@ -229,7 +229,9 @@ TEST_F(JanelaEstoqueTest, APreviewRunStopsBetweenPreviews)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         // Two of the four previews, then nothing.
         EXPECT_EQ(trabalhos().size(), 2u);
-        EXPECT_EQ(dialogos.shown().last().text, L("Impressão do estoque cancelada. Etiquetas enviadas: 0 de 17."));
+        EXPECT_TRUE(
+            dialogos.shown().last().text.startsWith(L("Impressão do estoque cancelada. Etiquetas enviadas: 0 de 17.\n")))
+            << dialogos.shown().last().text.toStdString();
     }
 }
 
