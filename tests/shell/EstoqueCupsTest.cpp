@@ -282,15 +282,14 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
 }
 
 // The print server stops answering while the run waits for the printer: the run does not hang on it; within
-// seconds it ends with its count and why.
+// seconds it ends with its count and why. Cancelled just then, the jobs it could not withdraw are said to be
+// still coming.
 TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
     const lojateste::FilaCups fila;
     const FilaParada parada(*testsupport::cupsPdfQueue());
-    reporttest::CupsRelay relay(testsupport::cupsPdfQueue()->server);
-    relay.forward();
     lojateste::Loja loja(QStringLiteral("shell_estoque_mudo"));
     loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
     loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
@@ -298,27 +297,42 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
     loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
     fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
     loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
+    loja.janela().ui->BitBtnImprimirEstoque->setEnabled(true);
     const QByteArray antes = qgetenv("CUPS_SERVER");
     const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
-    qputenv("CUPS_SERVER", relay.server().toUtf8());
 
-    QElapsedTimer relogio;
-    Vigia vigia({{aguardando, [&](QWidget*) {
-                      relay.freeze();
-                      relogio.start();
-                  }}});
-    testsupport::ModalAnswerer dialogos;
-    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-    dialogos.expect().clickButton(QStringLiteral("Sim"));
-    dialogos.expect().clickButton(QStringLiteral("OK"));
-    loja.janela().ui->BitBtnImprimirEstoque->setEnabled(true);
-    QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
-    ASSERT_TRUE(dialogos.done());
-    EXPECT_EQ(vigia.feitos(), 1u);
-    EXPECT_LT(relogio.elapsed(), 15000);
-    EXPECT_EQ(dialogos.shown().last().text,
-              QString::fromUtf8("Impressão do estoque interrompida por um erro. Etiquetas enviadas: 3 de 20.\n\n"
-                                "Não foi possível acompanhar a impressão em \"%1\": o CUPS não respondeu (%2)")
-                  .arg(parada.nome(), relay.server()));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (const bool cancelar : {false, true}) {
+        SCOPED_TRACE(cancelar);
+        reporttest::CupsRelay relay(testsupport::cupsPdfQueue()->server);
+        relay.forward();
+        qputenv("CUPS_SERVER", relay.server().toUtf8());
+        const QString mudo = QStringLiteral("o CUPS não respondeu (%1)").arg(relay.server());
+
+        QElapsedTimer relogio;
+        Vigia vigia({{aguardando, [&](QWidget* janela) {
+                          relay.freeze();
+                          relogio.start();
+                          if (cancelar)
+                              clicarCancelar(janela);
+                      }}});
+        testsupport::ModalAnswerer dialogos;
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(vigia.feitos(), 1u);
+        EXPECT_LT(relogio.elapsed(), 15000);
+        EXPECT_EQ(dialogos.shown().last().text,
+                  cancelar ? QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 3 de 20.\n"
+                                               "Já impressas: 0. Ainda sairão na impressora: 3. Retiradas da fila: 0.\n"
+                                               "Nem todas puderam ser retiradas da fila: %1.")
+                                 .arg(mudo)
+                           : QString::fromUtf8("Impressão do estoque interrompida por um erro. Etiquetas enviadas: 3 "
+                                               "de 20.\n\nNão foi possível acompanhar a impressão em \"%1\": %2")
+                                 .arg(parada.nome(), mudo));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // The server heard of no cancel: the jobs wait there.
+        EXPECT_EQ(parada.titulos().size(), cancelar ? 6 : 3);
+    }
 }
