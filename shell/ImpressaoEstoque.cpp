@@ -307,8 +307,9 @@ public:
             paginas += std::max(jobs[i].pages, 1);
         qint64 restantes = etiquetas;
         for (size_t i = m_antes; i < jobs.size(); ++i) {
-            const qint64 dele =
-                i + 1 == jobs.size() ? restantes : etiquetas * std::max(jobs[i].pages, 1) / std::max<qint64>(paginas, 1);
+            const qint64 dele = i + 1 == jobs.size()
+                                    ? restantes
+                                    : etiquetas * std::max(jobs[i].pages, 1) / std::max<qint64>(paginas, 1);
             m_trabalhos.push_back({jobs[i], dele, report::JobFate::Waiting});
             restantes -= dele;
         }
@@ -507,9 +508,9 @@ void avisarFim(const ProgressoEstoque& progresso, const std::vector<SemEtiqueta>
     const QString como = !progresso.erro().isEmpty() ? QStringLiteral("interrompida por um erro")
                          : progresso.cancelado()     ? QStringLiteral("cancelada")
                                                      : QStringLiteral("concluída");
-    QString mensagem = QStringLiteral("Impressão do estoque %1. Etiquetas enviadas: %2 de %3.")
-                           .arg(como, numeroComMilhares(progresso.etiquetasEnviadas()),
-                                numeroComMilhares(progresso.etiquetas()));
+    QString mensagem =
+        QStringLiteral("Impressão do estoque %1. Etiquetas enviadas: %2 de %3.")
+            .arg(como, numeroComMilhares(progresso.etiquetasEnviadas()), numeroComMilhares(progresso.etiquetas()));
     if (progresso.cancelado() && !progresso.destinoDasEtiquetas().isEmpty())
         mensagem += u'\n' + progresso.destinoDasEtiquetas();
     if (!progresso.erro().isEmpty())

@@ -130,8 +130,7 @@ JobFate fateOfState(int state)
 
 // The unfinished jobs of this user in the queue of `printer`, by id with their state; false when the server
 // gave no list (`failure` says why).
-bool unfinishedJobs(BoundedConnection& connection, const QString& printer, std::map<int, int>& states,
-                    QString& failure)
+bool unfinishedJobs(BoundedConnection& connection, const QString& printer, std::map<int, int>& states, QString& failure)
 {
     ipp_t* request = queueRequest(IPP_OP_GET_JOBS, printer);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");

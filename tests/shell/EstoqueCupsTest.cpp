@@ -13,13 +13,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -86,7 +86,6 @@ private:
     QString m_servidor;
     QString m_nome;
 };
-
 
 // A person watching the progress window: once its text passes each step's test, that step's action runs on it,
 // the steps in order. It looks a few times a second while the run works or waits for the printer.
@@ -171,7 +170,6 @@ TEST(EstoqueCups, AStockLabelArrivesAtItsSizeWithItsBarcode)
         QFile::remove(pdf);
 }
 
-
 // One click on "Estoque" over the whole shop, as a person at the counter: "Não" sends nothing to the server.
 // "Sim" sends a few jobs ahead of the printer, never the whole shop: on a stopped queue the run waits for it
 // with three labels there, and "Cancelar" takes them off the server again; the closing message says so. With
@@ -234,10 +232,7 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
         // The printer goes on (another person started it) and stops again after ten labels or more.
         int antesDeParar = 0;
         Vigia vigia({{aguardando, [&](QWidget*) { fila_("cupsenable"); }},
-                     {[](const QString& t) { return enviadas(t) >= 10; },
-                      [&](QWidget*) {
-                          fila_("cupsdisable");
-                      }},
+                     {[](const QString& t) { return enviadas(t) >= 10; }, [&](QWidget*) { fila_("cupsdisable"); }},
                      // Waiting for the stopped printer with jobs of the run on it.
                      {[&](const QString& t) { return aguardando(t) && !parada.titulos().isEmpty(); },
                       [&](QWidget* janela) {
@@ -253,9 +248,9 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
         EXPECT_EQ(vigia.feitos(), 3u);
         EXPECT_EQ(parada.titulos(), QStringList());
         const QString aviso = dialogos.shown().last().text;
-        static const QRegularExpression fim(QString::fromUtf8(
-            "^Impressão do estoque cancelada. Etiquetas enviadas: (\\d+) de 60.\n"
-            "Já impressas: (\\d+). Ainda sairão na impressora: 0. Retiradas da fila: (\\d+).$"));
+        static const QRegularExpression fim(
+            QString::fromUtf8("^Impressão do estoque cancelada. Etiquetas enviadas: (\\d+) de 60.\n"
+                              "Já impressas: (\\d+). Ainda sairão na impressora: 0. Retiradas da fila: (\\d+).$"));
         const QRegularExpressionMatch m = fim.match(aviso);
         ASSERT_TRUE(m.hasMatch()) << aviso.toStdString();
         EXPECT_GE(m.captured(1).toInt(), 10);

@@ -229,8 +229,8 @@ TEST_F(JanelaEstoqueTest, APreviewRunStopsBetweenPreviews)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         // Two of the four previews, then nothing.
         EXPECT_EQ(trabalhos().size(), 2u);
-        EXPECT_TRUE(
-            dialogos.shown().last().text.startsWith(L("Impressão do estoque cancelada. Etiquetas enviadas: 0 de 17.\n")))
+        EXPECT_TRUE(dialogos.shown().last().text.startsWith(
+            L("Impressão do estoque cancelada. Etiquetas enviadas: 0 de 17.\n")))
             << dialogos.shown().last().text.toStdString();
     }
 }
@@ -271,8 +271,7 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
         loja->configurar(QStringLiteral("modelo"), caso.modelo);
         if (caso.modelo != gondola) {
             loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-            loja->conexao().execute(
-                QStringLiteral("UPDATE produto SET quantidade = 3 WHERE codproduto IN (101, 102)"));
+            loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 3 WHERE codproduto IN (101, 102)"));
         }
         ImpressoraQueFalha impressora(loja->gravador(), caso.modelo == gondola ? 2 : 1);
         const report::ScopedJobRecorder instalada(&impressora);
