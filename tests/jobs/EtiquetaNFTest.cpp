@@ -623,6 +623,24 @@ TEST_F(EtiquetaNFTest, LinesLeftWithoutALabelAreNamedWithWhyAfterTheCountSent)
     EXPECT_EQ(linhas.first(), QStringLiteral("3 etiquetas enviadas para Termica-NF."));
     EXPECT_EQ(linhas.count(semBarras), 15);
     EXPECT_EQ(linhas.last(), QStringLiteral("... e mais 5 itens."));
+
+    // A label that cannot be printed stops the job: its error says what was already sent, so the labels are not
+    // printed twice by a second run.
+    c.execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco) VALUES (106, 'LEITE 1L', 5)"));
+    c.execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES (106, '7891234567890')"));
+    c.execute(QStringLiteral("INSERT INTO compra (codcompra, numeronf, codfornecedor) VALUES (9, 9200, 2)"));
+    c.execute(QStringLiteral("INSERT INTO produtocompra (codcompra, codproduto, quantidade, valorunitario, valortotal) "
+                             "VALUES (9, 101, 2, 10, 20), (9, 106, 1, 5, 5), (9, 102, 1, 15, 15)"));
+    notaDoFornecedor(2, QStringLiteral("9200"));
+    loja->gravador().clear();
+    ModalAnswerer erro;
+    erro.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(f.BtnImprimir, Qt::LeftButton);
+    ASSERT_TRUE(erro.waitDone());
+    EXPECT_TRUE(erro.last().text.contains(QStringLiteral("7891234567890"))) << erro.last().text.toStdString();
+    EXPECT_TRUE(erro.last().text.endsWith(QStringLiteral("\n\nAntes do erro: 2 etiquetas enviadas para Termica-NF.")))
+        << erro.last().text.toStdString();
+    EXPECT_EQ(loja->gravador().copiesPrinted(), 2);
 }
 
 } // namespace
