@@ -3,6 +3,7 @@
 #include "dialogs/ListaSlot.h"
 #include "dialogs/LookupProduto.h"
 #include "dialogs/TFPesquisaProdutoEtiqueta.h"
+#include "jobs/AvisoEnvio.h"
 #include "platform/db/Query.h"
 #include "platform/vcl/Application.h"
 
@@ -115,6 +116,16 @@ double TFCompositorA4::numeroDoSlot(const SlotProduto& slot, const QString& camp
 {
     const QVariant v = slot.campoAtual(campo);
     return v.isNull() ? 0.0 : v.toDouble();
+}
+
+void TFCompositorA4::AvisarFolhasEnviadas(int folhas, int etiquetasPorFolha, const QString& impressora)
+{
+    if (folhas <= 0)
+        return;
+    ResumoEnvio resumo;
+    resumo.impressora = impressora;
+    resumo.enviar(folhas * etiquetasPorFolha, folhas);
+    AvisarEnvio(resumo);
 }
 
 QString TFCompositorA4::textoDoSlot(const SlotProduto& slot, const QString& campo) const

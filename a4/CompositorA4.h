@@ -51,6 +51,9 @@ protected:
     // A number field of the slot's product; 0 for an empty slot or a null value.
     double numeroDoSlot(const SlotProduto& slot, const QString& campo) const;
     QString textoDoSlot(const SlotProduto& slot, const QString& campo) const;
+    // After a direct print: the sheets sent and the labels filled on them, said to the user (nothing when no
+    // sheet went: a preview, a refusal, a cancelled copies dialog).
+    static void AvisarFolhasEnviadas(int folhas, int etiquetasPorFolha, const QString& impressora);
     QGridLayout* m_gradeSlots = nullptr;
     QString m_tela;
 

@@ -133,7 +133,10 @@ void TFProdutosA4MOD2::btnBtn_QtdEtOkClick()
     };
     // A sheet of several products: named by the form, not by the product the main window shows.
     const report::ScopedJobTitle titulo(report::jobTitle(ContextoImpressao.ModeloImpressao, windowTitle()));
-    ImprimirLayout(R, opcoes);
+    int etiquetas = 0;
+    for (int k = 1; k <= 24; ++k)
+        etiquetas += slotProduto(k).preenchido() && slotProduto(k).codigo()->isEnabled() ? 1 : 0;
+    AvisarFolhasEnviadas(ImprimirLayout(R, opcoes), etiquetas, ContextoImpressao.ImpressoraImpressao);
 }
 
 void TFProdutosA4MOD2::btnBtn_QtdCancelClick()

@@ -123,7 +123,12 @@ void TFProdutosA4MOD3::btnBtn_QtdEtOkClick()
     opcoes.dialogoNaVisualizacao = true;
     // A sheet of several products: named by the form, not by the product the main window shows.
     const report::ScopedJobTitle titulo(report::jobTitle(ConfiguracaoTexto(QStringLiteral("modeloetiquetaoferta")), windowTitle()));
-    ImprimirLayout(R, opcoes);
+    int etiquetas = 0;
+    for (int s = 1; s <= 5; ++s)
+        if (slotProduto(s).preenchido())
+            etiquetas += FimDoSlotMOD3[s - 1] - (s == 1 ? 1 : FimDoSlotMOD3[s - 2]);
+    AvisarFolhasEnviadas(ImprimirLayout(R, opcoes), etiquetas,
+                         ConfiguracaoTexto(QStringLiteral("selecaoimpressoraoferta")));
     if (modo == ImpressaoDireta || modo == VisualizarImpressao)
         accept();
 }

@@ -173,7 +173,10 @@ void TFProdutosA4MOD4::btnBtn_QtdEtOkClick()
     };
     // A sheet of several products: named by the form, not by the product the main window shows.
     const report::ScopedJobTitle titulo(report::jobTitle(ContextoImpressao.ModeloImpressao, windowTitle()));
-    ImprimirLayout(R, opcoes);
+    int etiquetas = 0;
+    for (int n = 1; n <= 20; ++n)
+        etiquetas += slotProduto(n).preenchido() && slotProduto(n).codproduto() >= 1 ? 1 : 0;
+    AvisarFolhasEnviadas(ImprimirLayout(R, opcoes), etiquetas, ContextoImpressao.ImpressoraImpressao);
 }
 
 void TFProdutosA4MOD4::btnBtn_QtdCancelClick()

@@ -281,12 +281,12 @@ void TFDadosEtiquetaTecido::ConfirmarClick()
     }
     if (FImprimeEtiqueta) {
         TFImprimeEtiqueta& j = *FImprimeEtiqueta;
-        j.marca = rtl::upperCase(edtMarca->text());
+        j.marca = rtl::ansiUpperCase(edtMarca->text());
         j.CNPJ = edtCNPJ->text();
         j.auxcomposicao = edtComp->text();
         j.tamanho = edtTamanho->text();
         j.ref1 = edtRef->text();
-        j.fabricacao = rtl::upperCase(edtFab->text());
+        j.fabricacao = rtl::ansiUpperCase(edtFab->text());
         j.caminhoimg = edtImagem->text();
         j.cancelado = false;
     }

@@ -218,15 +218,15 @@ void TFProdutoEtiqueta8x6DuasCarreiras::btnGravarClick()
     for (int s = 0; s < 3; ++s) {
         const Caixas& c = caixas[size_t(s)];
         const Destino& d = destinos[s];
-        *d.referencia = rtl::upperCase(c.edtRef->text());
-        *d.refcliente = rtl::upperCase(c.edtRefCliente->text());
-        *d.mesano = rtl::upperCase(c.edtmesano->text());
-        *d.localexpo = rtl::upperCase(c.edtLocalExposicao->text());
-        *d.cor = rtl::upperCase(c.edtcor->text());
-        *d.tamanho = rtl::upperCase(c.edttamanho->text());
-        *d.sigladep = rtl::upperCase(c.edtsigladep->text());
-        *d.siglasecao = rtl::upperCase(c.edtsiglasecao->text());
-        *d.siglacarre = rtl::upperCase(c.edtSiglaCarre->text());
+        *d.referencia = rtl::ansiUpperCase(c.edtRef->text());
+        *d.refcliente = rtl::ansiUpperCase(c.edtRefCliente->text());
+        *d.mesano = rtl::ansiUpperCase(c.edtmesano->text());
+        *d.localexpo = rtl::ansiUpperCase(c.edtLocalExposicao->text());
+        *d.cor = rtl::ansiUpperCase(c.edtcor->text());
+        *d.tamanho = rtl::ansiUpperCase(c.edttamanho->text());
+        *d.sigladep = rtl::ansiUpperCase(c.edtsigladep->text());
+        *d.siglasecao = rtl::ansiUpperCase(c.edtsiglasecao->text());
+        *d.siglacarre = rtl::ansiUpperCase(c.edtSiglaCarre->text());
         *d.parcelas = c.edtQtdParcela->text();
     }
     j.cancelado = false;

@@ -11,8 +11,10 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 TFSelecionaImagemEtiqueta* FSelecionaImagemEtiqueta = nullptr;
@@ -42,6 +44,12 @@ TFSelecionaImagemEtiqueta::TFSelecionaImagemEtiqueta(QWidget* parent)
     btnBtn_QtdCancel = ui->btnBtn_QtdCancel;
     btnCopiar = ui->btnCopiar;
     for (int n = 0; n < 4; ++n) {
+        composicoes[n] = new QLabel(grupos[n]);
+        composicoes[n]->setObjectName(QStringLiteral("LabelComposicao%1").arg(n + 1));
+        composicoes[n]->setTextFormat(Qt::PlainText);
+        composicoes[n]->hide();
+    }
+    for (int n = 0; n < 4; ++n) {
         vcl::connect(pesquisar[n], &QPushButton::clicked, this, [this, n] { Pesquisar(n); });
         vcl::connect(limpar[n], &QPushButton::clicked, this, [this, n] { Limpar(n); });
     }
@@ -64,8 +72,8 @@ std::function<QString(QWidget*, const QString&)>& TFSelecionaImagemEtiqueta::Esc
 void TFSelecionaImagemEtiqueta::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    FormShow(); // sizes the window to what it shows, before it is centred
     vcl::centerOnScreen(*this);
-    FormShow();
 }
 
 void TFSelecionaImagemEtiqueta::FormShow()
@@ -76,11 +84,42 @@ void TFSelecionaImagemEtiqueta::FormShow()
         edits[n]->setEnabled(ligado);
         pesquisar[n]->setEnabled(ligado);
         limpar[n]->setEnabled(ligado);
+        // A group box's caption has room for one line: a composition of several fibres (one per line) is shown
+        // whole inside the slot instead, under the tag's caption.
+        grupos[n]->setTitle(QStringLiteral(" Etiqueta %1 ").arg(n + 1));
+        QStringList linhas;
         if (form && ModeloEtiqueta == modeloscomposicao::Tag4x1MOD6())
-            grupos[n]->setTitle(form->composicao[n]);
-        else
-            grupos[n]->setTitle(QStringLiteral(" Etiqueta %1 ").arg(n + 1));
+            for (const QString& linha : form->composicao[n].split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n"))))
+                if (!linha.trimmed().isEmpty())
+                    linhas << linha.trimmed();
+        composicoes[n]->setText(linhas.join(QLatin1Char('\n')));
+        composicoes[n]->setVisible(!linhas.isEmpty());
     }
+    dispor();
+}
+
+void TFSelecionaImagemEtiqueta::dispor()
+{
+    // The positions of the form's design, moved down by what each composition takes.
+    constexpr int margem = 8, larguraGrupo = 367, alturaGrupo = 60, entreGrupos = 4, alturaPainel = 42;
+    int y = margem;
+    for (int n = 0; n < 4; ++n) {
+        QLabel* texto = composicoes[n];
+        int extra = 0;
+        if (texto->isVisibleTo(this)) {
+            const int linhas = int(texto->text().count(QLatin1Char('\n'))) + 1;
+            const int altura = linhas * texto->fontMetrics().lineSpacing() + 2;
+            texto->setGeometry(8, 20, larguraGrupo - 16, altura);
+            extra = altura + 4;
+        }
+        edits[n]->move(8, 24 + extra);
+        pesquisar[n]->move(214, 22 + extra);
+        limpar[n]->move(292, 22 + extra);
+        grupos[n]->setGeometry(margem, y, larguraGrupo, alturaGrupo + extra);
+        y += alturaGrupo + extra + entreGrupos;
+    }
+    ui->Panel1->move(0, y + margem - entreGrupos);
+    resize(383, ui->Panel1->y() + alturaPainel);
 }
 
 void TFSelecionaImagemEtiqueta::Pesquisar(int n)

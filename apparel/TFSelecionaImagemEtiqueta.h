@@ -9,6 +9,7 @@
 #include <functional>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TFEtiquetasComComposicao;
@@ -28,6 +29,8 @@ public:
     Ui::TFSelecionaImagemEtiqueta* ui;
     std::array<QGroupBox*, 4> grupos{};
     std::array<QLineEdit*, 4> edits{};
+    // MOD 6: the composition of each tag, every line of it, at the top of its slot ("LabelComposicao1"...).
+    std::array<QLabel*, 4> composicoes{};
     std::array<QPushButton*, 4> pesquisar{}; // Button1, Button3, Button5, Button7
     std::array<QPushButton*, 4> limpar{};    // Button2, Button4, Button6, Button8
     QPushButton* btnBtn_QtdEtOk;
@@ -50,6 +53,10 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Each slot as tall as its composition needs, the slots one under the other, the buttons under them.
+    void dispor();
 };
 
 extern TFSelecionaImagemEtiqueta* FSelecionaImagemEtiqueta;

@@ -3,6 +3,7 @@
 #include "dialogs/ListaSlot.h"
 #include "dialogs/LookupProduto.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Numbers.h"
 
 #include <QLineEdit>
 
@@ -83,8 +84,10 @@ void SlotProduto::buscarChave(const QString& campo, const QString& texto)
 {
     QVariant procurado = texto;
     if (campo == m_lista->campoChave()) {
-        const qint64 codigo = CodigoDigitado(texto);
-        if (codigo == 0) {
+        // A text that is no whole number ("12a") is a typing slip, not a request to empty the slot: the
+        // conversion error is shown and the slot keeps its product, so no sheet goes out one label short.
+        const qint64 codigo = rtl::strToInt64(texto.trimmed());
+        if (codigo <= 0) {
             definirChave(QVariant());
             return;
         }

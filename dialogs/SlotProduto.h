@@ -1,7 +1,8 @@
 // A product slot of a picker or composer: a code edit, a lookup combo and the slot's own view of the shared
 // product list, with the ways a typed code finds its product. Every rule works on values: what was typed is
 // compared as it stands (a quote, % or _ is a character like any other) and never becomes part of a filter
-// text or a statement. A code that names no product leaves the slot empty, without a message.
+// text or a statement. A code that names no product leaves the slot empty, without a message; a product code
+// that is no whole number is refused with the conversion error and the slot keeps what it held.
 #pragma once
 
 #include <QString>
@@ -40,7 +41,8 @@ public:
     void mostrarCodigo();
 
     // ---- Typed code -> product ----
-    // The first row whose `campo` equals the text; `codproduto` takes the text as a whole number.
+    // The first row whose `campo` equals the text; `codproduto` takes the text as a whole number (throws
+    // rtl::ConvertError, the slot unchanged, when it is not one).
     void buscarChave(const QString& campo, const QString& texto);
     // The products whose barcode begins with the text; when none does, the product whose code is the text.
     // The slot's lookup then offers only the rows that passed, until the next code is looked up; when nothing

@@ -81,12 +81,15 @@ private:
     struct Trabalho;
     std::vector<int> contagensLinhas() const;
     void irParaLinha(int linha);
-    bool modeloUm(const Trabalho& t);
-    bool modeloOnze(const Trabalho& t);
-    bool fileirasDeTres(const Trabalho& t, int modelo);
-    void pares(const Trabalho& t);
-    void folhas();
-    void segundaEtapa(const Trabalho& t, int modelo);
+    void executar(Trabalho& t, int modelo);
+    // Lines whose count gives no label go into the job's closing message.
+    void omitirLinhasSemContagem(Trabalho& t);
+    bool modeloUm(Trabalho& t);
+    bool modeloOnze(Trabalho& t);
+    bool fileirasDeTres(Trabalho& t, int modelo);
+    void pares(Trabalho& t);
+    void folhas(Trabalho& t);
+    void segundaEtapa(Trabalho& t, int modelo);
 
     db::Connection* m_conexao;
     std::unique_ptr<report::QueryDataSource> m_linhas;

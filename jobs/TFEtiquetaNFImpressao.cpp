@@ -1,6 +1,7 @@
 // The invoice-label job of "Imprimir": the model of the settings row picks a block; the first blocks walk the
 // lines their own way (one product at a time on the main window's layouts, rows of three, pairs, A4 sheets),
 // the second stage prints line by line, label by label, on the window's own layouts.
+#include "jobs/AvisoEnvio.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "jobs/FolhasMarcador.h"
 #include "jobs/ImprimirLayout.h"
@@ -15,6 +16,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -32,6 +34,10 @@ struct TFEtiquetaNF::Trabalho {
     QString modelo;
     QString tipo;
     QString impressora;
+    // What the job sent and the lines it left without a label, said when it ends.
+    ResumoEnvio resumo;
+    // False when the job ended at the model question: it printed nothing and has nothing to add.
+    bool avisar = true;
     bool direta() const { return tipo == ImpressaoDireta; }
     bool visualiza() const { return tipo == VisualizarImpressao; }
 };
@@ -44,6 +50,9 @@ struct LinhaNF {
     QString descricao;
     QVariant preco;
     QString codigobarra;
+    double quantidade = 0;
+    // The line as the shop knows it, in the closing message.
+    QString nome() const { return QStringLiteral("%1 - %2").arg(codproduto).arg(descricao.trimmed()); }
 };
 
 LinhaNF lerLinhaNF(const db::Query& q, int linha)
@@ -53,8 +62,23 @@ LinhaNF lerLinhaNF(const db::Query& q, int linha)
         return f.isValid() ? q.valueAt(linha, f.column()) : QVariant();
     };
     return {valor("codproduto").toLongLong(), valor("descricao").toString(), valor("preco"),
-            valor("codigobarra").toString()};
+            valor("codigobarra").toString(), valor("quantidade").toDouble()};
 }
+
+// Why a line got no label, in words a shop person acts on.
+QString motivoQuantidadeNF(const LinhaNF& linha)
+{
+    return QStringLiteral("quantidade %1 na nota").arg(rtl::floatToStr(linha.quantidade));
+}
+
+QString motivoCodigoBarrasNF(int tamanho)
+{
+    if (tamanho == 0)
+        return QStringLiteral("sem código de barras");
+    return QStringLiteral("código de barras de %1 dígitos, que este modelo não imprime").arg(tamanho);
+}
+
+const QString ForaDaListaNF = QStringLiteral("fora da lista de produtos da tela principal");
 
 void limparPesquisaNF()
 {
@@ -62,13 +86,13 @@ void limparPesquisaNF()
         FImprimeEtiqueta->LimpaCampos();
 }
 
-// `copias` alike labels in one job on the job's printer, without a dialog.
-void imprimirNF(report::Layout& l, const QString& impressora, int copias)
+// `copias` alike labels in one job on the job's printer, without a dialog. Returns the copies sent.
+int imprimirNF(report::Layout& l, const QString& impressora, int copias)
 {
     l.printOptions().showDialog = false;
     l.printOptions().printerName = impressora;
     l.printOptions().copies = 1;
-    l.printCopies(copias);
+    return l.printCopies(copias);
 }
 
 void visualizarNF(report::Layout& l)
@@ -214,7 +238,7 @@ void TFEtiquetaNF::BtnImprimirClick()
         return;
     }
     const ConfiguracaoTrabalho lida = LerConfiguracaoTrabalho(OrigemConfiguracao::Principal);
-    const Trabalho t{lida.modelo, lida.tipoImpressao, lida.impressora};
+    Trabalho t{lida.modelo, lida.tipoImpressao, lida.impressora, {}};
     const int modelo = ModeloEtiquetaNF(t.modelo);
     // Jobs of several lines carry the form's name; a job of one line names its product below.
     const report::ScopedJobTitle titulo(report::jobTitle(t.modelo, windowTitle()));
@@ -227,12 +251,32 @@ void TFEtiquetaNF::BtnImprimirClick()
         }
         return;
     }
+    t.resumo.impressora = t.impressora;
+    // Models 1 and 9 print whatever the mode, the sheet of 65 always previews.
+    t.resumo.previa = modelo == 2 || (modelo != 1 && modelo != 9 && t.visualiza());
+    try {
+        executar(t, modelo);
+    } catch (...) {
+        // The job stops at the error; the labels already sent are said with it, so a second run does not
+        // print them twice.
+        if (t.resumo.previa || t.resumo.etiquetas == 0)
+            throw;
+        vcl::messageDlg(TextoErroEnvio(vcl::exceptionMessage(std::current_exception()), t.resumo),
+                        vcl::MsgDlgType::Error, vcl::mbOK);
+        return;
+    }
+    if (t.avisar)
+        AvisarEnvio(t.resumo);
+}
+
+void TFEtiquetaNF::executar(Trabalho& t, int modelo)
+{
     switch (modelo) {
     case 1:
         modeloUm(t);
         return;
     case 2:
-        folhas();
+        folhas(t);
         return;
     case 9:
         pares(t);
@@ -251,7 +295,17 @@ void TFEtiquetaNF::BtnImprimirClick()
     segundaEtapa(t, modelo);
 }
 
-bool TFEtiquetaNF::modeloUm(const Trabalho& t)
+void TFEtiquetaNF::omitirLinhasSemContagem(Trabalho& t)
+{
+    const std::vector<int> contagens = contagensLinhas();
+    for (int i = 0; i < int(contagens.size()); ++i)
+        if (contagens[size_t(i)] <= 0) {
+            const LinhaNF linha = lerLinhaNF(*QryEtiquetaNFProdutos, i);
+            t.resumo.omitir(linha.nome(), motivoQuantidadeNF(linha));
+        }
+}
+
+bool TFEtiquetaNF::modeloUm(Trabalho& t)
 {
     // Every line from the first, whatever the mode; the main window's product list shows each line's product.
     const std::vector<int> contagens = contagensLinhas();
@@ -260,16 +314,22 @@ bool TFEtiquetaNF::modeloUm(const Trabalho& t)
     for (int i = 0; i < int(contagens.size()); ++i) {
         irParaLinha(i);
         const LinhaNF linha = lerLinhaNF(*QryEtiquetaNFProdutos, i);
-        if (contagens[size_t(i)] <= 0 || !principal.mostrar(linha))
+        if (contagens[size_t(i)] <= 0) {
+            t.resumo.omitir(linha.nome(), motivoQuantidadeNF(linha));
             continue;
+        }
+        if (!principal.mostrar(linha)) {
+            t.resumo.omitir(linha.nome(), ForaDaListaNF);
+            continue;
+        }
         const report::ScopedJobTitle titulo(report::jobTitle(t.modelo, linha.descricao));
-        imprimirNF(l, t.impressora, contagens[size_t(i)]);
+        t.resumo.enviar(imprimirNF(l, t.impressora, contagens[size_t(i)]));
         limparPesquisaNF();
     }
     return true;
 }
 
-bool TFEtiquetaNF::modeloOnze(const Trabalho& t)
+bool TFEtiquetaNF::modeloOnze(Trabalho& t)
 {
     if (!t.direta() && !t.visualiza())
         return false;
@@ -277,8 +337,10 @@ bool TFEtiquetaNF::modeloOnze(const Trabalho& t)
     const int atual = std::max(0, QryEtiquetaNFProdutos->recNo() - 1);
     const LinhaNF linha = lerLinhaNF(*QryEtiquetaNFProdutos, atual);
     ProdutoPrincipalNF principal;
-    if (!principal.mostrar(linha))
+    if (!principal.mostrar(linha)) {
+        t.resumo.omitir(linha.nome(), ForaDaListaNF);
         return true;
+    }
     const report::ScopedJobTitle titulo(report::jobTitle(t.modelo, linha.descricao));
     const db::Field aplicacao = FImprimeEtiqueta->ZQuery1->findField(QStringLiteral("aplicacao"));
     const QString valor1 = aplicacao.isValid() ? aplicacao.asString() : QString();
@@ -290,17 +352,19 @@ bool TFEtiquetaNF::modeloOnze(const Trabalho& t)
     o.modoCopias = ModoCopias::Repetir;
     o.definirImpressora = DefinirImpressora::Sempre;
     o.preencher = [valor1](report::Layout& l) { l.setVariable(QStringLiteral("valor1"), valor1); };
-    ImprimirLayout(report::layout(QStringLiteral("TDMModelosEtiqueta"), QStringLiteral("frxR3x2MOD29")), o);
+    // Each copy is a strip of three labels of the line.
+    t.resumo.enviar(3 * ImprimirLayout(report::layout(QStringLiteral("TDMModelosEtiqueta"), QStringLiteral("frxR3x2MOD29")), o));
     return true;
 }
 
-bool TFEtiquetaNF::fileirasDeTres(const Trabalho& t, int modelo)
+bool TFEtiquetaNF::fileirasDeTres(Trabalho& t, int modelo)
 {
     const bool previa = (modelo == 7 || modelo == 8) && t.visualiza();
     if (!t.direta() && !previa)
         return false;
     report::Layout& l = LayoutNF(QLatin1String(layoutsFileiraNF[modelo]));
     const std::vector<int> contagens = contagensLinhas();
+    omitirLinhasSemContagem(t);
     std::vector<qint64> codigos;
     for (int i = 0; i < int(contagens.size()); ++i)
         codigos.push_back(lerLinhaNF(*QryEtiquetaNFProdutos, i).codproduto);
@@ -323,17 +387,20 @@ bool TFEtiquetaNF::fileirasDeTres(const Trabalho& t, int modelo)
         l.prepare();
         l.printOptions().printerName = t.impressora;
         l.printOptions().copies = f.copias;
-        l.print();
+        if (l.print())
+            t.resumo.enviar(int(std::count_if(f.linhas.begin(), f.linhas.end(), [](int x) { return x != SlotVazio; })) *
+                            f.copias);
     }
     return true;
 }
 
-void TFEtiquetaNF::pares(const Trabalho& t)
+void TFEtiquetaNF::pares(Trabalho& t)
 {
     report::Layout& l = LayoutNF(QStringLiteral("frxrprtEtDestacavel2x1LogoTopoMOD4"));
     auxcont = 1;
     const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto"));
     const std::vector<int> contagens = contagensLinhas();
+    omitirLinhasSemContagem(t);
     std::array<qint64, 3> nosSlots{-1, -1, -1};
     for (const ParEtiquetas& p : ParesDeEtiquetas(contagens)) {
         // Each pair is a job of its own, which starts from the layout's design: the logo goes in every time.
@@ -349,15 +416,17 @@ void TFEtiquetaNF::pares(const Trabalho& t)
         l.printOptions().showDialog = false;
         l.prepare();
         l.printOptions().printerName = t.impressora;
-        l.print();
+        if (l.print())
+            t.resumo.enviar(p.linhas[1] == SlotVazio ? 1 : 2);
     }
     auxcont = 1;
 }
 
-void TFEtiquetaNF::folhas()
+void TFEtiquetaNF::folhas(Trabalho& t)
 {
     report::Layout& l = LayoutNF(QStringLiteral("frxREtiquetas65x1ComPreco"));
     const std::vector<int> contagens = contagensLinhas();
+    omitirLinhasSemContagem(t);
     std::vector<LinhaNF> linhas;
     for (int i = 0; i < int(contagens.size()); ++i)
         linhas.push_back(lerLinhaNF(*QryEtiquetaNFProdutos, i));
@@ -385,11 +454,14 @@ void TFEtiquetaNF::folhas()
     auxcont = 1;
 }
 
-void TFEtiquetaNF::segundaEtapa(const Trabalho& t, int modelo)
+void TFEtiquetaNF::segundaEtapa(Trabalho& t, int modelo)
 {
     const QString pergunta = QStringLiteral("Impressora não configurada para o modelo ") + t.modelo + QChar(13) +
                              QStringLiteral("Deseja configurar agora?");
     const std::vector<int> contagens = contagensLinhas();
+    // A model the stage does not serve prints nothing: it asks its question, or says nothing at all.
+    if (modelo < 12)
+        t.avisar = false;
     // Models 14 (the main window's layout) show each line's product in the main window's product list.
     std::optional<ProdutoPrincipalNF> principal;
     if (modelo == 14)
@@ -403,27 +475,37 @@ void TFEtiquetaNF::segundaEtapa(const Trabalho& t, int modelo)
         if (modelo == 12) {
             // One shelf label per line, whatever its count.
             const QString nome = LayoutPorTamanhoCodigo(t.modelo, ContextoImpressao.TamanhoCodigoBarras);
-            if (nome.isEmpty())
+            if (nome.isEmpty()) {
+                t.resumo.omitir(linha.nome(), motivoCodigoBarrasNF(ContextoImpressao.TamanhoCodigoBarras));
                 continue;
+            }
             if (t.direta())
-                imprimirNF(LayoutNF(nome), t.impressora, 1);
+                t.resumo.enviar(imprimirNF(LayoutNF(nome), t.impressora, 1));
             else if (t.visualiza())
                 visualizarNF(LayoutNF(nome));
             continue;
         }
-        if (c <= 0)
+        const bool servido = modelo >= 13 && modelo <= 17;
+        if (c <= 0) {
+            if (servido)
+                t.resumo.omitir(linha.nome(), motivoQuantidadeNF(linha));
             continue;
+        }
         switch (modelo) {
         case 13:
         case 15:
         case 16: {
             const QString nome = modelo == 16 ? QStringLiteral("frxR1Etiqueta8x6")
                                               : LayoutPorTamanhoCodigo(t.modelo, ContextoImpressao.TamanhoCodigoBarras);
-            if (nome.isEmpty() || (!t.direta() && !t.visualiza()))
+            if (nome.isEmpty()) {
+                t.resumo.omitir(linha.nome(), motivoCodigoBarrasNF(ContextoImpressao.TamanhoCodigoBarras));
+                break;
+            }
+            if (!t.direta() && !t.visualiza())
                 break;
             report::Layout& l = LayoutNF(nome);
             if (t.direta()) {
-                imprimirNF(l, t.impressora, c);
+                t.resumo.enviar(imprimirNF(l, t.impressora, c));
                 limparPesquisaNF();
             } else {
                 for (int k = 0; k < c; ++k) {
@@ -434,8 +516,10 @@ void TFEtiquetaNF::segundaEtapa(const Trabalho& t, int modelo)
             break;
         }
         case 14: {
-            if (!principal->mostrar(linha))
+            if (!principal->mostrar(linha)) {
+                t.resumo.omitir(linha.nome(), ForaDaListaNF);
                 break;
+            }
             report::Layout& l =
                 report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREtiquetaparaOtica"));
             for (int k = 0; k < c; ++k) {
@@ -453,7 +537,7 @@ void TFEtiquetaNF::segundaEtapa(const Trabalho& t, int modelo)
                 o.modoCopias = ModoCopias::Repetir;
                 o.definirImpressora = DefinirImpressora::Sempre;
                 o.limparPesquisa = true;
-                ImprimirLayout(l, o);
+                t.resumo.enviar(ImprimirLayout(l, o));
             }
             break;
         }
@@ -466,7 +550,7 @@ void TFEtiquetaNF::segundaEtapa(const Trabalho& t, int modelo)
             const auto fileira = [&](int etiquetas, int vezes) {
                 l.setVariable(QStringLiteral("etiquetasfileira"), etiquetas);
                 if (t.direta()) {
-                    imprimirNF(l, t.impressora, vezes);
+                    t.resumo.enviar(etiquetas * imprimirNF(l, t.impressora, vezes));
                     limparPesquisaNF();
                     return;
                 }
@@ -482,6 +566,8 @@ void TFEtiquetaNF::segundaEtapa(const Trabalho& t, int modelo)
             break;
         }
         default:
+            // Nothing printed: the question is all the user hears.
+            t.avisar = false;
             PerguntarConfiguracaoModelo(pergunta);
             return;
         }

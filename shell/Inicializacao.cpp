@@ -108,10 +108,20 @@ ResultadoInicializacao ExecutarInicializacao(ContextoAplicacao& contexto, const 
         true);
 
     // The update runs on the main connection before anything reads the program's tables; a refused
-    // connection is reported once, here, and the database steps are skipped.
-    const bool conectado = configurado && seq.etapa(
-                                              QStringLiteral("Conexão com o banco de dados"),
-                                              [&] { ConectarBanco(contexto.ZConnection1, conexao); }, true);
+    // connection is reported once, here, as every connection error is (its log record and the alert), and the
+    // database steps are skipped.
+    bool conectado = false;
+    if (configurado) {
+        try {
+            ConectarBanco(contexto.ZConnection1, conexao);
+            conectado = true;
+        } catch (...) {
+            const QString motivo = vcl::exceptionMessage(std::current_exception());
+            r.falhas << QStringLiteral("Conexão com o banco de dados: ") + motivo;
+            qCWarning(lcInicializacao).noquote() << "Conexão com o banco de dados:" << motivo;
+            RelatarErroConexaoBanco(motivo);
+        }
+    }
     if (conectado) {
         r.atualizacao = AtualizarBancoDeDados(contexto.ZConnection1, AtualizacoesPrograma(), progresso);
         if (r.atualizacao.situacao == ResultadoAtualizacao::Situacao::Falhou)

@@ -25,6 +25,11 @@ void TDMConexao::conectar(const db::ConnectionSettings& settings)
 
 void TDMConexao::DBPostgresError(const QString& mensagem)
 {
+    RelatarErroConexaoBanco(mensagem);
+}
+
+void RelatarErroConexaoBanco(const QString& mensagem)
+{
     const QString texto = QStringLiteral("Erro de Conexão com o Banco de Dados\r\n") + mensagem;
     try {
         GravarLogFuncao(QStringLiteral("Conexao Banco de Dados"), texto, true, true);

@@ -24,3 +24,8 @@ public:
 };
 
 extern TDMConexao* DMConexao;
+
+// What a database the program cannot reach gets, whichever connection found it: the error log's record
+// "Conexao Banco de Dados" ("Erro de Conexão com o Banco de Dados" and the reason) with a screenshot, and the
+// alert that waits for the user.
+void RelatarErroConexaoBanco(const QString& mensagem);

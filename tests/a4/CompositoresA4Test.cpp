@@ -72,6 +72,15 @@ protected:
         d.show();
         QApplication::processEvents();
     }
+    // OK printing directly: what the closing message says.
+    static QString okDireto(QAbstractButton* ok)
+    {
+        ModalAnswerer fim;
+        fim.expect().clickButton(L("OK"));
+        ok->click();
+        EXPECT_TRUE(fim.waitDone());
+        return fim.last().text;
+    }
 
     static inline Loja* loja = nullptr;
 };
@@ -124,9 +133,21 @@ TEST_F(CompositoresA4Test, SheetOf22FillsEachPositionFromItsSlotByCodeListAndSea
     seletoresteste::Digitar(f.slotProduto(13).codigo(), L("102"));
     seletoresteste::Digitar(f.slotProduto(13).codigo(), L(""));     // emptied: the slot empties
     EXPECT_FALSE(f.slotProduto(13).preenchido());
+    {
+        // A letter in the code: the conversion error, and the slot keeps its product for the sheet.
+        ModalAnswerer erro;
+        erro.expect().clickButton(L("OK"));
+        seletoresteste::Digitar(f.slotProduto(1).codigo(), L("12a"));
+        ASSERT_TRUE(erro.waitDone());
+        EXPECT_EQ(erro.last().text, L("'12a' não é um valor inteiro válido"));
+        EXPECT_EQ(f.slotProduto(1).codproduto(), lojateste::CodCafe);
+        seletoresteste::PassarPor(f.slotProduto(1).lookup());
+        EXPECT_EQ(f.slotProduto(1).codigo()->text(), L("101"));
+    }
 
-    f.btnBtn_QtdEtOk->click();
-    f.btnBtn_QtdEtOk->click(); // a second sheet from the same showing
+    // Each sheet sent is said, with the labels filled on it.
+    EXPECT_EQ(okDireto(f.btnBtn_QtdEtOk), L("3 etiquetas (1 folha) enviadas para Etiquetas-A4."));
+    okDireto(f.btnBtn_QtdEtOk); // a second sheet from the same showing
     ASSERT_EQ(trabalhos().size(), 2u);
     EXPECT_EQ(trabalhos().back().layoutName, L("frxREtiqueta22x1A4"));
     EXPECT_EQ(trabalhos().back().title, L(Modelo22) + L(" - Etiquetas de Produtos")); // a sheet of several
@@ -143,14 +164,16 @@ TEST_F(CompositoresA4Test, SheetOf22FillsEachPositionFromItsSlotByCodeListAndSea
         EXPECT_EQ(texto(vazio), QString()) << vazio;
     EXPECT_TRUE(f.isVisible()); // the form stays open after OK
 
-    // Preview, then a mode that is neither: one preview, then nothing.
+    // Preview, then a mode that is neither: one preview, then nothing; neither says anything.
     ContextoImpressao.TipoImpressaoAtual = L("Visualizar Impressão");
+    ModalAnswerer nenhum;
     f.btnBtn_QtdEtOk->click();
     ASSERT_EQ(trabalhos().size(), 3u);
     EXPECT_EQ(trabalhos().back().kind, report::JobKind::Preview);
     ContextoImpressao.TipoImpressaoAtual = L("Outra");
     f.btnBtn_QtdEtOk->click();
     EXPECT_EQ(trabalhos().size(), 3u);
+    EXPECT_TRUE(nenhum.shown().isEmpty());
 
     // Cancel: the message, `cancelado` and the form closed.
     ModalAnswerer mensagem;
@@ -178,7 +201,8 @@ TEST_F(CompositoresA4Test, SheetOf16RepeatsEachSlotOnItsPositionsWithTheOfferSet
     mostrar(f);
     seletoresteste::Digitar(f.slotProduto(1).codigo(), L("103"));
     seletoresteste::Digitar(f.slotProduto(5).codigo(), L("107")); // no price: R$ 0,00
-    f.btnBtn_QtdEtOk->click();
+    // Slot 1 on three positions, slot 5 on four.
+    EXPECT_EQ(okDireto(f.btnBtn_QtdEtOk), L("7 etiquetas (1 folha) enviadas para Oferta-A4."));
     ASSERT_EQ(trabalhos().size(), 1u);
     EXPECT_EQ(trabalhos().back().printerName, L("Oferta-A4"));
     EXPECT_EQ(trabalhos().back().title, L("21cm Largura x 29,7cm Altura = 16 Etiquetas - Etiquetas de Produtos para A4"));
@@ -275,8 +299,8 @@ TEST_F(CompositoresA4Test, SheetOf20TakesProductDatesAndPriceAndPrintsEachOkWith
         EXPECT_EQ(f.slotProduto(6).codigo()->text(), QString());
     }
 
-    f.btnBtn_QtdEtOk->click();
-    f.btnBtn_QtdEtOk->click(); // single printing: each OK prints its copy
+    EXPECT_EQ(okDireto(f.btnBtn_QtdEtOk), L("4 etiquetas (1 folha) enviadas para Etiquetas-A4."));
+    okDireto(f.btnBtn_QtdEtOk); // single printing: each OK prints its copy
     ASSERT_EQ(trabalhos().size(), 2u);
     EXPECT_EQ(trabalhos().back().layoutName, L("frxRA420EtMOD1"));
     EXPECT_EQ(trabalhos().back().title, L("Etiquetas para Produtos - A4"));
@@ -297,8 +321,10 @@ TEST_F(CompositoresA4Test, SheetOf20TakesProductDatesAndPriceAndPrintsEachOkWith
     {
         ModalAnswerer copias;
         copias.expect().typeText(L("3")).clickButton(L("OK"));
+        copias.expect().clickButton(L("OK"));
         f.btnBtn_QtdEtOk->click();
         ASSERT_TRUE(copias.waitDone());
+        EXPECT_EQ(copias.last().text, L("12 etiquetas (3 folhas) enviadas para Etiquetas-A4."));
     }
     EXPECT_EQ(trabalhos().size(), 5u);
     ContextoImpressao.TipoImpressaoAtual = L("Visualizar Impressão");

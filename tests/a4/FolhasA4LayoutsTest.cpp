@@ -139,7 +139,10 @@ TEST(FolhasA4Cups, TheShelfSheetReachesTheCupsPdfQueueAsOneA4Page)
         f.show();
         seletoresteste::Digitar(f.slotProduto(1).codigo(), QString::number(lojateste::CodCafe));
         seletoresteste::Digitar(f.slotProduto(22).codigo(), QString::number(lojateste::CodArroz));
+        testsupport::ModalAnswerer fim;
+        fim.expect().clickButton(L("OK")); // the sheet sent, said
         f.btnBtn_QtdEtOk->click();
+        EXPECT_TRUE(fim.waitDone());
         f.hide();
     });
     ASSERT_FALSE(pdf.isEmpty()) << fila.semPdf();

@@ -225,6 +225,7 @@ TEST_F(ProdutosPesadosA4Test, TwentyLabelBlockMakesAFreshComposerEveryRunAndFree
             f->btnBtn_QtdEtOk->click();
             f->btnBtn_QtdCancel->click();
         });
+        composer.expect().clickButton(L("OK")); // "1 etiqueta (1 folha) enviada para A4."
         BlocoA420EtiqMOD1(j);
         ASSERT_TRUE(composer.waitDone());
     }

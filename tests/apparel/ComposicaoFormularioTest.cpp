@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -229,18 +231,37 @@ TEST_F(ComposicaoFormularioTest, MOD6RefusesABadSumThenPreviewsWithThePicturesCh
             f.fibras[2][i]->setValue(rtl::Currency::fromDouble(16.7)); // six lines: 5 x 16,7 + 16,5
         fibra(f, 2, composicao::Linho, 16.5);
         fibra(f, 3, composicao::Algodao, 100);
-        QStringList titulos;
+        QStringList titulos, composicoes;
         dialogos.expect().expectName(U("FSelecionaImagemEtiqueta")).run([&](QWidget* d) {
             auto* s = static_cast<TFSelecionaImagemEtiqueta*>(d);
-            for (QGroupBox* g : s->grupos)
-                titulos << g->title();
+            for (int n = 0; n < 4; ++n) {
+                titulos << s->grupos[n]->title();
+                composicoes << s->composicoes[n]->text();
+                // Every line of the composition shows inside its slot, clear of the frame, the path and the
+                // slot under it; and the window holds every slot and its buttons.
+                QLabel* texto = s->composicoes[n];
+                EXPECT_TRUE(texto->isVisible());
+                const int linhas = int(texto->text().count(u'\n')) + 1;
+                EXPECT_GE(texto->height(), linhas * texto->fontMetrics().lineSpacing()) << n;
+                EXPECT_TRUE(s->grupos[n]->contentsRect().contains(texto->geometry())) << n;
+                EXPECT_LE(texto->geometry().bottom(), s->edits[n]->y()) << n;
+                EXPECT_LE(s->edits[n]->geometry().bottom(), s->grupos[n]->height()) << n;
+                if (n > 0) {
+                    EXPECT_LT(s->grupos[n - 1]->geometry().bottom(), s->grupos[n]->y()) << n;
+                }
+            }
+            EXPECT_LT(s->grupos[3]->geometry().bottom(), s->btnBtn_QtdEtOk->mapTo(s, QPoint(0, 0)).y());
+            EXPECT_GE(s->height(), s->btnBtn_QtdEtOk->mapTo(s, QPoint(0, 0)).y() + s->btnBtn_QtdEtOk->height());
             EXPECT_TRUE(s->edits[3]->isEnabled());
             s->Pesquisar(0);
             s->btnCopiarClick();
             s->Limpar(2);
         }).clickButton(U("Imprimir"));
         f.btnBtn_QtdEtOkClick();
-        EXPECT_EQ(titulos.at(0), U("50% ALGODÃO ") + CRLF + U("50% Elastano "));
+        EXPECT_EQ(titulos.at(0), U(" Etiqueta 1 "));
+        EXPECT_EQ(composicoes.at(0), U("50% ALGODÃO\n50% Elastano"));
+        EXPECT_EQ(composicoes.at(1), U("100% Poliéster")); // its text begins with a line break
+        EXPECT_EQ(composicoes.at(2).count(u'\n'), 5);     // six fibres, six lines
         EXPECT_EQ(f.imagem[1], escolhida);
         EXPECT_EQ(f.imagem[2], QString());
     });

@@ -151,8 +151,8 @@ TEST_F(DialogosConfeccaoTest, TecidoChecksInCreationOrderAndHandsBackUpperCasedT
     d.ConfirmarClick();
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(janela().cancelado);
-    EXPECT_EQ(janela().marca, U("LOJA SãO JOãO"));
-    EXPECT_EQ(janela().fabricacao, U("FEITO EM SãO PAULO"));
+    EXPECT_EQ(janela().marca, U("LOJA SÃO JOÃO"));
+    EXPECT_EQ(janela().fabricacao, U("FEITO EM SÃO PAULO"));
     EXPECT_EQ(janela().CNPJ, U("   "));
     EXPECT_EQ(janela().tamanho, U("g"));
     EXPECT_EQ(janela().ref1, U("r-1"));
@@ -339,7 +339,7 @@ TEST_F(DialogosConfeccaoTest, SlotsFindABarcodeFirstFillTheReferenceCopyAndClear
     d.btnGravarClick();
     EXPECT_FALSE(janela().cancelado);
     EXPECT_EQ(janela().tamanho3, U("G"));
-    EXPECT_EQ(janela().cor02, U("AZUL çãO"));
+    EXPECT_EQ(janela().cor02, U("AZUL ÇÃO"));
     EXPECT_EQ(janela().qtd_parcelas1, U("3"));
     EXPECT_EQ(janela().QProduto2CodAltBarra->fieldByName(QStringLiteral("codproduto")).asInteger(),
               lojateste::CodAlternativo);

@@ -35,6 +35,8 @@ namespace {
 
 const QString Impressora = QStringLiteral("Termica-NF");
 const QString Cancelada = QStringLiteral("Impressão cancelada!");
+// The line of invoice 5001 whose quantity (0,4) gives no label.
+const QString SemPao = QStringLiteral("Ficaram sem etiqueta:\n103 - PAO FRANCES KG: quantidade 0,4 na nota");
 
 // Barcodes each product of the invoice may print (its own barcodes, alternative code and code).
 const std::map<int, QStringList>& codigosProduto()
@@ -294,9 +296,24 @@ TEST_F(EtiquetaNFTest, EachModelPrintsEveryLabelOfTheInvoiceOnItsLayouts)
         loja->configurar(QStringLiteral("tipoimpressao"), c.tipo);
         loja->gravador().clear();
         f.QryEtiquetaNFProdutos->last(); // every model but 11 walks from the first line
+        const bool sempreImprime = modelo.contains(QLatin1String("MOD1")) && modelo.startsWith(u'6');
+        const bool folha = modelo.startsWith(QLatin1String("21cm"));
+        const bool par = modelo.startsWith(QLatin1String("8cm Largura x 5,5"));
+        // The closing word: the labels sent (7 from the walk; model 29 a strip of three of one line; the shelf
+        // label one per line) and the line whose quantity gives none; a preview only names that line.
+        const bool mod29 = modelo.endsWith(QLatin1String("MOD 29"));
+        const bool gondola = modelo.startsWith(QLatin1String("10cm Largura x 3cm  Altura"));
+        const bool soPrevia = folha || (c.tipo == v && !sempreImprime && !par);
+        QStringList fim;
+        if (!soPrevia)
+            fim << QStringLiteral("%1 etiquetas enviadas para %2.").arg(mod29 ? 3 : gondola ? 4 : 7).arg(Impressora);
+        if (!mod29 && !gondola)
+            fim << SemPao;
         ModalAnswerer dialogos;
         if (c.pergunta) {
             dialogos.expect().clickButton(QStringLiteral("Não"));
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+        } else if (!fim.isEmpty()) {
             dialogos.expect().clickButton(QStringLiteral("OK"));
         }
         f.BtnImprimirClick();
@@ -306,10 +323,10 @@ TEST_F(EtiquetaNFTest, EachModelPrintsEveryLabelOfTheInvoiceOnItsLayouts)
             EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Impressora não configurada para o modelo ") +
                                                        modelo + QChar(13) + QStringLiteral("Deseja configurar agora?"));
             EXPECT_EQ(dialogos.shown().at(1).text, Cancelada);
+        } else if (!fim.isEmpty()) {
+            ASSERT_EQ(dialogos.shown().size(), 1);
+            EXPECT_EQ(dialogos.shown().at(0).text, fim.join(QStringLiteral("\n\n")));
         }
-        const bool sempreImprime = modelo.contains(QLatin1String("MOD1")) && modelo.startsWith(u'6');
-        const bool folha = modelo.startsWith(QLatin1String("21cm"));
-        const bool par = modelo.startsWith(QLatin1String("8cm Largura x 5,5"));
         QStringList vistos;
         for (size_t i = 0; i < trabalhos().size(); ++i) {
             const report::RecordedJob& job = trabalhos()[i];
@@ -372,8 +389,11 @@ TEST_F(EtiquetaNFTest, RowsPairsAndSheetsCarryTheLinesValuesAndBlankFreeSlots)
     const auto imprimir = [&](const char* modelo) {
         loja->configurar(QStringLiteral("modelo"), QString::fromUtf8(modelo));
         loja->gravador().clear();
-        ModalAnswerer nenhum;
+        ModalAnswerer fim; // every walk says what it sent and the line it left out
+        fim.expect().clickButton(QStringLiteral("OK"));
         f.BtnImprimirClick();
+        EXPECT_TRUE(fim.done());
+        EXPECT_TRUE(fim.last().text.endsWith(SemPao)) << fim.last().text.toStdString();
         return loja->gravador().jobs();
     };
     const auto texto = [](const report::RecordedJob& j, const char* objeto) {
@@ -448,8 +468,11 @@ TEST_F(EtiquetaNFTest, AJobCancelledAtItsCopiesLeavesNothingForTheInvoiceLabels)
 
     loja->configurar(QStringLiteral("tipoimpressao"), VisualizarImpressao);
     {
-        ModalAnswerer nenhum;
+        ModalAnswerer fim;
+        fim.expect().clickButton(QStringLiteral("OK"));
         f.BtnImprimirClick();
+        EXPECT_TRUE(fim.done());
+        EXPECT_EQ(fim.last().text, SemPao); // a preview sends nothing: only the line left out
     }
     QStringList barras;
     for (const report::RecordedJob& j : loja->gravador().jobs()) {
@@ -477,8 +500,10 @@ TEST_F(EtiquetaNFTest, CopiesQuestionsPrinterAndTheMainWindowsProduct)
             dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).typeText(QStringLiteral("1")).clickButton(QStringLiteral("OK"));
         dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).clickButton(QStringLiteral("Cancelar"));
         dialogos.expect().clickButton(QStringLiteral("OK")); // "Cancelado com Sucesso"
+        dialogos.expect().clickButton(QStringLiteral("OK"));
         f.BtnImprimirClick();
         EXPECT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.last().text, QStringLiteral("7 etiquetas enviadas para Termica-NF.\n\n") + SemPao);
     }
     EXPECT_EQ(loja->gravador().copiesPrinted(), 7);
     // The main window's list is back on its product, unfiltered.
@@ -491,8 +516,10 @@ TEST_F(EtiquetaNFTest, CopiesQuestionsPrinterAndTheMainWindowsProduct)
     loja->configurar(QStringLiteral("impressaounica"), true);
     f.QryEtiquetaNFProdutos->first();
     {
-        ModalAnswerer nenhum;
+        ModalAnswerer fim;
+        fim.expect().clickButton(QStringLiteral("OK"));
         f.BtnImprimirClick();
+        EXPECT_EQ(fim.last().text, QStringLiteral("3 etiquetas enviadas para Termica-NF.")); // one strip of three
     }
     ASSERT_EQ(loja->gravador().jobs().size(), 1u);
     EXPECT_EQ(loja->gravador().jobs()[0].copies, 1);
@@ -531,6 +558,89 @@ TEST_F(EtiquetaNFTest, CopiesQuestionsPrinterAndTheMainWindowsProduct)
     f.BtnImprimirClick();
     ASSERT_EQ(dialogos.shown().size(), 1);
     EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Não existem produtos para serem impressos."));
+}
+
+// Lines a model cannot label are named with the reason, after the count of what was sent, never skipped in
+// silence: no barcode or one of a length the model has no layout for, a quantity that rounds to no label, a
+// product the main window's list does not hold (no price).
+TEST_F(EtiquetaNFTest, LinesLeftWithoutALabelAreNamedWithWhyAfterTheCountSent)
+{
+    db::Connection& c = loja->conexao();
+    c.execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco) VALUES (105, 'BALA AVULSA', 0)"));
+    c.execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES (105, '1234567890')"));
+    c.execute(QStringLiteral("INSERT INTO compra (codcompra, numeronf, codfornecedor) VALUES (7, 8008, 2)"));
+    c.execute(QStringLiteral("INSERT INTO produtocompra (codcompra, codproduto, quantidade, valorunitario, valortotal) "
+                             "VALUES (7, 101, 2, 10, 20), (7, 103, 3, 8, 24), (7, 105, 1, 1, 1), (7, 102, 0, 15, 0)"));
+    loja->reabrirProdutos();
+    TFEtiquetaNF& f = notaDoFornecedor(2, QStringLiteral("8008"));
+    const QString semBarras = QStringLiteral("103 - PAO FRANCES KG: sem código de barras");
+    const QString dezDigitos = QStringLiteral("105 - BALA AVULSA: código de barras de 10 dígitos, que este modelo não imprime");
+    const QString zero = QStringLiteral("102 - ARROZ TIPO 1 5KG: quantidade 0 na nota");
+    const struct {
+        const char* modelo;
+        QString tipo;
+        int copias;
+        QString mensagem;
+    } casos[] = {
+        {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 5", ImpressaoDireta, 2,
+         QStringLiteral("2 etiquetas enviadas para Termica-NF.\n\nFicaram sem etiqueta:\n") + semBarras + u'\n' +
+             dezDigitos + u'\n' + zero},
+        {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 10", VisualizarImpressao, 2,
+         QStringLiteral("Ficaram sem etiqueta:\n") + semBarras + u'\n' + dezDigitos + u'\n' + zero},
+        {"10cm Largura x 3cm  Altura = 1 Etiqueta", ImpressaoDireta, 3,
+         QStringLiteral("3 etiquetas enviadas para Termica-NF.\n\nFicaram sem etiqueta:\n") + dezDigitos},
+        {"6cm Largura x 3cm Altura = 1 Etiqueta MOD1", ImpressaoDireta, 5,
+         QStringLiteral("5 etiquetas enviadas para Termica-NF.\n\nFicaram sem etiqueta:\n") +
+             QStringLiteral("105 - BALA AVULSA: fora da lista de produtos da tela principal\n") + zero},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo);
+        loja->configurar(QStringLiteral("modelo"), QString::fromUtf8(caso.modelo));
+        loja->configurar(QStringLiteral("tipoimpressao"), caso.tipo);
+        loja->gravador().clear();
+        ModalAnswerer fim;
+        fim.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(f.BtnImprimir, Qt::LeftButton);
+        ASSERT_TRUE(fim.waitDone());
+        EXPECT_EQ(fim.last().text, caso.mensagem);
+        EXPECT_EQ(int(loja->gravador().jobsPerCopy().size()), caso.copias);
+    }
+
+    // An invoice of many such lines names the first ones and counts the rest.
+    c.execute(QStringLiteral("INSERT INTO compra (codcompra, numeronf, codfornecedor) VALUES (8, 9100, 2)"));
+    c.execute(QStringLiteral("INSERT INTO produtocompra (codcompra, codproduto, quantidade, valorunitario, valortotal) "
+                             "SELECT 8, 103, 1, 8, 8 FROM generate_series(1, 20)"));
+    c.execute(QStringLiteral("INSERT INTO produtocompra (codcompra, codproduto, quantidade, valorunitario, valortotal) "
+                             "VALUES (8, 101, 3, 10, 30)"));
+    notaDoFornecedor(2, QStringLiteral("9100"));
+    loja->configurar(QStringLiteral("modelo"), QStringLiteral("4cm Largura x 4cm Altura = 1 Etiqueta MOD 5"));
+    loja->configurar(QStringLiteral("tipoimpressao"), ImpressaoDireta);
+    ModalAnswerer fim;
+    fim.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(f.BtnImprimir, Qt::LeftButton);
+    ASSERT_TRUE(fim.waitDone());
+    const QStringList linhas = fim.last().text.split(u'\n');
+    EXPECT_EQ(linhas.first(), QStringLiteral("3 etiquetas enviadas para Termica-NF."));
+    EXPECT_EQ(linhas.count(semBarras), 15);
+    EXPECT_EQ(linhas.last(), QStringLiteral("... e mais 5 itens."));
+
+    // A label that cannot be printed stops the job: its error says what was already sent, so the labels are not
+    // printed twice by a second run.
+    c.execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco) VALUES (106, 'LEITE 1L', 5)"));
+    c.execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES (106, '7891234567890')"));
+    c.execute(QStringLiteral("INSERT INTO compra (codcompra, numeronf, codfornecedor) VALUES (9, 9200, 2)"));
+    c.execute(QStringLiteral("INSERT INTO produtocompra (codcompra, codproduto, quantidade, valorunitario, valortotal) "
+                             "VALUES (9, 101, 2, 10, 20), (9, 106, 1, 5, 5), (9, 102, 1, 15, 15)"));
+    notaDoFornecedor(2, QStringLiteral("9200"));
+    loja->gravador().clear();
+    ModalAnswerer erro;
+    erro.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(f.BtnImprimir, Qt::LeftButton);
+    ASSERT_TRUE(erro.waitDone());
+    EXPECT_TRUE(erro.last().text.contains(QStringLiteral("7891234567890"))) << erro.last().text.toStdString();
+    EXPECT_TRUE(erro.last().text.endsWith(QStringLiteral("\n\nAntes do erro: 2 etiquetas enviadas para Termica-NF.")))
+        << erro.last().text.toStdString();
+    EXPECT_EQ(loja->gravador().copiesPrinted(), 2);
 }
 
 } // namespace

@@ -106,11 +106,14 @@ TEST_F(InicializacaoTest, RefusedConnectionNamesServerPortAndDatabaseNeverThePas
                   .toUtf8());
     ini.close();
 
+    // Shown in the alert, which Esc closes, as every connection error is.
     testsupport::ModalAnswerer dialogos;
-    dialogos.expect().clickButton(QStringLiteral("OK"));
+    dialogos.expect().expectName(QStringLiteral("TFAlerta")).pressKey(Qt::Key_Escape);
     const ResultadoInicializacao r = iniciar(contexto);
     ASSERT_TRUE(dialogos.done());
+    ASSERT_EQ(dialogos.shown().size(), 1);
     const QString mostrado = dialogos.shown().at(0).text;
+    EXPECT_TRUE(mostrado.contains(QStringLiteral("Erro de Conexão com o Banco de Dados"))) << mostrado.toStdString();
     EXPECT_TRUE(mostrado.contains(QStringLiteral("banco banco_que_nao_existe"))) << mostrado.toStdString();
     EXPECT_TRUE(mostrado.contains(QStringLiteral("porta %1").arg(servidor.port)));
     EXPECT_FALSE(mostrado.contains(senha));
@@ -125,6 +128,11 @@ TEST_F(InicializacaoTest, RefusedConnectionNamesServerPortAndDatabaseNeverThePas
     const QString registrado = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(registrado.contains(QStringLiteral("banco_que_nao_existe")));
     EXPECT_FALSE(registrado.contains(senha));
+    // One record, the connection error's: its function and its text on the line after the label.
+    EXPECT_EQ(registrado.count(QStringLiteral("Data / Hora : ")), 1) << registrado.toStdString();
+    EXPECT_TRUE(registrado.contains(QStringLiteral("Função      : Conexao Banco de Dados\r\n"))) << registrado.toStdString();
+    EXPECT_TRUE(registrado.contains(QStringLiteral("Erro        : Erro de Conexão com o Banco de Dados\r\n")))
+        << registrado.toStdString();
 }
 
 TEST_F(InicializacaoTest, FreshShopDatabaseIsBroughtUpAndSecondStartRunsNothing)

@@ -141,13 +141,14 @@ TEST_F(SeletoresTest, TypedCodeFindsItsProductByTheShopsSearchSettingOrEmptiesTh
     struct Caso {
         bool alternativo, barras;
         const char* digitado;
-        int produto; // 0: the slot is empty
+        int produto; // 0: the slot is empty; -1: the conversion error, the slot keeps its product
     };
     const Caso casos[] = {
         {false, false, "101", 101},
         {false, false, "0104", 104},
         {false, false, "999", 0},
-        {false, false, "abc", 0},
+        {false, false, "abc", -1},
+        {false, false, "12a", -1},
         {false, false, "7891234567895", 0},
         {false, true, "7896543210982", 102}, // the second barcode of the product
         {false, true, "7891234567895", 101},
@@ -169,8 +170,17 @@ TEST_F(SeletoresTest, TypedCodeFindsItsProductByTheShopsSearchSettingOrEmptiesTh
             .run([&](QWidget*) {
                 // A product chosen before: a code that names none must not leave it (nor any row) chosen.
                 Escolher(seletor.DBLookupComboBox1, L("SABONETE D'ERVA"));
+                ModalAnswerer erro;
+                if (c.produto < 0)
+                    erro.expect().clickButton(L("OK"));
                 Digitar(seletor.edt1, L(c.digitado));
-                if (c.produto) {
+                if (c.produto < 0) {
+                    // A typing slip is said, and the product chosen stays.
+                    ASSERT_TRUE(erro.done());
+                    EXPECT_EQ(erro.shown().at(0).text,
+                              L("'%1' não é um valor inteiro válido").arg(L(c.digitado)));
+                    EXPECT_EQ(chave(seletor.DBLookupComboBox1).toInt(), lojateste::CodAlternativo);
+                } else if (c.produto) {
                     EXPECT_EQ(chave(seletor.DBLookupComboBox1).toInt(), c.produto);
                 } else {
                     EXPECT_TRUE(chave(seletor.DBLookupComboBox1).isNull());
