@@ -221,8 +221,23 @@ public:
     ListaEmUso() : std::runtime_error("lista em uso") {}
 };
 
+// Whether another session holds, or waits for, the one lock a read of the list waits behind: asked of the
+// server's lock table, which answers at once. The window is then not held up at all (at start-up the list's
+// own read has just waited its limit); a hold taken between this and the read still meets the limit.
+bool produtosTravados(db::Connection& conexao)
+{
+    if (conexao.driver() != db::Driver::PostgreSQL)
+        return false;
+    return conexao
+        .selectValue(QStringLiteral("select exists(select 1 from pg_locks where relation = to_regclass('produto') "
+                                    "and mode = 'AccessExclusiveLock' and pid <> pg_backend_pid())"))
+        .toBool();
+}
+
 void lerLista(TFImprimeEtiqueta& janela, const std::function<void()>& leitura)
 {
+    if (produtosTravados(janela.ZConnection1))
+        throw ListaEmUso();
     try {
         LerListaProdutos(janela.ZConnection1, leitura);
     } catch (const db::Error& e) {

@@ -201,7 +201,11 @@ TEST_F(JanelaTabelaTravadaTest, AMobileTickUnderTheLockGivesTheRequestBackWithin
     ASSERT_TRUE(pastaLog.isValid());
     DefinirPastaLogErro(pastaLog.path());
     loja->configurar(QStringLiteral("etiquetamobile"), true);
-    for (const bool listaAberta : {true, false}) {
+    const struct {
+        bool listaAberta;
+        TabelaTravada::Modo modo;
+    } casos[] = {{true, TabelaTravada::Modo::Segura}, {false, TabelaTravada::Modo::NaFila}};
+    for (const auto& [listaAberta, modo] : casos) {
         SCOPED_TRACE(listaAberta ? "lista aberta, produto novo" : "lista por ler");
         if (!listaAberta)
             produtos().close();
@@ -209,7 +213,7 @@ TEST_F(JanelaTabelaTravadaTest, AMobileTickUnderTheLockGivesTheRequestBackWithin
         const qint64 pedido = loja->pedirMobile(999, 1, QStringLiteral("BitBtn2"));
         qint64 levou = 0;
         {
-            TabelaTravada trava(bancoteste::configuracoes(loja->banco()), TabelaTravada::Modo::Segura, loja->conexao());
+            TabelaTravada trava(bancoteste::configuracoes(loja->banco()), modo, loja->conexao());
             testsupport::ModalAnswerer nenhum;
             QElapsedTimer relogio;
             relogio.start();
@@ -217,7 +221,7 @@ TEST_F(JanelaTabelaTravadaTest, AMobileTickUnderTheLockGivesTheRequestBackWithin
             levou = relogio.elapsed();
             EXPECT_TRUE(nenhum.shown().empty());
         }
-        EXPECT_LT(levou, 10000);
+        EXPECT_LT(levou, 4000); // at most the list's own limit
         EXPECT_TRUE(janela().Timer1->isActive());
         EXPECT_FALSE(loja->pedidoMobileImpresso(pedido));
         EXPECT_TRUE(loja->conexao()
