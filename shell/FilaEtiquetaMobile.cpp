@@ -178,6 +178,17 @@ void FilaEtiquetaMobile::tomarNome()
     const qint64 sessao = m_conexao.serverProcessId();
     if (!m_estacao.nome.isEmpty() && m_estacao.sessao == sessao)
         return;
+    // Asked once a session. Added by the database update at start-up; a server that refused it (a user without the right to alter
+    // the table) is said in words, not as a missing column at every tick.
+    if (m_conexao
+            .selectValue(QStringLiteral("select count(*) from information_schema.columns where table_schema = "
+                                        "current_schema() and table_name = 'imprimiretiquetamobile' and "
+                                        "column_name in ('reservaestacao', 'reservadoem', 'reservatrabalhos')"))
+            .toInt() < 3)
+        throw vcl::Exception(QStringLiteral(
+            "A tabela imprimiretiquetamobile não tem as colunas reservaestacao, reservadoem e reservatrabalhos, que "
+            "a atualização do banco de dados acrescenta ao iniciar o programa: veja o log de erros. Sem elas os "
+            "pedidos do celular não são impressos."));
     // A link made afresh lost the lock with its old session: the same name first, so that its claims stay its.
     if (!m_estacao.nome.isEmpty() && m_conexao.tryAdvisoryLock(chaveEstacao(m_estacao.nome))) {
         m_estacao.sessao = sessao;

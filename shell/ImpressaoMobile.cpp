@@ -307,7 +307,7 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
             db::Connection& conexao = conexaoDaFila(janela);
             FilaEtiquetaMobile fila(conexao, *janela.VerificaEtiquetaMobile, *janela.QryImprimiuEtiqueta,
                                     estacaoDaJanela(janela));
-            fila.acertar(PrazoReserva());
+            fila.acertar();
             const std::optional<qint64> destino = DestinoEtiquetaMobile(janela.destino);
             // The requests there are now; those that come meanwhile wait for the next tick, so a busy queue
             // never keeps the window from its user.
@@ -383,8 +383,3 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
     janela.Timer1->start();
 }
 
-std::chrono::seconds& PrazoReserva()
-{
-    static std::chrono::seconds prazo = PrazoReservaMobile;
-    return prazo;
-}

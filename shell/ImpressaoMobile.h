@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -20,9 +19,6 @@ struct PedidoEtiquetaMobile;
 // request then waits for the next tick.
 void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela);
 
-// How old the claim of a station that is gone must be before this station settles it (PrazoReservaMobile; a
-// test shortens it).
-std::chrono::seconds& PrazoReserva();
 
 // Prints one claimed request as its button would; the request's product, never the list's current row.
 // Returns why nothing was printed (a missing product, copies below 1 or above the copies limit, an unknown

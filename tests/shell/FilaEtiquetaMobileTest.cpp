@@ -319,6 +319,30 @@ TEST_F(FilaEtiquetaMobileTest, TwoInstancesOnOneMachineKeepApartAndAnInstanceSta
     EXPECT_EQ(pendentes(), 0);
 }
 
+// A server that refused the claim's columns at start-up (a user without the right to alter the table): said in
+// words, and nothing is claimed.
+TEST_F(FilaEtiquetaMobileTest, WithoutTheClaimColumnsTheQueueSaysWhyAndTakesNothing)
+{
+    pedir(101);
+    conexao->execute(QStringLiteral("alter table imprimiretiquetamobile drop column reservatrabalhos"));
+    auto a = estacao();
+    try {
+        a->fila->acertar();
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("não tem as colunas reservaestacao")))
+            << e.what();
+    }
+    EXPECT_EQ(pendentes(), 1);
+    // The next start's update adds it back.
+    ASSERT_NE(AtualizarBancoDeDados(*conexao, AtualizacoesPrograma()).situacao, ResultadoAtualizacao::Situacao::Falhou);
+    auto b = estacao();
+    b->fila->acertar();
+    ASSERT_TRUE(b->fila->reservar(std::nullopt));
+    b->fila->concluir();
+    EXPECT_EQ(pendentes(), 0);
+}
+
 TEST_F(FilaEtiquetaMobileTest, TwoInstancesDrainAThousandRequestsAddedMeanwhileEachPrintedOnceOldestFirst)
 {
     constexpr int total = 1000;
