@@ -100,14 +100,16 @@ public:
     explicit EstadoFilaMobile(QObject* janela) : QObject(janela) { setObjectName(nome()); }
     static QString nome() { return QStringLiteral("estadoFilaMobile"); }
     EstacaoFilaMobile estacao;
+    // The request last told in the log as waiting for the product list: told once, not at every tick.
+    qint64 aguardandoLista = 0;
 };
 
-EstacaoFilaMobile& estacaoDaJanela(TFImprimeEtiqueta& janela)
+EstadoFilaMobile& estadoDaJanela(TFImprimeEtiqueta& janela)
 {
     auto* estado = janela.findChild<EstadoFilaMobile*>(EstadoFilaMobile::nome(), Qt::FindDirectChildrenOnly);
     if (!estado)
         estado = new EstadoFilaMobile(&janela);
-    return estado->estacao;
+    return *estado;
 }
 
 db::Connection& conexaoDaFila(TFImprimeEtiqueta& janela)
@@ -305,8 +307,9 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
         std::optional<JanelaComoEstava> comoEstava;
         try {
             db::Connection& conexao = conexaoDaFila(janela);
+            EstadoFilaMobile& estadoFila = estadoDaJanela(janela);
             FilaEtiquetaMobile fila(conexao, *janela.VerificaEtiquetaMobile, *janela.QryImprimiuEtiqueta,
-                                    estacaoDaJanela(janela));
+                                    estadoFila.estacao);
             fila.acertar();
             const std::optional<qint64> destino = DestinoEtiquetaMobile(janela.destino);
             // The requests there are now; those that come meanwhile wait for the next tick, so a busy queue
@@ -330,9 +333,10 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
                 } catch (const ListaEmUso&) {
                     // Nothing went out: the request waits for a list that can be read, and polling goes on.
                     fila.desistir();
-                    RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2 aguarda: %3")
-                                            .arg(QString::number(pedido->codimpetiqueta),
-                                                 DescricaoPedidoMobile(*pedido), TabelaProdutosEmUso()));
+                    if (std::exchange(estadoFila.aguardandoLista, pedido->codimpetiqueta) != pedido->codimpetiqueta)
+                        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2 aguarda: %3")
+                                                .arg(QString::number(pedido->codimpetiqueta),
+                                                     DescricaoPedidoMobile(*pedido), TabelaProdutosEmUso()));
                     break;
                 } catch (...) {
                     if (enviados.jobs().empty()) {
@@ -340,15 +344,18 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
                         throw;
                     }
                     // Some of its jobs went out before the failure: printed again, those would come out twice.
-                    const QString motivo = vcl::exceptionMessage(std::current_exception());
-                    fila.anotarTrabalhos(enviados.jobs());
-                    fila.concluir();
                     RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, impresso em parte (%3 trabalhos enviados) e "
                                                        "marcado impresso: %4")
                                             .arg(QString::number(pedido->codimpetiqueta),
                                                  DescricaoPedidoMobile(*pedido))
                                             .arg(enviados.jobs().size())
-                                            .arg(motivo));
+                                            .arg(vcl::exceptionMessage(std::current_exception())));
+                    try {
+                        fila.anotarTrabalhos(enviados.jobs());
+                        fila.concluir();
+                    } catch (...) {
+                        // Remembered: the next tick marks it. The print's own error is the one to show.
+                    }
                     throw;
                 }
                 try {
