@@ -74,7 +74,9 @@ void gravarVersao(db::Connection& conexao, const LinhaVersao& linha, int versao)
 // The settings row needs `tipoimpressao` and model columns wide enough for every model name. The early
 // scripts only give them on a database where the settings table did not exist yet, so they are checked at
 // every start (one catalogue query) and mended here. The same goes for the id that keeps each list
-// window's selected products apart from the other stations' (a database past that script lacks it).
+// window's selected products apart from the other stations' (a database past that script lacks it), and for
+// the mobile queue's claim columns. These are the program's own: a script at the end of the list would take a
+// version number that belongs to the other programs sharing the database.
 QStringList ajustesColunasConfiguracao(db::Connection& conexao)
 {
     QSqlQuery q(conexao.database());
@@ -82,13 +84,16 @@ QStringList ajustesColunasConfiguracao(db::Connection& conexao)
     if (!q.exec(QStringLiteral(
             "SELECT column_name, data_type, character_maximum_length, table_name FROM information_schema.columns "
             "WHERE table_schema = current_schema() "
-            "AND table_name IN ('imprimeetiqueta', 'produtosselecionadosetiqueta')")))
+            "AND table_name IN ('imprimeetiqueta', 'produtosselecionadosetiqueta', 'imprimiretiquetamobile')")))
         db::detail::raise(conexao, q.lastError());
     QHash<QString, std::pair<QString, int>> colunas;
     QSet<QString> colunasSelecao;
+    QSet<QString> colunasMobile;
     while (q.next()) {
         if (q.value(3).toString() == QLatin1String("produtosselecionadosetiqueta"))
             colunasSelecao.insert(q.value(0).toString());
+        else if (q.value(3).toString() == QLatin1String("imprimiretiquetamobile"))
+            colunasMobile.insert(q.value(0).toString());
         else
             colunas.insert(q.value(0).toString(),
                            {q.value(1).toString(), q.value(2).isNull() ? 0 : q.value(2).toInt()});
@@ -96,6 +101,15 @@ QStringList ajustesColunasConfiguracao(db::Connection& conexao)
     QStringList comandos;
     if (!colunasSelecao.isEmpty() && !colunasSelecao.contains(QStringLiteral("codexecucao")))
         comandos << QStringLiteral("ALTER TABLE produtosselecionadosetiqueta ADD codexecucao varchar(40)");
+    // The claim of a phone's request: which station, since when, and the print jobs the server accepted for
+    // it. Nullable, so that what the phone writes and reads stays as it was.
+    if (!colunasMobile.isEmpty()) {
+        for (const char* coluna : {"reservaestacao varchar(200)", "reservadoem timestamp", "reservatrabalhos text"}) {
+            const QString definicao = QLatin1String(coluna);
+            if (!colunasMobile.contains(definicao.section(u' ', 0, 0)))
+                comandos << QStringLiteral("ALTER TABLE imprimiretiquetamobile ADD ") + definicao;
+        }
+    }
     if (colunas.isEmpty())
         return comandos; // no settings table: the scripts failed to create it, already logged
 

@@ -3,28 +3,37 @@
 // station with the mobile switch on prints the pending requests addressed to it, as if its user had pressed
 // that button, and marks each one printed.
 //
-// Several stations poll the same table. A station claims one request at a time on a connection of its own:
-// in a transaction it takes the oldest pending request of its destination with "for update skip locked",
-// prints it and marks it in the same transaction. Another station skips the locked row and takes the next,
-// so no request prints twice; a failed print rolls back and the request stays pending; a station that dies
-// holding a claim loses it with its connection, and the request goes to the next station that asks.
+// Every step is kept in the request's own row, so that a restore brings requests and their state back
+// together. Before a request prints, the station commits its claim there (`reservaestacao`, `reservadoem`);
+// once the print server accepted the jobs, their ids go into `reservatrabalhos`; the mark (`impresso`) then
+// replaces the claim. No station takes a claimed request. A station settles its own claims at its next tick
+// or start: one with jobs recorded (or whose jobs it still remembers) printed and is marked, one without went
+// no further than the claim and is given back. The claim of a station that is gone (no session holds its name)
+// is settled the same way by any station once it is older than PrazoReservaMobile, with a line in the error log.
 //
-// A request whose job was accepted is never printed again: when the claim's connection fails at the mark (its
-// session ended after the job went out), the mark is written on a fresh connection; when even that fails, the
-// station keeps the request's number in PedidosNaoMarcados and marks it, without printing, when it next claims it.
+// A station's name is the machine's name and the first free number, "<máquina>#<n>", held by a session lock
+// on the queue's connection: a second instance on the same machine gets the next number, and a station that
+// starts again gets its old name back and with it the claims it left.
 #pragma once
 
 #include "dispatch/BotoesImpressao.h"
 
 #include <QString>
+#include <QVariantMap>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Connection;
-struct ConnectionSettings;
 class Query;
 } // namespace db
+
+namespace report {
+struct SentJob;
+}
 
 // This station's destination (arquivo.ini's [Etiqueta] destino) as the queue reads it: an integer of 1 or
 // more; anything else (empty, "0", not a number) means no particular destination, which takes only the
@@ -43,58 +52,71 @@ struct PedidoEtiquetaMobile {
     bool fundopreto = false;
 };
 
-// Claims and marks requests on one station's own connection. `verifica` (the window's
-// `VerificaEtiquetaMobile`) is left holding the claimed request while it prints, since the print path reads
-// its copies there; `marca` (`QryImprimiuEtiqueta`) marks it. Both are moved onto `conexao`.
+// How old the claim of a station that is gone must be before another station settles it.
+inline constexpr std::chrono::seconds PrazoReservaMobile{10 * 60};
+
+// What a station keeps between ticks: its name and the requests it claimed whose mark no connection took yet.
+struct EstacaoFilaMobile {
+    EstacaoFilaMobile();
+    QString maquina; // the machine's name
+    QString nome;    // "<maquina>#<n>" once taken
+    qint64 sessao = 0; // the server session that holds the name
+    struct Reserva {
+        QString estacao;
+        QString reservadoem; // as the server wrote it: with the station, what tells this claim from a later one
+        QString trabalhos;   // the jobs the print server accepted for it
+        PedidoEtiquetaMobile pedido;
+    };
+    std::map<qint64, Reserva> naoMarcados;
+};
+
+// One station's claims on its own connection. `verifica` (the window's `VerificaEtiquetaMobile`) is left
+// holding the claimed request while it prints, since the print path reads its copies there; `marca`
+// (`QryImprimiuEtiqueta`) marks it. Both are moved onto `conexao`.
 class FilaEtiquetaMobile {
 public:
-    FilaEtiquetaMobile(db::Connection& conexao, db::Query& verifica, db::Query& marca);
-    ~FilaEtiquetaMobile(); // gives up a claim still held
+    FilaEtiquetaMobile(db::Connection& conexao, db::Query& verifica, db::Query& marca, EstacaoFilaMobile& estacao);
+    // A claim still held stays in the table, as after a crash: the station settles it at its next tick.
+    ~FilaEtiquetaMobile() = default;
     FilaEtiquetaMobile(const FilaEtiquetaMobile&) = delete;
     FilaEtiquetaMobile& operator=(const FilaEtiquetaMobile&) = delete;
 
-    // Starts a transaction and claims the oldest pending request for `destino` that no other station holds.
-    // None (and the transaction ended) when there is none. Database errors are thrown, with nothing held.
+    // Takes this station's name when its session does not hold it yet, then settles: the requests it printed
+    // and could not mark, its own claims left from before, and the claims older than `prazo` of stations that
+    // are gone. Each settled claim is told in the error log. Database errors are thrown.
+    void acertar(std::chrono::seconds prazo = PrazoReservaMobile);
+    // Claims and commits the oldest pending unclaimed request for `destino`. None when there is none.
     std::optional<PedidoEtiquetaMobile> reservar(std::optional<qint64> destino);
-    // Marks the claimed request printed and commits. When that fails on the claim's connection, the claim is
-    // given up and the mark written on a fresh connection of the same settings (the update does the same
-    // however often it runs); what stopped that one too is thrown, the request then still pending.
+    // The jobs the print server accepted for the claimed request: kept here and written into the claim. A
+    // write that fails is left to the mark (and to the next settling).
+    void anotarTrabalhos(const std::vector<report::SentJob>& trabalhos);
+    // Marks the claimed request printed in place of the claim. When the claim's connection fails, on a fresh
+    // connection of the same settings; when that fails too, the station keeps it and the error is thrown: the
+    // next settling marks it, without printing it again.
     void concluir();
-    // Rolls the claim back: the request stays pending. Never throws (a dead connection has no claim left).
+    // Gives the claim back (the request prints at the next claim). Never throws: a claim that cannot be given
+    // back now is settled at the next tick.
     void desistir() noexcept;
-    bool reservado() const { return m_reservado; }
+    bool reservado() const { return m_reservado.has_value(); }
+    const QString& estacao() const { return m_estacao.nome; }
 
 private:
+    void tomarNome();
+    qint64 executar(const QString& sql, const QVariantMap& params);
+
     db::Connection& m_conexao;
     db::Query& m_verifica;
     db::Query& m_marca;
-    bool m_reservado = false;
+    EstacaoFilaMobile& m_estacao;
+    std::optional<qint64> m_reservado;
+    EstacaoFilaMobile::Reserva m_reserva;
 };
 
-// Requests this station printed but could not mark printed, even on a fresh connection (the server away): a
-// small file beside the error log, so that neither a later tick nor the next start prints them again. Entries
-// are kept per database (host, port and name), whose request numbers they are.
-class PedidosNaoMarcados {
-public:
-    explicit PedidosNaoMarcados(const db::ConnectionSettings& banco);
+// A line in the error log, where staff find what the queue did with a request beyond printing it.
+void RegistrarFilaMobile(const QString& texto);
+// "produto P, quantidade Q, botão "B"", as the log names a request.
+QString DescricaoPedidoMobile(const PedidoEtiquetaMobile& pedido);
 
-    bool contem(qint64 codimpetiqueta) const;
-    // Throws vcl::Exception with the reason when the file cannot be written.
-    void lembrar(qint64 codimpetiqueta);
-    // Once the request is marked; a file that cannot be written keeps it, which only marks it once more.
-    void esquecer(qint64 codimpetiqueta) noexcept;
-
-    // The file, beside the error log.
-    static QString arquivo();
-
-private:
-    QStringList ler() const;
-    void gravar(const QStringList& linhas) const;
-    QString linha(qint64 codimpetiqueta) const;
-
-    QString m_banco;
-};
-
-// Runs at the mark of every request, with its number, before anything is written: a test ends the queue's
-// session there, between the accepted job and the mark. Null (the default) in the program.
+// Runs once the jobs of a request were accepted, with its number, before anything is written: a test ends
+// the queue's session there, between the accepted job and the mark. Null (the default) in the program.
 void DefinirAntesDaMarcaMobile(std::function<void(qint64)> antes);

@@ -4,18 +4,24 @@
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/FilaEtiquetaMobile.h"
 #include "shell/TFAvisoEtiquetaMobile.h"
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <array>
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcFilaMobile, "etiqueta.filamobile")
 
@@ -88,6 +94,24 @@ private:
     TFImprimeEtiqueta& m_janela;
 };
 
+// What the queue keeps between ticks, on the window it serves.
+class EstadoFilaMobile : public QObject {
+public:
+    explicit EstadoFilaMobile(QObject* janela) : QObject(janela) { setObjectName(nome()); }
+    static QString nome() { return QStringLiteral("estadoFilaMobile"); }
+    EstacaoFilaMobile estacao;
+    // The request last told in the log as waiting for the product list: told once, not at every tick.
+    qint64 aguardandoLista = 0;
+};
+
+EstadoFilaMobile& estadoDaJanela(TFImprimeEtiqueta& janela)
+{
+    auto* estado = janela.findChild<EstadoFilaMobile*>(EstadoFilaMobile::nome(), Qt::FindDirectChildrenOnly);
+    if (!estado)
+        estado = new EstadoFilaMobile(&janela);
+    return *estado;
+}
+
 db::Connection& conexaoDaFila(TFImprimeEtiqueta& janela)
 {
     if (!janela.ConexaoFilaMobile) {
@@ -110,44 +134,119 @@ void largarConexaoDaFila(TFImprimeEtiqueta& janela)
     janela.ConexaoFilaMobile.reset();
 }
 
-// The error log is where staff find what the queue did with a request beyond printing it.
-void registrar(const QString& texto)
-{
-    qCWarning(lcFilaMobile).noquote() << texto;
-    try {
-        GravarLogFuncao(QStringLiteral("Etiqueta Mobile"), texto, false, false);
-    } catch (const LogErroFalhou& e) {
-        qCWarning(lcFilaMobile).noquote() << e.message();
-    }
-}
-
-QString dadosDoPedido(const PedidoEtiquetaMobile& pedido)
-{
-    return QStringLiteral("produto %1, quantidade %2, botão \"%3\"")
-        .arg(QString::number(pedido.codproduto), QString::number(pedido.qtdimp), pedido.nomebotao);
-}
-
 // A refused request is marked done like a printed one (the table has nothing else); the log says why it
 // printed nothing.
 std::optional<QString> naoImpresso(const PedidoEtiquetaMobile& pedido, const QString& motivo)
 {
-    registrar(QStringLiteral("Pedido %1 do %2, não impresso: %3")
-                  .arg(QString::number(pedido.codimpetiqueta), dadosDoPedido(pedido), motivo));
+    RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, não impresso: %3")
+                            .arg(QString::number(pedido.codimpetiqueta), DescricaoPedidoMobile(pedido), motivo));
     return motivo;
 }
 
-// The job went out but no connection took the mark: kept on this station, so that it never prints again.
-void impressoNaoMarcado(const PedidoEtiquetaMobile& pedido, PedidosNaoMarcados& naoMarcados, const QString& erro)
-{
-    QString guardado;
-    try {
-        naoMarcados.lembrar(pedido.codimpetiqueta);
-    } catch (const vcl::Exception& e) {
-        guardado = QStringLiteral(" Atenção: ") + e.message() +
-                   QStringLiteral("; confira o pedido antes que seja impresso de novo.");
+// The window as the user left it: the row, the search texts, the filter and the order. A tick puts it back,
+// so that "Imprimir" afterwards prints what the user chose, not the phone's product.
+class JanelaComoEstava {
+public:
+    explicit JanelaComoEstava(TFImprimeEtiqueta& janela)
+        : m_janela(janela), m_produtos(*janela.ZQuery1), m_ativa(m_produtos.isActive()),
+          m_ordem(m_produtos.indexFieldNames()), m_filtro(m_produtos.filter()), m_filtrada(m_produtos.filtered())
+    {
+        for (QLineEdit* e : edits())
+            m_textos << (e ? e->text() : QString());
+        if (m_ativa && !m_produtos.isEmpty()) {
+            m_codproduto = m_produtos.fieldByName(QStringLiteral("codproduto")).value();
+            const db::Field codigo = m_produtos.findField(QStringLiteral("codigobarra"));
+            m_codigobarra = codigo.isValid() ? codigo.value() : QVariant();
+            m_linha = m_produtos.recNo();
+        }
     }
-    registrar(QStringLiteral("pedido %1 impresso, não marcado (%2): %3%4")
-                  .arg(QString::number(pedido.codimpetiqueta), dadosDoPedido(pedido), erro, guardado));
+    ~JanelaComoEstava()
+    {
+        try {
+            repor();
+        } catch (...) {
+            // A list that cannot be put back as it was stays as it is; nothing prints from here.
+        }
+    }
+    JanelaComoEstava(const JanelaComoEstava&) = delete;
+    JanelaComoEstava& operator=(const JanelaComoEstava&) = delete;
+
+private:
+    std::array<QLineEdit*, 5> edits() const
+    {
+        return {m_janela.Edit2, m_janela.Edit3, m_janela.Edit4, m_janela.Edit11, m_janela.Edit1};
+    }
+    void repor()
+    {
+        const auto es = edits();
+        for (size_t i = 0; i < es.size(); ++i) {
+            if (es[i] && es[i]->text() != m_textos.at(qsizetype(i))) {
+                // Put back as text only: its change handlers would search again and move the row.
+                const QSignalBlocker calado(es[i]);
+                es[i]->setText(m_textos.at(qsizetype(i)));
+            }
+        }
+        if (!m_produtos.isActive())
+            return;
+        if (m_produtos.indexFieldNames() != m_ordem)
+            m_produtos.setIndexFieldNames(m_ordem);
+        if (m_produtos.filter() != m_filtro)
+            m_produtos.setFilter(m_filtro);
+        if (m_produtos.filtered() != m_filtrada)
+            m_produtos.setFiltered(m_filtrada);
+        if (!m_ativa || !m_codproduto.isValid())
+            return;
+        const bool achou =
+            m_codigobarra.isValid()
+                ? m_produtos.locate(QStringLiteral("codproduto;codigobarra"), QVariantList{m_codproduto, m_codigobarra})
+                : m_produtos.locate(QStringLiteral("codproduto"), m_codproduto);
+        if (!achou)
+            m_produtos.setRecNo(m_linha);
+    }
+
+    TFImprimeEtiqueta& m_janela;
+    db::Query& m_produtos;
+    bool m_ativa;
+    QString m_ordem;
+    QString m_filtro;
+    bool m_filtrada;
+    QStringList m_textos;
+    QVariant m_codproduto;
+    QVariant m_codigobarra;
+    int m_linha = 0;
+};
+
+// The product list read for a request, under the same lock limit as every read of the list: a table another
+// session holds makes the request wait for a later tick, not the window for the server.
+class ListaEmUso : public std::runtime_error {
+public:
+    ListaEmUso() : std::runtime_error("lista em uso") {}
+};
+
+// Whether another session holds, or waits for, the one lock a read of the list waits behind: asked of the
+// server's lock table, which answers at once. The window is then not held up at all (at start-up the list's
+// own read has just waited its limit); a hold taken between this and the read still meets the limit.
+bool produtosTravados(db::Connection& conexao)
+{
+    if (conexao.driver() != db::Driver::PostgreSQL)
+        return false;
+    return conexao
+        .selectValue(QStringLiteral("select exists(select 1 from pg_locks where relation = to_regclass('produto') "
+                                    "and mode = 'AccessExclusiveLock' and pid <> pg_backend_pid())"))
+        .toBool();
+}
+
+void lerLista(TFImprimeEtiqueta& janela, const std::function<void()>& leitura)
+{
+    if (produtosTravados(janela.ZConnection1))
+        throw ListaEmUso();
+    try {
+        LerListaProdutos(janela.ZConnection1, leitura);
+    } catch (const db::Error& e) {
+        if (e.message() != TabelaProdutosEmUso())
+            throw;
+        throw ListaEmUso();
+    }
 }
 
 } // namespace
@@ -167,10 +266,10 @@ std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const Ped
 
     db::Query& produtos = *janela.ZQuery1;
     if (!produtos.isActive())
-        produtos.open();
+        lerLista(janela, [&produtos] { produtos.open(); });
     FiltroSuspenso filtro(produtos);
     if (!localizarProduto(produtos, pedido.codproduto)) {
-        produtos.refresh(); // a product registered since the list was read
+        lerLista(janela, [&produtos] { produtos.refresh(); }); // a product registered since the list was read
         if (!localizarProduto(produtos, pedido.codproduto))
             return naoImpresso(pedido, QStringLiteral("produto fora da lista de produtos"));
     }
@@ -205,9 +304,13 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
     QString erro;
     {
         EstadoTick estado(janela);
+        std::optional<JanelaComoEstava> comoEstava;
         try {
             db::Connection& conexao = conexaoDaFila(janela);
-            FilaEtiquetaMobile fila(conexao, *janela.VerificaEtiquetaMobile, *janela.QryImprimiuEtiqueta);
+            EstadoFilaMobile& estadoFila = estadoDaJanela(janela);
+            FilaEtiquetaMobile fila(conexao, *janela.VerificaEtiquetaMobile, *janela.QryImprimiuEtiqueta,
+                                    estadoFila.estacao);
+            fila.acertar();
             const std::optional<qint64> destino = DestinoEtiquetaMobile(janela.destino);
             // The requests there are now; those that come meanwhile wait for the next tick, so a busy queue
             // never keeps the window from its user.
@@ -215,30 +318,56 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
                 conexao
                     .selectValue(QStringLiteral("select coalesce(max(codimpetiqueta), 0) from imprimiretiquetamobile"))
                     .toLongLong();
-            PedidosNaoMarcados naoMarcados(conexao.settings());
             while (const std::optional<PedidoEtiquetaMobile> pedido = fila.reservar(destino)) {
                 if (pedido->codimpetiqueta > ultimo) {
                     fila.desistir();
                     break;
                 }
-                if (naoMarcados.contem(pedido->codimpetiqueta)) {
-                    fila.concluir();
-                    naoMarcados.esquecer(pedido->codimpetiqueta);
-                    registrar(QStringLiteral("Pedido %1 do %2, já impresso antes: marcado agora, sem imprimir de novo")
-                                  .arg(QString::number(pedido->codimpetiqueta), dadosDoPedido(*pedido)));
-                    continue;
-                }
+                if (!comoEstava)
+                    comoEstava.emplace(janela);
                 std::optional<QString> recusa;
-                {
+                report::ScopedSentJobs enviados;
+                try {
                     AvisoImprimindo aviso(janela);
                     recusa = ImprimirPedidoMobile(janela, *pedido);
+                } catch (const ListaEmUso&) {
+                    // Nothing went out: the request waits for a list that can be read, and polling goes on.
+                    fila.desistir();
+                    if (std::exchange(estadoFila.aguardandoLista, pedido->codimpetiqueta) != pedido->codimpetiqueta)
+                        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2 aguarda: %3")
+                                                .arg(QString::number(pedido->codimpetiqueta),
+                                                     DescricaoPedidoMobile(*pedido), TabelaProdutosEmUso()));
+                    break;
+                } catch (...) {
+                    if (enviados.jobs().empty()) {
+                        fila.desistir();
+                        throw;
+                    }
+                    // Some of its jobs went out before the failure: printed again, those would come out twice.
+                    RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, impresso em parte (%3 trabalhos enviados) e "
+                                                       "marcado impresso: %4")
+                                            .arg(QString::number(pedido->codimpetiqueta),
+                                                 DescricaoPedidoMobile(*pedido))
+                                            .arg(enviados.jobs().size())
+                                            .arg(vcl::exceptionMessage(std::current_exception())));
+                    try {
+                        fila.anotarTrabalhos(enviados.jobs());
+                        fila.concluir();
+                    } catch (...) {
+                        // Remembered: the next tick marks it. The print's own error is the one to show.
+                    }
+                    throw;
                 }
                 try {
+                    fila.anotarTrabalhos(enviados.jobs());
                     fila.concluir();
                 } catch (...) {
-                    // A refusal is refused again at the next claim; a job that went out must not go again.
-                    if (!recusa)
-                        impressoNaoMarcado(*pedido, naoMarcados, vcl::exceptionMessage(std::current_exception()));
+                    // The station remembers it and marks it at its next tick, without printing it again.
+                    RegistrarFilaMobile(QStringLiteral("pedido %1 %2, não marcado (%3): %4")
+                                            .arg(QString::number(pedido->codimpetiqueta),
+                                                 recusa ? QStringLiteral("recusado") : QStringLiteral("impresso"),
+                                                 DescricaoPedidoMobile(*pedido),
+                                                 vcl::exceptionMessage(std::current_exception())));
                     throw;
                 }
                 janela.fundopretomobile = false;
@@ -247,7 +376,7 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
             falhou = true;
             erro = vcl::exceptionMessage(std::current_exception());
             qCWarning(lcFilaMobile).noquote() << "fila mobile parada:" << erro;
-            // The claim went with the rollback; a broken link is made afresh at the next start.
+            // A broken link is made afresh at the next start.
             if (janela.ConexaoFilaMobile && !janela.ConexaoFilaMobile->ping())
                 largarConexaoDaFila(janela);
         }
@@ -260,3 +389,4 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
     }
     janela.Timer1->start();
 }
+

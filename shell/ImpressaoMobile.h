@@ -13,9 +13,12 @@ struct PedidoEtiquetaMobile;
 // modal window is open (the next tick tries again). Otherwise prints every pending request of this station,
 // oldest first. An error rolls the request being printed back (it stays pending), shows the error followed
 // by " Erro ao verificar etiquetas Mobile" and leaves `Timer1` off until the program starts again. A request
-// whose job went out but whose mark could not be written anywhere is written to the error log and kept in
-// PedidosNaoMarcados; it is marked, not printed, when a later tick claims it.
+// whose job went out but whose mark could not be written anywhere is written to the error log and remembered;
+// the next tick marks it without printing it again. The window is left as the tick found it (row, search texts,
+// filter, order). A product list another session holds is waited for as long as any read of the list; the
+// request then waits for the next tick.
 void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela);
+
 
 // Prints one claimed request as its button would; the request's product, never the list's current row.
 // Returns why nothing was printed (a missing product, copies below 1 or above the copies limit, an unknown

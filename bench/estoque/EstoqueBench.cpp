@@ -114,9 +114,8 @@ void ReservarEMarcarPedido(benchmark::State& state)
     propria->open();
     db::Query verifica(propria.get());
     db::Query marca(propria.get());
-    marca.setSql(
-        QStringLiteral("update imprimiretiquetamobile set impresso = TRUE where codimpetiqueta = :codimpetiqueta"));
-    FilaEtiquetaMobile fila(*propria, verifica, marca);
+    EstacaoFilaMobile estacao;
+    FilaEtiquetaMobile fila(*propria, verifica, marca, estacao);
     for (auto _ : state) {
         if (!fila.reservar(std::nullopt)) {
             state.SkipWithError("fila vazia");

@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QSaveFile>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -12,7 +14,13 @@ namespace atualizacao {
 
 QString PastaDownload(const QString& pastaSistema)
 {
-    return QDir(pastaSistema).filePath(QStringLiteral(".atualizacao"));
+    const QFileInfo pasta(pastaSistema);
+    const QFileInfo propria(QDir(pastaSistema).filePath(QStringLiteral(".atualizacao")));
+    const bool gravavel = propria.exists() ? propria.isDir() && propria.isWritable() : pasta.isDir() && pasta.isWritable();
+    if (gravavel || pastaSistema.isEmpty())
+        return propria.filePath();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral(".atualizacao"));
 }
 
 QString Sha256Arquivo(const QString& arquivo)

@@ -8,7 +8,8 @@ namespace atualizacao {
 
 // The folder downloads wait in until they are checked: a folder of the updater's own inside the program
 // folder, so that no download, whatever its address or outcome, can take the place of one of the program's
-// files.
+// files. A program folder it cannot write to (a read-only install) sends them, as the error log, to the user's
+// own data folder.
 QString PastaDownload(const QString& pastaSistema);
 
 // SHA-256 of a file as lower-case hexadecimal text; empty when it cannot be read.

@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTimer>
+#include <QStandardPaths>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -41,7 +43,13 @@ void TCDownload::SetConfiguracaoSsl(const QSslConfiguration& c)
 
 QString TCDownload::PastaBase() const
 {
-    return FPastaBase.isEmpty() ? QCoreApplication::applicationDirPath() : FPastaBase;
+    if (!FPastaBase.isEmpty())
+        return FPastaBase;
+    // As the error log: a read-only install keeps its downloads in the user's own data folder.
+    const QFileInfo pastaExe(QCoreApplication::applicationDirPath());
+    if (pastaExe.isDir() && pastaExe.isWritable())
+        return pastaExe.filePath();
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
 namespace {
@@ -106,6 +114,7 @@ bool TCDownload::Baixar(const QString& url)
     FRecebidos = 0;
     FRecebidosNoUltimoAvanco = 0;
     FUltimoAvanco.start();
+    FInicio.start();
     FVigia->start(qBound(50, FTempoLimite / 10, 1000));
     FAsyncResult = enviar(QStringLiteral("HEAD"));
     vcl::connect(FAsyncResult, &QNetworkReply::finished, this, &TCDownload::cabecalhoRecebido);
@@ -154,6 +163,15 @@ bool TCDownload::excedeLimite(qint64 tamanho)
 
 void TCDownload::vigiar()
 {
+    if (FInicio.elapsed() >= FTempoTotal) {
+        const qint64 segundos = (FTempoTotal + 999) / 1000;
+        FErro = QStringLiteral("O download da atualização não terminou em %1 e foi interrompido.")
+                    .arg(segundos % 60 == 0 ? QStringLiteral("%1 minutos").arg(segundos / 60)
+                                            : QStringLiteral("%1 segundos").arg(segundos));
+        if (FAsyncResult)
+            FAsyncResult->abort();
+        return;
+    }
     if (FUltimoAvanco.elapsed() < FTempoLimite)
         return;
     FErro = QStringLiteral("O servidor de atualização parou de responder durante o download.");

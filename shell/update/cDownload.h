@@ -8,7 +8,8 @@
 // A download is bounded: the answer is written to the file as it arrives (the memory it takes does not grow
 // with its size), an answer larger than the size limit is refused (by its Content-Length when it gives one,
 // else when the bytes received pass the limit), and a server that stops sending, or sends less than
-// BytesMinimosPorIntervalo in the time-out, is given up. Those failures leave their reason in Erro().
+// BytesMinimosPorIntervalo in the time-out, is given up; so is one that keeps sending just enough for longer
+// than the total time limit. Those failures leave their reason in Erro().
 #pragma once
 
 #include <QElapsedTimer>
@@ -40,6 +41,10 @@ public:
     // as failed: a 1-byte-a-second trickle never finishes a release, and would hold the download forever.
     void SetTempoLimite(int ms) { FTempoLimite = ms; }
     static constexpr qint64 BytesMinimosPorIntervalo = 1024;
+    // The whole transfer, from the first request to the last byte, ends as failed past this: a server that
+    // sends 1 KB now and then passes the watch above and would hold the download for ever.
+    void SetTempoTotal(qint64 ms) { FTempoTotal = ms; }
+    static constexpr qint64 TempoTotalPadrao = 30LL * 60 * 1000;
     // The largest answer accepted, in bytes: the program is some 6 MB, and a release archive holds little more.
     void SetTamanhoMaximo(qint64 bytes) { FTamanhoMaximo = bytes; }
     static constexpr qint64 TamanhoMaximoPadrao = 256LL * 1024 * 1024;
@@ -94,6 +99,8 @@ private:
     qint64 FRecebidos = 0;
     qint64 FRecebidosNoUltimoAvanco = 0;
     QElapsedTimer FUltimoAvanco;
+    qint64 FTempoTotal = TempoTotalPadrao;
+    QElapsedTimer FInicio;
     QTimer* FVigia;
     QString FErro;
     QSslConfiguration FSsl = QSslConfiguration::defaultConfiguration();

@@ -1,15 +1,21 @@
-// The claim of the mobile queue on real connections: each request is taken by one station only, oldest first;
-// a request whose print failed stays pending; a station that dies holding a claim leaves the request to the
-// next station that asks. Two stations drain a thousand requests that a third connection keeps adding.
+// The claim of the mobile queue on real connections, kept in the request's own row: each request is taken by
+// one station only, oldest first; a claim is committed before the print and replaced by the mark; a station
+// settles the claims it left, and the claims of a station that is gone are settled after the stated time.
+// Two stations drain a thousand requests that a third connection keeps adding.
+#include "controls/FuncoesUteis.h"
 #include "shell/FilaEtiquetaMobile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/report/PrintSink.h"
 #include "shell/AtualizacaoBanco.h"
 #include "tests/shell/BancoTeste.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <map>
@@ -19,19 +25,20 @@
 
 namespace {
 
-const QString marcaSql =
-    QStringLiteral("update imprimiretiquetamobile set impresso = TRUE where codimpetiqueta = :codimpetiqueta");
-
-// One station: its own connection and the two statements of the queue.
+// One station (one running program): its own connection, the two statements of the queue and what it keeps
+// between ticks. Stations on one machine share `maquina`.
 struct Estacao {
-    explicit Estacao(const db::ConnectionSettings& s) : conexao(s), verifica(&conexao), marca(&conexao)
+    Estacao(const db::ConnectionSettings& s, const QString& maquina) : conexao(s), verifica(&conexao), marca(&conexao)
     {
         conexao.open();
-        marca.setSql(marcaSql);
+        estado.maquina = maquina;
+        fila.emplace(conexao, verifica, marca, estado);
     }
     db::Connection conexao;
     db::Query verifica;
     db::Query marca;
+    EstacaoFilaMobile estado;
+    std::optional<FilaEtiquetaMobile> fila;
 };
 
 class FilaEtiquetaMobileTest : public ::testing::Test {
@@ -45,6 +52,15 @@ protected:
         conexao = bancoteste::conectar(*banco);
         const ResultadoAtualizacao r = AtualizarBancoDeDados(*conexao, AtualizacoesPrograma());
         ASSERT_NE(r.situacao, ResultadoAtualizacao::Situacao::Falhou) << r.motivo.toStdString();
+        ASSERT_TRUE(pastaLog.isValid());
+        DefinirPastaLogErro(pastaLog.path());
+    }
+    void TearDown() override
+    {
+        DefinirAntesDaMarcaMobile({});
+        DefinirPastaLogErro(QString());
+        if (banco)
+            aceitarConexoes(true);
     }
 
     qint64 pedir(qint64 codproduto, const QVariant& destino = {}, int qtdimp = 1, const QString& botao = "BitBtn2")
@@ -60,9 +76,48 @@ protected:
         return conexao->selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where not impresso"))
             .toInt();
     }
+    QVariant coluna(qint64 pedido, const char* nome)
+    {
+        return conexao->selectValue(
+            QStringLiteral("select %1 from imprimiretiquetamobile where codimpetiqueta = :c").arg(QLatin1String(nome)),
+            {{"c", pedido}});
+    }
+    std::unique_ptr<Estacao> estacao(const QString& maquina = QStringLiteral("caixa"))
+    {
+        return std::make_unique<Estacao>(bancoteste::configuracoes(*banco), maquina);
+    }
+    // A station that dies: its session ends and the program never gets to anything after.
+    void matar(std::unique_ptr<Estacao>& e)
+    {
+        const qint64 pid = e->conexao.serverProcessId();
+        conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", pid}});
+        QElapsedTimer relogio;
+        relogio.start();
+        while (conexao->selectValue(QStringLiteral("select count(*) from pg_stat_activity where pid = :p"), {{"p", pid}})
+                       .toInt() > 0 &&
+               relogio.elapsed() < 30000)
+            QThread::msleep(10);
+        e->fila.reset();
+        e.reset();
+    }
+    void aceitarConexoes(bool aceita)
+    {
+        db::ConnectionSettings s = bancoteste::configuracoes(*banco);
+        s.database = QStringLiteral("postgres");
+        db::Connection c(s);
+        c.open();
+        c.execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                      .arg(banco->name(), aceita ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+    QString logDeErros()
+    {
+        QFile arquivo(CaminhoLogErro());
+        return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    }
 
     std::unique_ptr<testsupport::ScratchDatabase> banco;
     std::unique_ptr<db::Connection> conexao;
+    QTemporaryDir pastaLog;
 };
 
 TEST_F(FilaEtiquetaMobileTest, OldestPendingRequestOfTheDestinationIsClaimedMarkedOrGivenBack)
@@ -72,8 +127,8 @@ TEST_F(FilaEtiquetaMobileTest, OldestPendingRequestOfTheDestinationIsClaimedMark
     const qint64 semDestino2 = pedir(103);
     conexao->execute(QStringLiteral("update imprimiretiquetamobile set fundopreto = true where codimpetiqueta = :c"),
                      {{"c", doDestino2}});
-    Estacao a(bancoteste::configuracoes(*banco));
-    FilaEtiquetaMobile fila(a.conexao, a.verifica, a.marca);
+    auto a = estacao();
+    FilaEtiquetaMobile& fila = *a->fila;
 
     // Destination 2 sees only its own request, with everything the print needs.
     std::optional<PedidoEtiquetaMobile> p = fila.reservar(2);
@@ -83,9 +138,18 @@ TEST_F(FilaEtiquetaMobileTest, OldestPendingRequestOfTheDestinationIsClaimedMark
     EXPECT_EQ(p->qtdimp, 3);
     EXPECT_EQ(p->nomebotao, QStringLiteral("Oferta"));
     EXPECT_TRUE(p->fundopreto);
-    // The print reads the copies in the claim's query.
-    EXPECT_EQ(a.verifica.fieldByName(QStringLiteral("qtdimp")).asInteger(), 3);
+    // The print reads the copies in the claim's query; the claim is in the table before anything prints.
+    EXPECT_EQ(a->verifica.fieldByName(QStringLiteral("qtdimp")).asInteger(), 3);
+    EXPECT_EQ(coluna(doDestino2, "reservaestacao").toString(), QStringLiteral("caixa#1"));
+    EXPECT_FALSE(coluna(doDestino2, "reservadoem").isNull());
+    EXPECT_FALSE(a->conexao.inTransaction());
+    fila.anotarTrabalhos({{QStringLiteral("Termica"), 41, 3}});
+    EXPECT_EQ(coluna(doDestino2, "reservatrabalhos").toString(), QStringLiteral("Termica#41"));
     fila.concluir();
+    // The mark replaces the claim.
+    EXPECT_TRUE(coluna(doDestino2, "impresso").toBool());
+    EXPECT_TRUE(coluna(doDestino2, "reservaestacao").isNull());
+    EXPECT_TRUE(coluna(doDestino2, "reservatrabalhos").isNull());
     EXPECT_FALSE(fila.reservar(2));
     EXPECT_FALSE(fila.reservar(7));
 
@@ -95,6 +159,7 @@ TEST_F(FilaEtiquetaMobileTest, OldestPendingRequestOfTheDestinationIsClaimedMark
     EXPECT_EQ(p->codimpetiqueta, semDestino1);
     EXPECT_FALSE(p->fundopreto);
     fila.desistir();
+    EXPECT_TRUE(coluna(semDestino1, "reservaestacao").isNull());
     EXPECT_EQ(pendentes(), 2);
     p = fila.reservar(std::nullopt);
     ASSERT_TRUE(p);
@@ -106,78 +171,179 @@ TEST_F(FilaEtiquetaMobileTest, OldestPendingRequestOfTheDestinationIsClaimedMark
     fila.concluir();
     EXPECT_FALSE(fila.reservar(std::nullopt));
     EXPECT_EQ(pendentes(), 0);
-    EXPECT_FALSE(a.conexao.inTransaction());
 }
 
-TEST_F(FilaEtiquetaMobileTest, AStationKilledHoldingAClaimLeavesTheRequestToTheOther)
+// Station A dies in the middle of two prints: one whose jobs the print server had accepted (and A had written
+// down), one it had only claimed. B never takes a claimed request; once A's claims are older than the stated
+// time and no session holds A's name, B marks the first without printing it and prints the second: each
+// request comes out once. A station that is still there keeps its claim however old.
+TEST_F(FilaEtiquetaMobileTest, AStationKilledMidPrintLeavesEachRequestToBePrintedOnce)
+{
+    const qint64 impressoPorA = pedir(101);
+    const qint64 reservadoPorA = pedir(102);
+    const qint64 terceiro = pedir(103);
+    std::map<qint64, int> impressoes;
+    auto a = estacao(QStringLiteral("caixa"));
+    auto b = estacao(QStringLiteral("balcao"));
+
+    // A's first request: the print server accepted its job, and A wrote it down; then A dies before the mark.
+    ASSERT_EQ(a->fila->reservar(std::nullopt)->codimpetiqueta, impressoPorA);
+    ++impressoes[impressoPorA];
+    a->fila->anotarTrabalhos({{QStringLiteral("Termica"), 8, 1}});
+    // A second instance on A's machine claims the next one and dies before anything went out.
+    auto a2 = estacao(QStringLiteral("caixa"));
+    ASSERT_EQ(a2->fila->reservar(std::nullopt)->codimpetiqueta, reservadoPorA);
+    EXPECT_EQ(a2->fila->estacao(), QStringLiteral("caixa#2"));
+    matar(a);
+    matar(a2);
+
+    auto drenar = [&](Estacao& e) {
+        while (const std::optional<PedidoEtiquetaMobile> p = e.fila->reservar(std::nullopt)) {
+            ++impressoes[p->codimpetiqueta];
+            e.fila->anotarTrabalhos({});
+            e.fila->concluir();
+        }
+    };
+    // Fresh claims: nobody touches them.
+    b->fila->acertar();
+    drenar(*b);
+    EXPECT_EQ(impressoes[terceiro], 1);
+    EXPECT_EQ(impressoes.count(reservadoPorA), 0u);
+    EXPECT_EQ(pendentes(), 2);
+
+    // Past the time: settled, and said in the log.
+    b->fila->acertar(std::chrono::seconds(0));
+    drenar(*b);
+    EXPECT_EQ(pendentes(), 0);
+    for (const auto& [pedido, vezes] : impressoes)
+        EXPECT_EQ(vezes, 1) << "request " << pedido;
+    const QString log = logDeErros();
+    EXPECT_TRUE(log.contains(QStringLiteral("pedido %1: reservado por caixa#1 em ").arg(impressoPorA)) &&
+                log.contains(QStringLiteral("trabalhos Termica#8 aceitos pelo servidor de impressão: marcado impresso")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QRegularExpression(
+        QStringLiteral("pedido %1: reservado por caixa#2 em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d, liberado")
+            .arg(reservadoPorA))))
+        << log.toStdString();
+
+    // A station still there keeps its claim, however long its user takes over a dialog.
+    const qint64 quarto = pedir(104);
+    auto c = estacao(QStringLiteral("deposito"));
+    ASSERT_EQ(c->fila->reservar(std::nullopt)->codimpetiqueta, quarto);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservadoem = reservadoem - interval '1 day'"));
+    b->fila->acertar(std::chrono::seconds(0));
+    EXPECT_EQ(coluna(quarto, "reservaestacao").toString(), QStringLiteral("deposito#1"));
+    EXPECT_FALSE(b->fila->reservar(std::nullopt));
+}
+
+// The claim's session ends after the job went out and the server then refuses every connection: the mark
+// fails, the station remembers the request, and once the server is back its next settling marks it without
+// printing it again. Had the database been restored meanwhile, with the number given to a new request, the
+// new request is not taken for the old one: it prints.
+TEST_F(FilaEtiquetaMobileTest, AMarkNoConnectionTookIsWrittenLaterOnlyOnTheSameClaim)
+{
+    for (const bool restaurado : {false, true}) {
+        SCOPED_TRACE(restaurado ? "restaurado" : "mesmo banco");
+        conexao->execute(QStringLiteral("delete from imprimiretiquetamobile"));
+        conexao->execute(QStringLiteral("select setval(pg_get_serial_sequence('imprimiretiquetamobile', "
+                                        "'codimpetiqueta'), 1, false)"));
+        const qint64 pedido = pedir(101);
+        auto a = estacao();
+        ASSERT_EQ(a->fila->reservar(std::nullopt)->codimpetiqueta, pedido);
+        const qint64 pid = a->conexao.serverProcessId();
+        DefinirAntesDaMarcaMobile([&](qint64) {
+            aceitarConexoes(false);
+            conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", pid}});
+        });
+        a->fila->anotarTrabalhos({{QStringLiteral("Termica"), 9, 1}});
+        DefinirAntesDaMarcaMobile({});
+        EXPECT_ANY_THROW(a->fila->concluir());
+        EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+        EXPECT_THROW(a->fila->acertar(), std::exception); // still away
+
+        if (restaurado) {
+            // A backup from before the request, then the phone asks again and gets the same number.
+            conexao->execute(QStringLiteral("delete from imprimiretiquetamobile"));
+            conexao->execute(QStringLiteral("select setval(pg_get_serial_sequence('imprimiretiquetamobile', "
+                                            "'codimpetiqueta'), 1, false)"));
+            ASSERT_EQ(pedir(205), pedido);
+        }
+        aceitarConexoes(true);
+        a->fila->acertar();
+        if (!restaurado) {
+            EXPECT_TRUE(coluna(pedido, "impresso").toBool());
+            EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull());
+            EXPECT_FALSE(a->fila->reservar(std::nullopt));
+            EXPECT_TRUE(logDeErros().contains(QStringLiteral("Pedido %1 do produto 101, quantidade 1, botão "
+                                                             "\"BitBtn2\", já impresso antes: marcado agora")
+                                                  .arg(pedido)));
+        } else {
+            EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+            const std::optional<PedidoEtiquetaMobile> p = a->fila->reservar(std::nullopt);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->codimpetiqueta, pedido);
+            EXPECT_EQ(p->codproduto, 205);
+            a->fila->concluir();
+        }
+        EXPECT_EQ(pendentes(), 0);
+    }
+}
+
+// Two instances of the program on one machine get a name each; one that dies and starts again gets its old
+// name back with the claim it left, and gives it back: nothing is lost, nothing printed twice.
+TEST_F(FilaEtiquetaMobileTest, TwoInstancesOnOneMachineKeepApartAndAnInstanceStartedAgainSettlesItsOwn)
 {
     const qint64 primeiro = pedir(101);
     const qint64 segundo = pedir(102);
-    Estacao a(bancoteste::configuracoes(*banco));
-    Estacao b(bancoteste::configuracoes(*banco));
-    auto filaA = std::make_unique<FilaEtiquetaMobile>(a.conexao, a.verifica, a.marca);
-    FilaEtiquetaMobile filaB(b.conexao, b.verifica, b.marca);
+    auto um = estacao();
+    auto dois = estacao();
+    ASSERT_EQ(um->fila->reservar(std::nullopt)->codimpetiqueta, primeiro);
+    ASSERT_EQ(dois->fila->reservar(std::nullopt)->codimpetiqueta, segundo);
+    EXPECT_EQ(um->fila->estacao(), QStringLiteral("caixa#1"));
+    EXPECT_EQ(dois->fila->estacao(), QStringLiteral("caixa#2"));
+    // The other instance's claim is not its own: settling leaves it.
+    dois->fila->acertar();
+    EXPECT_EQ(coluna(primeiro, "reservaestacao").toString(), QStringLiteral("caixa#1"));
+    matar(um);
+    dois->fila->acertar();
+    EXPECT_EQ(coluna(primeiro, "reservaestacao").toString(), QStringLiteral("caixa#1"));
 
-    ASSERT_EQ(filaA->reservar(std::nullopt)->codimpetiqueta, primeiro);
-    // B does not wait for A's row: it takes the next one.
-    std::optional<PedidoEtiquetaMobile> p = filaB.reservar(std::nullopt);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->codimpetiqueta, segundo);
-    filaB.concluir();
-    EXPECT_FALSE(filaB.reservar(std::nullopt));
-
-    // A dies while printing: its server session ends and it never gets to the mark.
-    conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", a.conexao.serverProcessId()}});
-    filaA.reset(); // gives up quietly
-
-    p = filaB.reservar(std::nullopt);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->codimpetiqueta, primeiro);
-    filaB.concluir();
+    auto denovo = estacao();
+    denovo->fila->acertar();
+    EXPECT_EQ(denovo->fila->estacao(), QStringLiteral("caixa#1"));
+    EXPECT_TRUE(coluna(primeiro, "reservaestacao").isNull());
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("pedido %1: reservado por caixa#1 em ").arg(primeiro)));
+    ASSERT_EQ(denovo->fila->reservar(std::nullopt)->codimpetiqueta, primeiro);
+    denovo->fila->concluir();
+    dois->fila->concluir();
     EXPECT_EQ(pendentes(), 0);
 }
 
-// The session ends after the job went out: the mark reaches the table on a fresh connection, so the request
-// is not printed again, here or at another station, and the station's own connection serves the next claim.
-TEST_F(FilaEtiquetaMobileTest, AMarkLostWithTheClaimsSessionIsWrittenOnAFreshConnection)
+// A server that refused the claim's columns at start-up (a user without the right to alter the table): said in
+// words, and nothing is claimed.
+TEST_F(FilaEtiquetaMobileTest, WithoutTheClaimColumnsTheQueueSaysWhyAndTakesNothing)
 {
-    const qint64 primeiro = pedir(101);
-    const qint64 segundo = pedir(102);
-    Estacao a(bancoteste::configuracoes(*banco));
-    Estacao b(bancoteste::configuracoes(*banco));
-    FilaEtiquetaMobile filaA(a.conexao, a.verifica, a.marca);
-    FilaEtiquetaMobile filaB(b.conexao, b.verifica, b.marca);
-    ASSERT_EQ(filaA.reservar(std::nullopt)->codimpetiqueta, primeiro);
-    const qint64 pid = a.conexao.serverProcessId();
-    conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", pid}});
-    // Gone before the mark is tried.
-    QElapsedTimer relogio;
-    relogio.start();
-    while (conexao->selectValue(QStringLiteral("select count(*) from pg_stat_activity where pid = :p"), {{"p", pid}})
-                   .toInt() > 0 &&
-           relogio.elapsed() < 30000)
-        QThread::msleep(10);
-
-    filaA.concluir();
-    EXPECT_FALSE(filaA.reservado());
-    EXPECT_TRUE(conexao
-                    ->selectValue(QStringLiteral("select impresso from imprimiretiquetamobile "
-                                                 "where codimpetiqueta = :c"),
-                                  {{"c", primeiro}})
-                    .toBool());
-    std::optional<PedidoEtiquetaMobile> p = filaB.reservar(std::nullopt);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->codimpetiqueta, segundo);
-    filaB.desistir();
-    p = filaA.reservar(std::nullopt);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->codimpetiqueta, segundo);
-    EXPECT_NE(a.conexao.serverProcessId(), pid);
-    filaA.concluir();
+    pedir(101);
+    conexao->execute(QStringLiteral("alter table imprimiretiquetamobile drop column reservatrabalhos"));
+    auto a = estacao();
+    try {
+        a->fila->acertar();
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("não tem as colunas reservaestacao")))
+            << e.what();
+    }
+    EXPECT_EQ(pendentes(), 1);
+    // The next start's update adds it back.
+    ASSERT_NE(AtualizarBancoDeDados(*conexao, AtualizacoesPrograma()).situacao, ResultadoAtualizacao::Situacao::Falhou);
+    auto b = estacao();
+    b->fila->acertar();
+    ASSERT_TRUE(b->fila->reservar(std::nullopt));
+    b->fila->concluir();
     EXPECT_EQ(pendentes(), 0);
 }
 
-TEST_F(FilaEtiquetaMobileTest, TwoStationsDrainAThousandRequestsAddedMeanwhileEachPrintedOnceOldestFirst)
+TEST_F(FilaEtiquetaMobileTest, TwoInstancesDrainAThousandRequestsAddedMeanwhileEachPrintedOnceOldestFirst)
 {
     constexpr int total = 1000;
     const db::ConnectionSettings s = bancoteste::configuracoes(*banco);
@@ -203,8 +369,9 @@ TEST_F(FilaEtiquetaMobileTest, TwoStationsDrainAThousandRequestsAddedMeanwhileEa
     });
     auto estacao = [&](int n) {
         try {
-            Estacao e(s);
-            FilaEtiquetaMobile fila(e.conexao, e.verifica, e.marca);
+            // Two instances on one machine.
+            Estacao e(s, QStringLiteral("caixa"));
+            FilaEtiquetaMobile& fila = *e.fila;
             for (;;) {
                 const bool fim = todosPedidos; // read before asking, so nothing added later is missed
                 const std::optional<PedidoEtiquetaMobile> p = fila.reservar(std::nullopt);

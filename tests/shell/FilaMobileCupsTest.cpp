@@ -1,7 +1,7 @@
 // The mobile queue printing on the test CUPS server while its database session is ended between the accepted
 // job and the mark: the request is marked on a fresh connection; when the server takes no connection at all,
-// the request is logged as printed and not marked, and the next start marks it without printing it again. The
-// server's page log counts the jobs.
+// the request is logged as printed and not marked, the station remembers it, and its next tick, once the
+// server is back, marks it without printing it again. The server's page log counts the jobs.
 #include "controls/FuncoesUteis.h"
 #include "dispatch/CatalogoModelos.h"
 #include "platform/vcl/Forms.h"

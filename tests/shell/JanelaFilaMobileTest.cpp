@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -282,6 +283,38 @@ TEST_F(JanelaFilaMobileTest, AProductTheListDoesNotShowYetOrFiltersOutIsFound)
     // The user's search is still applied.
     EXPECT_TRUE(janela().ZQuery1->filtered());
     EXPECT_EQ(janela().ZQuery1->recordCount(), 1);
+}
+
+// The user typed a code, sorted the list and maybe searched it; a tick prints a phone's request for another
+// product and leaves all of that as it was, so that "Imprimir" afterwards prints the user's row.
+TEST_F(JanelaFilaMobileTest, ATickLeavesTheUsersRowSearchFilterAndOrderAlone)
+{
+    db::Query& lista = *janela().ZQuery1;
+    for (const QString& filtro : {QString(), QStringLiteral("descricao like '*ARROZ*'")}) {
+        SCOPED_TRACE(filtro.toStdString());
+        lista.setIndexFieldNames(QStringLiteral("descricao"));
+        lista.setFilter(filtro);
+        lista.setFiltered(!filtro.isEmpty());
+        janela().Edit2->setFocus();
+        janela().Edit2->clear();
+        QTest::keyClicks(janela().Edit2, QString::number(lojateste::CodArroz));
+        ASSERT_TRUE(loja->irPara(lojateste::CodArroz, QStringLiteral("7896543210982")));
+        const int linha = lista.recNo();
+        const size_t antes = trabalhos().size();
+        const qint64 pedido = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+        tick();
+        EXPECT_TRUE(impresso(pedido));
+        ASSERT_EQ(trabalhos().size(), antes + 1);
+        EXPECT_EQ(descricaoImpressa(antes), QStringLiteral("CAFE TORRADO 500G"));
+        EXPECT_EQ(lista.fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodArroz);
+        EXPECT_EQ(lista.fieldByName(QStringLiteral("codigobarra")).asString(), QStringLiteral("7896543210982"));
+        EXPECT_EQ(lista.recNo(), linha);
+        EXPECT_EQ(janela().Edit2->text(), QString::number(lojateste::CodArroz));
+        EXPECT_EQ(lista.indexFieldNames(), QStringLiteral("descricao"));
+        EXPECT_EQ(lista.filter(), filtro);
+        EXPECT_EQ(lista.filtered(), !filtro.isEmpty());
+        estacaoReposta();
+    }
 }
 
 TEST_F(JanelaFilaMobileTest, BlackBackgroundIsEachRequestsOwnAnswer)

@@ -2,6 +2,7 @@
 // held, or asked for behind a reader and queued there): reading the product list waits a few seconds at most,
 // says why, and keeps the list shown before; a start under the lock opens the window, says so, and a later
 // refresh reads the list. The main connection waits as the server says for everything else.
+#include "controls/FuncoesUteis.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ConsultasJanelaPrincipal.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -187,6 +190,55 @@ TEST_F(JanelaTabelaTravadaTest, AStartUnderTheLockOpensTheWindowSaysSoAndALaterR
     EXPECT_EQ(produtos().recordCount(), 5);
     vcl::freeForm(DMConexao);
     qunsetenv("PGPASSWORD");
+}
+
+// The phone queue reads the list as every read of it does: a table another session holds makes the tick give
+// the request back within the list's limit, with no window to answer; polling goes on and a later tick, once
+// the table is free, takes the request.
+TEST_F(JanelaTabelaTravadaTest, AMobileTickUnderTheLockGivesTheRequestBackWithinTheListsLimit)
+{
+    QTemporaryDir pastaLog;
+    ASSERT_TRUE(pastaLog.isValid());
+    DefinirPastaLogErro(pastaLog.path());
+    loja->configurar(QStringLiteral("etiquetamobile"), true);
+    const struct {
+        bool listaAberta;
+        TabelaTravada::Modo modo;
+    } casos[] = {{true, TabelaTravada::Modo::Segura}, {false, TabelaTravada::Modo::NaFila}};
+    for (const auto& [listaAberta, modo] : casos) {
+        SCOPED_TRACE(listaAberta ? "lista aberta, produto novo" : "lista por ler");
+        if (!listaAberta)
+            produtos().close();
+        // A product the list does not hold: the list is read again for it.
+        const qint64 pedido = loja->pedirMobile(999, 1, QStringLiteral("BitBtn2"));
+        qint64 levou = 0;
+        {
+            TabelaTravada trava(bancoteste::configuracoes(loja->banco()), modo, loja->conexao());
+            testsupport::ModalAnswerer nenhum;
+            QElapsedTimer relogio;
+            relogio.start();
+            janela().Timer1Timer();
+            levou = relogio.elapsed();
+            EXPECT_TRUE(nenhum.shown().empty());
+        }
+        EXPECT_LT(levou, 4000); // at most the list's own limit
+        EXPECT_TRUE(janela().Timer1->isActive());
+        EXPECT_FALSE(loja->pedidoMobileImpresso(pedido));
+        EXPECT_TRUE(loja->conexao()
+                        .selectValue(QStringLiteral("select reservaestacao from imprimiretiquetamobile "
+                                                    "where codimpetiqueta = :c"),
+                                     {{"c", pedido}})
+                        .isNull());
+        {
+            testsupport::ModalAnswerer nenhum;
+            janela().Timer1Timer();
+        }
+        EXPECT_TRUE(loja->pedidoMobileImpresso(pedido)); // refused now, as a product outside the list
+    }
+    QFile log(CaminhoLogErro());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(TabelaProdutosEmUso()));
+    DefinirPastaLogErro(QString());
 }
 
 } // namespace

@@ -311,6 +311,30 @@ TEST_F(DownloadTest, ServerThatTricklesOrFallsSilentIsGivenUp)
     EXPECT_LT(gotejando.Enviados(), 1000);
 }
 
+// Just over 1 KB per watch interval keeps the stall watch quiet; the total time limit still ends it.
+TEST_F(DownloadTest, ServerThatSendsJustEnoughForeverIsGivenUpAtTheTotalLimit)
+{
+    download.SetTempoLimite(1000);
+    download.SetTempoTotal(3000);
+    ServidorFluxo gotejando(ServidorFluxo::Forma::GotaAGota, 64LL * 1024 * 1024, 200, 1200);
+    const QString url = gotejando.Url("/pacote.zip");
+    gravaAntigo(TCDownload::NomeArquivoDaUrl(url));
+    QElapsedTimer relogio;
+    relogio.start();
+    ASSERT_TRUE(download.Baixar(url));
+    ASSERT_TRUE(Aguarda([this] { return fim.terminou; }, 20000));
+    EXPECT_GE(relogio.elapsed(), 2900);
+    EXPECT_LT(relogio.elapsed(), 6000);
+    EXPECT_FALSE(fim.sucesso);
+    EXPECT_FALSE(fim.cancelado);
+    EXPECT_EQ(download.Erro(), QStringLiteral("O download da atualização não terminou em 3 segundos e foi interrompido."));
+    EXPECT_EQ(LeArquivo(noDestino(TCDownload::NomeArquivoDaUrl(url))), "antigo");
+    EXPECT_EQ(arquivosDaPasta().size(), 1);
+    EXPECT_GT(gotejando.Enviados(), 10 * 1024);
+    // The limit a shop gets: the README states it.
+    EXPECT_EQ(TCDownload::TempoTotalPadrao, 30LL * 60 * 1000);
+}
+
 TEST_F(DownloadTest, UntrustedCertificateIsRefusedAndATrustedOneAccepted)
 {
     QTemporaryDir chaves;

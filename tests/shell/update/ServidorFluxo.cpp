@@ -7,8 +7,8 @@
 #include <poll.h>
 #include <sys/time.h>
 
-ServidorFluxo::ServidorFluxo(Forma forma, qint64 tamanho, int intervaloMs)
-    : FForma(forma), FTamanho(tamanho), FIntervaloMs(intervaloMs)
+ServidorFluxo::ServidorFluxo(Forma forma, qint64 tamanho, int intervaloMs, qint64 gota)
+    : FForma(forma), FTamanho(tamanho), FIntervaloMs(intervaloMs), FGota(gota)
 {
     FEscuta = testsupport::listenOn(0);
     sockaddr_in a{};
@@ -105,7 +105,7 @@ bool ServidorFluxo::enviarCorpo(int cliente, bool fragmentado)
     const QByteArray pedaco(64 * 1024, 'p');
     qint64 falta = FTamanho;
     while (falta > 0 && !FParar) {
-        const qint64 n = FIntervaloMs > 0 ? 1 : qMin<qint64>(falta, pedaco.size());
+        const qint64 n = qMin<qint64>(falta, FIntervaloMs > 0 ? qMin<qint64>(FGota, pedaco.size()) : pedaco.size());
         if (fragmentado) {
             const QByteArray tam = QByteArray::number(n, 16) + "\r\n";
             if (!enviar(cliente, tam.constData(), tam.size(), FParar))

@@ -14,10 +14,10 @@ public:
         Tamanho,     // Content-Length with the size, to HEAD and GET
         SoNoGet,     // HEAD answers 405; GET gives Content-Length with the size
         Fragmentado, // chunked transfer with no length anywhere
-        GotaAGota,   // Content-Length with the size, then one byte every `intervaloMs`
+        GotaAGota,   // Content-Length with the size, then `gota` bytes (one by default) every `intervaloMs`
     };
 
-    ServidorFluxo(Forma forma, qint64 tamanho, int intervaloMs = 0);
+    ServidorFluxo(Forma forma, qint64 tamanho, int intervaloMs = 0, qint64 gota = 1);
     ~ServidorFluxo();
     ServidorFluxo(const ServidorFluxo&) = delete;
     ServidorFluxo& operator=(const ServidorFluxo&) = delete;
@@ -35,6 +35,7 @@ private:
     Forma FForma;
     qint64 FTamanho;
     int FIntervaloMs;
+    qint64 FGota;
     int FEscuta = -1;
     int FPorta = 0;
     std::atomic<bool> FParar{false};
