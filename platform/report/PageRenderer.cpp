@@ -346,6 +346,7 @@ std::vector<std::pair<size_t, QRectF>> PageRenderer::clearBesideBarcodes(const P
         // want it too), and up to the texts that may.
         double roomLo = lo, roomHi = (upright ? pageSize.height() : pageSize.width()) - hi;
         double textLo = roomLo, textHi = roomHi;
+        double halfLo = roomLo, halfHi = roomHi; // up to the middle of the nearest text
         struct Beside {
             size_t index;
             bool before;
@@ -362,11 +363,14 @@ std::vector<std::pair<size_t, QRectF>> PageRenderer::clearBesideBarcodes(const P
                 const auto [s0, s1] = level(r);
                 if (s0 >= bottom - eps || s1 <= top + eps)
                     continue;
+                // A text keeps at least half its length: it is the layout's, the quiet zone a wish.
                 if (a0 > lo + eps && a1 > hi - eps) {
                     textHi = std::min(textHi, std::max(0.0, a0 - hi));
+                    halfHi = std::min(halfHi, std::max(0.0, std::max(a0, (a0 + a1) / 2) - hi));
                     besides.push_back({i, false});
                 } else if (a1 < hi - eps && a0 < lo + eps) {
                     textLo = std::min(textLo, std::max(0.0, lo - a1));
+                    halfLo = std::min(halfLo, std::max(0.0, lo - std::min(a1, (a0 + a1) / 2)));
                     besides.push_back({i, true});
                 } else if (a0 <= lo + eps && a1 >= hi - eps) {
                     const double overlap = std::min(s1, bottom) - std::max(s0, top);
@@ -396,8 +400,8 @@ std::vector<std::pair<size_t, QRectF>> PageRenderer::clearBesideBarcodes(const P
                 }
             }
         }
-        roomLo = std::max(0.0, roomLo);
-        roomHi = std::max(0.0, roomHi);
+        roomLo = std::max(0.0, std::min(roomLo, halfLo));
+        roomHi = std::max(0.0, std::min(roomHi, halfHi));
         double keepLo = std::min(roomLo, textLo), keepHi = std::min(roomHi, textHi);
         const double lacking = need - keepLo - keepHi;
         if (lacking <= eps || besides.empty())
@@ -413,7 +417,6 @@ std::vector<std::pair<size_t, QRectF>> PageRenderer::clearBesideBarcodes(const P
             const QRectF r = it != narrowed.end() ? it->second : page.items[t.index].rectMm;
             auto [a0, a1] = along(r);
             const auto [s0, s1] = level(r);
-            // A text keeps at least half its length: it is the layout's, the quiet zone a wish.
             if (t.before && a1 > lo - keepLo)
                 a1 = std::max(lo - keepLo, a0 + (a1 - a0) / 2);
             else if (!t.before && a0 < hi + keepHi)

@@ -43,13 +43,8 @@ const std::map<QString, int>& modulosEstreitos()
         {QStringLiteral("TFImprimeEtiqueta/frxrprtEtiqueta4x1ApenasTamanho"), 13},
         // Code 128 of 13 digits (123 modules and 20 of quiet zone: 35.8 mm) on tags 33.3 mm apart.
         {QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"), 13},
-        // Code 39 of 13 digits (194 modules and 20 of quiet zone: 53.5 mm) on tags 35.3 mm apart.
-        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 13},
-        // Code 39 of an 8-digit code (129 modules and 20 of quiet zone: 37.3 mm) in 25.9 mm, texts beside it.
-        {QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxRCODE39GondolaMOD4"), 8},
-        // At 300 dpi, 3 dots a module: Code 128 of 13 and 14 digits (123 and 112 modules, 20 of quiet zone).
-        {QStringLiteral("TFImprimeEtiqueta/frxR6x31Etiqueta"), 13},
-        {QStringLiteral("TFImprimeEtiqueta/frxREAN14Gondola8x3"), 14},
+        // Code 39 of 8 digits (129 modules and 20 of quiet zone: 37.3 mm) and longer on tags 35.3 mm apart.
+        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 8},
         // The alternative code of clothes ("REF000006-G", 11 characters): Code 39 of 168 modules and 20 of
         // quiet zone (47 mm at 0.25 mm), Code 128 of 145 and 20 (41.3 mm), on tags 36 to 40 mm apart.
         {QStringLiteral("TFImprimeEtiqueta/frxR11por3"), 11},
@@ -61,13 +56,26 @@ const std::map<QString, int>& modulosEstreitos()
     return nomes;
 }
 
-// Layouts (owner/name) that the print check refuses at a resolution, and the length of the shortest code refused
-// there: a symbol that only bars of one dot fit, with its quiet zones, in its box and the blank beside it (the
-// module of these layouts' longer codes in the list above). No box there holds two dots of it.
-const std::map<std::pair<QString, int>, int>& recusas()
+// Layouts (owner/name) that the print check refuses at a resolution, and the lengths of the codes refused there:
+// symbols that only bars of one dot fit, with their quiet zones, in their box and the blank beside it (the longer
+// codes of the list above). Neither a wider box nor the blank beside it holds two dots of them.
+const std::map<std::pair<QString, int>, std::set<int>>& recusas()
 {
-    static const std::map<std::pair<QString, int>, int> nomes{
-
+    static const std::map<std::pair<QString, int>, std::set<int>> nomes{
+        // EAN-13 at two dots of 203 dpi: 28.3 mm, boxes 24 mm apart.
+        {{QStringLiteral("TFImprimeEtiqueta/frxrprtEtiqueta4x1ApenasTamanho"), 203}, {13}},
+        // Code 128 of 13 digits at two dots of 203 dpi: 35.8 mm, tags 33.3 mm apart (14 digits take 33 mm).
+        {{QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"), 203}, {13}},
+        // Code 39 at two dots: 37.3 mm for 8 digits at 203 dpi, 36.2 mm for 13 at 300, on tags 35.3 mm apart.
+        {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 203}, {8, 12, 13, 14}},
+        {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 300}, {13, 14}},
+        // The clothes' alternative code ("REF000006-G") at two dots of 203 dpi: Code 39 47 mm, Code 128 41.3 mm,
+        // on tags 36 to 40 mm apart.
+        {{QStringLiteral("TFImprimeEtiqueta/frxR11por3"), 203}, {11}},
+        {{QStringLiteral("TFEtiquetaNF/frxR11por3"), 203}, {11}},
+        {{QStringLiteral("TDMModelosEtiqueta/frxREtDest2x1LogoTpMOD7"), 203}, {11}},
+        {{QStringLiteral("TFEtiquetaNF/frxrprtEtDestacavel2x1LogoTopoMOD4"), 203}, {11}},
+        {{QStringLiteral("TFImprimeEtiqueta/frxrprtEtDestacavel2x1LogoTopoMOD3"), 203}, {11}},
     };
     return nomes;
 }
@@ -320,7 +328,7 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
         // Refused by the check before printing, or printed and read back.
         const QString recusa = report::unreadableBarcodes(*preparado, dpi);
         const auto listada = recusas().find({nome, dpi});
-        const bool naLista = listada != recusas().end() && tamanho >= listada->second;
+        const bool naLista = listada != recusas().end() && listada->second.count(int(tamanho)) > 0;
         if (!recusa.isEmpty()) {
             recusados.insert({nome, dpi});
             EXPECT_TRUE(naLista) << nome.toStdString() << " at " << dpi << " dpi with a code of " << tamanho
