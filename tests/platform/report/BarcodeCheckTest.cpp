@@ -225,3 +225,43 @@ TEST(BarcodeCheck, OneDotBarsAreRefusedNamingTheCode)
     layout->setVariable(QStringLiteral("codigo"), QString());
     EXPECT_EQ(unreadableBarcodes(layout->prepare(), 203), QString());
 }
+
+// Three tags 35.3 mm wide across a 106 mm strip, each with a Code 39 box of 33.9 mm: the products' codes differ in
+// length. The three print with one module, the widest every box holds (two dots at 300 dpi for codes of 8 and 12
+// digits, and 13 in the middle tag); a code that only one-dot bars fit refuses the strip, naming that code.
+TEST(BarcodeModule, AStripPrintsOneModuleTheWidestEveryBoxHolds)
+{
+    QByteArray objects;
+    for (int i = 0; i < 3; ++i)
+        objects += QStringLiteral(R"(%1{"type": "barcode", "name": "B%2", "left": %3, "top": 9.9, "width": 33.93,
+            "height": 10.8, "symbology": "code39", "data": "[codigo%2]", "showText": false})")
+                       .arg(i ? "," : "")
+                       .arg(i + 1)
+                       .arg(0.7 + 35.335 * i)
+                       .toUtf8();
+    auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "tira", "pages": [{"width": 106,
+        "height": 21, "bands": [{"kind": "page", "objects": [)" +
+                                 objects + "]}]}]}");
+    auto com = [&](const char* a, const char* b, const char* c) -> const PreparedReport& {
+        layout->setVariable(QStringLiteral("codigo1"), QString::fromLatin1(a));
+        layout->setVariable(QStringLiteral("codigo2"), QString::fromLatin1(b));
+        layout->setVariable(QStringLiteral("codigo3"), QString::fromLatin1(c));
+        return layout->prepare();
+    };
+    const PreparedReport& curtos = com("78000018", "034000000005", "78000018");
+    const std::vector<int> m = PageRenderer::barcodeModules(curtos.pages.front(), 300 / 25.4);
+    EXPECT_EQ(m, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(unreadableBarcodes(curtos, 300), QString());
+    const QImage faixa = layout->renderPage(0, 300);
+    for (const char* codigo : {"78000018", "034000000005"})
+        EXPECT_TRUE(reads(faixa, QString::fromLatin1(codigo))) << codigo;
+
+    // 13 digits in the middle tag hold two dots there, with the blank of both gaps for their quiet zones; at the
+    // strip's end, 0.7 mm from the edge, only one.
+    const PreparedReport& meio = com("78000018", "7891010000011", "78000018");
+    EXPECT_EQ(PageRenderer::barcodeModules(meio.pages.front(), 300 / 25.4), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(unreadableBarcodes(meio, 300), QString());
+    EXPECT_TRUE(reads(layout->renderPage(0, 300), QStringLiteral("7891010000011")));
+    const QString recusa = unreadableBarcodes(com("7891010000011", "78000018", "78000018"), 300);
+    EXPECT_TRUE(recusa.contains(QStringLiteral("\"7891010000011\""))) << recusa.toStdString();
+}
