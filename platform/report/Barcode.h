@@ -59,6 +59,11 @@ constexpr double kMinimumModuleMm = 25.4 / 203;
 // come out thinner than their spaces and scanners misread them.
 constexpr double kReadableModuleMm = 0.25;
 
+// The narrowest module, in a printer's dots, that a label printer prints readably. A bar of one thermal dot
+// comes out thinner or wider than its space by half a module or more, which no symbology's widths tolerate: a
+// symbol whose module would be one dot is not sent (report::unreadableBarcodes).
+constexpr int kReadableDots = 2;
+
 // Modules of blank a symbology needs left and right of its outermost bars (EAN-13 11/7, UPC-A 9/9, Code 128
 // 10/10, ...; ITF-14 keeps its quiet zones inside its bearer box).
 std::pair<int, int> quietZoneModules(Symbology symbology);

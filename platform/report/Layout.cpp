@@ -82,6 +82,34 @@ struct Override {
     std::optional<double> fontSize;
 };
 
+// Shrunk down to a readable floor at most; what still does not fit ends in "…" where it is cut, so nothing is lost
+// unseen below the box or past its edge, nor a word broken across two lines. `text` is the whole text; the item's
+// font holds the size it starts from.
+void fitText(PreparedItem& item, const LayoutObject& obj, const Override& ov, const QString& text)
+{
+    item.text = text;
+    if (!obj.shrinkToFit() || item.text.isEmpty())
+        return;
+    const double floor = obj.minFontSize() > 0 ? obj.minFontSize() : TextFitting::defaultMinimumSize;
+    item.font.size = PageRenderer::fittingFontSize(item.text, item.font, item.rectMm, item.wordWrap, item.rotation,
+                                                   std::min(floor, item.font.size));
+    // A website has no blank to wrap at: rather than cut it, its lines may break after its dots.
+    if (item.wordWrap && !PageRenderer::fits(item.text, item.font, item.rectMm, item.wordWrap, item.rotation)) {
+        const QString quebravel = TextFitting::breakableAfterDots(item.text);
+        FontSpec fonte = item.font;
+        fonte.size = obj.font().size;
+        if (ov.fontSize)
+            fonte.size = *ov.fontSize;
+        fonte.size = PageRenderer::fittingFontSize(quebravel, fonte, item.rectMm, item.wordWrap, item.rotation,
+                                                   std::min(floor, fonte.size));
+        if (quebravel != item.text && PageRenderer::fits(quebravel, fonte, item.rectMm, item.wordWrap, item.rotation)) {
+            item.text = quebravel;
+            item.font = fonte;
+        }
+    }
+    item.text = PageRenderer::elidedToFit(item.text, item.font, item.rectMm, item.wordWrap, item.rotation);
+}
+
 bool compareValues(const QString& left, Condition::Op op, const QString& right)
 {
     const auto l = numericValue(QVariant(left));
@@ -344,6 +372,7 @@ void Layout::preparePage(const PageDefinition& page, PreparedReport& out)
     // Page bands go under the rows, on every page of this page's run.
     for (size_t i = firstPage; i < out.pages.size(); ++i) {
         PreparedPage pageBand;
+        pageBand.sizeMm = out.pages[i].sizeMm;
         for (const Band& band : page.bands)
             if (band.kind == BandKind::Page)
                 emitObjects(band, Distance(), band.top, int(i - firstPage + 1), -1, pageBand, out);
@@ -393,6 +422,16 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
         double mm;
     };
     std::vector<Crescimento> crescimentos;
+    // The texts as laid out, to fit them again in a box narrowed for a barcode's quiet zone.
+    struct Texto {
+        size_t index;
+        const LayoutObject* obj;
+        QString text;
+        FontSpec font;
+        Override ov;
+    };
+    std::vector<Texto> textos;
+    const size_t primeiro = target.items.size();
 
     for (const LayoutObject& obj : band.objects) {
         Override ov;
@@ -441,30 +480,8 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
                 if (cresceu > 0)
                     crescimentos.push_back({caixaOriginal, cresceu});
             }
-            // Shrunk down to a readable floor at most; what still does not fit ends in "…" where it is cut, so
-            // nothing is lost unseen below the box or past its edge, nor a word broken across two lines.
-            if (obj.shrinkToFit() && !item.text.isEmpty()) {
-                const double floor = obj.minFontSize() > 0 ? obj.minFontSize() : TextFitting::defaultMinimumSize;
-                item.font.size = PageRenderer::fittingFontSize(item.text, item.font, item.rectMm, item.wordWrap,
-                                                               item.rotation, std::min(floor, item.font.size));
-                // A website has no blank to wrap at: rather than cut it, its lines may break after its dots.
-                if (item.wordWrap &&
-                    !PageRenderer::fits(item.text, item.font, item.rectMm, item.wordWrap, item.rotation)) {
-                    const QString quebravel = TextFitting::breakableAfterDots(item.text);
-                    FontSpec fonte = item.font;
-                    fonte.size = obj.font().size;
-                    if (ov.fontSize)
-                        fonte.size = *ov.fontSize;
-                    fonte.size = PageRenderer::fittingFontSize(quebravel, fonte, item.rectMm, item.wordWrap,
-                                                               item.rotation, std::min(floor, fonte.size));
-                    if (quebravel != item.text &&
-                        PageRenderer::fits(quebravel, fonte, item.rectMm, item.wordWrap, item.rotation)) {
-                        item.text = quebravel;
-                        item.font = fonte;
-                    }
-                }
-                item.text = PageRenderer::elidedToFit(item.text, item.font, item.rectMm, item.wordWrap, item.rotation);
-            }
+            textos.push_back({target.items.size(), &obj, item.text, item.font, ov});
+            fitText(item, obj, ov, textos.back().text);
             break;
         }
         case ObjectKind::Barcode: {
@@ -507,6 +524,17 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             break;
         }
         target.items.push_back(std::move(item));
+    }
+
+    // Texts beside a barcode leave it the blank its quiet zones need, whatever they say this time.
+    for (const auto& [index, box] : PageRenderer::clearBesideBarcodes(target, primeiro)) {
+        for (const Texto& t : textos)
+            if (t.index == index) {
+                PreparedItem& item = target.items[index];
+                item.rectMm = box;
+                item.font = t.font;
+                fitText(item, *t.obj, t.ov, t.text);
+            }
     }
 }
 

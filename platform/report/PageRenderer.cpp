@@ -84,56 +84,6 @@ void drawFrame(QPainter& p, const QRectF& r, const FrameSpec& f, double k)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-// Where a text's lines lie in its box, in page millimetres: the room they take (as laid out when drawing) placed
-// by the text's alignment, and turned with the box.
-QRectF textInk(const PreparedItem& item)
-{
-    const QSizeF box = PageRenderer::layoutBox(item.rectMm, item.rotation);
-    const QSizeF need = TextFitting::needed(item.text, item.font, box.width(), item.wordWrap)
-                            .boundedTo(box)
-                            .expandedTo(QSizeF(0, 0));
-    double x = 0, y = 0;
-    if (item.hAlign == HAlign::Center)
-        x = (box.width() - need.width()) / 2;
-    else if (item.hAlign == HAlign::Right)
-        x = box.width() - need.width();
-    const double w = item.hAlign == HAlign::Justify ? box.width() : need.width();
-    if (item.vAlign == VAlign::Center)
-        y = (box.height() - need.height()) / 2;
-    else if (item.vAlign == VAlign::Bottom)
-        y = box.height() - need.height();
-    QRectF lines(x, y, w, need.height());
-    // A single line: the glyphs' own ink, which is narrower than the line's room (side bearings, leading).
-    static QImage grid = [] { // the 600 dpi grid texts are laid out on
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(int(std::lround(TextFitting::unitsPerMm * 1000)));
-        img.setDotsPerMeterY(int(std::lround(TextFitting::unitsPerMm * 1000)));
-        return img;
-    }();
-    const QFontMetricsF fm(TextFitting::font(item.font), &grid);
-    if (!item.text.contains(u'\n') && need.height() < fm.lineSpacing() * 1.5) {
-        const double advance = fm.horizontalAdvance(item.text);
-        double left = 0, top = 0;
-        if (item.hAlign == HAlign::Center)
-            left = (box.width() - advance) / 2;
-        else if (item.hAlign == HAlign::Right)
-            left = box.width() - advance;
-        if (item.vAlign == VAlign::Center)
-            top = (box.height() - fm.height()) / 2;
-        else if (item.vAlign == VAlign::Bottom)
-            top = box.height() - fm.height();
-        lines = fm.tightBoundingRect(item.text).translated(left, top + fm.ascent());
-    }
-    // Box units to page millimetres: the box's centre, then its turn, as the painter draws it.
-    QTransform t;
-    t.translate(item.rectMm.center().x(), item.rectMm.center().y());
-    t.rotate(-item.rotation);
-    t.scale(1 / TextFitting::unitsPerMm, 1 / TextFitting::unitsPerMm);
-    t.translate(-box.width() / 2, -box.height() / 2);
-    constexpr double bleed = 0.1; // antialiasing and the glyphs' side bearings
-    return t.mapRect(lines).adjusted(-bleed, -bleed, bleed, bleed).intersected(item.rectMm);
-}
-
 // The rectangles of a page item that may hold ink, in page millimetres.
 std::vector<QRectF> inkRects(const PreparedItem& item)
 {
@@ -148,8 +98,10 @@ std::vector<QRectF> inkRects(const PreparedItem& item)
         rects.push_back(r);
         return rects;
     }
-    if (item.kind == ObjectKind::Text && !item.text.isEmpty())
-        rects.push_back(textInk(item));
+    // A text by its whole box, whatever it holds this time: the blank a barcode gets beside it, and so the
+    // barcode's module, must not change with a longer price or description.
+    if (item.kind == ObjectKind::Text)
+        rects.push_back(r);
     else if ((item.kind == ObjectKind::Picture && !item.picture.isNull()) ||
              (item.kind == ObjectKind::Barcode && item.barcode) || item.kind == ObjectKind::Ellipse)
         rects.push_back(r);
@@ -245,45 +197,24 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
 }
 
 // How each barcode of the page is drawn, index by index of the page's items: the blank beside its box (device
-// units) and its module. Labels of a strip or sheet repeat a field in boxes alike, and each repeat prints with
-// the narrowest module any of them takes, so the field looks and scans the same on every label whatever blank
-// lies beside each box. A barcode that fits nowhere keeps its module of 0 and draws nothing.
+// units) and its module. Labels of a strip or sheet repeat a field in boxes alike, and the repeats print with one
+// module, the widest that fits every box of the field (a gap two boxes share is split between them only where
+// bars reach into it): as wide as its most cramped box gets alone unless sharing a gap takes that away. A
+// barcode that fits nowhere keeps its module of 0 and draws nothing.
 struct BarcodeDrawing {
     double before = 0, after = 0;
     int module = 0;
-    QSizeF size; // the box, device units, along the bars and across them
+    int alone = 0; // the module of the box alone, with the whole blank beside it
+    QSizeF size;   // the box, device units, along the bars and across them
     const PreparedItem *limitBefore = nullptr, *limitAfter = nullptr; // barcodes ending the blank
     double gapBefore = 0, gapAfter = 0; // the blank as found, before any sharing
 };
 
-void chooseModules(const PreparedPage& page, double k, std::vector<BarcodeDrawing>& drawings)
-{
-    using Field = std::tuple<int, bool, qint64, qint64, qint64>;
-    std::map<Field, int> narrowest;
-    std::vector<std::optional<Field>> fields(page.items.size());
-    for (size_t i = 0; i < page.items.size(); ++i) {
-        const PreparedItem& item = page.items[i];
-        BarcodeDrawing& d = drawings[i];
-        if (item.kind != ObjectKind::Barcode || !item.barcode)
-            continue;
-        d.module = Barcode::moduleUnits(*item.barcode, d.size.width(), d.size.height(), d.before, d.after, k);
-        if (d.module <= 0)
-            continue;
-        const Field field{int(item.symbology), item.showText, std::llround(item.rectMm.width() * 100),
-                          std::llround(item.rectMm.height() * 100), std::llround(item.rotation)};
-        const auto [it, first] = narrowest.emplace(field, d.module);
-        if (!first)
-            it->second = std::min(it->second, d.module);
-        fields[i] = field;
-    }
-    for (size_t i = 0; i < page.items.size(); ++i)
-        if (fields[i])
-            drawings[i].module = narrowest[*fields[i]];
-}
-
 std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
 {
     std::vector<BarcodeDrawing> drawings(page.items.size());
+    using Field = std::tuple<int, bool, qint64, qint64, qint64>;
+    std::map<Field, std::vector<size_t>> fields;
     for (size_t i = 0; i < page.items.size(); ++i) {
         const PreparedItem& item = page.items[i];
         if (item.kind != ObjectKind::Barcode || !item.barcode)
@@ -294,42 +225,209 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
             d.size.transpose();
         std::pair<const PreparedItem*, const PreparedItem*> limits;
         const auto [before, after] = blankBeside(page, item, &limits);
-        d.before = before * k;
-        d.after = after * k;
+        d.gapBefore = d.before = before * k;
+        d.gapAfter = d.after = after * k;
         std::tie(d.limitBefore, d.limitAfter) = limits;
-        d.gapBefore = d.before;
-        d.gapAfter = d.after;
+        d.alone = d.module = Barcode::moduleUnits(*item.barcode, d.size.width(), d.size.height(), d.before, d.after, k);
+        if (d.module > 0)
+            fields[Field{int(item.symbology), item.showText, std::llround(item.rectMm.width() * 100),
+                         std::llround(item.rectMm.height() * 100), std::llround(item.rotation)}]
+                .push_back(i);
     }
-    chooseModules(page, k, drawings);
-    // Bars reaching beyond their box into the blank it shares with another barcode's box leave that barcode no
-    // room for its quiet zone there: the two then share that blank, half each.
-    bool shared = false;
     auto indexOf = [&page](const PreparedItem* item) { return size_t(item - page.items.data()); };
-    for (size_t i = 0; i < page.items.size(); ++i) {
-        BarcodeDrawing& d = drawings[i];
-        if (d.module <= 0 || !Barcode::barsLeaveBox(*page.items[i].barcode, d.module, d.size.width(), d.before, d.after))
-            continue;
-        for (const PreparedItem* other : {d.limitBefore, d.limitAfter}) {
+    auto leaves = [&](size_t i, int module) {
+        const BarcodeDrawing& d = drawings[i];
+        return module > 0 &&
+               Barcode::barsLeaveBox(*page.items[i].barcode, module, d.size.width(), d.gapBefore, d.gapAfter);
+    };
+    // The blank of box `i` at `module`, its neighbours at theirs (`moduleOf`): a gap it shares with another
+    // barcode's box is halved when the bars of either reach into it, or they would stand in each other's quiet
+    // zone.
+    auto blankAt = [&](size_t i, int module, const auto& moduleOf) {
+        const BarcodeDrawing& d = drawings[i];
+        std::pair<double, double> blank{d.gapBefore, d.gapAfter};
+        for (const bool before : {true, false}) {
+            const PreparedItem* other = before ? d.limitBefore : d.limitAfter;
             if (!other)
                 continue;
-            BarcodeDrawing& o = drawings[indexOf(other)];
-            if (o.limitBefore != &page.items[i] && o.limitAfter != &page.items[i])
+            const size_t j = indexOf(other);
+            const BarcodeDrawing& o = drawings[j];
+            if (!o.size.isValid() || (o.limitBefore != &page.items[i] && o.limitAfter != &page.items[i]))
                 continue;
-            const bool before = other == d.limitBefore, theirsBefore = o.limitBefore == &page.items[i];
-            const double half = std::min(before ? d.gapBefore : d.gapAfter, theirsBefore ? o.gapBefore : o.gapAfter) / 2;
-            double& mine = before ? d.before : d.after;
-            double& theirs = theirsBefore ? o.before : o.after;
-            mine = std::min(mine, half);
-            theirs = std::min(theirs, half);
-            shared = true;
+            if (leaves(i, module) || leaves(j, moduleOf(j))) {
+                const double theirs = o.limitBefore == &page.items[i] ? o.gapBefore : o.gapAfter;
+                double& mine = before ? blank.first : blank.second;
+                mine = std::min(mine, std::min(mine, theirs) / 2);
+            }
         }
+        return blank;
+    };
+    auto fitsAt = [&](size_t i, int module, const auto& moduleOf) {
+        const BarcodeDrawing& d = drawings[i];
+        const auto [before, after] = blankAt(i, module, moduleOf);
+        return module <= Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), before,
+                                              after, k);
+    };
+    std::vector<int> chosen(page.items.size(), 0);
+    for (size_t i = 0; i < drawings.size(); ++i)
+        chosen[i] = drawings[i].alone;
+    for (const auto& [field, boxes] : fields) {
+        int widest = 0;
+        for (size_t i : boxes)
+            widest = std::max(widest, drawings[i].alone);
+        int module = 0;
+        for (int m = widest; m >= 1 && module == 0; --m) {
+            auto moduleOf = [&](size_t j) {
+                return std::find(boxes.begin(), boxes.end(), j) != boxes.end() ? m : chosen[j];
+            };
+            bool all = true;
+            for (size_t i : boxes)
+                all = all && fitsAt(i, m, moduleOf);
+            if (all)
+                module = m;
+        }
+        for (size_t i : boxes)
+            chosen[i] = module;
     }
-    if (shared)
-        chooseModules(page, k, drawings);
+    auto finalModule = [&](size_t j) { return chosen[j]; };
+    for (size_t i = 0; i < drawings.size(); ++i) {
+        BarcodeDrawing& d = drawings[i];
+        if (!d.size.isValid() || page.items[i].kind != ObjectKind::Barcode || !page.items[i].barcode)
+            continue;
+        d.module = chosen[i];
+        std::tie(d.before, d.after) = blankAt(i, d.module, finalModule);
+    }
     return drawings;
 }
 
 } // namespace
+
+std::vector<int> PageRenderer::barcodeModules(const PreparedPage& page, double dotsPerMm)
+{
+    const std::vector<BarcodeDrawing> drawings = barcodeDrawings(page, dotsPerMm);
+    std::vector<int> modules(drawings.size(), 0);
+    for (size_t i = 0; i < drawings.size(); ++i)
+        modules[i] = drawings[i].module;
+    return modules;
+}
+
+std::vector<std::pair<size_t, QRectF>> PageRenderer::clearBesideBarcodes(const PreparedPage& page, size_t from)
+{
+    // 0.01 inch: 3 dots at 300 dpi, 6 at 600 and 2 at 203; and a dot at 203 dpi for placing bars on whole dots.
+    constexpr double moduleMm = 0.254;
+    constexpr double slackMm = 25.4 / 203;
+    constexpr double eps = 1e-6;
+    // A text reaching this little into a barcode's rows, across the whole bars, is cut at the bars' edge.
+    constexpr double trimMm = 1.0;
+    std::map<size_t, QRectF> narrowed;
+    const QSizeF pageSize = page.sizeMm.isEmpty() ? QSizeF(1e6, 1e6) : page.sizeMm;
+    for (size_t b = from; b < page.items.size(); ++b) {
+        const PreparedItem& bar = page.items[b];
+        const long turn = ((std::lround(bar.rotation) % 360) + 360) % 360;
+        if (bar.kind != ObjectKind::Barcode || !bar.barcode || turn % 90 != 0 ||
+            std::abs(bar.rotation - std::round(bar.rotation)) > eps)
+            continue;
+        const bool upright = turn == 90 || turn == 270; // the bars run up the page
+        auto along = [upright](const QRectF& r) {
+            return upright ? std::pair{r.top(), r.bottom()} : std::pair{r.left(), r.right()};
+        };
+        auto level = [upright](const QRectF& r) {
+            return upright ? std::pair{r.left(), r.right()} : std::pair{r.top(), r.bottom()};
+        };
+        auto withSpans = [upright](double a0, double a1, double s0, double s1) {
+            return upright ? QRectF(QPointF(s0, a0), QPointF(s1, a1)) : QRectF(QPointF(a0, s0), QPointF(a1, s1));
+        };
+        const auto [lo, hi] = along(bar.rectMm);
+        const auto [top, bottom] = level(bar.rectMm);
+        const double need = bar.barcode->modulesWide * moduleMm + slackMm - (hi - lo);
+        if (need <= 0)
+            continue;
+        // The blank up to the page's edge and to what cannot move (half the gap to another barcode, which may
+        // want it too), and up to the texts that may.
+        double roomLo = lo, roomHi = (upright ? pageSize.height() : pageSize.width()) - hi;
+        double textLo = roomLo, textHi = roomHi;
+        double halfLo = roomLo, halfHi = roomHi; // up to the middle of the nearest text
+        struct Beside {
+            size_t index;
+            bool before;
+        };
+        std::vector<Beside> besides;
+        for (size_t i = 0; i < page.items.size(); ++i) {
+            const PreparedItem& o = page.items[i];
+            if (i == b)
+                continue;
+            if (o.kind == ObjectKind::Text && i >= from) {
+                const auto it = narrowed.find(i);
+                const QRectF r = it != narrowed.end() ? it->second : o.rectMm;
+                const auto [a0, a1] = along(r);
+                const auto [s0, s1] = level(r);
+                if (s0 >= bottom - eps || s1 <= top + eps)
+                    continue;
+                // A text keeps at least half its length: it is the layout's, the quiet zone a wish.
+                if (a0 > lo + eps && a1 > hi - eps) {
+                    textHi = std::min(textHi, std::max(0.0, a0 - hi));
+                    halfHi = std::min(halfHi, std::max(0.0, std::max(a0, (a0 + a1) / 2) - hi));
+                    besides.push_back({i, false});
+                } else if (a1 < hi - eps && a0 < lo + eps) {
+                    textLo = std::min(textLo, std::max(0.0, lo - a1));
+                    halfLo = std::min(halfLo, std::max(0.0, lo - std::min(a1, (a0 + a1) / 2)));
+                    besides.push_back({i, true});
+                } else if (a0 <= lo + eps && a1 >= hi - eps) {
+                    const double overlap = std::min(s1, bottom) - std::max(s0, top);
+                    if (overlap <= trimMm && overlap < (s1 - s0) / 2) {
+                        narrowed[i] = s0 < top ? withSpans(a0, a1, s0, top) : withSpans(a0, a1, bottom, s1);
+                    } else {
+                        roomLo = roomHi = 0;
+                    }
+                }
+                continue;
+            }
+            for (const QRectF& r : inkRects(o)) {
+                const auto [a0, a1] = along(r);
+                const auto [s0, s1] = level(r);
+                if (s0 >= bottom - eps || s1 <= top + eps)
+                    continue;
+                const double share = o.kind == ObjectKind::Barcode ? 0.5 : 1.0;
+                if (a1 <= lo + eps)
+                    roomLo = std::min(roomLo, (lo - a1) * share);
+                else if (a0 >= hi - eps)
+                    roomHi = std::min(roomHi, (a0 - hi) * share);
+                else {
+                    if (a0 < lo)
+                        roomLo = 0;
+                    if (a1 > hi)
+                        roomHi = 0;
+                }
+            }
+        }
+        roomLo = std::max(0.0, std::min(roomLo, halfLo));
+        roomHi = std::max(0.0, std::min(roomHi, halfHi));
+        double keepLo = std::min(roomLo, textLo), keepHi = std::min(roomHi, textHi);
+        const double lacking = need - keepLo - keepHi;
+        if (lacking <= eps || besides.empty())
+            continue;
+        // Half from each side where it can, the rest from the other.
+        double growHi = std::min(roomHi - keepHi, lacking / 2);
+        const double growLo = std::min(roomLo - keepLo, lacking - growHi);
+        growHi = std::min(roomHi - keepHi, lacking - growLo);
+        keepLo += growLo;
+        keepHi += growHi;
+        for (const Beside& t : besides) {
+            const auto it = narrowed.find(t.index);
+            const QRectF r = it != narrowed.end() ? it->second : page.items[t.index].rectMm;
+            auto [a0, a1] = along(r);
+            const auto [s0, s1] = level(r);
+            if (t.before && a1 > lo - keepLo)
+                a1 = std::max(lo - keepLo, a0 + (a1 - a0) / 2);
+            else if (!t.before && a0 < hi + keepHi)
+                a0 = std::min(hi + keepHi, a1 - (a1 - a0) / 2);
+            else
+                continue;
+            narrowed[t.index] = withSpans(a0, a1, s0, s1);
+        }
+    }
+    return {narrowed.begin(), narrowed.end()};
+}
 
 QSizeF PageRenderer::layoutBox(const QRectF& rectMm, double rotation)
 {

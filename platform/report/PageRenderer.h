@@ -3,6 +3,10 @@
 
 #include "platform/report/PreparedReport.h"
 
+#include <QRectF>
+#include <utility>
+#include <vector>
+
 class QPainter;
 
 namespace report {
@@ -14,6 +18,15 @@ public:
     // a dot inside their dots, for a printer whose dots the device units are (see Barcode::paint).
     static void paint(QPainter& painter, const PreparedPage& page, double dotsPerMm, bool raster,
                       bool barInset = true);
+
+    // The module, in device units, each barcode of the page prints with at `dotsPerMm` (0 for other items and
+    // for barcodes drawn nowhere), as paint() draws it.
+    static std::vector<int> barcodeModules(const PreparedPage& page, double dotsPerMm);
+
+    // The blank a barcode's quiet zones (and, in a narrow box, its bars) take beside its box at 0.25 mm a module
+    // is kept from the texts beside it: the texts among the items from `from` on whose boxes must shrink, and
+    // their new boxes (page millimetres). Texts count by their boxes there, so what they say never moves the bars.
+    static std::vector<std::pair<size_t, QRectF>> clearBesideBarcodes(const PreparedPage& page, size_t from);
 
     // A page as an image at `dpi` (white background), what a printer of that resolution receives.
     static QImage toImage(const PreparedPage& page, double dpi);

@@ -1,10 +1,13 @@
 // Every barcode of every catalogue layout as a printer of 203 and of 300 dpi receives it, filled from the demo
-// shop as render-layout fills it (in this process, one database session for the whole entry) with the code the
-// program gives the layout: read back by zbar; bars whole, in their box or the blank label beside it, of modules
+// shop as render-layout fills it (in this process, one database session for the whole entry) with each code the
+// program gives the layout (8, 12, 13 and 14 digits where its symbology takes any, or the alternative code) and a
+// price of four digits ("R$ 1.234,50"): either refused by the print check, as the list of refusals says, or read
+// back by zbar; bars whole, in their box or the blank label beside it, of modules
 // of at least 0.25 mm (whole dots) where the symbol fits at that size; the same module for the same code in the
 // boxes of a repeated field; the quiet zone its symbology needs blank on the page, inside the box or beside it;
 // on EAN and UPC the digits clear of the guards; and, for a product without a barcode, nothing at all where the
 // barcode would be. The catalogue is cut in slices, one CTest entry each, so they run side by side.
+#include "platform/report/BarcodeCheck.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PageRenderer.h"
@@ -40,13 +43,8 @@ const std::map<QString, int>& modulosEstreitos()
         {QStringLiteral("TFImprimeEtiqueta/frxrprtEtiqueta4x1ApenasTamanho"), 13},
         // Code 128 of 13 digits (123 modules and 20 of quiet zone: 35.8 mm) on tags 33.3 mm apart.
         {QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"), 13},
-        // Code 39 of 13 digits (194 modules and 20 of quiet zone: 53.5 mm) on tags 35.3 mm apart.
-        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 13},
-        // Code 39 of an 8-digit code (129 modules and 20 of quiet zone: 37.3 mm) in 25.9 mm, texts beside it.
-        {QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxRCODE39GondolaMOD4"), 8},
-        // At 300 dpi, 3 dots a module: Code 128 of 13 and 14 digits (123 and 112 modules, 20 of quiet zone).
-        {QStringLiteral("TFImprimeEtiqueta/frxR6x31Etiqueta"), 13},
-        {QStringLiteral("TFImprimeEtiqueta/frxREAN14Gondola8x3"), 14},
+        // Code 39 of 8 digits (129 modules and 20 of quiet zone: 37.3 mm) and longer on tags 35.3 mm apart.
+        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 8},
         // The alternative code of clothes ("REF000006-G", 11 characters): Code 39 of 168 modules and 20 of
         // quiet zone (47 mm at 0.25 mm), Code 128 of 145 and 20 (41.3 mm), on tags 36 to 40 mm apart.
         {QStringLiteral("TFImprimeEtiqueta/frxR11por3"), 11},
@@ -58,25 +56,55 @@ const std::map<QString, int>& modulosEstreitos()
     return nomes;
 }
 
-// The code the program gives a layout's barcodes: the product's alternative code where they print that, else a
-// code of the length its symbology takes, less what the layout writes before the field ("0[...codigobarra]"
-// makes an EAN-13 of a UPC-A code). Code 39 and Code 128 take any code: the shops' products mostly carry 13
-// digits; the Code 39 gondola label, though, the program picks only for the codes no EAN fits (a short code).
-// 0 when every barcode prints the alternative code.
-int tamanhoPara(const QString& nome, const QString& simbologia, const QString& dados)
+// Layouts (owner/name) that the print check refuses at a resolution, and the lengths of the codes refused there:
+// symbols that only bars of one dot fit, with their quiet zones, in their box and the blank beside it (the longer
+// codes of the list above). Neither a wider box nor the blank beside it holds two dots of them.
+const std::map<std::pair<QString, int>, std::set<int>>& recusas()
+{
+    static const std::map<std::pair<QString, int>, std::set<int>> nomes{
+        // EAN-13 at two dots of 203 dpi: 28.3 mm, boxes 24 mm apart.
+        {{QStringLiteral("TFImprimeEtiqueta/frxrprtEtiqueta4x1ApenasTamanho"), 203}, {13}},
+        // Code 128 of 13 digits at two dots of 203 dpi: 35.8 mm, tags 33.3 mm apart (14 digits take 33 mm).
+        {{QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"), 203}, {13}},
+        // Code 39 at two dots: 37.3 mm for 8 digits at 203 dpi, 36.2 mm for 13 at 300, on tags 35.3 mm apart.
+        {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 203}, {8, 12, 13, 14}},
+        {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 300}, {13, 14}},
+        // The clothes' alternative code ("REF000006-G") at two dots of 203 dpi: Code 39 47 mm, Code 128 41.3 mm,
+        // on tags 36 to 40 mm apart.
+        {{QStringLiteral("TFImprimeEtiqueta/frxR11por3"), 203}, {11}},
+        {{QStringLiteral("TFEtiquetaNF/frxR11por3"), 203}, {11}},
+        {{QStringLiteral("TDMModelosEtiqueta/frxREtDest2x1LogoTpMOD7"), 203}, {11}},
+        {{QStringLiteral("TFEtiquetaNF/frxrprtEtDestacavel2x1LogoTopoMOD4"), 203}, {11}},
+        {{QStringLiteral("TFImprimeEtiqueta/frxrprtEtDestacavel2x1LogoTopoMOD3"), 203}, {11}},
+    };
+    return nomes;
+}
+
+// The codes the program gives a layout's barcodes: the product's alternative code where they print that, else
+// codes of the length its symbology takes, less what the layout writes before the field ("0[...codigobarra]"
+// makes an EAN-13 of a UPC-A code). Code 39 and Code 128 take any code: 8, 12, 13 and 14 digits; the Code 39
+// gondola label, though, the program picks only for the codes no EAN fits (a short code). Empty when every
+// barcode prints the alternative code.
+std::vector<int> tamanhosPara(const QString& nome, const QString& simbologia, const QString& dados)
 {
     if (dados.contains(QLatin1String("codalternativo"), Qt::CaseInsensitive))
-        return 0;
+        return {};
     if (nome == u"frxRCODE39GondolaMOD4")
-        return 8;
+        return {8};
     const int antes = int(dados.indexOf(u'[') > 0 ? dados.indexOf(u'[') : 0);
     if (simbologia == u"ean8")
-        return 8 - antes;
+        return {8 - antes};
     if (simbologia == u"upca")
-        return 12 - antes;
-    if (simbologia == u"code128c" || simbologia == u"gs1-128")
-        return 14 - antes;
-    return 13 - antes;
+        return {12 - antes};
+    if (simbologia == u"ean13")
+        return {13 - antes};
+    if (simbologia == u"code128c" || simbologia == u"gs1-128" || simbologia == u"itf14")
+        return {14 - antes};
+    std::vector<int> tamanhos;
+    for (int n : {8, 12, 13, 14})
+        if (n - antes > 0)
+            tamanhos.push_back(n - antes);
+    return tamanhos;
 }
 
 bool tinta(const QImage& img, int x, int y)
@@ -172,7 +200,8 @@ protected:
     }
 
     // The datasets of a product as render-layout reads them, read once per product through the entry's session,
-    // with `codigo` (when not empty) as the barcode of every row: the one the shop picked.
+    // with `codigo` (when not empty) as the barcode of every row, the one the shop picked, and every price
+    // R$ 1.234,50.
     const renderlayout::Dados& dadosDe(int codproduto, bool linhaNF, const QString& codigo)
     {
         const auto chave = std::tuple{codproduto, linhaNF, codigo};
@@ -182,11 +211,15 @@ protected:
         QString erro;
         QSqlDatabase db = banco->open();
         EXPECT_TRUE(renderlayout::lerDados(db, codproduto, {}, linhaNF, dados, erro)) << erro.toStdString();
-        if (!codigo.isEmpty())
-            for (auto& [nome, linhas] : dados.rows)
-                for (renderlayout::Row& linha : linhas)
-                    if (const auto it = linha.find(QStringLiteral("codigobarra")); it != linha.end())
-                        it->second = codigo;
+        for (auto& [nome, linhas] : dados.rows)
+            for (renderlayout::Row& linha : linhas)
+                for (auto& [campo, valor] : linha) {
+                    if (campo == u"codigobarra" && !codigo.isEmpty())
+                        valor = codigo;
+                    // Four digits of price: the widest price the labels print beside their bars.
+                    if (campo.startsWith(QLatin1String("preco")) && valor.toDouble() > 0)
+                        valor = 1234.5;
+                }
         return lidos.emplace(chave, std::move(dados)).first->second;
     }
 
@@ -200,6 +233,7 @@ protected:
         for (const auto& [nome, valor] : variaveis)
             layout.setVariable(nome, valor);
         const report::PreparedReport& pronto = layout.prepare();
+        preparado = &pronto;
         for (const auto& f : fontes)
             layout.setDataSource(f->name(), nullptr);
         EXPECT_FALSE(pronto.pages.empty()) << c.nome.toStdString();
@@ -220,6 +254,8 @@ protected:
     bool estreito = false; // a module below 0.25 mm in the layout looked at
     void conferirSemCodigo(const LayoutCatalogo& c, report::Layout& layout, const std::map<QString, QString>& vars);
 
+    const report::PreparedReport* preparado = nullptr; // the last prepared
+    std::set<std::pair<QString, int>> recusados;        // (layout, dpi) the check refused
     int produto = 0;
     std::map<int, QString> codigos; // a barcode of each length
     int semCodigo = 0;
@@ -282,8 +318,26 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
     const report::PreparedPage* pagina = preparar(layout, c, produto, codigo, vars);
     if (!pagina)
         return;
-    const auto estreitos = modulosEstreitos().find(c.dono + u'/' + c.nome);
+    const QString nome = c.dono + u'/' + c.nome;
+    const auto estreitos = modulosEstreitos().find(nome);
+    qsizetype tamanho = 0; // the longest code on the page (the alternative code where there is no other)
+    for (const report::PreparedItem& o : pagina->items)
+        if (o.kind == report::ObjectKind::Barcode)
+            tamanho = std::max(tamanho, o.barcodeData.size());
     for (int dpi : {203, 300}) {
+        // Refused by the check before printing, or printed and read back.
+        const QString recusa = report::unreadableBarcodes(*preparado, dpi);
+        const auto listada = recusas().find({nome, dpi});
+        const bool naLista = listada != recusas().end() && listada->second.count(int(tamanho)) > 0;
+        if (!recusa.isEmpty()) {
+            recusados.insert({nome, dpi});
+            EXPECT_TRUE(naLista) << nome.toStdString() << " at " << dpi << " dpi with a code of " << tamanho
+                                 << " characters is refused, not listed as such: " << recusa.toStdString();
+            EXPECT_TRUE(recusa.contains(u"Nada foi impresso")) << recusa.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(naLista) << nome.toStdString() << " at " << dpi << " dpi with a code of " << tamanho
+                              << " characters is listed as refused but prints";
         const QImage imgPagina = imagem(*pagina, c, produto, dpi);
         const double k = dpi / 25.4;
         const int legivel = int(std::ceil(report::kReadableModuleMm * k));
@@ -309,6 +363,8 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
             m.module = moduloSemPontas(metade, m);
             // One module at least 0.25 mm, or for a code as long as the layout's listed one, the widest whole-dot
             // module the box holds.
+            // What the check lets through has bars of two dots at least.
+            EXPECT_GE(m.module, report::kReadableDots) << onde << ": module of " << m.module << " dots was sent";
             if (estreitos == modulosEstreitos().end() || o.barcodeData.size() < estreitos->second) {
                 EXPECT_GE(m.module, legivel) << onde << ": module of " << m.module << " dots";
             } else {
@@ -459,7 +515,8 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
                 continue;
             algum = true;
             // The first barcode printing the shop's code (not the alternative one) gives the code's length.
-            if (primeira.isEmpty() && tamanhoPara(c.nome, report::symbologyName(obj->symbology()), obj->barcodeData()) > 0) {
+            if (primeira.isEmpty() &&
+                !tamanhosPara(c.nome, report::symbologyName(obj->symbology()), obj->barcodeData()).empty()) {
                 primeira = report::symbologyName(obj->symbology());
                 dadosPrimeira = obj->barcodeData();
             }
@@ -470,30 +527,47 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
             continue;
         SCOPED_TRACE(c.nome.toStdString());
         ++vistos;
-        const QString codigo = primeira.isEmpty() ? QString() : codigos.at(tamanhoPara(c.nome, primeira, dadosPrimeira));
-        std::map<QString, QString> comCodigo, vazias;
-        for (const QString& v : variaveis) {
-            comCodigo[v] = codigo;
-            vazias[v] = QString();
+        std::vector<QString> codigosDoLayout{QString()}; // the alternative code
+        if (!primeira.isEmpty()) {
+            codigosDoLayout.clear();
+            for (int n : tamanhosPara(c.nome, primeira, dadosPrimeira))
+                codigosDoLayout.push_back(codigos.at(n));
         }
+        std::map<QString, QString> vazias;
+        for (const QString& v : variaveis)
+            vazias[v] = QString();
         estreito = false;
-        conferirComCodigo(c, layout, codigo, comCodigo);
+        for (const QString& codigo : codigosDoLayout) {
+            SCOPED_TRACE(codigo.toStdString());
+            std::map<QString, QString> comCodigo;
+            for (const QString& v : variaveis)
+                comCodigo[v] = codigo;
+            conferirComCodigo(c, layout, codigo, comCodigo);
+        }
         if (modulosEstreitos().count(c.dono + u'/' + c.nome)) {
             EXPECT_TRUE(estreito) << c.nome.toStdString()
                                   << ": every module is at least 0.25 mm, take it off the list of narrow boxes";
         }
+        for (int dpi : {203, 300})
+            if (recusas().count({c.dono + u'/' + c.nome, dpi})) {
+                EXPECT_TRUE(recusados.count({c.dono + u'/' + c.nome, dpi}))
+                    << c.nome.toStdString() << " is listed as refused at " << dpi << " dpi and never was";
+            }
         conferirSemCodigo(c, layout, vazias);
         layout.clearVariables();
     }
     EXPECT_GT(vistos, 0);
-    // Every narrow box listed is a layout of the catalogue.
-    if (so.isEmpty() && fatia == 0)
-        for (const auto& [nome, tamanho] : modulosEstreitos()) {
-            bool existe = false;
-            for (const LayoutCatalogo& c : catalogo)
-                existe = existe || c.dono + u'/' + c.nome == nome;
-            EXPECT_TRUE(existe) << nome.toStdString() << " is listed as a narrow barcode box but is no layout";
-        }
+    // Every narrow box and every refusal listed is a layout of the catalogue.
+    auto existe = [&catalogo](const QString& nome) {
+        return std::any_of(catalogo.begin(), catalogo.end(),
+                           [&](const LayoutCatalogo& c) { return c.dono + u'/' + c.nome == nome; });
+    };
+    if (so.isEmpty() && fatia == 0) {
+        for (const auto& [nome, tamanho] : modulosEstreitos())
+            EXPECT_TRUE(existe(nome)) << nome.toStdString() << " is listed as a narrow barcode box but is no layout";
+        for (const auto& [onde, tamanho] : recusas())
+            EXPECT_TRUE(existe(onde.first)) << onde.first.toStdString() << " is listed as refused but is no layout";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogo, BarrasCatalogo, ::testing::Range(0, kFatias));
