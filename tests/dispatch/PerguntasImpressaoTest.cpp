@@ -68,7 +68,8 @@ TEST_F(PerguntasImpressaoTest, EscapeOrTheCloseBoxOnAPrintQuestionPrintsNothing)
         loja->configurar(QStringLiteral("exibirconfiguracoesantesdeimprimir"), false);
         loja->configurar(QStringLiteral("etiquetacomfundopreto"), caso.fundoPreto);
         loja->configurar(QStringLiteral("impressaounica"), caso.umaCopia);
-        for (const bool escape : {true, false}) {
+        for (const bool escape : {true, false}) [&] {
+            // A failure ends this answer only: every question and answer is tried.
             SCOPED_TRACE(testing::Message() << caso.nome << (escape ? ": Esc" : ": fechar"));
             loja->novoTrabalho();
             ContextoImpressao.QuantidadeImpressao = 3;
@@ -88,7 +89,7 @@ TEST_F(PerguntasImpressaoTest, EscapeOrTheCloseBoxOnAPrintQuestionPrintsNothing)
             EXPECT_TRUE(pergunta.text == esperado || pergunta.objectName == esperado)
                 << pergunta.objectName.toStdString() << ": " << pergunta.text.toStdString();
             EXPECT_TRUE(loja->gravador().jobs().empty());
-        }
+        }();
     }
 }
 
