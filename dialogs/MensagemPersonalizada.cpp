@@ -3,7 +3,6 @@
 #include "platform/vcl/Dialogs.h"
 
 #include <QLocale>
-#include <QPushButton>
 #include <algorithm>
 #include <array>
 
@@ -53,16 +52,15 @@ int MensagemPersonalizada(const QString& Mensagem, const QString& Titulo, const 
     for (int k = 0; k < quantidade; ++k)
         botoes |= sequencia[std::size_t(k)].botao;
 
-    auto dialogo = vcl::createMessageDialog(Mensagem, tipoDaPalavra(Titulo), botoes);
-    dialogo->setWindowTitle(Legenda);
     // A caption the caller did not give keeps the standard one.
+    QStringList legendas;
     for (int k = 0; k < quantidade && k < Botoes.size(); ++k)
-        if (QPushButton* b = dialogo->findButton(QLatin1String(sequencia[std::size_t(k)].nome)))
-            b->setText(QString(Botoes.at(k))
-                           .replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                           .replace(QLatin1Char('\r'), QLatin1Char('\n'))); // a line break the button shows
+        legendas << QString(Botoes.at(k))
+                        .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                        .replace(QLatin1Char('\r'), QLatin1Char('\n')); // a line break the button shows
 
-    const int resultado = dialogo->showModal();
+    // Every button is a choice of what to print: Escape and the close box choose none.
+    const int resultado = vcl::askBeforePrinting(Mensagem, Legenda, tipoDaPalavra(Titulo), botoes, legendas);
     for (std::size_t k = 0; k < sequencia.size(); ++k)
         if (sequencia[k].resultado == resultado)
             return int(k) + 1;

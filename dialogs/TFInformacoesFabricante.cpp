@@ -63,13 +63,20 @@ void TFInformacoesFabricante::FormShow()
     edtendereco->setText(QStringList{emitente.logradouro, emitente.numero, emitente.bairro, emitente.cep,
                                      emitente.nomecidade, emitente.uf}
                              .join(u' '));
-    if (!alternativa.razaosocial.isEmpty() &&
-        vcl::messageBox(QStringLiteral("Deseja utilizar endereço alternativo?"), QStringLiteral("Confirmar"),
-                        vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES) {
-        Edit1->setText(alternativa.razaosocial);
-        Edit2->setText(alternativa.cnpjcpf);
-        Edit3->setText(alternativa.telefone);
-        edtendereco->setText(alternativa.endereco);
+    if (!alternativa.razaosocial.isEmpty()) {
+        const int resposta =
+            vcl::askBeforePrinting(QStringLiteral("Deseja utilizar endereço alternativo?"), QStringLiteral("Confirmar"),
+                                   vcl::MsgDlgType::Confirmation, vcl::mbYesNo);
+        if (resposta == vcl::IDYES) {
+            Edit1->setText(alternativa.razaosocial);
+            Edit2->setText(alternativa.cnpjcpf);
+            Edit3->setText(alternativa.telefone);
+            edtendereco->setText(alternativa.endereco);
+        } else if (resposta != vcl::IDNO) {
+            // Left without an answer: the label is not wanted. Closed once the showing is over, as "Cancelar".
+            QMetaObject::invokeMethod(this, &TFInformacoesFabricante::btnCancelarClick, Qt::QueuedConnection);
+            return;
+        }
     }
     Edit1->setFocus();
 }

@@ -260,8 +260,13 @@ Seguir BlocoAcougue6x9Ima(TFImprimeEtiqueta& janela)
     if (!dados)
         return Seguir::Sair;
 
-    const bool informar = vcl::messageBox(QStringLiteral("Deseja Informar o IMA?"), QStringLiteral("Atenção!"),
-                                          vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+    const int resposta = vcl::askBeforePrinting(QStringLiteral("Deseja Informar o IMA?"), QStringLiteral("Atenção!"),
+                                                vcl::MsgDlgType::Confirmation, vcl::mbYesNo);
+    if (resposta != vcl::IDYES && resposta != vcl::IDNO) {
+        janela.LimpaCampos();
+        return Seguir::Sair;
+    }
+    const bool informar = resposta == vcl::IDYES;
     if (informar) {
         // Offered with the register typed in the product data; printed as typed, never evaluated.
         QString ima = dados->RegistroIMA;

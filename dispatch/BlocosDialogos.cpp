@@ -6,7 +6,6 @@
 #include "dialogs/TFEtiqueta10x5Mod3.h"
 #include "dialogs/TFListaLote.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1.h"
-#include "dialogs/TFQtdEtiqueta.h"
 #include "dialogs/TFValoresProdutosEtiqueta.h"
 #include "dialogs/TFVerificaPrecoProdutoEtiqueta.h"
 #include "dispatch/BlocosGondola.h"
@@ -37,23 +36,10 @@ void barrasDialogos(report::Layout& R, const QString& codigo, std::initializer_l
         R.object(QLatin1String(nome)).setSymbology(report::symbologyForLength(int(codigo.size())));
 }
 
-// The copies of a direct job, asked as the standard step asks them; 0 when the copies dialog was closed
-// without confirming.
-int copiasDialogos(TFImprimeEtiqueta& janela)
-{
-    TContextoImpressao& c = ContextoImpressao;
-    if (janela.mobile)
-        c.QuantidadeImpressao = CopiasPedidoMobile(janela);
-    else if (!ConfiguracaoLigada(QStringLiteral("impressaounica")) &&
-             CaixaQuantidadeEtiquetas(&janela).exec() != QDialog::Accepted)
-        c.QuantidadeImpressao = 0;
-    c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
-    return c.QuantidadeImpressao;
-}
-
 bool perguntaSimDialogos(const QString& texto)
 {
-    const int r = vcl::messageBox(texto, QStringLiteral("Confirmar"), vcl::MB_YESNO | vcl::MB_ICONQUESTION);
+    const int r = vcl::askBeforePrinting(texto, QStringLiteral("Confirmar"), vcl::MsgDlgType::Confirmation,
+                                         vcl::mbYesNo);
     ContextoImpressao.RespostaMensagem = r;
     return r == vcl::IDYES;
 }
@@ -107,7 +93,7 @@ Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
     semPerguntar.perguntarCopias = false;
     c.QuantidadeImpressao = 1;
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
-        if (copiasDialogos(janela) < 1)
+        if (PerguntarCopiasPadrao(janela) < 1)
             return Seguir::Sair;
         janela.LimpaCampos();
         if (!confirmarCopiasDialogos())
@@ -142,7 +128,7 @@ Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
     }
     report::Layout& N = LayoutJanela(QStringLiteral("frxREtiqueta60x40AplicacaoMod7Etiqueta2"));
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
-        if (copiasDialogos(janela) < 1 || !confirmarCopiasDialogos())
+        if (PerguntarCopiasPadrao(janela) < 1 || !confirmarCopiasDialogos())
             return Seguir::Sair;
         PassoImpressaoPadrao(janela, N, semPerguntar);
     } else {

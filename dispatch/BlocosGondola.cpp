@@ -178,17 +178,21 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
     int escolhaPreco = 0;
     if (perguntaFundo) {
         if (!janela.mobile)
-            c.RespostaMensagem = vcl::messageBox(QStringLiteral("Deseja imprimir com fundo preto?"),
-                                                 QStringLiteral("Impressão"), vcl::MB_YESNO | vcl::MB_ICONQUESTION);
+            c.RespostaMensagem = vcl::askBeforePrinting(QStringLiteral("Deseja imprimir com fundo preto?"),
+                                                        QStringLiteral("Impressão"), vcl::MsgDlgType::Confirmation,
+                                                        vcl::mbYesNo);
         else
             c.RespostaMensagem = janela.fundopretomobile ? vcl::IDYES : 3;
+        // The question left without an answer: print nothing rather than a background the user did not choose.
+        if (!janela.mobile && c.RespostaMensagem != vcl::IDYES && c.RespostaMensagem != vcl::IDNO)
+            return Seguir::Sair;
         caminho = c.RespostaMensagem == vcl::IDYES ? CaminhoGondola::FundoPreto : CaminhoGondola::FundoPretoRecusado;
     } else if (promocao) {
         escolhaPreco =
             MensagemPersonalizada(QStringLiteral("Esse Produto está em Promoção, Escolha o preço que será Impresso!"),
                                   QStringLiteral("CONFIRMAÇÃO"), QStringLiteral("Impressão"), 2,
                                   {QStringLiteral("Promoção"), QStringLiteral("Antigo")});
-        // The question closed without a choice: print nothing rather than a label without a price.
+        // The question left without a choice (Escape, the close box): print nothing rather than guess a price.
         if (escolhaPreco != PrecoPromocao && escolhaPreco != PrecoAntigo)
             return Seguir::Sair;
     }

@@ -1,6 +1,5 @@
 // Offer posters of 105 x 160 mm: two with the shop's logo, one whose barcode follows the barcode length,
 // and the campaign posters of the "Black Friday" button, chosen by a short sequence of questions.
-#include "dialogs/TFQtdEtiqueta.h"
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/EscolhaLayout.h"
@@ -61,12 +60,7 @@ Seguir BlocoBlackFriday(TFImprimeEtiqueta& janela)
     TContextoImpressao& c = ContextoImpressao;
     const bool direta = c.TipoImpressaoAtual == ImpressaoDireta;
     if (direta) {
-        if (janela.mobile)
-            c.QuantidadeImpressao = CopiasPedidoMobile(janela);
-        else if (!ConfiguracaoLigada(QStringLiteral("impressaounica")))
-            CaixaQuantidadeEtiquetas(&janela).exec();
-        c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
-        if (c.QuantidadeImpressao < 1)
+        if (PerguntarCopiasPadrao(janela) < 1)
             return Seguir::Continuar;
     } else if (c.TipoImpressaoAtual != VisualizarImpressao) {
         return Seguir::Continuar;
@@ -74,8 +68,14 @@ Seguir BlocoBlackFriday(TFImprimeEtiqueta& janela)
 
     bool impresso = false;
     InteracaoCampanha interacao;
-    interacao.perguntar = [&c](const QString& pergunta, const QString& titulo) {
-        c.RespostaMensagem = vcl::messageBox(pergunta, titulo, vcl::MB_YESNO | vcl::MB_ICONQUESTION);
+    // A question left without an answer (Escape, the close box) ends the run of questions: nothing more prints.
+    bool deixada = false;
+    interacao.perguntar = [&c, &deixada](const QString& pergunta, const QString& titulo) {
+        if (deixada)
+            return false;
+        c.RespostaMensagem =
+            vcl::askBeforePrinting(pergunta, titulo, vcl::MsgDlgType::Confirmation, vcl::mbYesNo);
+        deixada = c.RespostaMensagem != vcl::IDYES && c.RespostaMensagem != vcl::IDNO;
         return c.RespostaMensagem == vcl::IDYES;
     };
     interacao.pedirTexto = [&janela](QString& texto) {

@@ -3,14 +3,53 @@
 #include "dispatch/CatalogoModelos.h"
 #include "dispatch/Imprimir.h"
 #include "jobs/ConfiguracaoImpressao.h"
+#include "platform/rtl/Currency.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFConfiguracao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QLineEdit>
+
+namespace {
+
+// Reads the product list again in its place, waiting for the product table no longer than the list's other
+// reads do: a table held by another operation on the server is said within seconds, the list kept as shown.
+void releProdutos(TFImprimeEtiqueta& janela)
+{
+    LerListaProdutos(janela.ZConnection1, [&janela] { janela.ZQuery1->refresh(); });
+}
+
+// Why the product of a registered barcode is not a row of the list: no price, or a filter hides it.
+QString motivoForaDaLista(TFImprimeEtiqueta& janela, qint64 codproduto, const QString& codigo)
+{
+    db::Query q(&janela.ZConnection1);
+    q.setSql(QStringLiteral("SELECT descricao, preco FROM produto WHERE codproduto = :codproduto"));
+    q.paramByName(QStringLiteral("codproduto")).setValue(codproduto);
+    LerListaProdutos(janela.ZConnection1, [&q] { q.open(); });
+    if (q.isEmpty())
+        return QStringLiteral("Código de barras %1 não cadastrado").arg(codigo);
+    const QString produto =
+        QStringLiteral("Produto %1 - %2").arg(codproduto).arg(q.fieldByName(QStringLiteral("descricao")).asString());
+    const db::Field preco = q.fieldByName(QStringLiteral("preco"));
+    if (preco.isNull() || preco.asCurrency() <= rtl::Currency())
+        return produto + QStringLiteral(" está sem preço");
+    const db::Query& lista = *janela.ZQuery1;
+    if (lista.filtered()) {
+        const QString filtro = lista.filter().simplified();
+        if (filtro == QLatin1String("quantidade > 0"))
+            return produto + QStringLiteral(" não aparece na lista: \"Exibir Estoque\" mostra só os Positivos");
+        if (filtro == QLatin1String("quantidade = 0"))
+            return produto + QStringLiteral(" não aparece na lista: \"Exibir Estoque\" mostra só os Zerados");
+        return produto + QStringLiteral(" não aparece na lista filtrada pela descrição");
+    }
+    return produto + QStringLiteral(" não aparece na lista de produtos");
+}
+
+} // namespace
 
 bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela)
 {
@@ -19,7 +58,7 @@ bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela)
         return false;
     const qint64 codigo = produtos.fieldByName(QStringLiteral("codproduto")).asInteger();
     const QVariant barra = produtos.fieldByName(QStringLiteral("codigobarra")).value();
-    produtos.refresh();
+    releProdutos(janela);
     return janela.LocalizarProduto(codigo, barra);
 }
 
@@ -31,8 +70,16 @@ bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela)
                                         "novamente."));
         return false;
     }
-    if (!janela.CodigoSemProduto())
+    const QLineEdit* semProduto = janela.CodigoSemProduto();
+    if (!semProduto)
         return true;
+    if (semProduto == janela.Edit3) {
+        // The scan's own search: the code's product becomes the row, or the user is told why none is.
+        if (!LocalizarCodigoLido(janela))
+            return false;
+        janela.ProdutoEscolhido();
+        return true;
+    }
     vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
     return false;
 }
@@ -110,39 +157,52 @@ void ImprimirProdutoAtual(TFImprimeEtiqueta& janela, BotaoImpressao botao)
     devolverFoco(janela);
 }
 
-bool ImprimirCodigoLido(TFImprimeEtiqueta& janela)
+bool LocalizarCodigoLido(TFImprimeEtiqueta& janela, int* tamanhoLido)
 {
     const QString codigo = janela.Edit3->text();
-    if (codigo.isEmpty())
-        return false;
+    if (tamanhoLido)
+        *tamanhoLido = 0;
     db::Query& produtos = *janela.ZQuery1;
-    produtos.refresh();
+    releProdutos(janela);
 
     if (ConfiguracaoLigada(QStringLiteral("utilizarpesquisacodalternativoa"))) {
         const bool achou = produtos.locate(QStringLiteral("codalternativoa"), codigo);
-        produtos.refresh();
+        releProdutos(janela);
+        if (!achou)
+            vcl::showMessage(QStringLiteral("Cód. Alternativo A %1 não encontrado na lista de produtos").arg(codigo));
         return achou;
     }
 
     const int tamanho = consultarCodigoBarras(janela, codigo);
     if (tamanho == 0) {
-        produtos.refresh();
+        vcl::showMessage(QStringLiteral("Código de barras %1 não cadastrado").arg(codigo));
         return false;
     }
     db::Query& barras = *janela.ZQCodigodeBarras;
-    const bool achou = janela.LocalizarProduto(barras.fieldByName(QStringLiteral("codproduto")).asInteger(),
-                                               barras.fieldByName(QStringLiteral("codigobarra")).value());
-
-    const QString tipo = ConfiguracaoTexto(QStringLiteral("tipoimpressao"));
-    if (tipo != ImpressaoDireta) {
-        produtos.refresh(); // the product is shown; printing is the user's choice
-        return achou;
-    }
-    if (!achou) {
-        // The code's product is not in the list (no price, or the stock filter hides it): the row on the
-        // screen is another product.
-        vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
+    const qint64 codproduto = barras.fieldByName(QStringLiteral("codproduto")).asInteger();
+    if (!janela.LocalizarProduto(codproduto, barras.fieldByName(QStringLiteral("codigobarra")).value())) {
+        // The row on the screen is another product: it must not pass for this one.
+        vcl::showMessage(motivoForaDaLista(janela, codproduto, codigo));
         return false;
+    }
+    if (tamanhoLido)
+        *tamanhoLido = tamanho;
+    return true;
+}
+
+bool ImprimirCodigoLido(TFImprimeEtiqueta& janela)
+{
+    if (janela.Edit3->text().isEmpty())
+        return false;
+    int tamanho = 0;
+    if (!LocalizarCodigoLido(janela, &tamanho))
+        return false;
+    const QString tipo = ConfiguracaoTexto(QStringLiteral("tipoimpressao"));
+    if (ConfiguracaoLigada(QStringLiteral("utilizarpesquisacodalternativoa")))
+        return true; // the alternative code only finds the product
+    if (tipo != ImpressaoDireta) {
+        releProdutos(janela); // the product is shown; printing is the user's choice
+        return true;
     }
     TContextoImpressao& c = ContextoImpressao;
     c.TipoImpressaoAtual = tipo;
@@ -151,5 +211,5 @@ bool ImprimirCodigoLido(TFImprimeEtiqueta& janela)
     if (ConfiguracaoLigada(QStringLiteral("impressaounica")))
         c.QuantidadeImpressao = 1;
     ImprimirEtiqueta(janela, tamanho);
-    return achou;
+    return true;
 }

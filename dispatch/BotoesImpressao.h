@@ -1,6 +1,6 @@
 // The main window's print commands: "Imprimir", "Ofertas" and "Black Friday" print the current product with
 // the settings row's model, mode and printer (ordinary or offer ones); a barcode scanned into the barcode
-// edit prints straight away in direct mode. They fill the print context and call the dispatcher.
+// edit prints straight away in direct mode. A code no product of the list has prints nothing. They fill the print context and call the dispatcher.
 #pragma once
 
 class TFImprimeEtiqueta;
@@ -9,14 +9,22 @@ enum class BotaoImpressao { Imprimir, Ofertas, BlackFriday };
 
 // The three print buttons. Database and dispatcher errors reach the caller.
 void ImprimirProdutoAtual(TFImprimeEtiqueta& janela, BotaoImpressao botao);
-// Reads the product list again and finds the product the user was on (the same barcode row); false when it
-// is gone.
+// Reads the product list again (waiting for a table another operation holds no longer than the list's other
+// reads, then db::Error with TabelaProdutosEmUso()) and finds the product the user was on (the same barcode
+// row); false when it is gone.
 bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela);
-// False, after "Código Não Encontrado!", when "Código" holds a code that no product of the list has: the search
-// then stands on the first code that begins with it (237 on 2370), and printing that row would print another
-// product. Once the user chose a row (the exact code, a scan, another search, the grid) it passes
-// (TFImprimeEtiqueta::CodigoSemProduto). False too, after a message, when the button itself had to open the
-// product list: the user saw an empty grid.
+// False, after a message, when a code edit holds a code that no product of the list has
+// (TFImprimeEtiqueta::CodigoSemProduto): in "Código" the search then stands on the first code that begins with
+// it (237 on 2370), "Código Não Encontrado!"; in "Código de Barras" the row is whatever was there before the
+// scan, and the scan's search runs again (it may find the product now, which becomes the row) or says why it
+// cannot. Once the user chose a row (the exact code, a scan, another search, the grid) it passes. False too,
+// after a message, when the button itself had to open the product list: the user saw an empty grid.
 bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela);
-// Leaving the barcode edit with a code in it. True when the code moved the list to its product.
+// Moves the list to the product of the code in the barcode edit (by alternative code A when the settings say
+// so); `tamanho`, when given, gets the length of the barcode found. False, after saying why, when no row of the
+// list is that product: "Código de barras ... não cadastrado", or the product and what hides it (no price, the
+// stock filter, the description filter).
+bool LocalizarCodigoLido(TFImprimeEtiqueta& janela, int* tamanho = nullptr);
+// Leaving the barcode edit with a code in it: the list moves to its product, printed straight away in direct
+// mode. True when the code moved the list to its product.
 bool ImprimirCodigoLido(TFImprimeEtiqueta& janela);

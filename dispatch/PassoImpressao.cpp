@@ -27,8 +27,9 @@ int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela)
     TContextoImpressao& c = ContextoImpressao;
     if (janela.mobile)
         c.QuantidadeImpressao = CopiasPedidoMobile(janela);
-    else if (!ConfiguracaoLigada(QStringLiteral("impressaounica")))
-        CaixaQuantidadeEtiquetas(&janela).exec();
+    else if (!ConfiguracaoLigada(QStringLiteral("impressaounica")) &&
+             CaixaQuantidadeEtiquetas(&janela).exec() != QDialog::Accepted)
+        c.QuantidadeImpressao = 0; // Escape or the close box: no count of an earlier job prints now
     // A count below 1 prints nothing (a negative one would never reach 0), and none is endless.
     c.QuantidadeImpressao = LimitarCopias(c.QuantidadeImpressao);
     return c.QuantidadeImpressao;

@@ -232,8 +232,9 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     // Keys of the search edits: characters go to the KeyPress handlers, releases to the KeyUp ones.
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit11})
         e->installEventFilter(this);
-    // A code typed anew names its product only once its search has found it.
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { m_codigoSemProduto = true; });
+    // A code typed or scanned anew names its product only once its search has found it.
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { m_codigoSemProduto = Edit2; });
+    connect(Edit3, &QLineEdit::textChanged, this, [this] { m_codigoSemProduto = Edit3; });
     // A click on a row or the arrow keys in the grid are the user's choice of the highlighted row.
     DBGridC1->installEventFilter(this);
     DBGridC1->viewport()->installEventFilter(this);
@@ -607,12 +608,12 @@ bool TFImprimeEtiqueta::eventFilter(QObject* watched, QEvent* event)
     if (watched == DBGridC1->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         if (DBGridC1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
-            m_codigoSemProduto = false;
+            m_codigoSemProduto = nullptr;
         return QMainWindow::eventFilter(watched, event);
     }
     if (watched == DBGridC1 && event->type() == QEvent::KeyPress) {
         if (teclaDeLinha(static_cast<QKeyEvent*>(event)->key()))
-            m_codigoSemProduto = false;
+            m_codigoSemProduto = nullptr;
         return QMainWindow::eventFilter(watched, event);
     }
     auto* edit = qobject_cast<QLineEdit*>(watched);
@@ -687,14 +688,14 @@ void TFImprimeEtiqueta::Edit2KeyUp()
     // The product with this very code first, wherever the list's order puts it (ordered by description, 77010
     // may come before 7701); only when there is none, the first code that begins with the text.
     const QString texto = Edit2->text();
-    m_codigoSemProduto = !ZQuery1->locate(QStringLiteral("CodProduto"), texto);
+    m_codigoSemProduto = ZQuery1->locate(QStringLiteral("CodProduto"), texto) ? nullptr : Edit2;
     if (m_codigoSemProduto)
         ZQuery1->locate(QStringLiteral("CodProduto"), texto, db::LocateOption::PartialKey);
 }
 
-bool TFImprimeEtiqueta::CodigoSemProduto() const
+QLineEdit* TFImprimeEtiqueta::CodigoSemProduto() const
 {
-    return m_codigoSemProduto && !Edit2->text().trimmed().isEmpty();
+    return m_codigoSemProduto && !m_codigoSemProduto->text().trimmed().isEmpty() ? m_codigoSemProduto : nullptr;
 }
 
 void TFImprimeEtiqueta::Edit2Exit()
@@ -723,7 +724,7 @@ void TFImprimeEtiqueta::Edit3Exit()
     if (!Edit3->text().isEmpty())
         comandoComBanco([this] {
             if (ImprimirCodigoLido(*this))
-                m_codigoSemProduto = false;
+                m_codigoSemProduto = nullptr;
         });
 }
 
@@ -742,7 +743,7 @@ void TFImprimeEtiqueta::Edit4Change()
     // The text as typed: "%", "_" and "*" are characters of the description, not wildcards.
     ZQuery1->setFilter(QStringLiteral("descricao containing ") + rtl::quotedStr(texto));
     ZQuery1->setFiltered(true);
-    m_codigoSemProduto = false;
+    m_codigoSemProduto = nullptr;
 }
 
 void TFImprimeEtiqueta::localizarPorTexto(QLineEdit* edit, const QString& campo)
@@ -753,7 +754,7 @@ void TFImprimeEtiqueta::localizarPorTexto(QLineEdit* edit, const QString& campo)
     if (ZQuery1->locate(campo, edit->text(),
                         db::LocateOption::CaseInsensitive | db::LocateOption::AccentInsensitive |
                             db::LocateOption::PartialKey))
-        m_codigoSemProduto = false;
+        m_codigoSemProduto = nullptr;
 }
 
 void TFImprimeEtiqueta::Edit4KeyUp()

@@ -162,11 +162,14 @@ public:
     // Clears the search edits (not the brand) and leaves the cursor in the barcode edit for the next scan.
     void LimpaCampos();
 
-    // True while "Código" holds a code that no product of the list has (the search then stands on the first
-    // code that begins with it): the highlighted row is not what the user asked for. False once the user chose
-    // the row by any means: the exact code typed, a scan, another search, a click or the keys in the grid.
-    // The print buttons print the highlighted row unless this is true.
-    bool CodigoSemProduto() const;
+    // The code edit ("Código", or "Código de Barras") while it holds a code that no product of the list has:
+    // the highlighted row is not what the user asked for ("Código" stands on the first code that begins with
+    // the text; an unknown scan left the row of before). Null once the user chose the row by any means: the
+    // exact code typed, a scan that found its product, another search, a click or the keys in the grid. The
+    // print buttons print the highlighted row unless this is set.
+    QLineEdit* CodigoSemProduto() const;
+    // The highlighted row is now the user's choice (a command found the code's product).
+    void ProdutoEscolhido() { m_codigoSemProduto = nullptr; }
     // True while a command runs that found the product list closed (an empty grid: the start could not read
     // it, or a refresh met the server away) and opened it: the user has not seen its rows yet.
     bool ListaAbertaAgora() const { return m_listaAbertaAgora; }
@@ -521,9 +524,9 @@ private:
     // The link the window's data was read on, and the row the list comes back to when it is opened again.
     quint64 m_geracaoDados = 0;
     LinhaProduto m_posicao;
-    // See CodigoSemProduto(): set when the text of "Código" changes, until its search finds the product or
-    // the user chooses a row otherwise.
-    bool m_codigoSemProduto = false;
+    // See CodigoSemProduto(): the code edit whose text changed last, until its search finds the product or the
+    // user chooses a row otherwise.
+    QLineEdit* m_codigoSemProduto = nullptr;
     bool m_listaAbertaAgora = false;
     // A search without the list tries the database once, not at every key.
     QLineEdit* m_pesquisaSemLista = nullptr;

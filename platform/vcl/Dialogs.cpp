@@ -110,6 +110,8 @@ void MessageDialog::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (m_cancelButton)
             m_cancelButton->click();
+        else
+            close(); // the close result, or nothing when the window may not be closed
         event->accept();
         return;
     }
@@ -221,6 +223,20 @@ int messageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons)
 void showMessage(const QString& text)
 {
     messageDlg(text, MsgDlgType::Custom, mbOK);
+}
+
+int askBeforePrinting(const QString& text, const QString& caption, MsgDlgType type, MsgDlgButtons buttons,
+                      const QStringList& captions)
+{
+    auto dialog = createMessageDialog(text, type, buttons);
+    dialog->setWindowTitle(caption);
+    const QList<QAbstractButton*> made = dialog->buttons();
+    for (int i = 0; i < captions.size() && i < made.size(); ++i)
+        made.at(i)->setText(captions.at(i));
+    // Every button answers the question: leaving it says "print nothing", never one of the answers.
+    dialog->setCancelModalButton(nullptr);
+    dialog->setCloseResult(mrCancel);
+    return dialog->showModal();
 }
 
 int messageBox(const QString& text, const QString& caption, unsigned flags)

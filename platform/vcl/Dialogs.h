@@ -11,6 +11,7 @@
 #include <QFlags>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QPushButton;
@@ -57,8 +58,8 @@ inline constexpr MsgDlgButtons mbOKCancel = MsgDlgButtons(mbOK | mbCancel);
 inline constexpr MsgDlgButtons mbAbortRetryIgnore = MsgDlgButtons(mbAbort | mbRetry | mbIgnore);
 
 // A message box whose buttons carry modal results. Buttons keep the order they were added in (left to right),
-// Escape presses the cancel button, and closing the window without a button gives the close result
-// (mrCancel by default). Buttons can be looked up by name, without regard to case, and given new captions
+// Escape presses the cancel button (without one it does what the close box does), and closing the window
+// without a button gives the close result (mrCancel by default). Buttons can be looked up by name, without regard to case, and given new captions
 // before the dialog is shown.
 class MessageDialog : public QMessageBox {
     Q_OBJECT
@@ -102,6 +103,14 @@ std::unique_ptr<MessageDialog> createMessageDialog(const QString& text, MsgDlgTy
 int messageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons);
 // A message with an "OK" button, captioned with the application's name.
 void showMessage(const QString& text);
+
+// A question on the way to a print whose buttons are all answers ("Sim"/"Não", "Promoção"/"Antigo"): none of
+// them is a way out, so Escape and the close box answer mrCancel, and the caller prints nothing. The buttons
+// are those of createMessageDialog, with `captions` put on them in order (a caption not given keeps the
+// standard one); Enter presses the default one. Returns the modal result of the button pressed (mrYes and
+// mrNo are IDYES and IDNO) or mrCancel.
+int askBeforePrinting(const QString& text, const QString& caption, MsgDlgType type, MsgDlgButtons buttons,
+                      const QStringList& captions = {});
 
 // The system message box of the original: flags and answers keep their Windows numbers.
 inline constexpr unsigned MB_OK = 0x0;

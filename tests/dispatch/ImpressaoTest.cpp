@@ -433,12 +433,17 @@ TEST_F(ImpressaoTest, ScanOutsideDirectModeOrByAlternativeCodeOnlyFindsTheProduc
         bool alternativo;
         QString tipo;
         QString lido;
-        int produto; // where the list ends up
+        int produto;      // where the list ends up
+        QString mensagem; // what an unknown code says
     };
     const Caso casos[] = {
-        {false, VisualizarImpressao, QStringLiteral("7890000000017"), lojateste::CodAlternativo},
-        {true, ImpressaoDireta, QStringLiteral("ALT-104"), lojateste::CodAlternativo},
-        {false, ImpressaoDireta, QStringLiteral("0000000000000"), lojateste::CodCafe}, // unknown: nothing at all
+        {false, VisualizarImpressao, QStringLiteral("7890000000017"), lojateste::CodAlternativo, {}},
+        {true, ImpressaoDireta, QStringLiteral("ALT-104"), lojateste::CodAlternativo, {}},
+        // Unknown: the row stays, and the user is told.
+        {false, ImpressaoDireta, QStringLiteral("0000000000000"), lojateste::CodCafe,
+         QStringLiteral("Código de barras 0000000000000 não cadastrado")},
+        {true, VisualizarImpressao, QStringLiteral("ALT-999"), lojateste::CodCafe,
+         QStringLiteral("Cód. Alternativo A ALT-999 não encontrado na lista de produtos")},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.lido.toStdString());
@@ -446,10 +451,15 @@ TEST_F(ImpressaoTest, ScanOutsideDirectModeOrByAlternativeCodeOnlyFindsTheProduc
         loja->configurar(QStringLiteral("tipoimpressao"), caso.tipo);
         ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
         janela().Edit3->setText(caso.lido);
-        ModalAnswerer nenhum;
+        ModalAnswerer dialogos;
+        if (!caso.mensagem.isEmpty())
+            dialogos.expect().clickButton(QStringLiteral("OK"));
         janela().Edit3Exit();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.last().text, caso.mensagem);
         EXPECT_TRUE(trabalhos().empty());
         EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), caso.produto);
+        EXPECT_EQ(bool(janela().CodigoSemProduto()), !caso.mensagem.isEmpty());
     }
 }
 

@@ -108,6 +108,48 @@ TEST(Dialogs, MessageBoxAnswersWithWindowsNumbers)
     EXPECT_EQ(dialogs.last().icon, int(QMessageBox::Question));
 }
 
+// A question on the way to a print: every button is an answer, so Escape and the close box answer none of them
+// (a plain Yes/No dialog takes Escape as "Não", which there would print the old price).
+TEST(Dialogs, AQuestionBeforePrintingIsLeftUnansweredByEscapeAndTheCloseBox)
+{
+    const QString pergunta = "Esse Produto está em Promoção, Escolha o preço que será Impresso!";
+    const QStringList legendas = {"Promoção", "Antigo"};
+    struct Case {
+        const char* how; // a caption to click, "Esc", "Enter" or "close"
+        int result;
+    };
+    const Case cases[] = {
+        {"Promoção", mrYes}, {"Antigo", mrNo}, {"Enter", mrYes}, {"Esc", mrCancel}, {"close", mrCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ModalAnswerer dialogs;
+        const QString how = QString::fromUtf8(c.how);
+        if (how == "Esc")
+            dialogs.expect().pressKey(Qt::Key_Escape);
+        else if (how == "Enter")
+            dialogs.expect().pressKey(Qt::Key_Return);
+        else if (how == "close")
+            dialogs.expect().close();
+        else
+            dialogs.expect().clickButton(how);
+        EXPECT_EQ(askBeforePrinting(pergunta, "Impressão", MsgDlgType::Confirmation, mbYesNo, legendas), c.result);
+        ASSERT_TRUE(dialogs.done());
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.last().windowTitle, "Impressão");
+        EXPECT_EQ(dialogs.last().text, pergunta);
+        EXPECT_EQ(dialogs.last().buttons, legendas);
+        EXPECT_EQ(dialogs.last().icon, int(QMessageBox::Question));
+    }
+
+    // Without captions, the standard ones.
+    ModalAnswerer dialogs;
+    dialogs.expect().pressKey(Qt::Key_Escape);
+    EXPECT_EQ(askBeforePrinting("Deseja imprimir com fundo preto?", "Impressão", MsgDlgType::Confirmation, mbYesNo),
+              mrCancel);
+    EXPECT_EQ(dialogs.last().buttons, QStringList({"Sim", "Não"}));
+}
+
 TEST(Dialogs, InputBoxAndInputQuery)
 {
     ModalAnswerer dialogs;

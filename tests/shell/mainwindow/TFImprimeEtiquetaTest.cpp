@@ -684,10 +684,65 @@ TEST_F(JanelaPrincipal, ImprimirImprimeALinhaQueOUsuarioEscolheu)
         dialogos.expect().clickButton(QStringLiteral("OK"));
         QTest::keyClick(j.Edit3, Qt::Key_Return);
         ASSERT_TRUE(dialogos.done());
-        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Código Não Encontrado!"));
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Produto 237 - LINGUICA SEM PRECO está sem preço"));
     }
     EXPECT_EQ(codigoAtual(), linha);
     EXPECT_EQ(gravador.jobs().size(), 2u);
+}
+
+// A scan that names no product of the list (a code nobody registered, a product without a price, one the stock
+// filter hides) leaves the row of before on the screen, the product just printed: the scan says why, and
+// "Imprimir" says it again and prints nothing until a product is chosen.
+TEST_F(JanelaPrincipal, UmCodigoLidoSemProdutoNaListaNaoImprimeOProdutoAnterior)
+{
+    TFImprimeEtiqueta& j = abrirParaImprimir(true);
+    ASSERT_EQ(numero(QStringLiteral("SELECT count(*) FROM codigobarra WHERE codigobarra = '7891234567895'")), 0);
+    const struct {
+        const char* lido;
+        int estoque; // item of " Exibir Estoque "
+        const char* mensagem;
+    } casos[] = {
+        {"7891234567895", 0, "Código de barras 7891234567895 não cadastrado"},
+        {"7890000002370", 0, "Produto 237 - LINGUICA SEM PRECO está sem preço"},
+        {"17890000000024", 1,
+         "Produto 990002 - TESTE DEZ não aparece na lista: \"Exibir Estoque\" mostra só os Positivos"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.lido);
+        QTest::mouseClick(j.RadioGroup2->button(caso.estoque), Qt::LeftButton);
+        digitarCodigo(QStringLiteral("2370"));
+        ASSERT_EQ(imprimirSemPerguntas(), QStringLiteral("Cód.: 2370"));
+        const size_t impressos = gravador.jobs().size();
+        // The job emptied the barcode edit; the scanner types the code there and Enter.
+        ASSERT_TRUE(j.Edit3->text().isEmpty());
+        QApplication::setActiveWindow(&j); // as the window manager does once the last message is gone
+        j.Edit3->setFocus();
+        QTest::keyClicks(j.Edit3, QLatin1String(caso.lido));
+        const QString mensagem = QString::fromUtf8(caso.mensagem);
+        {
+            ModalAnswerer dialogos;
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+            QTest::keyClick(j.Edit3, Qt::Key_Return);
+            ASSERT_TRUE(dialogos.done());
+            EXPECT_EQ(dialogos.shown().at(0).text, mensagem);
+        }
+        EXPECT_EQ(codigoAtual(), 2370);
+        {
+            ModalAnswerer dialogos;
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+            imprimir();
+            ASSERT_TRUE(dialogos.done());
+            ASSERT_EQ(dialogos.shown().size(), 1);
+            EXPECT_EQ(dialogos.shown().at(0).text, mensagem);
+        }
+        EXPECT_EQ(gravador.jobs().size(), impressos);
+    }
+    // A row chosen in the grid is the user's choice again, whatever the barcode edit still holds.
+    QTest::mouseClick(j.RadioGroup2->button(0), Qt::LeftButton);
+    j.DBGridC1->setFocus();
+    QTest::keyClick(j.DBGridC1, Qt::Key_Down);
+    const qint64 escolhido = codigoAtual();
+    EXPECT_EQ(imprimirSemPerguntas(), QStringLiteral("Cód.: %1").arg(escolhido));
 }
 
 // A scan in preview mode shows the product; after a partial code typed before it, "Imprimir" previews the
