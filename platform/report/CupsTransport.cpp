@@ -303,24 +303,31 @@ QueueFacts queueFacts(http_t* http, cups_dest_t* dest, cups_dinfo_t* info)
             same->margins.bottom = std::max(same->margins.bottom, margins.bottom);
         }
     }
-    // Custom sizes: a range among the sizes, or "custom_max_..." among the papers' names.
+    // Custom sizes and rolls: a range among the sizes (a roll's width may be fixed, its length a range), or
+    // "custom_max_..." / "roll_max_..." among the papers' names.
     double maxWidth = 0, maxLength = 0;
+    auto upper = [](ipp_attribute_t* dimension) {
+        int most = 0;
+        if (dimension && ippGetValueTag(dimension) == IPP_TAG_RANGE)
+            ippGetRange(dimension, 0, &most);
+        else if (dimension)
+            most = ippGetInteger(dimension, 0);
+        return most / 100.0;
+    };
     if (ipp_attribute_t* sizes = cupsFindDestSupported(http, dest, info, "media-size"))
         for (int i = 0, n = ippGetCount(sizes); i < n; ++i) {
             ipp_t* size = ippGetCollection(sizes, i);
-            ipp_attribute_t* x = ippFindAttribute(size, "x-dimension", IPP_TAG_RANGE);
-            ipp_attribute_t* y = ippFindAttribute(size, "y-dimension", IPP_TAG_RANGE);
-            int upper = 0;
-            if (x && y) {
-                ippGetRange(x, 0, &upper);
-                maxWidth = std::max(maxWidth, upper / 100.0);
-                ippGetRange(y, 0, &upper);
-                maxLength = std::max(maxLength, upper / 100.0);
+            ipp_attribute_t* x = ippFindAttribute(size, "x-dimension", IPP_TAG_ZERO);
+            ipp_attribute_t* y = ippFindAttribute(size, "y-dimension", IPP_TAG_ZERO);
+            if ((x && ippGetValueTag(x) == IPP_TAG_RANGE) || (y && ippGetValueTag(y) == IPP_TAG_RANGE)) {
+                maxWidth = std::max(maxWidth, upper(x));
+                maxLength = std::max(maxLength, upper(y));
             }
         }
     if (ipp_attribute_t* media = cupsFindDestSupported(http, dest, info, "media"))
         for (int i = 0, n = ippGetCount(media); i < n; ++i)
-            if (const char* name = ippGetString(media, i, nullptr); name && qstrncmp(name, "custom_max_", 11) == 0)
+            if (const char* name = ippGetString(media, i, nullptr);
+                name && (qstrncmp(name, "custom_max_", 11) == 0 || qstrncmp(name, "roll_max_", 9) == 0))
                 if (const pwg_media_t* max = pwgMediaForPWG(name)) {
                     maxWidth = std::max(maxWidth, max->width / 100.0);
                     maxLength = std::max(maxLength, max->length / 100.0);
@@ -577,7 +584,8 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     if (ipp_attribute_t* media = cupsFindDestSupported(http, dest, info, "media"))
         for (int i = 0, n = ippGetCount(media); i < n; ++i) {
             const char* name = ippGetString(media, i, nullptr);
-            takesCustomSizes = takesCustomSizes || (name && qstrncmp(name, "custom_min_", 11) == 0);
+            takesCustomSizes = takesCustomSizes || (name && (qstrncmp(name, "custom_min_", 11) == 0 ||
+                                                             qstrncmp(name, "roll_min_", 9) == 0));
             if (const pwg_media_t* paper = name ? pwgMediaForPWG(name) : nullptr) {
                 const int dw = qAbs(paper->width - qRound(paperMm.width() * 100));
                 const int dl = qAbs(paper->length - qRound(paperMm.height() * 100));

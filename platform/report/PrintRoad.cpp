@@ -78,8 +78,8 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
     drawing.dpi = dpi > 0 ? dpi : kFileDpi;
     drawing.barInset = dpi > 0;
     drawing.wholePoints = queue != nullptr;
-    // The ink is looked for at the printer's dots (at most 600 of them an inch, which is plenty to see it).
-    const int inkDpi = dpi >= 150 && dpi <= 600 ? dpi : 300;
+    // The ink is looked for at the printer's dots (at most 300 of them an inch: an A4 sheet stays a few megabytes).
+    const int inkDpi = std::clamp(dpi > 0 ? dpi : 300, 150, 300);
     for (const PreparedPage& page : report.pages) {
         if (!queue) {
             drawing.pages.push_back({page.sizeMm, {}});

@@ -759,3 +759,38 @@ TEST_F(CupsPrint, PreviewPrintButtonPrintsToFileAsTheJobWouldBe)
     EXPECT_EQ(pdfPageSizePt(file), QSizeF(283, 82));
     EXPECT_TRUE(decode(pdfPageImage(file, 300)).contains(QStringLiteral("EAN-13:7891234567895")));
 }
+
+// The server goes silent while the preview is open: its print button says so within seconds (it waited
+// minutes in Qt's printer on the window's thread), closing the preview; nothing prints.
+TEST_F(CupsPrint, PreviewPrintButtonDoesNotWaitForAServerGoneSilent)
+{
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", server); });
+    CupsRelay relay(m_queue.server);
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    const QString title = QStringLiteral("PreviaMuda%1").arg(QCoreApplication::applicationPid());
+    const ScopedJobTitle named(title);
+    const QSet<QString> before = pdfs();
+    QElapsedTimer clock;
+    testsupport::ModalAnswerer dialogs(30000);
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
+        relay.freeze();
+        clock.start();
+        for (QAction* action : preview->findChildren<QAction*>())
+            if (action->text().remove(u'&') == QLatin1String("Print")) {
+                action->trigger();
+                break;
+            }
+    });
+    try {
+        PrinterOutput::preview(sheet(title), PrintOptions{m_queue.queue, 1, true});
+        ADD_FAILURE() << "the print button must say the server did not answer";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
+                                   .arg(m_queue.queue, relay.server()));
+    }
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(dialogs.waitDone());
+    relay.close();
+    EXPECT_TRUE(waitForPdf(before, title, 1000).isEmpty());
+}
