@@ -5,12 +5,31 @@
 
 #include "platform/report/PrintSink.h"
 
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QPrinter;
 
 namespace report {
+
+// How a job's pages are drawn for where they go: on a grid of `dpi` dots per inch, each bar a fraction of a dot
+// inside its dots (`barInset`, only where the dots are a printer's own), each page on its paper moved by its
+// shift (see QueueCapabilities::place), in the whole points the print server makes of the paper
+// (`wholePoints`).
+struct JobDrawing {
+    int dpi = 1200;
+    bool barInset = false;
+    bool wholePoints = false;
+    struct Page {
+        QSizeF paperMm;
+        QPointF shiftMm;
+    };
+    std::vector<Page> pages;
+};
 
 class PrinterOutput {
 public:
@@ -29,29 +48,31 @@ public:
     // ("Não foi possível listar as impressoras: o CUPS não respondeu (servidor)"); it is emptied otherwise.
     static QStringList printerNames(QString* failure = nullptr);
 
-    // Sends the pages to options.printerName with options.copies. With options.showDialog the print dialog
-    // opens first (that printer preselected); returns false when the user cancels it. Neither the dialog nor the
-    // preview opens for a print server that does not answer: report::Error says so.
+    // Sends the pages to options.printerName with options.copies, by the print road (see PrintRoad). With
+    // options.showDialog the print dialog opens first (that printer preselected); returns false when the user
+    // cancels it; its "print to file" writes what the job to the printer chosen there would be. Neither the
+    // dialog nor the preview opens for a print server that does not answer: report::Error says so.
     static bool print(const PreparedReport& report, const PrintOptions& options);
-    // The modal print preview; its print button opens the print dialog with the job's printer preselected.
-    // True when the user printed from it.
+    // The modal print preview; its print button prints as print() with the dialog does. True when the user
+    // printed from it; an error of that print closes it and is thrown.
     static bool preview(const PreparedReport& report, const PrintOptions& options);
     // Writes the pages to a PDF file, each page at its own size; throws report::Error when it cannot.
     static void writePdf(const PreparedReport& report, const QString& path);
     // The same PDF in memory, drawn on a grid of `dpi` dots per inch: barcode modules and quiet zones are whole
     // dots of a printer of that resolution.
     static QByteArray pdfBytes(const PreparedReport& report, int dpi = 1200);
-    // The resolution of a CUPS queue in dots per inch: its printer-resolution-default, else its PPD's default,
-    // else 203. Throws report::Error as requirePrinter.
+    // The resolution of a CUPS queue in dots per inch (see QueueCapabilities::resolution); 0 when the queue
+    // does not say. Throws report::Error as requirePrinter.
     static int printerResolution(const QString& printerName);
-    // What a label printer gets: the pages drawn as pdfBytes draws them, each in the whole points the print server
-    // makes of its size (a page of another size is centred on that one, off the printer's dot grid), and
-    // `copies` times over, each copy pages of its own sharing the first one's content: every driver prints
-    // every page, where some print one label for a job's copies attribute.
+    // What a label printer gets: the pages drawn as `drawing` says, and `copies` times over, each copy pages of
+    // its own sharing the first one's content: every driver prints every page, where some print one label for
+    // a job's copies attribute.
+    static QByteArray printerPdf(const PreparedReport& report, const JobDrawing& drawing, int copies);
+    // The same for a printer of `dpi` that prints each page whole where it is.
     static QByteArray printerPdf(const PreparedReport& report, int dpi, int copies);
     // Hands a PDF to a CUPS queue as one job with the page's own media size; throws report::Error with CUPS's
-    // reason (the unknown-printer message for a queue CUPS does not know), or, sending nothing, for a page larger
-    // than every size the queue lists. The accepted job is told to report::noteSentJob with `pages`.
+    // reason (the unknown-printer message for a queue CUPS does not know), or, sending nothing, for a page the
+    // queue would cut. The job the server confirmed is told to report::noteSentJob with `pages`.
     static void submitToCups(const QByteArray& pdf, const QString& printerName, const QString& title,
                              const QSizeF& pageMm, int pages = 1);
 

@@ -15,13 +15,17 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QRegularExpression>
 #include <QThread>
 #include <cups/cups.h>
 #include <functional>
@@ -29,6 +33,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 using namespace report;
 using namespace reporttest;
@@ -81,6 +86,48 @@ PreparedReport sheet(const QString& title, const QSizeF& mm = {100, 29})
     text.color = Qt::black;
     report.pages.push_back({mm, {text}});
     return report;
+}
+
+// A page of `mm` whose ink is a black block over `inkMm`.
+PreparedReport inked(const QString& title, const QSizeF& mm, const QRectF& inkMm)
+{
+    PreparedReport report;
+    report.layoutName = title;
+    PreparedItem block;
+    block.rectMm = inkMm;
+    block.fill = Qt::black;
+    block.color = Qt::black;
+    report.pages.push_back({mm, {block}});
+    return report;
+}
+
+// Where an image's ink lies, in millimetres at `dpi`; empty without ink.
+QRectF inkMm(const QImage& image, double dpi)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    const double k = dpi / 25.4;
+    return ink.isEmpty() ? QRectF() : QRectF(ink.x() / k, ink.y() / k, ink.width() / k, ink.height() / k);
+}
+
+// Threads of this process, and its sockets.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+int socketCount()
+{
+    int sockets = 0;
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = "/proc/self/fd/" + fd.toLatin1();
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0 && qstrncmp(target, "socket:", 7) == 0)
+            ++sockets;
+    }
+    return sockets;
 }
 
 } // namespace
@@ -520,4 +567,230 @@ TEST_F(CupsPrint, APrintServerNamedByItsIPv6AddressPrints)
         EXPECT_EQ(e.message(), QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
                                    .arg(m_queue.queue, relay->server()));
     }
+}
+
+// Label printers whose drivers say what they print, their jobs held on the test server to be read back: a
+// 4-inch queue (its widest paper is "prc_1_102x165mm", 4 x 6.5 in) prints the 106 mm three-across strip drawn to
+// 100.92 mm whole on 101.6 mm paper and refuses a label drawn over 102 mm; the IntelliBar driver (2.03 mm
+// unprinted top and bottom) refuses a drawing its border would cut, and moves one that fits clear of it.
+TEST_F(CupsPrint, WhatIsDrawnDecidesWhatFitsTheQueue)
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString fourInch = QStringLiteral("Zebra4pol") + pid, intelliBar = QStringLiteral("IntelliBar") + pid;
+    auto lpadmin = [&](const QStringList& args) {
+        return run(QStringLiteral("/usr/sbin/lpadmin"), QStringList{QStringLiteral("-h"), m_queue.server} + args);
+    };
+    const auto remove = qScopeGuard([&] {
+        for (const QString& q : {fourInch, intelliBar})
+            lpadmin({QStringLiteral("-x"), q});
+    });
+    // The sample ZPL driver's PPD with only its papers, and its custom sizes, up to 4 inches wide.
+    lpadmin({QStringLiteral("-p"), fourInch, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null"),
+             QStringLiteral("-m"), QStringLiteral("drv:///sample.drv/zebra.ppd")});
+    QTemporaryDir dir;
+    const QString ppd = dir.filePath(QStringLiteral("4pol.ppd"));
+    {
+        const QString all = run(QStringLiteral("curl"), {QStringLiteral("-sf"),
+                                                         QStringLiteral("http://%1/printers/%2.ppd").arg(m_queue.server, fourInch)});
+        ASSERT_TRUE(all.contains(QStringLiteral("w288h468"))) << "no 4 x 6.5 in paper in the sample PPD";
+        static const QRegularExpression sized(QStringLiteral("^\\*(PageSize|PageRegion|ImageableArea|PaperDimension) ([^/:]+)"));
+        static const QRegularExpression width(QStringLiteral("^w(\\d+)h\\d+$"));
+        QStringList kept;
+        for (QString line : all.split(u'\n')) {
+            const auto m = sized.match(line);
+            if (m.hasMatch()) {
+                const auto w = width.match(m.captured(2));
+                if (!w.hasMatch() || w.captured(1).toInt() > 288)
+                    continue;
+            }
+            if (line.startsWith(QLatin1String("*DefaultPageSize:")) || line.startsWith(QLatin1String("*DefaultPageRegion:")) ||
+                line.startsWith(QLatin1String("*DefaultImageableArea:")) || line.startsWith(QLatin1String("*DefaultPaperDimension:")))
+                line = line.section(u':', 0, 0) + QStringLiteral(": w288h468");
+            if (line.startsWith(QLatin1String("*MaxMediaWidth:")) || line.startsWith(QLatin1String("*ParamCustomPageSize Width:")))
+                line.replace(QLatin1String("576"), QLatin1String("288"));
+            kept << line;
+        }
+        QFile f(ppd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kept.join(u'\n').toLatin1());
+    }
+    lpadmin({QStringLiteral("-p"), fourInch, QStringLiteral("-P"), ppd, QStringLiteral("-o"),
+             QStringLiteral("job-hold-until-default=indefinite")});
+    lpadmin({QStringLiteral("-p"), intelliBar, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null"),
+             QStringLiteral("-m"), QStringLiteral("drv:///sample.drv/intelbar.ppd"), QStringLiteral("-o"),
+             QStringLiteral("job-hold-until-default=indefinite")});
+
+    const struct {
+        const char* name;
+        QString queue;
+        QSizeF page;
+        QRectF ink;
+        QSizeF paperPt;   // of the job's document, when it prints
+        QRectF inkWithin; // where its ink must lie, when it prints
+        QStringList said; // in the refusal, when it does not
+    } cases[] = {
+        {"106 mm strip, 4-inch queue", fourInch, {106, 20}, QRectF(2, 1, 98.92, 18), {288, 57},
+         QRectF(1.8, 0.8, 99.3, 18.4), {}},
+        {"102 mm label, 4-inch queue", fourInch, {102, 29}, QRectF(0, 0, 102, 29), {}, {},
+         {QStringLiteral("até 101,6 mm de largura"), QStringLiteral("0,4 mm na largura")}},
+        {"drawing in the IntelliBar's border", intelliBar, {100, 29}, QRectF(1, 1, 98, 27), {}, {},
+         {QStringLiteral("sem imprimir 2,03 mm em cima e 2,03 mm embaixo"), QStringLiteral("2,1 mm no comprimento")}},
+        {"drawing moved clear of the IntelliBar's border", intelliBar, {100, 29}, QRectF(1, 0.5, 98, 19.5), {283, 82},
+         QRectF(0.8, 2.0, 98.4, 19.9), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = QStringLiteral("Cabe%1").arg(QString::fromLatin1(c.name).left(8).remove(u' ')) + pid;
+        const ScopedJobTitle named(title);
+        const ScopedSentJobs sent;
+        try {
+            PrinterOutput::print(inked(title, c.page, c.ink), PrintOptions{c.queue, 1, false});
+            EXPECT_TRUE(c.said.isEmpty()) << "a label the queue would cut must be refused";
+        } catch (const Error& e) {
+            EXPECT_FALSE(c.said.isEmpty()) << e.what();
+            for (const QString& s : c.said)
+                EXPECT_TRUE(e.message().contains(s)) << e.what();
+        }
+        if (!c.said.isEmpty()) {
+            EXPECT_TRUE(sent.jobs().empty());
+            continue;
+        }
+        ASSERT_EQ(sent.jobs().size(), 1u);
+        const int id = sent.jobs().front().id;
+        const testsupport::CupsQueue queue{m_queue.server, c.queue, QString()};
+        const auto cancel = qScopeGuard([&] { ippDelete(askServer(queue, IPP_OP_CANCEL_JOB, id)); });
+        const QString document = dir.filePath(title + QStringLiteral(".pdf"));
+        ASSERT_TRUE(jobDocument(queue, id, document));
+        EXPECT_EQ(pdfPageSizePt(document), c.paperPt);
+        const QRectF ink = inkMm(pdfPageImage(document, 300, false), 300);
+        EXPECT_TRUE(c.inkWithin.contains(ink)) << ink.x() << ' ' << ink.y() << ' ' << ink.right() << ' ' << ink.bottom();
+    }
+}
+
+// A server that goes silent once the job's document is on its way (the document swallowed, the job left at
+// 0 bytes): the job is not counted as sent, the message says the server did not confirm it, and the job is
+// withdrawn where the server still answers, so nothing prints later unannounced.
+TEST_F(CupsPrint, AJobWhoseDocumentTheServerNeverConfirmedIsNotPrinted)
+{
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", server); });
+    CupsRelay relay(m_queue.server);
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    ASSERT_NO_THROW(PrinterOutput::requirePrinter(m_queue.queue));
+    relay.swallowDocuments();
+    const QString title = QStringLiteral("Engolido%1").arg(QCoreApplication::applicationPid());
+    const QSet<QString> before = pdfs();
+    const ScopedJobTitle named(title);
+    const ScopedSentJobs sent;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        PrinterOutput::print(sheet(title), PrintOptions{m_queue.queue, 1, false});
+        ADD_FAILURE() << "a job the server never confirmed must not count as printed";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não confirmou o recebimento do trabalho ")
+                .arg(m_queue.queue)))
+            << e.what();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("ele foi cancelado e nada foi impresso"))) << e.what();
+    }
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(sent.jobs().empty());
+    relay.close();
+    EXPECT_TRUE(waitForPdf(before, title, 3000).isEmpty());
+}
+
+// Printers looked up on a server that accepts connections and never answers: each call gives up within the
+// limit, and six of them leave at most one more thread and a few more sockets (a thread each, never ending,
+// and their connections, piled up before).
+TEST_F(CupsPrint, LookupsOnASilentServerDoNotPileUpThreadsOrConnections)
+{
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", server); });
+    PrinterOutput::printerNames(); // the lookup worker, if there is one, is there before counting
+    CupsRelay relay(m_queue.server);
+    relay.freeze();
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    const int threads = threadCount(), sockets = socketCount();
+    for (int i = 0; i < 6; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(PrinterOutput::requirePrinter(m_queue.queue + QString::number(i)), Error);
+        EXPECT_LT(clock.elapsed(), 12000);
+    }
+    EXPECT_LE(threadCount() - threads, 1);
+    EXPECT_LE(socketCount() - sockets, 3);
+}
+
+// The preview's print button takes the job's road: its print dialog's "print to file" writes the job the
+// printer would get, with its copies as pages and its page in the printer's whole points.
+TEST_F(CupsPrint, PreviewPrintButtonPrintsToFileAsTheJobWouldBe)
+{
+    auto produto = productRow(QStringLiteral("PREVIA"), 2.5, QStringLiteral("7891234567895"));
+    auto gondola =
+        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
+    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    gondola->printOptions().printerName = m_queue.queue;
+    gondola->printOptions().showDialog = true;
+    gondola->printOptions().copies = 3;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("previa.pdf"));
+
+    testsupport::ModalAnswerer dialogs(15000);
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
+        for (QAction* action : preview->findChildren<QAction*>())
+            if (action->text().remove(u'&') == QLatin1String("Print")) {
+                action->trigger();
+                break;
+            }
+    });
+    dialogs.expect().run([&](QWidget* printDialog) {
+        auto* printers = printDialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = printDialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(printers && name);
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        name->setText(file);
+        qobject_cast<QDialog*>(printDialog)->accept();
+    });
+    EXPECT_TRUE(gondola->showPreview());
+    EXPECT_TRUE(dialogs.waitDone());
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(pdfPageCount(file), 3);
+    EXPECT_EQ(pdfPageSizePt(file), QSizeF(283, 82));
+    EXPECT_TRUE(decode(pdfPageImage(file, 300)).contains(QStringLiteral("EAN-13:7891234567895")));
+}
+
+// The server goes silent while the preview is open: its print button says so within seconds (it waited
+// minutes in Qt's printer on the window's thread), closing the preview; nothing prints.
+TEST_F(CupsPrint, PreviewPrintButtonDoesNotWaitForAServerGoneSilent)
+{
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", server); });
+    CupsRelay relay(m_queue.server);
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    const QString title = QStringLiteral("PreviaMuda%1").arg(QCoreApplication::applicationPid());
+    const ScopedJobTitle named(title);
+    const QSet<QString> before = pdfs();
+    QElapsedTimer clock;
+    testsupport::ModalAnswerer dialogs(30000);
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
+        relay.freeze();
+        clock.start();
+        for (QAction* action : preview->findChildren<QAction*>())
+            if (action->text().remove(u'&') == QLatin1String("Print")) {
+                action->trigger();
+                break;
+            }
+    });
+    try {
+        PrinterOutput::preview(sheet(title), PrintOptions{m_queue.queue, 1, true});
+        ADD_FAILURE() << "the print button must say the server did not answer";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
+                                   .arg(m_queue.queue, relay.server()));
+    }
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(dialogs.waitDone());
+    relay.close();
+    EXPECT_TRUE(waitForPdf(before, title, 1000).isEmpty());
 }

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -18,7 +19,7 @@ namespace reporttest {
 
 namespace {
 
-enum class Mode { Forward, Frozen, Closed };
+enum class Mode { Forward, Frozen, Closed, Swallow };
 
 int connectTo(const QString& hostPort)
 {
@@ -63,6 +64,7 @@ struct CupsRelay::State {
     {
         struct Pair {
             int client, server;
+            bool swallowing = false; // it carried a document: nothing more goes either way
         };
         std::vector<Pair> pairs;
         char buffer[65536];
@@ -92,7 +94,8 @@ struct CupsRelay::State {
             lock.unlock();
             std::vector<pollfd> fds{{wake[0], POLLIN, 0}};
             // Frozen: the system still completes connections into the backlog; nobody takes them.
-            if (now == Mode::Forward) {
+            const bool forwarding = now == Mode::Forward || now == Mode::Swallow;
+            if (forwarding) {
                 fds.push_back({listenFd, POLLIN, 0});
                 for (const Pair& p : pairs) {
                     fds.push_back({p.client, POLLIN, 0});
@@ -103,26 +106,29 @@ struct CupsRelay::State {
                 continue;
             if (fds[0].revents)
                 (void)!::read(wake[0], buffer, sizeof buffer);
-            if (now != Mode::Forward)
+            if (!forwarding)
                 continue;
             if (fds[1].revents) {
                 const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
                 const int s = c >= 0 ? connectTo(upstream) : -1;
                 if (s >= 0)
-                    pairs.push_back({c, s});
+                    pairs.push_back({c, s, false});
                 else if (c >= 0)
                     ::close(c);
             }
             std::vector<Pair> kept;
             for (size_t i = 0; i < pairs.size() && 2 + 2 * i + 1 < fds.size(); ++i) {
-                const Pair p = pairs[i];
+                Pair p = pairs[i];
                 bool gone = false;
                 for (const auto& [from, to, revents] : {std::tuple{p.client, p.server, fds[2 + 2 * i].revents},
                                                         std::tuple{p.server, p.client, fds[2 + 2 * i + 1].revents}}) {
                     if (gone || !revents)
                         continue;
                     const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
-                    gone = n <= 0 || !testsupport::writeAll(to, buffer, n);
+                    if (n > 0 && now == Mode::Swallow && from == p.client &&
+                        std::string_view(buffer, size_t(n)).find("%PDF-") != std::string_view::npos)
+                        p.swallowing = true;
+                    gone = n <= 0 || (!p.swallowing && !testsupport::writeAll(to, buffer, n));
                 }
                 if (gone) {
                     ::close(p.client);
@@ -192,6 +198,11 @@ void CupsRelay::freeze()
 void CupsRelay::close()
 {
     d->set(Mode::Closed);
+}
+
+void CupsRelay::swallowDocuments()
+{
+    d->set(Mode::Swallow);
 }
 
 } // namespace reporttest

@@ -3,7 +3,10 @@
 //  - forward(): passes everything both ways, as the server itself;
 //  - freeze(): connections are still accepted (by the system, as for a scheduler stopped with SIGSTOP) but
 //    nothing is read or answered any more, on old connections or new ones;
-//  - close(): every connection is closed and new ones are refused, as when the scheduler has stopped.
+//  - close(): every connection is closed and new ones are refused, as when the scheduler has stopped;
+//  - swallowDocuments(): passes everything both ways until a connection carries a document (a PDF); from then
+//    on that connection's bytes are taken and dropped, and nothing more is answered on it (a server that went
+//    silent in the middle of a job).
 // Tests set CUPS_SERVER to server().
 #pragma once
 
@@ -28,6 +31,7 @@ public:
     void forward();
     void freeze();
     void close();
+    void swallowDocuments();
 
 private:
     struct State;

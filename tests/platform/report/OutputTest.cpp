@@ -5,7 +5,9 @@
 #include "platform/report/Barcode.h"
 
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintRoad.h"
 #include "platform/report/PrinterOutput.h"
+#include "platform/report/QueueCapabilities.h"
 #include "platform/report/ReportError.h"
 #include "tests/support/Servers.h"
 
@@ -395,4 +397,143 @@ TEST(LabelOutput, PrinterJobHoldsTheCopiesAsPagesOfWholePoints)
         EXPECT_EQ(e.message().toStdString(),
                   "Não foi possível imprimir em \"Zebra\": no máximo 9999 cópias por vez (pedidas: 10000).");
     }
+}
+
+namespace {
+
+// A page of `mm` whose ink is a black block over `inkMm`.
+PreparedPage inkedPage(const QSizeF& mm, const QRectF& inkMm)
+{
+    PreparedItem block;
+    block.rectMm = inkMm;
+    block.fill = Qt::black;
+    block.color = Qt::black;
+    return {mm, {block}};
+}
+
+// A 4-inch label queue as the print server lists it: its widest paper named "prc_1_102x165mm" but 101.6 mm wide.
+QueueFacts fourInchQueue()
+{
+    QueueFacts facts;
+    facts.defaultDpi = 203;
+    facts.papers = {{{50.8, 25.4}, {}}, {{101.6, 165.1}, {}}, {{101.6, 152.4}, {}}};
+    return facts;
+}
+
+// A queue known only from its PPD: 300 dpi, a 4 x 6 in paper with 2.03 mm unprinted at top and bottom, and
+// custom sizes with the same border.
+QueueFacts ppdOnlyQueue()
+{
+    QueueFacts facts;
+    facts.ppd = "*PPD-Adobe: \"4.3\"\n*DefaultResolution: 300dpi\n"
+                "*PaperDimension w288h432/4.00x6.00\": \"288 432\"\n"
+                "*ImageableArea w288h432/4.00x6.00\": \"0 5.76 288 426.24\"\n"
+                "*MaxMediaWidth: \"630\"\n*MaxMediaHeight: \"7128\"\n*HWMargins: 0 5.76 0 5.76\n";
+    return facts;
+}
+
+} // namespace
+
+// What a queue prints, from what the server and the PPD say: the resolution from the first that says it (none:
+// 0, and then no bar inset), the widest paper at its exact size, the border of a paper or of custom sizes.
+TEST(QueueOutput, CapabilitiesComeFromTheServerAndThePpd)
+{
+    QueueFacts facts;
+    EXPECT_EQ(QueueCapabilities(facts).resolution(), 0);
+    facts.rasterDpi = {300};
+    EXPECT_EQ(QueueCapabilities(facts).resolution(), 300);
+    facts.supportedDpi = {203, 300}; // several: none of them is the queue's
+    EXPECT_EQ(QueueCapabilities(facts).resolution(), 300);
+    facts.ppd = "*DefaultResolution: 600x600dpi\n";
+    EXPECT_EQ(QueueCapabilities(facts).resolution(), 600);
+    facts.defaultDpi = 203;
+    EXPECT_EQ(QueueCapabilities(facts).resolution(), 203);
+
+    const QueueCapabilities fourInch(fourInchQueue());
+    EXPECT_DOUBLE_EQ(fourInch.widestMm(), 101.6);
+    EXPECT_DOUBLE_EQ(fourInch.longestMm(), 165.1);
+
+    const QueueCapabilities ppd(ppdOnlyQueue());
+    EXPECT_EQ(ppd.resolution(), 300);
+    EXPECT_NEAR(ppd.widestMm(), 222.25, 0.01);
+    for (const QSizeF& paper : {QSizeF(101.6, 152.4), QSizeF(100, 29)}) {
+        const PaperMargins m = ppd.marginsFor(paper);
+        EXPECT_NEAR(m.top, 2.03, 0.01);
+        EXPECT_NEAR(m.bottom, 2.03, 0.01);
+        EXPECT_EQ(m.left, 0);
+    }
+    // The server's border for a size, where the PPD says none.
+    QueueFacts withBorder = fourInchQueue();
+    withBorder.papers[0].margins = {1.52, 1.52, 2.96, 2.96};
+    EXPECT_NEAR(QueueCapabilities(withBorder).marginsFor({50.8, 25.4}).left, 1.52, 1e-9);
+}
+
+// What is drawn decides what fits: a strip whose page is wider than the queue but whose drawing is not prints
+// on the queue's paper, the blank beyond it left out; a drawing the width or the border would cut is refused,
+// saying by how much and in the queue's own numbers; a drawing that fits between the borders is moved clear of
+// them by whole dots.
+TEST(QueueOutput, TheDrawingDecidesWhatFits)
+{
+    const QueueCapabilities fourInch(fourInchQueue());
+    const QueueCapabilities bordered(ppdOnlyQueue());
+    QueueFacts rollFacts = fourInchQueue();
+    rollFacts.customMaxMm = {101.6, 91440.01};
+    const QueueCapabilities roll(rollFacts);
+    const struct {
+        const char* name;
+        const QueueCapabilities& queue;
+        QSizeF page;
+        QRectF ink;
+        QSizeF paper;      // expected when it prints
+        QPointF shift;
+        QStringList said;  // expected in the refusal; empty when it prints
+    } cases[] = {
+        {"106 mm strip drawn to 100.92", fourInch, {106, 20}, QRectF(2, 1, 98.92, 18), {101.6, 20}, {}, {}},
+        {"102 mm label drawn edge to edge", fourInch, {102, 29}, QRectF(0, 0, 102, 29), {}, {},
+         {QStringLiteral("até 101,6 mm de largura"), QStringLiteral("0,4 mm na largura"), QStringLiteral("102 x 29")}},
+        {"label longer than the roll", roll, {100, 92000}, QRectF(0, 0, 100, 92000), {}, {},
+         {QStringLiteral("até 91,44 m de comprimento")}},
+        {"gondola label in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), {}, {},
+         {QStringLiteral("sem imprimir 2,03 mm em cima e 2,03 mm embaixo"), QStringLiteral("2,1 mm no comprimento")}},
+        {"drawing moved clear of the top border", bordered, {100, 29}, QRectF(1, 0.5, 98, 19.5), {100, 29},
+         {0, std::ceil(1.532 / (25.4 / 300)) * 25.4 / 300}, {}},
+        {"drawing clear of the border", bordered, {100, 29}, QRectF(0, 3, 100, 20), {100, 29}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto placed = c.queue.place(c.page, [&] { return c.ink; }, QStringLiteral("Zebra"), c.queue.resolution());
+        if (!c.said.isEmpty()) {
+            for (const QString& s : c.said)
+                EXPECT_TRUE(placed.refusal.contains(s)) << placed.refusal.toStdString();
+            EXPECT_TRUE(placed.refusal.endsWith(QStringLiteral("Nada foi impresso."))) << placed.refusal.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(placed.refusal.isEmpty()) << placed.refusal.toStdString();
+        EXPECT_NEAR(placed.paperMm.width(), c.paper.width(), 1e-9);
+        EXPECT_NEAR(placed.paperMm.height(), c.paper.height(), 1e-9);
+        EXPECT_NEAR(placed.shiftMm.x(), c.shift.x(), 1e-9);
+        EXPECT_NEAR(placed.shiftMm.y(), c.shift.y(), 1e-9);
+    }
+
+    // The drawing is what the page's items paint, to the dot.
+    const QRectF drawn = PrintRoad::drawnMm(inkedPage({106, 20}, QRectF(2, 1, 98.92, 18)), 300);
+    EXPECT_NEAR(drawn.left(), 2, 0.1);
+    EXPECT_NEAR(drawn.right(), 100.92, 0.1);
+    EXPECT_NEAR(drawn.top(), 1, 0.1);
+    EXPECT_TRUE(PrintRoad::drawnMm(PreparedPage{{50, 30}, {}}, 300).isEmpty());
+}
+
+// A print to file is the job a printer would get: its copies as pages, past the copy limit nothing.
+TEST(QueueOutput, PrintToFileHoldsTheCopies)
+{
+    PreparedReport report;
+    report.layoutName = QStringLiteral("Arquivo");
+    report.pages = {inkedPage({100, 29}, QRectF(5, 5, 50, 10))};
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("tres.pdf"));
+    PrintRoad::toFile(report, QString(), 3, pdf);
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    EXPECT_NEAR(pdfPageSizePt(pdf).width(), 283.46, 0.01);
+    EXPECT_THROW(PrintRoad::toFile(report, QString(), PrintRoad::kMostCopies + 1, dir.filePath("x.pdf")), Error);
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
 }

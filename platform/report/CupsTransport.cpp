@@ -1,0 +1,679 @@
+#include "platform/report/CupsTransport.h"
+
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportError.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
+#include <cups/cups.h>
+#include <cups/ppd.h>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace report {
+
+namespace {
+
+// The server libcups talks to is read once per thread and kept with its connection; a CUPS_SERVER changed
+// since (another server for this session) is followed, so a job never goes to the server named before.
+void followCupsServer()
+{
+    thread_local QByteArray used;
+    thread_local bool first = true;
+    const QByteArray now = qgetenv("CUPS_SERVER");
+    if (first || now != used) {
+        // On the first call too: libcups may have read the server on this thread already, before CUPS_SERVER
+        // named the one of now.
+        cupsSetServer(nullptr);
+        // libcups takes what follows the last ':' for the port: a bare IPv6 address ("::1") would become host
+        // ":" on port 1. In brackets it is read as the address, on the default port.
+        in6_addr address{};
+        if (inet_pton(AF_INET6, now.constData(), &address) == 1)
+            cupsSetServer(('[' + now + ']').constData());
+    }
+    first = false;
+    used = now;
+}
+
+// Why libcups could not do what was asked, in words for the shop.
+QString cupsReason(const QByteArray& server)
+{
+    switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return CupsServer::noAnswer(server);
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return QStringLiteral("o CUPS recusou o acesso (%1)").arg(QString::fromUtf8(cupsLastErrorString()));
+    default: {
+        const QString text = QString::fromUtf8(cupsLastErrorString()).trimmed();
+        return QStringLiteral("o CUPS recusou o trabalho (%1)")
+            .arg(text.isEmpty() ? QString::number(int(cupsLastError()), 16) : text);
+    }
+    }
+}
+
+// A connection to this thread's print server on which no wait lasts longer than the silence limit; whoever
+// uses it hears (through the function set last) when one was cut short.
+class ServerConnection {
+public:
+    explicit ServerConnection(std::function<void()> onSilence = {}) : m_onSilence(std::move(onSilence))
+    {
+        const auto start = std::chrono::steady_clock::now();
+        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              kServerSilenceLimitMs, nullptr);
+        if (m_http)
+            httpSetTimeout(m_http, kServerSilenceLimitMs / 1000.0, &ServerConnection::giveUp, this);
+        else if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kServerSilenceLimitMs * 9 / 10))
+            giveUp(nullptr, this); // no answer to the connection itself (a host that drops it), not a refusal
+        m_used.start();
+    }
+    ~ServerConnection()
+    {
+        if (m_http)
+            httpClose(m_http);
+    }
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    // nullptr when the server could not be reached.
+    http_t* http() const { return m_http; }
+    // Whether what failed failed for want of an answer: no connection, a wait cut short, a connection lost.
+    bool unanswered() const { return !m_http || m_silent || httpError(m_http) != 0; }
+    // For another use of the same connection: who hears of silence now.
+    void reuse(std::function<void()> onSilence)
+    {
+        m_onSilence = std::move(onSilence);
+        m_used.restart();
+    }
+    // Whether it may serve another lookup: sound, and not left idle long enough for the server to drop it.
+    bool reusable() const { return !unanswered() && m_used.elapsed() < 20000; }
+
+private:
+    static int giveUp(http_t*, void* self)
+    {
+        auto* connection = static_cast<ServerConnection*>(self);
+        connection->m_silent = true;
+        if (connection->m_onSilence)
+            connection->m_onSilence();
+        return 0;
+    }
+
+    std::function<void()> m_onSilence;
+    http_t* m_http = nullptr;
+    bool m_silent = false;
+    QElapsedTimer m_used;
+};
+
+// The one thread that looks things up on print servers. libcups, when a server does not answer a search,
+// goes on searching on its own shared connection, which no time limit of ours reaches: the search is left to
+// this thread, and whoever asked is answered within the limit. Lookups come one after another; while a server
+// holds the thread in silence, further lookups on it are answered at once, without a new thread or connection.
+class LookupWorker {
+public:
+    using Work = std::function<void(const std::function<void()>& unanswered)>;
+
+    // The worker for the user's settings of now: libcups reads the home folder (and the user's lpoptions in it)
+    // once per thread, so a process that changed HOME gets another worker for it. Workers live as long as the
+    // process.
+    static LookupWorker& instance()
+    {
+        static std::mutex mutex;
+        static std::map<QByteArray, LookupWorker*> workers;
+        const std::lock_guard lock(mutex);
+        LookupWorker*& worker = workers[qgetenv("HOME")];
+        if (!worker)
+            worker = new LookupWorker;
+        return *worker;
+    }
+
+    // Runs `work` on the worker: true once it finished within `limitMs`; false when the server did not answer
+    // (the work said so, the limit passed, or the worker is held by that server's silence).
+    bool run(const QByteArray& server, Work work, int limitMs)
+    {
+        const auto task = std::make_shared<Task>();
+        task->server = server;
+        task->work = std::move(work);
+        std::unique_lock lock(m_mutex);
+        // Held by this server's silence: a moment for it to end (a server that came back, or now refuses),
+        // else the answer is the one the last lookup got.
+        const auto held = [&] { return m_running && m_running->server == server && m_running->unanswered; };
+        if (held() && !m_changed.wait_for(lock, std::chrono::milliseconds(heldWaitMs), [&] { return !held(); }))
+            return false;
+        if (!m_started) {
+            try {
+                std::thread([this] { loop(); }).detach();
+                m_started = true;
+            } catch (const std::system_error&) {
+                lock.unlock();
+                task->work([] {}); // no thread to be had: wait for it here rather than refuse the job
+                return true;
+            }
+        }
+        m_tasks.push_back(task);
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::milliseconds(limitMs),
+                           [&] { return task->done || task->unanswered; });
+        if (!task->done)
+            task->abandoned = true;
+        return task->done;
+    }
+
+private:
+    static constexpr int heldWaitMs = 2000;
+
+    struct Task {
+        QByteArray server;
+        Work work;
+        bool done = false, unanswered = false, abandoned = false;
+    };
+
+    void loop()
+    {
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return !m_tasks.empty(); });
+            const std::shared_ptr<Task> task = m_tasks.front();
+            m_tasks.pop_front();
+            if (task->abandoned)
+                continue;
+            m_running = task;
+            lock.unlock();
+            task->work([this, task] {
+                const std::lock_guard silent(m_mutex);
+                task->unanswered = true;
+                m_changed.notify_all();
+            });
+            lock.lock();
+            task->done = true;
+            m_running.reset();
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::shared_ptr<Task>> m_tasks;
+    std::shared_ptr<Task> m_running;
+    bool m_started = false;
+};
+
+// Runs `work` on the lookup worker and hands back its result; nullopt when the server did not answer in time.
+template <typename Result>
+std::optional<Result> lookUp(const QByteArray& server, std::function<Result(const std::function<void()>&)> work)
+{
+    const auto result = std::make_shared<std::optional<Result>>();
+    const bool finished = LookupWorker::instance().run(
+        server, [result, work](const std::function<void()>& unanswered) { *result = work(unanswered); },
+        kServerLookupLimitMs);
+    if (!finished)
+        return std::nullopt;
+    return std::move(*result);
+}
+
+// The worker's connection to `server` (libcups set to it), kept from one lookup to the next.
+ServerConnection& lookupConnection(const QByteArray& server, const std::function<void()>& unanswered)
+{
+    cupsSetServer(server.constData()); // the asking thread's server, which this thread does not share
+    thread_local std::map<QByteArray, std::unique_ptr<ServerConnection>> connections;
+    std::unique_ptr<ServerConnection>& connection = connections[server];
+    if (connection && connection->reusable())
+        connection->reuse(unanswered);
+    else
+        connection = std::make_unique<ServerConnection>(unanswered);
+    return *connection;
+}
+
+struct FreeDest {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct FreeDestInfo {
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+using DestPtr = std::unique_ptr<cups_dest_t, FreeDest>;
+using DestInfoPtr = std::unique_ptr<cups_dinfo_t, FreeDestInfo>;
+
+int dotsPerInch(ipp_attribute_t* attr, int index)
+{
+    int y = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    const int x = ippGetResolution(attr, index, &y, &units);
+    return units == IPP_RES_PER_CM ? qRound(x * 2.54) : x;
+}
+
+// The queue's PPD as text; empty without one.
+QByteArray ppdText(http_t* http, const char* queue)
+{
+    // libcups marks the PPD calls as old, but a queue with a driver says its resolution and margins only there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const char* path = cupsGetPPD2(http, queue);
+#pragma GCC diagnostic pop
+    if (!path)
+        return {};
+    const QString file = QString::fromLocal8Bit(path);
+    QByteArray text;
+    QFile ppd(file);
+    if (ppd.open(QIODevice::ReadOnly))
+        text = ppd.readAll();
+    ppd.close();
+    QFile::remove(file); // libcups leaves a copy of it in a temporary file
+    return text;
+}
+
+// What the server says the queue prints: resolutions, papers with their margins, custom sizes, its PPD.
+QueueFacts queueFacts(http_t* http, cups_dest_t* dest, cups_dinfo_t* info)
+{
+    QueueFacts facts;
+    if (ipp_attribute_t* attr = cupsFindDestDefault(http, dest, info, "printer-resolution"))
+        facts.defaultDpi = dotsPerInch(attr, 0);
+    if (ipp_attribute_t* attr = cupsFindDestSupported(http, dest, info, "printer-resolution"))
+        for (int i = 0, n = ippGetCount(attr); i < n; ++i)
+            facts.supportedDpi.push_back(dotsPerInch(attr, i));
+    if (ipp_attribute_t* attr = cupsFindDestSupported(http, dest, info, "pwg-raster-document-resolution"))
+        for (int i = 0, n = ippGetCount(attr); i < n; ++i)
+            facts.rasterDpi.push_back(dotsPerInch(attr, i));
+
+    // Each listed paper at its exact size (hundredths of a millimetre), with the border the queue leaves on it;
+    // a size listed twice (with and without a border) keeps the larger border.
+    for (int i = 0, n = cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT); i < n; ++i) {
+        cups_size_t size{};
+        if (!cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+            continue;
+        const QSizeF mm(size.width / 100.0, size.length / 100.0);
+        const PaperMargins margins{size.left / 100.0, size.right / 100.0, size.top / 100.0, size.bottom / 100.0};
+        auto same = std::find_if(facts.papers.begin(), facts.papers.end(), [&](const QueueFacts::Paper& p) {
+            return qAbs(p.mm.width() - mm.width()) < 0.01 && qAbs(p.mm.height() - mm.height()) < 0.01;
+        });
+        if (same == facts.papers.end()) {
+            facts.papers.push_back({mm, margins});
+        } else {
+            same->margins.left = std::max(same->margins.left, margins.left);
+            same->margins.right = std::max(same->margins.right, margins.right);
+            same->margins.top = std::max(same->margins.top, margins.top);
+            same->margins.bottom = std::max(same->margins.bottom, margins.bottom);
+        }
+    }
+    // Custom sizes and rolls: a range among the sizes (a roll's width may be fixed, its length a range), or
+    // "custom_max_..." / "roll_max_..." among the papers' names.
+    double maxWidth = 0, maxLength = 0;
+    auto upper = [](ipp_attribute_t* dimension) {
+        int most = 0;
+        if (dimension && ippGetValueTag(dimension) == IPP_TAG_RANGE)
+            ippGetRange(dimension, 0, &most);
+        else if (dimension)
+            most = ippGetInteger(dimension, 0);
+        return most / 100.0;
+    };
+    if (ipp_attribute_t* sizes = cupsFindDestSupported(http, dest, info, "media-size"))
+        for (int i = 0, n = ippGetCount(sizes); i < n; ++i) {
+            ipp_t* size = ippGetCollection(sizes, i);
+            ipp_attribute_t* x = ippFindAttribute(size, "x-dimension", IPP_TAG_ZERO);
+            ipp_attribute_t* y = ippFindAttribute(size, "y-dimension", IPP_TAG_ZERO);
+            if ((x && ippGetValueTag(x) == IPP_TAG_RANGE) || (y && ippGetValueTag(y) == IPP_TAG_RANGE)) {
+                maxWidth = std::max(maxWidth, upper(x));
+                maxLength = std::max(maxLength, upper(y));
+            }
+        }
+    if (ipp_attribute_t* media = cupsFindDestSupported(http, dest, info, "media"))
+        for (int i = 0, n = ippGetCount(media); i < n; ++i)
+            if (const char* name = ippGetString(media, i, nullptr);
+                name && (qstrncmp(name, "custom_max_", 11) == 0 || qstrncmp(name, "roll_max_", 9) == 0))
+                if (const pwg_media_t* max = pwgMediaForPWG(name)) {
+                    maxWidth = std::max(maxWidth, max->width / 100.0);
+                    maxLength = std::max(maxLength, max->length / 100.0);
+                }
+    if (maxWidth > 0 && maxLength > 0) {
+        facts.customMaxMm = QSizeF(maxWidth, maxLength);
+        auto narrowest = [&](const char* name) {
+            ipp_attribute_t* attr = cupsFindDestSupported(http, dest, info, name);
+            int least = 0;
+            for (int i = 0, n = ippGetCount(attr); i < n; ++i)
+                least = i == 0 ? ippGetInteger(attr, i) : std::min(least, ippGetInteger(attr, i));
+            return std::max(0, least) / 100.0;
+        };
+        facts.customMargins = {narrowest("media-left-margin"), narrowest("media-right-margin"),
+                               narrowest("media-top-margin"), narrowest("media-bottom-margin")};
+    }
+    facts.ppd = ppdText(http, dest->name);
+    return facts;
+}
+
+// A queue looked up on the server: the queue with its settings and what it takes, or why there is none.
+struct FoundQueue {
+    DestPtr dest;
+    DestInfoPtr info;
+    QueueFacts facts;
+    bool unknown = false; // the server answered that it has no such queue
+    QString failure;      // any other reason
+};
+
+// Looks up `queue` (an instance of it when `instance` is not empty) on `server`, on the lookup worker.
+FoundQueue findQueue(const QByteArray& server, const QByteArray& queue, const QByteArray& instance,
+                     const std::function<void()>& unanswered)
+{
+    FoundQueue found;
+    const ServerConnection& connection = lookupConnection(server, unanswered);
+    if (!connection.http()) {
+        found.failure = CupsServer::noAnswer(server);
+        return found;
+    }
+    // The queue with the user's and the system's lpoptions for it, as lp takes it.
+    found.dest.reset(
+        cupsGetNamedDest(connection.http(), queue.constData(), instance.isEmpty() ? nullptr : instance.constData()));
+    if (!found.dest) {
+        const ipp_status_t status = cupsLastError();
+        if (connection.unanswered())
+            found.failure = CupsServer::noAnswer(server);
+        else if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
+            found.unknown = true;
+        else
+            found.failure = cupsReason(server);
+        return found;
+    }
+    found.info.reset(cupsCopyDestInfo(connection.http(), found.dest.get()));
+    if (!found.info) {
+        found.failure = connection.unanswered() ? CupsServer::noAnswer(server) : cupsReason(server);
+        return found;
+    }
+    found.facts = queueFacts(connection.http(), found.dest.get(), found.info.get());
+    if (connection.unanswered())
+        found.failure = CupsServer::noAnswer(server);
+    return found;
+}
+
+struct ServerPrinters {
+    QStringList names;
+    QString failure;
+};
+
+ServerPrinters listPrinters(const QByteArray& server, const std::function<void()>& unanswered)
+{
+    ServerPrinters printers;
+    const ServerConnection& connection = lookupConnection(server, unanswered);
+    if (!connection.http()) {
+        printers.failure = CupsServer::noAnswer(server);
+        return printers;
+    }
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(connection.http(), &dests);
+    for (int i = 0; i < count; ++i) {
+        const QString queue = QString::fromUtf8(dests[i].name);
+        printers.names << (dests[i].instance ? queue + u'/' + QString::fromUtf8(dests[i].instance) : queue);
+    }
+    cupsFreeDests(count, dests);
+    if (count == 0 && connection.unanswered())
+        printers.failure = CupsServer::noAnswer(server);
+    else if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
+             cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+        printers.failure = cupsReason(server);
+    return printers;
+}
+
+// The queues already found on this thread, with what they take: asking the server for the queue and its
+// capabilities again at each label would add round trips to every job. Another server empties it.
+std::map<QString, std::shared_ptr<const CupsQueue>>& knownQueues()
+{
+    thread_local std::map<QString, std::shared_ptr<const CupsQueue>> known;
+    thread_local QByteArray server;
+    const QByteArray now = CupsServer::address();
+    if (now != server) {
+        known.clear();
+        server = now;
+    }
+    return known;
+}
+
+// What the server says of one of its jobs: its state, the bytes it holds, and why it stopped.
+struct JobStatus {
+    bool answered = false;
+    int state = 0;
+    int kOctets = -1;
+    QString message;
+};
+
+JobStatus jobStatus(http_t* http, const char* queue, int jobId)
+{
+    JobStatus status;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"job-state", "job-k-octets", "job-printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        status.answered = true;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+            status.state = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-k-octets", IPP_TAG_INTEGER))
+            status.kOctets = ippGetInteger(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+            status.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+    }
+    ippDelete(response);
+    return status;
+}
+
+} // namespace
+
+QByteArray CupsServer::address()
+{
+    followCupsServer();
+    const QByteArray host = cupsServer();
+    if (host.startsWith('/'))
+        return host;
+    // libcups keeps an IPv6 address in the brackets it was given in.
+    const bool bare = host.contains(':') && !host.startsWith('[');
+    return (bare ? '[' + host + ']' : host) + ':' + QByteArray::number(ippPort());
+}
+
+QString CupsServer::noAnswer(const QByteArray& server)
+{
+    return QStringLiteral("o CUPS não respondeu (%1)").arg(QString::fromUtf8(server));
+}
+
+std::optional<QStringList> CupsServer::printers(const QByteArray& server, QString& failure)
+{
+    const std::optional<ServerPrinters> printers = lookUp<ServerPrinters>(
+        server, [server](const std::function<void()>& unanswered) { return listPrinters(server, unanswered); });
+    if (!printers) {
+        failure = noAnswer(server);
+        return std::nullopt;
+    }
+    failure = printers->failure;
+    return printers->names;
+}
+
+QString CupsServer::defaultPrinter()
+{
+    const QByteArray server = address();
+    const std::optional<QString> name =
+        lookUp<QString>(server, [server](const std::function<void()>& unanswered) -> QString {
+            const ServerConnection& connection = lookupConnection(server, unanswered);
+            const DestPtr dest(connection.http() ? cupsGetNamedDest(connection.http(), nullptr, nullptr) : nullptr);
+            if (!dest)
+                return {};
+            // An instance by the name the printer lists give it, which print() takes.
+            const QString queue = QString::fromUtf8(dest->name);
+            return dest->instance ? queue + u'/' + QString::fromUtf8(dest->instance) : queue;
+        });
+    return name.value_or(QString());
+}
+
+struct CupsQueue::Handle {
+    DestPtr dest;
+    DestInfoPtr info;
+};
+
+CupsQueue::CupsQueue(QString name, std::unique_ptr<Handle> handle, const QueueCapabilities& capabilities)
+    : m_name(std::move(name)), m_handle(std::move(handle)), m_capabilities(capabilities)
+{
+}
+
+CupsQueue::~CupsQueue() = default;
+
+std::shared_ptr<const CupsQueue> CupsQueue::find(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        throw Error(QStringLiteral(
+            "Nenhuma impressora foi escolhida para esta etiqueta. Verifique a configuração da impressora."));
+    auto& known = knownQueues();
+    if (const auto it = known.find(name); it != known.end())
+        return it->second;
+    const QByteArray server = CupsServer::address();
+    // Queue names cannot hold '/': what follows it names the instance.
+    const QByteArray queue = name.section(u'/', 0, 0).toUtf8();
+    const QByteArray instance = name.section(u'/', 1).toUtf8();
+    // Shared with the worker, which may still be filling it after the limit passed.
+    std::optional<std::shared_ptr<FoundQueue>> found = lookUp<std::shared_ptr<FoundQueue>>(
+        server, [=](const std::function<void()>& unanswered) {
+            return std::make_shared<FoundQueue>(findQueue(server, queue, instance, unanswered));
+        });
+    if (!found)
+        throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, CupsServer::noAnswer(server)));
+    FoundQueue& f = **found;
+    if (f.unknown)
+        throw Error(PrinterOutput::unknownPrinterMessage(name));
+    if (!f.failure.isEmpty())
+        throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, f.failure));
+    auto handle = std::make_unique<Handle>();
+    handle->dest = std::move(f.dest);
+    handle->info = std::move(f.info);
+    std::shared_ptr<const CupsQueue> made(new CupsQueue(name, std::move(handle), QueueCapabilities(f.facts)));
+    known.emplace(name, made);
+    return made;
+}
+
+void CupsQueue::forget(const QString& name)
+{
+    knownQueues().erase(name);
+}
+
+CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, const QSizeF& paperMm) const
+{
+    Sent sent;
+    cups_dest_t* const dest = m_handle->dest.get();
+    cups_dinfo_t* const info = m_handle->info.get();
+    const QByteArray server = CupsServer::address();
+    const ServerConnection connection;
+    if (!connection.http()) {
+        sent.failure = CupsServer::noAnswer(server);
+        return sent;
+    }
+    http_t* const http = connection.http();
+    auto why = [&] { return connection.unanswered() ? CupsServer::noAnswer(server) : cupsReason(server); };
+    // The media is the paper itself, in millimetres; nothing may scale it to another paper. A queue with a
+    // driver of page sizes takes a size within 5 points of a standard paper for that paper (215 x 280 mm became
+    // US Letter); for such a page, where the queue takes custom sizes, the size is named for it too.
+    const QByteArray size = QByteArray::number(paperMm.width(), 'f', 2) + 'x' +
+                            QByteArray::number(paperMm.height(), 'f', 2) + "mm";
+    bool nearAnotherPaper = false, takesCustomSizes = false;
+    if (ipp_attribute_t* media = cupsFindDestSupported(http, dest, info, "media"))
+        for (int i = 0, n = ippGetCount(media); i < n; ++i) {
+            const char* name = ippGetString(media, i, nullptr);
+            takesCustomSizes = takesCustomSizes || (name && (qstrncmp(name, "custom_min_", 11) == 0 ||
+                                                             qstrncmp(name, "roll_min_", 9) == 0));
+            if (const pwg_media_t* paper = name ? pwgMediaForPWG(name) : nullptr) {
+                const int dw = qAbs(paper->width - qRound(paperMm.width() * 100));
+                const int dl = qAbs(paper->length - qRound(paperMm.height() * 100));
+                nearAnotherPaper = nearAnotherPaper || (dw < 176 && dl < 176 && (dw > 10 || dl > 10));
+            }
+        }
+    cups_option_t* options = nullptr;
+    int count = 0;
+    count = cupsAddOption("media", ("Custom." + size).constData(), count, &options);
+    if (nearAnotherPaper && takesCustomSizes)
+        count = cupsAddOption("PageSize", ("Custom." + size).constData(), count, &options);
+    // The copies are pages of the document: a driver may take this attribute for the printer's own count and
+    // print one label.
+    count = cupsAddIntegerOption("copies", 1, count, &options);
+    count = cupsAddOption("fit-to-page", "false", count, &options);
+    count = cupsAddOption("print-scaling", "none", count, &options);
+    // The queue's own settings (the user's lpoptions, the server's defaults) go under the job's, as lp sends
+    // them; not those that set again, by another name, the page or its scaling fixed above.
+    static const char* const restated[] = {"PageSize", "PageRegion", "media-col",      "fitplot",
+                                           "fill",     "scaling",    "natural-scaling"};
+    for (int i = 0; i < dest->num_options; ++i) {
+        const cups_option_t& own = dest->options[i];
+        if (!cupsGetOption(own.name, count, options) &&
+            std::none_of(std::begin(restated), std::end(restated),
+                         [&](const char* name) { return qstricmp(name, own.name) == 0; }))
+            count = cupsAddOption(own.name, own.value, count, &options);
+    }
+    const struct FreeOptions {
+        int count;
+        cups_option_t* options;
+        ~FreeOptions() { cupsFreeOptions(count, options); }
+    } freeOptions{count, options};
+
+    int jobId = 0;
+    const QByteArray jobTitle = title.toUtf8();
+    if (cupsCreateDestJob(http, dest, info, &jobId, jobTitle.constData(), count, options) >
+        IPP_STATUS_OK_EVENTS_COMPLETE) {
+        sent.gone = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && !connection.unanswered();
+        sent.failure = why();
+        return sent;
+    }
+    if (cupsStartDestDocument(http, dest, info, jobId, jobTitle.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1) !=
+            HTTP_STATUS_CONTINUE ||
+        cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
+        sent.failure = why();
+        // A job left without its document would wait in the queue for ever; a server that does not answer
+        // would not hear it cancelled either (it drops the job itself when the document never comes).
+        if (!connection.unanswered()) {
+            cupsFinishDestDocument(http, dest, info);
+            cupsCancelDestJob(http, dest, jobId);
+        }
+        return sent;
+    }
+    // The document counts once the server has answered for all of it. libcups's own end of the document
+    // reports the last error it knew, which a server gone silent meanwhile leaves at "successful".
+    ipp_t* response = cupsGetResponse(http, "/");
+    const bool answered = response && !connection.unanswered();
+    const ipp_status_t status = response ? ippGetStatusCode(response) : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    ippDelete(response);
+    if (answered && status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        sent.failure = why();
+        cupsCancelDestJob(http, dest, jobId);
+        return sent;
+    }
+    // The server's word on the job after its document: it holds its bytes and has not dropped it.
+    JobStatus job;
+    if (answered)
+        job = jobStatus(http, dest->name, jobId);
+    if (answered && (!job.answered || (job.kOctets != 0 && job.state != IPP_JSTATE_CANCELED &&
+                                       job.state != IPP_JSTATE_ABORTED))) {
+        sent.jobId = jobId;
+        return sent;
+    }
+    if (job.answered && (job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED)) {
+        sent.failure = QStringLiteral("o CUPS cancelou o trabalho %1%2")
+                           .arg(jobId)
+                           .arg(job.message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(job.message));
+        return sent;
+    }
+    // Unconfirmed: withdrawn where the server still answers, so that it does not print later unannounced.
+    const ServerConnection again;
+    const bool withdrawn = again.http() && cupsCancelDestJob(again.http(), dest, jobId) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    sent.failure = QStringLiteral("o CUPS não confirmou o recebimento do trabalho %1 (%2); %3")
+                       .arg(jobId)
+                       .arg(QString::fromUtf8(server))
+                       .arg(withdrawn ? QStringLiteral("ele foi cancelado e nada foi impresso")
+                                      : QStringLiteral("confira a fila da impressora antes de imprimir de novo"));
+    return sent;
+}
+
+} // namespace report

@@ -1,0 +1,37 @@
+// The one way out of the program for a job's pages, to a printer or to a file printed for one: the copy limit,
+// the barcodes read at the printer's dots, the drawing placed where the queue prints (or the job refused, saying
+// why), the pages drawn at its resolution, copies as pages, and the server's word that it took the whole job.
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+
+#include <QRectF>
+#include <QString>
+
+namespace report {
+
+class QueueCapabilities;
+struct JobDrawing;
+
+class PrintRoad {
+public:
+    // The print server's own limit on a job's copies, which it refused when they were an attribute; as pages
+    // the document would grow without one.
+    static constexpr int kMostCopies = 9999;
+
+    // The job to `printerName`; throws report::Error saying why nothing printed (or that the server did not
+    // confirm it). A job the server confirmed is told to report::noteSentJob.
+    static void toPrinter(const PreparedReport& report, const QString& printerName, int copies);
+    // The same document written to `path`, drawn for `printerName` as the job to it would be (a file for no
+    // printer is drawn for none: no bar inset, barcodes judged at the coarsest printer's dots).
+    static void toFile(const PreparedReport& report, const QString& printerName, int copies, const QString& path);
+
+    // Where a page's ink lies, in page millimetres, seen at `dpi`; empty when it draws nothing.
+    static QRectF drawnMm(const PreparedPage& page, int dpi);
+    // How the pages are drawn for a queue that prints as `queue` says (nullptr: no queue known); throws
+    // report::Error for a page whose drawing the queue would cut.
+    static JobDrawing drawingFor(const PreparedReport& report, const QueueCapabilities* queue,
+                                 const QString& printerName);
+};
+
+} // namespace report

@@ -1,0 +1,252 @@
+#include "platform/report/QueueCapabilities.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+constexpr double mmPerPoint = 25.4 / 72.0;
+
+bool plausibleDpi(int dpi)
+{
+    return dpi >= 100 && dpi <= 2400;
+}
+
+// The one plausible resolution of a list; 0 when it holds none or several.
+int onlyDpi(const std::vector<int>& list)
+{
+    std::vector<int> plausible;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(plausible), plausibleDpi);
+    return plausible.size() == 1 ? plausible.front() : 0;
+}
+
+// Sizes the server lists are rounded to hundredths of a millimetre, PPD sizes to points.
+constexpr double sizeToleranceMm = 0.1;
+
+bool sameSize(const QSizeF& a, const QSizeF& b, double tolerance = 0.5)
+{
+    return std::abs(a.width() - b.width()) <= tolerance && std::abs(a.height() - b.height()) <= tolerance;
+}
+
+PaperMargins largest(const PaperMargins& a, const PaperMargins& b)
+{
+    return {std::max(a.left, b.left), std::max(a.right, b.right), std::max(a.top, b.top),
+            std::max(a.bottom, b.bottom)};
+}
+
+std::vector<double> numbers(const QString& text)
+{
+    std::vector<double> out;
+    for (const QString& part : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double v = part.toDouble(&ok);
+        if (ok)
+            out.push_back(v);
+    }
+    return out;
+}
+
+// A size as the shop reads it, in millimetres with up to two decimals ("101,6").
+QString decimal(double v)
+{
+    QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    brasil.setNumberOptions(QLocale::OmitGroupSeparator);
+    return brasil.toString(std::round(v * 100) / 100, 'g', 10);
+}
+
+} // namespace
+
+QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
+    : m_papers(facts.papers), m_custom(!facts.customMaxMm.isEmpty()), m_customMargins(facts.customMargins)
+{
+    // The PPD: its default resolution, its papers with their printable areas, and the border of custom sizes.
+    const QString ppd = QString::fromLatin1(facts.ppd);
+    int ppdDpi = 0;
+    double ppdMaxWidth = 0, ppdMaxLength = 0;
+    if (!ppd.isEmpty()) {
+        static const QRegularExpression resolution(
+            QStringLiteral("^\\*DefaultResolution:\\s*(\\d+)(?:x\\d+)?dpi"), QRegularExpression::MultilineOption);
+        if (const auto m = resolution.match(ppd); m.hasMatch())
+            ppdDpi = m.captured(1).toInt();
+        static const QRegularExpression entry(
+            QStringLiteral("^\\*(PaperDimension|ImageableArea)\\s+([^/:\\s]+)[^:]*:\\s*\"([^\"]*)\""),
+            QRegularExpression::MultilineOption);
+        struct Named {
+            QString name;
+            QSizeF pt;
+            std::vector<double> area;
+        };
+        std::vector<Named> sizes;
+        auto named = [&](const QString& name) -> Named& {
+            for (Named& n : sizes)
+                if (n.name == name)
+                    return n;
+            sizes.push_back({name, {}, {}});
+            return sizes.back();
+        };
+        for (auto it = entry.globalMatch(ppd); it.hasNext();) {
+            const auto m = it.next();
+            const std::vector<double> v = numbers(m.captured(3));
+            if (m.captured(1) == QLatin1String("PaperDimension") && v.size() == 2)
+                named(m.captured(2)).pt = QSizeF(v[0], v[1]);
+            else if (m.captured(1) == QLatin1String("ImageableArea") && v.size() == 4)
+                named(m.captured(2)).area = v;
+        }
+        for (const Named& n : sizes) {
+            if (n.pt.isEmpty())
+                continue;
+            PpdSize size{n.pt * mmPerPoint, {}};
+            if (n.area.size() == 4) {
+                size.margins.left = std::max(0.0, n.area[0]) * mmPerPoint;
+                size.margins.bottom = std::max(0.0, n.area[1]) * mmPerPoint;
+                size.margins.right = std::max(0.0, n.pt.width() - n.area[2]) * mmPerPoint;
+                size.margins.top = std::max(0.0, n.pt.height() - n.area[3]) * mmPerPoint;
+            }
+            m_ppdSizes.push_back(size);
+            ppdMaxWidth = std::max(ppdMaxWidth, size.mm.width());
+            ppdMaxLength = std::max(ppdMaxLength, size.mm.height());
+        }
+        static const QRegularExpression hwMargins(QStringLiteral("^\\*HWMargins:\\s*([^\\n]*)"),
+                                                  QRegularExpression::MultilineOption);
+        if (const auto m = hwMargins.match(ppd); m.hasMatch()) {
+            const std::vector<double> v = numbers(m.captured(1));
+            if (v.size() == 4)
+                m_ppdHwMargins = {v[0] * mmPerPoint, v[2] * mmPerPoint, v[3] * mmPerPoint, v[1] * mmPerPoint};
+        }
+        static const QRegularExpression maxMedia(QStringLiteral("^\\*MaxMedia(Width|Height):\\s*\"?([\\d.]+)"),
+                                                 QRegularExpression::MultilineOption);
+        for (auto it = maxMedia.globalMatch(ppd); it.hasNext();) {
+            const auto m = it.next();
+            double& max = m.captured(1) == QLatin1String("Width") ? ppdMaxWidth : ppdMaxLength;
+            max = std::max(max, m.captured(2).toDouble() * mmPerPoint);
+        }
+    }
+
+    if (plausibleDpi(facts.defaultDpi))
+        m_dpi = facts.defaultDpi;
+    else if (plausibleDpi(ppdDpi))
+        m_dpi = ppdDpi;
+    else if (const int only = onlyDpi(facts.supportedDpi))
+        m_dpi = only;
+    else
+        m_dpi = onlyDpi(facts.rasterDpi);
+
+    // The server's own list first: it holds each paper's exact size (a 4 x 6.5 in label is 101.6 mm wide,
+    // whatever name it goes by). The PPD only when the server lists none.
+    for (const QueueFacts::Paper& paper : m_papers) {
+        m_widest = std::max(m_widest, paper.mm.width());
+        m_longest = std::max(m_longest, paper.mm.height());
+    }
+    if (m_custom) {
+        m_widest = std::max(m_widest, facts.customMaxMm.width());
+        m_longest = std::max(m_longest, facts.customMaxMm.height());
+    }
+    if (m_widest == 0) {
+        m_widest = ppdMaxWidth;
+        m_longest = ppdMaxLength;
+    }
+}
+
+PaperMargins QueueCapabilities::marginsFor(const QSizeF& paperMm) const
+{
+    // The paper by that size, else the smallest listed one that holds it (the queue would print on that one).
+    auto pick = [&](const auto& list) -> const auto* {
+        using Entry = std::remove_reference_t<decltype(list.front())>;
+        const Entry* best = nullptr;
+        for (const Entry& e : list)
+            if (sameSize(e.mm, paperMm))
+                return &e;
+        for (const Entry& e : list)
+            if (e.mm.width() + sizeToleranceMm >= paperMm.width() && e.mm.height() + sizeToleranceMm >= paperMm.height() &&
+                (!best || e.mm.width() * e.mm.height() < best->mm.width() * best->mm.height()))
+                best = &e;
+        return best;
+    };
+    PaperMargins server = m_customMargins;
+    if (const auto* paper = pick(m_papers); paper && (!m_custom || sameSize(paper->mm, paperMm)))
+        server = paper->margins;
+    PaperMargins ppd = m_ppdHwMargins;
+    if (const auto* size = pick(m_ppdSizes); size && (m_custom ? sameSize(size->mm, paperMm) : true))
+        ppd = size->margins;
+    return largest(server, ppd);
+}
+
+QString QueueCapabilities::length(double mm)
+{
+    if (mm >= 1000)
+        return decimal(mm / 1000) + QStringLiteral(" m");
+    return decimal(mm) + QStringLiteral(" mm");
+}
+
+QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, const std::function<QRectF()>& drawnMm,
+                                                      const QString& printerName, int dpi) const
+{
+    Placement placement;
+    // The paper: the page, less what lies beyond the widest and longest the queue prints.
+    const bool sized = m_widest > 0 && m_longest > 0;
+    const double paperW = sized && pageMm.width() > m_widest + sizeToleranceMm ? m_widest : pageMm.width();
+    const double paperH = sized && pageMm.height() > m_longest + sizeToleranceMm ? m_longest : pageMm.height();
+    placement.paperMm = QSizeF(paperW, paperH);
+    const PaperMargins margins = marginsFor(placement.paperMm);
+    const QRectF printable(margins.left, margins.top, paperW - margins.left - margins.right,
+                           paperH - margins.top - margins.bottom);
+    // A page that lies wholly in what the queue prints goes as it is, without looking at its drawing.
+    if (printable.adjusted(-sizeToleranceMm, -sizeToleranceMm, sizeToleranceMm, sizeToleranceMm)
+            .contains(QRectF(QPointF(0, 0), pageMm)))
+        return placement;
+    const QRectF drawn = drawnMm();
+    if (drawn.isEmpty())
+        return placement;
+
+    // Along each direction: in place, moved clear of the border by whole dots, or cut by so much.
+    const double dot = 25.4 / (dpi > 0 ? dpi : 1200);
+    auto along = [&](double from, double to, double low, double high, double& shift) -> double {
+        if (from >= low - sizeToleranceMm && to <= high + sizeToleranceMm)
+            return 0;
+        if (to - from <= high - low + sizeToleranceMm) {
+            shift = from < low ? std::ceil((low - from) / dot) * dot : -std::ceil((to - high) / dot) * dot;
+            return 0;
+        }
+        return std::max(0.0, low - from) + std::max(0.0, to - high);
+    };
+    double dx = 0, dy = 0;
+    const double cutX = along(drawn.left(), drawn.right(), printable.left(), printable.right(), dx);
+    const double cutY = along(drawn.top(), drawn.bottom(), printable.top(), printable.bottom(), dy);
+    if (cutX <= 0 && cutY <= 0) {
+        placement.shiftMm = QPointF(dx, dy);
+        return placement;
+    }
+
+    // What the queue prints, in its own numbers (its width, its length, the border it leaves), and how much of
+    // the drawing it would cut, to the tenth of a millimetre above.
+    QStringList room;
+    if (cutX > 0 && m_widest > 0)
+        room << QStringLiteral("imprime até %1 de largura").arg(length(std::min(m_widest, paperW)));
+    if (cutY > 0 && paperH < pageMm.height())
+        room << QStringLiteral("imprime até %1 de comprimento").arg(length(paperH));
+    QStringList border;
+    if (cutX > 0 && (margins.left > 0 || margins.right > 0))
+        border << QStringLiteral("%1 à esquerda e %2 à direita").arg(length(margins.left), length(margins.right));
+    if (cutY > 0 && (margins.top > 0 || margins.bottom > 0))
+        border << QStringLiteral("%1 em cima e %2 embaixo").arg(length(margins.top), length(margins.bottom));
+    if (!border.isEmpty())
+        room << QStringLiteral("deixa sem imprimir ") + border.join(QStringLiteral(", "));
+    auto cutText = [](double mm) { return length(std::ceil(mm * 10 - 1e-6) / 10); };
+    QStringList cut;
+    if (cutX > 0)
+        cut << QStringLiteral("%1 na largura").arg(cutText(cutX));
+    if (cutY > 0)
+        cut << QStringLiteral("%1 no comprimento").arg(cutText(cutY));
+    placement.refusal = QStringLiteral("A etiqueta de %1 x %2 mm não cabe na impressora \"%3\", que %4: seriam "
+                                       "cortados %5 do que a etiqueta imprime. Nada foi impresso.")
+                            .arg(decimal(pageMm.width()), decimal(pageMm.height()), printerName,
+                                 room.join(QStringLiteral(" e ")), cut.join(QStringLiteral(" e ")));
+    return placement;
+}
+
+} // namespace report
