@@ -2,7 +2,7 @@
 
 #include "platform/report/ReportError.h"
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -25,15 +25,17 @@ QString unreadablePdf(const char* why)
     return QStringLiteral("Não foi possível ler o PDF das etiquetas (%1).").arg(QString::fromLocal8Bit(why));
 }
 
-// A document read from memory. qpdf does not copy the bytes: `pdf` must outlive it. A PDF that needs repair to
-// be read is refused rather than printed as qpdf guessed it: ours come from our own writer, whole and in memory.
+// A document read from memory. qpdf does not copy the bytes: `pdf` must outlive it. Its warnings are kept for
+// refuseRepairs rather than written to the program's error output.
 void readPdf(QPDF& document, const QByteArray& pdf)
 {
     document.setSuppressWarnings(true);
     document.processMemoryFile("etiquetas.pdf", pdf.constData(), size_t(pdf.size()));
 }
 
-// Throws the first problem qpdf noted while reading or writing, had it gone on regardless.
+// A PDF that qpdf had to repair to read (a wrong offset, a lost end) is refused rather than printed as qpdf
+// guessed it: ours come whole from our own writer, in memory, so a damaged one is a fault to report. Throws the
+// first problem qpdf noted while reading or writing.
 void refuseRepairs(QPDF& document)
 {
     if (!document.anyWarnings())
@@ -51,26 +53,41 @@ const std::vector<QPDFObjectHandle>& pagesOf(QPDF& document)
     return pages;
 }
 
+// What qpdf writes, straight into the bytes the caller gets: its own memory buffer would be copied again.
+class ToByteArray : public Pipeline {
+public:
+    explicit ToByteArray(QByteArray& out) : Pipeline("etiquetas", nullptr), m_out(out) {}
+    void write(unsigned char const* data, size_t length) override
+    {
+        m_out.append(reinterpret_cast<const char*>(data), qsizetype(length));
+    }
+    void finish() override {}
+
+private:
+    QByteArray& m_out;
+};
+
 // Streams go out as they came in (no decoding, no compressing): the content is Qt's, byte for byte, and a
 // thousand copies cost no compression time. No object streams either: a plain cross-reference table, which
 // every PDF reader on a print path reads.
-QByteArray written(QPDF& document)
+QByteArray written(QPDF& document, qsizetype expectedSize)
 {
+    QByteArray out;
+    out.reserve(expectedSize);
+    ToByteArray into(out);
     QPDFWriter writer(document);
-    writer.setOutputMemory();
+    writer.setOutputPipeline(&into);
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setCompressStreams(false);
     writer.setObjectStreamMode(qpdf_o_disable);
     writer.write();
     refuseRepairs(document);
-    const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), qsizetype(out->getSize()));
+    return out;
 }
 
 // Runs an edit, turning what qpdf throws (a file it cannot parse, an object it cannot find) into the message the
 // user sees.
-template <typename Edit>
-auto edited(const QByteArray& pdf, Edit edit)
+template <typename Edit> auto edited(const QByteArray& pdf, Edit edit)
 {
     try {
         QPDF document;
@@ -92,10 +109,11 @@ QPDFObjectHandle coordinate(double pt)
     return QPDFObjectHandle::newReal(rounded, 4, true);
 }
 
+// [llx lly urx ury]: the rectangle's x and y are its lower-left corner in PDF space.
 QPDFObjectHandle pdfRectangle(const QRectF& r)
 {
     return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-        coordinate(r.left()), coordinate(r.top()), coordinate(r.right()), coordinate(r.bottom())});
+        coordinate(r.x()), coordinate(r.y()), coordinate(r.x() + r.width()), coordinate(r.y() + r.height())});
 }
 
 } // namespace
@@ -104,8 +122,8 @@ QByteArray withPageBoxes(const QByteArray& pdf, const std::vector<QRectF>& boxes
 {
     for (size_t i = 0; i < boxesPt.size(); ++i) {
         const QRectF& r = boxesPt[i];
-        if (!(std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
-              std::isfinite(r.height()) && r.width() > 0 && r.height() > 0)) {
+        if (!(std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height()) &&
+              r.width() > 0 && r.height() > 0)) {
             const QLocale br(QLocale::Portuguese, QLocale::Brazil);
             throw Error(QStringLiteral("Tamanho inválido para a página %1 do PDF das etiquetas: %2 x %3 pt.")
                             .arg(i + 1)
@@ -115,7 +133,7 @@ QByteArray withPageBoxes(const QByteArray& pdf, const std::vector<QRectF>& boxes
     return edited(pdf, [&](QPDF& document) {
         const std::vector<QPDFObjectHandle>& pages = pagesOf(document);
         if (boxesPt.empty()) {
-            written(document);
+            written(document, pdf.size());
             return pdf;
         }
         if (boxesPt.size() != pages.size())
@@ -130,7 +148,7 @@ QByteArray withPageBoxes(const QByteArray& pdf, const std::vector<QRectF>& boxes
             if (!QPDFPageObjectHelper(page).getAttribute("/CropBox", false).isNull())
                 page.replaceKey("/CropBox", pdfRectangle(boxesPt[i]));
         }
-        return written(document);
+        return written(document, pdf.size() + 64 * qsizetype(pages.size()));
     });
 }
 
@@ -139,7 +157,7 @@ QByteArray withCopies(const QByteArray& pdf, int copies)
     return edited(pdf, [&](QPDF& document) {
         const std::vector<QPDFObjectHandle> pages = pagesOf(document);
         if (copies <= 1) {
-            written(document); // read through, so a damaged document is refused whatever the count
+            written(document, pdf.size()); // read through, so a damaged document is refused whatever the count
             return pdf;
         }
         // Every page holds what it inherited, so that the copies hang from the root of a flat page tree.
@@ -173,7 +191,8 @@ QByteArray withCopies(const QByteArray& pdf, int copies)
         tree.replaceKey("/Kids", QPDFObjectHandle::newArray(kids));
         tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(kids.size())));
         document.updateAllPagesCache();
-        return written(document);
+        // About 140 bytes a copy: its dictionary, its entry in the cross-reference table and in /Kids.
+        return written(document, pdf.size() + 160 * qsizetype(kids.size()));
     });
 }
 

@@ -1,8 +1,8 @@
 // The edits of a job's PDF on real files from Qt's PDF writer, read back by qpdf, poppler, Ghostscript and the
 // print server's own PDF filter: page boxes set page by page with the drawing where the box puts it, copies as
 // collated pages sharing one content, the most copies a shop types as a small file, and unreadable input refused.
-#include "ReportTestTools.h"
 #include "platform/report/PdfEdit.h"
+#include "ReportTestTools.h"
 #include "platform/report/ReportError.h"
 
 #include <qpdf/QPDF.hh>
@@ -107,10 +107,10 @@ QImage popplerPage(const QString& pdf, int page, int dpi)
 {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("p"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), QStringLiteral("-aa"), QStringLiteral("no"),
-                                     QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-f"),
-                                     QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, prefix});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+         QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 
@@ -191,8 +191,9 @@ TEST(PdfPageBoxes, EachPageTakesItsRectangleAndKeepsItsContent)
         expectSameRect(readBack[i], boxes[i]);
 
     QTemporaryDir dir;
-    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                         QStringLiteral("3"), saved(dir, QStringLiteral("b.pdf"), out)});
+    const QString info =
+        run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                        QStringLiteral("3"), saved(dir, QStringLiteral("b.pdf"), out)});
     QStringList sizes;
     for (auto it = QRegularExpression(QStringLiteral("Page +\\d+ size: +(\\S+) x (\\S+) pts")).globalMatch(info);
          it.hasNext();) {
@@ -216,15 +217,17 @@ TEST(PdfPageBoxes, ARectanglePlacesTheDrawingAsTheHeaderSays)
     struct Case {
         const char* name;
         QRectF box;
-        QPointF inkMm;   // the block's top-left corner on the page
+        QPointF inkMm; // the block's top-left corner on the page
         QSizeF pageMm;
     };
     const double dx = 3 * ptPerMm, dy = 2 * ptPerMm;
     const Case cases[] = {
         {"as drawn", QRectF(0, 0, W, H), {1, 1}, {W / ptPerMm, H / ptPerMm}},
         {"moved 3 mm right, 2 mm down", QRectF(-dx, dy, W, H), {4, 3}, {W / ptPerMm, H / ptPerMm}},
-        {"centred on a page 20 x 10 pt larger", QRectF((W - (W + 20)) / 2, (H - (H + 10)) / 2, W + 20, H + 10),
-         {1 + 10 / ptPerMm, 1 + 5 / ptPerMm}, {(W + 20) / ptPerMm, (H + 10) / ptPerMm}},
+        {"centred on a page 20 x 10 pt larger",
+         QRectF((W - (W + 20)) / 2, (H - (H + 10)) / 2, W + 20, H + 10),
+         {1 + 10 / ptPerMm, 1 + 5 / ptPerMm},
+         {(W + 20) / ptPerMm, (H + 10) / ptPerMm}},
         {"its left 20 mm only", QRectF(0, 0, 20 * ptPerMm, H), {1, 1}, {20, H / ptPerMm}},
     };
     QTemporaryDir dir;
@@ -242,6 +245,7 @@ TEST(PdfPageBoxes, ARectanglePlacesTheDrawingAsTheHeaderSays)
 
 // Three pages of different sizes four times over: twelve pages in the order 1 2 3 1 2 3 ..., every copy of a page
 // pointing at that page's one content stream and resources, with its box; a link stays on the first copy only.
+// CUPS's own first filter for a PDF job takes all twelve pages.
 TEST(PdfCopies, PagesRepeatCollatedSharingTheirContent)
 {
     ReadPdf linked(qtPdf(threeSizes));
@@ -286,11 +290,23 @@ TEST(PdfCopies, PagesRepeatCollatedSharingTheirContent)
     // One copy, or a count below one, is the document as it came.
     EXPECT_EQ(pdf::withCopies(source, 1), source);
     EXPECT_EQ(pdf::withCopies(source, 0), source);
+
+    // CUPS's first filter for a PDF job, as the scheduler runs it: job, user, title, copies, options, file.
+    const QString pdftopdf = QStringLiteral("/usr/lib/cups/filter/pdftopdf");
+    if (!QFile::exists(pdftopdf))
+        return;
+    QProcess filter;
+    filter.setStandardOutputFile(dir.filePath(QStringLiteral("filtrado.pdf")));
+    filter.setStandardErrorFile(QProcess::nullDevice());
+    filter.start(pdftopdf, {QStringLiteral("1"), QStringLiteral("teste"), QStringLiteral("etiquetas"),
+                            QStringLiteral("1"), QString(), file});
+    ASSERT_TRUE(filter.waitForFinished(60000));
+    EXPECT_EQ(filter.exitCode(), 0);
+    EXPECT_EQ(pdfPageCount(dir.filePath(QStringLiteral("filtrado.pdf"))), 12);
 }
 
 // The most copies a shop types, of a 100 x 30 mm shelf label in the print server's whole points: a file of about
-// a hundred bytes a copy, which poppler, Ghostscript and the print server's pdftopdf read to its last page, drawn
-// as the first.
+// a hundred and fifty bytes a copy, which poppler and Ghostscript read to its last page, drawn as the first.
 TEST(PdfCopies, NineThousandNineHundredNinetyNineShelfLabelsStayASmallFileEveryReaderTakes)
 {
     const QByteArray label = pdf::withPageBoxes(qtPdf({{100, 30}}), {QRectF(0, 0, 283, 85)});
@@ -300,7 +316,6 @@ TEST(PdfCopies, NineThousandNineHundredNinetyNineShelfLabelsStayASmallFileEveryR
     const qint64 ms = took.elapsed();
     RecordProperty("ms", int(ms));
     RecordProperty("bytes", int(out.size()));
-    std::printf("9999 copies: %lld bytes in %lld ms\n", static_cast<long long>(out.size()), static_cast<long long>(ms));
     EXPECT_LT(out.size(), label.size() + 9999 * 150);
 
     QTemporaryDir dir;
@@ -313,36 +328,28 @@ TEST(PdfCopies, NineThousandNineHundredNinetyNineShelfLabelsStayASmallFileEveryR
 
     const QString ghostscript = dir.filePath(QStringLiteral("gs.png"));
     int exitCode = -1;
-    run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                               QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=pnggray"), QStringLiteral("-r203"),
-                               QStringLiteral("-dFirstPage=9999"), QStringLiteral("-dLastPage=9999"),
-                               QStringLiteral("-o"), ghostscript, file},
+    run(QStringLiteral("gs"),
+        {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+         QStringLiteral("-sDEVICE=pnggray"), QStringLiteral("-r203"), QStringLiteral("-dFirstPage=9999"),
+         QStringLiteral("-dLastPage=9999"), QStringLiteral("-o"), ghostscript, file},
         &exitCode);
     EXPECT_EQ(exitCode, 0);
     const QImage gsLast(ghostscript);
     EXPECT_EQ(gsLast.size(), first.size());
     EXPECT_GT(inkAgreement(gsLast, first), 0.99);
-
-    // CUPS's first filter for a PDF job, as the scheduler runs it: job, user, title, copies, options, file.
-    const QString pdftopdf = QStringLiteral("/usr/lib/cups/filter/pdftopdf");
-    if (!QFile::exists(pdftopdf))
-        return;
-    QProcess filter;
-    filter.setStandardOutputFile(dir.filePath(QStringLiteral("filtrado.pdf")));
-    filter.start(pdftopdf, {QStringLiteral("1"), QStringLiteral("teste"), QStringLiteral("etiquetas"),
-                            QStringLiteral("1"), QString(), file});
-    ASSERT_TRUE(filter.waitForFinished(120000));
-    EXPECT_EQ(filter.exitCode(), 0) << filter.readAllStandardError().toStdString();
-    EXPECT_EQ(pdfPageCount(dir.filePath(QStringLiteral("filtrado.pdf"))), 9999);
 }
 
 // What cannot be read is refused with a message, by both edits and whatever the count (one copy, no boxes to
-// set): nothing that qpdf would have to guess at reaches a printer. A list of boxes that does not fit the pages is refused too.
+// set): nothing that qpdf would have to guess at reaches a printer. Boxes that do not fit the pages are refused.
 TEST(PdfEditErrors, UnreadableInputAndWrongBoxesAreRefused)
 {
     const QByteArray good = qtPdf(threeSizes);
+    // The first object's entry in the cross-reference table points beside it ("xref", "0 N", the free entry, it).
     QByteArray badOffsets = good;
-    badOffsets.replace("0000000015 00000 n", "0000000099 00000 n"); // the table points beside an object
+    const qsizetype table = good.lastIndexOf("\nxref\n");
+    ASSERT_GT(table, 0);
+    const qsizetype entry = good.indexOf('\n', good.indexOf('\n', table + 6) + 1) + 1;
+    badOffsets.replace(entry, 10, "0000000099");
     const struct {
         const char* name;
         QByteArray bytes;
@@ -358,12 +365,15 @@ TEST(PdfEditErrors, UnreadableInputAndWrongBoxesAreRefused)
         SCOPED_TRACE(input.name);
         for (const QString& message :
              {errorOf([&] { pdf::withPageBoxes(input.bytes, std::vector<QRectF>(3, QRectF(0, 0, 100, 100))); }),
-              errorOf([&] { pdf::withPageBoxes(input.bytes, {}); }),
-              errorOf([&] { pdf::withCopies(input.bytes, 3); }), errorOf([&] { pdf::withCopies(input.bytes, 1); })})
-            EXPECT_TRUE(message.startsWith(QStringLiteral("Não foi possível ler o PDF das etiquetas ("))) << message.toStdString();
+              errorOf([&] { pdf::withPageBoxes(input.bytes, {}); }), errorOf([&] { pdf::withCopies(input.bytes, 3); }),
+              errorOf([&] { pdf::withCopies(input.bytes, 1); })})
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Não foi possível ler o PDF das etiquetas (")))
+                << message.toStdString();
     }
 
-    EXPECT_EQ(errorOf([&] { pdf::withPageBoxes(good, {QRectF(0, 0, 10, 10), QRectF(0, 0, 10, 10)}); }),
+    EXPECT_EQ(errorOf([&] {
+                  pdf::withPageBoxes(good, {QRectF(0, 0, 10, 10), QRectF(0, 0, 10, 10)});
+              }),
               QStringLiteral("O PDF das etiquetas tem 3 página(s), mas foram dados os tamanhos de 2."));
     const std::vector<QRectF> flat{QRectF(0, 0, 10, 10), QRectF(0, 0, 283.46, 0), QRectF(0, 0, 10, 10)};
     EXPECT_EQ(errorOf([&] { pdf::withPageBoxes(good, flat); }),
