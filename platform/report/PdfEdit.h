@@ -1,0 +1,36 @@
+// Edits of the PDF a label job sends, made through qpdf on the document's objects: the pages' boxes and the
+// copies as pages. Whatever layout of bytes Qt's PDF writer chooses, any well-formed PDF is read the same way.
+//
+// Boxes are PDF rectangles in points, in the page's user space: x and y are the lower-left corner and y grows
+// upwards. Qt draws each page from its top-left corner down (its content maps Qt's y = 0 to the top of the
+// MediaBox it wrote, whose size pageBoxes gives), so in Qt's terms, for a page Qt made W x H points:
+//   - the page as it was, in other whole sizes w x h (the print server's points):  QRectF(0, 0, w, h);
+//     this is what the former regular-expression editor did to each page, origin kept.
+//   - a drawing of Qt's size centred on a page of w x h:  QRectF((W - w) / 2, (H - h) / 2, w, h).
+//   - only the drawing's first `drawnW` points across (the blank beyond it not sent):  QRectF(0, 0, drawnW, H).
+//   - the drawing moved `dx` points right and `dy` points down on its page (clear of a driver's margin):
+//     QRectF(-dx, dy, W, H).
+#pragma once
+
+#include <QByteArray>
+#include <QRectF>
+
+#include <vector>
+
+namespace report::pdf {
+
+// The document with each page's MediaBox, and its CropBox where it has one, set to boxesPt[i]; the content is
+// untouched. One rectangle per page; an empty list leaves every page as it is. Throws report::Error for a PDF
+// it cannot read, a count of rectangles other than the pages', or an empty or non-finite rectangle.
+QByteArray withPageBoxes(const QByteArray& pdf, const std::vector<QRectF>& boxesPt);
+
+// The document's pages `copies` times over, collated (1..n, 1..n, ...): every copy a page object of its own
+// that shares the first one's content streams and resources, so thousands of copies add a small dictionary each
+// (links stay on the first copy: an annotation belongs to one page). One copy or fewer: the document as it is.
+// Throws report::Error for a PDF it cannot read or one without pages.
+QByteArray withCopies(const QByteArray& pdf, int copies);
+
+// Each page's MediaBox (inherited ones included), as withPageBoxes takes them. Throws report::Error as above.
+std::vector<QRectF> pageBoxes(const QByteArray& pdf);
+
+} // namespace report::pdf
