@@ -32,9 +32,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cups/raster.h>
+#include <atomic>
 #include <deque>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace report;
@@ -167,9 +169,10 @@ QRect inkBox(const QImage& image)
 }
 
 // What is wrong with `printed` (a page as the driver gets it) against `drawn` (the label drawn at the queue's
-// dots): empty when it holds the whole drawing, within the printer's width, every barcode readable. The
-// drawing may stand elsewhere on the page (moved clear of a border): it is found by its ink.
-QString wholeProblem(const QImage& drawn, const QImage& printed, const QueueSpec& spec)
+// dots): empty when it holds the whole drawing, within the printer's width, and zbar reads every one of `codes`
+// in it ("EAN-13:7891234567895", as often as the label holds it). The drawing may stand elsewhere on the page
+// (moved clear of a border): it is found by its ink.
+QString wholeProblem(const QImage& drawn, const QImage& printed, const QueueSpec& spec, const QStringList& codes)
 {
     const QRect want = inkBox(drawn), got = inkBox(printed);
     if (got.isNull())
@@ -194,26 +197,53 @@ QString wholeProblem(const QImage& drawn, const QImage& printed, const QueueSpec
         problem += QStringLiteral("%1% of the drawing's ink printed, %2% of the printed ink drawn; ")
                        .arg(drawnFound * 100, 0, 'f', 1)
                        .arg(printedFound * 100, 0, 'f', 1);
-    const QStringList read = decode(printed);
-    for (const QString& code : decode(drawn))
-        if (!read.contains(code))
+    QStringList read = decode(printed);
+    for (const QString& code : codes)
+        if (!read.removeOne(code))
             problem += QStringLiteral("%1 does not decode; ").arg(code);
     return problem;
 }
 
-// One-module bars and spaces of the barcode in `bars` are the same whole number of dots, at least 0.25 mm.
-void expectWholeDotModules(const QImage& bars, int dpi)
+// What is wrong with the barcode in `bars`: empty when its one-module bars and spaces are the same whole number
+// of dots, at least 0.25 mm.
+QString moduleProblem(const QImage& bars, int dpi)
 {
     const BarInk m = measureBars(bars);
     const std::vector<int> runs = barRuns(bars, m);
-    ASSERT_GT(runs.size(), 20u);
+    if (runs.size() <= 20)
+        return QStringLiteral("no barcode where it was drawn");
     int narrowestBar = 1000, narrowestSpace = 1000;
     for (size_t i = 0; i < runs.size(); ++i)
         (i % 2 == 0 ? narrowestBar : narrowestSpace) = std::min(i % 2 == 0 ? narrowestBar : narrowestSpace, runs[i]);
-    EXPECT_EQ(narrowestBar, narrowestSpace) << "bars grow at the printer";
-    EXPECT_GE(narrowestBar, int(std::ceil(0.25 * dpi / 25.4 - 0.05)));
+    QString problem;
+    if (narrowestBar != narrowestSpace)
+        problem += QStringLiteral("bars grow at the printer: the narrowest bar %1 dots, the narrowest space %2; ")
+                       .arg(narrowestBar)
+                       .arg(narrowestSpace);
+    if (narrowestBar < int(std::ceil(0.25 * dpi / 25.4 - 0.05)))
+        problem += QStringLiteral("a module of %1 dots; ").arg(narrowestBar);
+    QStringList odd;
     for (int w : runs)
-        EXPECT_EQ(w % narrowestBar, 0) << "a bar or space of " << w << " dots, a module of " << narrowestBar;
+        if (w % narrowestBar != 0)
+            odd << QString::number(w);
+    if (!odd.isEmpty())
+        problem += QStringLiteral("bars and spaces of %1 dots with a module of %2; ").arg(odd.join(u' ')).arg(narrowestBar);
+    return problem;
+}
+
+// Runs check(i) for i below n on a few threads: zbar and the dot by dot comparisons take most of the test's time.
+template <typename Check>
+void inParallel(size_t n, const Check& check)
+{
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < n; i = next++)
+                check(i);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 // A label from its objects (JSON), `mm` wide and high.
@@ -324,7 +354,7 @@ protected:
             QStringList device{QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
                                QLatin1String(spec.model ? spec.model : "")};
             if (spec.lprintDriver) {
-                const QString printer = QLatin1String(spec.name).toLower();
+                const QString printer = QString::fromLatin1(spec.name).toLower();
                 lprint({QStringLiteral("add"), QStringLiteral("-d"), printer, QStringLiteral("-v"),
                         QStringLiteral("file://%1/saida").arg(home), QStringLiteral("-m"),
                         QLatin1String(spec.lprintDriver)});
@@ -483,12 +513,12 @@ TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
     struct Label {
         const char* name;
         PreparedReport pages;
-        const char* decoded;
+        QString code;
     };
     auto labels = [](bool narrow) {
         std::vector<Label> made;
-        auto add = [&](const char* name, const std::unique_ptr<Layout>& layout, const char* decoded) {
-            made.push_back({name, layout->prepare(), decoded});
+        auto add = [&](const char* name, const std::unique_ptr<Layout>& layout, const char* code) {
+            made.push_back({name, layout->prepare(), QLatin1String(code)});
         };
         add("shelf label", shelfLabel(narrow), "EAN-13:7891234567895");
         const QSizeF mm = narrow ? QSizeF(50, 25) : QSizeF(100, 29);
@@ -509,25 +539,32 @@ TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
             printed.push_back(&l);
         }
     filter(jobs);
-    for (size_t i = 0; i < jobs.size(); ++i) {
+    std::vector<QImage> drawn;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        drawn.push_back(drawnAt(printed[i]->pages, jobs[i].queue->spec.dpi));
+    std::vector<QString> whole(jobs.size()), modules(jobs.size());
+    inParallel(jobs.size(), [&](size_t i) {
         const Job& job = jobs[i];
-        const Label& l = *printed[i];
-        const QueueSpec& spec = job.queue->spec;
-        SCOPED_TRACE(std::string(spec.name) + " " + l.name);
-        EXPECT_TRUE(job.refusal.isEmpty()) << job.refusal.toStdString();
-        ASSERT_EQ(job.pages.size(), 1u);
-        const RasterPage& page = job.pages.front();
-        ASSERT_EQ(page.dpi, spec.dpi);
-        const QImage drawn = drawnAt(l.pages, spec.dpi);
-        EXPECT_EQ(wholeProblem(drawn, page.dots, spec).toStdString(), "");
-        EXPECT_TRUE(decode(page.dots).contains(QLatin1String(l.decoded)));
+        if (job.pages.size() != 1 || job.pages.front().dpi != job.queue->spec.dpi)
+            return;
+        const QImage& dots = job.pages.front().dots;
+        whole[i] = wholeProblem(drawn[i], dots, job.queue->spec, {printed[i]->code});
         // The barcode's box where the driver got the drawing.
         QRectF box;
-        for (const PreparedItem& item : l.pages.pages.front().items)
+        for (const PreparedItem& item : printed[i]->pages.pages.front().items)
             if (item.kind == ObjectKind::Barcode)
                 box = item.rectMm;
-        const QPointF moved = QPointF(inkBox(page.dots).topLeft() - inkBox(drawn).topLeft()) * (25.4 / spec.dpi);
-        expectWholeDotModules(cropMm(page.dots, spec.dpi, box.translated(moved)), spec.dpi);
+        const QPointF moved = QPointF(inkBox(dots).topLeft() - inkBox(drawn[i]).topLeft()) * (25.4 / job.queue->spec.dpi);
+        modules[i] = moduleProblem(cropMm(dots, job.queue->spec.dpi, box.translated(moved)), job.queue->spec.dpi);
+    });
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const Job& job = jobs[i];
+        SCOPED_TRACE(std::string(job.queue->spec.name) + " " + printed[i]->name);
+        EXPECT_TRUE(job.refusal.isEmpty()) << job.refusal.toStdString();
+        ASSERT_EQ(job.pages.size(), 1u);
+        ASSERT_EQ(job.pages.front().dpi, job.queue->spec.dpi);
+        EXPECT_EQ(whole[i].toStdString(), "");
+        EXPECT_EQ(modules[i].toStdString(), "");
     }
 }
 
@@ -577,20 +614,26 @@ TEST_F(RasterChain, AFourInchHeadTakesWhatItsDrawingFitsAndRefusesWhatWouldBeCut
             jobs.push_back(submit(q, strip, 1, QStringLiteral("Tira")));
             jobs.push_back(submit(q, within, 1, QStringLiteral("Cabe")));
             const Job refused = submit(q, beyond, 1, QStringLiteral("Larga"));
-            EXPECT_TRUE(refused.refusal.contains(QLatin1String("101,6 mm"))) << refused.refusal.toStdString();
+            EXPECT_TRUE(refused.refusal.contains(QLatin1String("101,6 mm"))) << '"' << refused.refusal.toStdString() << '"';
             EXPECT_FALSE(refused.refusal.contains(QLatin1String("102 mm"))) << refused.refusal.toStdString();
         }
     ASSERT_EQ(jobs.size(), 16u);
     filter(jobs);
+    const QString code = QStringLiteral("EAN-13:7891234567895");
+    std::vector<QString> whole(jobs.size());
+    std::vector<QImage> drawn;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        drawn.push_back(drawnAt(i % 2 == 0 ? strip : within, jobs[i].queue->spec.dpi));
+    inParallel(jobs.size(), [&](size_t i) {
+        if (jobs[i].pages.size() == 1)
+            whole[i] = wholeProblem(drawn[i], jobs[i].pages.front().dots, jobs[i].queue->spec,
+                                    i % 2 == 0 ? QStringList{code, code, code} : QStringList{code});
+    });
     for (size_t i = 0; i < jobs.size(); ++i) {
-        const Job& job = jobs[i];
-        SCOPED_TRACE(std::string(job.queue->spec.name) + (i % 2 == 0 ? " strip" : " 102 mm"));
-        EXPECT_TRUE(job.refusal.isEmpty()) << job.refusal.toStdString();
-        ASSERT_EQ(job.pages.size(), 1u);
-        const QImage drawn = drawnAt(i % 2 == 0 ? strip : within, job.queue->spec.dpi);
-        EXPECT_EQ(wholeProblem(drawn, job.pages.front().dots, job.queue->spec).toStdString(), "");
-        if (i % 2 == 0)
-            EXPECT_EQ(decode(job.pages.front().dots).count(QStringLiteral("EAN-13:7891234567895")), 3);
+        SCOPED_TRACE(std::string(jobs[i].queue->spec.name) + (i % 2 == 0 ? " strip" : " 102 mm"));
+        EXPECT_TRUE(jobs[i].refusal.isEmpty()) << jobs[i].refusal.toStdString();
+        ASSERT_EQ(jobs[i].pages.size(), 1u);
+        EXPECT_EQ(whole[i].toStdString(), "");
     }
 }
 
@@ -622,7 +665,8 @@ TEST_F(RasterChain, ALabelDrawnIntoADriversBorderIsNeverCutWithoutAWord)
             continue;
         }
         ASSERT_EQ(job.pages.size(), 1u);
-        EXPECT_EQ(wholeProblem(drawnAt(movable, job.queue->spec.dpi), job.pages.front().dots, job.queue->spec)
+        EXPECT_EQ(wholeProblem(drawnAt(movable, job.queue->spec.dpi), job.pages.front().dots, job.queue->spec,
+                               {QStringLiteral("EAN-8:96385074")})
                       .toStdString(),
                   "");
     }
