@@ -482,6 +482,8 @@ protected:
             finish();
     }
 
+    static const std::vector<Job>& labelJobs();
+
     static QString s_server;
     static QTemporaryDir* s_dir;
     static QProcess* s_lprint;
@@ -505,20 +507,22 @@ bool saysHowMuch(const QString& message)
 
 } // namespace
 
-// Every driver gets every label whole: the title's first letter and the price's last digit, every barcode
-// decoding, nothing beyond the head; and a thermal head closes a one-dot space first, so each one-module bar and
-// space is the same whole number of dots, at least 0.25 mm (2 dots at 203 dpi, 3 at 300, 6 at 600).
-TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
+namespace {
+
+// The labels every queue prints, one page each: a shelf label, an EAN-8 and a Code 128, 100 x 29 mm or, for a
+// narrow head, 50 x 25 mm.
+struct Label {
+    const char* name;
+    PreparedPage page;
+    QString code; // what zbar reads of it
+};
+
+const std::vector<Label>& labels(bool narrow)
 {
-    struct Label {
-        const char* name;
-        PreparedReport pages;
-        QString code;
-    };
-    auto labels = [](bool narrow) {
+    auto make = [](bool narrow) {
         std::vector<Label> made;
         auto add = [&](const char* name, const std::unique_ptr<Layout>& layout, const char* code) {
-            made.push_back({name, layout->prepare(), QLatin1String(code)});
+            made.push_back({name, layout->prepare().pages.front(), QLatin1String(code)});
         };
         add("shelf label", shelfLabel(narrow), "EAN-13:7891234567895");
         const QSizeF mm = narrow ? QSizeF(50, 25) : QSizeF(100, 29);
@@ -530,41 +534,75 @@ TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
             narrow ? "CODE-128:ETQ-42" : "CODE-128:ETQ-2024-0042");
         return made;
     };
-    const std::vector<Label> wide = labels(false), narrow = labels(true);
-    std::vector<Job> jobs;
-    std::vector<const Label*> printed;
-    for (const Queue& q : s_queues)
-        for (const Label& l : q.narrow() ? narrow : wide) {
-            jobs.push_back(submit(q, l.pages, 1, QStringLiteral("Inteira")));
-            printed.push_back(&l);
+    static const std::vector<Label> wide = make(false), slim = make(true);
+    return narrow ? slim : wide;
+}
+
+constexpr int kCopies = 2;
+
+} // namespace
+
+// The labels as one job of two copies on every queue, filtered once for the tests that read it: each driver's
+// filters start Ghostscript, which takes most of the time.
+const std::vector<Job>& RasterChain::labelJobs()
+{
+    static const std::vector<Job> jobs = [] {
+        std::vector<Job> made;
+        for (const Queue& q : s_queues) {
+            PreparedReport report;
+            report.layoutName = QStringLiteral("Rasters");
+            for (const Label& l : labels(q.narrow()))
+                report.pages.push_back(l.page);
+            made.push_back(submit(q, report, kCopies, QStringLiteral("Etiquetas")));
         }
-    filter(jobs);
-    std::vector<QImage> drawn;
-    for (size_t i = 0; i < jobs.size(); ++i)
-        drawn.push_back(drawnAt(printed[i]->pages, jobs[i].queue->spec.dpi));
-    std::vector<QString> whole(jobs.size()), modules(jobs.size());
-    inParallel(jobs.size(), [&](size_t i) {
-        const Job& job = jobs[i];
-        if (job.pages.size() != 1 || job.pages.front().dpi != job.queue->spec.dpi)
-            return;
-        const QImage& dots = job.pages.front().dots;
-        whole[i] = wholeProblem(drawn[i], dots, job.queue->spec, {printed[i]->code});
+        filter(made);
+        return made;
+    }();
+    return jobs;
+}
+
+// Every driver gets every label whole: the title's first letter and the price's last digit, every barcode
+// decoding, nothing beyond the head; and a thermal head closes a one-dot space first, so each one-module bar and
+// space is the same whole number of dots, at least 0.25 mm (2 dots at 203 dpi, 3 at 300, 6 at 600).
+TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
+{
+    const std::vector<Job>& jobs = labelJobs();
+    struct Page {
+        const Job* job;
+        const Label* label;
+        const RasterPage* raster;
+        QImage drawn;
+        QString whole, modules;
+    };
+    std::vector<Page> pages;
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.queue->spec.name);
+        EXPECT_TRUE(job.refusal.isEmpty()) << job.refusal.toStdString();
+        const std::vector<Label>& printed = labels(job.queue->narrow());
+        ASSERT_GE(job.pages.size(), printed.size());
+        for (size_t i = 0; i < printed.size(); ++i) {
+            ASSERT_EQ(job.pages[i].dpi, job.queue->spec.dpi);
+            pages.push_back({&job, &printed[i], &job.pages[i],
+                             PageRenderer::toImage(printed[i].page, job.queue->spec.dpi), {}, {}});
+        }
+    }
+    inParallel(pages.size(), [&](size_t i) {
+        Page& p = pages[i];
+        const QueueSpec& spec = p.job->queue->spec;
+        const QImage& dots = p.raster->dots;
+        p.whole = wholeProblem(p.drawn, dots, spec, {p.label->code});
         // The barcode's box where the driver got the drawing.
         QRectF box;
-        for (const PreparedItem& item : printed[i]->pages.pages.front().items)
+        for (const PreparedItem& item : p.label->page.items)
             if (item.kind == ObjectKind::Barcode)
                 box = item.rectMm;
-        const QPointF moved = QPointF(inkBox(dots).topLeft() - inkBox(drawn[i]).topLeft()) * (25.4 / job.queue->spec.dpi);
-        modules[i] = moduleProblem(cropMm(dots, job.queue->spec.dpi, box.translated(moved)), job.queue->spec.dpi);
+        const QPointF moved = QPointF(inkBox(dots).topLeft() - inkBox(p.drawn).topLeft()) * (25.4 / spec.dpi);
+        p.modules = moduleProblem(cropMm(dots, spec.dpi, box.translated(moved)), spec.dpi);
     });
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const Job& job = jobs[i];
-        SCOPED_TRACE(std::string(job.queue->spec.name) + " " + printed[i]->name);
-        EXPECT_TRUE(job.refusal.isEmpty()) << job.refusal.toStdString();
-        ASSERT_EQ(job.pages.size(), 1u);
-        ASSERT_EQ(job.pages.front().dpi, job.queue->spec.dpi);
-        EXPECT_EQ(whole[i].toStdString(), "");
-        EXPECT_EQ(modules[i].toStdString(), "");
+    for (const Page& p : pages) {
+        SCOPED_TRACE(std::string(p.job->queue->spec.name) + " " + p.label->name);
+        EXPECT_EQ(p.whole.toStdString(), "");
+        EXPECT_EQ(p.modules.toStdString(), "");
     }
 }
 
@@ -572,17 +610,13 @@ TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
 // copies reach every driver as pages of their own, each printed once.
 TEST_F(RasterChain, CopiesReachEveryDriverAsLabels)
 {
-    const PreparedReport wide = shelfLabel(false)->prepare(), narrow = shelfLabel(true)->prepare();
-    std::vector<Job> jobs;
-    for (const Queue& q : s_queues)
-        jobs.push_back(submit(q, q.narrow() ? narrow : wide, 3, QStringLiteral("Copias")));
-    filter(jobs);
-    for (const Job& job : jobs) {
+    for (const Job& job : labelJobs()) {
         SCOPED_TRACE(job.queue->spec.name);
-        ASSERT_EQ(job.pages.size(), 3u);
-        for (const RasterPage& page : job.pages) {
-            EXPECT_EQ(page.copies, 1);
-            EXPECT_EQ(page.dots, job.pages.front().dots);
+        const size_t labelCount = labels(job.queue->narrow()).size();
+        ASSERT_EQ(job.pages.size(), labelCount * kCopies);
+        for (size_t i = 0; i < job.pages.size(); ++i) {
+            EXPECT_EQ(job.pages[i].copies, 1);
+            EXPECT_EQ(job.pages[i].dots, job.pages[i % labelCount].dots) << "page " << i + 1;
         }
     }
 }
