@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cups/raster.h>
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <fcntl.h>
@@ -348,7 +349,9 @@ protected:
             return p.waitForFinished(30000) && p.exitCode() == 0;
         };
         // Each queue on the test server with its jobs held, to be taken back. lpadmin may end without a queue
-        // made from a printer that has just come up: the queue is there once its PPD is.
+        // made from a printer that has just come up: the queue is there once its PPD is. They are made side by
+        // side: an IPP Everywhere queue waits on its printer's answers.
+        std::vector<std::pair<Queue, QStringList>> wanted;
         for (const QueueSpec& spec : kQueues) {
             Queue q{spec, QLatin1String(spec.name) + u'_' + pid, s_dir->filePath(QLatin1String(spec.name) + ".ppd")};
             QStringList device{QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
@@ -363,15 +366,31 @@ protected:
             }
             if (spec.option)
                 device << QStringLiteral("-o") << QLatin1String(spec.option);
-            for (int attempt = 0; attempt < 40 && !fetchPpd(q); ++attempt) {
-                QThread::msleep(attempt == 0 ? 0 : 250);
-                run(QStringLiteral("/usr/sbin/lpadmin"),
-                    QStringList{QStringLiteral("-h"), s_server, QStringLiteral("-p"), q.name, QStringLiteral("-E"),
-                                QStringLiteral("-o"), QStringLiteral("job-hold-until-default=indefinite")} +
-                        device);
-            }
-            s_queues.push_back(q);
+            wanted.emplace_back(q, device);
         }
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            std::vector<std::unique_ptr<QProcess>> running;
+            for (const auto& [q, device] : wanted)
+                if (!QFile::exists(q.ppd)) {
+                    running.push_back(std::make_unique<QProcess>());
+                    running.back()->start(QStringLiteral("/usr/sbin/lpadmin"),
+                                          QStringList{QStringLiteral("-h"), s_server, QStringLiteral("-p"), q.name,
+                                                      QStringLiteral("-E"), QStringLiteral("-o"),
+                                                      QStringLiteral("job-hold-until-default=indefinite")} +
+                                              device);
+                }
+            if (running.empty())
+                break;
+            for (auto& process : running)
+                process->waitForFinished(60000);
+            bool all = true;
+            for (const auto& [q, device] : wanted)
+                all = (QFile::exists(q.ppd) || fetchPpd(q)) && all;
+            if (!all)
+                QThread::msleep(250);
+        }
+        for (const auto& [q, device] : wanted)
+            s_queues.push_back(q);
     }
 
     // The queue's PPD from the server into q.ppd; false when the server has no such queue.
@@ -579,11 +598,21 @@ TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
         SCOPED_TRACE(job.queue->spec.name);
         EXPECT_TRUE(job.refusal.isEmpty()) << job.refusal.toStdString();
         const std::vector<Label>& printed = labels(job.queue->narrow());
-        ASSERT_GE(job.pages.size(), printed.size());
-        for (size_t i = 0; i < printed.size(); ++i) {
-            ASSERT_EQ(job.pages[i].dpi, job.queue->spec.dpi);
-            pages.push_back({&job, &printed[i], &job.pages[i],
-                             PageRenderer::toImage(printed[i].page, job.queue->spec.dpi), {}, {}});
+        ASSERT_FALSE(job.pages.empty());
+        // Some queues deliver the pages last first: each label is read on the page whose ink is its size.
+        for (const Label& l : printed) {
+            QImage drawn = PageRenderer::toImage(l.page, job.queue->spec.dpi);
+            const QSize want = inkBox(drawn).size();
+            const RasterPage* best = nullptr;
+            int bestDifference = 0;
+            for (const RasterPage& page : job.pages) {
+                const QSize got = inkBox(page.dots).size();
+                const int difference = std::abs(got.width() - want.width()) + std::abs(got.height() - want.height());
+                if (!best || difference < bestDifference)
+                    best = &page, bestDifference = difference;
+            }
+            ASSERT_EQ(best->dpi, job.queue->spec.dpi);
+            pages.push_back({&job, &l, best, std::move(drawn), {}, {}});
         }
     }
     inParallel(pages.size(), [&](size_t i) {
@@ -614,10 +643,18 @@ TEST_F(RasterChain, CopiesReachEveryDriverAsLabels)
         SCOPED_TRACE(job.queue->spec.name);
         const size_t labelCount = labels(job.queue->narrow()).size();
         ASSERT_EQ(job.pages.size(), labelCount * kCopies);
-        for (size_t i = 0; i < job.pages.size(); ++i) {
-            EXPECT_EQ(job.pages[i].copies, 1);
-            EXPECT_EQ(job.pages[i].dots, job.pages[i % labelCount].dots) << "page " << i + 1;
+        // Each label as often as the copies asked, in whichever order the queue delivers its pages.
+        std::vector<QImage> distinct;
+        for (const RasterPage& page : job.pages) {
+            EXPECT_EQ(page.copies, 1);
+            if (std::find(distinct.begin(), distinct.end(), page.dots) == distinct.end())
+                distinct.push_back(page.dots);
         }
+        EXPECT_EQ(distinct.size(), labelCount);
+        for (const QImage& label : distinct)
+            EXPECT_EQ(std::count_if(job.pages.begin(), job.pages.end(),
+                                    [&](const RasterPage& page) { return page.dots == label; }),
+                      kCopies);
     }
 }
 
