@@ -31,9 +31,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
-#include <cups/raster.h>
 #include <algorithm>
 #include <atomic>
+#include <cups/raster.h>
 #include <deque>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -153,7 +153,10 @@ struct Job {
 };
 
 // Dark where a printer burns a dot.
-bool dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+bool dark(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
 
 QRect inkBox(const QImage& image)
 {
@@ -228,13 +231,13 @@ QString moduleProblem(const QImage& bars, int dpi)
         if (w % narrowestBar != 0)
             odd << QString::number(w);
     if (!odd.isEmpty())
-        problem += QStringLiteral("bars and spaces of %1 dots with a module of %2; ").arg(odd.join(u' ')).arg(narrowestBar);
+        problem +=
+            QStringLiteral("bars and spaces of %1 dots with a module of %2; ").arg(odd.join(u' ')).arg(narrowestBar);
     return problem;
 }
 
 // Runs check(i) for i below n on a few threads: zbar and the dot by dot comparisons take most of the test's time.
-template <typename Check>
-void inParallel(size_t n, const Check& check)
+template <typename Check> void inParallel(size_t n, const Check& check)
 {
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
@@ -299,8 +302,8 @@ QString line(const char* name, double left, double top, double width)
 std::unique_ptr<Layout> shelfLabel(bool narrow)
 {
     if (narrow)
-        return label({50, 25}, text("T", {2, 3.4, 46, 4.5}, QStringLiteral("CAFE TORRADO 500G"), 10, "left") +
-                                   u',' + barcode("ean13", "7891234567895", {2, 8.5, 29, 12.5}) + u',' +
+        return label({50, 25}, text("T", {2, 3.4, 46, 4.5}, QStringLiteral("CAFE TORRADO 500G"), 10, "left") + u',' +
+                                   barcode("ean13", "7891234567895", {2, 8.5, 29, 12.5}) + u',' +
                                    text("P", {31, 8.5, 17, 7}, QStringLiteral("15,49"), 16, "right"));
     return label({100, 29}, text("T", {2, 3.5, 96, 6}, QStringLiteral("CAFE TORRADO 500G"), 12, "left") + u',' +
                                 barcode("ean13", "7891234567895", {2, 10, 38, 15}) + u',' +
@@ -361,7 +364,8 @@ protected:
                 lprint({QStringLiteral("add"), QStringLiteral("-d"), printer, QStringLiteral("-v"),
                         QStringLiteral("file://%1/saida").arg(home), QStringLiteral("-m"),
                         QLatin1String(spec.lprintDriver)});
-                device = {QStringLiteral("-v"), QStringLiteral("ipp://127.0.0.1:%1/ipp/print/%2").arg(port).arg(printer),
+                device = {QStringLiteral("-v"),
+                          QStringLiteral("ipp://127.0.0.1:%1/ipp/print/%2").arg(port).arg(printer),
                           QStringLiteral("-m"), QStringLiteral("everywhere")};
             }
             if (spec.option)
@@ -397,12 +401,12 @@ protected:
     static bool fetchPpd(const Queue& q)
     {
         QFile ppd(q.ppd);
-        http_t* http = httpConnect2(s_server.section(u':', 0, 0).toUtf8().constData(),
-                                    s_server.section(u':', 1).toInt(), nullptr, AF_UNSPEC,
-                                    HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
-        const bool got = http && ppd.open(QIODevice::WriteOnly) &&
-                         cupsGetFd(http, ("/printers/" + q.name + ".ppd").toUtf8().constData(), ppd.handle()) ==
-                             HTTP_STATUS_OK;
+        http_t* http =
+            httpConnect2(s_server.section(u':', 0, 0).toUtf8().constData(), s_server.section(u':', 1).toInt(), nullptr,
+                         AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+        const bool got =
+            http && ppd.open(QIODevice::WriteOnly) &&
+            cupsGetFd(http, ("/printers/" + q.name + ".ppd").toUtf8().constData(), ppd.handle()) == HTTP_STATUS_OK;
         if (http)
             httpClose(http);
         if (!got)
@@ -488,13 +492,13 @@ protected:
             auto process = std::make_unique<QProcess>();
             process->setStandardOutputFile(job.raster);
             process->setStandardErrorFile(QProcess::nullDevice());
-            process->start(QStringLiteral("/usr/sbin/cupsfilter"),
-                           {QStringLiteral("-p"), job.queue->ppd, QStringLiteral("-m"),
-                            job.queue->pwg() ? QStringLiteral("image/pwg-raster")
-                                             : QStringLiteral("application/vnd.cups-raster"),
-                            QStringLiteral("-o"), QStringLiteral("media=") + job.media, QStringLiteral("-o"),
-                            QStringLiteral("copies=%1").arg(job.copies), QStringLiteral("-o"),
-                            QStringLiteral("print-scaling=none"), job.pdf});
+            process->start(
+                QStringLiteral("/usr/sbin/cupsfilter"),
+                {QStringLiteral("-p"), job.queue->ppd, QStringLiteral("-m"),
+                 job.queue->pwg() ? QStringLiteral("image/pwg-raster") : QStringLiteral("application/vnd.cups-raster"),
+                 QStringLiteral("-o"), QStringLiteral("media=") + job.media, QStringLiteral("-o"),
+                 QStringLiteral("copies=%1").arg(job.copies), QStringLiteral("-o"),
+                 QStringLiteral("print-scaling=none"), job.pdf});
             running.emplace_back(std::move(process), &job);
         }
         while (!running.empty())
@@ -515,7 +519,10 @@ QProcess* RasterChain::s_lprint = nullptr;
 std::vector<Queue> RasterChain::s_queues;
 
 // The label's one page drawn at the queue's dots, as the driver should get it.
-QImage drawnAt(const PreparedReport& report, int dpi) { return PageRenderer::toImage(report.pages.front(), dpi); }
+QImage drawnAt(const PreparedReport& report, int dpi)
+{
+    return PageRenderer::toImage(report.pages.front(), dpi);
+}
 
 // A message of the program that says by how much, in millimetres ("1,5 mm").
 bool saysHowMuch(const QString& message)
@@ -685,7 +692,8 @@ TEST_F(RasterChain, AFourInchHeadTakesWhatItsDrawingFitsAndRefusesWhatWouldBeCut
             jobs.push_back(submit(q, strip, 1, QStringLiteral("Tira")));
             jobs.push_back(submit(q, within, 1, QStringLiteral("Cabe")));
             const Job refused = submit(q, beyond, 1, QStringLiteral("Larga"));
-            EXPECT_TRUE(refused.refusal.contains(QLatin1String("101,6 mm"))) << '"' << refused.refusal.toStdString() << '"';
+            EXPECT_TRUE(refused.refusal.contains(QLatin1String("101,6 mm")))
+                << '"' << refused.refusal.toStdString() << '"';
             EXPECT_FALSE(refused.refusal.contains(QLatin1String("102 mm"))) << refused.refusal.toStdString();
         }
     ASSERT_EQ(jobs.size(), 16u);
@@ -723,8 +731,8 @@ TEST_F(RasterChain, ALabelDrawnIntoADriversBorderIsNeverCutWithoutAWord)
         if (q.spec.borderMm > 0) {
             SCOPED_TRACE(q.spec.name);
             const Job cut = submit(q, tooTall, 1, QStringLiteral("Borda"));
-            EXPECT_TRUE(saysHowMuch(cut.refusal)) << "a label that loses its top and bottom must be refused: \""
-                                                  << cut.refusal.toStdString() << '"';
+            EXPECT_TRUE(saysHowMuch(cut.refusal))
+                << "a label that loses its top and bottom must be refused: \"" << cut.refusal.toStdString() << '"';
             jobs.push_back(submit(q, movable, 1, QStringLiteral("Afastada")));
         }
     ASSERT_EQ(jobs.size(), 2u);
