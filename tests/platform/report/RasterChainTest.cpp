@@ -352,8 +352,7 @@ protected:
             return p.waitForFinished(30000) && p.exitCode() == 0;
         };
         // Each queue on the test server with its jobs held, to be taken back. lpadmin may end without a queue
-        // made from a printer that has just come up: the queue is there once its PPD is. They are made side by
-        // side: an IPP Everywhere queue waits on its printer's answers.
+        // made from a printer that has just come up: the queue is there once its PPD is.
         std::vector<std::pair<Queue, QStringList>> wanted;
         for (const QueueSpec& spec : kQueues) {
             Queue q{spec, QLatin1String(spec.name) + u'_' + pid, s_dir->filePath(QLatin1String(spec.name) + ".ppd")};
@@ -361,9 +360,13 @@ protected:
                                QLatin1String(spec.model ? spec.model : "")};
             if (spec.lprintDriver) {
                 const QString printer = QString::fromLatin1(spec.name).toLower();
-                lprint({QStringLiteral("add"), QStringLiteral("-d"), printer, QStringLiteral("-v"),
-                        QStringLiteral("file://%1/saida").arg(home), QStringLiteral("-m"),
-                        QLatin1String(spec.lprintDriver)});
+                // A server that has just opened its port may not take a printer yet.
+                for (int attempt = 0;
+                     attempt < 20 && !lprint({QStringLiteral("add"), QStringLiteral("-d"), printer,
+                                              QStringLiteral("-v"), QStringLiteral("file://%1/saida").arg(home),
+                                              QStringLiteral("-m"), QLatin1String(spec.lprintDriver)});
+                     ++attempt)
+                    QThread::msleep(250);
                 device = {QStringLiteral("-v"),
                           QStringLiteral("ipp://127.0.0.1:%1/ipp/print/%2").arg(port).arg(printer),
                           QStringLiteral("-m"), QStringLiteral("everywhere")};
@@ -372,27 +375,15 @@ protected:
                 device << QStringLiteral("-o") << QLatin1String(spec.option);
             wanted.emplace_back(q, device);
         }
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            std::vector<std::unique_ptr<QProcess>> running;
-            for (const auto& [q, device] : wanted)
-                if (!QFile::exists(q.ppd)) {
-                    running.push_back(std::make_unique<QProcess>());
-                    running.back()->start(QStringLiteral("/usr/sbin/lpadmin"),
-                                          QStringList{QStringLiteral("-h"), s_server, QStringLiteral("-p"), q.name,
-                                                      QStringLiteral("-E"), QStringLiteral("-o"),
-                                                      QStringLiteral("job-hold-until-default=indefinite")} +
-                                              device);
-                }
-            if (running.empty())
-                break;
-            for (auto& process : running)
-                process->waitForFinished(60000);
-            bool all = true;
-            for (const auto& [q, device] : wanted)
-                all = (QFile::exists(q.ppd) || fetchPpd(q)) && all;
-            if (!all)
-                QThread::msleep(250);
-        }
+        // One at a time: cupsd (2.4.2) aborted on a corrupted heap with many queues made at once.
+        for (const auto& [q, device] : wanted)
+            for (int attempt = 0; attempt < 40 && !fetchPpd(q); ++attempt) {
+                QThread::msleep(attempt == 0 ? 0 : 250);
+                run(QStringLiteral("/usr/sbin/lpadmin"),
+                    QStringList{QStringLiteral("-h"), s_server, QStringLiteral("-p"), q.name, QStringLiteral("-E"),
+                                QStringLiteral("-o"), QStringLiteral("job-hold-until-default=indefinite")} +
+                        device);
+            }
         for (const auto& [q, device] : wanted)
             s_queues.push_back(q);
     }
