@@ -1,12 +1,22 @@
-// What a label printer's driver receives. A job printed by the program to a queue of each kind a shop uses
-// (CUPS's sample Zebra ZPL driver at 203 and 300 dpi, the DYMO LabelWriter 4XL driver, and an IPP Everywhere
-// queue made from a 4-inch ZPL label printer served by lprint, at 203 and 300 dpi) is held on the test server,
-// taken back from it and run through that queue's own filters to the raster the driver gets (cupsfilter with
-// the queue's PPD), which libcups reads back dot by dot: each one-module bar and space is the same whole
-// number of dots, the copies are pages, and a label wider than the printer is refused before it is sent.
+// What a label printer's driver receives. A job printed by the program to a queue of each kind a shop uses is
+// held on the test server, taken back from it and run through that queue's own filters with its PPD
+// (cupsfilter) to the raster the driver's last filter gets, which libcups reads back dot by dot. The queues:
+// IPP Everywhere queues made from ZPL and EPL2 printers served by lprint (2- and 4-inch, 203, 300 and 600 dpi:
+// PWG raster, which lprint turns line by line into the printer's language); CUPS's sample drivers (Zebra ZPL at
+// 203 and 300 dpi, EPL2 page mode, EPL line mode, CPCL, Intellitech IntelliBar: CUPS raster, before
+// rastertolabel); the DYMO LabelWriter 4XL and 450 (before raster2dymolw); a Brother QL-570 (printer-driver-
+// ptouch, whose foomatic-rip runs Ghostscript's cups device and rastertoptch: the same raster from gstoraster,
+// before rastertoptch). Ghostscript renders only a PPD's printable area, so what a driver's border would cut is
+// missing from its raster.
+// Checked on each: every label prints whole (the raster's ink is the label's drawing, its first and last letters
+// and digits, and every barcode decodes), one-module bars and spaces are the same whole number of dots, copies
+// are pages; a 4-inch head takes the 106 mm three-across strip, whose drawing fits, and refuses a 102 mm label
+// drawn past 101.6 mm; a label drawn into a border the driver does not print is never cut without a word.
 #include "CupsJobs.h"
 #include "ReportTestTools.h"
 
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/PageRenderer.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
@@ -16,14 +26,18 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cups/raster.h>
+#include <deque>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace report;
@@ -82,12 +96,219 @@ int freePort()
     return probe.serverPort();
 }
 
+// A queue of the test: how it is made and what its printer prints.
+struct QueueSpec {
+    const char* name;
+    const char* lprintDriver; // an lprint printer behind an IPP Everywhere queue, or nullptr
+    const char* model;        // the PPD of a driver queue (lpadmin -m)
+    const char* option;       // a PPD option of the queue, or nullptr
+    int dpi;
+    double headMm;   // the widest line the printer burns
+    double borderMm; // what its driver leaves unprinted at the label's top and bottom
+};
+
+// The widths: lprint's 2- and 4-inch heads; the sample ZPL driver's 8 inches, its EPL and CPCL drivers' 4 and
+// the IntelliBar's 630 points (PPD MaxMediaWidth); the DYMO PPDs' widest custom sizes (308 and 161.28 points);
+// the QL's 62 mm roll. Borders: the IntelliBar PPD's HWMargins (5.76 points) and the QL's (8.4 points).
+constexpr QueueSpec kQueues[] = {
+    {"LprintZpl203", "zpl_4inch-203dpi-dt", nullptr, nullptr, 203, 101.6, 0},
+    {"LprintZpl300", "zpl_4inch-300dpi-dt", nullptr, nullptr, 300, 101.6, 0},
+    {"LprintZpl600", "zpl_4inch-600dpi-tt", nullptr, nullptr, 600, 101.6, 0},
+    {"LprintZpl2pol203", "zpl_2inch-203dpi-dt", nullptr, nullptr, 203, 50.8, 0},
+    {"LprintZpl2pol300", "zpl_2inch-300dpi-dt", nullptr, nullptr, 300, 50.8, 0},
+    {"LprintZpl2pol600", "zpl_2inch-600dpi-tt", nullptr, nullptr, 600, 50.8, 0},
+    {"LprintEpl203", "epl2_4inch-203dpi-dt", nullptr, nullptr, 203, 101.6, 0},
+    {"LprintEpl300", "epl2_4inch-300dpi-dt", nullptr, nullptr, 300, 101.6, 0},
+    {"LprintEpl2pol203", "epl2_2inch-203dpi-dt", nullptr, nullptr, 203, 50.8, 0},
+    {"LprintEpl2pol300", "epl2_2inch-300dpi-dt", nullptr, nullptr, 300, 50.8, 0},
+    {"Zebra203", nullptr, "drv:///sample.drv/zebra.ppd", nullptr, 203, 203.2, 0},
+    {"Zebra300", nullptr, "drv:///sample.drv/zebra.ppd", "Resolution=300dpi", 300, 203.2, 0},
+    {"ZebraEpl2", nullptr, "drv:///sample.drv/zebraep2.ppd", nullptr, 203, 101.6, 0},
+    {"ZebraEplLinha", nullptr, "drv:///sample.drv/zebraep1.ppd", nullptr, 203, 101.6, 0},
+    {"ZebraCpcl", nullptr, "drv:///sample.drv/zebracpl.ppd", nullptr, 203, 101.6, 0},
+    {"IntelliBar", nullptr, "drv:///sample.drv/intelbar.ppd", nullptr, 300, 222.25, 2.03},
+    {"Dymo4XL", nullptr, "dymo:0/cups/model/lw4xl.ppd", nullptr, 300, 108.66, 0},
+    {"Dymo450", nullptr, "dymo:0/cups/model/lw450.ppd", nullptr, 300, 56.9, 0},
+    {"BrotherQL570", nullptr, "ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd", nullptr, 300, 62, 2.96},
+};
+
 // A queue on the test server, its jobs held, and the PPD its filters follow.
 struct Queue {
+    QueueSpec spec;
     QString name, ppd;
-    int dpi = 0;
-    bool pwg = false; // an IPP Everywhere queue: PWG raster
+    bool pwg() const { return spec.lprintDriver != nullptr; }
+    bool narrow() const { return spec.headMm < 100; }
+    bool fourInch() const { return qFuzzyCompare(spec.headMm, 101.6); }
 };
+
+// A job the program printed (or refused) and the raster its queue's driver gets.
+struct Job {
+    const Queue* queue = nullptr;
+    QString title;
+    QString refusal; // the program's message when it sent nothing
+    bool sent = false;
+    QString pdf, raster, media;
+    int copies = 0;
+    std::vector<RasterPage> pages;
+};
+
+// Dark where a printer burns a dot.
+bool dark(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+QRect inkBox(const QImage& image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (dark(image, x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// What is wrong with `printed` (a page as the driver gets it) against `drawn` (the label drawn at the queue's
+// dots): empty when it holds the whole drawing, within the printer's width, and zbar reads every one of `codes`
+// in it ("EAN-13:7891234567895", as often as the label holds it). The drawing may stand elsewhere on the page
+// (moved clear of a border): it is found by its ink.
+QString wholeProblem(const QImage& drawn, const QImage& printed, const QueueSpec& spec, const QStringList& codes)
+{
+    const QRect want = inkBox(drawn), got = inkBox(printed);
+    if (got.isNull())
+        return QStringLiteral("nothing printed");
+    const int slack = std::max(2, spec.dpi / 120);
+    QString problem;
+    if (std::abs(got.width() - want.width()) > slack || std::abs(got.height() - want.height()) > slack)
+        problem += QStringLiteral("the drawing's %1 x %2 dots reach the driver as %3 x %4 (at %5,%6 of %7,%8); ")
+                       .arg(want.width())
+                       .arg(want.height())
+                       .arg(got.width())
+                       .arg(got.height())
+                       .arg(got.left())
+                       .arg(got.top())
+                       .arg(want.left())
+                       .arg(want.top());
+    if (got.right() + 1 > qRound(spec.headMm * spec.dpi / 25.4) + 1)
+        problem += QStringLiteral("ink beyond the head's %1 mm; ").arg(spec.headMm);
+    const QImage a = drawn.copy(want), b = printed.copy(QRect(got.topLeft(), want.size()));
+    const double drawnFound = inkAgreement(a, b), printedFound = inkAgreement(b, a);
+    if (drawnFound < 0.97 || printedFound < 0.97)
+        problem += QStringLiteral("%1% of the drawing's ink printed, %2% of the printed ink drawn; ")
+                       .arg(drawnFound * 100, 0, 'f', 1)
+                       .arg(printedFound * 100, 0, 'f', 1);
+    QStringList read = decode(printed);
+    for (const QString& code : codes)
+        if (!read.removeOne(code))
+            problem += QStringLiteral("%1 does not decode; ").arg(code);
+    return problem;
+}
+
+// What is wrong with the barcode in `bars`: empty when its one-module bars and spaces are the same whole number
+// of dots, at least 0.25 mm.
+QString moduleProblem(const QImage& bars, int dpi)
+{
+    const BarInk m = measureBars(bars);
+    const std::vector<int> runs = barRuns(bars, m);
+    if (runs.size() <= 20)
+        return QStringLiteral("no barcode where it was drawn");
+    int narrowestBar = 1000, narrowestSpace = 1000;
+    for (size_t i = 0; i < runs.size(); ++i)
+        (i % 2 == 0 ? narrowestBar : narrowestSpace) = std::min(i % 2 == 0 ? narrowestBar : narrowestSpace, runs[i]);
+    QString problem;
+    if (narrowestBar != narrowestSpace)
+        problem += QStringLiteral("bars grow at the printer: the narrowest bar %1 dots, the narrowest space %2; ")
+                       .arg(narrowestBar)
+                       .arg(narrowestSpace);
+    if (narrowestBar < int(std::ceil(0.25 * dpi / 25.4 - 0.05)))
+        problem += QStringLiteral("a module of %1 dots; ").arg(narrowestBar);
+    QStringList odd;
+    for (int w : runs)
+        if (w % narrowestBar != 0)
+            odd << QString::number(w);
+    if (!odd.isEmpty())
+        problem +=
+            QStringLiteral("bars and spaces of %1 dots with a module of %2; ").arg(odd.join(u' ')).arg(narrowestBar);
+    return problem;
+}
+
+// Runs check(i) for i below n on a few threads: zbar and the dot by dot comparisons take most of the test's time.
+template <typename Check> void inParallel(size_t n, const Check& check)
+{
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < n; i = next++)
+                check(i);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// A label from its objects (JSON), `mm` wide and high.
+std::unique_ptr<Layout> label(const QSizeF& mm, const QString& objects)
+{
+    return layoutFromJson(QStringLiteral(R"({"format": "etiqueta-layout/1", "name": "Rasters",
+        "pages": [{"width": %1, "height": %2, "bands": [{"kind": "page", "name": "P", "objects": [%3]}]}]})")
+                              .arg(mm.width())
+                              .arg(mm.height())
+                              .arg(objects)
+                              .toUtf8());
+}
+
+QString text(const char* name, const QRectF& box, const QString& value, double size, const char* align)
+{
+    return QStringLiteral(R"({"type": "text", "name": "%1", "left": %2, "top": %3, "width": %4, "height": %5,
+        "text": "%6", "font": {"family": "Arial", "size": %7, "bold": true}, "align": "%8", "valign": "center",
+        "wordWrap": false})")
+        .arg(QLatin1String(name))
+        .arg(box.left())
+        .arg(box.top())
+        .arg(box.width())
+        .arg(box.height())
+        .arg(value)
+        .arg(size)
+        .arg(QLatin1String(align));
+}
+
+QString barcode(const char* symbology, const char* data, const QRectF& box)
+{
+    return QStringLiteral(R"({"type": "barcode", "name": "B", "left": %1, "top": %2, "width": %3, "height": %4,
+        "symbology": "%5", "data": "%6", "showText": true})")
+        .arg(box.left())
+        .arg(box.top())
+        .arg(box.width())
+        .arg(box.height())
+        .arg(QLatin1String(symbology), QLatin1String(data));
+}
+
+QString line(const char* name, double left, double top, double width)
+{
+    return QStringLiteral(R"({"type": "line", "name": "%1", "left": %2, "top": %3, "width": %4, "height": 0,
+        "lineWidth": 0.3})")
+        .arg(QLatin1String(name))
+        .arg(left)
+        .arg(top)
+        .arg(width);
+}
+
+// A shelf label whose title starts and whose price ends 2 mm from the edges, clear of every driver's border:
+// 100 x 29 mm, or 50 x 25 mm for a narrow head.
+std::unique_ptr<Layout> shelfLabel(bool narrow)
+{
+    if (narrow)
+        return label({50, 25}, text("T", {2, 3.4, 46, 4.5}, QStringLiteral("CAFE TORRADO 500G"), 10, "left") + u',' +
+                                   barcode("ean13", "7891234567895", {2, 8.5, 29, 12.5}) + u',' +
+                                   text("P", {31, 8.5, 17, 7}, QStringLiteral("15,49"), 16, "right"));
+    return label({100, 29}, text("T", {2, 3.5, 96, 6}, QStringLiteral("CAFE TORRADO 500G"), 12, "left") + u',' +
+                                barcode("ean13", "7891234567895", {2, 10, 38, 15}) + u',' +
+                                text("P", {41, 10, 57, 12}, QStringLiteral("R$ 15,49"), 28, "right"));
+}
 
 class RasterChain : public ::testing::Test {
 protected:
@@ -99,7 +320,7 @@ protected:
         s_server = found->server;
         s_dir = new QTemporaryDir;
         const QString pid = QString::number(QCoreApplication::applicationPid());
-        // A 4-inch ZPL printer at each resolution, served by lprint, printing to files of its own.
+        // The label printers lprint serves, printing to files of their own.
         const QString home = s_dir->filePath(QStringLiteral("lprint"));
         QDir().mkpath(home + QStringLiteral("/tmp"));
         QDir().mkpath(home + QStringLiteral("/saida"));
@@ -130,10 +351,32 @@ protected:
             p.start(QStringLiteral("lprint"), args);
             return p.waitForFinished(30000) && p.exitCode() == 0;
         };
-        // A queue on the test server with its jobs held, to be taken back. lpadmin may end without a queue made
-        // from a printer that has just come up: the queue is there once its PPD is.
-        auto addQueue = [&](const QString& name, int dpi, bool pwg, const QStringList& device) {
-            Queue q{name + u'_' + pid, s_dir->filePath(name + QStringLiteral(".ppd")), dpi, pwg};
+        // Each queue on the test server with its jobs held, to be taken back. lpadmin may end without a queue
+        // made from a printer that has just come up: the queue is there once its PPD is.
+        std::vector<std::pair<Queue, QStringList>> wanted;
+        for (const QueueSpec& spec : kQueues) {
+            Queue q{spec, QLatin1String(spec.name) + u'_' + pid, s_dir->filePath(QLatin1String(spec.name) + ".ppd")};
+            QStringList device{QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
+                               QLatin1String(spec.model ? spec.model : "")};
+            if (spec.lprintDriver) {
+                const QString printer = QString::fromLatin1(spec.name).toLower();
+                // A server that has just opened its port may not take a printer yet.
+                for (int attempt = 0;
+                     attempt < 20 && !lprint({QStringLiteral("add"), QStringLiteral("-d"), printer,
+                                              QStringLiteral("-v"), QStringLiteral("file://%1/saida").arg(home),
+                                              QStringLiteral("-m"), QLatin1String(spec.lprintDriver)});
+                     ++attempt)
+                    QThread::msleep(250);
+                device = {QStringLiteral("-v"),
+                          QStringLiteral("ipp://127.0.0.1:%1/ipp/print/%2").arg(port).arg(printer),
+                          QStringLiteral("-m"), QStringLiteral("everywhere")};
+            }
+            if (spec.option)
+                device << QStringLiteral("-o") << QLatin1String(spec.option);
+            wanted.emplace_back(q, device);
+        }
+        // One at a time: cupsd (2.4.2) aborted on a corrupted heap with many queues made at once.
+        for (const auto& [q, device] : wanted)
             for (int attempt = 0; attempt < 40 && !fetchPpd(q); ++attempt) {
                 QThread::msleep(attempt == 0 ? 0 : 250);
                 run(QStringLiteral("/usr/sbin/lpadmin"),
@@ -141,35 +384,20 @@ protected:
                                 QStringLiteral("-o"), QStringLiteral("job-hold-until-default=indefinite")} +
                         device);
             }
+        for (const auto& [q, device] : wanted)
             s_queues.push_back(q);
-        };
-        for (int dpi : {203, 300}) {
-            const QString printer = QStringLiteral("zpl%1").arg(dpi);
-            lprint({QStringLiteral("add"), QStringLiteral("-d"), printer, QStringLiteral("-v"),
-                    QStringLiteral("file://%1/saida").arg(home), QStringLiteral("-m"),
-                    QStringLiteral("zpl_4inch-%1dpi-dt").arg(dpi)});
-            addQueue(QStringLiteral("Lprint%1").arg(dpi), dpi, true,
-                     {QStringLiteral("-v"), QStringLiteral("ipp://127.0.0.1:%1/ipp/print/%2").arg(port).arg(printer),
-                      QStringLiteral("-m"), QStringLiteral("everywhere")});
-        }
-        const QStringList nowhere{QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-m")};
-        addQueue(QStringLiteral("Zebra203"), 203, false, nowhere + QStringList{QStringLiteral("drv:///sample.drv/zebra.ppd")});
-        addQueue(QStringLiteral("Zebra300"), 300, false,
-                 nowhere + QStringList{QStringLiteral("drv:///sample.drv/zebra.ppd"), QStringLiteral("-o"),
-                                       QStringLiteral("Resolution=300dpi")});
-        addQueue(QStringLiteral("Dymo4XL"), 300, false, nowhere + QStringList{QStringLiteral("dymo:0/cups/model/lw4xl.ppd")});
     }
 
     // The queue's PPD from the server into q.ppd; false when the server has no such queue.
     static bool fetchPpd(const Queue& q)
     {
         QFile ppd(q.ppd);
-        http_t* http = httpConnect2(s_server.section(u':', 0, 0).toUtf8().constData(),
-                                    s_server.section(u':', 1).toInt(), nullptr, AF_UNSPEC,
-                                    HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
-        const bool got = http && ppd.open(QIODevice::WriteOnly) &&
-                         cupsGetFd(http, ("/printers/" + q.name + ".ppd").toUtf8().constData(), ppd.handle()) ==
-                             HTTP_STATUS_OK;
+        http_t* http =
+            httpConnect2(s_server.section(u':', 0, 0).toUtf8().constData(), s_server.section(u':', 1).toInt(), nullptr,
+                         AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+        const bool got =
+            http && ppd.open(QIODevice::WriteOnly) &&
+            cupsGetFd(http, ("/printers/" + q.name + ".ppd").toUtf8().constData(), ppd.handle()) == HTTP_STATUS_OK;
         if (http)
             httpClose(http);
         if (!got)
@@ -198,41 +426,77 @@ protected:
     {
         REQUIRE_CUPS();
         qputenv("CUPS_SERVER", s_server.toUtf8());
-        ASSERT_EQ(s_queues.size(), 5u);
+        ASSERT_EQ(s_queues.size(), std::size(kQueues));
         for (const Queue& q : s_queues)
             ASSERT_TRUE(QFile::exists(q.ppd)) << "no queue " << q.name.toStdString();
     }
 
     static testsupport::CupsQueue serverQueue(const Queue& q) { return {s_server, q.name, {}}; }
 
-    // Prints `report` to the queue as the program does, takes the job back from the server and runs it through
-    // the queue's filters: the raster its driver would get.
-    static std::vector<RasterPage> printedRaster(const Queue& q, const PreparedReport& report, int copies,
-                                                 const QString& title)
+    // Prints `report` to the queue as the program does and takes the job back from the server; or the
+    // program's message when it refused the label (then nothing may have reached the server).
+    static Job submit(const Queue& q, const PreparedReport& report, int copies, const QString& tag)
     {
-        const ScopedJobTitle named(title);
-        PrinterOutput::print(report, PrintOptions{q.name, copies, false});
-        const ServerJob job = serverJob(serverQueue(q), title);
-        EXPECT_NE(job.id, 0) << "the job is not on the server";
-        if (job.id == 0)
-            return {};
-        const auto cancel = qScopeGuard([&] { ippDelete(askServer(serverQueue(q), IPP_OP_CANCEL_JOB, job.id)); });
-        const QString pdf = s_dir->filePath(title + QStringLiteral(".pdf"));
-        const QString raster = s_dir->filePath(title + QStringLiteral(".ras"));
-        EXPECT_TRUE(jobDocument(serverQueue(q), job.id, pdf));
+        static int n = 0;
+        Job job;
+        job.queue = &q;
+        job.title = QStringLiteral("%1%2_%3").arg(tag).arg(++n).arg(QCoreApplication::applicationPid());
+        const ScopedJobTitle named(job.title);
+        try {
+            PrinterOutput::print(report, PrintOptions{q.name, copies, false});
+        } catch (const Error& e) {
+            job.refusal = e.message();
+            EXPECT_EQ(serverJob(serverQueue(q), job.title).id, 0) << q.name.toStdString() << ": refused, yet sent";
+            return job;
+        }
+        const ServerJob held = serverJob(serverQueue(q), job.title);
+        EXPECT_NE(held.id, 0) << q.name.toStdString() << ": the job is not on the server";
+        if (held.id == 0)
+            return job;
+        job.pdf = s_dir->filePath(job.title + QStringLiteral(".pdf"));
+        job.raster = s_dir->filePath(job.title + QStringLiteral(".ras"));
+        job.media = held.media;
+        job.copies = held.copies;
+        job.sent = jobDocument(serverQueue(q), held.id, job.pdf);
+        EXPECT_TRUE(job.sent) << q.name.toStdString() << ": no document";
         EXPECT_FALSE(job.media.isEmpty());
-        QProcess filter;
-        filter.setStandardOutputFile(raster);
-        filter.setStandardErrorFile(QProcess::nullDevice());
-        filter.start(QStringLiteral("/usr/sbin/cupsfilter"),
-                     {QStringLiteral("-p"), q.ppd, QStringLiteral("-m"),
-                      q.pwg ? QStringLiteral("image/pwg-raster") : QStringLiteral("application/vnd.cups-raster"),
-                      QStringLiteral("-o"), QStringLiteral("media=") + job.media, QStringLiteral("-o"),
-                      QStringLiteral("copies=%1").arg(job.copies), QStringLiteral("-o"),
-                      QStringLiteral("print-scaling=none"), pdf});
-        EXPECT_TRUE(filter.waitForFinished(120000) && filter.exitCode() == 0) << "cupsfilter failed";
-        return readRaster(raster);
+        ippDelete(askServer(serverQueue(q), IPP_OP_CANCEL_JOB, held.id));
+        return job;
     }
+
+    // Runs every sent job through its queue's filters to the raster its driver gets, a few at a time.
+    static void filter(std::vector<Job>& jobs)
+    {
+        std::deque<std::pair<std::unique_ptr<QProcess>, Job*>> running;
+        auto finish = [&] {
+            auto& [process, job] = running.front();
+            EXPECT_TRUE(process->waitForFinished(120000) && process->exitCode() == 0)
+                << job->queue->name.toStdString() << ": cupsfilter failed";
+            job->pages = readRaster(job->raster);
+            running.pop_front();
+        };
+        for (Job& job : jobs) {
+            if (!job.sent)
+                continue;
+            if (running.size() == 4)
+                finish();
+            auto process = std::make_unique<QProcess>();
+            process->setStandardOutputFile(job.raster);
+            process->setStandardErrorFile(QProcess::nullDevice());
+            process->start(
+                QStringLiteral("/usr/sbin/cupsfilter"),
+                {QStringLiteral("-p"), job.queue->ppd, QStringLiteral("-m"),
+                 job.queue->pwg() ? QStringLiteral("image/pwg-raster") : QStringLiteral("application/vnd.cups-raster"),
+                 QStringLiteral("-o"), QStringLiteral("media=") + job.media, QStringLiteral("-o"),
+                 QStringLiteral("copies=%1").arg(job.copies), QStringLiteral("-o"),
+                 QStringLiteral("print-scaling=none"), job.pdf});
+            running.emplace_back(std::move(process), &job);
+        }
+        while (!running.empty())
+            finish();
+    }
+
+    static const std::vector<Job>& labelJobs();
 
     static QString s_server;
     static QTemporaryDir* s_dir;
@@ -245,117 +509,235 @@ QTemporaryDir* RasterChain::s_dir = nullptr;
 QProcess* RasterChain::s_lprint = nullptr;
 std::vector<Queue> RasterChain::s_queues;
 
-// A shelf label of `mm` with one barcode of `symbology` across `box`.
-std::unique_ptr<Layout> barcodeLabel(const char* symbology, const char* data, const QRectF& box,
-                                     const QSizeF& mm = {100, 29})
+// The label's one page drawn at the queue's dots, as the driver should get it.
+QImage drawnAt(const PreparedReport& report, int dpi)
 {
-    return layoutFromJson(QStringLiteral(R"({"format": "etiqueta-layout/1", "name": "Barras",
-        "pages": [{"width": %1, "height": %2, "bands": [{"kind": "page", "name": "P", "objects": [
-          {"type": "barcode", "name": "B", "left": %3, "top": %4, "width": %5, "height": %6,
-           "symbology": "%7", "data": "%8", "showText": true}]}]}]})")
-                              .arg(mm.width())
-                              .arg(mm.height())
-                              .arg(box.left())
-                              .arg(box.top())
-                              .arg(box.width())
-                              .arg(box.height())
-                              .arg(QLatin1String(symbology), QLatin1String(data))
-                              .toUtf8());
+    return PageRenderer::toImage(report.pages.front(), dpi);
+}
+
+// A message of the program that says by how much, in millimetres ("1,5 mm").
+bool saysHowMuch(const QString& message)
+{
+    static const QRegularExpression amount(QStringLiteral("\\d+(,\\d+)? ?mm"));
+    return amount.match(message).hasMatch();
 }
 
 } // namespace
 
-// A thermal head closes a one-dot space first: each one-module bar and space is the same whole number of dots,
-// at least 0.25 mm (2 dots at 203 dpi, 3 at 300), in the raster each driver receives.
-TEST_F(RasterChain, OneModuleBarsAndSpacesAreTheSameWholeDotsAtTheDriver)
+namespace {
+
+// The labels every queue prints, one page each: a shelf label, an EAN-8 and a Code 128, 100 x 29 mm or, for a
+// narrow head, 50 x 25 mm.
+struct Label {
+    const char* name;
+    PreparedPage page;
+    QString code; // what zbar reads of it
+};
+
+const std::vector<Label>& labels(bool narrow)
 {
-    auto produto = productRow(QStringLiteral("CAFE TORRADO 500G"), 15.49, QStringLiteral("7891234567895"), 4321);
-    auto gondola =
-        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
-    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
-    auto ean8 = barcodeLabel("ean8", "96385074", QRectF(30, 5, 40, 20));
-    auto code128 = barcodeLabel("code128", "ETQ-2024-0042", QRectF(5, 4, 90, 20));
-    const struct {
-        const char* name;
-        Layout* layout;
-        const char* decoded;
-    } labels[] = {{"EAN-13", gondola.get(), "EAN-13:7891234567895"},
-                  {"EAN-8", ean8.get(), "EAN-8:96385074"},
-                  {"Code 128", code128.get(), "CODE-128:ETQ-2024-0042"}};
-    int n = 0;
-    for (const Queue& q : s_queues)
-        for (const auto& label : labels) {
-            SCOPED_TRACE(q.name.toStdString() + " " + label.name);
-            const PreparedReport& pages = label.layout->prepare();
-            QRectF box;
-            for (const PreparedItem& item : pages.pages.front().items)
-                if (item.kind == ObjectKind::Barcode)
-                    box = item.rectMm;
-            const std::vector<RasterPage> raster =
-                printedRaster(q, pages, 1, QStringLiteral("Barras%1_%2").arg(++n).arg(QCoreApplication::applicationPid()));
-            ASSERT_EQ(raster.size(), 1u);
-            ASSERT_EQ(raster.front().dpi, q.dpi);
-            const QImage bars = cropMm(raster.front().dots, q.dpi, box);
-            EXPECT_TRUE(decode(bars).contains(QLatin1String(label.decoded)));
-            const BarInk m = measureBars(bars);
-            const std::vector<int> runs = barRuns(bars, m);
-            ASSERT_GT(runs.size(), 20u);
-            int narrowestBar = 1000, narrowestSpace = 1000;
-            for (size_t i = 0; i < runs.size(); ++i)
-                (i % 2 == 0 ? narrowestBar : narrowestSpace) =
-                    std::min(i % 2 == 0 ? narrowestBar : narrowestSpace, runs[i]);
-            EXPECT_EQ(narrowestBar, narrowestSpace) << "bars grow at the printer";
-            EXPECT_GE(narrowestBar, q.dpi == 203 ? 2 : 3);
-            for (int w : runs)
-                EXPECT_EQ(w % narrowestBar, 0) << "a bar or space of " << w << " dots, a module of " << narrowestBar;
+    auto make = [](bool narrow) {
+        std::vector<Label> made;
+        auto add = [&](const char* name, const std::unique_ptr<Layout>& layout, const char* code) {
+            made.push_back({name, layout->prepare().pages.front(), QLatin1String(code)});
+        };
+        add("shelf label", shelfLabel(narrow), "EAN-13:7891234567895");
+        const QSizeF mm = narrow ? QSizeF(50, 25) : QSizeF(100, 29);
+        add("EAN-8", label(mm, barcode("ean8", "96385074", narrow ? QRectF(5, 5, 40, 15) : QRectF(30, 5, 40, 20))),
+            "EAN-8:96385074");
+        add("Code 128",
+            label(mm, narrow ? barcode("code128", "ETQ-42", {3, 5, 44, 15})
+                             : barcode("code128", "ETQ-2024-0042", {5, 4, 90, 20})),
+            narrow ? "CODE-128:ETQ-42" : "CODE-128:ETQ-2024-0042");
+        return made;
+    };
+    static const std::vector<Label> wide = make(false), slim = make(true);
+    return narrow ? slim : wide;
+}
+
+constexpr int kCopies = 2;
+
+} // namespace
+
+// The labels as one job of two copies on every queue, filtered once for the tests that read it: each driver's
+// filters start Ghostscript, which takes most of the time.
+const std::vector<Job>& RasterChain::labelJobs()
+{
+    static const std::vector<Job> jobs = [] {
+        std::vector<Job> made;
+        for (const Queue& q : s_queues) {
+            PreparedReport report;
+            report.layoutName = QStringLiteral("Rasters");
+            for (const Label& l : labels(q.narrow()))
+                report.pages.push_back(l.page);
+            made.push_back(submit(q, report, kCopies, QStringLiteral("Etiquetas")));
         }
+        filter(made);
+        return made;
+    }();
+    return jobs;
+}
+
+// Every driver gets every label whole: the title's first letter and the price's last digit, every barcode
+// decoding, nothing beyond the head; and a thermal head closes a one-dot space first, so each one-module bar and
+// space is the same whole number of dots, at least 0.25 mm (2 dots at 203 dpi, 3 at 300, 6 at 600).
+TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
+{
+    const std::vector<Job>& jobs = labelJobs();
+    struct Page {
+        const Job* job;
+        const Label* label;
+        const RasterPage* raster;
+        QImage drawn;
+        QString whole, modules;
+    };
+    std::vector<Page> pages;
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.queue->spec.name);
+        EXPECT_TRUE(job.refusal.isEmpty()) << job.refusal.toStdString();
+        const std::vector<Label>& printed = labels(job.queue->narrow());
+        ASSERT_FALSE(job.pages.empty());
+        // Some queues deliver the pages last first: each label is read on the page whose ink is its size.
+        for (const Label& l : printed) {
+            QImage drawn = PageRenderer::toImage(l.page, job.queue->spec.dpi);
+            const QSize want = inkBox(drawn).size();
+            const RasterPage* best = nullptr;
+            int bestDifference = 0;
+            for (const RasterPage& page : job.pages) {
+                const QSize got = inkBox(page.dots).size();
+                const int difference = std::abs(got.width() - want.width()) + std::abs(got.height() - want.height());
+                if (!best || difference < bestDifference)
+                    best = &page, bestDifference = difference;
+            }
+            ASSERT_EQ(best->dpi, job.queue->spec.dpi);
+            pages.push_back({&job, &l, best, std::move(drawn), {}, {}});
+        }
+    }
+    inParallel(pages.size(), [&](size_t i) {
+        Page& p = pages[i];
+        const QueueSpec& spec = p.job->queue->spec;
+        const QImage& dots = p.raster->dots;
+        p.whole = wholeProblem(p.drawn, dots, spec, {p.label->code});
+        // The barcode's box where the driver got the drawing.
+        QRectF box;
+        for (const PreparedItem& item : p.label->page.items)
+            if (item.kind == ObjectKind::Barcode)
+                box = item.rectMm;
+        const QPointF moved = QPointF(inkBox(dots).topLeft() - inkBox(p.drawn).topLeft()) * (25.4 / spec.dpi);
+        p.modules = moduleProblem(cropMm(dots, spec.dpi, box.translated(moved)), spec.dpi);
+    });
+    for (const Page& p : pages) {
+        SCOPED_TRACE(std::string(p.job->queue->spec.name) + " " + p.label->name);
+        EXPECT_EQ(p.whole.toStdString(), "");
+        EXPECT_EQ(p.modules.toStdString(), "");
+    }
 }
 
 // A driver may take the job's copies for the printer's own count and print one label (the DYMO's does): the
 // copies reach every driver as pages of their own, each printed once.
 TEST_F(RasterChain, CopiesReachEveryDriverAsLabels)
 {
-    auto produto = productRow(QStringLiteral("ARROZ 5KG"), 22.9, QStringLiteral("7891234567895"));
-    auto gondola =
-        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
-    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
-    const PreparedReport& pages = gondola->prepare();
-    int n = 0;
-    for (const Queue& q : s_queues) {
-        SCOPED_TRACE(q.name.toStdString());
-        const std::vector<RasterPage> raster =
-            printedRaster(q, pages, 3, QStringLiteral("Copias%1_%2").arg(++n).arg(QCoreApplication::applicationPid()));
-        ASSERT_EQ(raster.size(), 3u);
-        for (const RasterPage& page : raster) {
+    for (const Job& job : labelJobs()) {
+        SCOPED_TRACE(job.queue->spec.name);
+        const size_t labelCount = labels(job.queue->narrow()).size();
+        ASSERT_EQ(job.pages.size(), labelCount * kCopies);
+        // Each label as often as the copies asked, in whichever order the queue delivers its pages.
+        std::vector<QImage> distinct;
+        for (const RasterPage& page : job.pages) {
             EXPECT_EQ(page.copies, 1);
-            EXPECT_EQ(page.dots, raster.front().dots);
+            if (std::find(distinct.begin(), distinct.end(), page.dots) == distinct.end())
+                distinct.push_back(page.dots);
         }
+        EXPECT_EQ(distinct.size(), labelCount);
+        for (const QImage& label : distinct)
+            EXPECT_EQ(std::count_if(job.pages.begin(), job.pages.end(),
+                                    [&](const RasterPage& page) { return page.dots == label; }),
+                      kCopies);
     }
 }
 
-// The three-across strip on a 4-inch head: the server would accept it and cancel it unprinted. The queue's
-// widest paper is its 102 x 165 mm size; its custom sizes go to 101.6 mm.
-TEST_F(RasterChain, ALabelWiderThanThePrinterIsRefusedBeforeItIsSent)
+// What is drawn decides what fits a 4-inch head (101.6 mm): the three-across strip has a 106 mm page and draws
+// up to 101 mm, so it prints whole, its three barcodes readable; a 102 mm label is judged against 101.6 mm,
+// not against the queue's 102 x 165 mm paper: drawn to 101.9 mm it is refused in the queue's own unit, drawn
+// to 101 mm it prints.
+TEST_F(RasterChain, AFourInchHeadTakesWhatItsDrawingFitsAndRefusesWhatWouldBeCut)
 {
-    const Queue& lprint203 = s_queues.front();
-    auto strip = barcodeLabel("ean13", "7891234567895", QRectF(2, 4, 33, 20), QSizeF(106, 29));
-    const QString title = QStringLiteral("Larga%1").arg(QCoreApplication::applicationPid());
-    const ScopedJobTitle named(title);
-    try {
-        PrinterOutput::print(strip->prepare(), PrintOptions{lprint203.name, 1, false});
-        ADD_FAILURE() << "a label wider than the printer must be refused";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message().toStdString(),
-                  QStringLiteral("A etiqueta de 106 x 29 mm não cabe na impressora \"%1\", que imprime até 102 mm "
-                                 "de largura e 1005,84 mm de comprimento. Nada foi impresso.")
-                      .arg(lprint203.name)
-                      .toStdString());
+    auto produto = productRow(QStringLiteral("CAFE TORRADO 500G"), 15.49, QStringLiteral("7891234567895"));
+    report::MemoryDataSource codigo(QStringLiteral("frxDBDCodigodeBarra"), {QStringLiteral("codigobarra")});
+    codigo.addRow({QStringLiteral("7891234567895")});
+    Layout& tira = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREan133por1"));
+    tira.setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    tira.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), &codigo);
+    const PreparedReport strip = tira.prepare();
+    tira.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
+    tira.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), nullptr);
+    ASSERT_DOUBLE_EQ(strip.pages.front().sizeMm.width(), 106);
+    const QString ean = barcode("ean13", "7891234567895", {2, 6, 33, 18});
+    const PreparedReport within = label({102, 29}, line("L", 1, 2, 100) + u',' + ean)->prepare();
+    const PreparedReport beyond = label({102, 29}, line("L", 0.5, 2, 101.4) + u',' + ean)->prepare();
+
+    std::vector<Job> jobs;
+    for (const Queue& q : s_queues)
+        if (q.fourInch()) {
+            SCOPED_TRACE(q.spec.name);
+            jobs.push_back(submit(q, strip, 1, QStringLiteral("Tira")));
+            jobs.push_back(submit(q, within, 1, QStringLiteral("Cabe")));
+            const Job refused = submit(q, beyond, 1, QStringLiteral("Larga"));
+            EXPECT_TRUE(refused.refusal.contains(QLatin1String("101,6 mm")))
+                << '"' << refused.refusal.toStdString() << '"';
+            EXPECT_FALSE(refused.refusal.contains(QLatin1String("102 mm"))) << refused.refusal.toStdString();
+        }
+    ASSERT_EQ(jobs.size(), 16u);
+    filter(jobs);
+    const QString code = QStringLiteral("EAN-13:7891234567895");
+    std::vector<QString> whole(jobs.size());
+    std::vector<QImage> drawn;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        drawn.push_back(drawnAt(i % 2 == 0 ? strip : within, jobs[i].queue->spec.dpi));
+    inParallel(jobs.size(), [&](size_t i) {
+        if (jobs[i].pages.size() == 1)
+            whole[i] = wholeProblem(drawn[i], jobs[i].pages.front().dots, jobs[i].queue->spec,
+                                    i % 2 == 0 ? QStringList{code, code, code} : QStringList{code});
+    });
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(std::string(jobs[i].queue->spec.name) + (i % 2 == 0 ? " strip" : " 102 mm"));
+        EXPECT_TRUE(jobs[i].refusal.isEmpty()) << jobs[i].refusal.toStdString();
+        ASSERT_EQ(jobs[i].pages.size(), 1u);
+        EXPECT_EQ(whole[i].toStdString(), "");
     }
-    EXPECT_EQ(serverJob(serverQueue(lprint203), title).id, 0);
-    // What it holds prints: the widest label it takes, and the same strip on the 108 mm DYMO.
-    for (const auto& [queue, mm] : {std::pair{lprint203, QSizeF(101.6, 29)}, std::pair{s_queues.back(), QSizeF(106, 29)}}) {
-        SCOPED_TRACE(queue.name.toStdString());
-        auto fits = barcodeLabel("ean13", "7891234567895", QRectF(2, 4, 33, 20), mm);
-        EXPECT_EQ(printedRaster(queue, fits->prepare(), 1, title + queue.name).size(), 1u);
+}
+
+// The IntelliBar leaves 2 mm at the label's top and bottom, the QL 3 mm: a label drawn into them is refused
+// with how much would be cut, or, where its drawing fits between them, prints whole clear of them (or is
+// refused saying how far it would move); never cut without a word.
+TEST_F(RasterChain, ALabelDrawnIntoADriversBorderIsNeverCutWithoutAWord)
+{
+    const PreparedReport movable =
+        label({50, 25}, line("L", 2, 0.5, 46) + u',' + barcode("ean8", "96385074", {5, 2.5, 40, 14}))->prepare();
+    const PreparedReport tooTall = label({50, 25}, line("L", 2, 0.5, 46) + u',' + line("M", 2, 24.5, 46) + u',' +
+                                                       barcode("ean8", "96385074", {5, 4, 40, 17}))
+                                       ->prepare();
+    std::vector<Job> jobs;
+    for (const Queue& q : s_queues)
+        if (q.spec.borderMm > 0) {
+            SCOPED_TRACE(q.spec.name);
+            const Job cut = submit(q, tooTall, 1, QStringLiteral("Borda"));
+            EXPECT_TRUE(saysHowMuch(cut.refusal))
+                << "a label that loses its top and bottom must be refused: \"" << cut.refusal.toStdString() << '"';
+            jobs.push_back(submit(q, movable, 1, QStringLiteral("Afastada")));
+        }
+    ASSERT_EQ(jobs.size(), 2u);
+    filter(jobs);
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.queue->spec.name);
+        if (!job.refusal.isEmpty()) {
+            EXPECT_TRUE(saysHowMuch(job.refusal)) << job.refusal.toStdString();
+            continue;
+        }
+        ASSERT_EQ(job.pages.size(), 1u);
+        EXPECT_EQ(wholeProblem(drawnAt(movable, job.queue->spec.dpi), job.pages.front().dots, job.queue->spec,
+                               {QStringLiteral("EAN-8:96385074")})
+                      .toStdString(),
+                  "");
     }
 }
