@@ -2,6 +2,7 @@
 
 #include "platform/report/CupsTransport.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PdfEdit.h"
 #include "platform/report/PrintRoad.h"
 #include "platform/report/ReportError.h"
 
@@ -15,7 +16,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -38,11 +38,6 @@ QPageLayout exactLayout(const QSizeF& mm)
                        QMarginsF(0, 0, 0, 0));
 }
 
-QByteArray points(double pt)
-{
-    return QByteArray::number(pt, 'f', 2);
-}
-
 // A page's size in points, exactly.
 QSizeF exactPoints(const QSizeF& mm)
 {
@@ -57,152 +52,14 @@ QSizeF serverPoints(const QSizeF& mm)
     return {std::round(pt.width()), std::round(pt.height())};
 }
 
-// Qt writes every MediaBox in whole points of its own choosing. Puts the given sizes (in points) in, page by
-// page, and moves the cross reference offsets by what each replacement added, so the file stays valid.
-QByteArray withMediaBoxes(const QByteArray& pdf, const std::vector<QSizeF>& pagesPt)
+// Each page in the given whole sizes (points), Qt's drawing kept at its top-left corner as before.
+QByteArray withPaperSizes(const QByteArray& pdf, const std::vector<QSizeF>& pagesPt)
 {
-    static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 \\d+(?:\\.\\d+)? \\d+(?:\\.\\d+)?\\]"));
-    struct Edit {
-        qsizetype at, oldLength;
-        QByteArray text;
-    };
-    std::vector<Edit> edits;
-    const QString latin = QString::fromLatin1(pdf);
-    auto it = box.globalMatch(latin);
-    for (size_t page = 0; it.hasNext() && page < pagesPt.size(); ++page) {
-        const auto m = it.next();
-        const QSizeF& pt = pagesPt[page];
-        edits.push_back({m.capturedStart(), m.capturedLength(),
-                         "/MediaBox [0 0 " + points(pt.width()) + ' ' + points(pt.height()) + ']'});
-    }
-    const qsizetype xref = pdf.lastIndexOf("\nxref\n");
-    const qsizetype startxref = pdf.lastIndexOf("startxref\n");
-    if (edits.empty() || xref < 0 || startxref < xref)
-        return pdf;
-    auto shifted = [&](qsizetype offset) {
-        qsizetype delta = 0;
-        for (const Edit& e : edits)
-            if (e.at < offset)
-                delta += e.text.size() - e.oldLength;
-        return offset + delta;
-    };
-
-    QByteArray out;
-    out.reserve(pdf.size() + qsizetype(edits.size()) * 8);
-    qsizetype pos = 0;
-    for (const Edit& e : edits) {
-        out += pdf.mid(pos, e.at - pos);
-        out += e.text;
-        pos = e.at + e.oldLength;
-    }
-    // The cross-reference table: "xref", "0 N", then N entries "oooooooooo ggggg n" of 20 bytes.
-    out += pdf.mid(pos, xref + 1 - pos);
-    qsizetype p = xref + 1;
-    const qsizetype tableEnd = pdf.indexOf("trailer", p);
-    while (p < tableEnd) {
-        const qsizetype eol = pdf.indexOf('\n', p);
-        QByteArray line = pdf.mid(p, eol - p + 1);
-        if (line.size() >= 18 && line.at(17) == 'n') {
-            const qsizetype offset = line.left(10).toLongLong();
-            line.replace(0, 10, QByteArray::number(shifted(offset)).rightJustified(10, '0'));
-        }
-        out += line;
-        p = eol + 1;
-    }
-    const qsizetype numberAt = startxref + qsizetype(sizeof("startxref\n") - 1);
-    const qsizetype numberEnd = pdf.indexOf('\n', numberAt);
-    out += pdf.mid(tableEnd, numberAt - tableEnd);
-    out += QByteArray::number(shifted(pdf.mid(numberAt, numberEnd - numberAt).trimmed().toLongLong()));
-    out += pdf.mid(numberEnd);
-    return out;
-}
-
-// The object `number` of a PDF as Qt writes it: its dictionary, "<< ... >>"; empty when there is none.
-QByteArray pdfObject(const QByteArray& pdf, qsizetype number)
-{
-    const QByteArray head = '\n' + QByteArray::number(number) + " 0 obj\n";
-    const qsizetype at = pdf.lastIndexOf(head);
-    if (at < 0)
-        return {};
-    const qsizetype begin = at + head.size();
-    const qsizetype end = pdf.indexOf("\nendobj", begin);
-    return end < 0 ? QByteArray() : pdf.mid(begin, end - begin);
-}
-
-// The document `copies` times over: its pages, then the same pages again, each copy a page of its own that
-// shares the first one's content and resources, so that thousands of copies add a small page object each.
-// Every driver prints every page, while some take the job's copies attribute and print one. The copies are an
-// update appended to Qt's file, which stays as it was. Empty when the file is not laid out as Qt writes it.
-QByteArray withCopies(const QByteArray& pdf, int copies)
-{
-    if (copies <= 1)
-        return pdf;
-    static const QRegularExpression sizeField(QStringLiteral("/Size (\\d+)"));
-    static const QRegularExpression pagesField(QStringLiteral("/Pages (\\d+) 0 R"));
-    static const QRegularExpression rootField(QStringLiteral("/Root (\\d+) 0 R"));
-    static const QRegularExpression kidsField(QStringLiteral("/Kids\\s*\\[([^\\]]*)\\]"));
-    static const QRegularExpression countField(QStringLiteral("/Count \\d+"));
-    static const QRegularExpression reference(QStringLiteral("(\\d+) 0 R"));
-    static const QRegularExpression annotations(QStringLiteral("/Annots (?:\\d+ 0 R|\\[[^\\]]*\\])\\s*"));
-
-    const qsizetype trailerAt = pdf.lastIndexOf("\ntrailer");
-    const qsizetype startxrefAt = pdf.lastIndexOf("\nstartxref\n");
-    if (trailerAt < 0 || startxrefAt < trailerAt)
-        return {};
-    const QString trailer = QString::fromLatin1(pdf.mid(trailerAt + 9, startxrefAt - trailerAt - 9)).trimmed();
-    const qsizetype previousXref =
-        pdf.mid(startxrefAt + 11, pdf.indexOf('\n', startxrefAt + 11) - startxrefAt - 11).trimmed().toLongLong();
-    const auto size = sizeField.match(trailer);
-    const auto root = rootField.match(trailer);
-    if (!trailer.startsWith(QLatin1String("<<")) || !size.hasMatch() || !root.hasMatch() || previousXref <= 0)
-        return {};
-    const auto pagesRef = pagesField.match(QString::fromLatin1(pdfObject(pdf, root.captured(1).toLongLong())));
-    if (!pagesRef.hasMatch())
-        return {};
-    const qsizetype pagesNumber = pagesRef.captured(1).toLongLong();
-    QString pages = QString::fromLatin1(pdfObject(pdf, pagesNumber));
-    const auto kids = kidsField.match(pages);
-    if (!kids.hasMatch())
-        return {};
-    std::vector<QByteArray> pageCopies; // each page's dictionary, as the copies have it
-    for (auto it = reference.globalMatch(kids.captured(1)); it.hasNext();) {
-        QString page = QString::fromLatin1(pdfObject(pdf, it.next().captured(1).toLongLong()));
-        if (!page.contains(QLatin1String("/Type /Page")))
-            return {};
-        pageCopies.push_back(page.remove(annotations).toLatin1()); // a link belongs to one page
-    }
-    if (pageCopies.empty())
-        return {};
-
-    QByteArray out = pdf;
-    if (!out.endsWith('\n'))
-        out += '\n';
-    const qsizetype first = size.captured(1).toLongLong();
-    const qsizetype added = qsizetype(pageCopies.size()) * (copies - 1);
-    out.reserve(out.size() + added * (pageCopies.front().size() + 40) + 200);
-    QByteArray entries, newKids = kids.captured(1).trimmed().toLatin1();
-    auto entry = [](qsizetype offset) { return QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n"; };
-    qsizetype number = first;
-    for (int copy = 1; copy < copies; ++copy)
-        for (const QByteArray& page : pageCopies) {
-            entries += entry(out.size());
-            out += QByteArray::number(number) + " 0 obj\n" + page + "\nendobj\n";
-            newKids += ' ' + QByteArray::number(number) + " 0 R";
-            ++number;
-        }
-    pages.replace(kids.capturedStart(1), kids.capturedLength(1), QString::fromLatin1(newKids));
-    pages.replace(countField, QStringLiteral("/Count %1").arg(qsizetype(pageCopies.size()) * copies));
-    const qsizetype pagesAt = out.size();
-    out += QByteArray::number(pagesNumber) + " 0 obj\n" + pages.toLatin1() + "\nendobj\n";
-
-    const qsizetype xrefAt = out.size();
-    out += "xref\n" + QByteArray::number(pagesNumber) + " 1\n" + entry(pagesAt);
-    out += QByteArray::number(first) + ' ' + QByteArray::number(added) + '\n' + entries;
-    QString newTrailer = trailer;
-    newTrailer.replace(size.capturedStart(1), size.capturedLength(1), QString::number(number));
-    newTrailer.insert(2, QStringLiteral("\n/Prev %1").arg(previousXref));
-    out += "trailer\n" + newTrailer.toLatin1() + "\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
-    return out;
+    std::vector<QRectF> boxes;
+    boxes.reserve(pagesPt.size());
+    for (const QSizeF& pt : pagesPt)
+        boxes.emplace_back(QPointF(0, 0), pt);
+    return pdf::withPageBoxes(pdf, boxes);
 }
 
 // Qt's printer, print dialog and preview ask the print server on the window's thread, on libcups's own
@@ -435,15 +292,12 @@ QByteArray PrinterOutput::pdfBytes(const PreparedReport& report, int dpi)
 {
     // A file for no printer in particular: no bar inset, whose size depends on a printer's dots.
     const JobDrawing drawing = pagesAsTheyAre(report, dpi, false);
-    return withMediaBoxes(drawnPdf(report, drawing), paperSizes(drawing));
+    return withPaperSizes(drawnPdf(report, drawing), paperSizes(drawing));
 }
 
 QByteArray PrinterOutput::printerPdf(const PreparedReport& report, const JobDrawing& drawing, int copies)
 {
-    const QByteArray pdf = withCopies(withMediaBoxes(drawnPdf(report, drawing), paperSizes(drawing)), std::max(1, copies));
-    if (pdf.isEmpty())
-        throw Error(QStringLiteral("Não foi possível gerar as %1 cópias de \"%2\".").arg(copies).arg(report.layoutName));
-    return pdf;
+    return pdf::withCopies(withPaperSizes(drawnPdf(report, drawing), paperSizes(drawing)), std::max(1, copies));
 }
 
 QByteArray PrinterOutput::printerPdf(const PreparedReport& report, int dpi, int copies)
