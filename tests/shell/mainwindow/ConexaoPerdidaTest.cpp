@@ -226,10 +226,11 @@ TEST_F(ConexaoPerdidaJanela, PartidaComOServidorForaTerminaNoAtualizarQuandoEleV
     relay->stop();
     {
         testsupport::ModalAnswerer dialogos;
-        dialogos.expect().clickButton(QStringLiteral("OK"));
+        dialogos.expect().expectName(QStringLiteral("TFAlerta")).pressKey(Qt::Key_Escape);
         abrir();
         ASSERT_TRUE(dialogos.done());
-        EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(QStringLiteral("Não foi possível conectar ao banco de dados")))
+        EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(QStringLiteral("Erro de Conexão com o Banco de Dados\n"
+                                                                          "Não foi possível conectar ao banco de dados")))
             << dialogos.shown().at(0).text.toStdString();
     }
     EXPECT_FALSE(produtos().isActive());
