@@ -69,7 +69,9 @@ void perguntarCopias(const OpcoesImprimirLayout& opcoes)
             d.contadorCliente = nullptr;
         }
     } devolver{dialogo};
-    dialogo.exec();
+    // Escape or the close box: no count of an earlier job prints now.
+    if (dialogo.exec() != QDialog::Accepted)
+        contadorCopias(opcoes) = 0;
 }
 
 void obterCopias(const OpcoesImprimirLayout& opcoes)

@@ -189,6 +189,31 @@ TEST_F(ImprimirLayoutTest, CopiesSourcesAndPrinterRules)
     EXPECT_EQ(trabalhos().back().copies, 2);
 }
 
+TEST_F(ImprimirLayoutTest, EscapeOrTheCloseBoxOnTheCopiesQuestionPrintsNothing)
+{
+    loja->configurar(QStringLiteral("impressaounica"), false);
+    OpcoesImprimirLayout o = avulsa();
+    o.origemCopias = OrigemCopias::Dialogo;
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).typeText(QStringLiteral("3")).clickButton(QStringLiteral("OK"));
+        EXPECT_EQ(ImprimirLayout(*layout, o), 3);
+    }
+    ASSERT_EQ(trabalhos().size(), 1u);
+    // The count of the job before must not print again when the question is dismissed.
+    for (const bool fecharJanela : {false, true}) {
+        ContextoImpressao.QuantidadeImpressao = 3;
+        ModalAnswerer dialogos;
+        if (fecharJanela)
+            dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).close();
+        else
+            dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).pressKey(Qt::Key_Escape);
+        EXPECT_EQ(ImprimirLayout(*layout, o), 0);
+        EXPECT_TRUE(dialogos.done());
+    }
+    EXPECT_EQ(trabalhos().size(), 1u);
+}
+
 TEST_F(ImprimirLayoutTest, AFailureBecomesTheFormsMessage)
 {
     OpcoesImprimirLayout o = avulsa();

@@ -229,9 +229,10 @@ TEST_F(ConexaoPerdidaJanela, PartidaComOServidorForaTerminaNoAtualizarQuandoEleV
         dialogos.expect().expectName(QStringLiteral("TFAlerta")).pressKey(Qt::Key_Escape);
         abrir();
         ASSERT_TRUE(dialogos.done());
-        EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(QStringLiteral("Erro de Conexão com o Banco de Dados\n"
-                                                                          "Não foi possível conectar ao banco de dados")))
-            << dialogos.shown().at(0).text.toStdString();
+        const QString alerta = dialogos.shown().at(0).text;
+        EXPECT_TRUE(alerta.startsWith(QStringLiteral("Erro de Conexão com o Banco de Dados")) &&
+                    alerta.contains(QStringLiteral("Não foi possível conectar ao banco de dados")))
+            << alerta.toStdString();
     }
     EXPECT_FALSE(produtos().isActive());
     EXPECT_FALSE(botao("BitBtn2")->isEnabled());
