@@ -351,9 +351,7 @@ protected:
             p.start(QStringLiteral("lprint"), args);
             return p.waitForFinished(30000) && p.exitCode() == 0;
         };
-        // Each queue on the test server with its jobs held, to be taken back. lpadmin may end without a queue
-        // made from a printer that has just come up: the queue is there once its PPD is.
-        std::vector<std::pair<Queue, QStringList>> wanted;
+        // Each queue on the test server with its jobs held, to be taken back.
         for (const QueueSpec& spec : kQueues) {
             Queue q{spec, QLatin1String(spec.name) + u'_' + pid, s_dir->filePath(QLatin1String(spec.name) + ".ppd")};
             QStringList device{QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
@@ -373,19 +371,103 @@ protected:
             }
             if (spec.option)
                 device << QStringLiteral("-o") << QLatin1String(spec.option);
-            wanted.emplace_back(q, device);
+            // One at a time: cupsd (2.4.2) aborted on a corrupted heap with many queues made at once.
+            const QString problem = makeQueue(q, device, port);
+            s_queues.push_back(q); // removed again at the end, whole or not
+            if (!problem.isEmpty()) {
+                s_setupProblem = q.name + QStringLiteral(": ") + problem;
+                return;
+            }
         }
-        // One at a time: cupsd (2.4.2) aborted on a corrupted heap with many queues made at once.
-        for (const auto& [q, device] : wanted)
-            for (int attempt = 0; attempt < 40 && !fetchPpd(q); ++attempt) {
-                QThread::msleep(attempt == 0 ? 0 : 250);
+    }
+
+    // The document formats the printer at `resource` on host:port announces (Get-Printer-Attributes).
+    static QStringList formatsOf(const QString& host, int port, const QString& resource, const QString& uri)
+    {
+        QStringList formats;
+        http_t* http = httpConnect2(host.toUtf8().constData(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
+                                    1, 5000, nullptr);
+        if (!http)
+            return formats;
+        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.toUtf8().constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "document-format-supported");
+        ipp_t* response = cupsDoRequest(http, request, resource.toUtf8().constData());
+        httpClose(http);
+        if (ipp_attribute_t* a = ippFindAttribute(response, "document-format-supported", IPP_TAG_MIMETYPE))
+            for (int i = 0; i < ippGetCount(a); ++i)
+                formats << QString::fromUtf8(ippGetString(a, i, nullptr));
+        ippDelete(response);
+        return formats;
+    }
+
+    // Makes the queue and waits until it takes the PDF the program sends; empty, or what never came right.
+    // Under load lpadmin made an IPP Everywhere queue that refused every PDF ("Unsupported document-format"): a
+    // queue found incomplete is removed and made again, a bounded number of times.
+    static QString makeQueue(const Queue& q, const QStringList& device, int lprintPort)
+    {
+        const QString lprintUri = q.pwg() ? device.at(1) : QString();
+        QString problem;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (attempt > 0) {
+                run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), s_server, QStringLiteral("-x"), q.name});
+                QThread::msleep(500);
+            }
+            // lpadmin writes the PPD from what the printer announces at that moment: wait until it prints raster.
+            if (q.pwg()) {
+                QStringList formats;
+                for (int wait = 0; wait < 60; ++wait, QThread::msleep(250)) {
+                    formats = formatsOf(QStringLiteral("127.0.0.1"), lprintPort,
+                                        lprintUri.section(u'/', 3, -1).prepend(u'/'), lprintUri);
+                    if (formats.contains(QStringLiteral("image/pwg-raster")) ||
+                        formats.contains(QStringLiteral("application/pdf")))
+                        break;
+                }
+                if (!formats.contains(QStringLiteral("image/pwg-raster")) &&
+                    !formats.contains(QStringLiteral("application/pdf"))) {
+                    problem = QStringLiteral("lprint's printer %1 never announced image/pwg-raster or application/pdf "
+                                             "(document-format-supported: %2)")
+                                  .arg(lprintUri, formats.join(u','));
+                    continue;
+                }
+            }
+            int exitCode = -1;
+            const QString said =
                 run(QStringLiteral("/usr/sbin/lpadmin"),
                     QStringList{QStringLiteral("-h"), s_server, QStringLiteral("-p"), q.name, QStringLiteral("-E"),
                                 QStringLiteral("-o"), QStringLiteral("job-hold-until-default=indefinite")} +
-                        device);
+                        device,
+                    &exitCode);
+            // lpadmin may end before the server shows the queue made from a printer that has just come up.
+            problem = QStringLiteral("lpadmin (exit %1: %2) left no queue").arg(exitCode).arg(said.trimmed());
+            for (int wait = 0; wait < 40; ++wait, QThread::msleep(250)) {
+                if (!fetchPpd(q))
+                    continue;
+                problem = queueProblem(q);
+                if (problem.isEmpty())
+                    return {};
             }
-        for (const auto& [q, device] : wanted)
-            s_queues.push_back(q);
+        }
+        return problem + QStringLiteral(" (after 5 attempts)");
+    }
+
+    // What keeps the queue from printing the program's PDF, or empty: its PPD must name a filter to the
+    // printer's language and the server must take application/pdf for it.
+    static QString queueProblem(const Queue& q)
+    {
+        QFile file(q.ppd);
+        const QByteArray ppd = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (q.pwg() && !ppd.contains("*cupsFilter2: \"image/pwg-raster") && !ppd.contains("*cupsFilter2: \"image/urf") &&
+            !ppd.contains("*cupsFilter2: \"application/pdf"))
+            return QStringLiteral("its PPD names no raster or PDF filter");
+        const QStringList formats = formatsOf(s_server.section(u':', 0, 0), s_server.section(u':', 1).toInt(),
+                                              QStringLiteral("/printers/") + q.name,
+                                              QStringLiteral("ipp://%1/printers/%2").arg(s_server, q.name));
+        if (!formats.contains(QStringLiteral("application/pdf")))
+            return QStringLiteral("the server does not take application/pdf for it (document-format-supported: %1)")
+                .arg(formats.join(u','));
+        return {};
     }
 
     // The queue's PPD from the server into q.ppd; false when the server has no such queue.
@@ -410,6 +492,7 @@ protected:
         for (const Queue& q : s_queues)
             run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), s_server, QStringLiteral("-x"), q.name});
         s_queues.clear();
+        s_setupProblem.clear();
         if (s_lprint) {
             s_lprint->terminate();
             if (!s_lprint->waitForFinished(5000))
@@ -426,6 +509,7 @@ protected:
     {
         REQUIRE_CUPS();
         qputenv("CUPS_SERVER", s_server.toUtf8());
+        ASSERT_TRUE(s_setupProblem.isEmpty()) << "a test queue never became ready: " << s_setupProblem.toStdString();
         ASSERT_EQ(s_queues.size(), std::size(kQueues));
         for (const Queue& q : s_queues)
             ASSERT_TRUE(QFile::exists(q.ppd)) << "no queue " << q.name.toStdString();
@@ -499,12 +583,14 @@ protected:
     static const std::vector<Job>& labelJobs();
 
     static QString s_server;
+    static QString s_setupProblem;
     static QTemporaryDir* s_dir;
     static QProcess* s_lprint;
     static std::vector<Queue> s_queues;
 };
 
 QString RasterChain::s_server;
+QString RasterChain::s_setupProblem;
 QTemporaryDir* RasterChain::s_dir = nullptr;
 QProcess* RasterChain::s_lprint = nullptr;
 std::vector<Queue> RasterChain::s_queues;
