@@ -27,6 +27,8 @@ int onlyDpi(const std::vector<int>& list)
 
 // Sizes the server lists are rounded to hundredths of a millimetre, PPD sizes to points.
 constexpr double sizeToleranceMm = 0.1;
+// How far a standard paper's name, in whole millimetres, may lie from the size it stands for.
+constexpr double kStandardRoundingMm = 0.5;
 
 bool sameSize(const QSizeF& a, const QSizeF& b, double tolerance = 0.5)
 {
@@ -136,8 +138,17 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
     else
         m_dpi = onlyDpi(facts.rasterDpi);
 
-    // The server's own list first: it holds each paper's exact size (a 4 x 6.5 in label is 101.6 mm wide,
-    // whatever name it goes by). The PPD only when the server lists none.
+    // The server's own list first; the PPD only when the server lists none. The server names some papers by
+    // the standard size nearest them, in whole millimetres: a 4 x 6.5 in label (101.6 mm) becomes
+    // "prc_1_102x165mm", listed as 102 mm, on a head whose custom sizes stop at 101.6 mm. Such a paper is as
+    // wide and long as the queue really prints, and a job asking 102 mm is printed on some other paper, turned.
+    if (m_custom)
+        for (QueueFacts::Paper& paper : m_papers) {
+            const double w = paper.mm.width(), h = paper.mm.height();
+            const double maxW = facts.customMaxMm.width(), maxH = facts.customMaxMm.height();
+            paper.mm = QSizeF(w > maxW && w <= maxW + kStandardRoundingMm ? maxW : w,
+                              h > maxH && h <= maxH + kStandardRoundingMm ? maxH : h);
+        }
     for (const QueueFacts::Paper& paper : m_papers) {
         m_widest = std::max(m_widest, paper.mm.width());
         m_longest = std::max(m_longest, paper.mm.height());
@@ -203,20 +214,24 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     if (drawn.isEmpty())
         return placement;
 
-    // Along each direction: in place, moved clear of the border by whole dots, or cut by so much.
+    // Along each direction: in place, moved clear of the border by whole dots, or cut by so much. A drawing
+    // that reaches past the paper the queue prints moves only where it fits that width with a dot to spare:
+    // its ink, found in whole dots, may end up to a dot short of what it draws (a line ending inside a dot),
+    // and the rounding allowed for a border would let a label drawn past the head's width slip through.
     const double dot = 25.4 / (dpi > 0 ? dpi : 1200);
-    auto along = [&](double from, double to, double low, double high, double& shift) -> double {
+    auto along = [&](double from, double to, double low, double high, double extent, double& shift) -> double {
         if (from >= low - sizeToleranceMm && to <= high + sizeToleranceMm)
             return 0;
-        if (to - from <= high - low + sizeToleranceMm) {
+        const bool onPaper = from >= -sizeToleranceMm && to <= extent + sizeToleranceMm;
+        if (to - from <= high - low + (onPaper ? sizeToleranceMm : -dot)) {
             shift = from < low ? std::ceil((low - from) / dot) * dot : -std::ceil((to - high) / dot) * dot;
             return 0;
         }
         return std::max(0.0, low - from) + std::max(0.0, to - high);
     };
     double dx = 0, dy = 0;
-    const double cutX = along(drawn.left(), drawn.right(), printable.left(), printable.right(), dx);
-    const double cutY = along(drawn.top(), drawn.bottom(), printable.top(), printable.bottom(), dy);
+    const double cutX = along(drawn.left(), drawn.right(), printable.left(), printable.right(), paperW, dx);
+    const double cutY = along(drawn.top(), drawn.bottom(), printable.top(), printable.bottom(), paperH, dy);
     if (cutX <= 0 && cutY <= 0) {
         placement.shiftMm = QPointF(dx, dy);
         return placement;

@@ -452,6 +452,14 @@ TEST(QueueOutput, CapabilitiesComeFromTheServerAndThePpd)
     const QueueCapabilities fourInch(fourInchQueue());
     EXPECT_DOUBLE_EQ(fourInch.widestMm(), 101.6);
     EXPECT_DOUBLE_EQ(fourInch.longestMm(), 165.1);
+    // The same label as CUPS lists it for a queue whose custom sizes stop at 4 inches: by the standard paper
+    // nearest it, 102 mm; the head prints 101.6.
+    QueueFacts named = fourInchQueue();
+    named.papers[1].mm = {102, 165};
+    named.customMaxMm = {101.6, 1005.84};
+    EXPECT_DOUBLE_EQ(QueueCapabilities(named).widestMm(), 101.6);
+    named.customMaxMm = {50.8, 1005.84}; // a paper well beyond the custom sizes is the queue's own
+    EXPECT_DOUBLE_EQ(QueueCapabilities(named).widestMm(), 102);
 
     const QueueCapabilities ppd(ppdOnlyQueue());
     EXPECT_EQ(ppd.resolution(), 300);
@@ -491,6 +499,8 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
         {"106 mm strip drawn to 100.92", fourInch, {106, 20}, QRectF(2, 1, 98.92, 18), {101.6, 20}, {}, {}},
         {"102 mm label drawn edge to edge", fourInch, {102, 29}, QRectF(0, 0, 102, 29), {}, {},
          {QStringLiteral("até 101,6 mm de largura"), QStringLiteral("0,4 mm na largura"), QStringLiteral("102 x 29")}},
+        {"102 mm label drawn just past the head", fourInch, {102, 29}, QRectF(0.2, 2, 101.65, 20), {}, {},
+         {QStringLiteral("até 101,6 mm de largura"), QStringLiteral("0,3 mm na largura")}},
         {"label longer than the roll", roll, {100, 92000}, QRectF(0, 0, 100, 92000), {}, {},
          {QStringLiteral("até 91,44 m de comprimento")}},
         {"gondola label in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), {}, {},

@@ -780,10 +780,17 @@ TEST_F(RasterChain, AFourInchHeadTakesWhatItsDrawingFitsAndRefusesWhatWouldBeCut
     std::vector<QImage> drawn;
     for (size_t i = 0; i < jobs.size(); ++i)
         drawn.push_back(drawnAt(i % 2 == 0 ? strip : within, jobs[i].queue->spec.dpi));
+    // zbar reports a code it finds several times in one image once: the strip's three labels, which carry the
+    // same code, are read one by one.
     inParallel(jobs.size(), [&](size_t i) {
-        if (jobs[i].pages.size() == 1)
-            whole[i] = wholeProblem(drawn[i], jobs[i].pages.front().dots, jobs[i].queue->spec,
-                                    i % 2 == 0 ? QStringList{code, code, code} : QStringList{code});
+        if (jobs[i].pages.size() != 1)
+            return;
+        const QImage& dots = jobs[i].pages.front().dots;
+        whole[i] = wholeProblem(drawn[i], dots, jobs[i].queue->spec, {code});
+        if (i % 2 == 0)
+            for (int third = 0; third < 3; ++third)
+                if (!decode(dots.copy(third * dots.width() / 3, 0, dots.width() / 3, dots.height())).contains(code))
+                    whole[i] += QStringLiteral("the code of label %1 does not decode; ").arg(third + 1);
     });
     for (size_t i = 0; i < jobs.size(); ++i) {
         SCOPED_TRACE(std::string(jobs[i].queue->spec.name) + (i % 2 == 0 ? " strip" : " 102 mm"));
