@@ -578,8 +578,11 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     // The media is the paper itself, in millimetres; nothing may scale it to another paper. A queue with a
     // driver of page sizes takes a size within 5 points of a standard paper for that paper (215 x 280 mm became
     // US Letter); for such a page, where the queue takes custom sizes, the size is named for it too.
-    const QByteArray size = QByteArray::number(paperMm.width(), 'f', 2) + 'x' +
-                            QByteArray::number(paperMm.height(), 'f', 2) + "mm";
+    // Asked in the whole points the page is drawn in: a queue that keeps the size in millimetres (an IPP
+    // Everywhere queue) would otherwise centre the page on a paper a fraction of a point narrower, and every
+    // bar would leave the printer's dots.
+    const QByteArray size = QByteArray::number(std::round(paperMm.width() * 72 / 25.4)) + 'x' +
+                            QByteArray::number(std::round(paperMm.height() * 72 / 25.4));
     bool nearAnotherPaper = false, takesCustomSizes = false;
     if (ipp_attribute_t* media = cupsFindDestSupported(http, dest, info, "media"))
         for (int i = 0, n = ippGetCount(media); i < n; ++i) {
