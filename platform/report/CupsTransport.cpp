@@ -578,8 +578,15 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     // The media is the paper itself, in millimetres; nothing may scale it to another paper. A queue with a
     // driver of page sizes takes a size within 5 points of a standard paper for that paper (215 x 280 mm became
     // US Letter); for such a page, where the queue takes custom sizes, the size is named for it too.
-    const QByteArray size = QByteArray::number(paperMm.width(), 'f', 2) + 'x' +
-                            QByteArray::number(paperMm.height(), 'f', 2) + "mm";
+    // Asked in the whole points the page is drawn in: a queue that keeps the size in millimetres (an IPP
+    // Everywhere queue) would otherwise centre the page on a paper a fraction of a point narrower, and every
+    // bar would leave the printer's dots.
+    // In hundredths of a millimetre rounded up, which the server keeps: asked in points, it shortened them to
+    // a point less.
+    auto inWholePoints = [](double mm) {
+        return QByteArray::number(std::ceil(std::round(mm * 72 / 25.4) * 25.4 / 72 * 100 - 1e-6) / 100, 'f', 2);
+    };
+    const QByteArray size = inWholePoints(paperMm.width()) + 'x' + inWholePoints(paperMm.height()) + "mm";
     bool nearAnotherPaper = false, takesCustomSizes = false;
     if (ipp_attribute_t* media = cupsFindDestSupported(http, dest, info, "media"))
         for (int i = 0, n = ippGetCount(media); i < n; ++i) {
