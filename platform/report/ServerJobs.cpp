@@ -1,9 +1,10 @@
 #include "platform/report/ServerJobs.h"
 
+#include "platform/report/CupsTransport.h"
+
 #include <QByteArray>
 #include <QSet>
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
 #include <map>
 
@@ -11,42 +12,16 @@ namespace report {
 
 namespace {
 
-// As long as a job itself may wait for the server (see PrinterOutput.cpp): libcups would wait a minute at each
-// step of a request to a server that accepts the connection and never answers.
-constexpr int silenceLimitMs = 5000;
-
-// The server libcups talks to on this thread, from CUPS_SERVER as it is now (the one the jobs went to), a bare
-// IPv6 address in brackets so that libcups does not take its last part for the port.
-void followServerOfThisThread()
-{
-    thread_local QByteArray used;
-    thread_local bool first = true;
-    const QByteArray now = qgetenv("CUPS_SERVER");
-    if (first || now != used) {
-        cupsSetServer(nullptr);
-        in6_addr address{};
-        if (inet_pton(AF_INET6, now.constData(), &address) == 1)
-            cupsSetServer(('[' + now + ']').constData());
-    }
-    first = false;
-    used = now;
-}
-
-QString serverAddress()
-{
-    const QByteArray host = cupsServer();
-    if (host.startsWith('/'))
-        return QString::fromUtf8(host);
-    const bool bare = host.contains(':') && !host.startsWith('[');
-    return QString::fromUtf8((bare ? '[' + host + ']' : host) + ':' + QByteArray::number(ippPort()));
-}
+// As long as a job itself may wait for the server: libcups would wait a minute at each step of a request to a
+// server that accepts the connection and never answers.
+constexpr int silenceLimitMs = kServerSilenceLimitMs;
 
 // A connection of our own on which no wait lasts longer than the silence limit.
 class BoundedConnection {
 public:
     BoundedConnection()
     {
-        followServerOfThisThread();
+        CupsServer::address(); // follows a CUPS_SERVER changed since, as the jobs did
         m_http =
             httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, silenceLimitMs, nullptr);
         if (m_http)
@@ -90,7 +65,7 @@ private:
 
 QString noAnswer()
 {
-    return QStringLiteral("o CUPS não respondeu (%1)").arg(serverAddress());
+    return CupsServer::noAnswer(CupsServer::address());
 }
 
 QString refusal()
