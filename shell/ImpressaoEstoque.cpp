@@ -415,16 +415,22 @@ private:
         const auto [trabalhos, etiquetas] = naFila();
         return trabalhos == 0 || (trabalhos < MaximoTrabalhosNaFila && etiquetas < MaximoEtiquetasNaFila);
     }
-    // Asks the server how far the printer got with the jobs not known to be finished.
-    void perguntarAoServidor()
+    // The jobs not known to be finished, and where each one's fate goes.
+    std::vector<report::SentJob> naoTerminados(std::vector<Trabalho*>& quais)
     {
         std::vector<report::SentJob> jobs;
-        std::vector<Trabalho*> quais;
         for (Trabalho& t : m_trabalhos)
             if (t.destino != report::JobFate::Finished) {
                 jobs.push_back(t.job);
                 quais.push_back(&t);
             }
+        return jobs;
+    }
+    // Asks the server how far the printer got with the jobs not known to be finished.
+    void perguntarAoServidor()
+    {
+        std::vector<Trabalho*> quais;
+        const std::vector<report::SentJob> jobs = naoTerminados(quais);
         QString falha;
         const std::vector<report::JobFate> destinos = report::serverJobFates(jobs, &falha);
         for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i) {
@@ -456,13 +462,8 @@ private:
     }
     void retirarDaFila()
     {
-        std::vector<report::SentJob> jobs;
         std::vector<Trabalho*> quais;
-        for (Trabalho& t : m_trabalhos)
-            if (t.destino != report::JobFate::Finished) {
-                jobs.push_back(t.job);
-                quais.push_back(&t);
-            }
+        const std::vector<report::SentJob> jobs = naoTerminados(quais);
         const std::vector<report::JobFate> destinos = report::withdrawWaitingJobs(jobs, &m_falhaFila);
         for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i)
             quais[i]->destino = destinos[i];
