@@ -1,5 +1,6 @@
 #include "platform/report/ServerJobs.h"
 
+#include "platform/report/CupsConnection.h"
 #include "platform/report/CupsTransport.h"
 
 #include <QByteArray>
@@ -12,32 +13,11 @@ namespace report {
 
 namespace {
 
-// As long as a job itself may wait for the server: libcups would wait a minute at each step of a request to a
-// server that accepts the connection and never answers.
-constexpr int silenceLimitMs = kServerSilenceLimitMs;
-
-// A connection of our own on which no wait lasts longer than the silence limit.
+// A bounded connection that stops asking once the server went silent.
 class BoundedConnection {
 public:
-    BoundedConnection()
-    {
-        CupsServer::address(); // follows a CUPS_SERVER changed since, as the jobs did
-        m_http =
-            httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, silenceLimitMs, nullptr);
-        if (m_http)
-            httpSetTimeout(m_http, silenceLimitMs / 1000.0, &BoundedConnection::giveUp, this);
-    }
-    ~BoundedConnection()
-    {
-        if (m_http)
-            httpClose(m_http);
-    }
-    BoundedConnection(const BoundedConnection&) = delete;
-    BoundedConnection& operator=(const BoundedConnection&) = delete;
-
-    http_t* http() const { return m_http; }
     // The server stopped answering (or never did): nothing more is asked on this connection.
-    bool silent() const { return !m_http || m_silent; }
+    bool silent() const { return m_silent || m_connection.unanswered(); }
 
     // Sends `request` (freed here) and returns the answer (the caller frees it); nullptr when none came.
     ipp_t* ask(ipp_t* request, const char* resource)
@@ -46,20 +26,14 @@ public:
             ippDelete(request);
             return nullptr;
         }
-        ipp_t* answer = cupsDoRequest(m_http, request, resource);
-        if (!answer && (httpError(m_http) != 0 || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE))
+        ipp_t* answer = cupsDoRequest(m_connection.http(), request, resource);
+        if (!answer && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
             m_silent = true;
         return answer;
     }
 
 private:
-    static int giveUp(http_t*, void* self)
-    {
-        static_cast<BoundedConnection*>(self)->m_silent = true;
-        return 0;
-    }
-
-    http_t* m_http = nullptr;
+    ServerConnection m_connection;
     bool m_silent = false;
 };
 

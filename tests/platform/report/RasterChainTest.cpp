@@ -97,7 +97,7 @@ int freePort()
 }
 
 // A queue of the test: how it is made and what its printer prints.
-struct QueueSpec {
+struct QueueKind {
     const char* name;
     const char* lprintDriver; // an lprint printer behind an IPP Everywhere queue, or nullptr
     const char* model;        // the PPD of a driver queue (lpadmin -m)
@@ -110,7 +110,7 @@ struct QueueSpec {
 // The widths: lprint's 2- and 4-inch heads; the sample ZPL driver's 8 inches, its EPL and CPCL drivers' 4 and
 // the IntelliBar's 630 points (PPD MaxMediaWidth); the DYMO PPDs' widest custom sizes (308 and 161.28 points);
 // the QL's 62 mm roll. Borders: the IntelliBar PPD's HWMargins (5.76 points) and the QL's (8.4 points).
-constexpr QueueSpec kQueues[] = {
+constexpr QueueKind kQueues[] = {
     {"LprintZpl203", "zpl_4inch-203dpi-dt", nullptr, nullptr, 203, 101.6, 0},
     {"LprintZpl300", "zpl_4inch-300dpi-dt", nullptr, nullptr, 300, 101.6, 0},
     {"LprintZpl600", "zpl_4inch-600dpi-tt", nullptr, nullptr, 600, 101.6, 0},
@@ -134,11 +134,11 @@ constexpr QueueSpec kQueues[] = {
 
 // A queue on the test server, its jobs held, and the PPD its filters follow.
 struct Queue {
-    QueueSpec spec;
+    QueueKind kind;
     QString name, ppd;
-    bool pwg() const { return spec.lprintDriver != nullptr; }
-    bool narrow() const { return spec.headMm < 100; }
-    bool fourInch() const { return qFuzzyCompare(spec.headMm, 101.6); }
+    bool pwg() const { return kind.lprintDriver != nullptr; }
+    bool narrow() const { return kind.headMm < 100; }
+    bool fourInch() const { return qFuzzyCompare(kind.headMm, 101.6); }
 };
 
 // A job the program printed (or refused) and the raster its queue's driver gets.
@@ -176,12 +176,12 @@ QRect inkBox(const QImage& image)
 // dots): empty when it holds the whole drawing, within the printer's width, and zbar reads every one of `codes`
 // in it ("EAN-13:7891234567895", as often as the label holds it). The drawing may stand elsewhere on the page
 // (moved clear of a border): it is found by its ink.
-QString wholeProblem(const QImage& drawn, const QImage& printed, const QueueSpec& spec, const QStringList& codes)
+QString wholeProblem(const QImage& drawn, const QImage& printed, const QueueKind& kind, const QStringList& codes)
 {
     const QRect want = inkBox(drawn), got = inkBox(printed);
     if (got.isNull())
         return QStringLiteral("nothing printed");
-    const int slack = std::max(2, spec.dpi / 120);
+    const int slack = std::max(2, kind.dpi / 120);
     QString problem;
     if (std::abs(got.width() - want.width()) > slack || std::abs(got.height() - want.height()) > slack)
         problem += QStringLiteral("the drawing's %1 x %2 dots reach the driver as %3 x %4 (at %5,%6 of %7,%8); ")
@@ -193,8 +193,8 @@ QString wholeProblem(const QImage& drawn, const QImage& printed, const QueueSpec
                        .arg(got.top())
                        .arg(want.left())
                        .arg(want.top());
-    if (got.right() + 1 > qRound(spec.headMm * spec.dpi / 25.4) + 1)
-        problem += QStringLiteral("ink beyond the head's %1 mm; ").arg(spec.headMm);
+    if (got.right() + 1 > qRound(kind.headMm * kind.dpi / 25.4) + 1)
+        problem += QStringLiteral("ink beyond the head's %1 mm; ").arg(kind.headMm);
     const QImage a = drawn.copy(want), b = printed.copy(QRect(got.topLeft(), want.size()));
     const double drawnFound = inkAgreement(a, b), printedFound = inkAgreement(b, a);
     if (drawnFound < 0.97 || printedFound < 0.97)
@@ -352,25 +352,25 @@ protected:
             return p.waitForFinished(30000) && p.exitCode() == 0;
         };
         // Each queue on the test server with its jobs held, to be taken back.
-        for (const QueueSpec& spec : kQueues) {
-            Queue q{spec, QLatin1String(spec.name) + u'_' + pid, s_dir->filePath(QLatin1String(spec.name) + ".ppd")};
+        for (const QueueKind& kind : kQueues) {
+            Queue q{kind, QLatin1String(kind.name) + u'_' + pid, s_dir->filePath(QLatin1String(kind.name) + ".ppd")};
             QStringList device{QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
-                               QLatin1String(spec.model ? spec.model : "")};
-            if (spec.lprintDriver) {
-                const QString printer = QString::fromLatin1(spec.name).toLower();
+                               QLatin1String(kind.model ? kind.model : "")};
+            if (kind.lprintDriver) {
+                const QString printer = QString::fromLatin1(kind.name).toLower();
                 // A server that has just opened its port may not take a printer yet.
                 for (int attempt = 0;
                      attempt < 20 && !lprint({QStringLiteral("add"), QStringLiteral("-d"), printer,
                                               QStringLiteral("-v"), QStringLiteral("file://%1/saida").arg(home),
-                                              QStringLiteral("-m"), QLatin1String(spec.lprintDriver)});
+                                              QStringLiteral("-m"), QLatin1String(kind.lprintDriver)});
                      ++attempt)
                     QThread::msleep(250);
                 device = {QStringLiteral("-v"),
                           QStringLiteral("ipp://127.0.0.1:%1/ipp/print/%2").arg(port).arg(printer),
                           QStringLiteral("-m"), QStringLiteral("everywhere")};
             }
-            if (spec.option)
-                device << QStringLiteral("-o") << QLatin1String(spec.option);
+            if (kind.option)
+                device << QStringLiteral("-o") << QLatin1String(kind.option);
             // One at a time: cupsd (2.4.2) aborted on a corrupted heap with many queues made at once.
             const QString problem = makeQueue(q, device, port);
             s_queues.push_back(q); // removed again at the end, whole or not
@@ -679,13 +679,13 @@ TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
     };
     std::vector<Page> pages;
     for (const Job& job : jobs) {
-        SCOPED_TRACE(job.queue->spec.name);
+        SCOPED_TRACE(job.queue->kind.name);
         EXPECT_TRUE(job.refusal.isEmpty()) << job.refusal.toStdString();
         const std::vector<Label>& printed = labels(job.queue->narrow());
         ASSERT_FALSE(job.pages.empty());
         // Some queues deliver the pages last first: each label is read on the page whose ink is its size.
         for (const Label& l : printed) {
-            QImage drawn = PageRenderer::toImage(l.page, job.queue->spec.dpi);
+            QImage drawn = PageRenderer::toImage(l.page, job.queue->kind.dpi);
             const QSize want = inkBox(drawn).size();
             const RasterPage* best = nullptr;
             int bestDifference = 0;
@@ -695,25 +695,25 @@ TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
                 if (!best || difference < bestDifference)
                     best = &page, bestDifference = difference;
             }
-            ASSERT_EQ(best->dpi, job.queue->spec.dpi);
+            ASSERT_EQ(best->dpi, job.queue->kind.dpi);
             pages.push_back({&job, &l, best, std::move(drawn), {}, {}});
         }
     }
     inParallel(pages.size(), [&](size_t i) {
         Page& p = pages[i];
-        const QueueSpec& spec = p.job->queue->spec;
+        const QueueKind& kind = p.job->queue->kind;
         const QImage& dots = p.raster->dots;
-        p.whole = wholeProblem(p.drawn, dots, spec, {p.label->code});
+        p.whole = wholeProblem(p.drawn, dots, kind, {p.label->code});
         // The barcode's box where the driver got the drawing.
         QRectF box;
         for (const PreparedItem& item : p.label->page.items)
             if (item.kind == ObjectKind::Barcode)
                 box = item.rectMm;
-        const QPointF moved = QPointF(inkBox(dots).topLeft() - inkBox(p.drawn).topLeft()) * (25.4 / spec.dpi);
-        p.modules = moduleProblem(cropMm(dots, spec.dpi, box.translated(moved)), spec.dpi);
+        const QPointF moved = QPointF(inkBox(dots).topLeft() - inkBox(p.drawn).topLeft()) * (25.4 / kind.dpi);
+        p.modules = moduleProblem(cropMm(dots, kind.dpi, box.translated(moved)), kind.dpi);
     });
     for (const Page& p : pages) {
-        SCOPED_TRACE(std::string(p.job->queue->spec.name) + " " + p.label->name);
+        SCOPED_TRACE(std::string(p.job->queue->kind.name) + " " + p.label->name);
         EXPECT_EQ(p.whole.toStdString(), "");
         EXPECT_EQ(p.modules.toStdString(), "");
     }
@@ -724,7 +724,7 @@ TEST_F(RasterChain, EveryDriverGetsEveryLabelWholeInWholeDotModules)
 TEST_F(RasterChain, CopiesReachEveryDriverAsLabels)
 {
     for (const Job& job : labelJobs()) {
-        SCOPED_TRACE(job.queue->spec.name);
+        SCOPED_TRACE(job.queue->kind.name);
         const size_t labelCount = labels(job.queue->narrow()).size();
         ASSERT_EQ(job.pages.size(), labelCount * kCopies);
         // Each label as often as the copies asked, in whichever order the queue delivers its pages.
@@ -765,7 +765,7 @@ TEST_F(RasterChain, AFourInchHeadTakesWhatItsDrawingFitsAndRefusesWhatWouldBeCut
     std::vector<Job> jobs;
     for (const Queue& q : s_queues)
         if (q.fourInch()) {
-            SCOPED_TRACE(q.spec.name);
+            SCOPED_TRACE(q.kind.name);
             jobs.push_back(submit(q, strip, 1, QStringLiteral("Tira")));
             jobs.push_back(submit(q, within, 1, QStringLiteral("Cabe")));
             const Job refused = submit(q, beyond, 1, QStringLiteral("Larga"));
@@ -779,21 +779,21 @@ TEST_F(RasterChain, AFourInchHeadTakesWhatItsDrawingFitsAndRefusesWhatWouldBeCut
     std::vector<QString> whole(jobs.size());
     std::vector<QImage> drawn;
     for (size_t i = 0; i < jobs.size(); ++i)
-        drawn.push_back(drawnAt(i % 2 == 0 ? strip : within, jobs[i].queue->spec.dpi));
+        drawn.push_back(drawnAt(i % 2 == 0 ? strip : within, jobs[i].queue->kind.dpi));
     // zbar reports a code it finds several times in one image once: the strip's three labels, which carry the
     // same code, are read one by one.
     inParallel(jobs.size(), [&](size_t i) {
         if (jobs[i].pages.size() != 1)
             return;
         const QImage& dots = jobs[i].pages.front().dots;
-        whole[i] = wholeProblem(drawn[i], dots, jobs[i].queue->spec, {code});
+        whole[i] = wholeProblem(drawn[i], dots, jobs[i].queue->kind, {code});
         if (i % 2 == 0)
             for (int third = 0; third < 3; ++third)
                 if (!decode(dots.copy(third * dots.width() / 3, 0, dots.width() / 3, dots.height())).contains(code))
                     whole[i] += QStringLiteral("the code of label %1 does not decode; ").arg(third + 1);
     });
     for (size_t i = 0; i < jobs.size(); ++i) {
-        SCOPED_TRACE(std::string(jobs[i].queue->spec.name) + (i % 2 == 0 ? " strip" : " 102 mm"));
+        SCOPED_TRACE(std::string(jobs[i].queue->kind.name) + (i % 2 == 0 ? " strip" : " 102 mm"));
         EXPECT_TRUE(jobs[i].refusal.isEmpty()) << jobs[i].refusal.toStdString();
         ASSERT_EQ(jobs[i].pages.size(), 1u);
         EXPECT_EQ(whole[i].toStdString(), "");
@@ -812,8 +812,8 @@ TEST_F(RasterChain, ALabelDrawnIntoADriversBorderIsNeverCutWithoutAWord)
                                        ->prepare();
     std::vector<Job> jobs;
     for (const Queue& q : s_queues)
-        if (q.spec.borderMm > 0) {
-            SCOPED_TRACE(q.spec.name);
+        if (q.kind.borderMm > 0) {
+            SCOPED_TRACE(q.kind.name);
             const Job cut = submit(q, tooTall, 1, QStringLiteral("Borda"));
             EXPECT_TRUE(saysHowMuch(cut.refusal))
                 << "a label that loses its top and bottom must be refused: \"" << cut.refusal.toStdString() << '"';
@@ -822,13 +822,13 @@ TEST_F(RasterChain, ALabelDrawnIntoADriversBorderIsNeverCutWithoutAWord)
     ASSERT_EQ(jobs.size(), 2u);
     filter(jobs);
     for (const Job& job : jobs) {
-        SCOPED_TRACE(job.queue->spec.name);
+        SCOPED_TRACE(job.queue->kind.name);
         if (!job.refusal.isEmpty()) {
             EXPECT_TRUE(saysHowMuch(job.refusal)) << job.refusal.toStdString();
             continue;
         }
         ASSERT_EQ(job.pages.size(), 1u);
-        EXPECT_EQ(wholeProblem(drawnAt(movable, job.queue->spec.dpi), job.pages.front().dots, job.queue->spec,
+        EXPECT_EQ(wholeProblem(drawnAt(movable, job.queue->kind.dpi), job.pages.front().dots, job.queue->kind,
                                {QStringLiteral("EAN-8:96385074")})
                       .toStdString(),
                   "");
