@@ -10,14 +10,19 @@ LayoutError::LayoutError(const QString& fileName, const QString& reason)
 {
 }
 
+UnconfirmedJob::UnconfirmedJob(const QString& message, const QString& printer, const QString& title, int jobId)
+    : Error(message), m_printer(printer), m_title(title), m_jobId(jobId)
+{
+}
+
 BarcodeError::BarcodeError(const QString& objectName, const QString& data, const QString& reason)
-    : Error(QStringLiteral("Código de barras inválido \"%1\": %2. A etiqueta não foi impressa.").arg(data, reason)),
+    : RefusedLabel(QStringLiteral("Código de barras inválido \"%1\": %2. A etiqueta não foi impressa.").arg(data, reason)),
       m_objectName(objectName), m_data(data), m_reason(reason)
 {
 }
 
 BarcodeError::BarcodeError(const QString& message, const BarcodeError& from)
-    : Error(message), m_objectName(from.m_objectName), m_data(from.m_data), m_reason(from.m_reason)
+    : RefusedLabel(message), m_objectName(from.m_objectName), m_data(from.m_data), m_reason(from.m_reason)
 {
 }
 

@@ -28,9 +28,33 @@ private:
     QString m_reason;
 };
 
+// A label that cannot print as it stands, however often it is tried (a barcode its symbology or the printer's
+// dots cannot hold, a drawing the queue would cut, a fault the user declined to print): nothing was sent. A queue
+// of requests marks it refused with this message and goes on with the next one.
+class RefusedLabel : public Error {
+public:
+    using Error::Error;
+};
+
+// The whole document reached the print server but the server never confirmed the job (it went silent, and the
+// withdrawal got no answer either): it may print or not, and only the server can tell later. `title` is the job's
+// name at the server, by which it can be found; `jobId` is its number when the server gave one (else 0).
+class UnconfirmedJob : public Error {
+public:
+    UnconfirmedJob(const QString& message, const QString& printer, const QString& title, int jobId);
+    const QString& printer() const { return m_printer; }
+    const QString& title() const { return m_title; }
+    int jobId() const { return m_jobId; }
+
+private:
+    QString m_printer;
+    QString m_title;
+    int m_jobId;
+};
+
 // A barcode whose data its symbology cannot encode (letters in an EAN-13, a wrong check digit): the label would
 // go out without it, so it is not printed. The message names the code and why.
-class BarcodeError : public Error {
+class BarcodeError : public RefusedLabel {
 public:
     BarcodeError(const QString& objectName, const QString& data, const QString& reason);
     // A caller that knows more (the product) gives its own message.
