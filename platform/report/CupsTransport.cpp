@@ -303,9 +303,34 @@ struct FoundQueue {
     DestPtr dest;
     DestInfoPtr info;
     QueueFacts facts;
+    int changed = 0; // printer-config-change-time when it was looked up
     bool unknown = false; // the server answered that it has no such queue
     QString failure;      // any other reason
 };
+
+// When the queue's settings last changed at the server (printer-config-change-time: its PPD, its defaults, its
+// papers), in the server's seconds; 0 when it does not say, or when that was this second or the one before by the
+// server's clock (printer-up-time), for a second change within it would not show; -1 without an answer.
+int configChanged(const ServerConnection& connection, const QByteArray& queue)
+{
+    if (!connection.http())
+        return -1;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-config-change-time", "printer-up-time"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(connection.http(), request, "/");
+    int changed = response && !connection.unanswered() ? 0 : -1;
+    ipp_attribute_t* when = ippFindAttribute(response, "printer-config-change-time", IPP_TAG_INTEGER);
+    ipp_attribute_t* now = ippFindAttribute(response, "printer-up-time", IPP_TAG_INTEGER);
+    if (when && now && ippGetInteger(now, 0) - ippGetInteger(when, 0) >= 2)
+        changed = ippGetInteger(when, 0);
+    ippDelete(response);
+    return changed;
+}
 
 // Looks up `queue` (an instance of it when `instance` is not empty) on `server`, on the lookup worker.
 FoundQueue findQueue(const QByteArray& server, const QByteArray& queue, const QByteArray& instance,
@@ -335,6 +360,7 @@ FoundQueue findQueue(const QByteArray& server, const QByteArray& queue, const QB
         found.failure = connection.unanswered() ? CupsServer::noAnswer(server) : cupsReason(server);
         return found;
     }
+    found.changed = configChanged(connection, queue);
     found.facts = queueFacts(connection.http(), found.dest.get(), found.info.get());
     if (connection.unanswered())
         found.failure = CupsServer::noAnswer(server);
@@ -369,11 +395,16 @@ ServerPrinters listPrinters(const QByteArray& server, const std::function<void()
     return printers;
 }
 
-// The queues already found on this thread, with what they take: asking the server for the queue and its
-// capabilities again at each label would add round trips to every job. Another server empties it.
-std::map<QString, std::shared_ptr<const CupsQueue>>& knownQueues()
+// The queues already found on this thread, with what they take and when the server last changed them: asking
+// for the queue, its capabilities and its PPD again at each label would add round trips to every job; whether
+// it changed is one short question. Another server empties it.
+struct KnownQueue {
+    std::shared_ptr<const CupsQueue> queue;
+    int changed = 0;
+};
+std::map<QString, KnownQueue>& knownQueues()
 {
-    thread_local std::map<QString, std::shared_ptr<const CupsQueue>> known;
+    thread_local std::map<QString, KnownQueue> known;
     thread_local QByteArray server;
     const QByteArray now = CupsServer::address();
     if (now != server) {
@@ -481,12 +512,22 @@ std::shared_ptr<const CupsQueue> CupsQueue::find(const QString& name)
         throw Error(QStringLiteral(
             "Nenhuma impressora foi escolhida para esta etiqueta. Verifique a configuração da impressora."));
     auto& known = knownQueues();
-    if (const auto it = known.find(name); it != known.end())
-        return it->second;
     const QByteArray server = CupsServer::address();
     // Queue names cannot hold '/': what follows it names the instance.
     const QByteArray queue = name.section(u'/', 0, 0).toUtf8();
     const QByteArray instance = name.section(u'/', 1).toUtf8();
+    if (const auto it = known.find(name); it != known.end()) {
+        // A queue changed at the server since (another resolution, other papers) is looked up again.
+        const std::optional<int> changed =
+            lookUp<int>(server, [=](const std::function<void()>& unanswered) {
+                return configChanged(lookupConnection(server, unanswered), queue);
+            });
+        if (!changed || *changed < 0)
+            throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, CupsServer::noAnswer(server)));
+        if (*changed != 0 && *changed == it->second.changed)
+            return it->second.queue;
+        known.erase(it);
+    }
     // Shared with the worker, which may still be filling it after the limit passed.
     std::optional<std::shared_ptr<FoundQueue>> found = lookUp<std::shared_ptr<FoundQueue>>(
         server, [=](const std::function<void()>& unanswered) {
@@ -503,7 +544,7 @@ std::shared_ptr<const CupsQueue> CupsQueue::find(const QString& name)
     handle->dest = std::move(f.dest);
     handle->info = std::move(f.info);
     std::shared_ptr<const CupsQueue> made(new CupsQueue(name, std::move(handle), QueueCapabilities(f.facts)));
-    known.emplace(name, made);
+    known[name] = KnownQueue{made, f.changed};
     return made;
 }
 
@@ -536,11 +577,19 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     auto inWholePoints = [](double mm) {
         return QByteArray::number(std::ceil(std::round(mm * 72 / 25.4) * 25.4 / 72 * 100 - 1e-6) / 100, 'f', 2);
     };
-    const QByteArray size = inWholePoints(paperMm.width()) + 'x' + inWholePoints(paperMm.height()) + "mm";
-    bool nearAnotherPaper = false, takesCustomSizes = false;
+    // A standard sheet (A4) is drawn at its exact size and asked by its own name where the queue lists it: the
+    // server lays its own A4 on the printer's grid, and a custom size a fraction of a point off it moved every
+    // bar off the dots.
+    const QByteArray sheet = QueueCapabilities::standardSheet(paperMm);
+    auto inMm = [&](double mm) {
+        return sheet.isEmpty() ? inWholePoints(mm) : QByteArray::number(mm, 'f', 2);
+    };
+    const QByteArray size = inMm(paperMm.width()) + 'x' + inMm(paperMm.height()) + "mm";
+    bool nearAnotherPaper = false, takesCustomSizes = false, listsSheet = false;
     if (ipp_attribute_t* media = cupsFindDestSupported(http, dest, info, "media"))
         for (int i = 0, n = ippGetCount(media); i < n; ++i) {
             const char* name = ippGetString(media, i, nullptr);
+            listsSheet = listsSheet || (name && !sheet.isEmpty() && sheet == name);
             takesCustomSizes = takesCustomSizes || (name && (qstrncmp(name, "custom_min_", 11) == 0 ||
                                                              qstrncmp(name, "roll_min_", 9) == 0));
             if (const pwg_media_t* paper = name ? pwgMediaForPWG(name) : nullptr) {
@@ -551,8 +600,8 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         }
     cups_option_t* options = nullptr;
     int count = 0;
-    count = cupsAddOption("media", ("Custom." + size).constData(), count, &options);
-    if (nearAnotherPaper && takesCustomSizes)
+    count = cupsAddOption("media", (listsSheet ? sheet : "Custom." + size).constData(), count, &options);
+    if (!listsSheet && nearAnotherPaper && takesCustomSizes)
         count = cupsAddOption("PageSize", ("Custom." + size).constData(), count, &options);
     // The copies are pages of the document: a driver may take this attribute for the printer's own count and
     // print one label.

@@ -37,7 +37,8 @@ public:
 };
 
 // A queue as the server knows it, with the user's and the system's settings for it (lpoptions) and what it can
-// print. Found once per thread and server; the next job asks again after one that failed.
+// print. Found once per thread and server; each job asks whether the server changed it since (and after a job
+// that failed, looks it up again).
 class CupsQueue {
 public:
     // Throws report::Error: no such queue (the unknown-printer message), a silent server, a refusal.

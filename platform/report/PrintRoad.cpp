@@ -3,15 +3,18 @@
 #include "platform/report/BarcodeCheck.h"
 #include "platform/report/CupsTransport.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/QueueCapabilities.h"
 #include "platform/report/ReportError.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -69,6 +72,82 @@ QRectF PrintRoad::drawnMm(const PreparedPage& page, int dpi)
     return QRectF(left / k, top / k, (right + 1 - left) / k, (bottom + 1 - top) / k);
 }
 
+QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi)
+{
+    auto isContent = [](const PreparedItem& item) {
+        return item.kind == ObjectKind::Text || item.kind == ObjectKind::Barcode || item.kind == ObjectKind::Picture;
+    };
+    // The page with only item `shown` painting (every item when it is npos), frames never: the others stay
+    // where they are, for the bars of a barcode depend on the blank beside it, but paint nothing.
+    auto only = [&](size_t shown) {
+        PreparedPage out = page;
+        for (size_t i = 0; i < out.items.size(); ++i) {
+            PreparedItem& item = out.items[i];
+            item.frame = FrameSpec{};
+            if (isContent(item) && (shown == size_t(-1) || shown == i))
+                continue;
+            item.color = Qt::transparent;
+            item.fill = QColor();
+            item.picture = QImage();
+        }
+        return out;
+    };
+    const double k = dpi / 25.4;
+    // Whether `drawn` paints anything in `area`, drawn on the page's own dots.
+    auto inkIn = [&](const PreparedPage& drawn, const QRectF& area) {
+        const QPoint from(int(std::floor(area.left() * k)), int(std::floor(area.top() * k)));
+        const QPoint to(int(std::ceil(area.right() * k)), int(std::ceil(area.bottom() * k)));
+        QImage image(std::max(1, to.x() - from.x()), std::max(1, to.y() - from.y()), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.translate(-from);
+            PageRenderer::paint(painter, drawn, k, true, false);
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if ((line[x] & 0xFFFFFF) != 0xFFFFFF)
+                    return true;
+        }
+        return false;
+    };
+    std::vector<QRectF> inked;
+    const PreparedPage everything = only(size_t(-1));
+    for (const QRectF& area : areasMm)
+        if (!area.isEmpty() && inkIn(everything, area))
+            inked.push_back(area);
+    QStringList content;
+    if (inked.empty())
+        return content;
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const PreparedItem& item = page.items[i];
+        if (!isContent(item))
+            continue;
+        // A text or a picture paints within its box; a barcode's bars may reach into the blank beside it.
+        const QRectF reach = item.kind == ObjectKind::Barcode
+                                 ? item.rectMm.adjusted(-item.rectMm.width(), -1, item.rectMm.width(), 1)
+                                 : item.rectMm.adjusted(-0.5, -0.5, 0.5, 0.5);
+        const PreparedPage alone = only(i);
+        if (std::none_of(inked.begin(), inked.end(), [&](const QRectF& area) {
+                return area.intersects(reach) && inkIn(alone, area.intersected(reach));
+            }))
+            continue;
+        QString said;
+        if (item.kind == ObjectKind::Barcode)
+            said = QStringLiteral("o código de barras %1").arg(item.barcodeData);
+        else if (item.kind == ObjectKind::Picture)
+            said = QStringLiteral("a imagem %1").arg(item.name);
+        else {
+            const QString text = item.text.simplified();
+            said = QStringLiteral("o texto \"%1\"").arg(text.size() > 30 ? text.left(29) + u'…' : text);
+        }
+        if (!content.contains(said))
+            content << said;
+    }
+    return content;
+}
+
 JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabilities* queue,
                                  const QString& printerName)
 {
@@ -80,17 +159,34 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
     drawing.wholePoints = queue != nullptr;
     // The ink is looked for at the printer's dots (at most 300 of them an inch: an A4 sheet stays a few megabytes).
     const int inkDpi = std::clamp(dpi > 0 ? dpi : 300, 150, 300);
+    // A border that would cut a text or bars is asked about once for the job, naming the first page it cuts.
+    QString question, declined;
+    int questioned = 0;
     for (const PreparedPage& page : report.pages) {
         if (!queue) {
             drawing.pages.push_back({page.sizeMm, {}});
             continue;
         }
-        const QueueCapabilities::Placement placed =
-            queue->place(page.sizeMm, [&] { return drawnMm(page, inkDpi); }, printerName, drawing.dpi);
+        const QueueCapabilities::PageDrawing drawn{
+            [&] { return drawnMm(page, inkDpi); },
+            [&](const std::vector<QRectF>& areas) { return contentIn(page, areas, inkDpi); }};
+        const QueueCapabilities::Placement placed = queue->place(page.sizeMm, drawn, printerName, drawing.dpi);
         if (!placed.refusal.isEmpty())
-            throw Error(placed.refusal);
+            throw RefusedLabel(placed.refusal);
+        if (!placed.question.isEmpty() && questioned++ == 0) {
+            question = placed.question;
+            declined = placed.declined;
+        }
         drawing.pages.push_back({placed.paperMm, placed.shiftMm});
     }
+    if (questioned > 1) {
+        const QString pages =
+            QStringLiteral(" (em %1 das %2 páginas deste trabalho)").arg(questioned).arg(report.pages.size());
+        question.insert(question.lastIndexOf(QStringLiteral(". Imprimir")), pages);
+        declined.insert(declined.lastIndexOf(QStringLiteral(". Nada")), pages);
+    }
+    if (!question.isEmpty() && !askToPrint(question))
+        throw RefusedLabel(declined);
     return drawing;
 }
 

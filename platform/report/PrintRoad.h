@@ -7,6 +7,9 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace report {
 
@@ -28,8 +31,12 @@ public:
 
     // Where a page's ink lies, in page millimetres, seen at `dpi`; empty when it draws nothing.
     static QRectF drawnMm(const PreparedPage& page, int dpi);
-    // How the pages are drawn for a queue that prints as `queue` says (nullptr: no queue known); throws
-    // report::Error for a page whose drawing the queue would cut.
+    // Its texts, barcodes and pictures whose ink, seen at `dpi`, lies in any of `areasMm` (page millimetres), as
+    // the shop names them ("o texto \"CAFE\"", "o código de barras 789…"); blank and frame lines do not count.
+    static QStringList contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi);
+    // How the pages are drawn for a queue that prints as `queue` says (nullptr: no queue known); a border that
+    // would cut a text or bars is asked about (report::askToPrint); throws report::RefusedLabel for a page the
+    // queue cannot take or whose cut the user declined.
     static JobDrawing drawingFor(const PreparedReport& report, const QueueCapabilities* queue,
                                  const QString& printerName);
 };

@@ -3,7 +3,9 @@
 #include "platform/report/CupsTransport.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PdfEdit.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintRoad.h"
+#include "platform/report/QueueCapabilities.h"
 #include "platform/report/ReportError.h"
 
 #include <QAction>
@@ -124,8 +126,11 @@ JobDrawing pagesAsTheyAre(const PreparedReport& report, int dpi, bool barInset)
 std::vector<QSizeF> paperSizes(const JobDrawing& drawing)
 {
     std::vector<QSizeF> sizes;
+    // A standard sheet is asked by its name and made by the server at its exact size, as it is drawn.
     for (const JobDrawing::Page& page : drawing.pages)
-        sizes.push_back(drawing.wholePoints ? serverPoints(page.paperMm) : exactPoints(page.paperMm));
+        sizes.push_back(drawing.wholePoints && QueueCapabilities::standardSheet(page.paperMm).isEmpty()
+                            ? serverPoints(page.paperMm)
+                            : exactPoints(page.paperMm));
     return sizes;
 }
 
@@ -230,11 +235,15 @@ void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerNa
                                  const QSizeF& pageMm, int pages)
 {
     const std::shared_ptr<const CupsQueue> queue = CupsQueue::find(printerName);
-    // Bytes drawn elsewhere cannot be moved: the whole page is what is drawn.
+    // Bytes drawn elsewhere cannot be moved, nor looked into: the whole page is what is drawn.
+    const QRectF whole(QPointF(0, 0), pageMm);
     const QueueCapabilities::Placement placed = queue->capabilities().place(
-        pageMm, [&] { return QRectF(QPointF(0, 0), pageMm); }, printerName, queue->capabilities().resolution());
+        pageMm, {[&] { return whole; }, [](const std::vector<QRectF>&) { return QStringList{QStringLiteral("o desenho")}; }},
+        printerName, queue->capabilities().resolution());
     if (!placed.refusal.isEmpty())
-        throw Error(placed.refusal);
+        throw RefusedLabel(placed.refusal);
+    if (!placed.question.isEmpty() && !askToPrint(placed.question))
+        throw RefusedLabel(placed.declined);
     const CupsQueue::Sent sent = queue->send(pdf, title.isEmpty() ? QStringLiteral("Etiqueta") : title, pageMm);
     if (sent.failure.isEmpty()) {
         noteSentJob({printerName, sent.jobId, pages});

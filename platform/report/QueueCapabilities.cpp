@@ -194,12 +194,41 @@ QString QueueCapabilities::length(double mm)
     return decimal(mm) + QStringLiteral(" mm");
 }
 
-QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, const std::function<QRectF()>& drawnMm,
+QByteArray QueueCapabilities::standardSheet(const QSizeF& pageMm)
+{
+    static const struct {
+        double w, h;
+        const char* pwg;
+    } sheets[] = {{210, 297, "iso_a4_210x297mm"},
+                  {148, 210, "iso_a5_148x210mm"},
+                  {297, 420, "iso_a3_297x420mm"},
+                  {215.9, 279.4, "na_letter_8.5x11in"},
+                  {215.9, 355.6, "na_legal_8.5x14in"}};
+    for (const auto& sheet : sheets)
+        if (sameSize(pageMm, QSizeF(sheet.w, sheet.h), 0.05))
+            return sheet.pwg;
+    return {};
+}
+
+QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, const PageDrawing& drawing,
                                                       const QString& printerName, int dpi) const
 {
     Placement placement;
-    // The paper: the page, less what lies beyond the widest and longest the queue prints.
+    const bool sheet = !standardSheet(pageMm).isEmpty();
+    const QString what = QStringLiteral("%1 de %2 x %3 mm")
+                             .arg(sheet ? QStringLiteral("A folha") : QStringLiteral("A etiqueta"),
+                                  decimal(pageMm.width()), decimal(pageMm.height()));
+    // The paper: the page, less what lies beyond the widest and longest the queue prints; a page wider than
+    // the widest paper the printer takes cannot be loaded at all.
     const bool sized = m_widest > 0 && m_longest > 0;
+    if (sized && pageMm.width() > m_widest + kRollBeyondHeadMm + sizeToleranceMm) {
+        placement.refusal = QStringLiteral("%1 não cabe na impressora \"%2\", que imprime até %3 de largura e leva "
+                                           "%4 de até %5. Nada foi impresso.")
+                                .arg(what, printerName, length(m_widest),
+                                     sheet ? QStringLiteral("papel") : QStringLiteral("rolos"),
+                                     length(m_widest + kRollBeyondHeadMm));
+        return placement;
+    }
     const double paperW = sized && pageMm.width() > m_widest + sizeToleranceMm ? m_widest : pageMm.width();
     const double paperH = sized && pageMm.height() > m_longest + sizeToleranceMm ? m_longest : pageMm.height();
     placement.paperMm = QSizeF(paperW, paperH);
@@ -210,57 +239,93 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     if (printable.adjusted(-sizeToleranceMm, -sizeToleranceMm, sizeToleranceMm, sizeToleranceMm)
             .contains(QRectF(QPointF(0, 0), pageMm)))
         return placement;
-    const QRectF drawn = drawnMm();
+    const QRectF drawn = drawing.ink ? drawing.ink() : QRectF(QPointF(0, 0), pageMm);
     if (drawn.isEmpty())
         return placement;
 
-    // Along each direction: in place, moved clear of the border by whole dots, or cut by so much. A drawing
-    // that reaches past the paper the queue prints moves only where it fits that width with a dot to spare:
-    // its ink, found in whole dots, may end up to a dot short of what it draws (a line ending inside a dot),
-    // and the rounding allowed for a border would let a label drawn past the head's width slip through.
+    // Along each direction: in place, or moved clear of the border by whole dots, all of it landing between the
+    // borders (a shift that left it in the opposite border would move it back when placed again). Only a
+    // label's drawing that lies on its paper moves: ink beyond what the printer prints at all is not brought
+    // onto it, and a sheet's labels are cut where they are.
     const double dot = 25.4 / (dpi > 0 ? dpi : 1200);
-    auto along = [&](double from, double to, double low, double high, double extent, double& shift) -> double {
-        if (from >= low - sizeToleranceMm && to <= high + sizeToleranceMm)
+    // The side it moves to may keep the border's rounding; the side it moves from is kept clear.
+    auto along = [&](double from, double to, double low, double high, double extent) -> double {
+        if ((from >= low - sizeToleranceMm && to <= high + sizeToleranceMm) || sheet)
             return 0;
-        const bool onPaper = from >= -sizeToleranceMm && to <= extent + sizeToleranceMm;
-        if (to - from <= high - low + (onPaper ? sizeToleranceMm : -dot)) {
-            shift = from < low ? std::ceil((low - from) / dot) * dot : -std::ceil((to - high) / dot) * dot;
+        if (from < -sizeToleranceMm || to > extent + sizeToleranceMm)
+            return 0;
+        if (from < low) {
+            const double most = std::floor((high - to) / dot + 1e-9);
+            for (const double want : {low, low - sizeToleranceMm})
+                if (const double least = std::ceil((want - from) / dot - 1e-9); least <= most)
+                    return least * dot;
             return 0;
         }
-        return std::max(0.0, low - from) + std::max(0.0, to - high);
+        const double least = std::ceil((low - from) / dot - 1e-9);
+        for (const double want : {high, high + sizeToleranceMm})
+            if (const double most = std::floor((want - to) / dot + 1e-9); most >= least)
+                return most * dot;
+        return 0;
     };
-    double dx = 0, dy = 0;
-    const double cutX = along(drawn.left(), drawn.right(), printable.left(), printable.right(), paperW, dx);
-    const double cutY = along(drawn.top(), drawn.bottom(), printable.top(), printable.bottom(), paperH, dy);
-    if (cutX <= 0 && cutY <= 0) {
-        placement.shiftMm = QPointF(dx, dy);
-        return placement;
-    }
+    const double dx = along(drawn.left(), drawn.right(), printable.left(), printable.right(), paperW);
+    const double dy = along(drawn.top(), drawn.bottom(), printable.top(), printable.bottom(), paperH);
+    placement.shiftMm = QPointF(dx, dy);
 
-    // What the queue prints, in its own numbers (its width, its length, the border it leaves), and how much of
-    // the drawing it would cut, to the tenth of a millimetre above.
+    // What the printer leaves out, in page millimetres, and how much of the drawing lies there.
+    const QRectF page(QPointF(0, 0), pageMm);
+    const QRectF shown = printable.translated(-dx, -dy);
+    const double cutX = std::max(0.0, shown.left() - drawn.left()) + std::max(0.0, drawn.right() - shown.right());
+    const double cutY = std::max(0.0, shown.top() - drawn.top()) + std::max(0.0, drawn.bottom() - shown.bottom());
+    if (cutX <= sizeToleranceMm && cutY <= sizeToleranceMm)
+        return placement;
+    // A little within the tolerance is not counted as cut.
+    const QRectF kept = shown.adjusted(-sizeToleranceMm, -sizeToleranceMm, sizeToleranceMm, sizeToleranceMm);
+    std::vector<QRectF> outside;
+    for (const QRectF& area : {QRectF(QPointF(page.left(), page.top()), QPointF(kept.left(), page.bottom())),
+                               QRectF(QPointF(kept.right(), page.top()), QPointF(page.right(), page.bottom())),
+                               QRectF(QPointF(page.left(), page.top()), QPointF(page.right(), kept.top())),
+                               QRectF(QPointF(page.left(), kept.bottom()), QPointF(page.right(), page.bottom()))})
+        if (const QRectF part = area.intersected(page); !part.isEmpty())
+            outside.push_back(part);
+    const QStringList content = drawing.contentIn ? drawing.contentIn(outside) : QStringList{QStringLiteral("o desenho")};
+    if (content.isEmpty())
+        return placement; // blank and frame lines
+
+    // What the queue prints, in its own numbers (its width, its length, the border it leaves), how much of the
+    // drawing it would cut, to the tenth of a millimetre above, and what lies there.
+    const bool acrossCut = cutX > sizeToleranceMm, lengthCut = cutY > sizeToleranceMm;
     QStringList room;
-    if (cutX > 0 && m_widest > 0)
+    if (acrossCut && m_widest > 0)
         room << QStringLiteral("imprime até %1 de largura").arg(length(std::min(m_widest, paperW)));
-    if (cutY > 0 && paperH < pageMm.height())
+    if (lengthCut && paperH < pageMm.height())
         room << QStringLiteral("imprime até %1 de comprimento").arg(length(paperH));
     QStringList border;
-    if (cutX > 0 && (margins.left > 0 || margins.right > 0))
+    if (acrossCut && (margins.left > 0 || margins.right > 0))
         border << QStringLiteral("%1 à esquerda e %2 à direita").arg(length(margins.left), length(margins.right));
-    if (cutY > 0 && (margins.top > 0 || margins.bottom > 0))
+    if (lengthCut && (margins.top > 0 || margins.bottom > 0))
         border << QStringLiteral("%1 em cima e %2 embaixo").arg(length(margins.top), length(margins.bottom));
     if (!border.isEmpty())
         room << QStringLiteral("deixa sem imprimir ") + border.join(QStringLiteral(", "));
     auto cutText = [](double mm) { return length(std::ceil(mm * 10 - 1e-6) / 10); };
     QStringList cut;
-    if (cutX > 0)
+    if (acrossCut)
         cut << QStringLiteral("%1 na largura").arg(cutText(cutX));
-    if (cutY > 0)
+    if (lengthCut)
         cut << QStringLiteral("%1 no comprimento").arg(cutText(cutY));
-    placement.refusal = QStringLiteral("A etiqueta de %1 x %2 mm não cabe na impressora \"%3\", que %4: seriam "
-                                       "cortados %5 do que a etiqueta imprime. Nada foi impresso.")
-                            .arg(decimal(pageMm.width()), decimal(pageMm.height()), printerName,
-                                 room.join(QStringLiteral(" e ")), cut.join(QStringLiteral(" e ")));
+    constexpr qsizetype named = 3;
+    QStringList said = content.mid(0, named);
+    if (content.size() > named)
+        said << QStringLiteral("mais %1 %2").arg(content.size() - named).arg(
+                    content.size() - named == 1 ? QStringLiteral("item") : QStringLiteral("itens"));
+    const QString items = said.size() == 1 ? said.front()
+                                           : said.mid(0, said.size() - 1).join(QStringLiteral(", ")) +
+                                                 QStringLiteral(" e ") + said.back();
+    const QString fault = QStringLiteral("%1 não cabe inteira na impressora \"%2\", que %3: seriam cortados %4, onde "
+                                         "há %5.")
+                              .arg(what, printerName, room.join(QStringLiteral(" e ")),
+                                   cut.join(QStringLiteral(" e ")), items);
+    placement.question = fault + QStringLiteral(" Imprimir assim mesmo?");
+    placement.declined = fault + QStringLiteral(" Nada foi impresso.");
     return placement;
 }
 

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -49,17 +50,38 @@ public:
     // the custom sizes' border; the larger of the server's and the PPD's.
     PaperMargins marginsFor(const QSizeF& paperMm) const;
 
-    // Where a page of `pageMm` whose ink lies in `drawnMm()` (page millimetres, asked only when the page does
-    // not fit as it is) goes: the paper size sent (the page, less the blank beyond what the queue prints, as a
-    // label driver clips it) and how far the drawing moves to keep clear of the border; or, when some of the
-    // drawing would be cut, the message saying so ("refusal" not empty). `dpi`: shifts are whole dots of it.
+    // What a page draws, looked at only when the page does not fit as it is (page millimetres).
+    struct PageDrawing {
+        // Where its ink lies; empty when it draws nothing.
+        std::function<QRectF()> ink;
+        // Its texts, barcodes and pictures with ink in any of `areas`, as the shop names them ("o texto
+        // \"CAFE\"", "o código de barras 7891234567895"); blank and frame lines are not among them.
+        std::function<QStringList(const std::vector<QRectF>& areas)> contentIn;
+    };
+
+    // Where a page of `pageMm` goes: the paper size sent (the page, less the blank beyond what the queue prints,
+    // as a label driver clips it) and how far the drawing moves, by whole dots of `dpi`, to keep clear of the
+    // border. A label's drawing moves only within the paper it is printed on; a standard sheet's never (its labels
+    // are cut in place). What the border or the queue's width would cut is printed without a word when it is
+    // blank or frame lines; when it holds text, bars or a picture, `question` says what and asks (declined:
+    // `declined` is the message). `refusal` says why it cannot print at all (a roll wider than the printer takes).
     struct Placement {
         QSizeF paperMm;
         QPointF shiftMm;
         QString refusal;
+        QString question;
+        QString declined;
     };
-    Placement place(const QSizeF& pageMm, const std::function<QRectF()>& drawnMm, const QString& printerName,
-                    int dpi) const;
+    Placement place(const QSizeF& pageMm, const PageDrawing& drawing, const QString& printerName, int dpi) const;
+
+    // How much wider than the widest it prints a printer takes a roll (its liner and guides): 108 mm on a
+    // 4-inch head.
+    static constexpr double kRollBeyondHeadMm = 6.4;
+
+    // The standard sheet a page of `pageMm` is (A4, A5, A3, Letter, Legal), by its PWG name
+    // ("iso_a4_210x297mm"), asked by that name so the print server lays it on the printer's grid; empty for
+    // any other size.
+    static QByteArray standardSheet(const QSizeF& pageMm);
 
     // A length as the shop reads it: "101,6 mm", "0,4 mm", "91,44 m".
     static QString length(double mm);

@@ -476,54 +476,126 @@ TEST(QueueOutput, CapabilitiesComeFromTheServerAndThePpd)
     EXPECT_NEAR(QueueCapabilities(withBorder).marginsFor({50.8, 25.4}).left, 1.52, 1e-9);
 }
 
+namespace {
+
+// An office printer's A4 with CUPS's LaserJet border: 6.35 mm at the sides, 12.7 mm at top and bottom.
+QueueFacts laserQueue()
+{
+    QueueFacts facts;
+    facts.defaultDpi = 300;
+    facts.papers = {{{210, 297}, {6.35, 6.35, 12.7, 12.7}}, {{215.9, 279.4}, {6.35, 6.35, 12.7, 12.7}}};
+    return facts;
+}
+
+} // namespace
+
 // What is drawn decides what fits: a strip whose page is wider than the queue but whose drawing is not prints
-// on the queue's paper, the blank beyond it left out; a drawing the width or the border would cut is refused,
-// saying by how much and in the queue's own numbers; a drawing that fits between the borders is moved clear of
-// them by whole dots.
+// on the queue's paper, the blank beyond it left out; a roll wider than the printer takes is refused; what the
+// width or the border would cut prints when it is blank or frame lines, and is asked about, saying by how much
+// in the queue's own numbers and what lies there, when it holds a text or bars; a label's drawing that fits
+// between the borders is moved clear of them by whole dots, never into the opposite border, a sheet's never.
 TEST(QueueOutput, TheDrawingDecidesWhatFits)
 {
     const QueueCapabilities fourInch(fourInchQueue());
     const QueueCapabilities bordered(ppdOnlyQueue());
+    const QueueCapabilities laser(laserQueue());
     QueueFacts rollFacts = fourInchQueue();
     rollFacts.customMaxMm = {101.6, 91440.01};
     const QueueCapabilities roll(rollFacts);
+    const double dot300 = 25.4 / 300;
     const struct {
         const char* name;
         const QueueCapabilities& queue;
         QSizeF page;
         QRectF ink;
+        QRectF text;       // where its texts and bars are; the rest of the ink is frame lines
         QSizeF paper;      // expected when it prints
         QPointF shift;
-        QStringList said;  // expected in the refusal; empty when it prints
+        QStringList asked; // expected in the question; empty when it prints without one
+        QStringList refused = {}; // expected in the refusal
     } cases[] = {
-        {"106 mm strip drawn to 100.92", fourInch, {106, 20}, QRectF(2, 1, 98.92, 18), {101.6, 20}, {}, {}},
-        {"102 mm label drawn edge to edge", fourInch, {102, 29}, QRectF(0, 0, 102, 29), {}, {},
-         {QStringLiteral("até 101,6 mm de largura"), QStringLiteral("0,4 mm na largura"), QStringLiteral("102 x 29")}},
-        {"102 mm label drawn just past the head", fourInch, {102, 29}, QRectF(0.2, 2, 101.65, 20), {}, {},
-         {QStringLiteral("até 101,6 mm de largura"), QStringLiteral("0,3 mm na largura")}},
-        {"label longer than the roll", roll, {100, 92000}, QRectF(0, 0, 100, 92000), {}, {},
+        {"106 mm strip drawn to 100.92", fourInch, {106, 20}, QRectF(2, 1, 98.92, 18), QRectF(2, 1, 98.92, 18),
+         {101.6, 20}, {}, {}},
+        {"110 mm strip on a 4-inch head", fourInch, {110, 24}, QRectF(1, 1, 100, 22), QRectF(1, 1, 100, 22), {}, {},
+         {}, {QStringLiteral("110 x 24"), QStringLiteral("até 101,6 mm de largura"), QStringLiteral("rolos de até 108 mm")}},
+        {"102 mm label drawn edge to edge", fourInch, {102, 29}, QRectF(0, 0, 102, 29), QRectF(0, 0, 102, 29), {}, {},
+         {QStringLiteral("até 101,6 mm de largura"), QStringLiteral("0,4 mm na largura"), QStringLiteral("102 x 29"),
+          QStringLiteral("o texto")}},
+        {"102 mm label whose frame line passes the head", fourInch, {102, 29}, QRectF(0.2, 2, 101.65, 20),
+         QRectF(3, 5, 90, 15), {101.6, 29}, {}, {}},
+        {"label longer than the roll", roll, {100, 92000}, QRectF(0, 0, 100, 92000), QRectF(0, 0, 100, 92000), {}, {},
          {QStringLiteral("até 91,44 m de comprimento")}},
-        {"gondola label in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), {}, {},
+        {"gondola label's text in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), QRectF(1, 1, 98, 27), {}, {},
          {QStringLiteral("sem imprimir 2,03 mm em cima e 2,03 mm embaixo"), QStringLiteral("2,1 mm no comprimento")}},
-        {"drawing moved clear of the top border", bordered, {100, 29}, QRectF(1, 0.5, 98, 19.5), {100, 29},
-         {0, std::ceil(1.532 / (25.4 / 300)) * 25.4 / 300}, {}},
-        {"drawing clear of the border", bordered, {100, 29}, QRectF(0, 3, 100, 20), {100, 29}, {}, {}},
+        {"gondola label's frame in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), QRectF(2, 4, 90, 20),
+         {100, 29}, {}, {}},
+        {"drawing moved clear of the top border", bordered, {100, 29}, QRectF(1, 0.5, 98, 19.5),
+         QRectF(1, 0.5, 98, 19.5), {100, 29}, {0, std::ceil(1.532 / dot300) * dot300}, {}},
+        // Clear of the top by a whole dot more would put it 0.03 mm into the bottom border.
+        {"drawing moved no further than the opposite border", bordered, {100, 29}, QRectF(1, 1, 98, 24.9),
+         QRectF(1, 1, 98, 24.9), {100, 29}, {0, 12 * dot300}, {}},
+        {"drawing clear of the border", bordered, {100, 29}, QRectF(0, 3, 100, 20), QRectF(0, 3, 100, 20), {100, 29},
+         {}, {}},
+        {"A4 sheet whose borders cut frames only", laser, {210, 297}, QRectF(4.7, 10.9, 200.5, 275.6),
+         QRectF(7, 13, 196, 271), {210, 297}, {}, {}},
+        {"A4 sheet whose border cuts a text", laser, {210, 297}, QRectF(4.7, 10.9, 200.5, 275.6),
+         QRectF(5, 11, 196, 271), {}, {},
+         {QStringLiteral("A folha de 210 x 297 mm"), QStringLiteral("6,35 mm à esquerda e 6,35 mm à direita"),
+          QStringLiteral("12,7 mm em cima e 12,7 mm embaixo")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto placed = c.queue.place(c.page, [&] { return c.ink; }, QStringLiteral("Zebra"), c.queue.resolution());
-        if (!c.said.isEmpty()) {
-            for (const QString& s : c.said)
+        const QueueCapabilities::PageDrawing drawing{
+            [&] { return c.ink; },
+            [&](const std::vector<QRectF>& areas) {
+                QStringList found;
+                for (const QRectF& area : areas)
+                    if (area.intersects(c.text))
+                        found = QStringList{QStringLiteral("o texto \"CAFE\"")};
+                return found;
+            }};
+        const auto placed = c.queue.place(c.page, drawing, QStringLiteral("Zebra"), c.queue.resolution());
+        if (!c.refused.isEmpty()) {
+            for (const QString& s : c.refused)
                 EXPECT_TRUE(placed.refusal.contains(s)) << placed.refusal.toStdString();
-            EXPECT_TRUE(placed.refusal.endsWith(QStringLiteral("Nada foi impresso."))) << placed.refusal.toStdString();
             continue;
         }
         EXPECT_TRUE(placed.refusal.isEmpty()) << placed.refusal.toStdString();
+        if (!c.asked.isEmpty()) {
+            for (const QString& s : c.asked)
+                EXPECT_TRUE(placed.question.contains(s)) << placed.question.toStdString();
+            EXPECT_TRUE(placed.question.endsWith(QStringLiteral("Imprimir assim mesmo?"))) << placed.question.toStdString();
+            EXPECT_TRUE(placed.declined.endsWith(QStringLiteral("Nada foi impresso."))) << placed.declined.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(placed.question.isEmpty()) << placed.question.toStdString();
         EXPECT_NEAR(placed.paperMm.width(), c.paper.width(), 1e-9);
         EXPECT_NEAR(placed.paperMm.height(), c.paper.height(), 1e-9);
         EXPECT_NEAR(placed.shiftMm.x(), c.shift.x(), 1e-9);
         EXPECT_NEAR(placed.shiftMm.y(), c.shift.y(), 1e-9);
+        // Placed again where it went, it stays.
+        const QRectF moved = c.ink.translated(placed.shiftMm);
+        const auto again = c.queue.place(c.page, {[&] { return moved; }, drawing.contentIn}, QStringLiteral("Zebra"),
+                                         c.queue.resolution());
+        EXPECT_NEAR(again.shiftMm.x(), 0, 1e-9);
+        EXPECT_NEAR(again.shiftMm.y(), 0, 1e-9);
     }
+
+    // What lies under a border is the page's texts, bars and pictures, to the dot; frames and lines are not.
+    PreparedPage page = inkedPage({100, 29}, QRectF(5, 0.5, 90, 1));
+    page.items.front().kind = ObjectKind::Rectangle;
+    PreparedItem title;
+    title.kind = ObjectKind::Text;
+    title.text = QStringLiteral("CAFE TORRADO 500G");
+    title.rectMm = QRectF(5, 2, 90, 6);
+    title.color = Qt::black;
+    title.frame.top = title.frame.left = true;
+    title.frame.width = Distance::mm(0.5);
+    title.vAlign = VAlign::Center;
+    page.items.push_back(title);
+    EXPECT_EQ(PrintRoad::contentIn(page, {QRectF(0, 0, 100, 2.5)}, 300), QStringList());
+    EXPECT_EQ(PrintRoad::contentIn(page, {QRectF(0, 0, 100, 4.5)}, 300),
+              QStringList{QStringLiteral("o texto \"CAFE TORRADO 500G\"")});
 
     // The drawing is what the page's items paint, to the dot.
     const QRectF drawn = PrintRoad::drawnMm(inkedPage({106, 20}, QRectF(2, 1, 98.92, 18)), 300);

@@ -18,6 +18,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PrintSink.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
 #include "tests/support/Servers.h"
@@ -132,11 +133,67 @@ constexpr QueueKind kQueues[] = {
     {"BrotherQL570", nullptr, "ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd", nullptr, 300, 62, 2.96},
 };
 
+// Office queues for A4 sheets: a driverless PWG-raster queue at 300 dpi that prints the whole sheet (its PPD as
+// cups-filters writes one for an IPP Everywhere office printer, below), and CUPS's HP LaserJet PCL driver, whose
+// border is 6.35 mm at the sides and 12.7 mm at top and bottom.
+constexpr QueueKind kSheetQueues[] = {
+    {"DriverlessA4", nullptr, nullptr, nullptr, 300, 210, 0},
+    {"LaserJet", nullptr, "drv:///sample.drv/laserjet.ppd", nullptr, 300, 210, 12.7},
+};
+
+constexpr const char* kDriverlessA4Ppd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "2.4"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*FileSystem: False
+*PCFileName: "drvless.ppd"
+*Manufacturer: "Teste"
+*ModelName: "Teste A4 driverless"
+*Product: "(Teste A4 driverless)"
+*NickName: "Teste A4 driverless, driverless"
+*ShortNickName: "Teste A4 driverless"
+*ColorDevice: False
+*cupsVersion: 2.4
+*cupsLanguages: "en"
+*cupsFilter2: "image/pwg-raster image/pwg-raster 0 -"
+*OpenUI *PageSize: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: iso_a4_210x297mm
+*PageSize iso_a4_210x297mm/A4: "<</PageSize[595.275590551181 841.889763779528]>>setpagedevice"
+*PageSize na_letter_8.5x11in/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: iso_a4_210x297mm
+*PageRegion iso_a4_210x297mm/A4: "<</PageSize[595.275590551181 841.889763779528]>>setpagedevice"
+*PageRegion na_letter_8.5x11in/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: iso_a4_210x297mm
+*DefaultPaperDimension: iso_a4_210x297mm
+*ImageableArea iso_a4_210x297mm: "0 0 595.275590551181 841.889763779528"
+*PaperDimension iso_a4_210x297mm: "595.275590551181 841.889763779528"
+*ImageableArea na_letter_8.5x11in: "0 0 612 792"
+*PaperDimension na_letter_8.5x11in: "612 792"
+*OpenUI *ColorModel/Color Mode: PickOne
+*OrderDependency: 10 AnySetup *ColorModel
+*DefaultColorModel: Gray
+*ColorModel Gray/Grayscale: "<</cupsColorSpace 18/cupsBitsPerColor 8/cupsColorOrder 0/cupsCompression 0>>setpagedevice"
+*CloseUI: *ColorModel
+*OpenUI *Resolution/Resolution: PickOne
+*OrderDependency: 10 AnySetup *Resolution
+*DefaultResolution: 300dpi
+*Resolution 300dpi: "<</HWResolution[300 300]>>setpagedevice"
+*CloseUI: *Resolution
+)ppd";
+
 // A queue on the test server, its jobs held, and the PPD its filters follow.
 struct Queue {
     QueueKind kind;
     QString name, ppd;
-    bool pwg() const { return kind.lprintDriver != nullptr; }
+    bool pwg() const { return kind.lprintDriver != nullptr || kind.model == nullptr; }
     bool narrow() const { return kind.headMm < 100; }
     bool fourInch() const { return qFuzzyCompare(kind.headMm, 101.6); }
 };
@@ -379,6 +436,25 @@ protected:
                 return;
             }
         }
+        for (const QueueKind& kind : kSheetQueues) {
+            Queue q{kind, QLatin1String(kind.name) + u'_' + pid, s_dir->filePath(QLatin1String(kind.name) + ".ppd")};
+            QStringList device{QStringLiteral("-v"), QStringLiteral("file:///dev/null")};
+            if (kind.model) {
+                device << QStringLiteral("-m") << QLatin1String(kind.model);
+            } else {
+                const QString file = s_dir->filePath(QLatin1String(kind.name) + QStringLiteral("-origem.ppd"));
+                QFile ppd(file);
+                if (!ppd.open(QIODevice::WriteOnly) || ppd.write(kDriverlessA4Ppd) < 0)
+                    return;
+                device << QStringLiteral("-P") << file;
+            }
+            const QString problem = makeQueue(q, device, port);
+            s_sheetQueues.push_back(q);
+            if (!problem.isEmpty()) {
+                s_setupProblem = q.name + QStringLiteral(": ") + problem;
+                return;
+            }
+        }
     }
 
     // The document formats the printer at `resource` on host:port announces (Get-Printer-Attributes).
@@ -407,7 +483,7 @@ protected:
     // queue found incomplete is removed and made again, a bounded number of times.
     static QString makeQueue(const Queue& q, const QStringList& device, int lprintPort)
     {
-        const QString lprintUri = q.pwg() ? device.at(1) : QString();
+        const QString lprintUri = q.kind.lprintDriver ? device.at(1) : QString();
         QString problem;
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (attempt > 0) {
@@ -415,7 +491,7 @@ protected:
                 QThread::msleep(500);
             }
             // lpadmin writes the PPD from what the printer announces at that moment: wait until it prints raster.
-            if (q.pwg()) {
+            if (q.kind.lprintDriver) {
                 QStringList formats;
                 for (int wait = 0; wait < 60; ++wait, QThread::msleep(250)) {
                     formats = formatsOf(QStringLiteral("127.0.0.1"), lprintPort,
@@ -489,9 +565,11 @@ protected:
 
     static void TearDownTestSuite()
     {
-        for (const Queue& q : s_queues)
-            run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), s_server, QStringLiteral("-x"), q.name});
+        for (const std::vector<Queue>* list : {&s_queues, &s_sheetQueues})
+            for (const Queue& q : *list)
+                run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), s_server, QStringLiteral("-x"), q.name});
         s_queues.clear();
+        s_sheetQueues.clear();
         s_setupProblem.clear();
         if (s_lprint) {
             s_lprint->terminate();
@@ -587,6 +665,7 @@ protected:
     static QTemporaryDir* s_dir;
     static QProcess* s_lprint;
     static std::vector<Queue> s_queues;
+    static std::vector<Queue> s_sheetQueues;
 };
 
 QString RasterChain::s_server;
@@ -594,6 +673,7 @@ QString RasterChain::s_setupProblem;
 QTemporaryDir* RasterChain::s_dir = nullptr;
 QProcess* RasterChain::s_lprint = nullptr;
 std::vector<Queue> RasterChain::s_queues;
+std::vector<Queue> RasterChain::s_sheetQueues;
 
 // The label's one page drawn at the queue's dots, as the driver should get it.
 QImage drawnAt(const PreparedReport& report, int dpi)
@@ -833,4 +913,201 @@ TEST_F(RasterChain, ALabelDrawnIntoADriversBorderIsNeverCutWithoutAWord)
                       .toStdString(),
                   "");
     }
+}
+
+namespace {
+
+// The A4 sheet of 65 labels (5 x 13 of 38.1 x 21.2 mm) with its first three rows filled, a product each.
+PreparedReport sheetOf65()
+{
+    static const char* const codes[] = {"7891234567895", "7896543210982", "4006381333931"};
+    Layout& folha = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREtiquetas65x1"));
+    std::vector<std::unique_ptr<MemoryDataSource>> rows;
+    for (int slot = 1; slot <= 13; ++slot) {
+        if (slot <= 3)
+            rows.push_back(productRow(QStringLiteral("PRODUTO %1 DE TESTE").arg(slot), 10.5 * slot,
+                                      QLatin1String(codes[slot - 1]), 100 + slot));
+        else
+            rows.push_back(std::make_unique<MemoryDataSource>(
+                QStringLiteral("vazio"), QStringList{QStringLiteral("descricao"), QStringLiteral("preco"),
+                                                     QStringLiteral("codproduto"), QStringLiteral("codigobarra")}));
+        folha.setDataSource(QStringLiteral("frxDBDProduto%1EtiquetaA4").arg(slot), rows.back().get());
+    }
+    PreparedReport prepared = folha.prepare();
+    for (int slot = 1; slot <= 13; ++slot)
+        folha.setDataSource(QStringLiteral("frxDBDProduto%1EtiquetaA4").arg(slot), nullptr);
+    return prepared;
+}
+
+} // namespace
+
+// An A4 sheet is asked by its name and drawn at its exact size, so the server lays it on the printer's grid: on
+// a driverless 300 dpi queue and through the LaserJet's driver, whose 6.35 and 12.7 mm border cuts none of the
+// sheet's labels, every label prints whole where it is, its bars and spaces the same whole number of dots.
+TEST_F(RasterChain, AnA4SheetPrintsOnOfficeQueuesInWholeDotModules)
+{
+    const PreparedReport sheet = sheetOf65();
+    ASSERT_EQ(sheet.pages.size(), 1u);
+    std::vector<Job> jobs;
+    for (const Queue& q : s_sheetQueues)
+        jobs.push_back(submit(q, sheet, 1, QStringLiteral("Folha")));
+    ASSERT_EQ(jobs.size(), 2u);
+    filter(jobs);
+    std::vector<QRectF> boxes;
+    for (const PreparedItem& item : sheet.pages.front().items)
+        if (item.kind == ObjectKind::Barcode && item.barcode)
+            boxes.push_back(item.rectMm);
+    ASSERT_EQ(boxes.size(), 15u);
+    struct Result {
+        QString whole, modules;
+    };
+    std::vector<Result> results(jobs.size() * (boxes.size() + 1));
+    inParallel(results.size(), [&](size_t i) {
+        const Job& job = jobs[i / (boxes.size() + 1)];
+        if (job.pages.size() != 1)
+            return;
+        const QueueKind& kind = job.queue->kind;
+        const QImage& dots = job.pages.front().dots;
+        const QImage drawn = drawnAt(sheet, kind.dpi);
+        const size_t b = i % (boxes.size() + 1);
+        if (b == boxes.size()) {
+            results[i].whole = wholeProblem(drawn, dots, kind,
+                                            {QStringLiteral("EAN-13:7891234567895"), QStringLiteral("EAN-13:7896543210982"),
+                                             QStringLiteral("EAN-13:4006381333931")});
+            return;
+        }
+        const QPointF moved = QPointF(inkBox(dots).topLeft() - inkBox(drawn).topLeft()) * (25.4 / kind.dpi);
+        results[i].modules = moduleProblem(cropMm(dots, kind.dpi, boxes[b].translated(moved)), kind.dpi);
+    });
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Job& job = jobs[i / (boxes.size() + 1)];
+        SCOPED_TRACE(job.queue->kind.name);
+        if (i % (boxes.size() + 1) == 0) {
+            EXPECT_TRUE(job.refusal.isEmpty()) << job.refusal.toStdString();
+            EXPECT_EQ(job.media.toStdString(), "iso_a4_210x297mm");
+            ASSERT_EQ(job.pages.size(), 1u);
+            EXPECT_EQ(job.pages.front().dpi, 300);
+        }
+        EXPECT_EQ(results[i].whole.toStdString(), "");
+        EXPECT_EQ(results[i].modules.toStdString(), "") << "barcode " << i % (boxes.size() + 1);
+    }
+}
+
+// A roll wider than the printer takes cannot be loaded: the 110 mm three-across strip is refused on a 4-inch
+// head, which takes 108 mm, and nothing is sent. Labels a border cuts into print when the cut holds no text
+// nor bars, and are asked about when it does: the 106 mm strip on the DYMO LabelWriter 4XL (1.52 mm at the
+// top) and the gondola label on the Brother QL-570 (2.96 mm at top and bottom) print whole where the printer
+// prints; declined, they are refused saying what would be cut, and nothing is sent.
+TEST_F(RasterChain, WhatABorderCutsDecidesAndAWideRollIsRefused)
+{
+    auto produto = productRow(QStringLiteral("CAFE TORRADO 500G"), 15.49, QStringLiteral("7891234567895"));
+    report::MemoryDataSource codigo(QStringLiteral("frxDBDCodigodeBarra"), {QStringLiteral("codigobarra")});
+    codigo.addRow({QStringLiteral("7891234567895")});
+    auto prepared = [&](const char* owner, const char* name) {
+        Layout& layout = report::layout(QLatin1String(owner), QLatin1String(name));
+        for (const QString& source : {QStringLiteral("frxDBDataset1"), QStringLiteral("frxDBDataset2")})
+            layout.setDataSource(source, produto.get());
+        layout.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), &codigo);
+        const PreparedReport report = layout.prepare();
+        for (const char* source : {"frxDBDataset1", "frxDBDataset2", "frxDBDCodigodeBarra"})
+            layout.setDataSource(QLatin1String(source), nullptr);
+        return report;
+    };
+    const PreparedReport wide = prepared("TFImprimeEtiqueta", "frx03Etiquetas3X2CM");
+    ASSERT_DOUBLE_EQ(wide.pages.front().sizeMm.width(), 110);
+    const PreparedReport strip = prepared("TFImprimeEtiqueta", "frxREan133por1");
+    const PreparedReport gondola = prepared("TFEtiquetaNF", "frxREAN13Gondola");
+
+    for (const Queue& q : s_queues)
+        if (q.fourInch()) {
+            SCOPED_TRACE(q.kind.name);
+            const Job refused = submit(q, wide, 1, QStringLiteral("Larga"));
+            EXPECT_TRUE(refused.refusal.contains(QLatin1String("rolos de até 108 mm"))) << refused.refusal.toStdString();
+            EXPECT_TRUE(refused.refusal.contains(QLatin1String("110 x 24 mm"))) << refused.refusal.toStdString();
+        }
+
+    struct Case {
+        const char* queue;
+        const PreparedReport* report;
+        QStringList asked;
+        Job declined, printed;
+    };
+    std::vector<Case> cases = {{"Dymo4XL", &strip, {}, {}, {}}, {"BrotherQL570", &gondola, {}, {}, {}}};
+    std::vector<Job> jobs;
+    for (Case& c : cases) {
+        const auto q = std::find_if(s_queues.begin(), s_queues.end(),
+                                    [&](const Queue& each) { return qstrcmp(each.kind.name, c.queue) == 0; });
+        ASSERT_NE(q, s_queues.end());
+        {
+            const ScopedPrintQuestion no([&](const QString& question) {
+                c.asked << question;
+                return false;
+            });
+            c.declined = submit(*q, *c.report, 1, QStringLiteral("Recusada"));
+        }
+        const ScopedPrintQuestion yes([](const QString&) { return true; });
+        c.printed = submit(*q, *c.report, 1, QStringLiteral("Borda"));
+        jobs.push_back(c.printed);
+    }
+    filter(jobs);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.queue);
+        // What was asked names what lies under the border, and declining it sends nothing.
+        for (const QString& question : c.asked) {
+            EXPECT_TRUE(question.contains(QLatin1String("o texto")) || question.contains(QLatin1String("código de barras")))
+                << question.toStdString();
+            EXPECT_TRUE(saysHowMuch(question)) << question.toStdString();
+        }
+        EXPECT_EQ(c.declined.refusal.isEmpty(), c.asked.isEmpty()) << c.declined.refusal.toStdString();
+        EXPECT_TRUE(jobs[i].refusal.isEmpty()) << jobs[i].refusal.toStdString();
+        ASSERT_EQ(jobs[i].pages.size(), 1u);
+        const QImage& dots = jobs[i].pages.front().dots;
+        // Unasked, nothing but blank and frame lines was cut: the label prints whole; asked, its code still reads.
+        if (c.asked.isEmpty()) {
+            EXPECT_EQ(wholeProblem(drawnAt(*c.report, jobs[i].queue->kind.dpi), dots, jobs[i].queue->kind, {})
+                          .toStdString(),
+                      "");
+        }
+        EXPECT_TRUE(decode(dots).contains(QStringLiteral("EAN-13:7891234567895")));
+    }
+}
+
+// A queue changed at the server (its resolution, from 203 to 300 dpi) is seen by the next job, drawn and checked
+// at the new dots: its bars come out in whole dots of 300 dpi.
+TEST_F(RasterChain, AQueueChangedAtTheServerIsSeenByTheNextJob)
+{
+    const Queue q{{"Mutavel", nullptr, "drv:///sample.drv/zebra.ppd", nullptr, 300, 203.2, 0},
+                  QStringLiteral("Mutavel_%1").arg(QCoreApplication::applicationPid()),
+                  s_dir->filePath(QStringLiteral("Mutavel.ppd"))};
+    const QString problem = makeQueue(q, {QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
+                                          QLatin1String(q.kind.model)},
+                                      0);
+    const struct Remove {
+        QString server, name;
+        ~Remove() { run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), server, QStringLiteral("-x"), name}); }
+    } remove{s_server, q.name};
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    // The server counts changes in seconds: the queue is looked up when its making lies a few seconds back.
+    QThread::msleep(2500);
+    EXPECT_EQ(PrinterOutput::printerResolution(q.name), 203);
+    run(QStringLiteral("/usr/sbin/lpadmin"),
+        {QStringLiteral("-h"), s_server, QStringLiteral("-p"), q.name, QStringLiteral("-o"), QStringLiteral("Resolution=300dpi")});
+    ASSERT_TRUE(fetchPpd(q));
+    EXPECT_EQ(PrinterOutput::printerResolution(q.name), 300);
+    PreparedReport shelf;
+    shelf.layoutName = QStringLiteral("Rasters");
+    shelf.pages.push_back(labels(false).front().page);
+    std::vector<Job> jobs{submit(q, shelf, 1, QStringLiteral("Mutavel"))};
+    filter(jobs);
+    ASSERT_EQ(jobs.front().pages.size(), 1u);
+    const QImage& dots = jobs.front().pages.front().dots;
+    EXPECT_EQ(jobs.front().pages.front().dpi, 300);
+    QRectF box;
+    for (const PreparedItem& item : shelf.pages.front().items)
+        if (item.kind == ObjectKind::Barcode)
+            box = item.rectMm;
+    const QImage drawn = drawnAt(shelf, 300);
+    const QPointF moved = QPointF(inkBox(dots).topLeft() - inkBox(drawn).topLeft()) * (25.4 / 300);
+    EXPECT_EQ(moduleProblem(cropMm(dots, 300, box.translated(moved)), 300).toStdString(), "");
 }
