@@ -204,8 +204,9 @@ QByteArray QueueCapabilities::standardSheet(const QSizeF& pageMm)
                   {297, 420, "iso_a3_297x420mm"},
                   {215.9, 279.4, "na_letter_8.5x11in"},
                   {215.9, 355.6, "na_legal_8.5x14in"}};
+    // Within the rounding of a driver's sheet to whole points (595 x 842 for A4).
     for (const auto& sheet : sheets)
-        if (sameSize(pageMm, QSizeF(sheet.w, sheet.h), 0.05))
+        if (sameSize(pageMm, QSizeF(sheet.w, sheet.h), 0.2))
             return sheet.pwg;
     return {};
 }
@@ -229,8 +230,23 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
                                      length(m_widest + kRollBeyondHeadMm));
         return placement;
     }
-    const double paperW = sized && pageMm.width() > m_widest + sizeToleranceMm ? m_widest : pageMm.width();
-    const double paperH = sized && pageMm.height() > m_longest + sizeToleranceMm ? m_longest : pageMm.height();
+    double paperW = sized && pageMm.width() > m_widest + sizeToleranceMm ? m_widest : pageMm.width();
+    double paperH = sized && pageMm.height() > m_longest + sizeToleranceMm ? m_longest : pageMm.height();
+    // A standard sheet is the queue's own, as its driver sizes it (a PPD's A4 of 595 x 842 points): a page a
+    // fraction of a point off it would be centred on it, every bar off the printer's dots.
+    if (sheet) {
+        auto own = [&](const auto& list) {
+            for (const auto& paper : list)
+                if (sameSize(paper.mm, pageMm, 0.2) && standardSheet(paper.mm) == standardSheet(pageMm)) {
+                    paperW = paper.mm.width();
+                    paperH = paper.mm.height();
+                    return true;
+                }
+            return false;
+        };
+        if (!own(m_ppdSizes))
+            own(m_papers);
+    }
     placement.paperMm = QSizeF(paperW, paperH);
     const PaperMargins margins = marginsFor(placement.paperMm);
     const QRectF printable(margins.left, margins.top, paperW - margins.left - margins.right,
