@@ -27,7 +27,7 @@ void checkCopies(const QString& printerName, int copies)
     if (copies > PrintRoad::kMostCopies) {
         const QString where = printerName.isEmpty() ? QStringLiteral("Não foi possível imprimir")
                                                     : QStringLiteral("Não foi possível imprimir em \"%1\"").arg(printerName);
-        throw Error(QStringLiteral("%1: no máximo %2 cópias por vez (pedidas: %3).")
+        throw RefusedLabel(QStringLiteral("%1: no máximo %2 cópias por vez (pedidas: %3).")
                         .arg(where)
                         .arg(PrintRoad::kMostCopies)
                         .arg(copies));
@@ -37,7 +37,7 @@ void checkCopies(const QString& printerName, int copies)
 void checkBarcodes(const PreparedReport& report, int dpi)
 {
     if (const QString unreadable = unreadableBarcodes(report, dpi > 0 ? dpi : kCoarsestDpi); !unreadable.isEmpty())
-        throw Error(unreadable);
+        throw RefusedLabel(unreadable);
 }
 
 } // namespace
@@ -88,7 +88,7 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
         const QueueCapabilities::Placement placed =
             queue->place(page.sizeMm, [&] { return drawnMm(page, inkDpi); }, printerName, drawing.dpi);
         if (!placed.refusal.isEmpty())
-            throw Error(placed.refusal);
+            throw RefusedLabel(placed.refusal);
         drawing.pages.push_back({placed.paperMm, placed.shiftMm});
     }
     return drawing;
