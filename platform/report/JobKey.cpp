@@ -66,6 +66,21 @@ bool waitsWithoutDocument(const ListedJob& job)
     return (job.state == IPP_JSTATE_PENDING || job.state == IPP_JSTATE_HELD) && job.kOctets == 0;
 }
 
+// The name of one job, asked alone: the server's list leaves it out for a job of ours that has just ended (it
+// gives it again once the job has been put away for a while).
+QString nameOf(const ServerConnection& connection, const QString& printer, int jobId)
+{
+    if (connection.unanswered())
+        return {};
+    ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-name");
+    ipp_t* answer = cupsDoRequest(connection.http(), request, "/");
+    ipp_attribute_t* name = answer ? ippFindAttribute(answer, "job-name", IPP_TAG_ZERO) : nullptr;
+    const QString found = name ? QString::fromUtf8(ippGetString(name, 0, nullptr)) : QString();
+    ippDelete(answer);
+    return found;
+}
+
 } // namespace
 
 ScopedJobKey::ScopedJobKey(const QString& key) : m_previous(threadKey) { threadKey = key; }
@@ -96,8 +111,9 @@ std::optional<std::vector<ListedJob>> listJobs(const ServerConnection& connectio
     }
     ipp_t* request = printerRequest(IPP_OP_GET_JOBS, printer);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
-    static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-k-octets"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-k-octets",
+                                         "job-originating-user-name"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
     ipp_t* answer = cupsDoRequest(connection.http(), request, "/");
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         failure = connection.unanswered() ? CupsServer::noAnswer(CupsServer::address()) : refusal();
@@ -106,10 +122,14 @@ std::optional<std::vector<ListedJob>> listJobs(const ServerConnection& connectio
     }
     std::vector<ListedJob> jobs;
     ListedJob job;
+    bool mine = false;
     auto keep = [&] {
+        if (job.id > 0 && job.name.isEmpty() && mine)
+            job.name = nameOf(connection, printer, job.id);
         if (job.id > 0)
             jobs.push_back(job);
         job = {};
+        mine = false;
     };
     for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
         const char* name = ippGetName(a);
@@ -127,6 +147,8 @@ std::optional<std::vector<ListedJob>> listJobs(const ServerConnection& connectio
             job.state = ippGetInteger(a, 0);
         else if (qstrcmp(name, "job-k-octets") == 0)
             job.kOctets = ippGetInteger(a, 0);
+        else if (qstrcmp(name, "job-originating-user-name") == 0)
+            mine = qstrcmp(ippGetString(a, 0, nullptr), cupsUser()) == 0;
     }
     keep();
     ippDelete(answer);

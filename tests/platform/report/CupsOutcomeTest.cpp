@@ -127,7 +127,7 @@ TEST_F(CupsOutcome, WhatTheSenderIsToldIsWhatTheServerDid)
         {"silent before the job", [](CupsRelay& r) { r.freeze(); }, Told::Failed, false},
     };
     const quint32 seed = qEnvironmentVariableIsSet("CUPS_OUTCOME_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("CUPS_OUTCOME_SEED"))
+                             ? qgetenv("CUPS_OUTCOME_SEED").toUInt()
                              : QRandomGenerator::global()->generate();
     std::cout << "CUPS_OUTCOME_SEED=" << seed << std::endl;
     QRandomGenerator random(seed);
