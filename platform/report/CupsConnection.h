@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cups/cups.h>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace report {
 
@@ -16,15 +18,16 @@ namespace report {
 // uses it hears (through the function set last) when one was cut short.
 class ServerConnection {
 public:
-    explicit ServerConnection(std::function<void()> onSilence = {}) : m_onSilence(std::move(onSilence))
+    // `limitMs`: a shorter limit for a last question to a server that has just been silent.
+    explicit ServerConnection(std::function<void()> onSilence = {}, int limitMs = kServerSilenceLimitMs)
+        : m_onSilence(std::move(onSilence))
     {
         CupsServer::address(); // this thread's server, following a CUPS_SERVER changed since
         const auto start = std::chrono::steady_clock::now();
-        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kServerSilenceLimitMs, nullptr);
+        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, limitMs, nullptr);
         if (m_http)
-            httpSetTimeout(m_http, kServerSilenceLimitMs / 1000.0, &ServerConnection::giveUp, this);
-        else if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kServerSilenceLimitMs * 9 / 10))
+            httpSetTimeout(m_http, limitMs / 1000.0, &ServerConnection::giveUp, this);
+        else if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limitMs * 9 / 10))
             giveUp(nullptr, this); // no answer to the connection itself (a host that drops it), not a refusal
         m_used.start();
     }
@@ -64,5 +67,43 @@ private:
     bool m_silent = false;
     QElapsedTimer m_used;
 };
+
+// A request on the queue of `printer` ("Fila" or "Fila/instancia": instances are the client's own), and on its
+// job `jobId` when not 0, as this program's user (the server shows a job's name to its owner only).
+inline ipp_t* printerRequest(ipp_op_t operation, const QString& printer, int jobId = 0)
+{
+    ipp_t* request = ippNewRequest(operation);
+    const QByteArray queue = printer.section(u'/', 0, 0).toUtf8();
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    if (jobId > 0)
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+
+// A job of a queue as the server lists it.
+struct ListedJob {
+    int id = 0;
+    QString name;
+    int state = 0;
+    int kOctets = 0; // its documents' size; 0 while it has none
+};
+// The jobs of the queue of `printer` (`which`: "all" or "not-completed"), oldest first; nullopt when the
+// server did not answer or refused (`failure` says why).
+std::optional<std::vector<ListedJob>> listJobs(const ServerConnection& connection, const QString& printer,
+                                               const char* which, QString& failure);
+
+// A job this process created on `server` (or may have: `jobId` 0 when the server never said its number) and
+// gave up on before its document was confirmed; withdrawn at the next contact with that server if it still
+// waits without a document.
+void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId);
+
+// Withdraws, on `connection` to `server`, the jobs this process created there and gave up on before their
+// document was confirmed (the server went silent): those still waiting without a document. Called at each
+// new contact with a server; stops at the first silence.
+void withdrawAbandonedJobs(const ServerConnection& connection, const QByteArray& server);
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "platform/report/CupsTransport.h"
 
 #include "platform/report/CupsConnection.h"
+#include "platform/report/JobKey.h"
 
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
@@ -425,13 +426,7 @@ struct JobStatus {
 JobStatus jobStatus(http_t* http, const char* queue, int jobId)
 {
     JobStatus status;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    char uri[1024];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, QString::fromUtf8(queue), jobId);
     static const char* const wanted[] = {"job-state", "job-k-octets", "job-printer-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     ipp_t* response = cupsDoRequest(http, request, "/");
@@ -447,6 +442,22 @@ JobStatus jobStatus(http_t* http, const char* queue, int jobId)
     ippDelete(response);
     return status;
 }
+
+bool finishedBadly(const JobStatus& job)
+{
+    return job.answered && (job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED);
+}
+
+QString cancelledByServer(int jobId, const JobStatus& job)
+{
+    return QStringLiteral("o CUPS cancelou o trabalho %1%2")
+        .arg(jobId)
+        .arg(job.message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(job.message));
+}
+
+// After a server's silence, the one more question about a job is asked on a new connection and waits this long
+// for each answer: the print waits for a silent server about as long as its limit says, not twice as long.
+constexpr int kLastQuestionLimitMs = 1000;
 
 } // namespace
 
@@ -564,6 +575,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         sent.failure = CupsServer::noAnswer(server);
         return sent;
     }
+    withdrawAbandonedJobs(connection, server);
     http_t* const http = connection.http();
     auto why = [&] { return connection.unanswered() ? CupsServer::noAnswer(server) : cupsReason(server); };
     // The media is the paper itself, in millimetres; nothing may scale it to another paper. A queue with a
@@ -625,21 +637,27 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         ~FreeOptions() { cupsFreeOptions(count, options); }
     } freeOptions{count, options};
 
+    const QString name = jobName(title, currentJobKey());
+    const QByteArray jobTitle = name.toUtf8();
     int jobId = 0;
-    const QByteArray jobTitle = title.toUtf8();
     if (cupsCreateDestJob(http, dest, info, &jobId, jobTitle.constData(), count, options) >
         IPP_STATUS_OK_EVENTS_COMPLETE) {
         sent.gone = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && !connection.unanswered();
         sent.failure = why();
+        // A request the server took and did not answer may still make an empty job there.
+        if (connection.unanswered())
+            abandonJob(server, m_name, name, 0);
         return sent;
     }
     if (cupsStartDestDocument(http, dest, info, jobId, jobTitle.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1) !=
             HTTP_STATUS_CONTINUE ||
         cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
         sent.failure = why();
-        // A job left without its document would wait in the queue for ever; a server that does not answer
-        // would not hear it cancelled either (it drops the job itself when the document never comes).
-        if (!connection.unanswered()) {
+        // A job left without its document would wait in the queue: withdrawn now, or at the next contact with a
+        // server that does not answer now (a document cut short never reaches the job).
+        if (connection.unanswered()) {
+            abandonJob(server, m_name, name, jobId);
+        } else {
             cupsFinishDestDocument(http, dest, info);
             cupsCancelDestJob(http, dest, jobId);
         }
@@ -660,26 +678,43 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     JobStatus job;
     if (answered)
         job = jobStatus(http, dest->name, jobId);
-    if (answered && (!job.answered || (job.kOctets != 0 && job.state != IPP_JSTATE_CANCELED &&
-                                       job.state != IPP_JSTATE_ABORTED))) {
+    if (answered && (!job.answered || (job.kOctets != 0 && !finishedBadly(job)))) {
         sent.jobId = jobId;
         return sent;
     }
-    if (job.answered && (job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED)) {
-        sent.failure = QStringLiteral("o CUPS cancelou o trabalho %1%2")
-                           .arg(jobId)
-                           .arg(job.message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(job.message));
+    if (finishedBadly(job)) {
+        sent.failure = cancelledByServer(jobId, job);
         return sent;
     }
-    // Unconfirmed: withdrawn where the server still answers, so that it does not print later unannounced.
-    const ServerConnection again;
-    const bool withdrawn = again.http() && cupsCancelDestJob(again.http(), dest, jobId) <= IPP_STATUS_OK_EVENTS_COMPLETE;
-    sent.failure = QStringLiteral("o CUPS não confirmou o recebimento do trabalho %1 (%2); %3")
-                       .arg(jobId)
-                       .arg(QString::fromUtf8(server))
-                       .arg(withdrawn ? QStringLiteral("ele foi cancelado e nada foi impresso")
-                                      : QStringLiteral("confira a fila da impressora antes de imprimir de novo"));
-    return sent;
+    // Unconfirmed: asked once more, on a new connection. A job that holds its document (or has printed) counts;
+    // one still without it is withdrawn, so that it does not print later unannounced.
+    const ServerConnection again({}, kLastQuestionLimitMs);
+    const JobStatus later = again.http() ? jobStatus(again.http(), dest->name, jobId) : JobStatus{};
+    if (later.answered && !finishedBadly(later) && later.kOctets > 0) {
+        sent.jobId = jobId;
+        return sent;
+    }
+    if (finishedBadly(later)) {
+        sent.failure = cancelledByServer(jobId, later);
+        return sent;
+    }
+    if (later.answered && cupsCancelDestJob(again.http(), dest, jobId) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        sent.failure = QStringLiteral("o CUPS não confirmou o recebimento do trabalho %1 (%2); "
+                                      "ele foi cancelado e nada foi impresso")
+                           .arg(jobId)
+                           .arg(QString::fromUtf8(server));
+        return sent;
+    }
+    // The whole document went out and nobody can say now whether it reached the job: only the server can tell
+    // later (its job by this name or number). Withdrawn at the next contact if it is still without a document.
+    abandonJob(server, m_name, name, jobId);
+    throw UnconfirmedJob(QStringLiteral("Não foi possível confirmar a impressão em \"%1\": o CUPS não confirmou o "
+                                        "recebimento do trabalho %2 (%3); confira a fila da impressora antes de "
+                                        "imprimir de novo")
+                             .arg(m_name)
+                             .arg(jobId)
+                             .arg(QString::fromUtf8(server)),
+                         m_name, name, jobId);
 }
 
 } // namespace report

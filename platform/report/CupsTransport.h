@@ -53,8 +53,11 @@ public:
     const QString& name() const { return m_name; }
     const QueueCapabilities& capabilities() const { return m_capabilities; }
 
-    // One job holding the PDF, on paper of `paperMm`. The job counts only once the server has answered for its
-    // whole document; `jobId` is the server's number for it.
+    // One job holding the PDF, on paper of `paperMm`, named at the server for `title` and this thread's job key
+    // (report::jobName). The job counts only once the server has answered for its whole document, or holds it
+    // when asked again after a silence; `jobId` is the server's number for it. Throws report::UnconfirmedJob
+    // when the whole document went out and the server confirmed nothing (asked again, it did not answer):
+    // the job may print or not. Every other failure is in `failure`, and nothing of it will print.
     struct Sent {
         int jobId = 0;
         QString failure;   // why it did not print; empty when the server took the whole document

@@ -1,9 +1,86 @@
 #include "platform/report/JobKey.h"
 
+#include "platform/report/CupsConnection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+
 namespace report {
 
 namespace {
+
 thread_local QString threadKey;
+
+// A job given up on waits at the server for a document until the server drops it itself
+// (MultipleOperationTimeout, 15 minutes by default); a job whose number was never heard is looked for that long.
+constexpr auto kAbandonedKept = std::chrono::minutes(16);
+
+struct Abandoned {
+    QByteArray server;
+    QString printer;
+    QString name;
+    int jobId = 0;
+    std::chrono::steady_clock::time_point since;
+};
+
+// Jobs given up on, for the whole process: any thread's next contact with their server withdraws them (kept
+// until the process ends, as threads may still use it then).
+struct AbandonedJobs {
+    std::mutex mutex;
+    std::vector<Abandoned> jobs;
+};
+AbandonedJobs& abandoned()
+{
+    static auto* const jobs = new AbandonedJobs;
+    return *jobs;
+}
+
+QString refusal()
+{
+    const QString text = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    return QStringLiteral("o CUPS recusou o pedido (%1)")
+        .arg(text.isEmpty() ? QString::number(int(cupsLastError()), 16) : text);
+}
+
+KeyedJob::State keyedState(int state)
+{
+    switch (state) {
+    case IPP_JSTATE_PROCESSING:
+    case IPP_JSTATE_STOPPED:
+        return KeyedJob::State::Printing;
+    case IPP_JSTATE_COMPLETED:
+        return KeyedJob::State::Completed;
+    case IPP_JSTATE_CANCELED:
+        return KeyedJob::State::Cancelled;
+    case IPP_JSTATE_ABORTED:
+        return KeyedJob::State::Aborted;
+    default:
+        return KeyedJob::State::Waiting;
+    }
+}
+
+bool waitsWithoutDocument(const ListedJob& job)
+{
+    return (job.state == IPP_JSTATE_PENDING || job.state == IPP_JSTATE_HELD) && job.kOctets == 0;
+}
+
+// The name of one job, asked alone: the server's list leaves it out for a job of ours that has just ended (it
+// gives it again once the job has been put away for a while).
+QString nameOf(const ServerConnection& connection, const QString& printer, int jobId)
+{
+    if (connection.unanswered())
+        return {};
+    ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-name");
+    ipp_t* answer = cupsDoRequest(connection.http(), request, "/");
+    ipp_attribute_t* name = answer ? ippFindAttribute(answer, "job-name", IPP_TAG_ZERO) : nullptr;
+    const QString found = name ? QString::fromUtf8(ippGetString(name, 0, nullptr)) : QString();
+    ippDelete(answer);
+    return found;
+}
+
 } // namespace
 
 ScopedJobKey::ScopedJobKey(const QString& key) : m_previous(threadKey) { threadKey = key; }
@@ -12,12 +89,153 @@ ScopedJobKey::~ScopedJobKey() { threadKey = m_previous; }
 
 QString currentJobKey() { return threadKey; }
 
-std::optional<std::vector<KeyedJob>> jobsWithKey(const QString&, const QString&, QString* failure)
+QString jobName(const QString& title, const QString& key)
 {
-    // Not asked of the server yet.
+    const QByteArray suffix = key.isEmpty() ? QByteArray() : ' ' + key.toUtf8();
+    QString shortened = title;
+    while (!shortened.isEmpty() && shortened.toUtf8().size() + suffix.size() > kMostJobNameBytes) {
+        // Whole characters only: a pair of surrogates goes together.
+        shortened.chop(shortened.size() > 1 && shortened.back().isLowSurrogate() ? 2 : 1);
+    }
+    if (shortened.size() < title.size())
+        shortened = shortened.trimmed();
+    return key.isEmpty() ? shortened : shortened + QString::fromUtf8(suffix);
+}
+
+std::optional<std::vector<ListedJob>> listJobs(const ServerConnection& connection, const QString& printer,
+                                               const char* which, QString& failure)
+{
+    if (connection.unanswered()) {
+        failure = CupsServer::noAnswer(CupsServer::address());
+        return std::nullopt;
+    }
+    ipp_t* request = printerRequest(IPP_OP_GET_JOBS, printer);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+    static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-k-octets",
+                                         "job-originating-user-name"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+    ipp_t* answer = cupsDoRequest(connection.http(), request, "/");
+    if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        failure = connection.unanswered() ? CupsServer::noAnswer(CupsServer::address()) : refusal();
+        ippDelete(answer);
+        return std::nullopt;
+    }
+    std::vector<ListedJob> jobs;
+    ListedJob job;
+    bool mine = false;
+    auto keep = [&] {
+        if (job.id > 0 && job.name.isEmpty() && mine)
+            job.name = nameOf(connection, printer, job.id);
+        if (job.id > 0)
+            jobs.push_back(job);
+        job = {};
+        mine = false;
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
+        const char* name = ippGetName(a);
+        if (!name) {
+            keep(); // the next job's attributes follow
+            continue;
+        }
+        if (ippGetGroupTag(a) != IPP_TAG_JOB)
+            continue;
+        if (qstrcmp(name, "job-id") == 0)
+            job.id = ippGetInteger(a, 0);
+        else if (qstrcmp(name, "job-name") == 0)
+            job.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (qstrcmp(name, "job-state") == 0)
+            job.state = ippGetInteger(a, 0);
+        else if (qstrcmp(name, "job-k-octets") == 0)
+            job.kOctets = ippGetInteger(a, 0);
+        else if (qstrcmp(name, "job-originating-user-name") == 0)
+            mine = qstrcmp(ippGetString(a, 0, nullptr), cupsUser()) == 0;
+    }
+    keep();
+    ippDelete(answer);
+    std::sort(jobs.begin(), jobs.end(), [](const ListedJob& a, const ListedJob& b) { return a.id < b.id; });
+    return jobs;
+}
+
+void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId)
+{
+    AbandonedJobs& all = abandoned();
+    const std::lock_guard lock(all.mutex);
+    all.jobs.push_back({server, printer, name, jobId, std::chrono::steady_clock::now()});
+}
+
+void withdrawAbandonedJobs(const ServerConnection& connection, const QByteArray& server)
+{
+    AbandonedJobs& all = abandoned();
+    std::vector<Abandoned> mine;
+    {
+        const std::lock_guard lock(all.mutex);
+        const auto theirs = std::stable_partition(all.jobs.begin(), all.jobs.end(),
+                                                  [&](const Abandoned& a) { return a.server != server; });
+        mine.assign(std::make_move_iterator(theirs), std::make_move_iterator(all.jobs.end()));
+        all.jobs.erase(theirs, all.jobs.end());
+    }
+    std::vector<Abandoned> kept;
+    std::map<QString, std::optional<std::vector<ListedJob>>> queues;
+    for (Abandoned& job : mine) {
+        const QString queue = job.printer.section(u'/', 0, 0);
+        auto listed = queues.find(queue);
+        if (listed == queues.end() && !connection.unanswered()) {
+            QString failure;
+            listed = queues.emplace(queue, listJobs(connection, queue, "not-completed", failure)).first;
+        }
+        if (listed == queues.end() || !listed->second) {
+            kept.push_back(std::move(job)); // not heard this time: asked again at the next contact
+            continue;
+        }
+        bool settled = job.jobId > 0; // a job by its number no longer waiting has been settled otherwise
+        for (auto it = listed->second->begin(); it != listed->second->end();) {
+            if (job.jobId > 0 ? it->id != job.jobId : it->name != job.name || !waitsWithoutDocument(*it)) {
+                ++it;
+                continue;
+            }
+            if (!waitsWithoutDocument(*it))
+                break; // its document came after all: it prints
+            ipp_t* answer = cupsDoRequest(connection.http(), printerRequest(IPP_OP_CANCEL_JOB, queue, it->id), "/jobs/");
+            const bool heard = answer != nullptr;
+            ippDelete(answer);
+            if (!heard && connection.unanswered()) {
+                settled = false;
+                break;
+            }
+            settled = true;
+            it = listed->second->erase(it);
+        }
+        if (!settled && std::chrono::steady_clock::now() - job.since < kAbandonedKept)
+            kept.push_back(std::move(job));
+    }
+    const std::lock_guard lock(all.mutex);
+    all.jobs.insert(all.jobs.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+}
+
+std::optional<std::vector<KeyedJob>> jobsWithKey(const QString& printer, const QString& key, QString* failure)
+{
+    QString why;
+    const ServerConnection connection;
+    std::optional<std::vector<ListedJob>> listed;
+    if (connection.http()) {
+        withdrawAbandonedJobs(connection, CupsServer::address());
+        listed = listJobs(connection, printer, "all", why);
+    } else {
+        why = CupsServer::noAnswer(CupsServer::address());
+    }
+    if (!listed) {
+        if (failure)
+            *failure = why;
+        return std::nullopt;
+    }
+    const QString suffix = u' ' + key;
+    std::vector<KeyedJob> jobs;
+    for (const ListedJob& job : *listed)
+        if (!key.isEmpty() && (job.name == key || job.name.endsWith(suffix)))
+            jobs.push_back({job.id, keyedState(job.state), job.kOctets > 0});
     if (failure)
-        *failure = QStringLiteral("consulta de trabalhos por chave indisponível");
-    return std::nullopt;
+        failure->clear();
+    return jobs;
 }
 
 } // namespace report

@@ -25,14 +25,29 @@ private:
 // This thread's key (empty: none).
 QString currentJobKey();
 
+// The name a job titled `title` gets at the server: the title, then a blank and `key` when there is one. A
+// name holds at most kMostJobNameBytes bytes of UTF-8 (the print protocol's limit): the title is shortened,
+// never the key.
+constexpr int kMostJobNameBytes = 255;
+QString jobName(const QString& title, const QString& key);
+
 struct KeyedJob {
+    // Waiting: pending or held; Printing: processing, or stopped in the middle; Completed: printed; Cancelled:
+    // withdrawn (by this program, a person or the server); Aborted: the server gave up on it (a filter or the
+    // printer failed).
     enum class State { Waiting, Printing, Completed, Cancelled, Aborted };
     int id = 0;
     State state = State::Waiting;
+    // False for a job whose document never arrived: its sender gave up on it (or is sending it this instant).
+    // Waiting without a document, it prints nothing.
+    bool hasDocument = true;
 };
 
-// Every job the server keeps on `printer`, finished ones too, whose name carries `key`; nullopt when the server
-// did not answer (`failure`, when given, says why).
+// Every job the server keeps on `printer`, finished ones too, whose name carries `key`, oldest first; nullopt
+// when the server did not answer or refused the question (`failure`, when given, says why). Each wait is
+// bounded like a job's. Jobs this process gave up on (created, their document never confirmed) are withdrawn
+// first, so they are told as Cancelled. The server keeps finished jobs as long as its settings say
+// (PreserveJobHistory, MaxJobs) and shows a job's name to the user who sent it only.
 std::optional<std::vector<KeyedJob>> jobsWithKey(const QString& printer, const QString& key, QString* failure = nullptr);
 
 } // namespace report

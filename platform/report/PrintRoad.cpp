@@ -30,7 +30,7 @@ void checkCopies(const QString& printerName, int copies)
     if (copies > PrintRoad::kMostCopies) {
         const QString where = printerName.isEmpty() ? QStringLiteral("Não foi possível imprimir")
                                                     : QStringLiteral("Não foi possível imprimir em \"%1\"").arg(printerName);
-        throw Error(QStringLiteral("%1: no máximo %2 cópias por vez (pedidas: %3).")
+        throw RefusedLabel(QStringLiteral("%1: no máximo %2 cópias por vez (pedidas: %3).")
                         .arg(where)
                         .arg(PrintRoad::kMostCopies)
                         .arg(copies));
@@ -40,7 +40,7 @@ void checkCopies(const QString& printerName, int copies)
 void checkBarcodes(const PreparedReport& report, int dpi)
 {
     if (const QString unreadable = unreadableBarcodes(report, dpi > 0 ? dpi : kCoarsestDpi); !unreadable.isEmpty())
-        throw Error(unreadable);
+        throw RefusedLabel(unreadable);
 }
 
 } // namespace

@@ -22,8 +22,10 @@ public:
     // the document would grow without one.
     static constexpr int kMostCopies = 9999;
 
-    // The job to `printerName`; throws report::Error saying why nothing printed (or that the server did not
-    // confirm it). A job the server confirmed is told to report::noteSentJob.
+    // The job to `printerName`. Throws report::RefusedLabel for a label that cannot print as it stands (nothing
+    // sent), report::UnconfirmedJob for a document that went out whole and that the server never confirmed (it
+    // may print), and report::Error for anything else, when nothing will print. A job the server confirmed is
+    // told to report::noteSentJob.
     static void toPrinter(const PreparedReport& report, const QString& printerName, int copies);
     // The same document written to `path`, drawn for `printerName` as the job to it would be (a file for no
     // printer is drawn for none: no bar inset, barcodes judged at the coarsest printer's dots).

@@ -19,7 +19,7 @@ namespace reporttest {
 
 namespace {
 
-enum class Mode { Forward, Frozen, Closed, Swallow };
+enum class Mode { Forward, Frozen, Closed, Swallow, MuteAfterDocuments, SilentAfterDocument, SilentSwallowingDocument };
 
 int connectTo(const QString& hostPort)
 {
@@ -62,12 +62,16 @@ struct CupsRelay::State {
 
     void loop()
     {
+        // What a connection still carries once it carried a document.
+        enum class After { Nothing, Open, AnswersDropped, Swallowed };
         struct Pair {
             int client, server;
-            bool swallowing = false; // it carried a document: nothing more goes either way
+            After after = After::Open;
         };
         std::vector<Pair> pairs;
         char buffer[65536];
+        bool silenced = false; // a document went through in a silent mode: nothing else is served
+        int seenChanges = -1;
         auto closeAll = [&] {
             for (const Pair& p : pairs) {
                 ::close(p.client);
@@ -81,6 +85,8 @@ struct CupsRelay::State {
             if (quit)
                 break;
             const Mode now = mode;
+            if (seenChanges != changes)
+                silenced = false; // every mode asked for anew starts unsilenced
             if (now == Mode::Closed) {
                 closeAll();
                 if (listenFd >= 0)
@@ -89,57 +95,67 @@ struct CupsRelay::State {
             } else if (listenFd < 0) {
                 listenFd = testsupport::listenOn(port, ipv6);
             }
-            seen = changes;
+            seen = seenChanges = changes;
             applied.notify_all();
             lock.unlock();
             std::vector<pollfd> fds{{wake[0], POLLIN, 0}};
             // Frozen: the system still completes connections into the backlog; nobody takes them.
-            const bool forwarding = now == Mode::Forward || now == Mode::Swallow;
-            if (forwarding) {
+            const bool forwarding = now != Mode::Frozen && now != Mode::Closed;
+            const bool listening = forwarding && !silenced;
+            if (listening)
                 fds.push_back({listenFd, POLLIN, 0});
-                for (const Pair& p : pairs) {
-                    fds.push_back({p.client, POLLIN, 0});
-                    fds.push_back({p.server, POLLIN, 0});
-                }
-            }
+            std::vector<size_t> polled; // the pair of fds[first + 2k] and fds[first + 2k + 1]
+            const size_t first = fds.size();
+            if (forwarding)
+                for (size_t i = 0; i < pairs.size(); ++i)
+                    if (!silenced || pairs[i].after != After::Open) {
+                        polled.push_back(i);
+                        fds.push_back({pairs[i].client, POLLIN, 0});
+                        fds.push_back({pairs[i].server, POLLIN, 0});
+                    }
             if (::poll(fds.data(), fds.size(), -1) < 0)
                 continue;
             if (fds[0].revents)
                 (void)!::read(wake[0], buffer, sizeof buffer);
             if (!forwarding)
                 continue;
-            if (fds[1].revents) {
+            std::vector<bool> gone(pairs.size(), false);
+            for (size_t k = 0; k < polled.size(); ++k) {
+                Pair& p = pairs[polled[k]];
+                for (const bool up : {true, false}) {
+                    const short revents = fds[first + 2 * k + (up ? 0 : 1)].revents;
+                    if (gone[polled[k]] || !revents)
+                        continue;
+                    const ssize_t n = ::recv(up ? p.client : p.server, buffer, sizeof buffer, 0);
+                    if (n > 0 && up && p.after == After::Open && now != Mode::Forward &&
+                        std::string_view(buffer, size_t(n)).find("%PDF-") != std::string_view::npos) {
+                        const bool passes = now == Mode::MuteAfterDocuments || now == Mode::SilentAfterDocument;
+                        p.after = passes ? After::AnswersDropped : After::Swallowed;
+                        silenced = now == Mode::SilentAfterDocument || now == Mode::SilentSwallowingDocument;
+                    }
+                    const bool passed = up ? p.after == After::Open || p.after == After::AnswersDropped
+                                           : p.after == After::Open;
+                    gone[polled[k]] = n <= 0 || (passed && !testsupport::writeAll(up ? p.server : p.client, buffer, n));
+                }
+            }
+            if (listening && !silenced && fds[1].revents) {
                 const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
                 const int s = c >= 0 ? connectTo(upstream) : -1;
                 if (s >= 0)
-                    pairs.push_back({c, s, false});
+                    pairs.push_back({c, s});
                 else if (c >= 0)
                     ::close(c);
+                gone.push_back(false);
             }
             std::vector<Pair> kept;
-            for (size_t i = 0; i < pairs.size() && 2 + 2 * i + 1 < fds.size(); ++i) {
-                Pair p = pairs[i];
-                bool gone = false;
-                for (const auto& [from, to, revents] : {std::tuple{p.client, p.server, fds[2 + 2 * i].revents},
-                                                        std::tuple{p.server, p.client, fds[2 + 2 * i + 1].revents}}) {
-                    if (gone || !revents)
-                        continue;
-                    const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
-                    if (n > 0 && now == Mode::Swallow && from == p.client &&
-                        std::string_view(buffer, size_t(n)).find("%PDF-") != std::string_view::npos)
-                        p.swallowing = true;
-                    gone = n <= 0 || (!p.swallowing && !testsupport::writeAll(to, buffer, n));
-                }
-                if (gone) {
-                    ::close(p.client);
-                    ::close(p.server);
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                if (gone[i]) {
+                    ::close(pairs[i].client);
+                    ::close(pairs[i].server);
                 } else {
-                    kept.push_back(p);
+                    kept.push_back(pairs[i]);
                 }
             }
-            // Connections accepted during this round are not in fds yet.
-            for (size_t i = (fds.size() - 2) / 2; i < pairs.size(); ++i)
-                kept.push_back(pairs[i]);
             pairs.swap(kept);
         }
         closeAll();
@@ -203,6 +219,20 @@ void CupsRelay::close()
 void CupsRelay::swallowDocuments()
 {
     d->set(Mode::Swallow);
+}
+
+} // namespace reporttest
+
+namespace reporttest {
+
+void CupsRelay::dropAnswersAfterDocuments()
+{
+    d->set(Mode::MuteAfterDocuments);
+}
+
+void CupsRelay::silentAfterDocument(bool passDocument)
+{
+    d->set(passDocument ? Mode::SilentAfterDocument : Mode::SilentSwallowingDocument);
 }
 
 } // namespace reporttest

@@ -6,7 +6,12 @@
 //  - close(): every connection is closed and new ones are refused, as when the scheduler has stopped;
 //  - swallowDocuments(): passes everything both ways until a connection carries a document (a PDF); from then
 //    on that connection's bytes are taken and dropped, and nothing more is answered on it (a server that went
-//    silent in the middle of a job).
+//    silent in the middle of a job);
+//  - dropAnswersAfterDocuments(): a connection that carries a document passes it whole to the server, and
+//    nothing the server says on it comes back; other connections pass as before (a server whose answer to the
+//    document was lost);
+//  - silentAfterDocument(): the first document passes whole (or, `passDocument` false, is dropped), and from
+//    then on nothing is answered on any connection, old or new, until another mode is set.
 // Tests set CUPS_SERVER to server().
 #pragma once
 
@@ -32,6 +37,8 @@ public:
     void freeze();
     void close();
     void swallowDocuments();
+    void dropAnswersAfterDocuments();
+    void silentAfterDocument(bool passDocument);
 
 private:
     struct State;
