@@ -270,7 +270,8 @@ private:
 // reading then (and how many they were), of those the server started after it; and the documents cut in the
 // middle among the last two kinds.
 struct AposCancelar {
-    int antes = 0, emCurso = 0, documentosEmCurso = 0, depois = 0, cortados = 0;
+    int antes = 0, emCurso = 0, depois = 0, cortados = 0;
+    int documentosDepois = 0; // read in part or whole after the cancel
 };
 AposCancelar apurar(const std::vector<ImpressoraLenta::Documento>& documentos, Relogio::time_point cancelamento,
                     size_t primeiro = 0)
@@ -284,14 +285,27 @@ AposCancelar apurar(const std::vector<ImpressoraLenta::Documento>& documentos, R
         }
         if (!d.inteiro())
             ++a.cortados;
-        if (d.inicio <= cancelamento) {
+        ++a.documentosDepois;
+        if (d.inicio <= cancelamento)
             a.emCurso += d.etiquetas();
-            ++a.documentosEmCurso;
-        } else {
+        else
             a.depois += d.etiquetas();
-        }
     }
     return a;
+}
+
+// Each document as the printer read it, in milliseconds from the cancel: for a failure's message.
+std::string linhaDoTempo(const std::vector<ImpressoraLenta::Documento>& documentos, Relogio::time_point cancelamento,
+                         size_t primeiro)
+{
+    std::string texto;
+    const auto ms = [&](Relogio::time_point t) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(t - cancelamento).count());
+    };
+    for (size_t i = primeiro; i < documentos.size(); ++i)
+        texto += "[" + ms(documentos[i].inicio) + ", " + ms(documentos[i].fim) + "] " +
+                 std::to_string(documentos[i].etiquetas()) + (documentos[i].inteiro() ? "" : " cortado") + "\n";
+    return texto;
 }
 
 // Waits (a minute at most) until the queue has no job left and the printer read its last one.
@@ -677,7 +691,7 @@ TEST(EstoqueCups, ALargeStockOnASlowPrinterStopsWithinOneJobOfTheCancel)
     EXPECT_LE(titulos.size(), 3);
     const AposCancelar impresso = apurar(l.impressora.documentos(), cancelamento);
     EXPECT_GE(impresso.antes, EtiquetasPorTrabalho);
-    EXPECT_EQ(impresso.documentosEmCurso, 1);
+    EXPECT_EQ(impresso.documentosDepois, 1);
     EXPECT_LE(impresso.emCurso + impresso.depois, EtiquetasPorTrabalho);
     EXPECT_EQ(impresso.cortados, 0);
     const Fim fim = lerFim(dialogos.shown().last().text);
@@ -764,15 +778,17 @@ TEST(EstoqueCups, ACancelStopsTheSlowPrinterWithinOneJobWhateverTheMoment)
         l.fila.ligar();
         ASSERT_TRUE(esvaziar(l.fila, l.impressora));
 
-        // No job the server starts after the cancel. A pause at the server stops the job being printed and
-        // starts it again from its beginning once the queue goes on: the printer may then be reading, at the
-        // cancel, the stopped one's last bytes besides it; without a pause it is one job, never cut.
+        // After the cancel the printer prints one job at most, the one the server had started (the printer
+        // may get its first bytes only after the cancel), never cut. A pause at the server stops the job being
+        // printed and starts it again from its beginning once the queue goes on: the printer may then be
+        // reading, at the cancel, the stopped one's last bytes besides it.
         const AposCancelar impresso = apurar(l.impressora.documentos(), cancelamento, primeiro);
-        EXPECT_EQ(impresso.depois, 0);
+        const std::string linha = linhaDoTempo(l.impressora.documentos(), cancelamento, primeiro);
+        EXPECT_LE(impresso.depois, EtiquetasPorTrabalho) << linha;
         if (pararMs < 0) {
-            EXPECT_LE(impresso.documentosEmCurso, 1);
-            EXPECT_LE(impresso.emCurso, EtiquetasPorTrabalho);
-            EXPECT_EQ(impresso.cortados, 0);
+            EXPECT_LE(impresso.documentosDepois, 1) << linha;
+            EXPECT_LE(impresso.emCurso + impresso.depois, EtiquetasPorTrabalho) << linha;
+            EXPECT_EQ(impresso.cortados, 0) << linha;
         }
         if (!janela) {
             const Fim fim = lerFim(dialogos.shown().last().text);
@@ -780,7 +796,7 @@ TEST(EstoqueCups, ACancelStopsTheSlowPrinterWithinOneJobWhateverTheMoment)
             EXPECT_EQ(fim.impressas + fim.sairao + fim.retiradas, fim.enviadas);
             EXPECT_LE(fim.sairao, EtiquetasPorTrabalho);
             if (pararMs < 0) {
-                EXPECT_EQ(fim.impressas + fim.sairao, impresso.antes + impresso.emCurso);
+                EXPECT_EQ(fim.impressas + fim.sairao, impresso.antes + impresso.emCurso + impresso.depois) << linha;
             }
         }
         if (HasFailure())
