@@ -240,34 +240,43 @@ TEST_F(JanelaEstoqueTest, APreviewRunStopsBetweenPreviews)
 }
 
 // A printer that takes a number of jobs and fails the next one (a print server that stopped answering): the
-// labels that went before it are in the closing message with the error, label by label and three across.
+// labels that went before it are in the closing message with the error, label by label and three across; a
+// job the server got whole but never confirmed is said to be maybe still coming.
 TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
 {
     class ImpressoraQueFalha : public report::PrintSink {
     public:
-        ImpressoraQueFalha(report::RecordingSink& gravador, size_t aceitos) : m_gravador(gravador), m_aceitos(aceitos)
+        ImpressoraQueFalha(report::RecordingSink& gravador, size_t aceitos, bool semConfirmacao)
+            : m_gravador(gravador), m_aceitos(aceitos), m_semConfirmacao(semConfirmacao)
         {
         }
         void deliver(const report::PrintJob& job) override
         {
-            if (m_gravador.jobs().size() >= m_aceitos)
-                throw report::Error(L("Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu "
-                                      "(127.0.0.1:631)"));
-            m_gravador.deliver(job);
+            const QString erro = L("Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu (127.0.0.1:631)");
+            if (m_gravador.jobs().size() < m_aceitos)
+                m_gravador.deliver(job);
+            else if (m_semConfirmacao)
+                throw report::UnconfirmedJob(erro, QStringLiteral("Termica-Caixa"), job.title, 0);
+            else
+                throw report::Error(erro);
         }
 
     private:
         report::RecordingSink& m_gravador;
         size_t m_aceitos;
+        bool m_semConfirmacao;
     };
     const struct {
         QString modelo;
         const char* enviadas;
+        const char* semConfirmacao;
     } casos[] = {
         // Rice's two barcodes (4 labels each) go, coffee's job fails.
-        {gondola, "8 de 17"},
+        {gondola, "8 de 17", nullptr},
+        // Coffee's job reached the server, which did not confirm it.
+        {gondola, "8 de 17", "Enviadas ao servidor, que não confirmou o trabalho (podem sair na impressora): 2 etiquetas.\n"},
         // Coffee's row of three goes, rice's fails.
-        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6"},
+        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6", nullptr},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.modelo.toStdString());
@@ -277,12 +286,12 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
             loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
             loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 3 WHERE codproduto IN (101, 102)"));
         }
-        ImpressoraQueFalha impressora(loja->gravador(), caso.modelo == gondola ? 2 : 1);
+        ImpressoraQueFalha impressora(loja->gravador(), caso.modelo == gondola ? 2 : 1, caso.semConfirmacao != nullptr);
         const report::ScopedJobRecorder instalada(&impressora);
         const QString aviso = imprimirTudo().last().text;
-        EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque interrompida por um erro. Etiquetas enviadas: %1.\n\n"
+        EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque interrompida por um erro. Etiquetas enviadas: %1.\n%2\n"
                                        "Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu")
-                                         .arg(L(caso.enviadas))))
+                                         .arg(L(caso.enviadas), L(caso.semConfirmacao ? caso.semConfirmacao : ""))))
             << aviso.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
