@@ -181,10 +181,9 @@ bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
 // once the user said so, told how many labels that is. Enter answers "Não".
 bool confirmarEstoqueInteiro(qint64 etiquetas)
 {
-    const QString pergunta = QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1 %2. "
+    const QString pergunta = QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1. "
                                             "Deseja Continuar a Impressão?")
-                                 .arg(numeroComMilhares(etiquetas),
-                                      etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"));
+                                 .arg(quantasEtiquetas(etiquetas));
     return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
                            vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
 }
@@ -192,12 +191,11 @@ bool confirmarEstoqueInteiro(qint64 etiquetas)
 // The same question for a range of codes, with the labels the range gives. Enter answers "Não".
 bool confirmarIntervalo(const std::pair<int, int>& intervalo, qint64 etiquetas)
 {
-    const QString pergunta = QStringLiteral("Produtos de código %1 a %2: o estoque deles dá %3 %4. "
+    const QString pergunta = QStringLiteral("Produtos de código %1 a %2: o estoque deles dá %3. "
                                             "Deseja Continuar a Impressão?")
                                  .arg(intervalo.first)
                                  .arg(intervalo.second)
-                                 .arg(numeroComMilhares(etiquetas),
-                                      etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"));
+                                 .arg(quantasEtiquetas(etiquetas));
     return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
                            vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
 }
@@ -386,12 +384,12 @@ public:
         QStringList linhas;
         const Destinos d = destinos();
         if (d.sairao > 0)
-            linhas << QStringLiteral("Ainda na fila do servidor, sem confirmação de impressão: %1 %2.")
-                          .arg(numeroComMilhares(d.sairao), etiquetasPalavra(d.sairao));
+            linhas << QStringLiteral("Ainda na fila do servidor, sem confirmação de impressão: %1.")
+                          .arg(quantasEtiquetas(d.sairao));
         if (m_semConfirmacao > 0)
             linhas << QStringLiteral("Enviadas ao servidor, que não confirmou o trabalho (podem sair na "
-                                     "impressora): %1 %2.")
-                          .arg(numeroComMilhares(m_semConfirmacao), etiquetasPalavra(m_semConfirmacao));
+                                     "impressora): %1.")
+                          .arg(quantasEtiquetas(m_semConfirmacao));
         if (d.canceladas > 0)
             linhas << QStringLiteral("Canceladas no servidor: %1.").arg(numeroComMilhares(d.canceladas));
         return linhas.join(u'\n');
@@ -450,10 +448,6 @@ private:
         default:
             return false;
         }
-    }
-    static QString etiquetasPalavra(qint64 n)
-    {
-        return n == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas");
     }
     static bool terminado(report::JobFate destino)
     {
@@ -560,8 +554,7 @@ private:
             if (cabeMais(etiquetas))
                 break;
             const qint64 naFrente = naFila().second;
-            QString espera = QStringLiteral("Aguardando a impressora: %1 %2 na fila.")
-                                 .arg(numeroComMilhares(naFrente), etiquetasPalavra(naFrente));
+            QString espera = QStringLiteral("Aguardando a impressora: %1 na fila.").arg(quantasEtiquetas(naFrente));
             if (const QString estado = estadoDaFila(); !estado.isEmpty())
                 espera += u'\n' + estado;
             mostrarContagem(espera);
