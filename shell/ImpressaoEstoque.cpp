@@ -16,6 +16,7 @@
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/EtiquetaLeiPrecificacao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -37,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -98,10 +101,11 @@ public:
             m_produtos.setFilter(m_filtro);
             m_produtos.setIndexFieldNames(m_ordem);
             m_produtos.setFiltered(m_filtrado);
-            m_produtos.refresh();
+            LerListaProdutos(m_janela.ZConnection1, [this] { m_produtos.refresh(); });
             if (m_codigo && !m_janela.LocalizarProduto(*m_codigo, m_barra))
                 m_produtos.first();
         } catch (...) {
+            // The list stays as the run left it, filter and ordering back; the next search reads it again.
             qCWarning(lcEstoque) << "lista de produtos não restaurada após a impressão do estoque";
         }
     }
@@ -150,6 +154,11 @@ QString numeroComMilhares(qint64 n)
     return rtl::formatFloat(QStringLiteral("#,##0"), double(n));
 }
 
+QString quantasEtiquetas(qint64 n)
+{
+    return numeroComMilhares(n) + (n == 1 ? QStringLiteral(" etiqueta") : QStringLiteral(" etiquetas"));
+}
+
 // Asks for the range when the settings want one. False when the run must stop (a typed text that is not a
 // code).
 bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
@@ -172,10 +181,9 @@ bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
 // once the user said so, told how many labels that is. Enter answers "Não".
 bool confirmarEstoqueInteiro(qint64 etiquetas)
 {
-    const QString pergunta = QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1 %2. "
+    const QString pergunta = QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1. "
                                             "Deseja Continuar a Impressão?")
-                                 .arg(numeroComMilhares(etiquetas),
-                                      etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"));
+                                 .arg(quantasEtiquetas(etiquetas));
     return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
                            vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
 }
@@ -183,12 +191,11 @@ bool confirmarEstoqueInteiro(qint64 etiquetas)
 // The same question for a range of codes, with the labels the range gives. Enter answers "Não".
 bool confirmarIntervalo(const std::pair<int, int>& intervalo, qint64 etiquetas)
 {
-    const QString pergunta = QStringLiteral("Produtos de código %1 a %2: o estoque deles dá %3 %4. "
+    const QString pergunta = QStringLiteral("Produtos de código %1 a %2: o estoque deles dá %3. "
                                             "Deseja Continuar a Impressão?")
                                  .arg(intervalo.first)
                                  .arg(intervalo.second)
-                                 .arg(numeroComMilhares(etiquetas),
-                                      etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"));
+                                 .arg(quantasEtiquetas(etiquetas));
     return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
                            vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
 }
@@ -204,23 +211,27 @@ void recusarModelo(TFImprimeEtiqueta& janela, const QString& modelo)
 }
 
 // The run's progress window: products and labels sent of the run's total. "Cancelar", its close box and
-// Escape stop the run before its next job. It is modal: while the window paints and answers between jobs,
-// nothing typed or clicked there moves the lists the run reads. Closing the main window (the session ending)
-// cancels the run too.
+// Escape stop the run before its next job; so does the main window's close box (the session ending). While it
+// is up nothing typed or clicked in the main window moves the lists the run reads: the window takes that input
+// itself rather than by blocking the main window, whose close box the window system would then not deliver.
 // The run follows its jobs at the print server and keeps only a few of them there unprinted: a shop's stock is
 // tens of thousands of labels, which sent at once would keep every other label of the shop behind them and go
-// on printing after a cancel. Once the printer lags, the run waits for it ("Aguardando a impressora"). A cancel
+// on printing after a cancel. A product's stock goes in small jobs for the same reason: the printer finishes
+// what it started, so a cancel stops it within one of them. Once the printer lags, the run waits for it
+// ("Aguardando a impressora"), with what the server says of the queue when it does not print. A cancel
 // withdraws the run's jobs the printer has not started.
-// In preview mode each product's preview is modal: between two previews the window comes up, "Próximo" (also
+// In preview mode each product's preview is modal: between two products the window comes up, "Próximo" (also
 // Enter) opens the next one, "Cancelar" (also Escape or its close box) ends the run.
 class ProgressoEstoque : public QObject {
 public:
     ProgressoEstoque(TFImprimeEtiqueta& janela, qint64 produtos, qint64 etiquetas, bool previas)
-        : m_janela(janela), m_dialogo(*this, &janela), m_produtos(produtos), m_etiquetas(etiquetas)
+        : m_janela(janela), m_dialogo(*this), m_produtos(produtos), m_etiquetas(etiquetas)
     {
         m_dialogo.setObjectName(QStringLiteral("ProgressoEstoque"));
         m_dialogo.setWindowTitle(QStringLiteral("Impressão do Estoque"));
-        m_dialogo.setWindowModality(Qt::ApplicationModal);
+        // Modal to no window (it has no parent): it blocks none, and stays above the main window.
+        m_dialogo.setWindowFlag(Qt::WindowStaysOnTopHint);
+        m_dialogo.setWindowModality(Qt::WindowModal);
         auto* texto = new QVBoxLayout(&m_dialogo);
         m_texto = new QLabel(&m_dialogo);
         m_texto->setObjectName(QStringLiteral("lblProgresso"));
@@ -246,7 +257,7 @@ public:
         texto->addWidget(m_barra);
         texto->addLayout(botoes);
         mostrarContagem();
-        m_janela.installEventFilter(this);
+        qApp->installEventFilter(this);
         // In preview mode the previews show the run; the window comes up between them.
         if (!previas)
             m_dialogo.show();
@@ -255,24 +266,31 @@ public:
     ProgressoEstoque(const ProgressoEstoque&) = delete;
     ProgressoEstoque& operator=(const ProgressoEstoque&) = delete;
 
-    // Before each job: shows the count and lets the windows paint and answer, a few times a second (at every
-    // job it would double the time a fast printer waits for a thousand labels); then, when the printer lags
-    // behind, waits for it. False once the run was cancelled: no further job goes. Throws report::Error when
-    // the print server does not say how far the printer got.
-    bool continuar()
+    // At each product: shows the count and lets the windows paint and answer, a few times a second (at every
+    // job it would double the time a fast printer waits for a thousand labels). False once the run was
+    // cancelled.
+    bool atualizar()
     {
         if (!m_cancelado && (!m_relogio.isValid() || m_relogio.hasExpired(IntervaloProgressoMs))) {
             mostrarContagem();
             QCoreApplication::processEvents();
             m_relogio.start();
         }
-        return !m_cancelado && aguardarImpressora();
+        return !m_cancelado;
     }
-    // Before each preview but the first: the window between two previews. False when the run was cancelled.
-    bool proximaPrevia(const QString& descricao)
+    // Before each job of `etiquetas` labels: as atualizar(), then, while the printer has too much of the run
+    // ahead of it to take this job too, waits for it. False once the run was cancelled: no further job goes.
+    // Throws report::Error when the print server does not say how far the printer got.
+    bool continuar(qint64 etiquetas) { return atualizar() && aguardarImpressora(etiquetas); }
+    // Before each preview: the window between two products. False when the run was cancelled.
+    bool proximaPrevia(qint64 codproduto, const QString& descricao)
     {
         if (m_cancelado)
             return false;
+        // A product's barcodes follow one another without a stop.
+        if (m_previas > 0 && codproduto == m_ultimaPrevia)
+            return true;
+        m_ultimaPrevia = codproduto;
         if (m_previas++ == 0)
             return true;
         m_texto->setText(QStringLiteral("Produtos visualizados: %1 de %2\nPróximo: %3")
@@ -288,8 +306,12 @@ public:
         m_passados.insert(codproduto);
         m_barra->setValue(int(std::min<qint64>(m_passados.size(), m_barra->maximum())));
     }
-    // Labels of a job about to go: the jobs the print server takes from now on carry them.
-    void enviando() { m_antes = m_servidor.jobs().size(); }
+    // A job of `etiquetas` labels is about to go: the jobs the print server takes from now on carry them.
+    void enviando(qint64 etiquetas)
+    {
+        m_antes = m_servidor.jobs().size();
+        m_indo = etiquetas;
+    }
     // A job with `etiquetas` labels of the product went to the printer.
     void enviou(qint64 codproduto, qint64 etiquetas)
     {
@@ -314,14 +336,17 @@ public:
             restantes -= dele;
         }
         m_antes = jobs.size();
+        m_indo = 0;
     }
+    // The job about to go reached the server whole, which never confirmed it: its labels may print.
+    void semConfirmacao() { m_semConfirmacao += std::exchange(m_indo, 0); }
     // The run ended in an error: what it says, before the count.
     void falhou(const QString& erro) { m_erro = erro; }
 
     // The run is over: the window goes; a cancelled run withdraws its jobs still waiting at the server.
     void terminar()
     {
-        m_janela.removeEventFilter(this);
+        qApp->removeEventFilter(this);
         m_dialogo.hide();
         if (m_cancelado && !m_retirados) {
             m_retirados = true;
@@ -336,25 +361,38 @@ public:
     qint64 etiquetas() const { return m_etiquetas; }
 
     // What became of the labels sent, once a cancelled run withdrew what it could: printed, printing or still
-    // to print, withdrawn; empty when the run followed no job at a print server (preview, a job recorder).
+    // to print, withdrawn, cancelled at the server by someone else; empty when the run followed no job at a
+    // print server (preview, a job recorder).
     QString destinoDasEtiquetas() const
     {
         if (m_trabalhos.empty())
             return {};
-        qint64 impressas = 0, sairao = 0, retiradas = 0;
-        for (const Trabalho& t : m_trabalhos) {
-            if (t.destino == report::JobFate::Finished)
-                impressas += t.etiquetas;
-            else if (t.destino == report::JobFate::Withdrawn)
-                retiradas += t.etiquetas;
-            else
-                sairao += t.etiquetas;
-        }
+        const Destinos d = destinos();
         QString texto = QStringLiteral("Já impressas: %1. Ainda sairão na impressora: %2. Retiradas da fila: %3.")
-                            .arg(numeroComMilhares(impressas), numeroComMilhares(sairao), numeroComMilhares(retiradas));
+                            .arg(numeroComMilhares(d.impressas), numeroComMilhares(d.sairao),
+                                 numeroComMilhares(d.retiradas));
+        if (d.canceladas > 0)
+            texto += QStringLiteral(" Canceladas no servidor: %1.").arg(numeroComMilhares(d.canceladas));
         if (!m_falhaFila.isEmpty())
             texto += QStringLiteral("\nNem todas puderam ser retiradas da fila: %1.").arg(m_falhaFila);
         return texto;
+    }
+    // After an error: the labels sent that the server had not yet said were printed (they stay in its queue,
+    // and print unless someone cancels them there), and those of a job it never confirmed; empty when none.
+    QString etiquetasNoServidor() const
+    {
+        QStringList linhas;
+        const Destinos d = destinos();
+        if (d.sairao > 0)
+            linhas << QStringLiteral("Ainda na fila do servidor, sem confirmação de impressão: %1.")
+                          .arg(quantasEtiquetas(d.sairao));
+        if (m_semConfirmacao > 0)
+            linhas << QStringLiteral("Enviadas ao servidor, que não confirmou o trabalho (podem sair na "
+                                     "impressora): %1.")
+                          .arg(quantasEtiquetas(m_semConfirmacao));
+        if (d.canceladas > 0)
+            linhas << QStringLiteral("Canceladas no servidor: %1.").arg(numeroComMilhares(d.canceladas));
+        return linhas.join(u'\n');
     }
 
 protected:
@@ -363,14 +401,21 @@ protected:
         if (objeto == &m_janela && evento->type() == QEvent::Close) {
             m_janelaFechada = true;
             cancelar();
+            return false;
         }
-        return false;
+        if (!entradaDoUsuario(evento->type()) || !objeto->isWidgetType())
+            return false;
+        // Input to the main window (not to the windows the run opens) is taken here.
+        if (static_cast<QWidget*>(objeto)->window() != &m_janela)
+            return false;
+        evento->accept(); // a shortcut of the main window does not fire either
+        return true;
     }
 
 private:
     class Dialogo : public QDialog {
     public:
-        Dialogo(ProgressoEstoque& progresso, QWidget* pai) : QDialog(pai), m_progresso(progresso) {}
+        explicit Dialogo(ProgressoEstoque& progresso) : m_progresso(progresso) {}
         void reject() override { m_progresso.cancelar(); }
 
     private:
@@ -381,7 +426,49 @@ private:
         qint64 etiquetas = 0;
         report::JobFate destino = report::JobFate::Waiting;
     };
+    struct Destinos {
+        qint64 impressas = 0, sairao = 0, retiradas = 0, canceladas = 0;
+    };
 
+    static bool entradaDoUsuario(QEvent::Type tipo)
+    {
+        switch (tipo) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            return true;
+        default:
+            return false;
+        }
+    }
+    static bool terminado(report::JobFate destino)
+    {
+        return destino == report::JobFate::Finished || destino == report::JobFate::Cancelled;
+    }
+
+    Destinos destinos() const
+    {
+        Destinos d;
+        for (const Trabalho& t : m_trabalhos) {
+            if (t.destino == report::JobFate::Finished)
+                d.impressas += t.etiquetas;
+            else if (t.destino == report::JobFate::Withdrawn)
+                d.retiradas += t.etiquetas;
+            else if (t.destino == report::JobFate::Cancelled)
+                d.canceladas += t.etiquetas;
+            else
+                d.sairao += t.etiquetas;
+        }
+        return d;
+    }
     void cancelar()
     {
         m_cancelado = true;
@@ -404,23 +491,24 @@ private:
     {
         qint64 trabalhos = 0, etiquetas = 0;
         for (const Trabalho& t : m_trabalhos)
-            if (t.destino != report::JobFate::Finished) {
+            if (!terminado(t.destino)) {
                 ++trabalhos;
                 etiquetas += t.etiquetas;
             }
         return {trabalhos, etiquetas};
     }
-    bool cabeMais() const
+    // Whether a job of `etiquetas` labels may go now, counted with those ahead of it.
+    bool cabeMais(qint64 etiquetas) const
     {
-        const auto [trabalhos, etiquetas] = naFila();
-        return trabalhos == 0 || (trabalhos < MaximoTrabalhosNaFila && etiquetas < MaximoEtiquetasNaFila);
+        const auto [trabalhos, naFrente] = naFila();
+        return trabalhos == 0 || (trabalhos < MaximoTrabalhosNaFila && naFrente + etiquetas <= MaximoEtiquetasNaFila);
     }
     // The jobs not known to be finished, and where each one's fate goes.
     std::vector<report::SentJob> naoTerminados(std::vector<Trabalho*>& quais)
     {
         std::vector<report::SentJob> jobs;
         for (Trabalho& t : m_trabalhos)
-            if (t.destino != report::JobFate::Finished) {
+            if (!terminado(t.destino)) {
                 jobs.push_back(t.job);
                 quais.push_back(&t);
             }
@@ -435,25 +523,45 @@ private:
         const std::vector<report::JobFate> destinos = report::serverJobFates(jobs, &falha);
         for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i) {
             if (destinos[i] == report::JobFate::Unknown)
-                throw report::Error(QStringLiteral("Não foi possível acompanhar a impressão em \"%1\": %2")
-                                        .arg(quais[i]->job.printer, falha));
+                throw semAcompanhamento(quais[i]->job.printer, falha);
             quais[i]->destino = destinos[i];
         }
     }
-    bool aguardarImpressora()
+    static report::Error semAcompanhamento(const QString& impressora, const QString& falha)
     {
-        while (!cabeMais()) {
+        return report::Error(
+            QStringLiteral("Não foi possível acompanhar a impressão em \"%1\": %2").arg(impressora, falha));
+    }
+    // What the server says of the queue of the oldest job the printer has not finished, when it says why it
+    // does not print. A server gone silent ends the run as the question about the jobs would.
+    QString estadoDaFila() const
+    {
+        for (const Trabalho& t : m_trabalhos) {
+            if (terminado(t.destino))
+                continue;
+            QString falha;
+            const report::QueueState estado = report::queueState(t.job.printer, &falha);
+            if (estado.silent)
+                throw semAcompanhamento(t.job.printer, falha);
+            return estado.describe(t.job.printer.section(u'/', 0, 0));
+        }
+        return {};
+    }
+    bool aguardarImpressora(qint64 etiquetas)
+    {
+        while (!cabeMais(etiquetas)) {
             perguntarAoServidor();
-            if (cabeMais())
+            if (cabeMais(etiquetas))
                 break;
-            const auto [trabalhos, etiquetas] = naFila();
-            mostrarContagem(QStringLiteral("Aguardando a impressora: %1 %2 na fila.")
-                                .arg(numeroComMilhares(etiquetas),
-                                     etiquetas == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas")));
-            QEventLoop espera;
-            QTimer::singleShot(IntervaloFilaMs, &espera, &QEventLoop::quit);
-            m_espera = &espera;
-            espera.exec();
+            const qint64 naFrente = naFila().second;
+            QString espera = QStringLiteral("Aguardando a impressora: %1 na fila.").arg(quantasEtiquetas(naFrente));
+            if (const QString estado = estadoDaFila(); !estado.isEmpty())
+                espera += u'\n' + estado;
+            mostrarContagem(espera);
+            QEventLoop espera_;
+            QTimer::singleShot(IntervaloFilaMs, &espera_, &QEventLoop::quit);
+            m_espera = &espera_;
+            espera_.exec();
             m_espera = nullptr;
             if (m_cancelado)
                 return false;
@@ -474,8 +582,7 @@ private:
     // The printer is asked this often while the run waits for it.
     static constexpr int IntervaloFilaMs = 250;
     // The run's jobs the printer may have unfinished at once: a few, so that the printer never waits for the
-    // next one, and few labels, so that a cancel or another user's label waits behind little. A product whose
-    // stock alone is more goes once the printer finished the ones before.
+    // next one, and few labels, so that another user's label waits behind little.
     static constexpr qint64 MaximoTrabalhosNaFila = 3;
     static constexpr qint64 MaximoEtiquetasNaFila = 100;
 
@@ -491,6 +598,7 @@ private:
     QSet<qint64> m_enviados;
     qint64 m_etiquetasEnviadas = 0;
     qint64 m_previas = 0;
+    qint64 m_ultimaPrevia = 0;
     bool m_cancelado = false;
     bool m_janelaFechada = false;
     bool m_retirados = false;
@@ -498,9 +606,45 @@ private:
     QString m_erro;
     report::ScopedSentJobs m_servidor;
     size_t m_antes = 0;
+    qint64 m_indo = 0;
+    qint64 m_semConfirmacao = 0;
     std::vector<Trabalho> m_trabalhos;
     QString m_falhaFila;
 };
+
+// The labels of one job at most: what still prints after a cancel, once the printer started it.
+constexpr int MaximoEtiquetasPorTrabalho = 10;
+
+// Sends `copias` copies of a layout, each of `porCopia` labels, in small jobs, each once the printer has
+// room for it (a cancel stops the run within one job). `preparar` sets the layout up before each job (a job
+// leaves it at its design); `enviou` hears the copies of each job sent. Returns the copies sent: fewer when
+// the run was cancelled.
+int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque& progresso,
+                   const std::function<void()>& preparar, const std::function<void(int copias)>& enviou)
+{
+    const int porTrabalho = std::max(1, MaximoEtiquetasPorTrabalho / std::max(1, porCopia));
+    int enviadas = 0;
+    while (enviadas < copias) {
+        const int parte = std::min(porTrabalho, copias - enviadas);
+        if (!progresso.continuar(qint64(parte) * porCopia))
+            break;
+        preparar();
+        progresso.enviando(qint64(parte) * porCopia);
+        int n = 0;
+        try {
+            n = R.printCopies(parte);
+        } catch (const report::UnconfirmedJob&) {
+            progresso.semConfirmacao();
+            throw;
+        }
+        progresso.etiquetasDosTrabalhos(qint64(n) * porCopia);
+        enviou(n);
+        enviadas += n;
+        if (n < parte)
+            break;
+    }
+    return enviadas;
+}
 
 // The closing message: how many labels went, of the run's total, what became of them when the run was
 // cancelled, why it stopped when a job failed, and the products left without a label.
@@ -514,6 +658,8 @@ void avisarFim(const ProgressoEstoque& progresso, const std::vector<SemEtiqueta>
             .arg(como, numeroComMilhares(progresso.etiquetasEnviadas()), numeroComMilhares(progresso.etiquetas()));
     if (progresso.cancelado() && !progresso.destinoDasEtiquetas().isEmpty())
         mensagem += u'\n' + progresso.destinoDasEtiquetas();
+    else if (!progresso.erro().isEmpty() && !progresso.etiquetasNoServidor().isEmpty())
+        mensagem += u'\n' + progresso.etiquetasNoServidor();
     if (!progresso.erro().isEmpty())
         mensagem += QStringLiteral("\n\n") + progresso.erro();
     if (!lista.empty()) {
@@ -627,7 +773,7 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
         const qint64 etiquetas = etiquetasDoEstoque(estoque.fieldByName(QStringLiteral("quantidade")).value());
         if (etiquetas < 1)
             continue;
-        if (!progresso.continuar())
+        if (!progresso.atualizar())
             break;
         const qint64 codproduto = estoque.fieldByName(QStringLiteral("codproduto")).asInteger();
         const QString descricao = estoque.fieldByName(QStringLiteral("descricao")).asString();
@@ -651,30 +797,34 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
             vinculos.vincular(R, codigoDaLinha);
             vinculados.insert(&R);
         }
-        if (escolha->lei) {
+        if (escolha->lei)
             PrepararEtiquetaLeiPrecificacao(janela, R);
-            if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode1")))
-                barras->setSymbology(report::symbologyForLength(c.TamanhoCodigoBarras));
-        }
+        // What each job sets again (a job leaves the layout at its design, its variables kept).
+        const auto preparar = [&, lei = escolha->lei, tamanho = c.TamanhoCodigoBarras] {
+            R.printOptions().printerName = c.ImpressoraImpressao;
+            R.printOptions().showDialog = !direta;
+            if (report::LayoutObject* barras = lei ? R.findObject(QStringLiteral("BarCode1")) : nullptr)
+                barras->setSymbology(report::symbologyForLength(tamanho));
+        };
         if (escolha->TipoPreco)
             R.setVariable(QStringLiteral("TipoPreco"), *escolha->TipoPreco);
 
-        // The product's labels are one job of that many copies (one preview to look at, not one per unit;
-        // printed from there, it gives that many).
+        // The product's labels go in small jobs of copies of the label; its preview is one to look at, not one
+        // per unit, titled with what its print sends.
         const int copias = copiasDaLinha(etiquetas);
-        R.printOptions().printerName = c.ImpressoraImpressao;
-        const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, {descricao}));
         try {
             if (direta) {
-                R.printOptions().showDialog = false;
-                progresso.enviando();
-                const int enviadas = R.printCopies(copias);
-                progresso.etiquetasDosTrabalhos(enviadas);
-                progresso.enviou(codproduto, enviadas);
-            } else {
-                if (!progresso.proximaPrevia(descricao))
+                const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, {descricao}));
+                enviarEmPartes(R, copias, 1, progresso, preparar,
+                               [&](int enviadas) { progresso.enviou(codproduto, enviadas); });
+                if (progresso.cancelado())
                     break;
-                R.printOptions().showDialog = true;
+            } else {
+                if (!progresso.proximaPrevia(codproduto, descricao))
+                    break;
+                const report::ScopedJobTitle titulo(tituloTrabalho(
+                    c.ModeloImpressao, {QStringLiteral("%1 (%2)").arg(descricao, quantasEtiquetas(copias))}));
+                preparar();
                 R.printOptions().copies = copias;
                 // Printed from the preview, that many labels went.
                 if (R.showPreview())
@@ -706,7 +856,7 @@ std::unique_ptr<db::Query> lerVagas(TFImprimeEtiqueta& janela, const std::vector
     auto q = std::make_unique<db::Query>(&janela.ZConnection1);
     q->setSql(sql);
     q->paramByName(QStringLiteral("codigos")).setText(u'{' + codigos.join(u',') + u'}');
-    q->open();
+    LerListaProdutos(janela.ZConnection1, [&q] { q->open(); });
     return q;
 }
 
@@ -764,37 +914,41 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
         vinculos.vincular(R, *posicoes.back());
     }
     for (const LinhaTresEtiquetas& linha : EmpacotarTresPorLinha(fila)) {
-        if (!progresso.continuar())
+        if (!progresso.atualizar())
             break;
         QStringList nomes;
+        std::array<int, 3> tamanhos{};
         for (int k = 0; k < 3; ++k) {
             const std::optional<qint64> produto = linha.posicoes[size_t(k)];
             const int indice = produto ? linhaDoProduto.value(*produto, -1) : -1;
             posicoes[size_t(k)]->mostrar(indice);
             if (indice >= 0)
                 nomes << vagas->valueAt(indice, colunaDescricao).toString();
+            tamanhos[size_t(k)] = indice >= 0 ? int(vagas->valueAt(indice, colunaBarras).toString().size()) : 13;
             if (produto)
                 progresso.passou(*produto);
-            // Each position's barcode in the symbology its code fits.
-            if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode%1").arg(k + 1))) {
-                const int tamanho = indice >= 0 ? int(vagas->valueAt(indice, colunaBarras).toString().size()) : 13;
-                barras->setSymbology(report::symbologyForLength(tamanho));
-            }
         }
-        R.printOptions().showDialog = false;
-        R.printOptions().printerName = c.ImpressoraImpressao;
+        int porCopia = 0;
+        for (const std::optional<qint64>& produto : linha.posicoes)
+            porCopia += produto ? 1 : 0;
         const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, nomes));
         try {
-            progresso.enviando();
-            const int copias = R.printCopies(copiasDaLinha(linha.copias));
             // Each position carries one label of its product per copy.
-            qint64 etiquetas = 0;
-            for (const std::optional<qint64>& produto : linha.posicoes)
-                if (produto) {
-                    progresso.enviou(*produto, copias);
-                    etiquetas += copias;
-                }
-            progresso.etiquetasDosTrabalhos(etiquetas);
+            enviarEmPartes(
+                R, copiasDaLinha(linha.copias), porCopia, progresso,
+                [&] {
+                    R.printOptions().showDialog = false;
+                    R.printOptions().printerName = c.ImpressoraImpressao;
+                    // Each position's barcode in the symbology its code fits.
+                    for (int k = 0; k < 3; ++k)
+                        if (report::LayoutObject* barras = R.findObject(QStringLiteral("BarCode%1").arg(k + 1)))
+                            barras->setSymbology(report::symbologyForLength(tamanhos[size_t(k)]));
+                },
+                [&](int copias) {
+                    for (const std::optional<qint64>& produto : linha.posicoes)
+                        if (produto)
+                            progresso.enviou(*produto, copias);
+                });
         } catch (const report::BarcodeError& e) {
             // The row is not sent: each product on it is named at the end.
             for (const std::optional<qint64>& produto : linha.posicoes) {
@@ -877,7 +1031,7 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     if (produtos.isActive() && !produtos.isEmpty()) {
         const qint64 codigo = produtos.fieldByName(QStringLiteral("codproduto")).asInteger();
         const QVariant barra = produtos.fieldByName(QStringLiteral("codigobarra")).value();
-        produtos.refresh();
+        LerListaProdutos(janela.ZConnection1, [&produtos] { produtos.refresh(); });
         encontrado = janela.LocalizarProduto(codigo, barra);
     }
     if (!encontrado) {
@@ -889,7 +1043,8 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     estoque.close();
     estoque.setFiltered(false);
     estoque.setFilter(QString());
-    estoque.open();
+    // The stock list reads the product table too: a table held by another operation is told the same way.
+    LerListaProdutos(janela.ZConnection1, [&estoque] { estoque.open(); });
 
     std::optional<std::pair<int, int>> intervalo;
     const bool pedeIntervalo = ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque"));

@@ -1,8 +1,9 @@
 // "Estoque": labels for every product in stock (optionally a range of product codes), as many of each
 // product as it has in stock, with the configured model. Three-across models pack the labels of consecutive
 // products into shared rows of three (direct printing only); the one-label models print each product's
-// labels as one job of that many copies (one preview in preview mode), with the layout its barcode length
-// picks. Any other model is refused with the offer to configure one.
+// labels as copies of its label (one preview in preview mode), with the layout its barcode length picks. The
+// labels go in small jobs, a few ahead of the printer. Any other model is refused with the offer to
+// configure one.
 #pragma once
 
 #include <QString>

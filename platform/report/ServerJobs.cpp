@@ -8,6 +8,7 @@
 
 #include <cups/cups.h>
 #include <map>
+#include <optional>
 
 namespace report {
 
@@ -72,9 +73,46 @@ JobFate fateOfState(int state)
     case IPP_JSTATE_PROCESSING:
     case IPP_JSTATE_STOPPED:
         return JobFate::Printing;
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+        return JobFate::Cancelled;
     default:
         return JobFate::Finished;
     }
+}
+
+// A job as the server describes it now: its fate, and whether the printer ever started it.
+struct JobNow {
+    JobFate fate = JobFate::Unknown;
+    bool started = false;
+};
+
+// A job asked of the server by its number: what became of one no longer among the unfinished (printed, or
+// cancelled or aborted there), or of one that just changed. A job the server no longer knows printed long
+// ago: it keeps cancelled ones as long as printed ones. Unknown when the server did not answer (`failure`
+// says why).
+JobNow jobNow(BoundedConnection& connection, const SentJob& job, QString& failure)
+{
+    ipp_t* request = queueRequest(IPP_OP_GET_JOB_ATTRIBUTES, job.printer);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.id);
+    static const char* const wanted[] = {"job-state", "time-at-processing"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    ipp_t* answer = connection.ask(request, "/");
+    if (!answer) {
+        if (!connection.silent())
+            return {JobFate::Finished, true};
+        failure = noAnswer();
+        return {};
+    }
+    JobNow now{JobFate::Finished, true};
+    if (ippGetStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        if (ipp_attribute_t* state = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
+            now.fate = fateOfState(ippGetInteger(state, 0));
+        // No value until the printer starts it.
+        now.started = ippFindAttribute(answer, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
+    }
+    ippDelete(answer);
+    return now;
 }
 
 // The unfinished jobs of this user in the queue of `printer`, by id with their state; false when the server
@@ -135,9 +173,68 @@ std::vector<JobFate> fatesOn(BoundedConnection& connection, const std::vector<Se
             known = byQueue.emplace(queue, std::move(states)).first;
         }
         const auto job = known->second.find(jobs[i].id);
-        fates[i] = job == known->second.end() ? JobFate::Finished : fateOfState(job->second);
+        // One no longer unfinished printed, or was cancelled there: only its own state tells which.
+        fates[i] =
+            job == known->second.end() ? jobNow(connection, jobs[i], failure).fate : fateOfState(job->second);
     }
     return fates;
+}
+
+// Sends a request about one job of `jobs` and gives its status; nullopt when no answer came.
+std::optional<ipp_status_t> askAboutJob(BoundedConnection& connection, ipp_op_t operation, const SentJob& job)
+{
+    ipp_t* request = queueRequest(operation, job.printer);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.id);
+    ipp_t* answer = connection.ask(request, "/jobs/");
+    if (!answer)
+        return connection.silent() ? std::nullopt : std::optional(cupsLastError());
+    const ipp_status_t status = ippGetStatusCode(answer);
+    ippDelete(answer);
+    return status;
+}
+
+bool accepted(ipp_status_t status)
+{
+    return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+// A waiting job withdrawn. The server holds or cancels a job the printer has started as readily as one that
+// waits, cutting it in the middle of a label; so the job is held first, and cancelled only when the printer
+// had not started it by then. One that the printer started between the question and the hold is let go again
+// at once: it prints whole, from its start.
+JobFate withdraw(BoundedConnection& connection, const SentJob& job, QString& failure)
+{
+    const JobNow before = jobNow(connection, job, failure);
+    if (before.fate != JobFate::Waiting)
+        return before.fate;
+    const std::optional<ipp_status_t> held = askAboutJob(connection, IPP_OP_HOLD_JOB, job);
+    if (!held) {
+        failure = noAnswer();
+        return JobFate::Unknown;
+    }
+    if (!accepted(*held)) {
+        // Ended meanwhile, the usual reason; a server that cannot hold it says so, and it is left.
+        const JobFate now = jobNow(connection, job, failure).fate;
+        if (now == JobFate::Waiting)
+            failure = refusal();
+        return now;
+    }
+    const JobNow after = jobNow(connection, job, failure);
+    if (after.fate == JobFate::Unknown)
+        return JobFate::Unknown;
+    if (after.started && !before.started) {
+        const std::optional<ipp_status_t> released = askAboutJob(connection, IPP_OP_RELEASE_JOB, job);
+        if (released && accepted(*released))
+            return JobFate::Printing;
+        // Held, and not let go: it stays at the server without printing until someone releases it there.
+        failure = released ? refusal() : noAnswer();
+        return released ? JobFate::Waiting : JobFate::Unknown;
+    }
+    const std::optional<ipp_status_t> cancelled = askAboutJob(connection, IPP_OP_CANCEL_JOB, job);
+    if (cancelled && accepted(*cancelled))
+        return JobFate::Withdrawn;
+    failure = cancelled ? refusal() : noAnswer();
+    return cancelled ? JobFate::Waiting : JobFate::Unknown;
 }
 
 } // namespace
@@ -170,24 +267,55 @@ std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QStri
             why = noAnswer();
             continue;
         }
-        ipp_t* request = queueRequest(IPP_OP_CANCEL_JOB, jobs[i].printer);
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobs[i].id);
-        ipp_t* answer = connection.ask(request, "/jobs/");
-        const ipp_status_t status = answer ? ippGetStatusCode(answer) : cupsLastError();
-        ippDelete(answer);
-        if (answer && status <= IPP_STATUS_OK_EVENTS_COMPLETE)
-            fates[i] = JobFate::Withdrawn;
-        else if (answer && (status == IPP_STATUS_ERROR_NOT_POSSIBLE || status == IPP_STATUS_ERROR_NOT_FOUND))
-            fates[i] = JobFate::Finished; // it ended meanwhile ("already completed") or is gone
-        else if (connection.silent()) {
-            fates[i] = JobFate::Unknown;
-            why = noAnswer();
-        } else
-            why = refusal(); // still waiting: the server would not cancel it
+        fates[i] = withdraw(connection, jobs[i], why);
     }
     if (failure)
         *failure = why;
     return fates;
+}
+
+QueueState queueState(const QString& printer, QString* failure)
+{
+    QueueState state;
+    BoundedConnection connection;
+    ipp_t* request = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
+    static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    ipp_t* answer = connection.ask(request, "/");
+    if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        state.silent = connection.silent();
+        if (failure)
+            *failure = state.silent ? noAnswer() : refusal();
+        ippDelete(answer);
+        return state;
+    }
+    state.known = true;
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM))
+        state.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0, n = ippGetCount(a); i < n; ++i) {
+            const QString reason = QString::fromUtf8(ippGetString(a, i, nullptr));
+            if (!reason.isEmpty() && reason != QLatin1String("none"))
+                state.reasons << reason;
+        }
+    }
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-state-message", IPP_TAG_TEXT))
+        state.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+    ippDelete(answer);
+    return state;
+}
+
+QString QueueState::describe(const QString& printer) const
+{
+    if (!known || (!stopped && reasons.isEmpty()))
+        return {};
+    QString text = stopped ? QStringLiteral("A fila \"%1\" está parada no servidor").arg(printer)
+                           : QStringLiteral("A fila \"%1\" informa").arg(printer);
+    if (!message.isEmpty())
+        text += QStringLiteral(": ") + message;
+    if (!reasons.isEmpty())
+        text += QStringLiteral(" (%1)").arg(reasons.join(QStringLiteral(", ")));
+    return text + u'.';
 }
 
 } // namespace report

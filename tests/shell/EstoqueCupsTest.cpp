@@ -1,6 +1,8 @@
 // "Estoque" through CUPS: a product's stock label arrives at the PDF queue at the layout's 40 x 40 mm with its
-// barcode readable by zbar; the whole shop's run, asked first, keeps only a few jobs ahead of the printer, and
-// cancelled it takes those the printer has not started off the server again, as its closing message counts.
+// barcode readable by zbar; the whole shop's run, asked first, keeps only a few jobs ahead of the printer, says
+// why a paused queue does not print, and cancelled it takes those the printer has not started off the server
+// again, as its closing message counts (a job cancelled at the server apart). On a printer that reads slowly a
+// large stock goes in small jobs, and a cancel at any moment lets at most the job being printed come out.
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/PrinterOutput.h"
 #include "shell/ModelosEtiqueta.h"
@@ -24,42 +26,66 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryFile>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <random>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// A queue of the test server that takes jobs and prints none (stopped): each job sent waits there, with its
-// title, until the queue is removed.
-class FilaParada {
+// A queue of its own on the test server, removed at the end with whatever it holds: on the PDF queue's device
+// with its driver, or (given a device of its own) a raw queue that hands each job to it as it came.
+class FilaTeste {
 public:
-    explicit FilaParada(const testsupport::CupsQueue& pdf)
-        : m_servidor(pdf.server), m_nome(pdf.queue + QStringLiteral("-estoque-parada"))
+    FilaTeste(const testsupport::CupsQueue& pdf, const QString& sufixo, QString dispositivo = {})
+        : m_servidor(pdf.server), m_nome(pdf.queue + sufixo)
     {
-        const QString dispositivo = reporttest::run(QStringLiteral("lpstat"),
-                                                    {QStringLiteral("-h"), m_servidor, QStringLiteral("-v"), pdf.queue})
-                                        .section(QStringLiteral(": "), 1)
-                                        .trimmed();
-        EXPECT_FALSE(dispositivo.isEmpty());
-        reporttest::run(QStringLiteral("/usr/sbin/lpadmin"),
-                        {QStringLiteral("-h"), m_servidor, QStringLiteral("-p"), m_nome, QStringLiteral("-E"),
-                         QStringLiteral("-v"), dispositivo, QStringLiteral("-P"),
-                         QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
-        reporttest::run(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("-h"), m_servidor, m_nome});
+        // A run that failed before its end may have left this queue with jobs: they go with it.
+        remover();
+        QStringList args{QStringLiteral("-h"), m_servidor, QStringLiteral("-p"), m_nome, QStringLiteral("-E"),
+                         QStringLiteral("-v")};
+        if (dispositivo.isEmpty()) {
+            dispositivo = reporttest::run(QStringLiteral("lpstat"),
+                                          {QStringLiteral("-h"), m_servidor, QStringLiteral("-v"), pdf.queue})
+                              .section(QStringLiteral(": "), 1)
+                              .trimmed();
+            EXPECT_FALSE(dispositivo.isEmpty());
+            args << dispositivo << QStringLiteral("-P") << QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+        } else {
+            args << dispositivo;
+        }
+        reporttest::run(QStringLiteral("/usr/sbin/lpadmin"), args);
     }
-    ~FilaParada()
-    {
-        reporttest::run(QStringLiteral("/usr/sbin/lpadmin"),
-                        {QStringLiteral("-h"), m_servidor, QStringLiteral("-x"), m_nome});
-    }
-    FilaParada(const FilaParada&) = delete;
-    FilaParada& operator=(const FilaParada&) = delete;
+    ~FilaTeste() { remover(); }
+    FilaTeste(const FilaTeste&) = delete;
+    FilaTeste& operator=(const FilaTeste&) = delete;
 
     const QString& nome() const { return m_nome; }
 
-    // The titles of the jobs waiting, in the order they came.
-    QStringList titulos() const
+    // Paused at the server, as an administrator does with a reason; and started again.
+    void parar(const QString& motivo) const { admin("cupsdisable", {QStringLiteral("-r"), motivo}); }
+    void ligar() const { admin("cupsenable", {}); }
+    // Cancels a job at the server, as an administrator does.
+    void cancelarNoServidor(int id) const
+    {
+        reporttest::run(QStringLiteral("cancel"), {QStringLiteral("-h"), m_servidor, QString::number(id)});
+    }
+
+    // The jobs not finished (their number and title), in the order they came.
+    std::vector<std::pair<int, QString>> ativos() const
     {
         http_t* http =
             httpConnect2(m_servidor.section(u':', 0, 0).toUtf8().constData(), m_servidor.section(u':', 1).toInt(),
@@ -76,16 +102,244 @@ public:
         cupsFreeJobs(n, trabalhos);
         httpClose(http);
         std::sort(lidos.begin(), lidos.end());
+        return lidos;
+    }
+    // Whether the server still knows the job `id` once it ended (it keeps finished jobs for a while, as a
+    // shop's server does by default).
+    bool lembra(int id) const
+    {
+        const QString terminados = reporttest::run(
+            QStringLiteral("lpstat"), {QStringLiteral("-h"), m_servidor, QStringLiteral("-W"), QStringLiteral("completed"),
+                                       QStringLiteral("-o"), m_nome});
+        return terminados.contains(QStringLiteral("%1-%2 ").arg(m_nome).arg(id));
+    }
+    // The titles of the jobs not finished, in the order they came.
+    QStringList titulos() const
+    {
         QStringList t;
-        for (const auto& [id, titulo] : lidos)
+        for (const auto& [id, titulo] : ativos())
             t << titulo;
         return t;
     }
 
 private:
+    void admin(const char* comando, QStringList args) const
+    {
+        args.prepend(m_servidor);
+        args.prepend(QStringLiteral("-h"));
+        args << m_nome;
+        reporttest::run(QStringLiteral("/usr/sbin/") + QString::fromLatin1(comando), args);
+    }
+    void remover() const
+    {
+        int codigo = 0; // absent the first time
+        reporttest::run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), m_servidor, QStringLiteral("-x"), m_nome},
+                        &codigo);
+    }
+
     QString m_servidor;
     QString m_nome;
 };
+
+// A queue that takes jobs and prints none (stopped, out of paper): each job sent waits there.
+class FilaParada : public FilaTeste {
+public:
+    explicit FilaParada(const testsupport::CupsQueue& pdf) : FilaTeste(pdf, QStringLiteral("-estoque-parada"))
+    {
+        parar(QStringLiteral("sem papel"));
+    }
+};
+
+using Relogio = std::chrono::steady_clock;
+
+// A label printer behind a socket that reads a few kB a second. CUPS's socket backend hands it each job on a
+// connection of its own and waits for it to close that connection, so the job stays "processing" at the
+// server while its bytes trickle in, as on a real printer. A connection read to its end is one job's
+// document; a connection closed by the server before its end is a job cut in the middle.
+class ImpressoraLenta {
+public:
+    struct Documento {
+        Relogio::time_point inicio, fim;
+        QByteArray bytes;
+        bool inteiro() const { return bytes.trimmed().endsWith("%%EOF"); }
+        // The labels on it: its pages (none for a cut one).
+        int etiquetas() const
+        {
+            if (!inteiro())
+                return 0;
+            QTemporaryFile f;
+            if (!f.open() || f.write(bytes) != bytes.size())
+                return -1;
+            f.close();
+            return reporttest::pdfPageCount(f.fileName());
+        }
+    };
+
+    explicit ImpressoraLenta(int bytesPorSegundo) : m_velocidade(bytesPorSegundo)
+    {
+        m_escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+        // Little room in between: the bytes the server sent are soon the bytes read.
+        const int pouco = 4096;
+        ::setsockopt(m_escuta, SOL_SOCKET, SO_RCVBUF, &pouco, sizeof pouco);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tamanho = sizeof endereco;
+        if (::bind(m_escuta, reinterpret_cast<sockaddr*>(&endereco), tamanho) != 0 || ::listen(m_escuta, 4) != 0 ||
+            ::getsockname(m_escuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
+            ADD_FAILURE() << "no socket for the slow printer";
+        m_porta = ntohs(endereco.sin_port);
+        m_leitor = std::thread([this] { ler(); });
+    }
+    ~ImpressoraLenta()
+    {
+        m_parar = true;
+        m_leitor.join();
+        ::close(m_escuta);
+    }
+    ImpressoraLenta(const ImpressoraLenta&) = delete;
+    ImpressoraLenta& operator=(const ImpressoraLenta&) = delete;
+
+    QString dispositivo() const { return QStringLiteral("socket://127.0.0.1:%1").arg(m_porta); }
+    void velocidade(int bytesPorSegundo) { m_velocidade = bytesPorSegundo; }
+    std::vector<Documento> documentos() const
+    {
+        const std::lock_guard trava(m_trava);
+        return m_documentos;
+    }
+    bool lendo() const { return m_lendo; }
+
+private:
+    // Connections are taken as they come, each stamped with the moment the server opened it (the server
+    // opens the next while a cut one is still being read), and read one after the other.
+    void ler()
+    {
+        std::deque<std::pair<int, Relogio::time_point>> esperando;
+        int conexao = -1;
+        Documento d;
+        char bloco[65536];
+        while (!m_parar) {
+            pollfd p[2] = {{m_escuta, POLLIN, 0}, {conexao, POLLIN, 0}};
+            if (::poll(p, conexao >= 0 ? 2 : 1, 50) < 0)
+                continue;
+            if (p[0].revents & POLLIN) {
+                const int nova = ::accept(m_escuta, nullptr, nullptr);
+                if (nova >= 0)
+                    esperando.emplace_back(nova, Relogio::now());
+            }
+            if (conexao < 0 && !esperando.empty()) {
+                conexao = esperando.front().first;
+                d = Documento{esperando.front().second, {}, {}};
+                esperando.pop_front();
+                m_lendo = true;
+                continue;
+            }
+            if (conexao < 0 || !(p[1].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const size_t porVez = size_t(std::max(1, m_velocidade.load() / 20));
+            const ssize_t n = ::recv(conexao, bloco, std::min(sizeof bloco, porVez), 0);
+            if (n > 0) {
+                d.bytes.append(bloco, qsizetype(n));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            ::close(conexao);
+            conexao = -1;
+            d.fim = Relogio::now();
+            const std::lock_guard trava(m_trava);
+            m_documentos.push_back(std::move(d));
+            m_lendo = !esperando.empty();
+        }
+        if (conexao >= 0)
+            ::close(conexao);
+        for (const auto& [c, quando] : esperando)
+            ::close(c);
+    }
+
+    int m_escuta = -1;
+    quint16 m_porta = 0;
+    std::atomic<int> m_velocidade;
+    std::atomic<bool> m_parar{false};
+    std::atomic<bool> m_lendo{false};
+    mutable std::mutex m_trava;
+    std::vector<Documento> m_documentos;
+    std::thread m_leitor;
+};
+
+// What the slow printer printed around a cancel: labels of the documents it ended before it, of those it was
+// reading then, of those the server started after it (and how many documents it read after it); and the
+// documents cut in the middle among the last two kinds. A document that ends within the time the cancel takes
+// to reach the server (a busy machine's event loop, a round trip) counts as ended before it: the next job may
+// start in that time, before anything can stop it.
+constexpr std::chrono::milliseconds ReacaoAoCancelar{500};
+struct AposCancelar {
+    int antes = 0, emCurso = 0, depois = 0, cortados = 0;
+    int documentosDepois = 0; // read in part or whole after the cancel
+};
+AposCancelar apurar(const std::vector<ImpressoraLenta::Documento>& documentos, Relogio::time_point cancelamento,
+                    size_t primeiro = 0)
+{
+    AposCancelar a;
+    for (size_t i = primeiro; i < documentos.size(); ++i) {
+        const ImpressoraLenta::Documento& d = documentos[i];
+        if (d.fim <= cancelamento + ReacaoAoCancelar) {
+            a.antes += d.etiquetas();
+            continue;
+        }
+        if (!d.inteiro())
+            ++a.cortados;
+        ++a.documentosDepois;
+        if (d.inicio <= cancelamento)
+            a.emCurso += d.etiquetas();
+        else
+            a.depois += d.etiquetas();
+    }
+    return a;
+}
+
+// Each document as the printer read it, in milliseconds from the cancel: for a failure's message.
+std::string linhaDoTempo(const std::vector<ImpressoraLenta::Documento>& documentos, Relogio::time_point cancelamento,
+                         size_t primeiro)
+{
+    std::string texto;
+    const auto ms = [&](Relogio::time_point t) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(t - cancelamento).count());
+    };
+    for (size_t i = primeiro; i < documentos.size(); ++i)
+        texto += "[" + ms(documentos[i].inicio) + ", " + ms(documentos[i].fim) + "] " +
+                 std::to_string(documentos[i].etiquetas()) + (documentos[i].inteiro() ? "" : " cortado") + "\n";
+    return texto;
+}
+
+// Waits (a minute at most) until the queue has no job left and the printer read its last one.
+bool esvaziar(const FilaTeste& fila, const ImpressoraLenta& impressora)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < 60000) {
+        if (fila.ativos().empty() && !impressora.lendo())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// The closing message of a cancelled run, in numbers.
+struct Fim {
+    int enviadas = -1, impressas = -1, sairao = -1, retiradas = -1, canceladas = 0;
+};
+Fim lerFim(const QString& aviso)
+{
+    static const QRegularExpression re(
+        QString::fromUtf8("^Impressão do estoque cancelada. Etiquetas enviadas: ([\\d.]+) de [\\d.]+.\n"
+                          "Já impressas: (\\d+). Ainda sairão na impressora: (\\d+). Retiradas da fila: (\\d+).( "
+                          "Canceladas no servidor: (\\d+).)?$"));
+    const QRegularExpressionMatch m = re.match(aviso);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1).remove(u'.').toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
+            m.captured(6).toInt()};
+}
 
 // A person watching the progress window: once its text passes each step's test, that step's action runs on it,
 // the steps in order. It looks a few times a second while the run works or waits for the printer.
@@ -189,11 +443,6 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
     loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
     QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
     estoque->setEnabled(true);
-    const auto servidor = testsupport::cupsPdfQueue()->server;
-    const auto fila_ = [&](const char* comando) {
-        reporttest::run(QStringLiteral("/usr/sbin/") + QString::fromLatin1(comando),
-                        {QStringLiteral("-h"), servidor, parada.nome()});
-    };
 
     {
         testsupport::ModalAnswerer dialogos;
@@ -205,10 +454,12 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
     EXPECT_TRUE(parada.titulos().isEmpty());
 
     {
-        // The printer stopped: three jobs go, then the run waits for it until cancelled.
+        // The printer stopped: three jobs go, then the run waits for it, saying why, until cancelled.
         QStringList naEspera;
+        QString texto;
         Vigia vigia({{aguardando, [&](QWidget* janela) {
                           naEspera = parada.titulos();
+                          texto = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
                           clicarCancelar(janela);
                       }}});
         testsupport::ModalAnswerer dialogos;
@@ -221,6 +472,10 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
         EXPECT_EQ(naEspera, QStringList({QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1001"),
                                          QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1002"),
                                          QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1003")}));
+        EXPECT_TRUE(texto.endsWith(QString::fromUtf8("Aguardando a impressora: 3 etiquetas na fila.\nA fila \"%1\" "
+                                                     "está parada no servidor: sem papel (paused).")
+                                       .arg(parada.nome())))
+            << texto.toStdString();
         EXPECT_EQ(parada.titulos(), QStringList());
         EXPECT_EQ(dialogos.shown().last().text,
                   QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 3 de 60.\n"
@@ -229,10 +484,42 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
     }
 
     {
+        // Someone cancels the run's second job at the server: its place goes to the run's next job, and it is
+        // not counted printed where the server remembers finished jobs (a server that forgets them at once
+        // cannot tell a cancelled job from a printed one).
+        bool lembrados = false;
+        Vigia vigia({{aguardando,
+                      [&](QWidget*) {
+                          const auto ativos = parada.ativos();
+                          ASSERT_EQ(ativos.size(), 3u);
+                          parada.cancelarNoServidor(ativos[1].first);
+                          lembrados = parada.lembra(ativos[1].first);
+                      }},
+                     {[&](const QString& t) { return aguardando(t) && enviadas(t) == 4; }, clicarCancelar}});
+        testsupport::ModalAnswerer dialogos;
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(estoque, Qt::LeftButton);
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(vigia.feitos(), 2u);
+        EXPECT_EQ(parada.titulos(), QStringList());
+        if (!lembrados)
+            std::printf("o servidor de teste não guarda os trabalhos terminados (PreserveJobHistory No)\n");
+        EXPECT_EQ(dialogos.shown().last().text,
+                  QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 4 de 60.\n") +
+                      (lembrados ? QString::fromUtf8("Já impressas: 0. Ainda sairão na impressora: 0. Retiradas da "
+                                                     "fila: 3. Canceladas no servidor: 1.")
+                                 : QString::fromUtf8("Já impressas: 1. Ainda sairão na impressora: 0. Retiradas da "
+                                                     "fila: 3.")));
+    }
+
+    {
         // The printer goes on (another person started it) and stops again after ten labels or more.
         int antesDeParar = 0;
-        Vigia vigia({{aguardando, [&](QWidget*) { fila_("cupsenable"); }},
-                     {[](const QString& t) { return enviadas(t) >= 10; }, [&](QWidget*) { fila_("cupsdisable"); }},
+        Vigia vigia({{aguardando, [&](QWidget*) { parada.ligar(); }},
+                     {[](const QString& t) { return enviadas(t) >= 10; },
+                      [&](QWidget*) { parada.parar(QStringLiteral("sem papel")); }},
                      // Waiting for the stopped printer with jobs of the run on it.
                      {[&](const QString& t) { return aguardando(t) && !parada.titulos().isEmpty(); },
                       [&](QWidget* janela) {
@@ -324,10 +611,198 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
                                                "Nem todas puderam ser retiradas da fila: %1.")
                                  .arg(mudo)
                            : QString::fromUtf8("Impressão do estoque interrompida por um erro. Etiquetas enviadas: 3 "
-                                               "de 20.\n\nNão foi possível acompanhar a impressão em \"%1\": %2")
+                                               "de 20.\nAinda na fila do servidor, sem confirmação de impressão: 3 "
+                                               "etiquetas.\n\nNão foi possível acompanhar a impressão em \"%1\": %2")
                                  .arg(parada.nome(), mudo));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         // The server heard of no cancel: the jobs wait there.
         EXPECT_EQ(parada.titulos().size(), cancelar ? 6 : 3);
+    }
+}
+
+namespace {
+
+// Bytes a second the slow printer reads: a 10-label job of the gondola label takes it a few seconds.
+constexpr int Lenta = 6000;
+// The labels of one job of the run: all that may still print once the run is cancelled.
+constexpr int EtiquetasPorTrabalho = 10;
+
+// A shop printing the gondola label on a slow printer of its own.
+struct LojaLenta {
+    explicit LojaLenta(const char* nome)
+        : impressora(Lenta), fila(*testsupport::cupsPdfQueue(), QStringLiteral("-estoque-lenta"), impressora.dispositivo()),
+          loja(QString::fromLatin1(nome))
+    {
+        loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+        loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
+        cups.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
+        loja.configurar(QStringLiteral("selecaoimpressora"), fila.nome());
+        loja.janela().ui->BitBtnImprimirEstoque->setEnabled(true);
+    }
+    void estoque(const QString& valores)
+    {
+        loja.conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto > 1000"));
+        loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES ") +
+                               valores);
+    }
+
+    const lojateste::FilaCups cups;
+    ImpressoraLenta impressora;
+    FilaTeste fila;
+    lojateste::Loja loja;
+};
+
+} // namespace
+
+// A product of 160 labels on a printer that reads a few kB a second: its labels go in small jobs, a few ahead of
+// the printer; cancelled while the printer works on one, that job ends whole and nothing else prints. The
+// closing message counts what the printer printed.
+TEST(EstoqueCups, ALargeStockOnASlowPrinterStopsWithinOneJobOfTheCancel)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    LojaLenta l("shell_estoque_lenta");
+    l.estoque(QStringLiteral("(1001, 'ITEM GRANDE', 2.5, 160)"));
+
+    Relogio::time_point cancelamento;
+    QString naEspera;
+    QStringList titulos;
+    // Waiting for the printer, which read one job whole and works on the next.
+    Vigia vigia({{[&](const QString& t) {
+                      return aguardando(t) && !l.impressora.documentos().empty() && l.impressora.lendo();
+                  },
+                  [&](QWidget* janela) {
+                      naEspera = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
+                      titulos = l.fila.titulos();
+                      cancelamento = Relogio::now();
+                      clicarCancelar(janela);
+                  }}});
+    testsupport::ModalAnswerer dialogos(120000);
+    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(l.loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
+    ASSERT_TRUE(dialogos.done());
+    ASSERT_EQ(vigia.feitos(), 1u);
+    ASSERT_TRUE(esvaziar(l.fila, l.impressora));
+
+    // Three jobs of ten at the server while the printer works: the one it prints and two behind it.
+    static const QRegularExpression naFila(QStringLiteral("Aguardando a impressora: (\\d+) etiquetas na fila."));
+    const int ahead = naFila.match(naEspera).captured(1).toInt();
+    EXPECT_GE(ahead, EtiquetasPorTrabalho) << naEspera.toStdString();
+    EXPECT_LE(ahead, 3 * EtiquetasPorTrabalho) << naEspera.toStdString();
+    EXPECT_LE(titulos.size(), 3);
+    const AposCancelar impresso = apurar(l.impressora.documentos(), cancelamento);
+    EXPECT_GE(impresso.antes, EtiquetasPorTrabalho);
+    EXPECT_LE(impresso.documentosDepois, 1);
+    EXPECT_LE(impresso.emCurso + impresso.depois, EtiquetasPorTrabalho);
+    EXPECT_EQ(impresso.cortados, 0);
+    const Fim fim = lerFim(dialogos.shown().last().text);
+    ASSERT_GE(fim.enviadas, 0) << dialogos.shown().last().text.toStdString();
+    EXPECT_EQ(fim.impressas + fim.sairao + fim.retiradas, fim.enviadas);
+    EXPECT_EQ(fim.impressas + fim.sairao, impresso.antes + impresso.emCurso + impresso.depois);
+    EXPECT_LE(fim.sairao, EtiquetasPorTrabalho);
+    EXPECT_LT(fim.enviadas, 160);
+}
+
+// The promise of a stock run on a printer: whatever the moment and the way it is cancelled ("Cancelar", Escape,
+// its close box, the main window's close box), with the queue paused at the server and started again
+// meanwhile, what prints after the cancel is at most the one job the printer had started, never cut, and the
+// closing message counts what printed. Random sequences; ESTOQUE_SEMENTE=<n> replays one.
+TEST(EstoqueCups, ACancelStopsTheSlowPrinterWithinOneJobWhateverTheMoment)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    LojaLenta l("shell_estoque_promessa");
+    const QByteArray dada = qgetenv("ESTOQUE_SEMENTE");
+    const quint32 semente = dada.isEmpty() ? std::random_device{}() : dada.toUInt();
+    std::printf("ESTOQUE_SEMENTE=%u\n", semente);
+    RecordProperty("ESTOQUE_SEMENTE", std::to_string(semente));
+    SCOPED_TRACE("ESTOQUE_SEMENTE=" + std::to_string(semente));
+    std::mt19937 sorteio(semente);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(sorteio); };
+    const struct {
+        const char* nome;
+        std::function<void(QWidget* progresso)> cancelar;
+    } modos[] = {
+        {"Cancelar", clicarCancelar},
+        {"Escape", [](QWidget* progresso) { QTest::keyClick(progresso, Qt::Key_Escape); }},
+        {"fechar", [](QWidget* progresso) { progresso->close(); }},
+        {"janela", [&](QWidget*) { l.loja.janela().close(); }},
+    };
+
+    for (int rodada = 0; rodada < 4; ++rodada) {
+        // A product large enough that the run is still sending when it is cancelled, and a few small ones.
+        QStringList valores;
+        const int produtos = entre(1, 4);
+        for (int i = 0; i < produtos; ++i)
+            valores << QStringLiteral("(%1, 'ITEM %1', 2.5, %2)").arg(1001 + i).arg(i == 0 ? entre(60, 160) : entre(1, 25));
+        l.estoque(valores.join(u','));
+        const auto& modo = modos[entre(0, 3)];
+        const int cancelarMs = entre(0, 4000);
+        const int pararMs = entre(-4000, cancelarMs); // below 0: the queue is not paused
+        const int ligarMs = entre(pararMs, cancelarMs + 1000);
+        const std::string sequencia = QStringLiteral("rodada %1: %2 produtos, \"%3\" aos %4 ms, fila parada de %5 a %6 ms")
+                                          .arg(rodada)
+                                          .arg(produtos)
+                                          .arg(QString::fromLatin1(modo.nome))
+                                          .arg(cancelarMs)
+                                          .arg(pararMs)
+                                          .arg(ligarMs)
+                                          .toStdString();
+        std::printf("%s\n", sequencia.c_str());
+        SCOPED_TRACE(sequencia);
+        const size_t primeiro = l.impressora.documentos().size();
+
+        QElapsedTimer relogio;
+        Relogio::time_point cancelamento;
+        const auto depois = [&](int ms) { return [&relogio, ms](const QString&) { return relogio.elapsed() >= ms; }; };
+        std::vector<Vigia::Passo> passos{{[&](const QString&) { return true; }, [&](QWidget*) { relogio.start(); }}};
+        if (pararMs >= 0) {
+            passos.push_back({depois(pararMs), [&](QWidget*) { l.fila.parar(QStringLiteral("sem papel")); }});
+            if (ligarMs < cancelarMs)
+                passos.push_back({depois(ligarMs), [&](QWidget*) { l.fila.ligar(); }});
+        }
+        passos.push_back({depois(cancelarMs), [&](QWidget* progresso) {
+                              cancelamento = Relogio::now();
+                              modo.cancelar(progresso);
+                          }});
+        const size_t quantos = passos.size();
+        Vigia vigia(std::move(passos));
+        const bool janela = QString::fromLatin1(modo.nome) == QStringLiteral("janela");
+        testsupport::ModalAnswerer dialogos(120000);
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        if (!janela)
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+        l.loja.janela().BitBtnImprimirEstoqueClick();
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_EQ(vigia.feitos(), quantos);
+        l.fila.ligar();
+        ASSERT_TRUE(esvaziar(l.fila, l.impressora));
+
+        // After the cancel the printer prints one job at most, the one the server had started (the printer
+        // may get its first bytes only after the cancel), never cut. A pause at the server stops the job being
+        // printed and starts it again from its beginning once the queue goes on: the printer may then be
+        // reading, at the cancel, the stopped one's last bytes besides it.
+        const AposCancelar impresso = apurar(l.impressora.documentos(), cancelamento, primeiro);
+        const std::string linha = linhaDoTempo(l.impressora.documentos(), cancelamento, primeiro);
+        EXPECT_LE(impresso.depois, EtiquetasPorTrabalho) << linha;
+        if (pararMs < 0) {
+            EXPECT_LE(impresso.documentosDepois, 1) << linha;
+            EXPECT_LE(impresso.emCurso + impresso.depois, EtiquetasPorTrabalho) << linha;
+            EXPECT_EQ(impresso.cortados, 0) << linha;
+        }
+        if (!janela) {
+            const Fim fim = lerFim(dialogos.shown().last().text);
+            ASSERT_GE(fim.enviadas, 0) << dialogos.shown().last().text.toStdString();
+            EXPECT_EQ(fim.impressas + fim.sairao + fim.retiradas, fim.enviadas);
+            EXPECT_LE(fim.sairao, EtiquetasPorTrabalho);
+            if (pararMs < 0) {
+                EXPECT_EQ(fim.impressas + fim.sairao, impresso.antes + impresso.emCurso + impresso.depois) << linha;
+            }
+        }
+        if (HasFailure())
+            break;
     }
 }

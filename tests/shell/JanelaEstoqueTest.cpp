@@ -9,12 +9,15 @@
 #include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ImpressaoEstoque.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFConfiguracao.h"
 #include "tests/dispatch/LojaTeste.h"
+#include "tests/shell/BancoTeste.h"
 #include "tests/support/Modal.h"
 #include "ui_TFImprimeEtiqueta.h"
 
@@ -22,6 +25,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <utility>
 #include <algorithm>
 #include <functional>
 
@@ -171,7 +175,8 @@ TEST_F(JanelaEstoqueTest, AShelfLabelAfterAStockRunPrintsTheCopiesTyped)
     EXPECT_EQ(trabalhos().front().printerName, QStringLiteral("Termica-Caixa"));
 }
 
-// Each preview is modal: between two of them the progress window comes up, "Próximo" (Enter) opens the next.
+// Each preview is modal: between two products the progress window comes up, "Próximo" (Enter) opens the next;
+// a product's barcodes follow one another. Each preview is titled with the labels its print sends.
 TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopies)
 {
     loja->configurar(QStringLiteral("modelo"), L("4cm Largura x 4cm Altura = 1 Etiqueta MOD 10"));
@@ -179,16 +184,15 @@ TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopie
     ModalAnswerer dialogos;
     dialogos.expect().clickButton(QStringLiteral("Sim"));
     dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).pressKey(Qt::Key_Return);
-    dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).clickButton(L("Próximo"));
     dialogos.expect().clickButton(QStringLiteral("OK"));
     clicarEstoque();
     ASSERT_TRUE(dialogos.done());
     const QList<testsupport::ShownDialog> mostrados = dialogos.shown();
-    ASSERT_EQ(mostrados.size(), 4);
-    EXPECT_TRUE(mostrados.at(1).text.startsWith(L("Produtos visualizados: 1 de 5\nPróximo: ARROZ TIPO 1 5KG")))
+    ASSERT_EQ(mostrados.size(), 3);
+    EXPECT_TRUE(mostrados.at(1).text.startsWith(L("Produtos visualizados: 1 de 5\nPróximo: CAFE TORRADO 500G")))
         << mostrados.at(1).text.toStdString();
     EXPECT_EQ(mostrados.at(1).buttons, QStringList({L("Próximo"), QStringLiteral("Cancelar")}));
-    EXPECT_TRUE(mostrados.at(2).text.startsWith(L("Produtos visualizados: 2 de 5\nPróximo: CAFE TORRADO 500G")));
+    EXPECT_EQ(trabalhos().at(0).title, L("4cm Largura x 4cm Altura = 1 Etiqueta MOD 10 - ARROZ TIPO 1 5KG (4 etiquetas)"));
     QStringList feitos = resumo();
     ASSERT_EQ(feitos.size(), 3);
     std::sort(feitos.begin(), feitos.begin() + 2);
@@ -227,8 +231,8 @@ TEST_F(JanelaEstoqueTest, APreviewRunStopsBetweenPreviews)
         clicarEstoque();
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        // Two of the four previews, then nothing.
-        EXPECT_EQ(trabalhos().size(), 2u);
+        // Rice's two barcodes and coffee, then nothing.
+        EXPECT_EQ(trabalhos().size(), 3u);
         EXPECT_TRUE(dialogos.shown().last().text.startsWith(
             L("Impressão do estoque cancelada. Etiquetas enviadas: 0 de 17.\n")))
             << dialogos.shown().last().text.toStdString();
@@ -236,34 +240,43 @@ TEST_F(JanelaEstoqueTest, APreviewRunStopsBetweenPreviews)
 }
 
 // A printer that takes a number of jobs and fails the next one (a print server that stopped answering): the
-// labels that went before it are in the closing message with the error, label by label and three across.
+// labels that went before it are in the closing message with the error, label by label and three across; a
+// job the server got whole but never confirmed is said to be maybe still coming.
 TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
 {
     class ImpressoraQueFalha : public report::PrintSink {
     public:
-        ImpressoraQueFalha(report::RecordingSink& gravador, size_t aceitos) : m_gravador(gravador), m_aceitos(aceitos)
+        ImpressoraQueFalha(report::RecordingSink& gravador, size_t aceitos, bool semConfirmacao)
+            : m_gravador(gravador), m_aceitos(aceitos), m_semConfirmacao(semConfirmacao)
         {
         }
         void deliver(const report::PrintJob& job) override
         {
-            if (m_gravador.jobs().size() >= m_aceitos)
-                throw report::Error(L("Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu "
-                                      "(127.0.0.1:631)"));
-            m_gravador.deliver(job);
+            const QString erro = L("Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu (127.0.0.1:631)");
+            if (m_gravador.jobs().size() < m_aceitos)
+                m_gravador.deliver(job);
+            else if (m_semConfirmacao)
+                throw report::UnconfirmedJob(erro, QStringLiteral("Termica-Caixa"), job.title, 0);
+            else
+                throw report::Error(erro);
         }
 
     private:
         report::RecordingSink& m_gravador;
         size_t m_aceitos;
+        bool m_semConfirmacao;
     };
     const struct {
         QString modelo;
         const char* enviadas;
+        const char* semConfirmacao;
     } casos[] = {
         // Rice's two barcodes (4 labels each) go, coffee's job fails.
-        {gondola, "8 de 17"},
+        {gondola, "8 de 17", nullptr},
+        // Coffee's job reached the server, which did not confirm it.
+        {gondola, "8 de 17", "Enviadas ao servidor, que não confirmou o trabalho (podem sair na impressora): 2 etiquetas.\n"},
         // Coffee's row of three goes, rice's fails.
-        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6"},
+        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6", nullptr},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.modelo.toStdString());
@@ -273,12 +286,12 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
             loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
             loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 3 WHERE codproduto IN (101, 102)"));
         }
-        ImpressoraQueFalha impressora(loja->gravador(), caso.modelo == gondola ? 2 : 1);
+        ImpressoraQueFalha impressora(loja->gravador(), caso.modelo == gondola ? 2 : 1, caso.semConfirmacao != nullptr);
         const report::ScopedJobRecorder instalada(&impressora);
         const QString aviso = imprimirTudo().last().text;
-        EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque interrompida por um erro. Etiquetas enviadas: %1.\n\n"
+        EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque interrompida por um erro. Etiquetas enviadas: %1.\n%2\n"
                                        "Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu")
-                                         .arg(L(caso.enviadas))))
+                                         .arg(L(caso.enviadas), L(caso.semConfirmacao ? caso.semConfirmacao : ""))))
             << aviso.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
@@ -384,6 +397,43 @@ TEST_F(JanelaEstoqueTest, ABarcodeTheLabelCannotEncodeIsNamedAndTheRunGoesOn)
             EXPECT_TRUE(trabalhos().empty());
             EXPECT_TRUE(aviso.contains(L("101 - CAFE TORRADO 500G: código de barras inválido")));
         }
+    }
+}
+
+// A product's stock goes in small jobs, so that a cancel leaves little to the printer: ten labels at most, or
+// the rows of three that fit in ten.
+TEST_F(JanelaEstoqueTest, ALargeStockGoesInSmallJobs)
+{
+    const struct {
+        QString modelo;
+        int estoque;
+        QList<int> copias;
+        const char* enviadas;
+    } casos[] = {
+        {gondola, 25, {10, 10, 5}, "25 de 25"},
+        // 13 full rows in jobs of three rows, and the last label on a row of its own.
+        {L("10,7cm Largura x 2,3cm Altura = 3 Etiquetas MOD1"), 40, {3, 3, 3, 3, 1, 1}, "40 de 40"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo.toStdString());
+        loja->gravador().clear();
+        loja->configurar(QStringLiteral("modelo"), caso.modelo);
+        loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+        loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = :q WHERE codproduto = 101"),
+                                {{QStringLiteral("q"), caso.estoque}});
+        const QString aviso = imprimirTudo().last().text;
+        EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: %1.").arg(L(caso.enviadas))))
+            << aviso.toStdString();
+        QList<int> copias;
+        for (const report::RecordedJob& j : trabalhos()) {
+            copias << j.copies;
+            EXPECT_EQ(j.printerName, QStringLiteral("Termica-Caixa"));
+            const report::RecordedObject* barras = j.pages.front().find(QStringLiteral("BarCode1"));
+            ASSERT_NE(barras, nullptr);
+            EXPECT_EQ(barras->barcodeData, lojateste::BarrasCafe);
+            EXPECT_TRUE(barras->barcodeError.isEmpty());
+        }
+        EXPECT_EQ(copias, caso.copias);
     }
 }
 
@@ -538,6 +588,16 @@ TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
         {"Escape", [](ModalAnswer& a) { a.pressKey(Qt::Key_Escape); }},
         {"janela", [this](ModalAnswer& a) { a.run([this](QWidget*) { janela().close(); }); }},
     };
+    // The window system hands no close box to a window that a modal one blocks: the run's window blocks none.
+    struct Bloqueio : QObject {
+        bool bloqueada = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            bloqueada = bloqueada || e->type() == QEvent::WindowBlocked;
+            return false;
+        }
+    } bloqueio;
+    janela().installEventFilter(&bloqueio);
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.como);
         loja->gravador().clear();
@@ -547,6 +607,10 @@ TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
         ModalAnswerer dialogos;
         dialogos.expect().clickButton(QStringLiteral("Sim"));
         ModalAnswer& resposta = dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).run([&](QWidget* d) {
+            // The main window answers nothing typed while the run reads its list.
+            const qint64 linha = janela().ZQuery1->recNo();
+            QTest::keyClick(janela().DBGridC1, Qt::Key_Down);
+            EXPECT_EQ(janela().ZQuery1->recNo(), linha);
             progresso = d->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
             noCancelamento = trabalhos().size();
         });
@@ -560,6 +624,7 @@ TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
         // Nothing went after it; what went is what the window and the closing message say.
         EXPECT_EQ(trabalhos().size(), noCancelamento);
         EXPECT_LT(noCancelamento, 1500u);
+        EXPECT_FALSE(std::exchange(bloqueio.bloqueada, false));
         const auto milhares = [](size_t n) { return rtl::formatFloat(QStringLiteral("#,##0"), double(n)); };
         const QString enviados = milhares(2 * noCancelamento);
         EXPECT_EQ(progresso, QStringLiteral("Produtos enviados: %1 de 1.500\nEtiquetas enviadas: %2 de 3.000")
@@ -606,6 +671,26 @@ TEST_F(JanelaEstoqueTest, OtherModelsAndThreeAcrossPreviewAreRefused)
             EXPECT_EQ(dialogos.shown().at(1).text, QStringLiteral("Impressão cancelada!"));
         }
     }
+    EXPECT_TRUE(trabalhos().empty());
+}
+
+// The product table held by another operation on the server: the run waits a few seconds at most, says why and
+// prints nothing.
+TEST_F(JanelaEstoqueTest, ATableInUseIsToldAndNothingPrints)
+{
+    loja->configurar(QStringLiteral("modelo"), gondola);
+    QStringList mensagens;
+    const vcl::ExceptionHook anterior = vcl::setExceptionHook([&](const QString& m) { mensagens << m; });
+    {
+        db::Connection outra(bancoteste::configuracoes(loja->banco()));
+        outra.open();
+        db::Transaction t(outra);
+        outra.execute(QStringLiteral("LOCK TABLE produto IN ACCESS EXCLUSIVE MODE"));
+        ModalAnswerer nenhum;
+        clicarEstoque();
+    }
+    vcl::setExceptionHook(anterior);
+    EXPECT_EQ(mensagens, QStringList{TabelaProdutosEmUso()});
     EXPECT_TRUE(trabalhos().empty());
 }
 
