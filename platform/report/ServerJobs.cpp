@@ -50,20 +50,6 @@ QString refusal()
         .arg(text.isEmpty() ? QString::number(int(cupsLastError()), 16) : text);
 }
 
-// A request about the queue of `printer` ("Fila" or "Fila/instancia": instances are the client's own) as the
-// user who sent the jobs.
-ipp_t* queueRequest(ipp_op_t operation, const QString& printer)
-{
-    ipp_t* request = ippNewRequest(operation);
-    const QByteArray queue = printer.section(u'/', 0, 0).toUtf8();
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    return request;
-}
-
 JobFate fateOfState(int state)
 {
     switch (state) {
@@ -93,8 +79,7 @@ struct JobNow {
 // says why).
 JobNow jobNow(BoundedConnection& connection, const SentJob& job, QString& failure)
 {
-    ipp_t* request = queueRequest(IPP_OP_GET_JOB_ATTRIBUTES, job.printer);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.id);
+    ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, job.printer, job.id);
     static const char* const wanted[] = {"job-state", "time-at-processing"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     ipp_t* answer = connection.ask(request, "/");
@@ -119,7 +104,7 @@ JobNow jobNow(BoundedConnection& connection, const SentJob& job, QString& failur
 // gave no list (`failure` says why).
 bool unfinishedJobs(BoundedConnection& connection, const QString& printer, std::map<int, int>& states, QString& failure)
 {
-    ipp_t* request = queueRequest(IPP_OP_GET_JOBS, printer);
+    ipp_t* request = printerRequest(IPP_OP_GET_JOBS, printer);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
     ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
     static const char* const wanted[] = {"job-id", "job-state"};
@@ -183,8 +168,7 @@ std::vector<JobFate> fatesOn(BoundedConnection& connection, const std::vector<Se
 // Sends a request about one job of `jobs` and gives its status; nullopt when no answer came.
 std::optional<ipp_status_t> askAboutJob(BoundedConnection& connection, ipp_op_t operation, const SentJob& job)
 {
-    ipp_t* request = queueRequest(operation, job.printer);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.id);
+    ipp_t* request = printerRequest(operation, job.printer, job.id);
     ipp_t* answer = connection.ask(request, "/jobs/");
     if (!answer)
         return connection.silent() ? std::nullopt : std::optional(cupsLastError());
@@ -278,7 +262,7 @@ QueueState queueState(const QString& printer, QString* failure)
 {
     QueueState state;
     BoundedConnection connection;
-    ipp_t* request = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
+    ipp_t* request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
     static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     ipp_t* answer = connection.ask(request, "/");
