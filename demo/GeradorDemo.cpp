@@ -786,11 +786,16 @@ private:
                     .campo("PRAT. " + std::to_string(a.entre(1, 6)));
             else
                 out_.nulo().nulo();
-            // Unit price for the shelf-price law: most packaged goods know their content.
-            if (emb && emb->quantidadeMil > 0 && emb->unidadeProp && (p.cod <= 3 || a.milesimos(700)))
+            // Unit price for the shelf-price law: every pack whose contents are known says them, so the
+            // shelf-law label prints a right price per Kg, Litro or Unidade. The draw that once left some out
+            // is kept so the columns after it draw as before.
+            if (emb && emb->quantidadeMil > 0 && emb->unidadeProp) {
+                if (p.cod > 3)
+                    a.milesimos(700);
                 out_.decimal(emb->quantidadeMil, 3).campo(emb->unidadeProp);
-            else
+            } else {
                 out_.decimal(0, 3).nulo();
+            }
             if (p.confeccao)
                 out_.campo(a.milesimos(500) ? "100% ALGODÃO" : "96% ALGODÃO 4% ELASTANO");
             else

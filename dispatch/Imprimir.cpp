@@ -2,6 +2,7 @@
 
 #include "dispatch/BlocosNutricao.h"
 #include "dispatch/CatalogoModelos.h"
+#include "dispatch/PassoImpressao.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Error.h"
 #include "platform/report/PrintSink.h"
@@ -80,11 +81,17 @@ bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
         return false;
     }
 
+    // Every block tells the two modes apart by their exact text; any other mode would print nothing unsaid.
+    TContextoImpressao& c = ContextoImpressao;
+    const std::optional<QString> tipo = TipoImpressaoValido(janela, c.TipoImpressaoAtual);
+    if (!tipo)
+        return false;
+    c.TipoImpressaoAtual = *tipo;
+
     if (!prepararProduto(janela)) {
         vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
         return false;
     }
-    TContextoImpressao& c = ContextoImpressao;
     if (ConfiguracaoLigada(QStringLiteral("impressaounica")))
         c.QuantidadeImpressao = 1;
     c.TamanhoCodigoBarras = imprimi;

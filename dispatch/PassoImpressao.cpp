@@ -3,7 +3,10 @@
 #include "dialogs/TFQtdEtiqueta.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/report/Layout.h"
+#include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
+#include "shell/ImpressaoMobile.h"
+#include "shell/ItemDaLista.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -21,6 +24,25 @@ bool perguntaAntesDeImprimir(const TFImprimeEtiqueta& janela, const OpcoesPassoI
 }
 
 } // namespace
+
+std::optional<QString> TipoImpressaoValido(const TFImprimeEtiqueta& janela, const QString& tipo)
+{
+    const QString item = ItemDaLista(TiposImpressao(), tipo.trimmed());
+    if (!item.isEmpty())
+        return item;
+    const QString motivo =
+        tipo.trimmed().isEmpty()
+            ? QStringLiteral("Nenhuma etiqueta foi impressa: o Tipo de Impressão não está definido na Configuração. "
+                             "Escolha \"%1\" ou \"%2\".")
+                  .arg(ImpressaoDireta, VisualizarImpressao)
+            : QStringLiteral("Nenhuma etiqueta foi impressa: o Tipo de Impressão \"%1\" da Configuração não é \"%2\" "
+                             "nem \"%3\". Corrija-o na Configuração.")
+                  .arg(tipo, ImpressaoDireta, VisualizarImpressao);
+    if (janela.mobile)
+        throw PedidoMobileRecusado(motivo);
+    vcl::messageDlg(motivo, vcl::MsgDlgType::Warning, vcl::mbOK);
+    return std::nullopt;
+}
 
 int PerguntarCopiasPadrao(TFImprimeEtiqueta& janela)
 {
@@ -54,6 +76,10 @@ OpcoesPassoImpressao SemLimparCampos()
 int PassoImpressaoPadrao(TFImprimeEtiqueta& janela, report::Layout& R, const OpcoesPassoImpressao& opcoes)
 {
     TContextoImpressao& c = ContextoImpressao;
+    const std::optional<QString> tipo = TipoImpressaoValido(janela, c.TipoImpressaoAtual);
+    if (!tipo)
+        return 0;
+    c.TipoImpressaoAtual = *tipo;
     int impressas = 0;
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
         // The layout prepared as its first copy prints: a barcode it cannot encode is refused before the user

@@ -3,7 +3,9 @@
 // in preview mode one preview. Blocks that deviate say how through the options.
 #pragma once
 
+#include <QString>
 #include <functional>
+#include <optional>
 
 namespace report {
 class Layout;
@@ -33,6 +35,11 @@ struct OpcoesPassoImpressao {
     // ShowDialog of the layout while previewing (printing from the preview asks for the printer).
     bool dialogoNaVisualizacao = true;
 };
+
+// The print mode `tipo` as one of the two modes, matched apart from letter case. Any other text can neither
+// print nor preview: the user is told why nothing printed (a mobile request is refused with that reason) and
+// nothing comes back.
+std::optional<QString> TipoImpressaoValido(const TFImprimeEtiqueta& janela, const QString& tipo);
 
 // The copies part of the standard step, for blocks that ask something between the copies and the print:
 // the mobile request's count, else the copies dialog unless single printing is on; the count (limited as

@@ -224,19 +224,24 @@ void TFEtiquetaCliente::BitBtn2Click()
         return;
     }
     const QString modelo = ConfiguracaoTexto(QStringLiteral("modelo"));
-    // The customer whose label this is, as a product names the job of a product's label.
+    const QString modelo6x3 = QStringLiteral("6cm Largura x 3cm Altura = 1 Etiqueta MOD1");
+    const QString modelo6x9 = QStringLiteral("6cm Largura x 9cm Altura = 1 Etiqueta MOD2");
+    // The customer whose label this is, on the label that prints: the configured model only when it is one of
+    // the customer labels; a shelf model set for the products prints the plain customer label.
+    const bool modeloCliente = modelo == modelo6x3 || modelo == modelo6x9;
     const report::ScopedJobTitle titulo(
-        report::jobTitle(modelo, QClienteEtiqueta->fieldByName(QStringLiteral("razaosocialnome")).asString()));
+        report::jobTitle(modeloCliente ? modelo : QStringLiteral("Etiqueta de Cliente"),
+                         QClienteEtiqueta->fieldByName(QStringLiteral("razaosocialnome")).asString()));
     OpcoesImprimirLayout o;
     o.origem = OrigemConfiguracao::Principal;
     o.testeModo = TesteModo::DiretaOuVisualiza;
     o.dialogoNaVisualizacao = true;
     o.modoCopias = ModoCopias::Repetir;
     o.definirImpressora = DefinirImpressora::Sempre;
-    if (modelo == QStringLiteral("6cm Largura x 3cm Altura = 1 Etiqueta MOD1")) {
+    if (modelo == modelo6x3) {
         o.origemCopias = OrigemCopias::Uma;
         ImprimirLayout(layoutCliente("frxR6x31Etiqueta"), o);
-    } else if (modelo == QStringLiteral("6cm Largura x 9cm Altura = 1 Etiqueta MOD2")) {
+    } else if (modelo == modelo6x9) {
         report::Layout& l = layoutCliente("frxREtiqueta6x9MOD2");
         o.origemCopias = OrigemCopias::DialogoSalvoUnica;
         o.testeMobile = false;

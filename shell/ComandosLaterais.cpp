@@ -3,16 +3,20 @@
 #include "Compartilhados/ORM/Controller/CodigoBarra.h"
 #include "controls/FuncoesUteis.h"
 #include "dispatch/BotoesImpressao.h"
+#include "dispatch/PassoImpressao.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "jobs/ImprimirLayout.h"
 #include "platform/db/Query.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportError.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TDMGeralEtiqueta.h"
@@ -47,6 +51,13 @@ bool perguntaSimNao(const QString& texto)
     return vcl::messageBox(texto, QStringLiteral("Confirmar"), vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
 }
 
+// Reads the product list again in its place, waiting for the product table only as long as the list's other
+// reads do: a table held by another operation is said within seconds.
+void releProdutos(TFImprimeEtiqueta& janela)
+{
+    LerListaProdutos(janela.ZConnection1, [&janela] { janela.ZQuery1->refresh(); });
+}
+
 bool temProdutoAtual(const TFImprimeEtiqueta& janela)
 {
     return janela.ZQuery1->isActive() && !janela.ZQuery1->isEmpty();
@@ -77,7 +88,7 @@ void GerarCodigoDeTodosOsProdutos(TFImprimeEtiqueta& janela)
     };
     try {
         produtos.setIndexFieldNames(QStringLiteral("codproduto"));
-        produtos.refresh();
+        releProdutos(janela);
         produtos.setFilter(QStringLiteral("codigobarra is null"));
         produtos.setFiltered(true);
         produtos.first();
@@ -90,14 +101,14 @@ void GerarCodigoDeTodosOsProdutos(TFImprimeEtiqueta& janela)
     } catch (...) {
         desfazerFiltro();
         try {
-            produtos.refresh();
+            releProdutos(janela);
         } catch (...) {
             // the first failure is the one the user needs to see
         }
         throw;
     }
     desfazerFiltro();
-    produtos.refresh();
+    releProdutos(janela);
 }
 
 TDMGeralEtiqueta& ModuloGeralEtiqueta(TFImprimeEtiqueta& janela)
@@ -155,7 +166,7 @@ void GerarCodigoBarras(TFImprimeEtiqueta& janela)
         if (!GerarCodigoBarra(codigo))
             return;
         vcl::showMessage(QStringLiteral("Código gerado com sucesso!"));
-        produtos.refresh();
+        releProdutos(janela);
         produtos.first();
         produtos.locate(QStringLiteral("codproduto"), codigo);
         CopiarCodigoExternoParaAlternativo(janela);
@@ -214,7 +225,11 @@ void ImprimirAvulsaMudandoNome(TFImprimeEtiqueta& janela)
         return;
     TrabalhoImpressao trabalho;
     TContextoImpressao& c = ContextoImpressao;
-    c.TipoImpressaoAtual = ConfiguracaoTexto(QStringLiteral("tipoimpressao"));
+    const std::optional<QString> tipo = TipoImpressaoValido(janela, ConfiguracaoTexto(QStringLiteral("tipoimpressao")));
+    if (!tipo)
+        return;
+    c.TipoImpressaoAtual = *tipo;
+    c.ImpressoraImpressao = ConfiguracaoTexto(QStringLiteral("selecaoimpressora"));
     QString descricao = janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString();
     if (!vcl::inputQuery(QStringLiteral("Nova Descrição"), QStringLiteral("Altere a Descrição Desejada:"), descricao))
         return;
@@ -240,7 +255,7 @@ void ImprimirAvulsaMudandoNome(TFImprimeEtiqueta& janela)
     }
 
     OpcoesImprimirLayout opcoes;
-    opcoes.origem = OrigemConfiguracao::Principal;
+    opcoes.origem = OrigemConfiguracao::Contexto; // the mode as matched above
     opcoes.testeModo = TesteModo::DiretaOuVisualiza;
     opcoes.dialogoNaVisualizacao = true;
     opcoes.origemCopias = OrigemCopias::Dados;
@@ -256,13 +271,20 @@ void ImprimirEtiquetaReduzida(TFImprimeEtiqueta& janela)
     if (!temProdutoAtual(janela))
         return;
     TrabalhoImpressao trabalho;
+    const std::optional<QString> tipo = TipoImpressaoValido(janela, ConfiguracaoTexto(QStringLiteral("tipoimpressao")));
+    if (!tipo)
+        return;
+    TContextoImpressao& c = ContextoImpressao;
     OpcoesImprimirLayout opcoes;
-    opcoes.origem = OrigemConfiguracao::Principal;
+    // The settings' mode as it was matched: a mode stored in other letter case prints as that mode.
+    c.TipoImpressaoAtual = *tipo;
+    c.ImpressoraImpressao = ConfiguracaoTexto(QStringLiteral("selecaoimpressora"));
+    opcoes.origem = OrigemConfiguracao::Contexto;
     opcoes.testeModo = TesteModo::DiretaOuVisualiza;
     opcoes.dialogoNaVisualizacao = true;
     opcoes.origemCopias = OrigemCopias::DialogoSalvoUnica;
     // The search edits are cleared after each printed label; a preview leaves them.
-    opcoes.limparPesquisa = ConfiguracaoTexto(QStringLiteral("tipoimpressao")) == ImpressaoDireta;
+    opcoes.limparPesquisa = *tipo == ImpressaoDireta;
     const report::ScopedJobTitle titulo(report::jobTitle(QStringLiteral("Etiqueta Reduzida"), descricaoAtual(janela)));
     ImprimirLayout(layoutJanela(QStringLiteral("frxREtiquetaGondolaReduzida")), opcoes);
 }
@@ -274,6 +296,25 @@ void ImprimirTresEtiquetas3x2(TFImprimeEtiqueta& janela)
     if (!temProdutoAtual(janela))
         return;
     TrabalhoImpressao trabalho;
+    // What would keep the labels from printing is said before the user answers anything.
+    const std::optional<QString> tipo = TipoImpressaoValido(janela, ConfiguracaoTexto(QStringLiteral("tipoimpressao")));
+    if (!tipo)
+        return;
+    const bool visualizar = *tipo == VisualizarImpressao;
+    const QString impressora = ConfiguracaoTexto(QStringLiteral("impressoraetiqueta3carreiras"));
+    if (!visualizar && impressora.trimmed().isEmpty()) {
+        try {
+            report::PrinterOutput::requirePrinter(impressora);
+        } catch (const report::Error& e) {
+            vcl::showMessage(e.message());
+        }
+        return;
+    }
+    // The product as the database holds it now (the table may be held by another operation: said at once).
+    releProdutos(janela);
+    if (!temProdutoAtual(janela))
+        return;
+
     QString texto = QStringLiteral("1");
     if (!vcl::inputQuery(QStringLiteral("Quantidade de Etiquetas"), QStringLiteral("QTD:"), texto))
         return;
@@ -285,21 +326,21 @@ void ImprimirTresEtiquetas3x2(TFImprimeEtiqueta& janela)
     const int linhas = LinhasDeTresEtiquetas(*quantidade);
 
     TContextoImpressao& c = ContextoImpressao;
-    c.RespostaMensagem = vcl::messageBox(QStringLiteral("Você deseja Imprimir Sem Preço?"), QStringLiteral("Confirmar"),
-                                         vcl::MB_YESNO | vcl::MB_ICONQUESTION);
-    janela.ZQuery1->refresh();
+    // Escape and the close box answer neither: nothing prints.
+    c.RespostaMensagem = vcl::askBeforePrinting(QStringLiteral("Você deseja Imprimir Sem Preço?"),
+                                                QStringLiteral("Confirmar"), vcl::MsgDlgType::Confirmation, vcl::mbYesNo);
+    if (c.RespostaMensagem != vcl::IDYES && c.RespostaMensagem != vcl::IDNO)
+        return;
 
     report::Layout& R = layoutJanela(c.RespostaMensagem == vcl::IDYES ? QStringLiteral("frx03Etiquetas3X2CM")
                                                                       : QStringLiteral("frx03Etiquetas3x2cmComPreco"));
     const report::ScopedJobTitle titulo(report::jobTitle(QStringLiteral("3 Etiquetas 3x2"), descricaoAtual(janela)));
     // Each preview is a job of its own, and a job's options last for that job only: set them for each.
-    const QString impressora = ConfiguracaoTexto(QStringLiteral("impressoraetiqueta3carreiras"));
     const auto opcoes = [&R, &impressora] {
         R.printOptions().showDialog = false;
         R.printOptions().copies = 1;
         R.printOptions().printerName = impressora;
     };
-    const bool visualizar = ConfiguracaoTexto(QStringLiteral("tipoimpressao")) == VisualizarImpressao;
     if (!visualizar) {
         // Every row prints alike: one job with the rows as its copies.
         opcoes();

@@ -36,25 +36,32 @@ PrecoUnitario CalcularPrecoUnitario(const ProdutoLeiPrecificacao& p)
     if (proporcao > rtl::Currency() && !unidadeProporcional.isEmpty())
         return {unidadeProporcional, p.preco / proporcao};
 
-    const double gramatura = TextoParaValor(p.valor_gramatura);
+    // A nutrition table's portion says nothing of the pack (dividing by it gave prices many times off): the
+    // pack's contents are then unknown.
+    const double lida = TextoParaValor(p.valor_gramatura);
+    const bool conteudoDesconhecido = p.gramaturaEhPorcao && lida > 0;
+    const double gramatura = conteudoDesconhecido ? 0 : lida;
     // A contents too small for four decimals counts as none, rather than dividing by zero.
     const rtl::Currency g = gramatura > 0 ? rtl::Currency::fromDouble(gramatura) : rtl::Currency();
     const bool temGramatura = g > rtl::Currency();
     const QString medida = rtl::ansiUpperCase(p.unidademedida.trimmed());
 
     auto porGramatura = [&](const QString& unidade) {
+        if (conteudoDesconhecido)
+            return PrecoUnitario{};
         return PrecoUnitario{unidade, temGramatura ? p.preco / g : p.preco};
     };
     auto porMil = [&](const QString& unidade) {
         return temGramatura ? PrecoUnitario{unidade, (p.preco * 1000) / g} : PrecoUnitario{};
     };
 
+    // Sold by the kilo, litre or metre: the price is per that unit already.
     if (Em(medida, {"KG", "KILO", "QUILO"}))
-        return porGramatura(QStringLiteral("Kg"));
+        return {QStringLiteral("Kg"), p.preco};
     if (Em(medida, {"L", "LT", "LITRO", "LITROS"}))
-        return porGramatura(QStringLiteral("Litro"));
+        return {QStringLiteral("Litro"), p.preco};
     if (Em(medida, {"M", "METRO", "METROS"}))
-        return porGramatura(QStringLiteral("Metro"));
+        return {QStringLiteral("Metro"), p.preco};
     if (Em(medida, {"G", "GR", "GRAMA", "GRAMAS"}))
         return porMil(QStringLiteral("Kg"));
     if (Em(medida, {"ML", "MILILITRO", "MILILITROS"}))
@@ -90,6 +97,12 @@ void PrepararEtiquetaLeiPrecificacao(TFImprimeEtiqueta& janela, report::Layout& 
     p.unidadeproporcional = campo("unidadeproporcional").asString();
     p.valor_gramatura = campo("valor_gramatura").asString();
     p.unidademedida = campo("unidademedida").asString();
+    for (const char* nutriente :
+         {"valor_eneretico_gramas", "valor_carboidratos_gramas", "valor_acucarestotais_gramas",
+          "valor_acucares_adicionado_gramas", "valor_proteinas_gramas", "valor_gordura_gramas",
+          "valor_gordura_saturada_gramas", "valor_gordura_trans_gramas", "valor_fibras_alimentares_gramas",
+          "valor_sodio_alimentares_gramas"})
+        p.gramaturaEhPorcao = p.gramaturaEhPorcao || !campo(nutriente).asString().trimmed().isEmpty();
     p.descricao = campo("descricao").asString();
     p.codigobarra = campo("codigobarra").asString();
 

@@ -20,8 +20,11 @@ struct ProdutoLeiPrecificacao {
     rtl::Currency preco;
     double proporcaocalculopreco = 0; // price proportion (0: none)
     QString unidadeproporcional;      // its unit
-    QString valor_gramatura;          // contents of the pack, as typed
+    QString valor_gramatura;          // contents of the pack, as typed, unless it is the nutrition portion
     QString unidademedida;            // the unit the product is sold in
+    // The product carries nutrition amounts per portion: its `valor_gramatura` is then that portion's weight
+    // (as the nutrition labels read it), not the pack's contents.
+    bool gramaturaEhPorcao = false;
     QString descricao;
     QString codigobarra;
 };
@@ -33,6 +36,11 @@ struct TextosLeiPrecificacao {
     QString CodigoBarras;
 };
 
+// The unit price: price / `proporcaocalculopreco` per `unidadeproporcional` when both are set; else by the
+// unit the product is sold in: by the kilo, litre or metre the price is already the unit price; by the gram or
+// millilitre it is per Kg or Litro over the pack's contents; anything else is over the pack's contents, or
+// the price itself when none is typed, per that unit. Contents that are a nutrition portion are unknown
+// contents, and unknown contents give no unit price.
 TextosLeiPrecificacao TextosEtiquetaLeiPrecificacao(const ProdutoLeiPrecificacao& produto);
 
 // Sets `PrecoPorUnidadeMedida`, `PrecoTotalFormatado`, `DescricaoProduto` and `CodigoBarras` of `AReport`

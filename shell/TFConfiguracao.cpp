@@ -6,6 +6,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/IniFile.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/ItemDaLista.h"
 #include "shell/ModelosEtiqueta.h"
 #include "ui_TFConfiguracao.h"
 
@@ -30,11 +31,11 @@ QButtonGroup* grupoRadio(QWidget* caixa, QObject* dono)
     return grupo;
 }
 
-// Selects the item equal (case and blanks included) to the stored value; a value outside the list stays
-// in the edit text as stored, so saving again keeps it.
-void mostrarValor(QComboBox* combo, const QString& valor)
+// Selects the list's item the stored value stands for, letter case aside (blanks count). A value outside the
+// list stays in the edit text as stored, for the user to see and replace: it cannot be saved again.
+void mostrarValor(QComboBox* combo, const QStringList& lista, const QString& valor)
 {
-    const int indice = combo->findText(valor, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int indice = combo->findText(ItemDaLista(lista, valor), Qt::MatchExactly | Qt::MatchCaseSensitive);
     combo->setCurrentIndex(indice);
     if (indice < 0)
         combo->setEditText(valor);
@@ -118,8 +119,8 @@ void TFConfiguracao::MostrarModeloETipo()
     db::Table* t = tabela();
     if (!t || !t->isActive() || t->isEmpty())
         return;
-    mostrarValor(ui->ComboBox1, t->fieldByName(QStringLiteral("modelo")).asString());
-    mostrarValor(ui->ComboBox2, t->fieldByName(QStringLiteral("tipoimpressao")).asString());
+    mostrarValor(ui->ComboBox1, ModelosEtiqueta(), t->fieldByName(QStringLiteral("modelo")).asString());
+    mostrarValor(ui->ComboBox2, TiposImpressao(), t->fieldByName(QStringLiteral("tipoimpressao")).asString());
 }
 
 void TFConfiguracao::selecionarImpressora(QComboBox* combo, const QString& valor)
@@ -165,8 +166,8 @@ void TFConfiguracao::FormShow()
     selecionarImpressora(ui->ComboBox3, campo("selecaoimpressora").asString());
     selecionarImpressora(ui->ComboBox6, campo("selecaoimpressoraoferta").asString());
     selecionarImpressora(ui->ComboBox7, campo("impressoraetiqueta3carreiras").asString());
-    mostrarValor(ui->ComboBox4, campo("modeloetiquetaoferta").asString());
-    mostrarValor(ui->ComboBox5, campo("tipoimpressaooferta").asString());
+    mostrarValor(ui->ComboBox4, ModelosEtiquetaOferta(), campo("modeloetiquetaoferta").asString());
+    mostrarValor(ui->ComboBox5, TiposImpressao(), campo("tipoimpressaooferta").asString());
 
     ui->edtlogomarcaetiqueta->setText(campo("imagemproduto").asString());
     ui->edtSelosim->setText(campo("imagemselosim").asString());
@@ -191,11 +192,20 @@ void TFConfiguracao::FormShow()
     for (const CaixaColuna& c : m_caixas)
         c.caixa->setChecked(t->fieldByName(c.coluna).asBoolean());
 
-    if (m_ausentes.isEmpty() && m_semListaImpressoras.isEmpty()) {
+    // A stored model or mode outside its list prints nothing; the user sees which before printing again.
+    QStringList foraDaLista;
+    for (const CaixaDeLista& c : caixasDeLista()) {
+        if (c.combo->currentIndex() < 0 && !c.combo->currentText().trimmed().isEmpty())
+            foraDaLista << QStringLiteral("%1 gravado \"%2\" não é um item da lista: nada é impresso com ele; "
+                                         "escolha um item da lista e grave.")
+                               .arg(QString::fromUtf8(c.nome), c.combo->currentText());
+    }
+
+    if (m_ausentes.isEmpty() && m_semListaImpressoras.isEmpty() && foraDaLista.isEmpty()) {
         ui->LbAvisoImpressora->clear();
         ui->LbAvisoImpressora->setVisible(false);
     } else {
-        QStringList linhas;
+        QStringList linhas = foraDaLista;
         if (!m_semListaImpressoras.isEmpty())
             linhas << m_semListaImpressoras + QStringLiteral("; os nomes gravados foram mantidos.");
         for (const QString& nome : m_ausentes)
@@ -213,16 +223,20 @@ void TFConfiguracao::BitBtn1Click()
     if (!t || !t->isActive() || t->isEmpty())
         throw vcl::Exception(QStringLiteral("A configuração de etiquetas não está carregada: verifique a conexão com "
                                             "o banco de dados."));
+    // A model or print mode outside its list would print nothing: the user picks one before anything is saved.
+    const std::optional<EscolhasDasListas> escolhas = escolhasDasListas();
+    if (!escolhas)
+        return;
     auto definir = [t](const char* nome, const QVariant& valor) {
         t->fieldByName(QLatin1String(nome)).setValue(valor);
     };
     try {
         t->edit();
-        definir("modelo", ui->ComboBox1->currentText());
-        definir("tipoimpressao", ui->ComboBox2->currentText());
+        definir("modelo", escolhas->modelo);
+        definir("tipoimpressao", escolhas->tipoImpressao);
         definir("selecaoimpressora", ui->ComboBox3->currentText());
-        definir("modeloetiquetaoferta", ui->ComboBox4->currentText());
-        definir("tipoimpressaooferta", ui->ComboBox5->currentText());
+        definir("modeloetiquetaoferta", escolhas->modeloOferta);
+        definir("tipoimpressaooferta", escolhas->tipoImpressaoOferta);
         definir("selecaoimpressoraoferta", ui->ComboBox6->currentText());
         definir("impressoraetiqueta3carreiras", ui->ComboBox7->currentText());
         definir("imagemproduto", ui->edtlogomarcaetiqueta->text());
@@ -258,6 +272,39 @@ void TFConfiguracao::BitBtn1Click()
     vcl::showMessage(QStringLiteral("Configuração Salva com Sucesso"));
     Q_EMIT configuracaoGravada();
     accept();
+}
+
+std::vector<TFConfiguracao::CaixaDeLista> TFConfiguracao::caixasDeLista() const
+{
+    return {
+        {ui->ComboBox1, &ModelosEtiqueta(), "Modelo Etiqueta", &EscolhasDasListas::modelo},
+        {ui->ComboBox2, &TiposImpressao(), "Tipo de Impressão", &EscolhasDasListas::tipoImpressao},
+        {ui->ComboBox4, &ModelosEtiquetaOferta(), "Modelo Etiqueta de ofertas", &EscolhasDasListas::modeloOferta},
+        {ui->ComboBox5, &TiposImpressao(), "Tipo de Impressão de ofertas", &EscolhasDasListas::tipoImpressaoOferta},
+    };
+}
+
+std::optional<TFConfiguracao::EscolhasDasListas> TFConfiguracao::escolhasDasListas()
+{
+    EscolhasDasListas escolhas;
+    for (const CaixaDeLista& c : caixasDeLista()) {
+        const QString texto = c.combo->currentText();
+        // Left empty, a setting stays unset (offer labels a shop does not print); a print says so.
+        if (texto.trimmed().isEmpty())
+            continue;
+        const QString item = ItemDaLista(*c.lista, texto);
+        if (item.isEmpty()) {
+            ui->PageControl1->setCurrentWidget(ui->TabSheet1);
+            c.combo->setFocus();
+            vcl::messageDlg(QStringLiteral("\"%1\" não é um item da lista de %2. Escolha um item da lista; a "
+                                           "configuração não foi gravada.")
+                                .arg(texto, QString::fromUtf8(c.nome)),
+                            vcl::MsgDlgType::Warning, vcl::mbOK);
+            return std::nullopt;
+        }
+        escolhas.*c.destino = item;
+    }
+    return escolhas;
 }
 
 void TFConfiguracao::descartarAlteracoes()

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -72,6 +73,20 @@ private:
         QCheckBox* caixa;
         QString coluna;
     };
+    // The texts of the model and print-mode boxes as the items of their lists (letter case aside), or nothing
+    // when one names no item: the user is told which and the box gets the focus.
+    struct EscolhasDasListas {
+        QString modelo, tipoImpressao, modeloOferta, tipoImpressaoOferta;
+    };
+    std::optional<EscolhasDasListas> escolhasDasListas();
+    // The boxes whose text must be an item of a list: the box, its list, its name in messages, where it goes.
+    struct CaixaDeLista {
+        QComboBox* combo;
+        const QStringList* lista;
+        const char* nome;
+        QString EscolhasDasListas::*destino;
+    };
+    std::vector<CaixaDeLista> caixasDeLista() const;
     void selecionarImpressora(QComboBox* combo, const QString& valor);
     void escolherFigura(QLineEdit* destino);
     void descartarAlteracoes();

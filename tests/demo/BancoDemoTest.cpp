@@ -318,6 +318,33 @@ TEST_F(BancoDemo, NutricaoCondizComOTipoDeAlimento)
     }
 }
 
+// The shelf-law label's price per Kg, Litro or Unidade: every pack whose size its name gives carries its contents as
+// its price proportion, and weighed products are sold by the kilo.
+TEST_F(BancoDemo, EmbalagensDizemSeuConteudoParaOPrecoPorUnidade)
+{
+    REQUIRE_POSTGRES();
+    const QString comTamanho = QStringLiteral(
+        "preco > 0 AND unidademedida = 'UN' AND descricao ~ ' [0-9]+(,[0-9]+)?(G|KG|ML|L)( |$)'");
+    EXPECT_GT(numero(QStringLiteral("SELECT count(*) FROM produto WHERE ") + comTamanho), 20);
+    QSqlQuery semConteudo = consulta(
+        QStringLiteral("SELECT descricao FROM produto WHERE ") + comTamanho +
+        QStringLiteral(" AND NOT (proporcaocalculopreco > 0 AND unidadeproporcional IN ('Kg', 'Litro', 'Unidade'))"));
+    QStringList nomes;
+    while (semConteudo.next())
+        nomes << semConteudo.value(0).toString();
+    EXPECT_TRUE(nomes.isEmpty()) << nomes.join(QStringLiteral(" | ")).toStdString();
+    // "TEMPERO ... 300G" is 0,3 Kg and "... 1,5L" is 1,5 Litro.
+    EXPECT_EQ(numero(QStringLiteral("SELECT count(*) FROM produto WHERE ") + comTamanho +
+                     QStringLiteral(" AND ((descricao LIKE '% 300G%' AND proporcaocalculopreco <> 0.3) OR "
+                                    "(descricao LIKE '% 1,5L%' AND proporcaocalculopreco <> 1.5))")),
+              0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT count(*) FROM produto WHERE descricao LIKE '% KG' AND unidademedida <> 'KG'")),
+              0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT count(*) FROM produto WHERE descricao = 'ALCATRA BOVINA KG' AND "
+                                    "unidademedida = 'KG' AND preco = 49.99")),
+              1);
+}
+
 TEST_F(BancoDemo, ListaDeProdutosDaJanelaPrincipal)
 {
     REQUIRE_POSTGRES();

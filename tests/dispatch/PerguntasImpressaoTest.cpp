@@ -93,4 +93,58 @@ TEST_F(PerguntasImpressaoTest, EscapeOrTheCloseBoxOnAPrintQuestionPrintsNothing)
     }
 }
 
+// A print mode other than the two (typed by hand, or left empty) says why nothing printed, at once; a mode
+// stored in other letter case is that mode.
+TEST_F(PerguntasImpressaoTest, APrintModeOutsideTheListSaysWhyNothingPrinted)
+{
+    struct Caso {
+        const char* modo;
+        bool imprime;
+        report::JobKind tipo = report::JobKind::Print;
+    };
+    const Caso casos[] = {
+        {"Visualizar Impresso", false},
+        {"", false},
+        {"Impressao Direta", false},
+        {"IMPRESSÃO DIRETA", true, report::JobKind::Print},
+        {"visualizar impressão", true, report::JobKind::Preview},
+    };
+    loja->configurar(QStringLiteral("modelo"), ModeloPadrao);
+    loja->configurar(QStringLiteral("modeloetiquetaoferta"), ModeloPadrao);
+    loja->configurar(QStringLiteral("selecaoimpressora"), QStringLiteral("Argox"));
+    loja->configurar(QStringLiteral("selecaoimpressoraoferta"), QStringLiteral("Argox"));
+    loja->configurar(QStringLiteral("exibirconfiguracoesantesdeimprimir"), false);
+    loja->configurar(QStringLiteral("impressaounica"), true);
+    using Botao = void (TFImprimeEtiqueta::*)();
+    const std::pair<const char*, Botao> botoes[] = {{"Imprimir", &TFImprimeEtiqueta::BitBtn2Click},
+                                                    {"Ofertas", &TFImprimeEtiqueta::BitBtn4Click}};
+    for (const Caso& c : casos) {
+        for (const auto& [nome, botao] : botoes) {
+            SCOPED_TRACE(testing::Message() << nome << ": '" << c.modo << "'");
+            const QString modo = QString::fromUtf8(c.modo);
+            loja->configurar(QStringLiteral("tipoimpressao"), modo);
+            loja->configurar(QStringLiteral("tipoimpressaooferta"), modo);
+            loja->novoTrabalho();
+            ContextoImpressao.QuantidadeImpressao = 1;
+            ASSERT_TRUE(loja->irPara(lojateste::CodArroz, QStringLiteral("7896543210982")));
+            ModalAnswerer dialogos(10000);
+            if (!c.imprime)
+                dialogos.expect().clickButton(QStringLiteral("OK"));
+            (loja->janela().*botao)();
+            ASSERT_TRUE(dialogos.done());
+            if (!c.imprime) {
+                ASSERT_EQ(dialogos.shown().size(), 1);
+                EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(QStringLiteral("Nenhuma etiqueta foi impressa")))
+                    << dialogos.shown().at(0).text.toStdString();
+                EXPECT_TRUE(dialogos.shown().at(0).text.contains(modo.isEmpty() ? QStringLiteral("não está definido")
+                                                                                  : u'"' + modo + u'"'));
+                EXPECT_TRUE(loja->gravador().jobs().empty());
+            } else {
+                ASSERT_EQ(loja->gravador().jobs().size(), 1u);
+                EXPECT_EQ(loja->gravador().jobs().at(0).kind, c.tipo);
+            }
+        }
+    }
+}
+
 } // namespace

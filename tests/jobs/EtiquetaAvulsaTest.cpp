@@ -187,6 +187,34 @@ TEST_F(EtiquetaAvulsaTest, PrintRefusesAnEmptyLabelAndHandsThePreviewToTheLayout
     EXPECT_EQ(valor(5), QStringLiteral("R$ 9,75"));
 }
 
+// A column's headings stand over its lines also when its first line is empty; a column with no line has none.
+TEST_F(EtiquetaAvulsaTest, AColumnWhoseFirstLineIsEmptyKeepsItsHeadings)
+{
+    TFEtiquetaAvulsaMod1& f = avulsa();
+    digitar(2, 0, QStringLiteral("1"));
+    digitar(2, 1, QStringLiteral("101"));
+    digitar(8, 0, QStringLiteral("3"));
+    digitar(8, 1, QStringLiteral("104"));
+    QTest::keyClicks(f.edtNomeProduto, QStringLiteral("CESTA"));
+    ModalAnswerer dialogos;
+    dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).typeText(QStringLiteral("1")).clickButton(QStringLiteral("OK"));
+    f.BtnImprimir->click();
+    ASSERT_TRUE(dialogos.done());
+    ASSERT_EQ(trabalhos().size(), 1u);
+    const report::RecordedPage& p = trabalhos().front().pages.front();
+    ASSERT_NE(p.find(QStringLiteral("MemoLbl5")), nullptr);
+    EXPECT_EQ(p.find(QStringLiteral("MemoLbl5"))->text, QStringLiteral("101"));
+    ASSERT_NE(p.find(QStringLiteral("MemoLbl23")), nullptr);
+    EXPECT_EQ(p.find(QStringLiteral("MemoLbl23"))->text, QStringLiteral("104"));
+    for (const char* coluna : {"1", "2", "3"}) {
+        for (const char* titulo : {"MemoTituloQtd", "MemoTituloCod", "MemoTituloVlr"}) {
+            const QString nome = QLatin1String(titulo) + QLatin1String(coluna);
+            SCOPED_TRACE(nome.toStdString());
+            EXPECT_EQ(p.find(nome) != nullptr, QByteArray(coluna) != "3");
+        }
+    }
+}
+
 TEST_F(EtiquetaAvulsaTest, OpticianRowsPrintTheirQuantityAndABadQuantityStopsBeforeAnything)
 {
     // The optician label goes to the system's default printer, the one its layout is made for, not to the

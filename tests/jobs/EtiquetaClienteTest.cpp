@@ -166,11 +166,16 @@ TEST_F(EtiquetaClienteTest, TheModelChoosesTheLabel)
         QString tipo;
         QString layout;
         report::JobKind kind;
+        QString titulo; // the label that prints, then whose label it is
     } casos[] = {
-        {Mod1, ImpressaoDireta, QStringLiteral("frxR6x31Etiqueta"), report::JobKind::Print},
-        {Mod1, VisualizarImpressao, QStringLiteral("frxR6x31Etiqueta"), report::JobKind::Preview},
+        {Mod1, ImpressaoDireta, QStringLiteral("frxR6x31Etiqueta"), report::JobKind::Print,
+         QStringLiteral("6cm Largura x 3cm Altura = 1 Etiqueta MOD1 - MERCADO BOA VISTA")},
+        {Mod1, VisualizarImpressao, QStringLiteral("frxR6x31Etiqueta"), report::JobKind::Preview,
+         QStringLiteral("6cm Largura x 3cm Altura = 1 Etiqueta MOD1 - MERCADO BOA VISTA")},
+        // A shelf model set for the products: the plain customer label, not named after that model.
         {QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), ImpressaoDireta,
-         QStringLiteral("frxREtiquetaCliente"), report::JobKind::Preview},
+         QStringLiteral("frxREtiquetaCliente"), report::JobKind::Preview,
+         QStringLiteral("Etiqueta de Cliente - MERCADO BOA VISTA")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modelo.toStdString());
@@ -185,7 +190,7 @@ TEST_F(EtiquetaClienteTest, TheModelChoosesTheLabel)
         const report::RecordedJob& j = trabalhos().front();
         EXPECT_EQ(j.layoutName, c.layout);
         EXPECT_EQ(j.kind, c.kind);
-        EXPECT_EQ(j.title, c.modelo.simplified() + QStringLiteral(" - MERCADO BOA VISTA")); // whose label it is
+        EXPECT_EQ(j.title, c.titulo);
         EXPECT_EQ(texto(j, "MemoNome"), QStringLiteral("MERCADO BOA VISTA"));
         EXPECT_EQ(texto(j, "MemoEndereco"), QStringLiteral("RUA 10, 100 SALA 2"));
         EXPECT_EQ(texto(j, "MemoCep"), QStringLiteral("CEP: 74000-000"));

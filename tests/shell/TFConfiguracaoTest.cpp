@@ -182,6 +182,77 @@ TEST_F(TFConfiguracaoTest, GravarWritesTheRowAndTheStationSwitch)
     EXPECT_TRUE(ui.RGOpcaoEtiqueta_2->isChecked());
 }
 
+// A model or print mode is one of its list: a stored value in other letter case selects that item and is
+// saved as the item; a text outside the list is shown with a warning and cannot be saved.
+TEST_F(TFConfiguracaoTest, ListSettingsMatchTheListCaseBlindAndTakeNoFreeText)
+{
+    const auto gravarNaTabela = [this](const char* coluna, const QString& valor) {
+        tabela->edit();
+        tabela->fieldByName(QLatin1String(coluna)).setValue(valor);
+        tabela->post();
+        tabela->applyUpdates();
+    };
+    gravarNaTabela("modeloetiquetaoferta", QStringLiteral("oferta a4 mod 1"));
+    gravarNaTabela("tipoimpressao", QStringLiteral("IMPRESSÃO DIRETA"));
+    gravarNaTabela("tipoimpressaooferta", QStringLiteral("Visualizar Impresso"));
+    form->setListaImpressoras([] { return QStringList{QStringLiteral("Zebra")}; });
+    form->show();
+    Ui::TFConfiguracao& ui = *form->ui;
+    EXPECT_EQ(ui.ComboBox4->currentIndex(), 0);
+    EXPECT_EQ(ui.ComboBox4->currentText(), QStringLiteral("Oferta A4 Mod 1"));
+    EXPECT_EQ(ui.ComboBox2->currentText(), QStringLiteral("Impressão Direta"));
+    EXPECT_EQ(ui.ComboBox5->currentIndex(), -1);
+    EXPECT_EQ(ui.ComboBox5->currentText(), QStringLiteral("Visualizar Impresso"));
+    EXPECT_TRUE(ui.LbAvisoImpressora->isVisible());
+    EXPECT_TRUE(ui.LbAvisoImpressora->text().contains(QStringLiteral("\"Visualizar Impresso\" não é um item da lista")))
+        << ui.LbAvisoImpressora->text().toStdString();
+
+    // Free text in any of the four boxes: said, nothing written, the form stays open on that box.
+    const struct {
+        QComboBox* combo;
+        const char* texto;
+    } livres[] = {{ui.ComboBox2, "Visualizar Impresso"},
+                  {ui.ComboBox1, "10cm Largura x 3cm Altura = 1 Etiqueta"}, // one blank too few
+                  {ui.ComboBox4, "Oferta A4"}};
+    for (const auto& l : livres) {
+        SCOPED_TRACE(l.texto);
+        const QString antes = l.combo->currentText();
+        l.combo->setEditText(QString::fromUtf8(l.texto));
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(ui.BitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(dialogos.waitDone());
+        EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(u'"' + QString::fromUtf8(l.texto) + u'"'))
+            << dialogos.shown().at(0).text.toStdString();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->focusWidget(), l.combo);
+        EXPECT_EQ(noBanco("tipoimpressao").toString(), QStringLiteral("IMPRESSÃO DIRETA"));
+        EXPECT_FALSE(tabela->updatesPending());
+        l.combo->setEditText(antes);
+    }
+    // The stored offer mode outside the list must be chosen again before anything is saved.
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(ui.BitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(dialogos.waitDone());
+        EXPECT_TRUE(form->isVisible());
+    }
+
+    // Typed in other letter case, a mode is saved as the list has it.
+    ui.ComboBox2->setEditText(QStringLiteral("visualizar impressão"));
+    ui.ComboBox5->setEditText(QStringLiteral("IMPRESSÃO DIRETA"));
+    testsupport::ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(ui.BitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(dialogos.waitDone());
+    EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Configuração Salva com Sucesso"));
+    EXPECT_EQ(noBanco("tipoimpressao").toString(), QStringLiteral("Visualizar Impressão"));
+    EXPECT_EQ(noBanco("tipoimpressaooferta").toString(), QStringLiteral("Impressão Direta"));
+    EXPECT_EQ(noBanco("modeloetiquetaoferta").toString(), QStringLiteral("Oferta A4 Mod 1"));
+    EXPECT_EQ(noBanco("modelo").toString(), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
+}
+
 TEST_F(TFConfiguracaoTest, CancelarWritesNothing)
 {
     form->setListaImpressoras([] { return QStringList{QStringLiteral("Zebra")}; });

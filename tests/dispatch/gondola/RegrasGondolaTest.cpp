@@ -134,16 +134,18 @@ TEST(LeiPrecificacao, TextsOfThePricePerUnit)
         const char* medida;
         const char* porUnidade;
         const char* total;
+        bool porcao = false; // the product has nutrition amounts: its gramatura is their portion
     };
     const Caso casos[] = {
         {"10", 0, "", "500", "G", "Preço por Kg: R$ 20,00", "R$ 10,00"},
         {"10", 0, "", "", "ml", "", "R$ 10,00"},
         {"7,49", 0, "", "350", "ML", "Preço por Litro: R$ 21,40", "R$ 7,49"},
-        {"21,9", 0, "", "5", " kg ", "Preço por Kg: R$ 4,38", "R$ 21,90"},
+        // Sold by the kilo, litre or metre: the price is the unit price, whatever number is typed beside it.
+        {"21,9", 0, "", "5", " kg ", "Preço por Kg: R$ 21,90", "R$ 21,90"},
         {"21,9", 0, "", "", "KG", "Preço por Kg: R$ 21,90", "R$ 21,90"},
-        {"3,5", 0, "", "2,5", "LITROS", "Preço por Litro: R$ 1,40", "R$ 3,50"},
-        {"3,5", 0, "", "2.5", "LT", "Preço por Litro: R$ 1,40", "R$ 3,50"},
-        {"12", 0, "", "1.234,5", "M", "Preço por Metro: R$ 12,00", "R$ 12,00"}, // not a number: no contents
+        {"3,5", 0, "", "2,5", "LITROS", "Preço por Litro: R$ 3,50", "R$ 3,50"},
+        {"3,5", 0, "", "2.5", "LT", "Preço por Litro: R$ 3,50", "R$ 3,50"},
+        {"12", 0, "", "1.234,5", "M", "Preço por Metro: R$ 12,00", "R$ 12,00"},
         {"9,99", 0, "", "12", "UN", "Preço por Unidade: R$ 0,83", "R$ 9,99"},
         {"9,99", 0, "", "", "", "Preço por Unidade: R$ 9,99", "R$ 9,99"},
         {"9,99", 0, "", "3", "CX", "Preço por CX: R$ 3,33", "R$ 9,99"},
@@ -152,15 +154,24 @@ TEST(LeiPrecificacao, TextsOfThePricePerUnit)
         {"15", 3, "", "500", "G", "Preço por Kg: R$ 30,00", "R$ 15,00"},
         {"0", 0, "", "500", "G", "", "R$ 0,00"},
         {"10", 0, "", "0,00001", "G", "", "R$ 10,00"}, // too small to divide by
+        // A nutrition portion is not the pack: the proportion gives the price per Kg or Litro, a product
+        // sold by the kilo keeps its price, and anything else has no unit price.
+        {"49,99", 0, "", "15", "KG", "Preço por Kg: R$ 49,99", "R$ 49,99", true},
+        {"4,59", 0.3, "Kg", "75", "UN", "Preço por Kg: R$ 15,30", "R$ 4,59", true},
+        {"22,9", 1.5, "Litro", "200", "UN", "Preço por Litro: R$ 15,27", "R$ 22,90", true},
+        {"4,59", 0, "", "75", "UN", "", "R$ 4,59", true},
+        {"4,59", 0, "", "300", "G", "", "R$ 4,59", true},
+        {"4,59", 0, "", "", "UN", "Preço por Unidade: R$ 4,59", "R$ 4,59", true},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.preco << " " << c.gramatura << " " << c.medida);
+        SCOPED_TRACE(testing::Message() << c.preco << " " << c.gramatura << " " << c.medida << " " << c.porcao);
         ProdutoLeiPrecificacao p;
         p.preco = rtl::Currency::fromString(L(c.preco));
         p.proporcaocalculopreco = c.proporcao;
         p.unidadeproporcional = L(c.unidadeProporcional);
         p.valor_gramatura = L(c.gramatura);
         p.unidademedida = L(c.medida);
+        p.gramaturaEhPorcao = c.porcao;
         p.descricao = L("CAFÉ 'TRADICIONAL' 500G");
         p.codigobarra = L("7891234567895");
         const TextosLeiPrecificacao t = TextosEtiquetaLeiPrecificacao(p);

@@ -15,7 +15,10 @@
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TDMGeralEtiqueta.h"
 #include "shell/update/uAtualizacaoAPI.h"
+#include "shell/ConsultasJanelaPrincipal.h"
 #include "tests/dispatch/LojaTeste.h"
+#include "tests/dispatch/ProdutoTravado.h"
+#include "tests/shell/BancoTeste.h"
 #include "tests/shell/update/Comum.h"
 #include "tests/shell/update/ServidorHttp.h"
 #include "tests/support/Modal.h"
@@ -23,8 +26,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -422,6 +427,134 @@ TEST_F(ComandosLaterais, ThreeAcrossRowsByCountWithAndWithoutPriceOnTheSecondPri
     janela().BitBtn12Click();
     EXPECT_TRUE(dialogos.done());
     EXPECT_TRUE(trabalhos().empty());
+}
+
+// What keeps a command from printing is said first, before any question; a mode stored in other letter case
+// is that mode. "Imp. 02" needs its own printer only when it prints straight away.
+TEST_F(ComandosLaterais, WhatCannotPrintIsSaidBeforeAnyQuestion)
+{
+    enum class Comando { Imp02, Avulsa, Reduzida };
+    struct Caso {
+        const char* nome;
+        Comando comando;
+        QString modo;
+        QString impressora3;
+        const char* mensagem; // start of the one message; nullptr: the command asks and prints
+    };
+    const QString mistyped = QStringLiteral("Visualizar Impresso");
+    const Caso casos[] = {
+        {"Imp. 02 without its printer", Comando::Imp02, ImpressaoDireta, QString(),
+         "Nenhuma impressora foi escolhida"},
+        {"Imp. 02 without its printer, previewed", Comando::Imp02, VisualizarImpressao, QString(), nullptr},
+        {"Imp. 02, mistyped mode", Comando::Imp02, mistyped, impressora3Carreiras, "Nenhuma etiqueta foi impressa"},
+        {"Imp. 02, mode in lower case", Comando::Imp02, QStringLiteral("impressão direta"), impressora3Carreiras,
+         nullptr},
+        {"one-off label, mistyped mode", Comando::Avulsa, mistyped, impressora3Carreiras,
+         "Nenhuma etiqueta foi impressa"},
+        {"reduced label, mistyped mode", Comando::Reduzida, mistyped, impressora3Carreiras,
+         "Nenhuma etiqueta foi impressa"},
+        {"reduced label, mode in upper case", Comando::Reduzida, QStringLiteral("VISUALIZAR IMPRESSÃO"),
+         impressora3Carreiras, nullptr},
+    };
+    loja->configurar(QStringLiteral("impressaounica"), true);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        loja->gravador().clear();
+        loja->configurar(QStringLiteral("tipoimpressao"), c.modo);
+        loja->configurar(QStringLiteral("impressoraetiqueta3carreiras"), c.impressora3);
+        ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+        ModalAnswerer dialogos;
+        if (c.mensagem) {
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+        } else if (c.comando == Comando::Imp02) {
+            dialogos.expect().clickButton(QStringLiteral("OK")); // one label
+            dialogos.expect().clickButton(QStringLiteral("Não"));
+        }
+        switch (c.comando) {
+        case Comando::Imp02:
+            janela().BitBtn12Click();
+            break;
+        case Comando::Avulsa:
+            janela().EtiquetaAvulsa1Click();
+            break;
+        case Comando::Reduzida:
+            janela().EtiquetaReduzida1Click();
+            break;
+        }
+        ASSERT_TRUE(dialogos.done());
+        if (c.mensagem) {
+            ASSERT_EQ(dialogos.shown().size(), 1);
+            EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(QLatin1String(c.mensagem)))
+                << dialogos.shown().at(0).text.toStdString();
+            if (c.modo == mistyped) {
+                EXPECT_TRUE(dialogos.shown().at(0).text.contains(mistyped));
+            }
+            EXPECT_TRUE(trabalhos().empty());
+        } else {
+            ASSERT_EQ(trabalhos().size(), 1u);
+            const bool direta = c.modo.compare(ImpressaoDireta, Qt::CaseInsensitive) == 0;
+            EXPECT_EQ(trabalhos().at(0).kind, direta ? report::JobKind::Print : report::JobKind::Preview);
+        }
+    }
+}
+
+// Escape or the close box at "Imprimir Sem Preço?" answers neither: nothing prints.
+TEST_F(ComandosLaterais, EscapeAtTheNoPriceQuestionPrintsNothing)
+{
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    for (const bool fechar : {false, true}) {
+        SCOPED_TRACE(fechar ? "close box" : "Escape");
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        if (fechar)
+            dialogos.expect().close();
+        else
+            dialogos.expect().pressKey(Qt::Key_Escape);
+        janela().BitBtn12Click();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.last().text, QStringLiteral("Você deseja Imprimir Sem Preço?"));
+        EXPECT_TRUE(trabalhos().empty());
+    }
+}
+
+// The commands that read the product list again wait for a table held by another operation only as long as
+// the list's other reads do, and say why; nothing prints and no code is made.
+TEST_F(ComandosLaterais, ReadsOfTheListUnderATableLockAreBoundedAndSaid)
+{
+    QStringList mensagens;
+    const vcl::ExceptionHook anterior = vcl::setExceptionHook([&mensagens](const QString& m) { mensagens << m; });
+    const auto semGancho = qScopeGuard([&anterior] { vcl::setExceptionHook(anterior); });
+    loja->configurar(QStringLiteral("codbarraauto"), 1);
+    const int semCodigo = valor(QStringLiteral("SELECT count(*) FROM codigobarra")).toInt();
+    const struct {
+        const char* nome;
+        std::function<void()> comando;
+        bool confirma; // asks before it reads
+    } casos[] = {
+        {"Imp. 02", [this] { janela().BitBtn12Click(); }, false},
+        {"Gerar Código, all products", [this] { janela().Btn_GerarCodClick(); }, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+        mensagens.clear();
+        qint64 levou = 0;
+        {
+            lojateste::ProdutoTravado trava(bancoteste::configuracoes(loja->banco()));
+            ModalAnswerer dialogos(20000);
+            if (c.confirma)
+                dialogos.expect().clickButton(QStringLiteral("Sim"));
+            QElapsedTimer relogio;
+            relogio.start();
+            vcl::runHandler(c.comando);
+            levou = relogio.elapsed();
+        }
+        EXPECT_LT(levou, 15000);
+        EXPECT_EQ(mensagens, QStringList{TabelaProdutosEmUso()});
+        EXPECT_TRUE(trabalhos().empty());
+        EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM codigobarra")).toInt(), semCodigo);
+        EXPECT_TRUE(janela().ZQuery1->isActive());
+    }
 }
 
 TEST_F(ComandosLaterais, ReducedShelfLabelWithTheSettingsModePrinterAndCopies)
