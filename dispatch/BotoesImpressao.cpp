@@ -70,7 +70,7 @@ bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela)
                                         "novamente."));
         return false;
     }
-    const QLineEdit* semProduto = janela.CodigoSemProduto();
+    QLineEdit* semProduto = janela.CodigoSemProduto();
     if (!semProduto)
         return true;
     if (semProduto == janela.Edit3) {
@@ -80,7 +80,19 @@ bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela)
         janela.ProdutoEscolhido();
         return true;
     }
-    vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
+    if (semProduto == janela.Edit2) {
+        vcl::showMessage(QStringLiteral("Código Não Encontrado!"));
+        return false;
+    }
+    // A description, supplier or brand: its search runs again (a text put there without typing, a product
+    // registered since); what it finds is the row, else nothing prints.
+    janela.PesquisarDeNovo(semProduto);
+    if (!janela.CodigoSemProduto())
+        return true;
+    const QString campo = semProduto == janela.Edit4    ? QStringLiteral("Descrição \"%1\" não encontrada")
+                          : semProduto == janela.Edit11 ? QStringLiteral("Fornecedor \"%1\" não encontrado")
+                                                        : QStringLiteral("Marca \"%1\" não encontrada");
+    vcl::showMessage(campo.arg(semProduto->text()) + QStringLiteral(" na lista de produtos. Nada foi impresso."));
     return false;
 }
 
@@ -99,16 +111,23 @@ int consultarCodigoBarras(TFImprimeEtiqueta& janela, const QString& codigo)
 void devolverFoco(TFImprimeEtiqueta& janela)
 {
     const QString& campo = janela.campopesquisa;
+    QLineEdit* edit = nullptr;
     if (campo == QLatin1String("codigo"))
-        janela.Edit2->setFocus();
+        edit = janela.Edit2;
     else if (campo == QLatin1String("codigobarras") || campo == QLatin1String("codalternativoa"))
-        janela.Edit3->setFocus();
+        edit = janela.Edit3;
     else if (campo == QLatin1String("descricao"))
-        janela.Edit4->setFocus();
+        edit = janela.Edit4;
     else if (campo == QLatin1String("fornecedor"))
-        janela.Edit11->setFocus();
+        edit = janela.Edit11;
     else if (campo == QLatin1String("marcadescricao"))
-        janela.Edit1->setFocus();
+        edit = janela.Edit1;
+    if (!edit)
+        return;
+    // A search left there (a question answered with Esc, the brand) is selected: the next scan or search
+    // replaces it instead of being added to it.
+    edit->setFocus();
+    edit->selectAll();
 }
 
 } // namespace
@@ -154,7 +173,14 @@ void ImprimirProdutoAtual(TFImprimeEtiqueta& janela, BotaoImpressao botao)
     }
 
     ImprimirEtiqueta(janela, c.QtdDigitos);
-    devolverFoco(janela);
+    // A phone's request leaves the cursor where the user has it.
+    if (!janela.mobile)
+        devolverFoco(janela);
+}
+
+bool CodigoBarrasCadastrado(TFImprimeEtiqueta& janela, const QString& codigo)
+{
+    return consultarCodigoBarras(janela, codigo) > 0;
 }
 
 bool LocalizarCodigoLido(TFImprimeEtiqueta& janela, int* tamanhoLido)

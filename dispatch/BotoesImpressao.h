@@ -3,6 +3,7 @@
 // edit prints straight away in direct mode. A code no product of the list has prints nothing. They fill the print context and call the dispatcher.
 #pragma once
 
+class QString;
 class TFImprimeEtiqueta;
 
 enum class BotaoImpressao { Imprimir, Ofertas, BlackFriday };
@@ -13,13 +14,16 @@ void ImprimirProdutoAtual(TFImprimeEtiqueta& janela, BotaoImpressao botao);
 // reads, then db::Error with TabelaProdutosEmUso()) and finds the product the user was on (the same barcode
 // row); false when it is gone.
 bool RelocalizarProdutoAtual(TFImprimeEtiqueta& janela);
-// False, after a message, when a code edit holds a code that no product of the list has
+// False, after a message, when a search edit holds a text that no product of the list has
 // (TFImprimeEtiqueta::CodigoSemProduto): in "Código" the search then stands on the first code that begins with
 // it (237 on 2370), "Código Não Encontrado!"; in "Código de Barras" the row is whatever was there before the
 // scan, and the scan's search runs again (it may find the product now, which becomes the row) or says why it
-// cannot. Once the user chose a row (the exact code, a scan, another search, the grid) it passes. False too,
-// after a message, when the button itself had to open the product list: the user saw an empty grid.
+// cannot; a description, supplier or brand is searched again, and named when it still finds nothing. Once the
+// user chose a row (the exact code, a scan, another search, the grid) it passes. False too, after a message,
+// when the button itself had to open the product list: the user saw an empty grid.
 bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela);
+// Whether `codigo` is a barcode of table `codigobarra` (the barcode query runs with it).
+bool CodigoBarrasCadastrado(TFImprimeEtiqueta& janela, const QString& codigo);
 // Moves the list to the product of the code in the barcode edit (by alternative code A when the settings say
 // so); `tamanho`, when given, gets the length of the barcode found. False, after saying why, when no row of the
 // list is that product: "Código de barras ... não cadastrado", or the product and what hides it (no price, the

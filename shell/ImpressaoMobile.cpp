@@ -143,27 +143,15 @@ std::optional<QString> naoImpresso(const PedidoEtiquetaMobile& pedido, const QSt
     return motivo;
 }
 
-// The window as the user left it: the row, the search texts, the filter and the order. A tick puts it back,
-// so that "Imprimir" afterwards prints what the user chose, not the phone's product.
+// The window as the user left it: the search texts and what they found, the row, the filter and the order. A
+// tick puts it back, so that "Imprimir" afterwards prints what the user chose, not the phone's product.
 class JanelaComoEstava {
 public:
-    explicit JanelaComoEstava(TFImprimeEtiqueta& janela)
-        : m_janela(janela), m_produtos(*janela.ZQuery1), m_ativa(m_produtos.isActive()),
-          m_ordem(m_produtos.indexFieldNames()), m_filtro(m_produtos.filter()), m_filtrada(m_produtos.filtered())
-    {
-        for (QLineEdit* e : edits())
-            m_textos << (e ? e->text() : QString());
-        if (m_ativa && !m_produtos.isEmpty()) {
-            m_codproduto = m_produtos.fieldByName(QStringLiteral("codproduto")).value();
-            const db::Field codigo = m_produtos.findField(QStringLiteral("codigobarra"));
-            m_codigobarra = codigo.isValid() ? codigo.value() : QVariant();
-            m_linha = m_produtos.recNo();
-        }
-    }
+    explicit JanelaComoEstava(TFImprimeEtiqueta& janela) : m_janela(janela), m_estado(janela.EstadoPesquisaAtual()) {}
     ~JanelaComoEstava()
     {
         try {
-            repor();
+            m_janela.RestaurarEstadoPesquisa(m_estado);
         } catch (...) {
             // A list that cannot be put back as it was stays as it is; nothing prints from here.
         }
@@ -172,48 +160,8 @@ public:
     JanelaComoEstava& operator=(const JanelaComoEstava&) = delete;
 
 private:
-    std::array<QLineEdit*, 5> edits() const
-    {
-        return {m_janela.Edit2, m_janela.Edit3, m_janela.Edit4, m_janela.Edit11, m_janela.Edit1};
-    }
-    void repor()
-    {
-        const auto es = edits();
-        for (size_t i = 0; i < es.size(); ++i) {
-            if (es[i] && es[i]->text() != m_textos.at(qsizetype(i))) {
-                // Put back as text only: its change handlers would search again and move the row.
-                const QSignalBlocker calado(es[i]);
-                es[i]->setText(m_textos.at(qsizetype(i)));
-            }
-        }
-        if (!m_produtos.isActive())
-            return;
-        if (m_produtos.indexFieldNames() != m_ordem)
-            m_produtos.setIndexFieldNames(m_ordem);
-        if (m_produtos.filter() != m_filtro)
-            m_produtos.setFilter(m_filtro);
-        if (m_produtos.filtered() != m_filtrada)
-            m_produtos.setFiltered(m_filtrada);
-        if (!m_ativa || !m_codproduto.isValid())
-            return;
-        const bool achou =
-            m_codigobarra.isValid()
-                ? m_produtos.locate(QStringLiteral("codproduto;codigobarra"), QVariantList{m_codproduto, m_codigobarra})
-                : m_produtos.locate(QStringLiteral("codproduto"), m_codproduto);
-        if (!achou)
-            m_produtos.setRecNo(m_linha);
-    }
-
     TFImprimeEtiqueta& m_janela;
-    db::Query& m_produtos;
-    bool m_ativa;
-    QString m_ordem;
-    QString m_filtro;
-    bool m_filtrada;
-    QStringList m_textos;
-    QVariant m_codproduto;
-    QVariant m_codigobarra;
-    int m_linha = 0;
+    const TFImprimeEtiqueta::EstadoPesquisa m_estado;
 };
 
 // The product list read for a request, under the same lock limit as every read of the list: a table another

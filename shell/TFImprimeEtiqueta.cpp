@@ -36,9 +36,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcJanelaPrincipal, "etiqueta.janelaprincipal")
@@ -82,6 +85,24 @@ const CampoGrade camposGrade[] = {
     {"nomegrupo", "Nome Grupo", 0},
     {"proporcaocalculopreco", nullptr, 0},
     {"unidadeproporcional", nullptr, 0},
+};
+
+// Hands the application's key presses to the window before Enter-as-Tab sees them.
+class FiltroTeclas : public QObject {
+public:
+    FiltroTeclas(QObject* dono, std::function<bool(QObject*, QKeyEvent*)> tecla)
+        : QObject(dono), m_tecla(std::move(tecla))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        return evento->type() == QEvent::KeyPress && m_tecla(alvo, static_cast<QKeyEvent*>(evento));
+    }
+
+private:
+    std::function<bool(QObject*, QKeyEvent*)> m_tecla;
 };
 
 // "Ordenação" items.
@@ -232,9 +253,21 @@ TFImprimeEtiqueta::TFImprimeEtiqueta(ContextoAplicacao* contexto, QWidget* paren
     // Keys of the search edits: characters go to the KeyPress handlers, releases to the KeyUp ones.
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit11})
         e->installEventFilter(this);
-    // A code typed or scanned anew names its product only once its search has found it.
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { m_codigoSemProduto = Edit2; });
-    connect(Edit3, &QLineEdit::textChanged, this, [this] { m_codigoSemProduto = Edit3; });
+    // A search typed or scanned anew names its product only once it has found it (connected before the
+    // description filter, which decides at once).
+    for (QLineEdit* e : EditsPesquisa())
+        connect(e, &QLineEdit::textChanged, this, [this, e] {
+            m_codigoSemProduto = e;
+            m_textoPesquisado.remove(e);
+        });
+    connect(Edit3, &QLineEdit::textChanged, this, [this] { m_codigoLido = false; });
+    // Installed after Enter-as-Tab, so it sees a scan's Enter first.
+    qApp->installEventFilter(new FiltroTeclas(this, [this](QObject* alvo, QKeyEvent* tecla) {
+        bool tomada = false;
+        auto leitura = [&] { tomada = teclaDeLeitura(alvo, tecla); };
+        vcl::runHandler(leitura);
+        return tomada;
+    }));
     // A click on a row or the arrow keys in the grid are the user's choice of the highlighted row.
     DBGridC1->installEventFilter(this);
     DBGridC1->viewport()->installEventFilter(this);
@@ -580,8 +613,12 @@ void TFImprimeEtiqueta::RestaurarUltimaPesquisa()
     const QString posicao = configuracaoTexto("ultimaposicaoradiogroup");
     bool ok = false;
     const int item = posicao.toInt(&ok);
-    if (ok && item != RadioGroup1->checkedId() && RadioGroup1->button(item))
+    if (ok && item != RadioGroup1->checkedId() && RadioGroup1->button(item)) {
         RadioGroup1->button(item)->setChecked(true); // runs RadioGroup1Click, as a click does
+        // Nothing was chosen yet: the list starts at its top.
+        if (ZQuery1->isActive())
+            ZQuery1->first();
+    }
 }
 
 // ---- Searches -------------------------------------------------------------------------------------------
@@ -683,11 +720,12 @@ void TFImprimeEtiqueta::Edit2KeyUp()
 {
     // An empty edit searches nothing: the release of the Enter that confirmed a dialog lands here once the
     // job has emptied the edit, and must leave the list on the product just printed.
-    if (Edit2->text().isEmpty() || !listaParaPesquisa(Edit2))
+    if (Edit2->text().isEmpty() || m_textoPesquisado.value(Edit2) == Edit2->text() || !listaParaPesquisa(Edit2))
         return;
     // The product with this very code first, wherever the list's order puts it (ordered by description, 77010
     // may come before 7701); only when there is none, the first code that begins with the text.
     const QString texto = Edit2->text();
+    m_textoPesquisado.insert(Edit2, texto);
     m_codigoSemProduto = ZQuery1->locate(QStringLiteral("CodProduto"), texto) ? nullptr : Edit2;
     if (m_codigoSemProduto)
         ZQuery1->locate(QStringLiteral("CodProduto"), texto, db::LocateOption::PartialKey);
@@ -696,6 +734,84 @@ void TFImprimeEtiqueta::Edit2KeyUp()
 QLineEdit* TFImprimeEtiqueta::CodigoSemProduto() const
 {
     return m_codigoSemProduto && !m_codigoSemProduto->text().trimmed().isEmpty() ? m_codigoSemProduto : nullptr;
+}
+
+void TFImprimeEtiqueta::PesquisarDeNovo(QLineEdit* edit)
+{
+    m_textoPesquisado.remove(edit);
+    if (edit == Edit11)
+        Edit11KeyUp();
+    else if (edit == Edit1)
+        Edit1KeyUp();
+    else if (edit == Edit4 && configuracao("pesquisaavancadaproduto"))
+        Edit4Change();
+    else if (edit == Edit4)
+        Edit4KeyUp();
+}
+
+TFImprimeEtiqueta::EstadoPesquisa TFImprimeEtiqueta::EstadoPesquisaAtual() const
+{
+    EstadoPesquisa e;
+    const auto edits = EditsPesquisa();
+    for (size_t i = 0; i < edits.size(); ++i) {
+        e.textos[i] = edits[i]->text();
+        if (edits[i] == m_codigoSemProduto)
+            e.semProduto = int(i);
+    }
+    e.pesquisados = m_textoPesquisado;
+    e.codigoLido = m_codigoLido;
+    e.campopesquisa = campopesquisa;
+    e.foco = focusWidget();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(e.foco.data())) {
+        e.cursor = edit->cursorPosition();
+        e.inicioSelecao = edit->selectionStart();
+        e.tamanhoSelecao = edit->selectedText().size();
+    }
+    e.listaAtiva = ZQuery1->isActive();
+    e.ordem = ZQuery1->indexFieldNames();
+    e.filtro = ZQuery1->filter();
+    e.filtrada = ZQuery1->filtered();
+    if (const LinhaProduto linha = linhaAtual(); linha.valida) {
+        e.codproduto = linha.codproduto;
+        e.codigobarra = linha.codigobarra;
+        e.linha = ZQuery1->recNo();
+    }
+    return e;
+}
+
+void TFImprimeEtiqueta::RestaurarEstadoPesquisa(const EstadoPesquisa& e)
+{
+    // The cursor first, while the edits are as the interruption left them: leaving one that holds no text of
+    // the user's runs no search.
+    if (e.foco && e.foco->window() == this)
+        e.foco->setFocus();
+    const auto edits = EditsPesquisa();
+    for (size_t i = 0; i < edits.size(); ++i) {
+        if (edits[i]->text() != e.textos[i]) {
+            // Put back as text only: its change handlers would search again and move the row.
+            const QSignalBlocker calado(edits[i]);
+            edits[i]->setText(e.textos[i]);
+        }
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(e.foco.data())) {
+        edit->setCursorPosition(e.cursor);
+        if (e.inicioSelecao >= 0)
+            edit->setSelection(e.inicioSelecao, e.tamanhoSelecao);
+    }
+    m_codigoSemProduto = e.semProduto >= 0 ? edits[size_t(e.semProduto)] : nullptr;
+    m_textoPesquisado = e.pesquisados;
+    m_codigoLido = e.codigoLido;
+    campopesquisa = e.campopesquisa;
+    if (!ZQuery1->isActive() || !e.listaAtiva)
+        return;
+    if (ZQuery1->indexFieldNames() != e.ordem)
+        ZQuery1->setIndexFieldNames(e.ordem);
+    if (ZQuery1->filter() != e.filtro)
+        ZQuery1->setFilter(e.filtro);
+    if (ZQuery1->filtered() != e.filtrada)
+        ZQuery1->setFiltered(e.filtrada);
+    if (e.codproduto.isValid() && !LocalizarProduto(e.codproduto.toLongLong(), e.codigobarra))
+        ZQuery1->setRecNo(e.linha);
 }
 
 void TFImprimeEtiqueta::Edit2Exit()
@@ -721,11 +837,88 @@ void TFImprimeEtiqueta::Edit3KeyPress(QChar& Key)
 
 void TFImprimeEtiqueta::Edit3Exit()
 {
-    if (!Edit3->text().isEmpty())
-        comandoComBanco([this] {
-            if (ImprimirCodigoLido(*this))
-                m_codigoSemProduto = nullptr;
-        });
+    if (!Edit3->text().isEmpty() && !m_codigoLido)
+        lerCodigo();
+}
+
+void TFImprimeEtiqueta::lerCodigo()
+{
+    comandoComBanco([this] {
+        if (ImprimirCodigoLido(*this))
+            m_codigoSemProduto = nullptr;
+    });
+}
+
+bool TFImprimeEtiqueta::teclaDeLeitura(QObject* alvo, QKeyEvent* tecla)
+{
+    QWidget* foco = QApplication::focusWidget();
+    if (alvo != foco || !foco || foco->window() != this || !ZQuery1->isActive())
+        return false;
+    const auto edits = EditsPesquisa();
+    const bool emPesquisa = std::find(edits.begin(), edits.end(), foco) != edits.end();
+    if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+        if (foco == Edit3) {
+            if (Edit3->text().isEmpty())
+                return false;
+            lerCodigo();
+        } else if (!emPesquisa || !lerCodigoDigitadoEm(static_cast<QLineEdit*>(foco))) {
+            return false;
+        }
+        // Printed: the searches were cleared and the cursor waits in "Código de Barras". Refused, dismissed or
+        // only shown: the code stays there selected, so the next scan replaces it.
+        m_codigoLido = !Edit3->text().isEmpty();
+        Edit3->setFocus();
+        Edit3->selectAll();
+        return true;
+    }
+    const QString texto = tecla->text();
+    if (emPesquisa || qobject_cast<QLineEdit*>(foco) || texto.size() != 1 || texto[0] < u'0' || texto[0] > u'9' ||
+        !Edit3->isEnabled())
+        return false;
+    Edit3->setFocus();
+    Edit3->selectAll();
+    QKeyEvent digito(tecla->type(), tecla->key(), tecla->modifiers(), texto);
+    QApplication::sendEvent(Edit3, &digito);
+    return true;
+}
+
+bool TFImprimeEtiqueta::lerCodigoDigitadoEm(QLineEdit* edit)
+{
+    if (configuracao("utilizarpesquisacodalternativoa"))
+        return false;
+    // "Código" takes digits only: the whole text, once it is no product's code. The text searches: the digits
+    // at the end, typed after what the edit held; eight digits or more alone that found nothing are a scan
+    // too, of a code that may not be registered (the scan says so).
+    QString codigo;
+    QString resto;
+    bool leitura = false;
+    if (edit == Edit2) {
+        if (CodigoSemProduto() != Edit2)
+            return false;
+        codigo = Edit2->text();
+    } else {
+        static const QRegularExpression digitosNoFim(QStringLiteral("^(.*?)([0-9]+)$"));
+        const QRegularExpressionMatch m = digitosNoFim.match(edit->text());
+        if (!m.hasMatch() || (!m.captured(1).isEmpty() && m.captured(2).size() < 8))
+            return false;
+        resto = m.captured(1);
+        codigo = m.captured(2);
+        leitura = resto.isEmpty() && codigo.size() >= 8 && CodigoSemProduto() == edit;
+    }
+    if (!leitura)
+        comandoComBanco([&] { leitura = CodigoBarrasCadastrado(*this, codigo); });
+    if (!leitura)
+        return false;
+    edit->setText(resto);
+    // What stays was searched already: a key coming up there must not move the row to it.
+    m_textoPesquisado.insert(edit, resto);
+    campopesquisa = QStringLiteral("codigobarras");
+    Edit3->setText(codigo);
+    // The same code again emits no change: it names no product until its search finds one.
+    m_codigoSemProduto = Edit3;
+    m_codigoLido = false;
+    lerCodigo();
+    return true;
 }
 
 void TFImprimeEtiqueta::Edit4KeyPress(QChar&) { campopesquisa = QStringLiteral("descricao"); }
@@ -743,18 +936,21 @@ void TFImprimeEtiqueta::Edit4Change()
     // The text as typed: "%", "_" and "*" are characters of the description, not wildcards.
     ZQuery1->setFilter(QStringLiteral("descricao containing ") + rtl::quotedStr(texto));
     ZQuery1->setFiltered(true);
-    m_codigoSemProduto = nullptr;
+    m_codigoSemProduto = ZQuery1->isEmpty() ? Edit4 : nullptr;
 }
 
 void TFImprimeEtiqueta::localizarPorTexto(QLineEdit* edit, const QString& campo)
 {
     // A text of blanks only does not move the list; the text itself is searched as typed.
-    if (edit->text().trimmed().isEmpty() || !listaParaPesquisa(edit))
+    if (edit->text().trimmed().isEmpty() || m_textoPesquisado.value(edit) == edit->text() || !listaParaPesquisa(edit))
         return;
-    if (ZQuery1->locate(campo, edit->text(),
-                        db::LocateOption::CaseInsensitive | db::LocateOption::AccentInsensitive |
-                            db::LocateOption::PartialKey))
-        m_codigoSemProduto = nullptr;
+    m_textoPesquisado.insert(edit, edit->text());
+    // Found: that row is the user's choice. Not found: the row of before stays, and is not what was asked.
+    m_codigoSemProduto = ZQuery1->locate(campo, edit->text(),
+                                         db::LocateOption::CaseInsensitive | db::LocateOption::AccentInsensitive |
+                                             db::LocateOption::PartialKey)
+                             ? nullptr
+                             : edit;
 }
 
 void TFImprimeEtiqueta::Edit4KeyUp()
@@ -777,8 +973,11 @@ void TFImprimeEtiqueta::RadioGroup1Click()
     if (item < 0 || item >= int(std::size(ordenacoes)))
         return;
     if (ZQuery1->isActive()) {
+        // The product the user chose stays the highlighted row in the new order; a row nobody chose gives way
+        // to the first one.
         ZQuery1->setIndexFieldNames(QLatin1String(ordenacoes[item]));
-        ZQuery1->first();
+        if (CodigoSemProduto())
+            ZQuery1->first();
     }
     if (ZConnection1.isOpen()) {
         QUltimaPosicaoRadioGroup->paramByName(QStringLiteral("ultimaposicao")).setInteger(item);

@@ -14,9 +14,12 @@
 #include <QChar>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +28,7 @@ class ContextoAplicacao;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -162,14 +166,47 @@ public:
     // Clears the search edits (not the brand) and leaves the cursor in the barcode edit for the next scan.
     void LimpaCampos();
 
-    // The code edit ("Código", or "Código de Barras") while it holds a code that no product of the list has:
-    // the highlighted row is not what the user asked for ("Código" stands on the first code that begins with
-    // the text; an unknown scan left the row of before). Null once the user chose the row by any means: the
-    // exact code typed, a scan that found its product, another search, a click or the keys in the grid. The
-    // print buttons print the highlighted row unless this is set.
+    // The search edit whose text found no product of the list: a code no product has ("Código" stands on the
+    // first code that begins with it), a scan that named none (the row of before stays), a description,
+    // supplier or brand that no row holds. The highlighted row is then not what the user asked for, and the
+    // print buttons say why instead of printing it. Null once the user chose the row by any means: the exact
+    // code typed, a scan that found its product, a search that found a row, a click or the keys in the grid.
     QLineEdit* CodigoSemProduto() const;
-    // The highlighted row is now the user's choice (a command found the code's product).
+    // The highlighted row is now the user's choice (a command found the search's product).
     void ProdutoEscolhido() { m_codigoSemProduto = nullptr; }
+    // Runs the search of a description, supplier or brand edit again, as typing its text would.
+    void PesquisarDeNovo(QLineEdit* edit);
+    // The search edits in tab order: "Código", "Código de Barras", "Descrição", "Fornecedor", "Marca".
+    std::array<QLineEdit*, 5> EditsPesquisa() const { return {Edit2, Edit3, Edit4, Edit11, Edit1}; }
+
+    // What the user searched and where the list stands: taken before something else moves the list (a
+    // phone's request prints from this window) and put back afterwards, so that "Imprimir" then prints what
+    // the user chose, or refuses what the user's search did not find.
+    struct EstadoPesquisa {
+        std::array<QString, 5> textos; // of EditsPesquisa()
+        int semProduto = -1;           // index in EditsPesquisa() of CodigoSemProduto(); -1 for none
+        QHash<const QLineEdit*, QString> pesquisados; // the text each edit last searched
+        bool codigoLido = false;                      // the barcode edit's code was read by its Enter
+        QString campopesquisa;
+        QString ordem;
+        QString filtro;
+        bool filtrada = false;
+        bool listaAtiva = false;
+        QVariant codproduto; // invalid: no row
+        QVariant codigobarra;
+        int linha = 0;
+        // Where the user was typing: the control with the cursor and, in an edit, the cursor and selection.
+        QPointer<QWidget> foco;
+        int cursor = 0;
+        int inicioSelecao = -1;
+        int tamanhoSelecao = 0;
+    };
+    EstadoPesquisa EstadoPesquisaAtual() const;
+    // Puts the cursor back, the texts without searching again, the flag, the order, the filter and the row (the
+    // same product and barcode, else the same position). A list closed meanwhile only gets its cursor, texts
+    // and flag.
+    void RestaurarEstadoPesquisa(const EstadoPesquisa& estado);
+
     // True while a command runs that found the product list closed (an empty grid: the start could not read
     // it, or a refresh met the server away) and opened it: the user has not seen its rows yet.
     bool ListaAbertaAgora() const { return m_listaAbertaAgora; }
@@ -501,6 +538,16 @@ private:
     // Runs `comando` after GarantirConexao; a link lost on the way ends it with the lost-connection message.
     void comandoComBanco(const std::function<void()>& comando);
     bool listaParaPesquisa(QLineEdit* edit);
+    // A scanner types where the cursor stands and ends with Enter, which it sends before Enter-as-Tab moves
+    // the cursor on: Enter in "Código de Barras" reads the code there; Enter in another search edit holding a
+    // barcode reads that one (see lerCodigoDigitadoEm); a digit typed outside the search edits (the grid, an
+    // option) begins a code in "Código de Barras". True when the key was taken.
+    bool teclaDeLeitura(QObject* alvo, QKeyEvent* tecla);
+    // "Código", "Descrição", "Fornecedor" or "Marca" holding a registered barcode (a scan where the cursor
+    // stood) is read as a scan in "Código de Barras". True when it was.
+    bool lerCodigoDigitadoEm(QLineEdit* edit);
+    // The scan in "Código de Barras": finds (and in direct mode prints) its product.
+    void lerCodigo();
     // The statement of the product list runs again and the row stays (F5, leaving the code edit).
     void releLista();
     void recarregarDados();
@@ -524,9 +571,14 @@ private:
     // The link the window's data was read on, and the row the list comes back to when it is opened again.
     quint64 m_geracaoDados = 0;
     LinhaProduto m_posicao;
-    // See CodigoSemProduto(): the code edit whose text changed last, until its search finds the product or the
+    // See CodigoSemProduto(): the search edit whose text changed last, until its search finds a row or the
     // user chooses a row otherwise.
     QLineEdit* m_codigoSemProduto = nullptr;
+    // The code in "Código de Barras" was read by its Enter: leaving the edit does not read it again.
+    bool m_codigoLido = false;
+    // The text each search edit last searched: a key released without changing it (the Enter or Esc that
+    // closed a dialog comes up here) searches nothing, so the row the user chose since stays.
+    QHash<const QLineEdit*, QString> m_textoPesquisado;
     bool m_listaAbertaAgora = false;
     // A search without the list tries the database once, not at every key.
     QLineEdit* m_pesquisaSemLista = nullptr;
