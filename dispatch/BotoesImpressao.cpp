@@ -223,9 +223,15 @@ bool ImprimirCodigoLido(TFImprimeEtiqueta& janela)
     int tamanho = 0;
     if (!LocalizarCodigoLido(janela, &tamanho))
         return false;
-    const QString tipo = ConfiguracaoTexto(QStringLiteral("tipoimpressao"));
+    const QString tipoConfigurado = ConfiguracaoTexto(QStringLiteral("tipoimpressao"));
+    const QString tipo = TipoImpressaoDaLista(tipoConfigurado);
     if (ConfiguracaoLigada(QStringLiteral("utilizarpesquisacodalternativoa")))
         return true; // the alternative code only finds the product
+    if (tipo.isEmpty()) {
+        releProdutos(janela);
+        vcl::messageDlg(MotivoTipoImpressaoInvalido(tipoConfigurado), vcl::MsgDlgType::Warning, vcl::mbOK);
+        return true;
+    }
     if (tipo != ImpressaoDireta) {
         releProdutos(janela); // the product is shown; printing is the user's choice
         return true;

@@ -6,7 +6,6 @@
 #include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ImpressaoMobile.h"
-#include "shell/ItemDaLista.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -27,17 +26,10 @@ bool perguntaAntesDeImprimir(const TFImprimeEtiqueta& janela, const OpcoesPassoI
 
 std::optional<QString> TipoImpressaoValido(const TFImprimeEtiqueta& janela, const QString& tipo)
 {
-    const QString item = ItemDaLista(TiposImpressao(), tipo.trimmed());
+    const QString item = TipoImpressaoDaLista(tipo);
     if (!item.isEmpty())
         return item;
-    const QString motivo =
-        tipo.trimmed().isEmpty()
-            ? QStringLiteral("Nenhuma etiqueta foi impressa: o Tipo de Impressão não está definido na Configuração. "
-                             "Escolha \"%1\" ou \"%2\".")
-                  .arg(ImpressaoDireta, VisualizarImpressao)
-            : QStringLiteral("Nenhuma etiqueta foi impressa: o Tipo de Impressão \"%1\" da Configuração não é \"%2\" "
-                             "nem \"%3\". Corrija-o na Configuração.")
-                  .arg(tipo, ImpressaoDireta, VisualizarImpressao);
+    const QString motivo = MotivoTipoImpressaoInvalido(tipo);
     if (janela.mobile)
         throw PedidoMobileRecusado(motivo);
     vcl::messageDlg(motivo, vcl::MsgDlgType::Warning, vcl::mbOK);

@@ -119,9 +119,18 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
     if (opcoes.preencher)
         opcoes.preencher(layout);
 
-    const ConfiguracaoTrabalho trabalho = LerConfiguracaoTrabalho(opcoes.origem);
+    ConfiguracaoTrabalho trabalho = LerConfiguracaoTrabalho(opcoes.origem);
     if (opcoes.origem != OrigemConfiguracao::Nenhuma && !modeloConfigurado(opcoes, trabalho))
         return 0;
+    if (opcoes.origem != OrigemConfiguracao::Nenhuma) {
+        // A mode stored in other letters still prints; one that is no mode at all says why nothing printed.
+        const QString tipo = TipoImpressaoDaLista(trabalho.tipoImpressao);
+        if (tipo.isEmpty()) {
+            vcl::messageDlg(MotivoTipoImpressaoInvalido(trabalho.tipoImpressao), vcl::MsgDlgType::Warning, vcl::mbOK);
+            return 0;
+        }
+        trabalho.tipoImpressao = tipo;
+    }
 
     const bool direta = opcoes.origem != OrigemConfiguracao::Nenhuma && trabalho.tipoImpressao == ImpressaoDireta;
     const bool visualiza =

@@ -1061,7 +1061,12 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     }
 
     TContextoImpressao& c = ContextoImpressao;
-    c.TipoImpressaoAtual = ConfiguracaoTexto(QStringLiteral("tipoimpressao"));
+    const QString tipoConfigurado = ConfiguracaoTexto(QStringLiteral("tipoimpressao"));
+    c.TipoImpressaoAtual = TipoImpressaoDaLista(tipoConfigurado);
+    if (c.TipoImpressaoAtual.isEmpty()) {
+        vcl::messageDlg(MotivoTipoImpressaoInvalido(tipoConfigurado), vcl::MsgDlgType::Warning, vcl::mbOK);
+        return;
+    }
     c.ModeloImpressao = ConfiguracaoTexto(QStringLiteral("modelo"));
     c.ImpressoraImpressao = ConfiguracaoTexto(QStringLiteral("selecaoimpressora"));
     const ExecucaoEstoque execucao = ExecucaoDoModeloEstoque(c.ModeloImpressao, c.TipoImpressaoAtual);

@@ -21,3 +21,8 @@ const QStringList& ModelosEtiqueta();
 const QStringList& ModelosEtiquetaOferta();
 // "Impressão Direta", "Visualizar Impressão".
 const QStringList& TiposImpressao();
+// The print mode a stored setting stands for, matched as the settings form matches it (letter case aside);
+// empty when it is none of them.
+QString TipoImpressaoDaLista(const QString& tipo);
+// Why nothing printed under a stored print mode that is none of the list's.
+QString MotivoTipoImpressaoInvalido(const QString& tipo);

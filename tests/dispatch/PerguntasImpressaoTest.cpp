@@ -1,5 +1,6 @@
 // Every question between a print button and the printer, left with Escape or the window's close box: nothing
 // prints and nothing more is asked. Through the main window's buttons on a small test shop; jobs are recorded.
+#include "dispatch/BotoesImpressao.h"
 #include "dispatch/CatalogoModelos.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -143,6 +144,33 @@ TEST_F(PerguntasImpressaoTest, APrintModeOutsideTheListSaysWhyNothingPrinted)
                 ASSERT_EQ(loja->gravador().jobs().size(), 1u);
                 EXPECT_EQ(loja->gravador().jobs().at(0).kind, c.tipo);
             }
+        }
+    }
+}
+
+// A scan prints at once under the direct mode however its letters are stored; under a mode that is none of the
+// two, it shows the product and says why nothing printed.
+TEST_F(PerguntasImpressaoTest, AScanReadsThePrintModeAsTheButtonsDo)
+{
+    const std::pair<const char*, bool> casos[] = {{"impressão direta", true}, {"Impressao Direta", false}};
+    loja->configurar(QStringLiteral("modelo"), ModeloPadrao);
+    loja->configurar(QStringLiteral("selecaoimpressora"), QStringLiteral("Argox"));
+    loja->configurar(QStringLiteral("exibirconfiguracoesantesdeimprimir"), false);
+    loja->configurar(QStringLiteral("impressaounica"), true);
+    for (const auto& [modo, imprime] : casos) {
+        SCOPED_TRACE(modo);
+        loja->configurar(QStringLiteral("tipoimpressao"), QString::fromUtf8(modo));
+        loja->novoTrabalho();
+        loja->janela().Edit3->setText(QStringLiteral("7896543210982"));
+        ModalAnswerer dialogos(10000);
+        if (!imprime)
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+        EXPECT_TRUE(ImprimirCodigoLido(loja->janela()));
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(loja->gravador().jobs().size(), imprime ? 1u : 0u);
+        if (!imprime) {
+            ASSERT_EQ(dialogos.shown().size(), 1);
+            EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(QStringLiteral("Nenhuma etiqueta foi impressa")));
         }
     }
 }
