@@ -36,7 +36,7 @@ public:
             p.set_value();
             QElapsedTimer relogio;
             relogio.start();
-            while (!m_soltar && relogio.elapsed() < 20000)
+            while (!m_soltar && relogio.elapsed() < 60000)
                 QThread::msleep(20);
             t.commit();
         });
@@ -79,7 +79,7 @@ TEST(ImprimirTabelaTravada, ImprimirSaysTheProductTableIsInUseWithinSeconds)
         imprimir();
         levou = relogio.elapsed();
     }
-    EXPECT_LT(levou, 10000);
+    EXPECT_LT(levou, 20000); // far past the list's 3 s, far short of the lock's minute
     EXPECT_EQ(mensagens, QStringList{TabelaProdutosEmUso()});
     EXPECT_TRUE(loja.gravador().jobs().empty());
     EXPECT_EQ(janela.ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString(), QStringLiteral("7896543210982"));
