@@ -75,13 +75,16 @@ public:
 
     // The worker for the user's settings of now: libcups reads the home folder (and the user's lpoptions in it)
     // once per thread, so a process that changed HOME gets another worker for it. Workers live as long as the
-    // process.
+    // process, and so does their registry: another thread may still ask for one while the process ends.
     static LookupWorker& instance()
     {
-        static std::mutex mutex;
-        static std::map<QByteArray, LookupWorker*> workers;
-        const std::lock_guard lock(mutex);
-        LookupWorker*& worker = workers[qgetenv("HOME")];
+        struct Registry {
+            std::mutex mutex;
+            std::map<QByteArray, LookupWorker*> workers;
+        };
+        static Registry* const registry = new Registry;
+        const std::lock_guard lock(registry->mutex);
+        LookupWorker*& worker = registry->workers[qgetenv("HOME")];
         if (!worker)
             worker = new LookupWorker;
         return *worker;

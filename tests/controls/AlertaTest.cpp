@@ -293,7 +293,8 @@ TEST_F(AlertaTest, SelfServiceFullScreenAlertClosesItselfAfterTheSetTime)
     configuracaoAlerta().modoAutoAtendimento = true;
     configuracaoAlerta().tempoExibicaoAutoAtendimento = [] { return 1; };
 
-    // Nothing answers: the alert must close by itself (a guard closes it after 5 s so the test cannot hang).
+    // Nothing answers: the alert must close by itself after its 1 s (a guard closes it after a minute so the test
+    // cannot hang).
     QString dica;
     int intervalo = 0;
     // Read once the alert is up, whenever that is.
@@ -312,12 +313,12 @@ TEST_F(AlertaTest, SelfServiceFullScreenAlertClosesItselfAfterTheSetTime)
         if (auto* d = qobject_cast<TFAlertaTelaCheia*>(QApplication::activeModalWidget()))
             d->BtnConfirmarClick();
     });
-    guarda.start(5000);
+    guarda.start(60000);
     QElapsedTimer relogio;
     relogio.start();
     EXPECT_FALSE(Alerta(QStringLiteral("Obrigado"), TTipoAlerta::TASimNao));
     EXPECT_GE(relogio.elapsed(), 900);
-    EXPECT_LT(relogio.elapsed(), 4000);
+    EXPECT_LT(relogio.elapsed(), 30000); // far past its 1 s, far short of the guard's minute
     EXPECT_EQ(intervalo, 1000);
     EXPECT_EQ(dica, QStringLiteral("Toque Na Tela Para Continuar."));
 

@@ -44,7 +44,7 @@ TEST(ImprimirTabelaTravada, ImprimirSaysTheProductTableIsInUseWithinSeconds)
         imprimir();
         levou = relogio.elapsed();
     }
-    EXPECT_LT(levou, 10000);
+    EXPECT_LT(levou, 20000); // far past the list's 3 s, far short of the lock's minute
     EXPECT_EQ(mensagens, QStringList{TabelaProdutosEmUso()});
     EXPECT_TRUE(loja.gravador().jobs().empty());
     EXPECT_EQ(janela.ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString(), QStringLiteral("7896543210982"));

@@ -1,5 +1,5 @@
 // An exclusive lock on `produto` held by another connection of the server (a VACUUM FULL, a price import) until
-// the object ends, 20 s at most, so that a window waiting it out still comes back.
+// the object ends, 60 s at most, so that a window waiting it out still comes back.
 #pragma once
 
 #include "platform/db/Connection.h"
@@ -26,7 +26,7 @@ public:
             p.set_value();
             QElapsedTimer relogio;
             relogio.start();
-            while (!m_soltar && relogio.elapsed() < 20000)
+            while (!m_soltar && relogio.elapsed() < 60000)
                 QThread::msleep(20);
             t.commit();
         });

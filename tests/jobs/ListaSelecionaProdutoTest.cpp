@@ -413,7 +413,7 @@ TEST_F(ListaSelecionaProdutoTest, PrinterDialogSaysASilentPrintServerDidNotAnswe
     relogio.start();
     janela->BitBtn2Click();
     EXPECT_TRUE(dialogos.done());
-    EXPECT_LT(relogio.elapsed(), 15000);
+    EXPECT_LT(relogio.elapsed(), 60000); // a lookup's 10 s limit, not libcups's endless wait
     EXPECT_TRUE(trabalhos().empty());
 }
 

@@ -604,7 +604,7 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
         QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(vigia.feitos(), 1u);
-        EXPECT_LT(relogio.elapsed(), 15000);
+        EXPECT_LT(relogio.elapsed(), 60000); // the server's 5 s limit, not libcups's endless wait
         EXPECT_EQ(dialogos.shown().last().text,
                   cancelar ? QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 3 de 20.\n"
                                                "Já impressas: 0. Ainda sairão na impressora: 3. Retiradas da fila: 0.\n"

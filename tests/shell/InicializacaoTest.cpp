@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -175,11 +174,8 @@ TEST_F(InicializacaoTest, FreshShopDatabaseIsBroughtUpAndSecondStartRunsNothing)
     EXPECT_EQ(r2.atualizacao.scriptsExecutados, 0);
     EXPECT_EQ(contexto.ZConnection1.selectValue(QStringLiteral("SELECT count(*) FROM imprimeetiqueta")).toInt(), 1);
 
-    // The same settings grown to 10 MB (notes pasted in, say) start about as fast as the plain file.
-    QElapsedTimer relogio;
-    relogio.start();
-    ASSERT_TRUE(iniciar(contexto).conectado);
-    const qint64 simples = relogio.restart();
+    // The same settings grown to 10 MB (notes pasted in, say) still start and read their keys (bench_inicializacao
+    // measures how long that takes).
     {
         QFile ini(contexto.caminhoArquivoIni);
         ASSERT_TRUE(ini.open(QIODevice::Append));
@@ -189,12 +185,10 @@ TEST_F(InicializacaoTest, FreshShopDatabaseIsBroughtUpAndSecondStartRunsNothing)
             anotacoes += "nota" + QByteArray::number(anotacoes.size()) + "=" + linha;
         ini.write(anotacoes);
     }
-    relogio.restart();
     const ResultadoInicializacao r3 = iniciar(contexto);
-    const qint64 grande = relogio.elapsed();
     EXPECT_TRUE(r3.conectado);
+    EXPECT_EQ(r3.atualizacao.scriptsExecutados, 0);
     EXPECT_EQ(contexto.arquivoIni.destino, QStringLiteral("CAIXA 01"));
-    EXPECT_LT(grande - simples, 3000) << "simples " << simples << " ms, 10 MB " << grande << " ms";
 }
 
 } // namespace

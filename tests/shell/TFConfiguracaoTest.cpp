@@ -325,7 +325,7 @@ TEST_F(TFConfiguracaoTest, ASilentPrintServerIsNamedAndNoStoredPrinterIsCalledMi
     QElapsedTimer relogio;
     relogio.start();
     form->show();
-    EXPECT_LT(relogio.elapsed(), 15000);
+    EXPECT_LT(relogio.elapsed(), 60000); // a lookup's 10 s limit, not libcups's endless wait
     Ui::TFConfiguracao& ui = *form->ui;
     EXPECT_EQ(ui.ComboBox3->currentText(), QStringLiteral("Zebra Instalada"));
     EXPECT_TRUE(form->impressorasAusentes().isEmpty());

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <functional>
+#include <thread>
 
 using namespace db;
 using namespace dbtest;
@@ -75,7 +76,8 @@ TEST_P(ConnectionTest, CloneWorksOnAnotherThread)
     EXPECT_FALSE(copy->isOpen());
     QString result;
     QString failure;
-    QThread* worker = QThread::create([&] {
+    // Joined, not QThread::wait(): ThreadSanitizer sees the join order the thread's writes before the reads.
+    std::thread worker([&] {
         try {
             copy->open();
             result = copy->selectValue(QStringLiteral("SELECT :a + 1"), {{QStringLiteral("a"), 41}}).toString();
@@ -84,9 +86,7 @@ TEST_P(ConnectionTest, CloneWorksOnAnotherThread)
             failure = e.message();
         }
     });
-    worker->start();
-    worker->wait();
-    delete worker;
+    worker.join();
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(result.toDouble(), 42.0);
     if (pg()) {

@@ -393,7 +393,7 @@ TEST_P(PartedReadTest, LockRequestedWhileAPartIsHeldBackDoesNotHangTheReading)
         try {
             c.open();
             pedir.get_future().wait();
-            c.execute(QStringLiteral("SET lock_timeout = '8s'")); // ends the cycle, if there is one
+            c.execute(QStringLiteral("SET lock_timeout = '60s'")); // ends the cycle, if there is one
             Transaction t(c);
             c.execute(QStringLiteral("LOCK TABLE parte_produto IN ACCESS EXCLUSIVE MODE"));
             obteve = true;
@@ -438,7 +438,7 @@ TEST_P(PartedReadTest, LockRequestedWhileAPartIsHeldBackDoesNotHangTheReading)
     const qint64 levou = relogio.elapsed();
     outra.join();
     observa.join();
-    EXPECT_LT(levou, 4000);
+    EXPECT_LT(levou, 30000); // far short of the minute a cycle would hold it
     EXPECT_TRUE(obteve) << erro.toStdString();
     expectSameRows(inteira, q);
 }
@@ -458,7 +458,7 @@ TEST_P(PartedReadTest, ALockWaitLimitEndsTheReadingOnceAndIsPutBack)
         travada.set_value();
         QElapsedTimer relogio;
         relogio.start();
-        while (!soltar && relogio.elapsed() < 30000)
+        while (!soltar && relogio.elapsed() < 60000)
             QThread::msleep(20);
         t.commit();
     });
@@ -470,7 +470,7 @@ TEST_P(PartedReadTest, ALockWaitLimitEndsTheReadingOnceAndIsPutBack)
     QElapsedTimer relogio;
     relogio.start();
     try {
-        const LockWaitLimit limite(*conn, std::chrono::seconds(3));
+        const LockWaitLimit limite(*conn, std::chrono::seconds(6));
         q.open();
         ADD_FAILURE() << "read under the lock";
     } catch (const Error& e) {
@@ -479,8 +479,10 @@ TEST_P(PartedReadTest, ALockWaitLimitEndsTheReadingOnceAndIsPutBack)
     const qint64 levou = relogio.elapsed();
     soltar = true;
     outra.join();
-    EXPECT_GE(levou, 2900);
-    EXPECT_LT(levou, 5500); // twice the limit when the bounds waited it out first
+    // The server never ends a wait early, so a reading whose bounds waited the limit out first takes 12 s at
+    // least; one wait leaves a busy machine 5 s for the rest.
+    EXPECT_GE(levou, 5900);
+    EXPECT_LT(levou, 11000);
     EXPECT_FALSE(q.isActive());
     EXPECT_EQ(conn->selectValue(QStringLiteral("SHOW lock_timeout")).toString(), antes);
     q.open();

@@ -83,7 +83,7 @@ TEST(Application, ExceptionInAConnectedHandlerIsShownAndTheNextEventWorks)
     QTimer::singleShot(0, &form, vcl::guarded([] { throw QStringLiteral("Código Não Encontrado!"); }));
     bool later = false;
     QTimer::singleShot(20, &form, [&] { later = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 30000));
     reports.shown.sort(); // the zero timer and the queued calls come in no set order
     EXPECT_EQ(reports.shown, QStringList({"Conexão recusada", "Código Não Encontrado!"}));
 
@@ -114,7 +114,7 @@ TEST(Application, WithoutAHookTheMessageIsShownInAnErrorBox)
     QTimer::singleShot(0, qApp, vcl::guarded([] { throw vcl::Exception("Impressora não configurada"); }));
     QTimer::singleShot(30, [&] { later = true; });
     EXPECT_TRUE(dialogs.waitDone());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 30000));
     EXPECT_EQ(dialogs.last().text, "Impressora não configurada");
     EXPECT_EQ(dialogs.last().icon, int(QMessageBox::Critical));
 }

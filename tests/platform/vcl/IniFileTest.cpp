@@ -1,7 +1,6 @@
 #include "platform/vcl/IniFile.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -215,17 +214,30 @@ TEST_F(IniFileTest, LargeFileIsParsedOnceNotAtEveryRead)
     ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     f.close();
 
+    // The cache asks the clock each time it reads the file, and only then.
+    int leituras = 0;
+    IniFile::setClockForTests(
+        [&] {
+            ++leituras;
+            return QDateTime::currentMSecsSinceEpoch() * 1000000;
+        },
+        {});
+    struct Devolver {
+        ~Devolver() { IniFile::setClockForTests({}, {}); }
+    } devolver;
+
     const IniFile ini(path());
     EXPECT_EQ(ini.readString("dadosbanco", "host", ""), "loja");
-    QElapsedTimer relogio;
-    relogio.start();
+    EXPECT_EQ(leituras, 1);
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(ini.readString("DadosBanco", "HOST", ""), "loja");
         EXPECT_TRUE(ini.readBool("etiqueta", "etiquetamobile", false));
         EXPECT_EQ(ini.readInteger("etiqueta", "falta", 7), 7);
     }
-    // Parsing the file takes a good part of a second; 150 reads of the parse already made take far less.
-    EXPECT_LT(relogio.elapsed(), 1500);
+    EXPECT_EQ(leituras, 1);
+    // Another object on the same file shares the parse.
+    EXPECT_EQ(IniFile(path()).readString("dadosbanco", "host", ""), "loja");
+    EXPECT_EQ(leituras, 1);
 }
 
 TEST_F(IniFileTest, SameSizeEditInTheTickOfARead_IsSeenLaterAndKeptByTheNextWrite)

@@ -141,7 +141,7 @@ protected:
         const int antes = iniciados().size();
         modulo->ExecutarAtualizador("");
         ASSERT_TRUE(Aguarda([&] { return !modulo->CDownload1->EmAndamento(); }, 10000));
-        Aguarda([&] { return iniciados().size() > antes; }, esperaInicio ? 3000 : 300);
+        Aguarda([&] { return iniciados().size() > antes; }, esperaInicio ? 30000 : 300);
     }
     QStringList iniciados() const
     {

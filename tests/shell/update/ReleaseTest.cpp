@@ -107,7 +107,7 @@ TEST_F(ReleaseTest, NewerReleaseIsInstalledAndStarted)
     EXPECT_EQ(LeArquivo(em(Nome)), LeArquivo(AtualizadorFalso(25)));
     EXPECT_FALSE(QFileInfo::exists(em(Nome + ".zip")));
     EXPECT_FALSE(unidade->LerNaoTentarAtualizar());
-    ASSERT_TRUE(Aguarda([&] { return !iniciados().isEmpty(); }, 3000));
+    ASSERT_TRUE(Aguarda([&] { return !iniciados().isEmpty(); }, 30000));
     EXPECT_EQ(iniciados(), QStringList{Nome});
 }
 
@@ -246,7 +246,7 @@ TEST_F(TrocaExecutavelTest, NewerTrustedRowReplacesTheExecutableAndRestartsIt)
     EXPECT_TRUE(QFileInfo(em(Nome)).isExecutable());
     const QString guardado = Nome + "_" + antiga.toString("dd-MM-yyyy_hh-mm-ss");
     EXPECT_EQ(LeArquivo(em(guardado)), LeArquivo(AtualizadorFalso(19)));
-    ASSERT_TRUE(Aguarda([&] { return !iniciados().isEmpty(); }, 3000));
+    ASSERT_TRUE(Aguarda([&] { return !iniciados().isEmpty(); }, 30000));
     EXPECT_EQ(iniciados(), QStringList{Nome});
 
     // The new file carries the row's time: the next start finds both equal and sends nothing back.

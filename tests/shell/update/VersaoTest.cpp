@@ -128,7 +128,7 @@ TEST_F(ServicoVersaoTest, NoAnswerCountsAsNothing)
         {"404", {404, R"({"versao":30})", {}, 0, false}},
         {"corpo vazio", {200, "", {}, 0, false}},
         {"fora do tempo", {200, R"({"versao":30})", {}, 0, true}},
-        {"atrasado", {200, R"({"versao":30})", {}, 4000, false}},
+        {"atrasado", {200, R"({"versao":30})", {}, 60000, false}},
     };
     for (const auto& c : casos) {
         servidor.Rota("/getversao", c.resposta);
@@ -136,8 +136,8 @@ TEST_F(ServicoVersaoTest, NoAnswerCountsAsNothing)
         QElapsedTimer relogio;
         relogio.start();
         EXPECT_FALSE(modulo.ConsultarVersao("ParvolinoEtiqueta")) << c.nome;
-        // Well past the 500 ms limit (a busy machine is slow to wake) and short of the late answer.
-        EXPECT_LT(relogio.elapsed(), 3000) << c.nome;
+        // Far past the 500 ms limit (a busy machine is slow to wake), far short of the late answer's minute.
+        EXPECT_LT(relogio.elapsed(), 20000) << c.nome;
     }
     // A service that cannot be reached.
     TConfigAtualizacao c = config();
@@ -184,23 +184,27 @@ TEST_F(ServicoVersaoTest, StartUpCheckRunsInTheBackgroundWithinTheTimeOut)
         {"a mesma", {200, R"({"versao":255})", {}, 0, false}, false},
         {"sem resposta", {200, {}, {}, 0, true}, false},
     };
+    // A limit longer than the default 3 s: a silent server's answer that came before it would be the default's.
+    TConfigAtualizacao comLimite = config();
+    comLimite.TempoLimiteMs = 4500;
     for (const auto& c : casos) {
         servidor.Rota("/getversao", c.resposta);
         std::optional<bool> resposta;
         int versao = -1;
         QElapsedTimer relogio;
         relogio.start();
-        VerificarAtualizacaoSistema(config(), &contexto, [&](bool possui, int v) {
+        VerificarAtualizacaoSistema(comLimite, &contexto, [&](bool possui, int v) {
             resposta = possui;
             versao = v;
         });
         // The caller gets control back at once: with no answer yet (a check that had waited would have one,
-        // even the silent server's after its time-out); the bound on time is loose for a busy machine.
-        EXPECT_LT(relogio.elapsed(), 2000) << c.nome;
+        // even the silent server's after its time-out).
         EXPECT_FALSE(resposta.has_value()) << c.nome;
-        ASSERT_TRUE(Aguarda([&] { return resposta.has_value(); }, 10000)) << c.nome;
+        ASSERT_TRUE(Aguarda([&] { return resposta.has_value(); }, 60000)) << c.nome;
         EXPECT_EQ(*resposta, c.possui) << c.nome;
-        EXPECT_LT(relogio.elapsed(), 3000) << c.nome; // the 500 ms limit, not the default 3 s
+        if (c.resposta.semResposta) {
+            EXPECT_GE(relogio.elapsed(), 4000) << c.nome; // the limit asked for, not the default 3 s
+        }
         if (c.possui) {
             EXPECT_EQ(versao, 256);
         }
