@@ -92,14 +92,7 @@ protected:
     // A station that dies: its session ends and the program never gets to anything after.
     void matar(std::unique_ptr<Estacao>& e)
     {
-        const qint64 pid = e->conexao.serverProcessId();
-        conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", pid}});
-        QElapsedTimer relogio;
-        relogio.start();
-        while (conexao->selectValue(QStringLiteral("select count(*) from pg_stat_activity where pid = :p"), {{"p", pid}})
-                       .toInt() > 0 &&
-               relogio.elapsed() < 30000)
-            QThread::msleep(10);
+        cairConexao(*e);
         e->fila.reset();
         e.reset();
     }
