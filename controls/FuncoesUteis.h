@@ -58,7 +58,8 @@ bool PerguntarAtualizacao(std::optional<bool> perguntarParaAtualizar);
 
 // ---- Error log ---------------------------------------------------------------------------------------------
 
-// Appends one record to the error log; with `Foto` a screenshot of the program's windows is saved under the
+// Appends one record to the error log (each field's further lines indented under it, so no text starts a line
+// of a record of its own); with `Foto` a screenshot of the program's windows is saved under the
 // LOG folder and named in the record; with `Mostrar` the error is shown afterwards (TAPressioneESC).
 // A log that cannot be written throws LogErroFalhou.
 void GravarLog(const QString& Modulo, const QString& Tabela, const QString& Funcao, const QString& Erro,
@@ -77,6 +78,10 @@ QString CaminhoLogErro();
 void DefinirPastaLogErro(const QString& pasta);
 // Masks passwords in a text meant for the log ("password=x", "senha: x", "pwd=x").
 QString OcultarSenhas(const QString& texto);
+// A text from outside (the database, a file) as one line of the log: line breaks and other control
+// characters written as escapes ("\n", "\r", "\t", "\u{1b}"), and the backslash itself as "\\", so that
+// what a record says cannot be told from what the program wrote.
+QString EscaparParaLog(const QString& texto);
 
 class LogErroFalhou : public vcl::Exception {
 public:

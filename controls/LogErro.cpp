@@ -46,6 +46,43 @@ QString pastaDoLog()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
+// Characters a log line must not hold as they are: controls, and the separators some viewers break lines at.
+bool caractereDeControle(QChar c)
+{
+    const QChar::Category k = c.category();
+    return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph ||
+           k == QChar::Other_Format;
+}
+
+QString escapeDe(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+        return QStringLiteral("\\n");
+    case u'\r':
+        return QStringLiteral("\\r");
+    case u'\t':
+        return QStringLiteral("\\t");
+    default:
+        return QStringLiteral("\\u{%1}").arg(c.unicode(), 0, 16);
+    }
+}
+
+// A field's text in a record: its own line breaks kept readable but indented under the field, and other
+// controls escaped, so that no text begins a line of the log (a record's frame or a field of its own).
+QString campoDoRegistro(const QString& texto)
+{
+    const QStringList linhas = QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    QStringList limpas;
+    for (const QString& linha : linhas) {
+        QString limpa;
+        for (const QChar c : linha)
+            limpa += c != u'\t' && caractereDeControle(c) ? escapeDe(c) : QString(c);
+        limpas << limpa;
+    }
+    return limpas.join(QStringLiteral("\r\n              "));
+}
+
 QString dataHora()
 {
     return rtl::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), rtl::now());
@@ -81,6 +118,21 @@ QString OcultarSenhas(const QString& texto)
     limpo.replace(senha, QStringLiteral("\\1***"));
     limpo.replace(url, QStringLiteral("\\1***\\3"));
     return limpo;
+}
+
+QString EscaparParaLog(const QString& texto)
+{
+    QString escapado;
+    escapado.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c == u'\\')
+            escapado += QStringLiteral("\\\\");
+        else if (caractereDeControle(c))
+            escapado += escapeDe(c);
+        else
+            escapado += c;
+    }
+    return escapado;
 }
 
 void RotacionarLog(const QString& Arquivo)
@@ -150,11 +202,11 @@ void GravarLog(const QString& Modulo, const QString& Tabela, const QString& Func
     registro += linha + fimLinha;
     registro += QStringLiteral("Data / Hora : ") + dataHora() + fimLinha;
     if (!rtl::trim(Modulo).isEmpty())
-        registro += QStringLiteral("Modulo      : ") + OcultarSenhas(Modulo) + fimLinha;
+        registro += QStringLiteral("Modulo      : ") + campoDoRegistro(OcultarSenhas(Modulo)) + fimLinha;
     if (!rtl::trim(Tabela).isEmpty())
-        registro += QStringLiteral("Tabela      : ") + OcultarSenhas(Tabela) + fimLinha;
+        registro += QStringLiteral("Tabela      : ") + campoDoRegistro(OcultarSenhas(Tabela)) + fimLinha;
     if (!rtl::trim(Funcao).isEmpty())
-        registro += QStringLiteral("Função      : ") + OcultarSenhas(Funcao) + fimLinha;
+        registro += QStringLiteral("Função      : ") + campoDoRegistro(OcultarSenhas(Funcao)) + fimLinha;
     if (Foto) {
         const QString foto =
             QDir(pastaFotos).filePath(nomeSeguro(Modulo) + QStringLiteral("_") + carimbo + QStringLiteral(".bmp"));
@@ -167,7 +219,7 @@ void GravarLog(const QString& Modulo, const QString& Tabela, const QString& Func
         if (salva)
             registro += QStringLiteral("Foto        : ") + QDir::toNativeSeparators(foto) + fimLinha;
     }
-    registro += QStringLiteral("Erro        : ") + OcultarSenhas(Erro) + fimLinha;
+    registro += QStringLiteral("Erro        : ") + campoDoRegistro(OcultarSenhas(Erro)) + fimLinha;
     registro += linha + fimLinha;
 
     const QByteArray bytes = registro.toUtf8();

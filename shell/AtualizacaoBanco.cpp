@@ -71,6 +71,31 @@ void gravarVersao(db::Connection& conexao, const LinhaVersao& linha, int versao)
                     {{QStringLiteral("versao"), QString::number(versao)}, {QStringLiteral("codigo"), linha.codigo}});
 }
 
+// The claim of a phone's request: which station, since when (the server's clock, as an instant), the claim's
+// own key (also in the names of its jobs at the print server), the printers its jobs went to and the jobs the
+// server accepted. Nullable, so that what the phone writes and reads stays as it was. A claim time kept as a
+// bare `timestamp` was written in each station's own time zone, which cannot be known now: a claim in flight
+// at the change starts its time again from it, so none is taken from a station sooner than it would have been.
+const char* const ColunasFilaMobile[] = {"reservaestacao varchar(200)", "reservadoem timestamptz",
+                                         "reservatrabalhos text", "reservachave varchar(40)",
+                                         "reservaimpressora text"};
+
+// One statement for the whole table, so that it waits for the table once.
+QString ajusteFilaMobile(const QHash<QString, QString>& colunas)
+{
+    QStringList partes;
+    for (const char* coluna : ColunasFilaMobile) {
+        const QString definicao = QLatin1String(coluna);
+        const QString nome = definicao.section(u' ', 0, 0);
+        if (!colunas.contains(nome))
+            partes << QStringLiteral("ADD ") + definicao;
+    }
+    if (colunas.value(QStringLiteral("reservadoem")) == QLatin1String("timestamp without time zone"))
+        partes << QStringLiteral("ALTER COLUMN reservadoem TYPE timestamptz USING CASE WHEN reservadoem IS NULL "
+                                 "THEN NULL ELSE now() END");
+    return partes.isEmpty() ? QString() : QStringLiteral("ALTER TABLE imprimiretiquetamobile ") + partes.join(u", ");
+}
+
 // The settings row needs `tipoimpressao` and model columns wide enough for every model name. The early
 // scripts only give them on a database where the settings table did not exist yet, so they are checked at
 // every start (one catalogue query) and mended here. The same goes for the id that keeps each list
@@ -88,12 +113,12 @@ QStringList ajustesColunasConfiguracao(db::Connection& conexao)
         db::detail::raise(conexao, q.lastError());
     QHash<QString, std::pair<QString, int>> colunas;
     QSet<QString> colunasSelecao;
-    QSet<QString> colunasMobile;
+    QHash<QString, QString> colunasMobile;
     while (q.next()) {
         if (q.value(3).toString() == QLatin1String("produtosselecionadosetiqueta"))
             colunasSelecao.insert(q.value(0).toString());
         else if (q.value(3).toString() == QLatin1String("imprimiretiquetamobile"))
-            colunasMobile.insert(q.value(0).toString());
+            colunasMobile.insert(q.value(0).toString(), q.value(1).toString());
         else
             colunas.insert(q.value(0).toString(),
                            {q.value(1).toString(), q.value(2).isNull() ? 0 : q.value(2).toInt()});
@@ -101,14 +126,9 @@ QStringList ajustesColunasConfiguracao(db::Connection& conexao)
     QStringList comandos;
     if (!colunasSelecao.isEmpty() && !colunasSelecao.contains(QStringLiteral("codexecucao")))
         comandos << QStringLiteral("ALTER TABLE produtosselecionadosetiqueta ADD codexecucao varchar(40)");
-    // The claim of a phone's request: which station, since when, and the print jobs the server accepted for
-    // it. Nullable, so that what the phone writes and reads stays as it was.
     if (!colunasMobile.isEmpty()) {
-        for (const char* coluna : {"reservaestacao varchar(200)", "reservadoem timestamp", "reservatrabalhos text"}) {
-            const QString definicao = QLatin1String(coluna);
-            if (!colunasMobile.contains(definicao.section(u' ', 0, 0)))
-                comandos << QStringLiteral("ALTER TABLE imprimiretiquetamobile ADD ") + definicao;
-        }
+        if (const QString ajuste = ajusteFilaMobile(colunasMobile); !ajuste.isEmpty())
+            comandos << ajuste;
     }
     if (colunas.isEmpty())
         return comandos; // no settings table: the scripts failed to create it, already logged
@@ -125,6 +145,44 @@ QStringList ajustesColunasConfiguracao(db::Connection& conexao)
     }
     return comandos;
 }
+
+// Runs the column changes, each waiting for its table no longer than `espera`: a table another session holds
+// (an open transaction of another program on the phone's table) is told in the log and left for a later start,
+// and the program starts meanwhile. The changes run; the ones put off are returned.
+QStringList executarAjustes(db::Connection& conexao, const QStringList& comandos, std::chrono::milliseconds espera,
+                            QStringList* executados = nullptr)
+{
+    QStringList adiados;
+    for (const QString& comando : comandos) {
+        try {
+            const db::LockWaitLimit limite(conexao, espera);
+            conexao.execute(comando);
+            if (executados)
+                *executados << comando;
+        } catch (const db::Error& e) {
+            if (!db::lockWaitExpired(e))
+                throw;
+            adiados << comando;
+            registrarFalha(QStringLiteral("A tabela %1 está em uso por outra sessão do banco de dados: a alteração "
+                                          "\"%2\" fica para depois, e o programa segue sem ela.")
+                               .arg(comando.section(u' ', 2, 2), comando));
+        }
+    }
+    return adiados;
+}
+
+} // namespace
+
+QStringList AjustarColunasFilaMobile(db::Connection& conexao, std::chrono::milliseconds espera)
+{
+    QStringList comandos;
+    for (const QString& c : ajustesColunasConfiguracao(conexao))
+        if (c.startsWith(QLatin1String("ALTER TABLE imprimiretiquetamobile ")))
+            comandos << c;
+    return executarAjustes(conexao, comandos, espera);
+}
+
+namespace {
 
 class Bloqueio {
 public:
@@ -236,12 +294,10 @@ ResultadoAtualizacao AtualizarBancoDeDados(db::Connection& conexao, const TAtual
             r.situacao = ResultadoAtualizacao::Situacao::Atualizado;
         }
 
-        for (const QString& comando : ajustesColunasConfiguracao(conexao)) {
-            conexao.execute(comando);
-            r.colunasAjustadas << comando;
-            if (r.situacao == ResultadoAtualizacao::Situacao::Atual)
-                r.situacao = ResultadoAtualizacao::Situacao::Atualizado;
-        }
+        r.colunasAdiadas = executarAjustes(conexao, ajustesColunasConfiguracao(conexao), EsperaAjusteColunas,
+                                           &r.colunasAjustadas);
+        if (!r.colunasAjustadas.isEmpty() && r.situacao == ResultadoAtualizacao::Situacao::Atual)
+            r.situacao = ResultadoAtualizacao::Situacao::Atualizado;
     } catch (...) {
         r.situacao = ResultadoAtualizacao::Situacao::Falhou;
         r.motivo = vcl::exceptionMessage(std::current_exception());

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <vector>
 
 // The ordered list of scripts (TAtualizacaoBanco of the original).
@@ -59,6 +60,7 @@ struct ResultadoAtualizacao {
     int scriptsExecutados = 0;    // scripts run (empty ones included)
     int comandosComFalha = 0;     // statements skipped because the server refused them
     QStringList colunasAjustadas; // settings-table columns added or widened for the program
+    QStringList colunasAdiadas;   // changes put off: their table was held by another session (logged)
     QString motivo;
 };
 
@@ -66,6 +68,14 @@ struct ResultadoAtualizacao {
 // Never throws: every failure ends up in the result and in the log.
 ResultadoAtualizacao AtualizarBancoDeDados(db::Connection& conexao, const TAtualizacaoBanco& lista,
                                            ProgressoAtualizacao* progresso = nullptr);
+
+// How long a column change of the start-up waits for its table before it is put off to a later start.
+inline constexpr std::chrono::seconds EsperaAjusteColunas{3};
+
+// The mobile queue's own columns, added or converted now when they are not yet: each change waits for the
+// table no longer than `espera`. Returns the changes put off (the table in use; logged). Database errors other
+// than the wait are thrown.
+QStringList AjustarColunasFilaMobile(db::Connection& conexao, std::chrono::milliseconds espera);
 
 // The version in configuracao.versaobanco (-1 when empty or NULL). Throws vcl::Exception with a clear reason
 // when the table, the column or its row is missing or the value is not a number.

@@ -3,15 +3,22 @@
 #include "controls/FuncoesUteis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/report/JobKey.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportError.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
+#include "shell/AtualizacaoBanco.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QSysInfo>
+#include <QUuid>
 #include <QtEndian>
+#include <set>
 
 Q_LOGGING_CATEGORY(lcReservaMobile, "etiqueta.filamobile.reserva")
 
@@ -23,42 +30,57 @@ std::function<void(qint64)>& antesDaMarca()
     return f;
 }
 
+const QString colunaHoraReserva = QStringLiteral("(extract(epoch from reservadoem) * 1000)::bigint as reservadoemms");
+
 // The claim: the oldest pending request of one destination (or of none) that no station holds. A row another
 // station is claiming at this moment is skipped, not waited for; the outer condition, checked again on the
-// row as it is when its lock is had, keeps a claim just committed by another station.
+// row as it is when its lock is had, keeps a claim just committed by another station. Times are the server's
+// instants, whatever each station's session zone.
 QString sqlReserva(bool comDestino)
 {
     return QStringLiteral(
-               "update imprimiretiquetamobile set reservaestacao = :estacao, reservadoem = localtimestamp(3), "
-               "reservatrabalhos = null "
+               "update imprimiretiquetamobile set reservaestacao = :estacao, reservadoem = now(), "
+               "reservachave = :chave, reservaimpressora = null, reservatrabalhos = null "
                "where codimpetiqueta = (select codimpetiqueta from imprimiretiquetamobile "
                "where impresso = false and reservaestacao is null and %1 "
                "order by codimpetiqueta limit 1 for update skip locked) "
                "and impresso = false and reservaestacao is null "
-               "returning *, reservadoem::text as reservadoemtexto")
+               "returning *, reservadoem::text as reservadoemtexto, %2")
         .arg(comDestino ? QStringLiteral("coddestinoetiqueta = :coddestinoetiqueta")
-                        : QStringLiteral("coddestinoetiqueta is null"));
+                        : QStringLiteral("coddestinoetiqueta is null"),
+             colunaHoraReserva);
 }
 
-// Each statement on a claim names it whole (station and time): a request restored, renumbered or given to
-// another station since is not this claim's any more.
+// Each statement on a claim names it by its key (a claim of an older program, without one, by its time): a
+// request given back, claimed again, restored or renumbered since is not this claim's any more.
 const QString condicaoReserva =
-    QStringLiteral("where codimpetiqueta = :codimpetiqueta and impresso = false and reservaestacao = :estacao and "
-                   "reservadoem::text = :reservadoem");
-const QString sqlMarca = QStringLiteral("update imprimiretiquetamobile set impresso = TRUE, reservaestacao = null, "
-                                        "reservadoem = null, reservatrabalhos = null ") +
+    QStringLiteral("where codimpetiqueta = :codimpetiqueta and impresso = false and reservaestacao is not null and "
+                   "coalesce(reservachave, reservadoem::text) = :identidade");
+const QString limpaReserva =
+    QStringLiteral("reservaestacao = null, reservadoem = null, reservachave = null, reservaimpressora = null, "
+                   "reservatrabalhos = null ");
+const QString sqlMarca = QStringLiteral("update imprimiretiquetamobile set impresso = TRUE, ") + limpaReserva +
                          condicaoReserva;
-const QString sqlLibera = QStringLiteral("update imprimiretiquetamobile set reservaestacao = null, "
-                                         "reservadoem = null, reservatrabalhos = null ") +
-                          condicaoReserva;
+const QString sqlLibera = QStringLiteral("update imprimiretiquetamobile set ") + limpaReserva + condicaoReserva;
+// Given back by a station that is not printing it: only when no job can be on its way, its check before a job
+// never passed or passed longer ago than a job takes.
+const QString sqlLiberaParada = sqlLibera + QStringLiteral(
+                                                " and (reservaimpressora is null or "
+                                                "reservadoem < now() - make_interval(secs => :envio))");
 const QString sqlTrabalhos = QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :trabalhos ") +
                              condicaoReserva;
+const QString sqlConfere = QStringLiteral("update imprimiretiquetamobile set reservaestacao = :estacao, "
+                                          "reservadoem = now(), reservaimpressora = :impressoras ") +
+                           condicaoReserva;
+
+QString identidade(const EstacaoFilaMobile::Reserva& r)
+{
+    return r.chave.isEmpty() ? r.reservadoem : r.chave;
+}
 
 QVariantMap parametrosReserva(qint64 codimpetiqueta, const EstacaoFilaMobile::Reserva& r)
 {
-    return {{QStringLiteral("codimpetiqueta"), codimpetiqueta},
-            {QStringLiteral("estacao"), r.estacao},
-            {QStringLiteral("reservadoem"), r.reservadoem}};
+    return {{QStringLiteral("codimpetiqueta"), codimpetiqueta}, {QStringLiteral("identidade"), identidade(r)}};
 }
 
 // A station's name is held by a session-level advisory lock whose key comes from the name: the high half
@@ -97,10 +119,21 @@ qint64 marcarEmConexaoNova(const db::ConnectionSettings& settings, const QVarian
     return conexao.execute(sqlMarca, params);
 }
 
-QString horaReserva(const QString& reservadoem)
+// The claim's time on this station's clock, as the log's own time is: the server's instant, whatever zone
+// the session speaks.
+QString horaReserva(qint64 reservadoemMs)
 {
-    const QDateTime t = QDateTime::fromString(reservadoem.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : reservadoem;
+    return QDateTime::fromMSecsSinceEpoch(reservadoemMs).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// Whether the claim is still in the table as this station knows it.
+bool reservaNaTabela(db::Connection& conexao, qint64 codigo, const QString& identidadeReserva)
+{
+    return conexao
+               .selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile ") + condicaoReserva,
+                            {{QStringLiteral("codimpetiqueta"), codigo},
+                             {QStringLiteral("identidade"), identidadeReserva}})
+               .toInt() > 0;
 }
 
 QString textoTrabalhos(const std::vector<report::SentJob>& trabalhos)
@@ -110,6 +143,69 @@ QString textoTrabalhos(const std::vector<report::SentJob>& trabalhos)
         t << QStringLiteral("%1#%2").arg(j.printer).arg(j.id);
     return t.join(QStringLiteral(", "));
 }
+
+// A job the server holds without its document (its sender gave up on it) prints nothing. Servers that do not
+// tell it are taken at their word that the job is there.
+template <typename Trabalho>
+bool semDocumento(const Trabalho& j)
+{
+    if constexpr (requires { j.hasDocument; })
+        return !j.hasDocument;
+    else
+        return false;
+}
+
+// The jobs the print server keeps for a claim, found by its key on the printers its check wrote; none when
+// the server did not answer. Jobs cancelled or aborted there, or waiting without a document, did not print.
+std::optional<std::vector<report::SentJob>> trabalhosNoServidor(const EstacaoFilaMobile::Reserva& r,
+                                                                 QString& falha)
+{
+    std::vector<report::SentJob> achados;
+    for (const QString& impressora : r.impressoras) {
+        const auto trabalhos = report::jobsWithKey(impressora, r.chave, &falha);
+        if (!trabalhos)
+            return std::nullopt;
+        for (const report::KeyedJob& j : *trabalhos)
+            if (j.state != report::KeyedJob::State::Cancelled && j.state != report::KeyedJob::State::Aborted &&
+                !semDocumento(j))
+                achados.push_back({impressora, j.id, 0});
+    }
+    return achados;
+}
+
+// While a claimed request prints: its jobs carry the claim's key, the claim is checked before each one goes,
+// and a label with a fault a person could accept is declined (nobody is at the queue to answer).
+class ImpressaoReservada : public report::PrintSink {
+public:
+    ImpressaoReservada(FilaEtiquetaMobile& fila)
+        : m_fila(fila), m_chave(fila.chave()), m_pergunta([](const QString&) { return false; }),
+          m_anterior(report::installJobRecorder(this))
+    {
+    }
+    ~ImpressaoReservada() override { report::installJobRecorder(m_anterior); }
+    ImpressaoReservada(const ImpressaoReservada&) = delete;
+    ImpressaoReservada& operator=(const ImpressaoReservada&) = delete;
+
+    void deliver(const report::PrintJob& job) override
+    {
+        m_fila.conferir(job.options.printerName);
+        if (m_anterior)
+            m_anterior->deliver(job);
+        else
+            report::PrinterOutput::print(*job.report, job.options);
+    }
+    bool deliverPreview(const report::PrintJob& job) override
+    {
+        m_fila.conferir(job.options.printerName);
+        return m_anterior ? m_anterior->deliverPreview(job) : report::PrinterOutput::preview(*job.report, job.options);
+    }
+
+private:
+    FilaEtiquetaMobile& m_fila;
+    report::ScopedJobKey m_chave;
+    report::ScopedPrintQuestion m_pergunta;
+    report::PrintSink* m_anterior;
+};
 
 } // namespace
 
@@ -126,7 +222,14 @@ void RegistrarFilaMobile(const QString& texto)
 QString DescricaoPedidoMobile(const PedidoEtiquetaMobile& pedido)
 {
     return QStringLiteral("produto %1, quantidade %2, botão \"%3\"")
-        .arg(QString::number(pedido.codproduto), QString::number(pedido.qtdimp), pedido.nomebotao);
+        .arg(QString::number(pedido.codproduto), QString::number(pedido.qtdimp), EscaparParaLog(pedido.nomebotao));
+}
+
+void RegistrarRecusaMobile(const PedidoEtiquetaMobile& pedido, const QString& motivo)
+{
+    RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, não impresso: %3")
+                            .arg(QString::number(pedido.codimpetiqueta), DescricaoPedidoMobile(pedido),
+                                 EscaparParaLog(motivo)));
 }
 
 std::optional<qint64> DestinoEtiquetaMobile(const QString& destino)
@@ -173,22 +276,53 @@ qint64 FilaEtiquetaMobile::executar(const QString& sql, const QVariantMap& param
     return m_conexao.execute(sql, params);
 }
 
+void FilaEtiquetaMobile::conferirColunas()
+{
+    const auto faltam = [this] {
+        return m_conexao
+                   .selectValue(QStringLiteral(
+                       "select count(*) from information_schema.columns where table_schema = current_schema() and "
+                       "table_name = 'imprimiretiquetamobile' and (column_name in ('reservaestacao', "
+                       "'reservatrabalhos', 'reservachave', 'reservaimpressora') or (column_name = 'reservadoem' "
+                       "and data_type = 'timestamp with time zone'))"))
+                   .toInt() < 5;
+    };
+    if (!faltam())
+        return;
+    // Put off at start-up (another session held the table) or never allowed: tried again now and then, each
+    // try waiting for the table a moment only, so neither the window nor the phone waits for it.
+    const QDateTime agora = QDateTime::currentDateTimeUtc();
+    if (!m_estacao.colunasTentadas.isValid() || m_estacao.colunasTentadas.secsTo(agora) >= 60) {
+        m_estacao.colunasTentadas = agora;
+        try {
+            AjustarColunasFilaMobile(m_conexao, std::chrono::seconds(1));
+        } catch (const std::exception& e) {
+            qCWarning(lcReservaMobile).noquote() << vcl::exceptionMessage(std::current_exception());
+        }
+        if (!faltam()) {
+            if (m_estacao.colunasDitas)
+                RegistrarFilaMobile(QStringLiteral("As colunas da fila de etiquetas mobile foram acrescentadas: "
+                                                   "os pedidos do celular voltam a ser impressos."));
+            m_estacao.colunasDitas = false;
+            return;
+        }
+    }
+    const QString motivo = QStringLiteral(
+        "A tabela imprimiretiquetamobile não tem as colunas reservaestacao, reservadoem (com fuso horário), "
+        "reservatrabalhos, reservachave e reservaimpressora, que o programa acrescenta ao iniciar e tenta de novo "
+        "a cada minuto: veja o log de erros. Até lá os pedidos do celular aguardam.");
+    if (!std::exchange(m_estacao.colunasDitas, true))
+        RegistrarFilaMobile(motivo);
+    throw FilaMobileAguarda(motivo);
+}
+
 void FilaEtiquetaMobile::tomarNome()
 {
     const qint64 sessao = m_conexao.serverProcessId();
     if (!m_estacao.nome.isEmpty() && m_estacao.sessao == sessao)
         return;
-    // Asked once a session. Added by the database update at start-up; a server that refused it (a user without the right to alter
-    // the table) is said in words, not as a missing column at every tick.
-    if (m_conexao
-            .selectValue(QStringLiteral("select count(*) from information_schema.columns where table_schema = "
-                                        "current_schema() and table_name = 'imprimiretiquetamobile' and "
-                                        "column_name in ('reservaestacao', 'reservadoem', 'reservatrabalhos')"))
-            .toInt() < 3)
-        throw vcl::Exception(QStringLiteral(
-            "A tabela imprimiretiquetamobile não tem as colunas reservaestacao, reservadoem e reservatrabalhos, que "
-            "a atualização do banco de dados acrescenta ao iniciar o programa: veja o log de erros. Sem elas os "
-            "pedidos do celular não são impressos."));
+    // Asked once a session.
+    conferirColunas();
     // A link made afresh lost the lock with its old session: the same name first, so that its claims stay its.
     if (!m_estacao.nome.isEmpty() && m_conexao.tryAdvisoryLock(chaveEstacao(m_estacao.nome))) {
         m_estacao.sessao = sessao;
@@ -210,79 +344,114 @@ void FilaEtiquetaMobile::tomarNome()
             .arg(m_estacao.maquina));
 }
 
-void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo)
+// Settles one claim nobody is printing: `propria` when this instance made it (it knows no job of it is on
+// its way).
+void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria,
+                                        std::chrono::seconds envio)
 {
-    tomarNome();
-
-    // Printed here, and the mark never reached the table.
-    for (auto it = m_estacao.naoMarcados.begin(); it != m_estacao.naoMarcados.end();) {
-        if (it->first == m_reservado) { // the claim at work now is concluded by its own print
-            ++it;
-            continue;
-        }
-        const qint64 marcados = executar(sqlMarca, parametrosReserva(it->first, it->second));
-        const QString pedido = QStringLiteral("Pedido %1 do %2")
-                                   .arg(QString::number(it->first), DescricaoPedidoMobile(it->second.pedido));
+    // Printed, or refused, here: only the mark is missing.
+    if (propria && !r.incerto) {
+        const qint64 marcados = executar(sqlMarca, parametrosReserva(codigo, r));
+        const QString pedido =
+            QStringLiteral("Pedido %1 do %2").arg(QString::number(codigo), DescricaoPedidoMobile(r.pedido));
         RegistrarFilaMobile(marcados > 0 ? pedido + QStringLiteral(", já impresso antes: marcado agora, sem "
                                                                    "imprimir de novo")
                                          : pedido + QStringLiteral(", já impresso antes: o pedido não tem mais a "
                                                                    "reserva desta estação (banco restaurado ou "
                                                                    "reserva liberada); nada foi alterado"));
-        it = m_estacao.naoMarcados.erase(it);
+        return;
+    }
+    const QString inicio = QStringLiteral("pedido %1: reservado por %2 em %3")
+                               .arg(QString::number(codigo), EscaparParaLog(r.estacao), horaReserva(r.reservadoemMs));
+    QString trabalhos = r.trabalhos;
+    QString origem = QStringLiteral("aceitos pelo servidor de impressão");
+    if (trabalhos.isEmpty() && !r.impressoras.isEmpty() && !r.chave.isEmpty()) {
+        QString falha;
+        const auto achados = trabalhosNoServidor(r, falha);
+        if (!achados) {
+            qCInfo(lcReservaMobile).noquote() << inicio << "- o servidor de impressão não respondeu:" << falha;
+            return; // asked again at the next tick; nothing printed meanwhile
+        }
+        trabalhos = textoTrabalhos(*achados);
+        origem = QStringLiteral("achados no servidor de impressão pela chave da reserva");
+    }
+    if (!trabalhos.isEmpty()) {
+        if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
+            RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1 %2: marcado impresso, sem imprimir de novo")
+                                             .arg(EscaparParaLog(trabalhos), origem));
+        return;
+    }
+    QVariantMap params = parametrosReserva(codigo, r);
+    params.insert(QStringLiteral("envio"), qint64(envio.count()));
+    if (executar(sqlLiberaParada, params) > 0)
+        RegistrarFilaMobile(inicio + (r.impressoras.isEmpty()
+                                          ? QStringLiteral(", liberado (nenhum trabalho enviado)")
+                                          : QStringLiteral(", liberado (nenhum trabalho com a chave da reserva no "
+                                                           "servidor de impressão)")));
+}
+
+void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::seconds envio)
+{
+    tomarNome();
+
+    // This station's own: printed (or perhaps printed) here, and the settling never reached the table.
+    std::set<QString> lembradas;
+    for (auto it = m_estacao.naoMarcados.begin(); it != m_estacao.naoMarcados.end();) {
+        if (it->first == m_reservado) { // the claim at work now is concluded by its own print
+            ++it;
+            continue;
+        }
+        lembradas.insert(identidade(it->second));
+        acertarReserva(it->first, it->second, true, envio);
+        // Asked again while the server gives no answer about a job it took.
+        if (!reservaNaTabela(m_conexao, it->first, identidade(it->second)))
+            it = m_estacao.naoMarcados.erase(it);
+        else
+            ++it;
     }
 
-    // Claims left: this station's from before (a crash, a failed release), and those of stations gone.
+    // Claims left: this station's name from before (a crash, a failed release, an instance that lost its
+    // connection), and those of stations gone.
     db::Query q(&m_conexao);
-    q.setSql(QStringLiteral(
-        "select codimpetiqueta, codproduto, qtdimp, nomebotao, reservaestacao, reservadoem::text as reservadoem, "
-        "reservatrabalhos from imprimiretiquetamobile where impresso = false and reservaestacao is not null and "
-        "(reservaestacao = :estacao or reservadoem < localtimestamp - make_interval(secs => :prazo)) "
-        "order by codimpetiqueta"));
+    q.setSql(QStringLiteral("select codimpetiqueta, codproduto, qtdimp, nomebotao, reservaestacao, "
+                            "reservadoem::text as reservadoem, %1, reservachave, reservaimpressora, reservatrabalhos "
+                            "from imprimiretiquetamobile where impresso = false and reservaestacao is not null and "
+                            "(reservaestacao = :estacao or reservadoem < now() - make_interval(secs => :prazo)) "
+                            "order by codimpetiqueta")
+                 .arg(colunaHoraReserva));
     q.paramByName(QStringLiteral("estacao")).setText(m_estacao.nome);
     q.paramByName(QStringLiteral("prazo")).setInteger(prazo.count());
     q.open();
-    struct Deixada {
-        qint64 codigo;
-        EstacaoFilaMobile::Reserva reserva;
-    };
-    std::vector<Deixada> deixadas;
+    std::vector<std::pair<qint64, EstacaoFilaMobile::Reserva>> deixadas;
     for (q.first(); !q.eof(); q.next()) {
-        Deixada d;
-        d.codigo = q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger();
-        if (d.codigo == m_reservado)
+        const qint64 codigo = q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger();
+        EstacaoFilaMobile::Reserva r;
+        r.estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
+        r.reservadoem = q.fieldByName(QStringLiteral("reservadoem")).asString();
+        r.reservadoemMs = q.fieldByName(QStringLiteral("reservadoemms")).asInteger();
+        r.chave = q.fieldByName(QStringLiteral("reservachave")).asString();
+        r.impressoras = q.fieldByName(QStringLiteral("reservaimpressora")).asString().split(u'\n', Qt::SkipEmptyParts);
+        r.trabalhos = q.fieldByName(QStringLiteral("reservatrabalhos")).asString();
+        r.pedido = {codigo, q.fieldByName(QStringLiteral("codproduto")).asInteger(),
+                    q.fieldByName(QStringLiteral("qtdimp")).asInteger(),
+                    q.fieldByName(QStringLiteral("nomebotao")).asString(), false};
+        if (codigo == m_reservado || lembradas.count(identidade(r)))
             continue;
-        d.reserva.estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
-        d.reserva.reservadoem = q.fieldByName(QStringLiteral("reservadoem")).asString();
-        d.reserva.trabalhos = q.fieldByName(QStringLiteral("reservatrabalhos")).asString();
-        d.reserva.pedido = {d.codigo, q.fieldByName(QStringLiteral("codproduto")).asInteger(),
-                            q.fieldByName(QStringLiteral("qtdimp")).asInteger(),
-                            q.fieldByName(QStringLiteral("nomebotao")).asString(), false};
-        deixadas.push_back(std::move(d));
+        deixadas.emplace_back(codigo, std::move(r));
     }
     q.close();
 
     std::map<QString, bool> presentes;
-    for (const Deixada& d : deixadas) {
-        const QString& dona = d.reserva.estacao;
-        if (dona != m_estacao.nome) {
-            auto [it, novo] = presentes.try_emplace(dona, false);
+    for (auto& [codigo, r] : deixadas) {
+        if (r.estacao != m_estacao.nome) {
+            auto [it, novo] = presentes.try_emplace(r.estacao, false);
             if (novo)
-                it->second = estacaoPresente(m_conexao, dona);
+                it->second = estacaoPresente(m_conexao, r.estacao);
             if (it->second)
                 continue; // still at work on it, however long a person takes over a dialog
         }
-        const QString inicio =
-            QStringLiteral("pedido %1: reservado por %2 em %3")
-                .arg(QString::number(d.codigo), dona, horaReserva(d.reserva.reservadoem));
-        // Job ids are written only once the print server accepted the jobs: the label is out.
-        if (!d.reserva.trabalhos.isEmpty()) {
-            if (executar(sqlMarca, parametrosReserva(d.codigo, d.reserva)) > 0)
-                RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1 aceitos pelo servidor de impressão: "
-                                                            "marcado impresso, sem imprimir de novo")
-                                                 .arg(d.reserva.trabalhos));
-        } else if (executar(sqlLibera, parametrosReserva(d.codigo, d.reserva)) > 0) {
-            RegistrarFilaMobile(inicio + QStringLiteral(", liberado"));
-        }
+        // Made by an instance before this one: a job of it may still be on its way.
+        acertarReserva(codigo, r, false, envio);
     }
 }
 
@@ -291,9 +460,11 @@ std::optional<PedidoEtiquetaMobile> FilaEtiquetaMobile::reservar(std::optional<q
     if (m_reservado)
         throw vcl::Exception(QStringLiteral("A fila mobile já tem um pedido reservado."));
     tomarNome();
+    const QString chave = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_verifica.close();
     m_verifica.setSql(sqlReserva(destino.has_value()));
     m_verifica.paramByName(QStringLiteral("estacao")).setText(m_estacao.nome);
+    m_verifica.paramByName(QStringLiteral("chave")).setText(chave);
     if (destino)
         m_verifica.paramByName(QStringLiteral("coddestinoetiqueta")).setInteger(*destino);
     m_verifica.open();
@@ -310,8 +481,112 @@ std::optional<PedidoEtiquetaMobile> FilaEtiquetaMobile::reservar(std::optional<q
     const db::Field fundo = m_verifica.findField(QStringLiteral("fundopreto"));
     p.fundopreto = fundo.isValid() && !fundo.isNull() && fundo.asBoolean();
     m_reservado = p.codimpetiqueta;
-    m_reserva = {m_estacao.nome, campo("reservadoemtexto").asString(), QString(), p};
+    m_reserva = {};
+    m_reserva.estacao = m_estacao.nome;
+    m_reserva.chave = chave;
+    m_reserva.reservadoem = campo("reservadoemtexto").asString();
+    m_reserva.reservadoemMs = campo("reservadoemms").asInteger();
+    m_reserva.pedido = p;
     return p;
+}
+
+void FilaEtiquetaMobile::conferir(const QString& impressora)
+{
+    if (!m_reservado)
+        return;
+    // A link that died while a person answered a question is made afresh (or the server's absence thrown).
+    m_conexao.check();
+    // The name first: a connection made afresh holds it again, or takes another one, before the claim says
+    // whose it is.
+    tomarNome();
+    QStringList impressoras = m_reserva.impressoras;
+    if (!impressora.isEmpty() && !impressoras.contains(impressora))
+        impressoras << impressora;
+    QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
+    params.insert(QStringLiteral("estacao"), m_estacao.nome);
+    params.insert(QStringLiteral("impressoras"), impressoras.isEmpty() ? QVariant() : QVariant(impressoras.join(u'\n')));
+    if (executar(sqlConfere, params) == 0)
+        throw ReservaMobilePerdida(
+            QStringLiteral("o pedido não tem mais a reserva desta estação (%1): foi liberado ou acertado por outra "
+                           "estação enquanto esta estava sem conexão com o banco de dados, ou o banco foi "
+                           "restaurado")
+                .arg(m_estacao.nome));
+    m_reserva.estacao = m_estacao.nome;
+    m_reserva.impressoras = impressoras;
+}
+
+DesfechoPedidoMobile FilaEtiquetaMobile::imprimirReservado(const std::function<std::optional<QString>()>& imprimir)
+{
+    const PedidoEtiquetaMobile pedido = m_reserva.pedido;
+    const QString numero = QString::number(pedido.codimpetiqueta);
+    std::optional<QString> recusa;
+    report::ScopedSentJobs enviados;
+    try {
+        ImpressaoReservada reservada(*this);
+        try {
+            recusa = imprimir();
+        } catch (const report::RefusedLabel& e) {
+            // It would be refused the same at every tick: done, with its reason.
+            recusa = e.message();
+            RegistrarRecusaMobile(pedido, e.message());
+        }
+    } catch (const ReservaMobilePerdida& e) {
+        // Not this station's: whoever holds it now settles it; this station forgets it.
+        m_reservado.reset();
+        m_verifica.close();
+        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2: %3; %4")
+                                .arg(numero, DescricaoPedidoMobile(pedido), e.message(),
+                                     enviados.jobs().empty()
+                                         ? QStringLiteral("nada foi impresso por esta estação")
+                                         : QStringLiteral("impresso em parte por esta estação (trabalhos %1)")
+                                               .arg(textoTrabalhos(enviados.jobs()))));
+        return DesfechoPedidoMobile::Perdido;
+    } catch (const report::UnconfirmedJob& e) {
+        // The document reached the print server, which never said whether it took the job: the claim stays,
+        // and the server is asked by its key until it answers.
+        m_reserva.incerto = true;
+        if (!e.printer().isEmpty() && !m_reserva.impressoras.contains(e.printer()))
+            m_reserva.impressoras << e.printer();
+        m_reserva.trabalhos = textoTrabalhos(enviados.jobs());
+        m_estacao.naoMarcados[*m_reservado] = m_reserva;
+        m_reservado.reset();
+        m_verifica.close();
+        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2: o servidor de impressão recebeu o documento e não "
+                                           "confirmou o trabalho (%3); a reserva fica até o servidor dizer se ele "
+                                           "existe, sem imprimir de novo")
+                                .arg(numero, DescricaoPedidoMobile(pedido), EscaparParaLog(e.message())));
+        return DesfechoPedidoMobile::Incerto;
+    } catch (...) {
+        if (enviados.jobs().empty()) {
+            desistir();
+            throw;
+        }
+        // Some of its jobs went out before the failure: printed again, those would come out twice.
+        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, impresso em parte (%3 trabalhos enviados) e "
+                                           "marcado impresso: %4")
+                                .arg(numero, DescricaoPedidoMobile(pedido))
+                                .arg(enviados.jobs().size())
+                                .arg(EscaparParaLog(vcl::exceptionMessage(std::current_exception()))));
+        try {
+            anotarTrabalhos(enviados.jobs());
+            concluir();
+        } catch (...) {
+            // Remembered: the next tick marks it. The print's own error is the one to show.
+        }
+        throw;
+    }
+    try {
+        anotarTrabalhos(enviados.jobs());
+        concluir();
+    } catch (...) {
+        // The station remembers it and marks it at its next tick, without printing it again.
+        RegistrarFilaMobile(QStringLiteral("pedido %1 %2, não marcado (%3): %4")
+                                .arg(numero, recusa ? QStringLiteral("recusado") : QStringLiteral("impresso"),
+                                     DescricaoPedidoMobile(pedido),
+                                     EscaparParaLog(vcl::exceptionMessage(std::current_exception()))));
+        throw;
+    }
+    return recusa ? DesfechoPedidoMobile::Recusado : DesfechoPedidoMobile::Impresso;
 }
 
 void FilaEtiquetaMobile::anotarTrabalhos(const std::vector<report::SentJob>& trabalhos)
@@ -351,6 +626,9 @@ void FilaEtiquetaMobile::concluir()
         // Kept in naoMarcados when this fails too: the next settling marks it.
         marcados = marcarEmConexaoNova(m_conexao.settings(), params);
     }
+    // A row rewritten under the mark (a restore in that instant) holds the claim again: marked once more.
+    if (marcados == 0 && reservaNaTabela(m_conexao, codigo, identidade(m_reserva)))
+        marcados = executar(sqlMarca, params);
     m_estacao.naoMarcados.erase(codigo);
     if (marcados == 0)
         RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, impresso: o pedido não tem mais a reserva desta estação "

@@ -4,12 +4,19 @@
 // that button, and marks each one printed.
 //
 // Every step is kept in the request's own row, so that a restore brings requests and their state back
-// together. Before a request prints, the station commits its claim there (`reservaestacao`, `reservadoem`);
-// once the print server accepted the jobs, their ids go into `reservatrabalhos`; the mark (`impresso`) then
-// replaces the claim. No station takes a claimed request. A station settles its own claims at its next tick
-// or start: one with jobs recorded (or whose jobs it still remembers) printed and is marked, one without went
-// no further than the claim and is given back. The claim of a station that is gone (no session holds its name)
-// is settled the same way by any station once it is older than PrazoReservaMobile, with a line in the error log.
+// together. Before a request prints, the station commits its claim there: its name, the server's time and a
+// key of the claim's own (`reservaestacao`, `reservadoem`, `reservachave`). The jobs of the request carry that
+// key in their names at the print server, which keeps its jobs, so the server can always be asked whether a
+// claim printed. Just before each job the claim is checked again on the queue's connection and refreshed (its
+// time, the printer); a claim that is no longer this station's prints nothing. Once the print server accepted
+// the jobs their ids go into `reservatrabalhos`; the mark (`impresso`) then replaces the claim.
+//
+// A claim nobody is working on (its station ended, lost its connection, or the server never confirmed a job) is
+// settled by asking: jobs recorded, or found at the print server by the key, mean it printed, and it is marked;
+// a claim that never reached its check before a job, or whose key the server does not know once the job would
+// have arrived, is given back and prints; a server that does not answer leaves it for a later tick. A station
+// settles its own claims at its ticks and starts; any station settles those of a station no session holds
+// once they are older than PrazoReservaMobile.
 //
 // A station's name is the machine's name and the first free number, "<máquina>#<n>", held by a session lock
 // on the queue's connection: a second instance on the same machine gets the next number, and a station that
@@ -17,8 +24,11 @@
 #pragma once
 
 #include "dispatch/BotoesImpressao.h"
+#include "platform/vcl/Application.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <chrono>
 #include <functional>
@@ -54,8 +64,12 @@ struct PedidoEtiquetaMobile {
 
 // How old the claim of a station that is gone must be before another station settles it.
 inline constexpr std::chrono::seconds PrazoReservaMobile{10 * 60};
+// How long after its last check a claim may still be sending its job: a claim whose key the print server does
+// not know is given back only once its check is older than this, so a job on its way is found first.
+inline constexpr std::chrono::seconds PrazoEnvioMobile{2 * 60};
 
-// What a station keeps between ticks: its name and the requests it claimed whose mark no connection took yet.
+// What a station keeps between ticks: its name and the claims it printed, or may have printed, whose
+// settling no connection took yet.
 struct EstacaoFilaMobile {
     EstacaoFilaMobile();
     QString maquina; // the machine's name
@@ -63,11 +77,40 @@ struct EstacaoFilaMobile {
     qint64 sessao = 0; // the server session that holds the name
     struct Reserva {
         QString estacao;
-        QString reservadoem; // as the server wrote it: with the station, what tells this claim from a later one
+        QString chave;       // the claim's own key (empty for a claim of an older program)
+        QString reservadoem; // as the server wrote it, in this session's words: tells a keyless claim apart
+        qint64 reservadoemMs = 0; // the same instant, for the log
+        QStringList impressoras; // where its jobs went, as checked before each one
         QString trabalhos;   // the jobs the print server accepted for it
+        bool incerto = false; // a job the server took without confirming: asked of the server
         PedidoEtiquetaMobile pedido;
     };
     std::map<qint64, Reserva> naoMarcados;
+    // The claim columns were missing: when the queue last tried to add them, and whether the log was told.
+    QDateTime colunasTentadas;
+    bool colunasDitas = false;
+};
+
+// The claim columns are not in the table yet (another session held it at start-up, or the user may not alter
+// it): the queue waits and tries again; the message says why.
+class FilaMobileAguarda : public vcl::Exception {
+public:
+    using vcl::Exception::Exception;
+};
+
+// The claim is no longer this station's when its job was about to go (given back or settled by another
+// station after its connection was lost, or the table restored): nothing was sent for that job.
+class ReservaMobilePerdida : public vcl::Exception {
+public:
+    using vcl::Exception::Exception;
+};
+
+// What came of a claimed request.
+enum class DesfechoPedidoMobile {
+    Impresso, // its jobs went out and it is marked
+    Recusado, // it cannot print as it stands: marked, with the reason in the log
+    Perdido,  // the claim was taken from this station before a job: this station prints nothing more of it
+    Incerto,  // the print server took a document and never confirmed it: kept, settled by asking the server
 };
 
 // One station's claims on its own connection. `verifica` (the window's `VerificaEtiquetaMobile`) is left
@@ -83,10 +126,22 @@ public:
 
     // Takes this station's name when its session does not hold it yet, then settles: the requests it printed
     // and could not mark, its own claims left from before, and the claims older than `prazo` of stations that
-    // are gone. Each settled claim is told in the error log. Database errors are thrown.
-    void acertar(std::chrono::seconds prazo = PrazoReservaMobile);
+    // are gone; a claim whose key the print server does not know is given back once its check is older than
+    // `envio`. Each settled claim is told in the error log. Database errors are thrown; FilaMobileAguarda while
+    // the claim columns are missing.
+    void acertar(std::chrono::seconds prazo = PrazoReservaMobile, std::chrono::seconds envio = PrazoEnvioMobile);
     // Claims and commits the oldest pending unclaimed request for `destino`. None when there is none.
     std::optional<PedidoEtiquetaMobile> reservar(std::optional<qint64> destino);
+    // Prints the claimed request through `imprimir` (which returns why it printed nothing, or none) with the
+    // claim's key on its jobs, the claim checked before each job, and a question about a label's faults
+    // answered no (nobody is there to answer it), then records the outcome. A print that failed before any
+    // job went out gives the claim back and its error is thrown; one that failed after some went out is
+    // marked (the log says so) and its error thrown; a mark that could not be written is thrown too, the
+    // station remembering the request.
+    DesfechoPedidoMobile imprimirReservado(const std::function<std::optional<QString>()>& imprimir);
+    // The check before a job to `impressora`: the claim is still this station's, and its time and printers
+    // are written. Throws ReservaMobilePerdida when it is not; database errors when it cannot be asked.
+    void conferir(const QString& impressora);
     // The jobs the print server accepted for the claimed request: kept here and written into the claim. A
     // write that fails is left to the mark (and to the next settling).
     void anotarTrabalhos(const std::vector<report::SentJob>& trabalhos);
@@ -99,10 +154,14 @@ public:
     void desistir() noexcept;
     bool reservado() const { return m_reservado.has_value(); }
     const QString& estacao() const { return m_estacao.nome; }
+    // The claimed request's key (empty when none is claimed).
+    QString chave() const { return m_reservado ? m_reserva.chave : QString(); }
 
 private:
     void tomarNome();
+    void conferirColunas();
     qint64 executar(const QString& sql, const QVariantMap& params);
+    void acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria, std::chrono::seconds envio);
 
     db::Connection& m_conexao;
     db::Query& m_verifica;
@@ -114,8 +173,11 @@ private:
 
 // A line in the error log, where staff find what the queue did with a request beyond printing it.
 void RegistrarFilaMobile(const QString& texto);
-// "produto P, quantidade Q, botão "B"", as the log names a request.
+// "produto P, quantidade Q, botão "B"", as the log names a request (its texts escaped: they come from the
+// database).
 QString DescricaoPedidoMobile(const PedidoEtiquetaMobile& pedido);
+// The log's line for a request that printed nothing and is done: "Pedido N do ..., não impresso: motivo".
+void RegistrarRecusaMobile(const PedidoEtiquetaMobile& pedido, const QString& motivo);
 
 // Runs once the jobs of a request were accepted, with its number, before anything is written: a test ends
 // the queue's session there, between the accepted job and the mark. Null (the default) in the program.

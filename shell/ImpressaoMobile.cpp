@@ -138,8 +138,7 @@ void largarConexaoDaFila(TFImprimeEtiqueta& janela)
 // printed nothing.
 std::optional<QString> naoImpresso(const PedidoEtiquetaMobile& pedido, const QString& motivo)
 {
-    RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, não impresso: %3")
-                            .arg(QString::number(pedido.codimpetiqueta), DescricaoPedidoMobile(pedido), motivo));
+    RegistrarRecusaMobile(pedido, motivo);
     return motivo;
 }
 
@@ -184,12 +183,14 @@ bool produtosTravados(db::Connection& conexao)
         .toBool();
 }
 
+// Every read of the list a request makes, its print's own included: a table another session holds is "try
+// again at the next tick", never an error that stops the queue.
 void lerLista(TFImprimeEtiqueta& janela, const std::function<void()>& leitura)
 {
     if (produtosTravados(janela.ZConnection1))
         throw ListaEmUso();
     try {
-        LerListaProdutos(janela.ZConnection1, leitura);
+        leitura();
     } catch (const db::Error& e) {
         if (e.message() != TabelaProdutosEmUso())
             throw;
@@ -214,10 +215,11 @@ std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const Ped
 
     db::Query& produtos = *janela.ZQuery1;
     if (!produtos.isActive())
-        lerLista(janela, [&produtos] { produtos.open(); });
+        lerLista(janela, [&] { LerListaProdutos(janela.ZConnection1, [&produtos] { produtos.open(); }); });
     FiltroSuspenso filtro(produtos);
     if (!localizarProduto(produtos, pedido.codproduto)) {
-        lerLista(janela, [&produtos] { produtos.refresh(); }); // a product registered since the list was read
+        // a product registered since the list was read
+        lerLista(janela, [&] { LerListaProdutos(janela.ZConnection1, [&produtos] { produtos.refresh(); }); });
         if (!localizarProduto(produtos, pedido.codproduto))
             return naoImpresso(pedido, QStringLiteral("produto fora da lista de produtos"));
     }
@@ -226,8 +228,9 @@ std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const Ped
     c.falhaImpressao.clear();
     janela.fundopretomobile = pedido.fundopreto;
     try {
-        ImprimirProdutoAtual(janela, *botao);
-    } catch (const report::BarcodeError& e) {
+        // The print reads the list again before its job.
+        lerLista(janela, [&] { ImprimirProdutoAtual(janela, *botao); });
+    } catch (const report::RefusedLabel& e) {
         // It would fail the same way at every tick: refused, not left pending.
         return naoImpresso(pedido, e.message());
     } catch (const PedidoMobileRecusado& e) {
@@ -273,53 +276,26 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
                 }
                 if (!comoEstava)
                     comoEstava.emplace(janela);
-                std::optional<QString> recusa;
-                report::ScopedSentJobs enviados;
                 try {
-                    AvisoImprimindo aviso(janela);
-                    recusa = ImprimirPedidoMobile(janela, *pedido);
+                    const DesfechoPedidoMobile desfecho = fila.imprimirReservado([&] {
+                        AvisoImprimindo aviso(janela);
+                        return ImprimirPedidoMobile(janela, *pedido);
+                    });
+                    // The print server is not answering about a document it took: the next tick asks it.
+                    if (desfecho == DesfechoPedidoMobile::Incerto)
+                        break;
                 } catch (const ListaEmUso&) {
                     // Nothing went out: the request waits for a list that can be read, and polling goes on.
-                    fila.desistir();
                     if (std::exchange(estadoFila.aguardandoLista, pedido->codimpetiqueta) != pedido->codimpetiqueta)
                         RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2 aguarda: %3")
                                                 .arg(QString::number(pedido->codimpetiqueta),
                                                      DescricaoPedidoMobile(*pedido), TabelaProdutosEmUso()));
                     break;
-                } catch (...) {
-                    if (enviados.jobs().empty()) {
-                        fila.desistir();
-                        throw;
-                    }
-                    // Some of its jobs went out before the failure: printed again, those would come out twice.
-                    RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, impresso em parte (%3 trabalhos enviados) e "
-                                                       "marcado impresso: %4")
-                                            .arg(QString::number(pedido->codimpetiqueta),
-                                                 DescricaoPedidoMobile(*pedido))
-                                            .arg(enviados.jobs().size())
-                                            .arg(vcl::exceptionMessage(std::current_exception())));
-                    try {
-                        fila.anotarTrabalhos(enviados.jobs());
-                        fila.concluir();
-                    } catch (...) {
-                        // Remembered: the next tick marks it. The print's own error is the one to show.
-                    }
-                    throw;
-                }
-                try {
-                    fila.anotarTrabalhos(enviados.jobs());
-                    fila.concluir();
-                } catch (...) {
-                    // The station remembers it and marks it at its next tick, without printing it again.
-                    RegistrarFilaMobile(QStringLiteral("pedido %1 %2, não marcado (%3): %4")
-                                            .arg(QString::number(pedido->codimpetiqueta),
-                                                 recusa ? QStringLiteral("recusado") : QStringLiteral("impresso"),
-                                                 DescricaoPedidoMobile(*pedido),
-                                                 vcl::exceptionMessage(std::current_exception())));
-                    throw;
                 }
                 janela.fundopretomobile = false;
             }
+        } catch (const FilaMobileAguarda&) {
+            // Said in the log once; the queue tries again at every tick, and polling goes on.
         } catch (...) {
             falhou = true;
             erro = vcl::exceptionMessage(std::current_exception());

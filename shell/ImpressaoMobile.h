@@ -10,13 +10,16 @@ class TFImprimeEtiqueta;
 struct PedidoEtiquetaMobile;
 
 // One tick: does nothing while the settings switch `etiquetamobile` is off, or while a label job or any
-// modal window is open (the next tick tries again). Otherwise prints every pending request of this station,
-// oldest first. An error rolls the request being printed back (it stays pending), shows the error followed
-// by " Erro ao verificar etiquetas Mobile" and leaves `Timer1` off until the program starts again. A request
-// whose job went out but whose mark could not be written anywhere is written to the error log and remembered;
-// the next tick marks it without printing it again. The window is left as the tick found it (row, search texts,
-// filter, order). A product list another session holds is waited for as long as any read of the list; the
-// request then waits for the next tick.
+// modal window is open (the next tick tries again). Otherwise settles this station's claims left from before
+// and prints every pending request of this station, oldest first (see FilaEtiquetaMobile.h). An error rolls the
+// request being printed back (it stays pending), shows the error followed by " Erro ao verificar etiquetas
+// Mobile" and leaves `Timer1` off until the program starts again. A request whose job went out but whose mark
+// could not be written anywhere is written to the error log and remembered; the next tick marks it without
+// printing it again. A label refused as it stands is marked with its reason; a claim taken from this station
+// prints nothing here; a document the print server took without confirming keeps its claim until the server
+// says: the tick goes on polling in each case. The window is left as the tick found it (row, search texts,
+// filter, order). A product list another session holds, at any read the tick makes, is waited for as long as
+// any read of the list; the request then waits for the next tick. Missing claim columns make the queue wait.
 void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela);
 
 

@@ -39,6 +39,33 @@ protected:
 
 const QByteArray hifens(70, '-');
 
+// A text from the database that holds line breaks cannot write a record, or a line, of its own: in a field its
+// further lines stay indented under it, controls are escaped; escaped for the log, it is one line.
+TEST_F(LogErroTest, TextFromOutsideCannotForgeLinesOfTheLog)
+{
+    const QString forjado = QStringLiteral("BitBtn9\r\n2026-01-01 Erro : forjado\n%1\rData / Hora : 01/01/2026\x1b[2J\u2028fim")
+                                .arg(QString(70, u'-'));
+    GravarLogFuncao(QStringLiteral("Etiqueta Mobile"), QStringLiteral("pedido 1, botão ") + forjado, false, false);
+    GravarLogFuncao(QStringLiteral("Etiqueta Mobile"), QStringLiteral("pedido 2, botão ") + EscaparParaLog(forjado),
+                    false, false);
+    const QStringList linhas = QString::fromUtf8(lerLog()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QString hifensTexto = QString::fromLatin1(hifens);
+    for (const QString& linha : linhas) {
+        EXPECT_TRUE(linha == hifensTexto || linha.startsWith(QStringLiteral("Data / Hora : 07/03/2026")) ||
+                    linha.startsWith(QStringLiteral("Função      : ")) ||
+                    linha.startsWith(QStringLiteral("Erro        : ")) || linha.startsWith(QString(14, u' ')))
+            << linha.toStdString();
+        EXPECT_FALSE(linha.contains(QChar(0x1b)) || linha.contains(QChar(0x2028)) || linha.contains(u'\r'));
+    }
+    EXPECT_EQ(linhas.count(hifensTexto), 4);
+    EXPECT_TRUE(linhas.contains(
+        QStringLiteral("Erro        : pedido 2, botão BitBtn9\\r\\n2026-01-01 Erro : forjado\\n%1\\rData / Hora : "
+                       "01/01/2026\\u{1b}[2J\\u{2028}fim")
+            .arg(QString(70, u'-'))));
+    EXPECT_EQ(EscaparParaLog(QStringLiteral("C:\\caminho\tcom\ttab")), QStringLiteral("C:\\\\caminho\\tcom\\ttab"));
+    EXPECT_EQ(EscaparParaLog(QStringLiteral("Pão de queijo 500g")), QStringLiteral("Pão de queijo 500g"));
+}
+
 TEST_F(LogErroTest, RecordsAreAppendedLineByLineWithLabels)
 {
     EXPECT_EQ(QFileInfo(CaminhoLogErro()).absolutePath(), pasta.path());
@@ -50,7 +77,8 @@ TEST_F(LogErroTest, RecordsAreAppendedLineByLineWithLabels)
                                 "Data / Hora : 07/03/2026 09:05:04\r\n"
                                 "Modulo      : Etiquetas\r\n"
                                 "Função      : Imprimir\r\n"
-                                "Erro        : Erro de Conexão\r\nservidor fora\r\n" +
+                                // a message's further lines under its field
+                                "Erro        : Erro de Conexão\r\n              servidor fora\r\n" +
                                 hifens + "\r\n" + hifens + "\r\n"
                                 "Data / Hora : 07/03/2026 09:05:04\r\n"
                                 "Erro        : \r\n" +

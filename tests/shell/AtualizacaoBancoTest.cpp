@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <functional>
@@ -288,6 +290,69 @@ TEST_F(AtualizacaoBancoTest, VersionThatCannotBeReadIsAClearLoggedReason)
         ASSERT_TRUE(arquivoLog.open(QIODevice::ReadOnly));
         EXPECT_TRUE(QString::fromUtf8(arquivoLog.readAll()).contains(QString::fromUtf8(caso.trecho)));
     }
+}
+
+// The phone queue's claim columns on a table as an earlier version left it (a claim time without zone, written in
+// each station's own zone): a start while another session holds the table waits for it a few seconds only,
+// says so in the log, and goes on; a later start adds the columns and turns the time into an instant, a claim
+// in flight starting its time again from the change. What the phone writes stays as it was.
+TEST_F(AtualizacaoBancoTest, ThePhoneQueuesColumnsComeWithoutHoldingTheStartUpBehindTheTable)
+{
+    REQUIRE_POSTGRES();
+    ScratchDatabase banco(ServerKind::Postgres, QStringLiteral("shell_colunas_mobile"));
+    bancoteste::carregarEsquemaLoja(banco);
+    auto conexao = bancoteste::conectar(banco);
+    ASSERT_NE(AtualizarBancoDeDados(*conexao, AtualizacoesPrograma()).situacao,
+              ResultadoAtualizacao::Situacao::Falhou);
+    conexao->execute(QStringLiteral("ALTER TABLE imprimiretiquetamobile DROP reservachave, DROP reservaimpressora, "
+                                    "ALTER reservadoem TYPE timestamp"));
+    conexao->execute(QStringLiteral("INSERT INTO imprimiretiquetamobile (codproduto, qtdimp, nomebotao, "
+                                    "reservaestacao, reservadoem) VALUES (101, 1, 'BitBtn2', 'caixa#1', "
+                                    "localtimestamp - interval '1 day')"));
+    const auto tipoDoTempo = [&] {
+        return conexao
+            ->selectValue(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_name = "
+                                         "'imprimiretiquetamobile' AND column_name = 'reservadoem'"))
+            .toString();
+    };
+    {
+        // Another program's transaction has read the table and stays open.
+        auto outroPrograma = bancoteste::conectar(banco);
+        db::Transaction t(*outroPrograma);
+        outroPrograma->execute(QStringLiteral("SELECT count(*) FROM imprimiretiquetamobile"));
+        QElapsedTimer relogio;
+        relogio.start();
+        const ResultadoAtualizacao r = AtualizarBancoDeDados(*conexao, AtualizacoesPrograma());
+        EXPECT_LT(relogio.elapsed(), 30000);
+        EXPECT_NE(r.situacao, ResultadoAtualizacao::Situacao::Falhou) << r.motivo.toStdString();
+        ASSERT_EQ(r.colunasAdiadas.size(), 1);
+        EXPECT_TRUE(r.colunasAdiadas.front().startsWith(QStringLiteral("ALTER TABLE imprimiretiquetamobile ")));
+        QFile arquivoLog(CaminhoLogErro());
+        ASSERT_TRUE(arquivoLog.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(arquivoLog.readAll())
+                        .contains(QStringLiteral("A tabela imprimiretiquetamobile está em uso por outra sessão")));
+        EXPECT_EQ(tipoDoTempo(), QStringLiteral("timestamp without time zone"));
+    }
+    const QDateTime antes = conexao->selectValue(QStringLiteral("SELECT now()")).toDateTime();
+    const ResultadoAtualizacao r = AtualizarBancoDeDados(*conexao, AtualizacoesPrograma());
+    EXPECT_TRUE(r.colunasAdiadas.isEmpty());
+    EXPECT_EQ(tipoDoTempo(), QStringLiteral("timestamp with time zone"));
+    EXPECT_EQ(conexao
+                  ->selectValue(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_name = "
+                                               "'imprimiretiquetamobile' AND column_name IN ('reservachave', "
+                                               "'reservaimpressora')"))
+                  .toInt(),
+              2);
+    EXPECT_GE(conexao->selectValue(QStringLiteral("SELECT reservadoem FROM imprimiretiquetamobile")).toDateTime(),
+              antes);
+    // The phone's own insert and read, as before.
+    conexao->execute(QStringLiteral("INSERT INTO imprimiretiquetamobile (codproduto, qtdimp, nomebotao) VALUES "
+                                    "(102, 2, 'Oferta')"));
+    EXPECT_EQ(conexao
+                  ->selectValue(QStringLiteral("SELECT count(*) FROM imprimiretiquetamobile WHERE impresso = false AND "
+                                               "reservaestacao IS NULL AND fundopreto = false"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(AtualizacaoBancoTest, ProgressWindowShowsTheStep)

@@ -6,7 +6,10 @@
 #include "shell/FilaEtiquetaMobile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
+#include "platform/report/RecordingSink.h"
+#include "platform/report/ReportError.h"
 #include "shell/AtualizacaoBanco.h"
 #include "tests/shell/BancoTeste.h"
 
@@ -89,14 +92,7 @@ protected:
     // A station that dies: its session ends and the program never gets to anything after.
     void matar(std::unique_ptr<Estacao>& e)
     {
-        const qint64 pid = e->conexao.serverProcessId();
-        conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", pid}});
-        QElapsedTimer relogio;
-        relogio.start();
-        while (conexao->selectValue(QStringLiteral("select count(*) from pg_stat_activity where pid = :p"), {{"p", pid}})
-                       .toInt() > 0 &&
-               relogio.elapsed() < 30000)
-            QThread::msleep(10);
+        cairConexao(*e);
         e->fila.reset();
         e.reset();
     }
@@ -115,9 +111,35 @@ protected:
         return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
     }
 
+    // Ends a station's session while its program runs on (a server restart, a network drop).
+    void cairConexao(Estacao& e)
+    {
+        const qint64 pid = e.conexao.serverProcessId();
+        conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", pid}});
+        QElapsedTimer relogio;
+        relogio.start();
+        while (conexao->selectValue(QStringLiteral("select count(*) from pg_stat_activity where pid = :p"), {{"p", pid}})
+                       .toInt() > 0 &&
+               relogio.elapsed() < 30000)
+            QThread::msleep(10);
+    }
+    // A request's print as the window's buttons make it: one job handed to the print sink, where the queue
+    // checks its claim; the recorder below takes it in place of the printer.
+    static std::optional<QString> umTrabalho()
+    {
+        report::PrintJob job;
+        job.layoutName = QStringLiteral("frxTeste");
+        job.options = {QStringLiteral("Termica"), 1, false};
+        job.report = std::make_shared<report::PreparedReport>();
+        report::jobRecorder()->deliver(job);
+        return std::nullopt;
+    }
+
     std::unique_ptr<testsupport::ScratchDatabase> banco;
     std::unique_ptr<db::Connection> conexao;
     QTemporaryDir pastaLog;
+    report::RecordingSink gravador;
+    report::ScopedJobRecorder gravando{&gravador};
 };
 
 TEST_F(FilaEtiquetaMobileTest, OldestPendingRequestOfTheDestinationIsClaimedMarkedOrGivenBack)
@@ -319,28 +341,135 @@ TEST_F(FilaEtiquetaMobileTest, TwoInstancesOnOneMachineKeepApartAndAnInstanceSta
     EXPECT_EQ(pendentes(), 0);
 }
 
-// A server that refused the claim's columns at start-up (a user without the right to alter the table): said in
-// words, and nothing is claimed.
-TEST_F(FilaEtiquetaMobileTest, WithoutTheClaimColumnsTheQueueSaysWhyAndTakesNothing)
+// The claim columns were put off at start-up (another session held the table): the queue says why, in the log
+// once, takes nothing and waits; it adds them itself once the table is free, and the request prints.
+TEST_F(FilaEtiquetaMobileTest, WithoutTheClaimColumnsTheQueueWaitsAndAddsThemOnceTheTableIsFree)
 {
     pedir(101);
-    conexao->execute(QStringLiteral("alter table imprimiretiquetamobile drop column reservatrabalhos"));
+    conexao->execute(QStringLiteral("alter table imprimiretiquetamobile drop column reservachave"));
     auto a = estacao();
-    try {
-        a->fila->acertar();
-        ADD_FAILURE() << "no error";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("não tem as colunas reservaestacao")))
-            << e.what();
+    {
+        db::Connection outroPrograma(bancoteste::configuracoes(*banco));
+        outroPrograma.open();
+        db::Transaction t(outroPrograma);
+        outroPrograma.execute(QStringLiteral("select count(*) from imprimiretiquetamobile"));
+        for (int tick = 0; tick < 2; ++tick) {
+            try {
+                a->fila->acertar();
+                ADD_FAILURE() << "no error";
+            } catch (const FilaMobileAguarda& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("não tem as colunas reservaestacao"))) << e.what();
+            }
+        }
+        EXPECT_EQ(logDeErros().count(QStringLiteral("não tem as colunas reservaestacao")), 1);
+        EXPECT_EQ(pendentes(), 1);
     }
-    EXPECT_EQ(pendentes(), 1);
-    // The next start's update adds it back.
-    ASSERT_NE(AtualizarBancoDeDados(*conexao, AtualizacoesPrograma()).situacao, ResultadoAtualizacao::Situacao::Falhou);
-    auto b = estacao();
+    auto b = estacao(QStringLiteral("balcao"));
     b->fila->acertar();
     ASSERT_TRUE(b->fila->reservar(std::nullopt));
     b->fila->concluir();
     EXPECT_EQ(pendentes(), 0);
+}
+
+// Claim times are the server's instants: a station whose session speaks another time zone does not take a
+// claim a few seconds old for one hours old, and the log tells the claim's time on this station's clock.
+TEST_F(FilaEtiquetaMobileTest, StationsInDifferentTimeZonesAgreeOnAClaimsAge)
+{
+    const qint64 pedido = pedir(101);
+    auto a = estacao(QStringLiteral("caixa"));
+    a->conexao.execute(QStringLiteral("set time zone 'America/Sao_Paulo'"));
+    ASSERT_EQ(a->fila->reservar(std::nullopt)->codimpetiqueta, pedido);
+    matar(a); // gone: only the claim's age can free it
+    for (const char* fuso : {"Asia/Tokyo", "Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
+        SCOPED_TRACE(fuso);
+        auto b = estacao(QStringLiteral("balcao"));
+        b->conexao.execute(QStringLiteral("set time zone '%1'").arg(QLatin1String(fuso)));
+        b->fila->acertar();
+        EXPECT_EQ(coluna(pedido, "reservaestacao").toString(), QStringLiteral("caixa#1"));
+        EXPECT_FALSE(b->fila->reservar(std::nullopt));
+    }
+    auto b = estacao(QStringLiteral("balcao"));
+    b->conexao.execute(QStringLiteral("set time zone 'Asia/Tokyo'"));
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+    b->fila->acertar(std::chrono::seconds(0));
+    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull());
+    const QRegularExpressionMatch hora =
+        QRegularExpression(QStringLiteral("pedido %1: reservado por caixa#1 em (\\S+ \\S+), liberado").arg(pedido))
+            .match(logDeErros());
+    ASSERT_TRUE(hora.hasMatch()) << logDeErros().toStdString();
+    const QDateTime dita = QDateTime::fromString(hora.captured(1), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    EXPECT_LE(std::abs(dita.secsTo(antes)), 120) << hora.captured(1).toStdString();
+}
+
+// A's session ends while its user answers a question about the request. The claim is given back (by another
+// station once its stated time has passed, or by a new instance that took A's free name) and printed there;
+// when A's user answers, A's check before the job finds the claim no longer its own: A prints nothing and the
+// log says why.
+TEST_F(FilaEtiquetaMobileTest, AStationWhoseConnectionEndedPrintsNothingOnceItsClaimWasTakenFromIt)
+{
+    for (const bool novaInstancia : {false, true}) {
+        SCOPED_TRACE(novaInstancia ? "nova instância com o nome livre" : "outra estação, prazo vencido");
+        gravador.clear();
+        const qint64 pedido = pedir(101);
+        auto a = estacao(QStringLiteral("caixa"));
+        ASSERT_EQ(a->fila->reservar(std::nullopt)->codimpetiqueta, pedido);
+        cairConexao(*a);
+        auto outra = estacao(novaInstancia ? QStringLiteral("caixa") : QStringLiteral("balcao"));
+        outra->fila->acertar(novaInstancia ? PrazoReservaMobile : std::chrono::seconds(0));
+        ASSERT_EQ(outra->fila->reservar(std::nullopt)->codimpetiqueta, pedido);
+        EXPECT_EQ(outra->fila->imprimirReservado(umTrabalho), DesfechoPedidoMobile::Impresso);
+        EXPECT_TRUE(coluna(pedido, "impresso").toBool());
+
+        EXPECT_EQ(a->fila->imprimirReservado(umTrabalho), DesfechoPedidoMobile::Perdido);
+        EXPECT_EQ(gravador.jobs().size(), 1u);
+        EXPECT_FALSE(a->fila->reservado());
+        EXPECT_TRUE(logDeErros().contains(
+            QStringLiteral("Pedido %1 do produto 101, quantidade 1, botão \"BitBtn2\": o pedido não tem mais a "
+                           "reserva desta estação")
+                .arg(pedido)))
+            << logDeErros().toStdString();
+        EXPECT_TRUE(logDeErros().contains(QStringLiteral("nada foi impresso por esta estação")));
+        // A goes on with its queue under the name it holds now.
+        EXPECT_FALSE(a->fila->reservar(std::nullopt));
+        EXPECT_EQ(a->fila->estacao(), novaInstancia ? QStringLiteral("caixa#2") : QStringLiteral("caixa#1"));
+    }
+}
+
+// A label that cannot print as it stands (bars of one dot, a label the printer cannot hold, a fault nobody is
+// there to accept) is marked with its reason in the log, and the queue goes on: the next request prints.
+TEST_F(FilaEtiquetaMobileTest, ARequestRefusedForGoodIsMarkedWithItsReasonAndTheNextOnePrints)
+{
+    report::setDefaultPrintQuestion([](const QString&) { return true; }); // the window's user would say yes
+    const qint64 barras = pedir(101);
+    const qint64 pergunta = pedir(102);
+    const qint64 seguinte = pedir(103);
+    auto a = estacao();
+    const std::function<std::optional<QString>()> recusas[] = {
+        [] () -> std::optional<QString> { throw report::RefusedLabel(QStringLiteral("barras de 1 ponto")); },
+        [] () -> std::optional<QString> {
+            if (!report::askToPrint(QStringLiteral("A borda corta o texto. Imprimir assim?")))
+                throw report::RefusedLabel(QStringLiteral("a borda corta o texto"));
+            return umTrabalho();
+        },
+    };
+    for (const auto& imprimir : recusas) {
+        ASSERT_TRUE(a->fila->reservar(std::nullopt));
+        EXPECT_EQ(a->fila->imprimirReservado(imprimir), DesfechoPedidoMobile::Recusado);
+    }
+    ASSERT_EQ(a->fila->reservar(std::nullopt)->codimpetiqueta, seguinte);
+    EXPECT_EQ(a->fila->imprimirReservado(umTrabalho), DesfechoPedidoMobile::Impresso);
+    report::setDefaultPrintQuestion({});
+    EXPECT_EQ(gravador.jobs().size(), 1u);
+    EXPECT_EQ(pendentes(), 0);
+    const QString log = logDeErros();
+    EXPECT_TRUE(log.contains(QStringLiteral("Pedido %1 do produto 101, quantidade 1, botão \"BitBtn2\", não impresso: "
+                                            "barras de 1 ponto")
+                                 .arg(barras)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Pedido %1 do produto 102, quantidade 1, botão \"BitBtn2\", não impresso: "
+                                            "a borda corta o texto")
+                                 .arg(pergunta)))
+        << log.toStdString();
 }
 
 TEST_F(FilaEtiquetaMobileTest, TwoInstancesDrainAThousandRequestsAddedMeanwhileEachPrintedOnceOldestFirst)

@@ -8,6 +8,7 @@
 #include "shell/FilaEtiquetaMobile.h"
 #include "shell/TFAvisoEtiquetaMobile.h"
 #include "tests/dispatch/FilaCups.h"
+#include "tests/platform/report/CupsRelay.h"
 #include "tests/shell/BancoTeste.h"
 #include "tests/support/Modal.h"
 
@@ -15,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -93,6 +95,40 @@ protected:
             u' ' + QString(Modelo::Etiqueta65x1()).simplified() + QStringLiteral(" - ") + descricao + u' ';
         return int(linhasDoLog().mid(jaNoLog).filter(titulo).filter(QStringLiteral(" total ")).size());
     }
+    QVariant coluna(qint64 pedido, const char* nome)
+    {
+        return loja->conexao().selectValue(
+            QStringLiteral("select %1 from imprimiretiquetamobile where codimpetiqueta = :c").arg(QLatin1String(nome)),
+            {{"c", pedido}});
+    }
+    // The program ends and starts again: what the queue remembered and its connection are gone.
+    void reiniciarEstacao()
+    {
+        TFImprimeEtiqueta& janela = loja->janela();
+        delete janela.findChild<QObject*>(QStringLiteral("estadoFilaMobile"), Qt::FindDirectChildrenOnly);
+        for (db::Query* q : {janela.VerificaEtiquetaMobile, janela.QryImprimiuEtiqueta}) {
+            q->close();
+            q->setConnection(&janela.ZConnection1);
+        }
+        janela.ConexaoFilaMobile.reset();
+        janela.Timer1->start();
+    }
+    void tick()
+    {
+        testsupport::ModalAnswerer nenhum;
+        loja->janela().Timer1Timer();
+        EXPECT_TRUE(nenhum.shown().empty());
+    }
+    // Waits for the page log to hold a job of `descricao` and returns how many it holds.
+    int trabalhosImpressosDe(const QString& descricao)
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        while (trabalhosDe(descricao) == 0 && relogio.elapsed() < 60000)
+            QThread::msleep(200);
+        QThread::msleep(500); // a second job would have come with the first
+        return trabalhosDe(descricao);
+    }
     QString logDeErros()
     {
         QFile arquivo(CaminhoLogErro());
@@ -160,6 +196,64 @@ TEST_F(FilaMobileCupsTest, ARequestWhoseJobWasAcceptedIsNeverPrintedAgain)
     EXPECT_EQ(trabalhosDe(QStringLiteral("FILA MOBILE TERCEIRO")), 1);
     EXPECT_EQ(trabalhosDe(QStringLiteral("FILA MOBILE PRIMEIRO")), 1);
     EXPECT_EQ(trabalhosDe(QStringLiteral("FILA MOBILE SEGUNDO")), 1);
+}
+
+// The job went out, and neither its id nor the mark reached the table (the server refused every connection);
+// then the program ends, and what it remembered with it. Started again, the station finds its claim without
+// ids, asks the print server for the claim's key, finds the job and marks the request: printed once.
+TEST_F(FilaMobileCupsTest, AStationStartedAgainAfterTheIdsAndTheMarkFailedFindsItsJobByTheClaimsKey)
+{
+    const qint64 pedido = pedir(201);
+    DefinirAntesDaMarcaMobile([&](qint64) {
+        aceitarConexoes(false);
+        encerrarSessaoDaFila();
+    });
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        loja->janela().Timer1Timer();
+        ASSERT_TRUE(dialogos.done());
+    }
+    DefinirAntesDaMarcaMobile({});
+    aceitarConexoes(true);
+    EXPECT_FALSE(impresso(pedido));
+    EXPECT_TRUE(coluna(pedido, "reservatrabalhos").isNull());
+    EXPECT_EQ(coluna(pedido, "reservaimpressora").toString(), fila->nome());
+    reiniciarEstacao();
+    tick();
+    EXPECT_TRUE(impresso(pedido));
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("achados no servidor de impressão pela chave da reserva: marcado "
+                                                     "impresso, sem imprimir de novo")))
+        << logDeErros().toStdString();
+    EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE PRIMEIRO")), 1);
+}
+
+// The print server takes the whole document and goes silent: whether the job exists cannot be known then. The
+// request keeps its claim, nothing prints again and polling goes on; once the server answers, a tick finds
+// the job by the claim's key and marks the request: printed once.
+TEST_F(FilaMobileCupsTest, ADocumentTheServerTookWithoutConfirmingIsSettledByTheClaimsKey)
+{
+    reporttest::CupsRelay relay(testsupport::cupsPdfQueue()->server);
+    const QByteArray servidor = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    const auto volta = qScopeGuard([&] { qputenv("CUPS_SERVER", servidor); });
+    const qint64 pedido = pedir(202);
+    const qint64 seguinte = pedir(203);
+    relay.silentAfterDocument(true);
+    tick();
+    EXPECT_FALSE(impresso(pedido));
+    EXPECT_FALSE(impresso(seguinte));
+    EXPECT_FALSE(coluna(pedido, "reservachave").isNull());
+    EXPECT_TRUE(loja->janela().Timer1->isActive());
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão recebeu o documento e não confirmou")))
+        << logDeErros().toStdString();
+
+    relay.forward();
+    tick();
+    EXPECT_TRUE(impresso(pedido));
+    EXPECT_TRUE(impresso(seguinte));
+    EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE SEGUNDO")), 1);
+    EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE TERCEIRO")), 1);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -184,6 +185,9 @@ TEST_F(JanelaFilaMobileTest, WrongButtonCopiesOrProductPrintNothingButAreDoneAnd
         {pedir(lojateste::CodCafe, 999999999, QStringLiteral("BitBtn2")),
          "quantidade 999999999 acima do limite de 9999 cópias"},
         {pedir(999, 1, QStringLiteral("BitBtn2")), "produto fora da lista de produtos"},
+        // The phone's text cannot write lines of its own into the log.
+        {pedir(lojateste::CodCafe, 1, QStringLiteral("x\r\n2026-01-01 Erro : forjado")),
+         "botão desconhecido \"x\\r\\n2026-01-01 Erro : forjado\""},
     };
     tick();
     for (const auto& r : recusas)
@@ -196,6 +200,9 @@ TEST_F(JanelaFilaMobileTest, WrongButtonCopiesOrProductPrintNothingButAreDoneAnd
             << r.motivo << "\n"
             << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("Função      : Etiqueta Mobile")), int(std::size(recusas)));
+    for (const QString& linha : log.split(QStringLiteral("\r\n")))
+        EXPECT_FALSE(linha.contains(QStringLiteral("forjado")) && !linha.startsWith(QStringLiteral("Erro        : ")))
+            << linha.toStdString();
 
     // Not the list's current row either; and the list stays where it was.
     EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodArroz);
@@ -399,6 +406,52 @@ TEST_F(JanelaFilaMobileTest, RequestsAddedWhileATickPrintsWaitForTheNextTick)
     EXPECT_FALSE(impresso(depois));
     EXPECT_EQ(trabalhos().size(), 1u);
     EXPECT_TRUE(janela().Timer1->isActive());
+}
+
+// The queue's session ends while the station's user looks at the settings shown before the print; meanwhile
+// another station, the claim's time past, gives the request back and prints it. When the user closes the
+// window, this station's check before the job finds the claim gone: nothing prints here, the log says why,
+// and polling goes on.
+TEST_F(JanelaFilaMobileTest, AClaimTakenWhileTheUserAnswersPrintsNothingHere)
+{
+    loja->configurar(QStringLiteral("exibirconfiguracoesantesdeimprimir"), true);
+    const qint64 pedido = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    int impressoNaOutra = 0;
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .expectName(QStringLiteral("FConfiguracao"))
+            .run([&](QWidget*) {
+                const QString sessoes = QStringLiteral("from pg_stat_activity where datname = current_database() and "
+                                                       "application_name like '%fila mobile'");
+                loja->conexao().execute(QStringLiteral("select pg_terminate_backend(pid) ") + sessoes);
+                while (loja->conexao().selectValue(QStringLiteral("select count(*) ") + sessoes).toInt() > 0)
+                    QThread::msleep(10);
+                db::Connection c(bancoteste::configuracoes(loja->banco()));
+                c.open();
+                db::Query verifica(&c), marca(&c);
+                EstacaoFilaMobile estacao;
+                estacao.maquina = QStringLiteral("balcao");
+                FilaEtiquetaMobile outra(c, verifica, marca, estacao);
+                outra.acertar(std::chrono::seconds(0));
+                if (outra.reservar(std::nullopt)) {
+                    ++impressoNaOutra;
+                    outra.anotarTrabalhos({});
+                    outra.concluir();
+                }
+            })
+            .close();
+        janela().Timer1Timer();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().size(), 1u);
+    }
+    EXPECT_EQ(impressoNaOutra, 1);
+    EXPECT_TRUE(trabalhos().empty());
+    EXPECT_TRUE(impresso(pedido));
+    EXPECT_TRUE(janela().Timer1->isActive());
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o pedido não tem mais a reserva desta estação")))
+        << logDeErros().toStdString();
+    estacaoReposta();
 }
 
 TEST_F(JanelaFilaMobileTest, WaitingWindowShowsWhileARequestPrints)

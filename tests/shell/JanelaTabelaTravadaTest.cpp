@@ -201,16 +201,22 @@ TEST_F(JanelaTabelaTravadaTest, AMobileTickUnderTheLockGivesTheRequestBackWithin
     ASSERT_TRUE(pastaLog.isValid());
     DefinirPastaLogErro(pastaLog.path());
     loja->configurar(QStringLiteral("etiquetamobile"), true);
+    // A product the list does not hold is read again for; one it holds is read again by the print itself.
     const struct {
         bool listaAberta;
         TabelaTravada::Modo modo;
-    } casos[] = {{true, TabelaTravada::Modo::Segura}, {false, TabelaTravada::Modo::NaFila}};
-    for (const auto& [listaAberta, modo] : casos) {
-        SCOPED_TRACE(listaAberta ? "lista aberta, produto novo" : "lista por ler");
+        int codproduto;
+    } casos[] = {{true, TabelaTravada::Modo::Segura, 999},
+                 {false, TabelaTravada::Modo::NaFila, 999},
+                 {true, TabelaTravada::Modo::Segura, lojateste::CodCafe},
+                 {true, TabelaTravada::Modo::NaFila, lojateste::CodCafe}};
+    for (const auto& [listaAberta, modo, codproduto] : casos) {
+        SCOPED_TRACE(testing::Message() << (listaAberta ? "lista aberta" : "lista por ler") << ", produto "
+                                        << codproduto);
         if (!listaAberta)
             produtos().close();
-        // A product the list does not hold: the list is read again for it.
-        const qint64 pedido = loja->pedirMobile(999, 1, QStringLiteral("BitBtn2"));
+        loja->gravador().clear();
+        const qint64 pedido = loja->pedirMobile(codproduto, 1, QStringLiteral("BitBtn2"));
         qint64 levou = 0;
         {
             TabelaTravada trava(bancoteste::configuracoes(loja->banco()), modo, loja->conexao());
@@ -233,7 +239,9 @@ TEST_F(JanelaTabelaTravadaTest, AMobileTickUnderTheLockGivesTheRequestBackWithin
             testsupport::ModalAnswerer nenhum;
             janela().Timer1Timer();
         }
-        EXPECT_TRUE(loja->pedidoMobileImpresso(pedido)); // refused now, as a product outside the list
+        // Refused now, as a product outside the list; or printed.
+        EXPECT_TRUE(loja->pedidoMobileImpresso(pedido));
+        EXPECT_EQ(loja->gravador().jobs().size(), codproduto == 999 ? 0u : 1u);
     }
     QFile log(CaminhoLogErro());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
