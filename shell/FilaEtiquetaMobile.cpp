@@ -144,17 +144,6 @@ QString textoTrabalhos(const std::vector<report::SentJob>& trabalhos)
     return t.join(QStringLiteral(", "));
 }
 
-// A job the server holds without its document (its sender gave up on it) prints nothing. Servers that do not
-// tell it are taken at their word that the job is there.
-template <typename Trabalho>
-bool semDocumento(const Trabalho& j)
-{
-    if constexpr (requires { j.hasDocument; })
-        return !j.hasDocument;
-    else
-        return false;
-}
-
 // The jobs the print server keeps for a claim, found by its key on the printers its check wrote; none when
 // the server did not answer. Jobs cancelled or aborted there, or waiting without a document, did not print.
 std::optional<std::vector<report::SentJob>> trabalhosNoServidor(const EstacaoFilaMobile::Reserva& r,
@@ -167,7 +156,7 @@ std::optional<std::vector<report::SentJob>> trabalhosNoServidor(const EstacaoFil
             return std::nullopt;
         for (const report::KeyedJob& j : *trabalhos)
             if (j.state != report::KeyedJob::State::Cancelled && j.state != report::KeyedJob::State::Aborted &&
-                !semDocumento(j))
+                j.hasDocument)
                 achados.push_back({impressora, j.id, 0});
     }
     return achados;
