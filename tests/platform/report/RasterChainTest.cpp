@@ -1075,7 +1075,7 @@ TEST_F(RasterChain, WhatABorderCutsDecidesAndAWideRollIsRefused)
         SCOPED_TRACE(c.queue);
         // What was asked names what lies under the border, and declining it sends nothing.
         for (const QString& question : c.asked) {
-            EXPECT_TRUE(question.contains(QLatin1String("o texto")) || question.contains(QLatin1String("código de barras")))
+            EXPECT_TRUE(question.contains(QLatin1String("o texto")) || question.contains(QStringLiteral("código de barras")))
                 << question.toStdString();
             EXPECT_TRUE(saysHowMuch(question)) << question.toStdString();
         }
