@@ -533,6 +533,26 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
     EXPECT_TRUE(PrintRoad::drawnMm(PreparedPage{{50, 30}, {}}, 300).isEmpty());
 }
 
+// A file for no printer is drawn on a label printer's dots (203 dpi), as its barcodes are judged: each bar and
+// space a whole number of modules of whole dots there, where a finer grid put bars of 3 dots beside spaces of 1.
+TEST(QueueOutput, AFileForNoPrinterIsDrawnOnALabelPrintersDots)
+{
+    auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "arquivo", "pages": [{"width": 60,
+        "height": 30, "bands": [{"kind": "page", "objects": [
+        {"type": "barcode", "name": "Barras", "left": 2, "top": 4, "width": 56, "height": 20,
+         "symbology": "code128", "data": "7896543002020", "showText": false}]}]}]})");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("arquivo.pdf"));
+    PrintRoad::toFile(layout->prepare(), QString(), 1, pdf);
+    const QImage page = pdfPageImage(pdf, 203, false);
+    const QImage box = cropMm(page, 203, QRectF(2, 4, 56, 10));
+    const BarInk ink = measureBars(box);
+    ASSERT_GE(ink.module, 2);
+    for (int run : barRuns(box, ink))
+        EXPECT_EQ(run % ink.module, 0) << "a bar or space of " << run << " dots, modules of " << ink.module;
+    EXPECT_TRUE(decode(page).contains(QStringLiteral("CODE-128:7896543002020")));
+}
+
 // A print to file is the job a printer would get: its copies as pages, past the copy limit nothing.
 TEST(QueueOutput, PrintToFileHoldsTheCopies)
 {
