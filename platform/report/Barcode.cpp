@@ -343,8 +343,8 @@ constexpr double kSlack = 1e-6;
 // Where the bars of a symbol `module` units wide may begin, from the box's left edge: `quietLeft` and
 // `quietRight` modules of blank no further than the blank beyond the box, the bars inside the box or, with
 // `barsInBlank`, also in that blank. Empty (lo > hi) when they cannot.
-std::pair<double, double> inkStartRange(const BarcodeGeometry& g, int module, double width, double before,
-                                        double after, bool barsInBlank, int quietLeft, int quietRight)
+std::pair<double, double> inkStartRange(const BarcodeGeometry& g, int module, double width, double before, double after,
+                                        bool barsInBlank, int quietLeft, int quietRight)
 {
     const double ink = double(g.inkModules()) * module;
     const double lo = quietLeft * module - before;
@@ -386,9 +386,9 @@ int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, 
         return 0;
     auto tallEnough = [&](int module) { return !g.fixedRatio || double(g.modulesHigh) * module <= height + kSlack; };
     auto fits = [&](int module, bool barsInBlank, bool least) {
-        const auto [lo, hi] = inkStartRange(g, module, width, before, after, barsInBlank,
-                                            least ? g.leastQuietLeft : g.quietLeft,
-                                            least ? g.leastQuietRight : g.quietRight);
+        const auto [lo, hi] =
+            inkStartRange(g, module, width, before, after, barsInBlank, least ? g.leastQuietLeft : g.quietLeft,
+                          least ? g.leastQuietRight : g.quietRight);
         return lo <= hi + kSlack && tallEnough(module);
     };
     // Everything inside the box, as drawn so far, when that module is the one wished for.
@@ -448,8 +448,8 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     const double ink = double(g.inkModules()) * module;
     double start = (target.width() - double(g.modulesWide) * module) / 2.0 + double(g.quietLeft) * module;
     if (place.leastQuiet)
-        start = (target.width() + before + after - ink) * g.quietLeft / std::max(1, g.quietLeft + g.quietRight) -
-                before;
+        start =
+            (target.width() + before + after - ink) * g.quietLeft / std::max(1, g.quietLeft + g.quietRight) - before;
     start = std::clamp(start, lo, std::max(lo, hi));
 
     // The room of each line of digits, in zint units: on EAN and UPC a group lies between the guards around
@@ -459,7 +459,8 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     };
     // The quiet zones as they are drawn: the outer digits of EAN and UPC stay in them.
     const double quietStart = g.inkLeft - 2.0 * std::min(double(g.quietLeft), (start + before) / module);
-    const double quietEnd = g.inkRight + 2.0 * std::min(double(g.quietRight), (target.width() + after - start - ink) / module);
+    const double quietEnd =
+        g.inkRight + 2.0 * std::min(double(g.quietRight), (target.width() + after - start - ink) / module);
     // A group keeps half a module, and at least a device unit, clear of each guard.
     const double guardMargin = std::max(1.0, module / 2.0);
     std::vector<Room> rooms;

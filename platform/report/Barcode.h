@@ -104,8 +104,7 @@ public:
     // `barInset`: each bar drawn a fraction of a unit inside its dots, for a rasteriser that paints every dot an
     // edge touches (only when the device units are the printer's own dots).
     static bool paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& geometry, const QColor& colour,
-                      double unitsPerMm, double before = 0, double after = 0, int module = 0,
-                      bool barInset = true);
+                      double unitsPerMm, double before = 0, double after = 0, int module = 0, bool barInset = true);
 };
 
 } // namespace report

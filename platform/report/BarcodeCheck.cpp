@@ -79,8 +79,9 @@ void askAboutMissingBarcodes(const PreparedReport& report, int dpi)
     if (missing.isEmpty())
         return;
     const bool one = missing.count(QStringLiteral("\n- ")) == 1;
-    if (!askToPrint(QStringLiteral("%1\n\n%2").arg(missing, one ? QStringLiteral("Imprimir sem esse código de barras?")
-                                                                : QStringLiteral("Imprimir sem esses códigos de barras?"))))
+    if (!askToPrint(QStringLiteral("%1\n\n%2")
+                        .arg(missing, one ? QStringLiteral("Imprimir sem esse código de barras?")
+                                          : QStringLiteral("Imprimir sem esses códigos de barras?"))))
         throw RefusedLabel(QStringLiteral("%1\nNada foi impresso.").arg(missing));
 }
 

@@ -298,8 +298,8 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
         d.module = chosen[i];
         std::tie(d.before, d.after) = blankAt(i, d.module, finalModule);
         // Never a module the blank left to it does not hold: the check would pass a label drawn without it.
-        if (d.module > Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.before,
-                                            d.after, k))
+        if (d.module >
+            Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.before, d.after, k))
             d.module = 0;
     }
     return drawings;

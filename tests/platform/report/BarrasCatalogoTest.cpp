@@ -277,7 +277,7 @@ protected:
     void conferirSemCodigo(const LayoutCatalogo& c, report::Layout& layout, const std::map<QString, QString>& vars);
 
     const report::PreparedReport* preparado = nullptr; // the last prepared
-    std::set<std::pair<QString, int>> perguntados;      // (layout, dpi) the check asked about
+    std::set<std::pair<QString, int>> perguntados;     // (layout, dpi) the check asked about
     int produto = 0;
     std::map<int, QString> codigos; // a barcode of each length
     int semCodigo = 0;
@@ -500,9 +500,9 @@ void BarrasCatalogo::conferirSemCodigo(const LayoutCatalogo& c, report::Layout& 
         for (const report::PreparedItem& o : pagina->items) {
             if (o.kind != report::ObjectKind::Barcode || !o.barcodeData.isEmpty())
                 continue;
-            EXPECT_EQ(semTintaAlheia(*pagina, o, img, k), 0) << c.dono.toStdString() << '/' << c.nome.toStdString() << ' ' << o.name.toStdString()
-                                 << " at " << dpi
-                                 << " dpi: a product without a barcode leaves ink where the barcode would be";
+            EXPECT_EQ(semTintaAlheia(*pagina, o, img, k), 0)
+                << c.dono.toStdString() << '/' << c.nome.toStdString() << ' ' << o.name.toStdString() << " at " << dpi
+                << " dpi: a product without a barcode leaves ink where the barcode would be";
         }
     }
 }
