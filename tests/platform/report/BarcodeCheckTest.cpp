@@ -255,7 +255,7 @@ TEST(BarcodeModule, ThePriceBesideTheBarsNeverChangesTheirModule)
 
 // The narrowest module sent is two of the printer's dots and 0.127 mm: the same rule in dots and in millimetres
 // at every resolution (a 0.085 mm module is one dot at 300 dpi and two at 600: refused at both).
-TEST(BarcodeCheck, TheNarrowestModuleIsTwoDotsAndAFifthOfAMillimetreBelowWhichNoneIsSent)
+TEST(BarcodeCheck, TheNarrowestModuleIsTwoDotsAndFiveThousandthsOfAnInch)
 {
     const struct {
         int dpi;
