@@ -1,11 +1,14 @@
 #include "shell/Aplicacao.h"
 
+#include "platform/report/PrintQuestion.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WholeTitles.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QTranslator>
 
 namespace {
@@ -66,6 +69,17 @@ void ConfigurarAplicacao(QCoreApplication& app)
     // What the program notes for its developers stays out of a shop's terminal; QT_LOGGING_RULES shows it.
     QLoggingCategory::setFilterRules(QStringLiteral("etiqueta.*.debug=false"));
     vcl::installWholeTitles(app);
+    report::setDefaultPrintQuestion(PerguntarAntesDeImprimir);
+}
+
+bool PerguntarAntesDeImprimir(const QString& pergunta)
+{
+    // A window asks only on the window's thread; elsewhere nobody can answer, and nothing prints.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    return vcl::askBeforePrinting(pergunta, vcl::messageDlgCaption(vcl::MsgDlgType::Confirmation),
+                                  vcl::MsgDlgType::Confirmation, vcl::mbYesNo) == vcl::mrYes;
 }
 
 bool CarregarTraducaoQt(QCoreApplication& app)

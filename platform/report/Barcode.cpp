@@ -250,8 +250,35 @@ std::pair<int, int> quietZoneModules(Symbology symbology)
     return {10, 10};
 }
 
+std::pair<int, int> leastQuietZoneModules(Symbology symbology)
+{
+    switch (symbology) {
+    case Symbology::Ean13:
+    case Symbology::Ean8:
+    case Symbology::UpcA:
+        return {6, 6};
+    case Symbology::Code39:
+    case Symbology::Code93:
+        return {7, 7};
+    case Symbology::Code128:
+    case Symbology::Code128B:
+    case Symbology::Code128C:
+    case Symbology::Gs1_128:
+        return {9, 9};
+    case Symbology::QrCode:
+    case Symbology::Itf14:
+        break;
+    }
+    return quietZoneModules(symbology);
+}
+
+int readableUnits(double unitsPerMm)
+{
+    return std::max(kReadableDots, int(std::ceil(kNarrowestModuleMm * unitsPerMm - 1e-6)));
+}
+
 std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, const QString& data, bool showText,
-                                                       QSizeF boxMm, QString* reason)
+                                                       QString* reason)
 {
     Plan p;
     if (QString why = plan(symbology, data, p); !why.isEmpty()) {
@@ -293,6 +320,7 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
         g->inkRight = std::max(g->inkRight, r.right());
     }
     std::tie(g->quietLeft, g->quietRight) = quietZoneModules(symbology);
+    std::tie(g->leastQuietLeft, g->leastQuietRight) = leastQuietZoneModules(symbology);
     g->modulesWide = g->inkModules() + g->quietLeft + g->quietRight;
     g->barBottom = g->size.height();
     int most = 0;
@@ -305,37 +333,47 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
         g->texts.push_back({QPointF(t->x, t->y), t->fsize, t->width, t->halign,
                             QString::fromUtf8(reinterpret_cast<const char*>(t->text), t->length)});
 
-    if (boxMm.width() > 0 && boxMm.height() > 0) {
-        const double needW = g->modulesWide * kMinimumModuleMm;
-        const double needH = g->fixedRatio ? g->modulesHigh * kMinimumModuleMm : 0;
-        if (needW > boxMm.width() + 1e-6 || needH > boxMm.height() + 1e-6) {
-            if (reason)
-                *reason = QStringLiteral("%1 de \"%2\" não cabe na caixa de %3 x %4 mm: precisa de %5 mm com as "
-                                         "margens, a %6 mm por módulo")
-                              .arg(title, data, QString::number(boxMm.width(), 'f', 1),
-                                   QString::number(boxMm.height(), 'f', 1),
-                                   QString::number(std::max(needW, needH), 'f', 1),
-                                   QString::number(kMinimumModuleMm, 'f', 3));
-            return nullptr;
-        }
-    }
     return g;
 }
 
 namespace {
 
-// Where the bars of a symbol `module` units wide may begin, from the box's left edge: the quiet zones no further
-// than the blank beyond the box, the bars inside the box or, with `barsInBlank`, also in that blank. Empty
-// (lo > hi) when they cannot.
-std::pair<double, double> inkStartRange(const BarcodeGeometry& g, int module, double width, double before,
-                                        double after, bool barsInBlank = false)
+constexpr double kSlack = 1e-6;
+
+// Where the bars of a symbol `module` units wide may begin, from the box's left edge: `quietLeft` and
+// `quietRight` modules of blank no further than the blank beyond the box, the bars inside the box or, with
+// `barsInBlank`, also in that blank. Empty (lo > hi) when they cannot.
+std::pair<double, double> inkStartRange(const BarcodeGeometry& g, int module, double width, double before, double after,
+                                        bool barsInBlank, int quietLeft, int quietRight)
 {
     const double ink = double(g.inkModules()) * module;
-    const double lo = g.quietLeft * module - before;
-    const double hi = width + after - ink - double(g.quietRight) * module;
+    const double lo = quietLeft * module - before;
+    const double hi = width + after - ink - double(quietRight) * module;
     if (barsInBlank)
         return {lo, hi};
     return {std::max(0.0, lo), std::min(width - ink, hi)};
+}
+
+// How a symbol `module` units wide lies along its box: the range its bars may begin in, with the whole quiet
+// zones where they fit (the bars in the box, else also in the blank beside it), else with the least ones.
+struct Placement {
+    double lo = 0, hi = -1;
+    bool barsInBlank = false;
+    bool leastQuiet = false;
+    bool fits() const { return lo <= hi + kSlack; }
+};
+
+Placement placement(const BarcodeGeometry& g, int module, double width, double before, double after)
+{
+    for (const bool least : {false, true})
+        for (const bool barsInBlank : {false, true}) {
+            const auto [lo, hi] =
+                inkStartRange(g, module, width, before, after, barsInBlank, least ? g.leastQuietLeft : g.quietLeft,
+                              least ? g.leastQuietRight : g.quietRight);
+            if (lo <= hi + kSlack)
+                return {lo, hi, barsInBlank, least};
+        }
+    return {};
 }
 
 } // namespace
@@ -346,59 +384,83 @@ int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, 
     const int ink = g.inkModules();
     if (ink <= 0 || width <= 0 || unitsPerMm <= 0)
         return 0;
-    constexpr double slack = 1e-6;
-    auto tallEnough = [&](int module) { return !g.fixedRatio || double(g.modulesHigh) * module <= height + slack; };
-    auto fits = [&](int module, bool barsInBlank) {
-        const auto [lo, hi] = inkStartRange(g, module, width, before, after, barsInBlank);
-        return lo <= hi + slack && tallEnough(module);
+    auto tallEnough = [&](int module) { return !g.fixedRatio || double(g.modulesHigh) * module <= height + kSlack; };
+    auto fits = [&](int module, bool barsInBlank, bool least) {
+        const auto [lo, hi] =
+            inkStartRange(g, module, width, before, after, barsInBlank, least ? g.leastQuietLeft : g.quietLeft,
+                          least ? g.leastQuietRight : g.quietRight);
+        return lo <= hi + kSlack && tallEnough(module);
     };
-    // Everything inside the box, as drawn so far, when that module is readable.
-    const int inside = int(std::floor(width / std::max(1, g.modulesWide) + slack));
-    const int readable = std::max(1, int(std::ceil(kReadableModuleMm * unitsPerMm - slack)));
-    if (inside >= readable && tallEnough(inside))
+    // Everything inside the box, as drawn so far, when that module is the one wished for.
+    const int inside = int(std::floor(width / std::max(1, g.modulesWide) + kSlack));
+    const int wished = std::max(1, int(std::ceil(kReadableModuleMm * unitsPerMm - kSlack)));
+    const int readable = readableUnits(unitsPerMm);
+    if (inside >= wished && tallEnough(inside))
         return inside;
     // The bars in the box, the quiet zones in the blank beside it.
     int inBox = 0;
-    for (int module = int(std::floor(width / ink + slack)); module >= 1 && inBox == 0; --module)
-        if (fits(module, false))
+    for (int module = int(std::floor(width / ink + kSlack)); module >= 1 && inBox == 0; --module)
+        if (fits(module, false, false))
             inBox = module;
+    if (inBox >= wished)
+        return inBox;
+    // Bars too narrow to read misread more than bars reaching into the blank label beside their box: the bars
+    // may use it too, up to the wished module and no further.
+    for (int module = wished; module > std::max(inBox, readable - 1); --module)
+        if (fits(module, true, false))
+            return module;
     if (inBox >= readable)
         return inBox;
-    // Bars of one dot misread more than bars reaching into the blank label beside their box: the bars may use
-    // it too, up to the readable module and no further.
-    for (int module = readable; module > inBox; --module)
-        if (fits(module, true))
+    // Readable bars with less than their whole quiet zones rather than none at all.
+    for (int module = wished; module >= readable; --module)
+        if (fits(module, false, true) || fits(module, true, true))
             return module;
-    return inBox;
+    return 0;
 }
 
 bool Barcode::barsLeaveBox(const BarcodeGeometry& g, int module, double width, double before, double after)
 {
-    const auto [lo, hi] = inkStartRange(g, module, width, before, after);
-    return lo > hi + 1e-6;
+    const Placement p = placement(g, module, width, before, after);
+    return !p.fits() || p.barsInBlank;
 }
 
 bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,
-                    double unitsPerMm, double before, double after, int maxModule, bool barInset)
+                    double unitsPerMm, double before, double after, int module, bool barInset)
 {
     if (g.size.isEmpty() || target.isEmpty() || g.modulesWide <= 0 || unitsPerMm <= 0)
         return false;
     // Whole device units (printer dots on a label printer): bars of uneven widths, or bars cut at the box's
     // edge, are what scanners misread.
-    int module = moduleUnits(g, target.width(), target.height(), before, after, unitsPerMm);
-    if (maxModule > 0)
-        module = std::min(module, maxModule);
+    if (module <= 0)
+        module = moduleUnits(g, target.width(), target.height(), before, after, unitsPerMm);
     if (module < 1)
         return false;
+    const Placement place = placement(g, module, target.width(), before, after);
+    if (!place.fits())
+        return false;
     const double sx = module / 2.0; // device units per zint unit
+
+    // Where the bars begin: the whole symbol centred on the box, moved as little as needed to keep the bars in
+    // the box (or, where the module needs it, in the blank beside it) and the quiet zones in the blank around
+    // it; where the whole quiet zones do not fit, the blank there is shared out between them in their
+    // proportion. Then onto whole device units.
+    const double lo = place.lo, hi = place.hi;
+    const double ink = double(g.inkModules()) * module;
+    double start = (target.width() - double(g.modulesWide) * module) / 2.0 + double(g.quietLeft) * module;
+    if (place.leastQuiet)
+        start =
+            (target.width() + before + after - ink) * g.quietLeft / std::max(1, g.quietLeft + g.quietRight) - before;
+    start = std::clamp(start, lo, std::max(lo, hi));
 
     // The room of each line of digits, in zint units: on EAN and UPC a group lies between the guards around
     // its anchor and the outer digits in the quiet zones; any other symbol's single line takes the box.
     struct Room {
         double left, right, margin;
     };
-    const double quietStart = g.inkLeft - 2.0 * g.quietLeft;
-    const double quietEnd = g.inkRight + 2.0 * g.quietRight;
+    // The quiet zones as they are drawn: the outer digits of EAN and UPC stay in them.
+    const double quietStart = g.inkLeft - 2.0 * std::min(double(g.quietLeft), (start + before) / module);
+    const double quietEnd =
+        g.inkRight + 2.0 * std::min(double(g.quietRight), (target.width() + after - start - ink) / module);
     // A group keeps half a module, and at least a device unit, clear of each guard.
     const double guardMargin = std::max(1.0, module / 2.0);
     std::vector<Room> rooms;
@@ -425,14 +487,6 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
             rooms.push_back(r);
         }
     }
-
-    // Where the bars begin: the whole symbol centred on the box, moved as little as needed to keep the bars in
-    // the box (or, where the module needs it, in the blank beside it) and the quiet zones in the blank around
-    // it, then onto whole device units.
-    const auto [lo, hi] = inkStartRange(g, module, target.width(), before, after,
-                                        barsLeaveBox(g, module, target.width(), before, after));
-    const double full = double(g.modulesWide) * module;
-    double start = std::clamp((target.width() - full) / 2.0 + double(g.quietLeft) * module, lo, std::max(lo, hi));
 
     // The digits take their size from the box: a fifth of its height, at most 3 mm, shrunk until every line
     // fits its room.

@@ -47,40 +47,46 @@ struct BarcodeGeometry {
     bool fixedRatio = false; // 2D symbols keep their aspect
     double inkLeft = 0, inkRight = 0; // where the outermost bars begin and end
     int quietLeft = 0, quietRight = 0; // modules of blank the symbol needs beyond its ink (quietZoneModules)
+    int leastQuietLeft = 0, leastQuietRight = 0; // the least it prints with (leastQuietZoneModules)
     bool digitsBetweenGuards = false;  // EAN/UPC: each digit group sits between two guards
     // Width of the bars alone, in modules.
     int inkModules() const { return int(std::lround((inkRight - inkLeft) / 2.0)); }
 };
 
-// The narrowest module a label printer draws: one dot at 203 dpi, the coarsest printer the shops use. A
-// symbol that does not fit its box even at this module is refused.
-constexpr double kMinimumModuleMm = 25.4 / 203;
-// The narrowest module drawn where the box allows it: 2 dots at 203 dpi, 3 at 300. Bars of one thermal dot
-// come out thinner than their spaces and scanners misread them.
+// The module drawn where the box allows it: 2 dots at 203 dpi, 3 at 300.
 constexpr double kReadableModuleMm = 0.25;
 
-// The narrowest module, in a printer's dots, that a label printer prints readably. A bar of one thermal dot
-// comes out thinner or wider than its space by half a module or more, which no symbology's widths tolerate: a
-// symbol whose module would be one dot is not sent (report::unreadableBarcodes).
+// The narrowest module sent to a printer, in its dots and in millimetres: a bar of one thermal dot comes out
+// thinner or wider than its space by half a module or more, which no symbology's widths tolerate; and the
+// scanners of a shop resolve 5 mil (0.127 mm) and no less. 2 dots at 203 and 300 dpi, 3 at 600.
 constexpr int kReadableDots = 2;
+constexpr double kNarrowestModuleMm = 0.127;
+// That module in whole device units of `unitsPerMm` (a printer's dots, or any finer grid).
+int readableUnits(double unitsPerMm);
 
 // Modules of blank a symbology needs left and right of its outermost bars (EAN-13 11/7, UPC-A 9/9, Code 128
 // 10/10, ...; ITF-14 keeps its quiet zones inside its bearer box).
 std::pair<int, int> quietZoneModules(Symbology symbology);
+// The least of that blank a symbol is printed with where the label has no room for the whole: what a decoder
+// looks for before it takes the bars for a symbol (zbar: three quarters of a character on EAN, UPC and Code 128,
+// half of one on Code 39), read back with a printer's ink a quarter dot wider or narrower and ink right beyond
+// it: EAN and UPC 6, Code 39 and Code 93 7, Code 128 9 modules each side. QR Code and ITF-14 keep theirs.
+std::pair<int, int> leastQuietZoneModules(Symbology symbology);
 
 class Barcode {
 public:
-    // Encodes `data` for a box of the given size. On data that does not fit the symbology, or a symbol that
-    // with its quiet zones does not fit the box at the narrowest module a printer draws, returns nullptr and
-    // puts the reason (Portuguese) in `reason`. An empty box size skips the fitting.
+    // Encodes `data`. On data that does not fit the symbology returns nullptr and puts the reason (Portuguese)
+    // in `reason`. Whether the symbol fits its box is the drawing's to say, at the printer's dots.
     static std::shared_ptr<const BarcodeGeometry> encode(Symbology symbology, const QString& data, bool showText,
-                                                         QSizeF boxMm, QString* reason);
+                                                         QString* reason);
 
     // The module, in whole device units, for a box `width` x `height` units wide with `before` and `after`
     // units of blank label beyond its left and right edges (along the bars' direction), the quiet zones inside
-    // the box or in the blank beyond it: the widest module that keeps everything inside the box when that is
-    // at least kReadableModuleMm; else the widest that keeps the bars inside the box when that is; else the
-    // widest up to kReadableModuleMm with the bars also in the blank beside the box. 0 when nothing fits.
+    // the box or in the blank beyond it: the widest that keeps everything inside the box when that is at least
+    // kReadableModuleMm; else the widest that keeps the bars inside the box when that is; else the widest up to
+    // kReadableModuleMm with the bars also in the blank beside the box; and where none of those is readable
+    // (readableUnits), the widest readable one up to kReadableModuleMm with the quiet zones that are there, no
+    // fewer than leastQuietZoneModules. 0 when no readable module fits.
     static int moduleUnits(const BarcodeGeometry& geometry, double width, double height, double before,
                            double after, double unitsPerMm);
 
@@ -90,16 +96,15 @@ public:
 
     // Draws the geometry inside `target` (device units of the painter, `unitsPerMm` of them per millimetre),
     // the quiet zones (and the bars, where the module needs it) allowed into `before` and `after` units of
-    // blank beyond its left and right edges: the
-    // module of moduleUnits, bar edges on whole device units, the bars over the height the digits leave, the
-    // digits sized from the box and, on EAN and UPC, between the guards. Draws nothing and returns false when
-    // not even a module of one unit fits. `maxModule` (device units, 0 for none) narrows the module to the one
-    // the other labels of a sheet print the same field with.
+    // blank beyond its left and right edges: at `module` device units (0: the one of moduleUnits; a page gives
+    // the one the other labels of a sheet print the same field with), bar edges on whole device units, the
+    // whole quiet zones where they fit, else the blank shared out in their proportion, the bars over the height
+    // the digits leave, the digits sized from the box and, on EAN and UPC, between the guards. Draws nothing and
+    // returns false when the module does not fit.
     // `barInset`: each bar drawn a fraction of a unit inside its dots, for a rasteriser that paints every dot an
     // edge touches (only when the device units are the printer's own dots).
     static bool paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& geometry, const QColor& colour,
-                      double unitsPerMm, double before = 0, double after = 0, int maxModule = 0,
-                      bool barInset = true);
+                      double unitsPerMm, double before = 0, double after = 0, int module = 0, bool barInset = true);
 };
 
 } // namespace report

@@ -7,9 +7,14 @@
 
 namespace report {
 
-// The message refusing the job when one of its barcodes, drawn in whole dots of a `dpi` printer, would not be
-// read back by a scanner (naming the code); empty when every barcode is readable. A label the program knows is
-// wrong is never sent.
-QString unreadableBarcodes(const PreparedReport& report, int dpi);
+// What a printer of `dpi` would leave out of the job: the barcodes no readable module (Barcode::readableUnits:
+// two of its dots and 0.127 mm) fits with its least quiet zones, in its box and the blank label beside it.
+// Said for a person: the label, each code, the room it needs and the limit; empty when every barcode prints.
+QString missingBarcodes(const PreparedReport& report, int dpi);
+
+// Asks (report::askToPrint) whether the labels print without the barcodes of missingBarcodes, which the
+// drawing leaves out; an answer of no throws report::RefusedLabel saying nothing was printed. A barcode whose
+// data its symbology refuses throws report::BarcodeError: that label is never sent.
+void askAboutMissingBarcodes(const PreparedReport& report, int dpi);
 
 } // namespace report

@@ -25,14 +25,9 @@ namespace {
 // Labels of one batch repeat the same barcodes: keep the last encodings.
 class BarcodeCache {
 public:
-    std::shared_ptr<const BarcodeGeometry> get(Symbology s, const QString& data, bool text, QSizeF box, QString* why)
+    std::shared_ptr<const BarcodeGeometry> get(Symbology s, const QString& data, bool text, QString* why)
     {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                                .arg(int(s))
-                                .arg(text)
-                                .arg(box.width(), 0, 'f', 2)
-                                .arg(box.height(), 0, 'f', 2)
-                                .arg(data);
+        const QString key = QStringLiteral("%1|%2|%3").arg(int(s)).arg(text).arg(data);
         {
             QMutexLocker lock(&m_mutex);
             const auto it = m_entries.constFind(key);
@@ -43,7 +38,7 @@ public:
             }
         }
         Entry e;
-        e.geometry = Barcode::encode(s, data, text, box, &e.reason);
+        e.geometry = Barcode::encode(s, data, text, &e.reason);
         if (why)
             *why = e.reason;
         QMutexLocker lock(&m_mutex);
@@ -490,18 +485,14 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             item.barcodeData = data.trimmed();
             item.symbology = obj.symbology();
             item.showText = obj.showText();
-            QSizeF box = item.rectMm.size();
-            const double r = obj.rotation() * M_PI / 180.0;
-            if (std::abs(std::sin(r)) > std::abs(std::cos(r)))
-                box.transpose();
-            item.barcode = barcodeCache().get(item.symbology, item.barcodeData, item.showText, box, &item.barcodeError);
+            item.barcode = barcodeCache().get(item.symbology, item.barcodeData, item.showText, &item.barcodeError);
             // An empty code draws nothing, as an empty text does: a label of a product without one is normal.
             if (!item.barcode && item.barcodeData.isEmpty()) {
                 qCDebug(lcReport).noquote() << obj.name() << ":" << item.barcodeError;
             } else if (!item.barcode) {
                 out.problems << QStringLiteral("%1: %2").arg(obj.name(), item.barcodeError);
-                // No room in the box is a matter of drawing; data the symbology refuses makes the label wrong.
-                item.barcodeInvalid = !barcodeCache().get(item.symbology, item.barcodeData, item.showText, {}, nullptr);
+                // Data the symbology refuses makes the label wrong (room for the bars is the printer's to say).
+                item.barcodeInvalid = true;
             }
             break;
         }

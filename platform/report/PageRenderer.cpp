@@ -200,7 +200,8 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
 // units) and its module. Labels of a strip or sheet repeat a field in boxes alike, and the repeats print with one
 // module, the widest that fits every box of the field (a gap two boxes share is split between them only where
 // bars reach into it): as wide as its most cramped box gets alone unless sharing a gap takes that away. A
-// barcode that fits nowhere keeps its module of 0 and draws nothing.
+// barcode no readable module fits (Barcode::readableUnits) keeps its module of 0 and draws nothing: the print
+// checks ask before a label goes without it.
 struct BarcodeDrawing {
     double before = 0, after = 0;
     int module = 0;
@@ -276,7 +277,7 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
         for (size_t i : boxes)
             widest = std::max(widest, drawings[i].alone);
         int module = 0;
-        for (int m = widest; m >= 1 && module == 0; --m) {
+        for (int m = widest; m >= readableUnits(k) && module == 0; --m) {
             auto moduleOf = [&](size_t j) {
                 return std::find(boxes.begin(), boxes.end(), j) != boxes.end() ? m : chosen[j];
             };
@@ -296,6 +297,10 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
             continue;
         d.module = chosen[i];
         std::tie(d.before, d.after) = blankAt(i, d.module, finalModule);
+        // Never a module the blank left to it does not hold: the check would pass a label drawn without it.
+        if (d.module >
+            Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.before, d.after, k))
+            d.module = 0;
     }
     return drawings;
 }

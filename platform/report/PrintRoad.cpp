@@ -22,8 +22,9 @@ namespace {
 
 // A label printer's coarsest dots: where the queue's resolution is not known, barcodes are judged at them.
 constexpr int kCoarsestDpi = 203;
-// A document of unknown destination is drawn on a fine grid.
-constexpr int kFileDpi = 1200;
+// A document of unknown destination is drawn on those dots too, as the barcodes were judged: on a finer grid
+// a module of 0.25 mm lands across a thermal printer's dots, 3-dot bars beside 1-dot spaces at 203 dpi.
+constexpr int kFileDpi = kCoarsestDpi;
 
 void checkCopies(const QString& printerName, int copies)
 {
@@ -37,10 +38,23 @@ void checkCopies(const QString& printerName, int copies)
     }
 }
 
+// A barcode no readable module fits is asked about; the label prints without it, or nothing prints.
 void checkBarcodes(const PreparedReport& report, int dpi)
 {
-    if (const QString unreadable = unreadableBarcodes(report, dpi > 0 ? dpi : kCoarsestDpi); !unreadable.isEmpty())
-        throw RefusedLabel(unreadable);
+    askAboutMissingBarcodes(report, dpi > 0 ? dpi : kCoarsestDpi);
+}
+
+// The queue a job to `printerName` is drawn for; none for no printer named.
+std::shared_ptr<const CupsQueue> queueFor(const QString& printerName)
+{
+    return printerName.isEmpty() ? nullptr : CupsQueue::find(printerName);
+}
+
+// The barcodes judged and the pages placed for the queue (or for no printer), as a job to it would be.
+JobDrawing checkedDrawing(const PreparedReport& report, const CupsQueue* queue, const QString& printerName)
+{
+    checkBarcodes(report, queue ? queue->capabilities().resolution() : 0);
+    return PrintRoad::drawingFor(report, queue ? &queue->capabilities() : nullptr, printerName);
 }
 
 } // namespace
@@ -196,8 +210,7 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
         return;
     checkCopies(printerName, copies);
     const std::shared_ptr<const CupsQueue> queue = CupsQueue::find(printerName);
-    checkBarcodes(report, queue->capabilities().resolution());
-    const JobDrawing drawing = drawingFor(report, &queue->capabilities(), printerName);
+    const JobDrawing drawing = checkedDrawing(report, queue.get(), printerName);
     const QByteArray pdf = PrinterOutput::printerPdf(report, drawing, copies);
     const QString title = jobTitle();
     const CupsQueue::Sent sent = queue->send(pdf, title, drawing.pages.front().paperMm);
@@ -216,16 +229,25 @@ void PrintRoad::toFile(const PreparedReport& report, const QString& printerName,
     if (copies < 1 || report.pages.empty())
         return;
     checkCopies(printerName, copies);
-    std::shared_ptr<const CupsQueue> queue;
-    if (!printerName.isEmpty())
-        queue = CupsQueue::find(printerName);
-    checkBarcodes(report, queue ? queue->capabilities().resolution() : 0);
-    const QByteArray pdf =
-        PrinterOutput::printerPdf(report, drawingFor(report, queue ? &queue->capabilities() : nullptr, printerName),
-                                  copies);
+    const std::shared_ptr<const CupsQueue> queue = queueFor(printerName);
+    const QByteArray pdf = PrinterOutput::printerPdf(report, checkedDrawing(report, queue.get(), printerName), copies);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         throw Error(QStringLiteral("Não foi possível gravar o PDF \"%1\".").arg(path));
+}
+
+int PrintRoad::forPreview(const PreparedReport& report, const QString& printerName)
+{
+    if (report.pages.empty())
+        return kFileDpi;
+    // A printer not found now (a server that refuses the connection) is the print's to report: the preview
+    // still shows the label, as for no printer.
+    std::shared_ptr<const CupsQueue> queue;
+    try {
+        queue = queueFor(printerName);
+    } catch (const Error&) {
+    }
+    return checkedDrawing(report, queue.get(), printerName).dpi;
 }
 
 } // namespace report

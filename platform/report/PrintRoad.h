@@ -28,8 +28,12 @@ public:
     // told to report::noteSentJob.
     static void toPrinter(const PreparedReport& report, const QString& printerName, int copies);
     // The same document written to `path`, drawn for `printerName` as the job to it would be (a file for no
-    // printer is drawn for none: no bar inset, barcodes judged at the coarsest printer's dots).
+    // printer is drawn for none: no bar inset, on the coarsest label printer's dots, its barcodes judged there).
     static void toFile(const PreparedReport& report, const QString& printerName, int copies, const QString& path);
+    // The checks of a print to `printerName` (of a file for no printer, when empty), before a preview opens: it
+    // never shows a label the print would refuse, and asks what the print would ask. The resolution the job's
+    // pages would be drawn at, for the preview to draw them alike.
+    static int forPreview(const PreparedReport& report, const QString& printerName);
 
     // Where a page's ink lies, in page millimetres, seen at `dpi`; empty when it draws nothing.
     static QRectF drawnMm(const PreparedPage& page, int dpi);

@@ -171,7 +171,7 @@ void PrinterOutput::setExactPage(QPrinter& printer, const QSizeF& sizeMm)
     printer.setPageLayout(exactLayout(sizeMm));
 }
 
-void PrinterOutput::paintAll(QPrinter& printer, const PreparedReport& report)
+void PrinterOutput::paintAll(QPrinter& printer, const PreparedReport& report, int gridDpi)
 {
     if (report.pages.empty())
         return;
@@ -185,7 +185,12 @@ void PrinterOutput::paintAll(QPrinter& printer, const PreparedReport& report)
             printer.setPageLayout(exactLayout(page.sizeMm));
             printer.newPage();
         }
-        PageRenderer::paint(painter, page, printer.resolution() / 25.4, false, false);
+        // On the grid of `gridDpi` dots, scaled to the printer's own.
+        const int dpi = gridDpi > 0 ? gridDpi : printer.resolution();
+        painter.save();
+        painter.scale(double(printer.resolution()) / dpi, double(printer.resolution()) / dpi);
+        PageRenderer::paint(painter, page, dpi / 25.4, false, false);
+        painter.restore();
     }
     painter.end();
 }
@@ -259,6 +264,8 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
 {
     // Nothing opens for a silent server: the print dialog of the preview's button would wait for it.
     printersBeforeQt(QStringLiteral("Não foi possível visualizar a impressão"));
+    // What the print would refuse is not shown; the rest is drawn on the dots it would print on.
+    const int gridDpi = PrintRoad::forPreview(report, options.printerName);
     // The preview draws on a printer of its own that asks the print server nothing (a PDF one); its print
     // button takes the job's road, with its time limits, checks and copies.
     QPrinter printer(QPrinter::HighResolution);
@@ -269,7 +276,7 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("Visualizar Impressão - %1").arg(jobTitle()));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* target) { paintAll(*target, report); });
+                     [&report, gridDpi](QPrinter* target) { paintAll(*target, report, gridDpi); });
     std::exception_ptr failure;
     const QString printText = QPrintPreviewDialog::tr("Print");
     for (QAction* action : dialog.findChildren<QAction*>()) {

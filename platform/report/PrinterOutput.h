@@ -78,7 +78,8 @@ public:
 
     // Page size in millimetres, no margins, full page: what every output of ours uses.
     static void setExactPage(QPrinter& printer, const QSizeF& sizeMm);
-    static void paintAll(QPrinter& printer, const PreparedReport& report);
+    // The pages on a grid of `gridDpi` dots per inch (0: the printer's own resolution).
+    static void paintAll(QPrinter& printer, const PreparedReport& report, int gridDpi = 0);
 };
 
 } // namespace report

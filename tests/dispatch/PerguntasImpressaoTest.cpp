@@ -7,6 +7,7 @@
 #include "tests/dispatch/LojaTeste.h"
 #include "tests/support/Modal.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using lojateste::Loja;

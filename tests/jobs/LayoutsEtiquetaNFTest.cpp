@@ -1,6 +1,7 @@
 // Every layout of the invoice-label window as a shop prints it: at its catalogue page size, rendered by the
-// render-layout tool from a demo invoice line (or the slot products of the rows and pairs), every barcode read
-// back by zbar from a 203 dpi raster, and no text cut at descriptions of 3, 50 and 120 characters.
+// render-layout tool from a demo invoice line (or the slot products of the rows and pairs), every barcode read back by
+// zbar from a 203 dpi raster (300 dpi where 203 leaves the code out), and no text cut at descriptions of 3, 50 and 120
+// characters.
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
@@ -78,7 +79,8 @@ TEST_F(LayoutsEtiquetaNFTest, EveryLayoutHasItsCatalogueSizeAndRendersFromADemoI
                    << QStringLiteral("preco1=21,9") << QStringLiteral("--var") << QStringLiteral("codigo1=") + p.codigobarra;
         static const std::pair<const char*, const char*> variaveis[] = {
             {"valor1", "R$ 12,90"}, {"valor2", "R$ 12,90"}, {"emitente", "LOJA DEMO"}};
-        layoutsdemo::Pedido pedido{QStringLiteral("TFEtiquetaNF"), N(m.nome), p.codproduto, {}, variaveis, outros};
+        layoutsdemo::Pedido pedido{QStringLiteral("TFEtiquetaNF"), N(m.nome), p.codproduto, {}, variaveis, outros,
+                                   layoutsdemo::dpiDasBarras(N(m.nome))};
         const QImage imagem = layoutsdemo::renderizar(*banco, pedido, pasta.filePath(N(m.nome) + QStringLiteral(".png")));
         ASSERT_FALSE(imagem.isNull());
 

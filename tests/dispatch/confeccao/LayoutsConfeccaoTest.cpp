@@ -1,6 +1,6 @@
-// Every clothing-tag layout as a shop prints it: at its catalogue page size, rendered from a product of the
-// demo shop by the render-layout tool (the slot datasets filled with that product), and every barcode
-// (EAN-13, Code 128, Code 39) read back by zbar from a 203 dpi raster.
+// Every clothing-tag layout as a shop prints it: at its catalogue page size, rendered from a product of the demo shop
+// by the render-layout tool (the slot datasets filled with that product), and every barcode (EAN-13, Code 128, Code 39)
+// read back by zbar from a 203 dpi raster (300 dpi where 203 leaves the code out).
 #include "shell/CatalogoLayouts.h"
 #include "tests/platform/report/LayoutsDemo.h"
 #include "tests/platform/report/ReportTestTools.h"
@@ -80,9 +80,16 @@ TEST_F(LayoutsConfeccaoTest, EveryLayoutHasItsCatalogueSizeAndRendersWithReadabl
         layoutsdemo::confereTamanhoDoCatalogo(L(m.dono), L(m.nome));
         const QString png = pasta.filePath(L(m.nome) + QStringLiteral(".png"));
         const QImage imagem = layoutsdemo::renderizar(
-            *banco, {.dono = L(m.dono), .nome = L(m.nome), .codproduto = p.codproduto, .variaveis = variaveis}, png);
+            *banco,
+            {.dono = L(m.dono),
+             .nome = L(m.nome),
+             .codproduto = p.codproduto,
+             .variaveis = variaveis,
+             .dpi = layoutsdemo::dpiDasBarras(L(m.nome))},
+            png);
         ASSERT_FALSE(imagem.isNull());
-        EXPECT_EQ(imagem.width(), qRound(LayoutDoCatalogo(L(m.dono), L(m.nome))->largura / 25.4 * 203));
+        EXPECT_EQ(imagem.width(),
+                  qRound(LayoutDoCatalogo(L(m.dono), L(m.nome))->largura / 25.4 * layoutsdemo::dpiDasBarras(L(m.nome))));
         const QStringList lidos = reporttest::decodeFile(png);
         switch (m.barras) {
         case Barras::Nenhuma:

@@ -30,8 +30,7 @@ TEST(CodigoGs1, GtinsBecomeGs1WithTheirFourteenDigitsAndAnythingElseCode128)
         EXPECT_EQ(b.dados, QString::fromUtf8(c.dados));
         // The GS1 data is what the engine draws: it accepts every one of them.
         QString motivo;
-        EXPECT_EQ(report::Barcode::encode(b.simbologia, b.dados, true, QSizeF(48, 14), &motivo) != nullptr,
-                  !b.dados.isEmpty())
+        EXPECT_EQ(report::Barcode::encode(b.simbologia, b.dados, true, &motivo) != nullptr, !b.dados.isEmpty())
             << motivo.toStdString();
     }
 }

@@ -1,7 +1,7 @@
-// The layouts of the picker models as a shop prints them: at their catalogue page size, each position filled
-// from a product of the demo shop through the render-layout tool, every position's barcode read back by zbar
-// from a 203 dpi raster, and no text cut, outside the page or over another object at any description
-// length up to the column's 120 characters.
+// The layouts of the picker models as a shop prints them: at their catalogue page size, each position filled from a
+// product of the demo shop through the render-layout tool, every position's barcode read back by zbar from a 203 dpi
+// raster (300 dpi where 203 leaves the code out), and no text cut, outside the page or over another object at any
+// description length up to the column's 120 characters.
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
@@ -69,9 +69,15 @@ TEST_F(LayoutsSeletoresTest, EveryLayoutHasItsCatalogueSizeAndEachPositionsBarco
         }
         argumentos << QStringLiteral("--slots") << vagas.join(u',');
         const QImage imagem =
-            layoutsdemo::renderizar(*banco, {.dono = Dono, .nome = L(m.nome), .outros = argumentos}, png);
+            layoutsdemo::renderizar(*banco,
+                                    {.dono = Dono,
+                                     .nome = L(m.nome),
+                                     .outros = argumentos,
+                                     .dpi = layoutsdemo::dpiDasBarras(L(m.nome))},
+                                    png);
         ASSERT_FALSE(imagem.isNull());
-        EXPECT_EQ(imagem.width(), qRound(LayoutDoCatalogo(Dono, L(m.nome))->largura / 25.4 * 203));
+        EXPECT_EQ(imagem.width(),
+                  qRound(LayoutDoCatalogo(Dono, L(m.nome))->largura / 25.4 * layoutsdemo::dpiDasBarras(L(m.nome))));
         QStringList lidos = reporttest::decodeFile(png);
         lidos.sort();
         esperados.sort();
@@ -114,7 +120,7 @@ TEST_F(LayoutsSeletoresTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength
             // The longest description still prints barcodes that read back.
             if (descricao.size() == 120) {
                 const QString png = pasta.filePath(QLatin1String(m.nome) + QStringLiteral("-longa.png"));
-                ASSERT_TRUE(layout.renderPage(0, 203).save(png));
+                ASSERT_TRUE(layout.renderPage(0, layoutsdemo::dpiDasBarras(QLatin1String(m.nome))).save(png));
                 EXPECT_EQ(reporttest::decodeFile(png).size(), m.posicoes);
             }
             for (const auto& fonte : fontes)

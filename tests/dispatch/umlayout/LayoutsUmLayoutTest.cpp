@@ -1,6 +1,7 @@
-// Every layout of the single-layout models as a shop prints it: at its catalogue page size, from products of
-// the demo shop through the render-layout tool, every barcode read back by zbar from a 203 dpi raster, and
-// no text cut, outside the page or over another object at any description length up to 120 characters.
+// Every layout of the single-layout models as a shop prints it: at its catalogue page size, from products of the demo
+// shop through the render-layout tool, every barcode read back by zbar from a 203 dpi raster (300 dpi where 203 leaves
+// the code out), and no text cut, outside the page or over another object at any description length up to 120
+// characters.
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
@@ -174,10 +175,12 @@ TEST_F(LayoutsUmLayoutTest, EveryLayoutHasItsCatalogueSizeAndRendersFromTheDemoS
              .codproduto = p.codproduto,
              .variaveis = Variaveis,
              .outros = {QStringLiteral("--field"), QStringLiteral("frxDBDataset1.codigobarra=") + p.codigobarra,
-                        QStringLiteral("--field"), QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + p.codigobarra}},
+                        QStringLiteral("--field"), QStringLiteral("frxDBDCodigodeBarra.codigobarra=") + p.codigobarra},
+             .dpi = layoutsdemo::dpiDasBarras(L(m[1]))},
             png);
         ASSERT_FALSE(imagem.isNull());
-        EXPECT_EQ(imagem.width(), qRound(LayoutDoCatalogo(L(m[0]), L(m[1]))->largura / 25.4 * 203));
+        EXPECT_EQ(imagem.width(),
+                  qRound(LayoutDoCatalogo(L(m[0]), L(m[1]))->largura / 25.4 * layoutsdemo::dpiDasBarras(L(m[1]))));
         if (!barras)
             continue;
         const QStringList lidos = reporttest::decodeFile(png);

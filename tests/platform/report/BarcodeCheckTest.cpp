@@ -1,12 +1,14 @@
-// Which barcodes a label printer prints readably: symbols drawn at one and at two dots a module through a model of
-// a thermal printer and a scanner, read back by zbar (what the two-dot rule of the print check rests on); the
-// check itself on a label at a printer that cannot and one that can print it; and a barcode's module, which the
-// length of the price beside it never changes.
+// Which barcodes a label printer prints readably: symbols drawn at one and at two dots a module, and with the
+// least quiet zones, through a model of a thermal printer and a scanner, read back by zbar (what the print check
+// rests on); the check itself on a label at a printer that cannot and one that can print it, and the question it
+// asks; and a barcode's module, which the length of the price beside it never changes.
 #include "ReportTestTools.h"
 
 #include "platform/report/Barcode.h"
 #include "platform/report/BarcodeCheck.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PrintQuestion.h"
+#include "platform/report/ReportError.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -123,7 +125,7 @@ TEST(BarcodeReadability, OneDotModulesDoNotSurviveAPrinterTwoDotsDo)
         const QString data = QString::fromLatin1(c.data);
         SCOPED_TRACE(symbologyTitle(c.symbology).toStdString() + " " + c.data);
         QString why;
-        const auto g = Barcode::encode(c.symbology, data, true, {}, &why);
+        const auto g = Barcode::encode(c.symbology, data, true, &why);
         ASSERT_TRUE(g) << why.toStdString();
         const bool clean = reads(symbolAt(*g, 1, 203), data);
         std::string line = symbologyTitle(c.symbology).toStdString() + " " + c.data + ": 1 dot clean " +
@@ -144,6 +146,53 @@ TEST(BarcodeReadability, OneDotModulesDoNotSurviveAPrinterTwoDotsDo)
         if (c.symbology != Symbology::Itf14) {
             EXPECT_FALSE(oneDotSurvives) << "read at one dot whatever the head does";
         }
+    }
+}
+
+// Ink right beyond the least quiet zones (leastQuietZoneModules), as a neighbour's bars or a text put there, at two
+// dots of 203 dpi through the printer model: read back whatever the head does. The fewest modules of quiet zone
+// zbar reads each symbol with, ink beyond them, go to the log: what the least zones leave to spare.
+TEST(BarcodeReadability, TheLeastQuietZonesAreReadWithInkRightBeyondThem)
+{
+    struct Case {
+        Symbology symbology;
+        const char* data;
+    };
+    const Case cases[] = {
+        {Symbology::Ean13, "7896543002020"},     {Symbology::Ean8, "96385074"},
+        {Symbology::UpcA, "036000291452"},       {Symbology::Code128, "7896543002020"},
+        {Symbology::Code128C, "17891234567892"}, {Symbology::Code128, "REF000006-G"},
+        {Symbology::Code39, "96385074"},         {Symbology::Code39, "7896543002020"},
+        {Symbology::Code93, "7896543002020"},
+    };
+    constexpr int module = 2;
+    for (const Case& c : cases) {
+        const QString data = QString::fromLatin1(c.data);
+        SCOPED_TRACE(symbologyTitle(c.symbology).toStdString() + " " + c.data);
+        QString why;
+        const auto g = Barcode::encode(c.symbology, data, false, &why);
+        ASSERT_TRUE(g) << why.toStdString();
+        const QImage whole = symbolAt(*g, module, 203);
+        // The symbol with `left` and `right` modules of quiet zone, black beyond.
+        auto cut = [&](int left, int right) {
+            QImage img = whole;
+            QPainter p(&img);
+            p.fillRect(0, 0, 8 + (g->quietLeft - left) * module, img.height(), Qt::black);
+            const int end = 8 + (g->modulesWide - g->quietRight + right) * module;
+            p.fillRect(end, 0, img.width() - end, img.height(), Qt::black);
+            return img;
+        };
+        for (double gain : {-0.25, 0.0, 0.25}) {
+            EXPECT_TRUE(reads(asPrinted(cut(g->leastQuietLeft, g->leastQuietRight), gain), data))
+                << g->leastQuietLeft << " + " << g->leastQuietRight << " modules of quiet zone, ink moved by " << gain;
+        }
+        int fewest = 0;
+        while (fewest < std::max(g->quietLeft, g->quietRight) &&
+               !reads(cut(std::min(fewest, g->quietLeft), std::min(fewest, g->quietRight)), data))
+            ++fewest;
+        std::cout << symbologyTitle(c.symbology).toStdString() << " " << c.data << ": read with " << fewest
+                  << " modules of quiet zone (least printed " << g->leastQuietLeft << " + " << g->leastQuietRight
+                  << ", whole " << g->quietLeft << " + " << g->quietRight << ")\n";
     }
 }
 
@@ -196,7 +245,7 @@ TEST(BarcodeModule, ThePriceBesideTheBarsNeverChangesTheirModule)
             modulos.push_back(modulo);
             EXPECT_TRUE(textFits(*precoItem)) << precoItem->text.toStdString();
             EXPECT_EQ(precoItem->text, QString::fromUtf8(preco));
-            EXPECT_TRUE(unreadableBarcodes(r, dpi).isEmpty()) << unreadableBarcodes(r, dpi).toStdString();
+            EXPECT_TRUE(missingBarcodes(r, dpi).isEmpty()) << missingBarcodes(r, dpi).toStdString();
             // Read back from the page, the price's ink clear of the bars' quiet zone.
             EXPECT_TRUE(reads(layout->renderPage(0, dpi), QStringLiteral("7896543002020")));
         }
@@ -204,32 +253,78 @@ TEST(BarcodeModule, ThePriceBesideTheBarsNeverChangesTheirModule)
     }
 }
 
-// A symbol that only one-dot bars fit at a printer's resolution is not sent there, with a message naming the
-// code; at a finer printer the same label goes.
-TEST(BarcodeCheck, OneDotBarsAreRefusedNamingTheCode)
+// The narrowest module sent is two of the printer's dots and 0.127 mm: the same rule in dots and in millimetres
+// at every resolution (a 0.085 mm module is one dot at 300 dpi and two at 600: refused at both).
+TEST(BarcodeCheck, TheNarrowestModuleIsTwoDotsAndFiveThousandthsOfAnInch)
 {
-    // A 23 x 20 mm tag: 20 mm hold the Code 128 of 13 digits (143 modules with its quiet zones) at one dot of
-    // 203 dpi, not at two.
+    const struct {
+        int dpi;
+        int dots;
+    } cases[] = {{203, 2}, {300, 2}, {600, 3}, {1200, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(readableUnits(c.dpi / 25.4), c.dots);
+        EXPECT_GE(c.dots / (c.dpi / 25.4), kNarrowestModuleMm - 1e-9);
+    }
+}
+
+// A symbol that no readable module fits at a printer's resolution is asked about, naming the code, the label,
+// the printer's dots and what it would need: a "no" refuses the label, saying nothing was printed; a "yes" prints
+// it without the barcode. At a finer printer the same label prints with it.
+TEST(BarcodeCheck, ABarcodeNoReadableModuleFitsIsAskedAboutAndLeftOut)
+{
+    // A 23 x 20 mm tag: the Code 128 of 13 digits takes 35.3 mm with its least quiet zones at two dots of 203
+    // dpi; at 600 dpi its 0.127 mm modules and whole quiet zones take 18.2 mm of the 20 mm box.
     auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "teste", "pages": [{"width": 23,
         "height": 20, "bands": [{"kind": "page", "objects": [
+        {"type": "text", "name": "Preco", "left": 1.5, "top": 0.5, "width": 20, "height": 3, "text": "R$ 9,90",
+         "font": {"family": "Arial", "size": 8}},
         {"type": "barcode", "name": "Barras", "left": 1.5, "top": 4, "width": 20, "height": 12,
          "symbology": "code128", "data": "[codigo]", "showText": true}]}]}]})");
     layout->setVariable(QStringLiteral("codigo"), QStringLiteral("7896543002020"));
     const PreparedReport& r = layout->prepare();
-    const QString message = unreadableBarcodes(r, 203);
-    EXPECT_TRUE(message.contains(QStringLiteral("\"7896543002020\""))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("203 dpi"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("Nada foi impresso"))) << message.toStdString();
-    EXPECT_EQ(unreadableBarcodes(r, 600), QString());
-    // A product without a barcode prints without one.
+    const QString missing = missingBarcodes(r, 203);
+    for (const char* part : {"\"7896543002020\" (Code 128)", "203 dpi", "\"teste\"", "precisa de 35,",
+                             "em barras de 0,250 mm (2 pontos) com 9 módulos de margem de silêncio de cada lado"})
+        EXPECT_TRUE(missing.contains(QString::fromUtf8(part))) << part << " in " << missing.toStdString();
+    QStringList asked;
+    {
+        ScopedPrintQuestion no([&](const QString& q) {
+            asked << q;
+            return false;
+        });
+        try {
+            askAboutMissingBarcodes(r, 203);
+            ADD_FAILURE() << "declined, yet not refused";
+        } catch (const RefusedLabel& e) {
+            EXPECT_TRUE(e.message().startsWith(missing)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("Nada foi impresso."))) << e.message().toStdString();
+        }
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().startsWith(missing));
+    EXPECT_TRUE(asked.front().endsWith(QStringLiteral("Imprimir sem esse código de barras?")));
+    {
+        ScopedPrintQuestion yes([](const QString&) { return true; });
+        EXPECT_NO_THROW(askAboutMissingBarcodes(r, 203));
+    }
+    // What prints then: the price, and no ink where the bars would be.
+    const QImage page = layout->renderPage(0, 203);
+    EXPECT_GT(inkPixels(cropMm(page, 203, QRectF(1.5, 0.5, 20, 3))), 0);
+    EXPECT_EQ(inkPixels(cropMm(page, 203, QRectF(0, 4, 23, 12))), 0);
+
+    EXPECT_EQ(missingBarcodes(r, 600), QString());
+    EXPECT_TRUE(reads(layout->renderPage(0, 600), QStringLiteral("7896543002020")));
+    // A product without a barcode prints without one, unasked.
     layout->setVariable(QStringLiteral("codigo"), QString());
-    EXPECT_EQ(unreadableBarcodes(layout->prepare(), 203), QString());
+    EXPECT_EQ(missingBarcodes(layout->prepare(), 203), QString());
 }
 
-// Three tags 35.3 mm wide across a 106 mm strip, each with a Code 39 box of 33.9 mm: the products' codes differ in
-// length. The three print with one module, the widest every box holds (two dots at 300 dpi for codes of 8 and 12
-// digits, and 13 in the middle tag); a code that only one-dot bars fit refuses the strip, naming that code.
-TEST(BarcodeModule, AStripPrintsOneModuleTheWidestEveryBoxHolds)
+namespace {
+
+// Three tags 35.3 mm wide across a 106 mm strip, each with a Code 39 box of 33.9 mm, as the shops' 3 x 2 cm
+// price tags.
+std::unique_ptr<Layout> tiraDeTres()
 {
     QByteArray objects;
     for (int i = 0; i < 3; ++i)
@@ -239,9 +334,20 @@ TEST(BarcodeModule, AStripPrintsOneModuleTheWidestEveryBoxHolds)
                        .arg(i + 1)
                        .arg(0.7 + 35.335 * i)
                        .toUtf8();
-    auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "tira", "pages": [{"width": 106,
+    return layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "tira", "pages": [{"width": 106,
         "height": 21, "bands": [{"kind": "page", "objects": [)" +
-                                 objects + "]}]}]}");
+                          objects + "]}]}]}");
+}
+
+} // namespace
+
+// The products' codes on the strip differ in length. The three print with one module, the widest every box holds
+// (two dots at 300 dpi); a code of 13 digits at the strip's end, 0.7 mm from its edge, prints at two dots too,
+// with the quiet zones there are (no fewer than its least, 7 modules), and is read back, its neighbour's bars
+// beside it; one that not even that holds is asked about.
+TEST(BarcodeModule, AStripPrintsOneModuleTheWidestEveryBoxHolds)
+{
+    auto layout = tiraDeTres();
     auto com = [&](const char* a, const char* b, const char* c) -> const PreparedReport& {
         layout->setVariable(QStringLiteral("codigo1"), QString::fromLatin1(a));
         layout->setVariable(QStringLiteral("codigo2"), QString::fromLatin1(b));
@@ -251,17 +357,31 @@ TEST(BarcodeModule, AStripPrintsOneModuleTheWidestEveryBoxHolds)
     const PreparedReport& curtos = com("78000018", "034000000005", "78000018");
     const std::vector<int> m = PageRenderer::barcodeModules(curtos.pages.front(), 300 / 25.4);
     EXPECT_EQ(m, (std::vector<int>{2, 2, 2}));
-    EXPECT_EQ(unreadableBarcodes(curtos, 300), QString());
+    EXPECT_EQ(missingBarcodes(curtos, 300), QString());
     const QImage faixa = layout->renderPage(0, 300);
     for (const char* codigo : {"78000018", "034000000005"})
         EXPECT_TRUE(reads(faixa, QString::fromLatin1(codigo))) << codigo;
 
-    // 13 digits in the middle tag hold two dots there, with the blank of both gaps for their quiet zones; at the
-    // strip's end, 0.7 mm from the edge, only one.
-    const PreparedReport& meio = com("78000018", "7891010000011", "78000018");
-    EXPECT_EQ(PageRenderer::barcodeModules(meio.pages.front(), 300 / 25.4), (std::vector<int>{2, 2, 2}));
-    EXPECT_EQ(unreadableBarcodes(meio, 300), QString());
-    EXPECT_TRUE(reads(layout->renderPage(0, 300), QStringLiteral("7891010000011")));
-    const QString recusa = unreadableBarcodes(com("7891010000011", "78000018", "78000018"), 300);
-    EXPECT_TRUE(recusa.contains(QStringLiteral("\"7891010000011\""))) << recusa.toStdString();
+    for (const char* treze : {"7891010000011", "7896543002020"}) {
+        SCOPED_TRACE(treze);
+        const PreparedReport& ponta = com(treze, "78000018", "78000018");
+        EXPECT_EQ(PageRenderer::barcodeModules(ponta.pages.front(), 300 / 25.4), (std::vector<int>{2, 2, 2}));
+        EXPECT_EQ(missingBarcodes(ponta, 300), QString());
+        // The first tag with its neighbour's bars, and its quiet zones as drawn.
+        const int least = leastQuietZoneModules(Symbology::Code39).first;
+        const QImage pagina = layout->renderPage(0, 300);
+        const QImage tag = cropMm(pagina, 300, QRectF(0, 9.9, 40, 10.8));
+        const BarInk ink = measureBars(tag.copy(0, 0, int(34.63 * 300 / 25.4), tag.height()));
+        ASSERT_EQ(ink.module, 2);
+        EXPECT_GE(ink.first, least * 2);
+        int blank = 0;
+        for (int x = ink.last + 1; x < tag.width() && qGray(tag.pixel(x, ink.row)) >= 128; ++x)
+            ++blank;
+        EXPECT_GE(blank, least * 2);
+        EXPECT_TRUE(reads(tag, QString::fromLatin1(treze)));
+    }
+    // 14 digits take 35 mm of bars at two dots: no quiet zone left beside them.
+    const QString pergunta = missingBarcodes(com("17891234567892", "78000018", "78000018"), 300);
+    EXPECT_TRUE(pergunta.contains(QStringLiteral("\"17891234567892\""))) << pergunta.toStdString();
+    EXPECT_FALSE(pergunta.contains(QStringLiteral("\"78000018\""))) << pergunta.toStdString();
 }

@@ -1,10 +1,11 @@
 // Every barcode of every catalogue layout as a printer of 203 and of 300 dpi receives it, filled from the demo
 // shop as render-layout fills it (in this process, one database session for the whole entry) with each code the
 // program gives the layout (8, 12, 13 and 14 digits where its symbology takes any, or the alternative code) and a
-// price of four digits ("R$ 1.234,50"): either refused by the print check, as the list of refusals says, or read
-// back by zbar; bars whole, in their box or the blank label beside it, of modules
-// of at least 0.25 mm (whole dots) where the symbol fits at that size; the same module for the same code in the
-// boxes of a repeated field; the quiet zone its symbology needs blank on the page, inside the box or beside it;
+// price of four digits ("R$ 1.234,50"): either asked about by the print check, as the list of questions says, and
+// then drawn without the bars, or read back by zbar; bars whole, in their box or the blank label beside it, of
+// modules of at least 0.25 mm (whole dots) where the symbol fits at that size; the same module for the same code
+// in the boxes of a repeated field; the least quiet zone of its symbology blank on the page, inside the box or
+// beside it;
 // on EAN and UPC the digits clear of the guards; and, for a product without a barcode, nothing at all where the
 // barcode would be. The catalogue is cut in slices, one CTest entry each, so they run side by side.
 #include "platform/report/BarcodeCheck.h"
@@ -34,8 +35,8 @@ constexpr int kFatias = 6;
 
 // Layouts (owner/name) whose symbol, at 0.25 mm a module, does not fit with its quiet zones in its box and the
 // blank label beside it, at 203 or at 300 dpi, and the length of the code that does not: codes of that length or
-// longer print the widest whole-dot module that fits. Making them reach 0.25 mm takes a wider box or moving what
-// stands beside it.
+// longer print the widest readable whole-dot module that fits, with no less than their least quiet zones, or are
+// asked about (below). Making them reach 0.25 mm takes a wider box or moving what stands beside it.
 const std::map<QString, int>& modulosEstreitos()
 {
     static const std::map<QString, int> nomes{
@@ -56,21 +57,22 @@ const std::map<QString, int>& modulosEstreitos()
     return nomes;
 }
 
-// Layouts (owner/name) that the print check refuses at a resolution, and the lengths of the codes refused there:
-// symbols that only bars of one dot fit, with their quiet zones, in their box and the blank beside it (the longer
-// codes of the list above). Neither a wider box nor the blank beside it holds two dots of them.
-const std::map<std::pair<QString, int>, std::set<int>>& recusas()
+// Layouts (owner/name) whose labels the print check asks about at a resolution (printed without the barcode on a
+// yes), and the lengths of the codes asked about there: symbols whose bars, at two dots, do not fit with their
+// least quiet zones in their box and the blank beside it. Neither a wider box nor the blank beside it holds them.
+const std::map<std::pair<QString, int>, std::set<int>>& perguntas()
 {
     static const std::map<std::pair<QString, int>, std::set<int>> nomes{
-        // EAN-13 at two dots of 203 dpi: 28.3 mm, boxes 24 mm apart.
+        // EAN-13 at two dots of 203 dpi with 6 modules each side: 26.8 mm, boxes 24 mm apart.
         {{QStringLiteral("TFImprimeEtiqueta/frxrprtEtiqueta4x1ApenasTamanho"), 203}, {13}},
-        // Code 128 of 13 digits at two dots of 203 dpi: 35.8 mm, tags 33.3 mm apart (14 digits take 33 mm).
+        // Code 128 of 13 digits at two dots of 203 dpi with 9 modules each side: 35.3 mm, tags 33.3 mm apart.
         {{QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"), 203}, {13}},
-        // Code 39 at two dots: 37.3 mm for 8 digits at 203 dpi, 36.2 mm for 13 at 300, on tags 35.3 mm apart.
-        {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 203}, {8, 12, 13, 14}},
-        {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 300}, {13, 14}},
-        // The clothes' alternative code ("REF000006-G") at two dots of 203 dpi: Code 39 47 mm, Code 128 41.3 mm,
-        // on tags 36 to 40 mm apart.
+        // Code 39 with 7 modules each side: 8 digits take 35.8 mm at 203 dpi and print on tags 35.3 mm apart
+        // (the strip's edge 0.7 mm away), 12 digits take 48.8 mm; at 300 dpi 13 digits take 35.2 mm, 14 take 37.4.
+        {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 203}, {12, 13, 14}},
+        {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 300}, {14}},
+        // The clothes' alternative code ("REF000006-G") at two dots of 203 dpi: Code 39 45.5 mm, Code 128
+        // 40.8 mm, on tags 36 to 40 mm apart.
         {{QStringLiteral("TFImprimeEtiqueta/frxR11por3"), 203}, {11}},
         {{QStringLiteral("TFEtiquetaNF/frxR11por3"), 203}, {11}},
         {{QStringLiteral("TDMModelosEtiqueta/frxREtDest2x1LogoTpMOD7"), 203}, {11}},
@@ -166,6 +168,26 @@ std::pair<QRectF, double> alargada(const QRectF& caixa, double rotacao, double m
     }
 }
 
+// Ink in a barcode's box that no other object accounts for: a frame, or bars, of a barcode that draws nothing.
+int semTintaAlheia(const report::PreparedPage& pagina, const report::PreparedItem& o, const QImage& img, double k)
+{
+    int soltos = 0;
+    const QRect caixa =
+        QRectF(o.rectMm.x() * k, o.rectMm.y() * k, o.rectMm.width() * k, o.rectMm.height() * k).toRect();
+    for (int y = std::max(0, caixa.top()); y <= std::min(img.height() - 1, caixa.bottom()); ++y)
+        for (int x = std::max(0, caixa.left()); x <= std::min(img.width() - 1, caixa.right()); ++x) {
+            if (qGray(img.pixel(x, y)) > 200)
+                continue;
+            const QPointF mm((x + 0.5) / k, (y + 0.5) / k);
+            bool deOutro = false;
+            for (const report::PreparedItem& outro : pagina.items)
+                if (&outro != &o && outro.rectMm.adjusted(-0.3, -0.3, 0.3, 0.3).contains(mm))
+                    deOutro = true;
+            soltos += deOutro ? 0 : 1;
+        }
+    return soltos;
+}
+
 class BarrasCatalogo : public layoutsdemo::Teste, public ::testing::WithParamInterface<int> {
 protected:
     BarrasCatalogo() : Teste(QStringLiteral("report_barras_catalogo")) {}
@@ -255,7 +277,7 @@ protected:
     void conferirSemCodigo(const LayoutCatalogo& c, report::Layout& layout, const std::map<QString, QString>& vars);
 
     const report::PreparedReport* preparado = nullptr; // the last prepared
-    std::set<std::pair<QString, int>> recusados;        // (layout, dpi) the check refused
+    std::set<std::pair<QString, int>> perguntados;     // (layout, dpi) the check asked about
     int produto = 0;
     std::map<int, QString> codigos; // a barcode of each length
     int semCodigo = 0;
@@ -325,21 +347,32 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
         if (o.kind == report::ObjectKind::Barcode)
             tamanho = std::max(tamanho, o.barcodeData.size());
     for (int dpi : {203, 300}) {
-        // Refused by the check before printing, or printed and read back.
-        const QString recusa = report::unreadableBarcodes(*preparado, dpi);
-        const auto listada = recusas().find({nome, dpi});
-        const bool naLista = listada != recusas().end() && listada->second.count(int(tamanho)) > 0;
-        if (!recusa.isEmpty()) {
-            recusados.insert({nome, dpi});
-            EXPECT_TRUE(naLista) << nome.toStdString() << " at " << dpi << " dpi with a code of " << tamanho
-                                 << " characters is refused, not listed as such: " << recusa.toStdString();
-            EXPECT_TRUE(recusa.contains(u"Nada foi impresso")) << recusa.toStdString();
-            continue;
-        }
-        EXPECT_FALSE(naLista) << nome.toStdString() << " at " << dpi << " dpi with a code of " << tamanho
-                              << " characters is listed as refused but prints";
+        // Asked about by the check before printing, or printed and read back.
+        const QString pergunta = report::missingBarcodes(*preparado, dpi);
+        const auto listada = perguntas().find({nome, dpi});
+        const bool naLista = listada != perguntas().end() && listada->second.count(int(tamanho)) > 0;
         const QImage imgPagina = imagem(*pagina, c, produto, dpi);
         const double k = dpi / 25.4;
+        const std::vector<int> modulosDaPagina = report::PageRenderer::barcodeModules(*pagina, k);
+        if (!pergunta.isEmpty()) {
+            perguntados.insert({nome, dpi});
+            EXPECT_TRUE(naLista) << nome.toStdString() << " at " << dpi << " dpi with a code of " << tamanho
+                                 << " characters is asked about, not listed as such: " << pergunta.toStdString();
+            EXPECT_TRUE(pergunta.contains(QStringLiteral("%1 dpi").arg(dpi))) << pergunta.toStdString();
+            // Printed when the answer is yes: the label without the barcodes asked about, nothing of them drawn.
+            for (size_t i = 0; i < pagina->items.size(); ++i) {
+                const report::PreparedItem& o = pagina->items[i];
+                if (o.kind != report::ObjectKind::Barcode || !o.barcode || modulosDaPagina[i] > 0)
+                    continue;
+                EXPECT_TRUE(pergunta.contains(QStringLiteral("\"%1\"").arg(o.barcodeData))) << pergunta.toStdString();
+                EXPECT_EQ(semTintaAlheia(*pagina, o, imgPagina, k), 0)
+                    << nome.toStdString() << " " << o.name.toStdString() << " at " << dpi
+                    << " dpi: bars drawn where the label prints without them";
+            }
+        } else {
+            EXPECT_FALSE(naLista) << nome.toStdString() << " at " << dpi << " dpi with a code of " << tamanho
+                                  << " characters is listed as asked about but prints";
+        }
         const int legivel = int(std::ceil(report::kReadableModuleMm * k));
         // The module of each code in the boxes of a repeated field: the same on every label.
         std::map<std::tuple<QString, int, qint64, qint64>, int> modulos;
@@ -352,7 +385,7 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                                          .arg(o.barcodeData)
                                          .toStdString();
             EXPECT_TRUE(o.barcodeError.isEmpty()) << onde << ": " << o.barcodeError.toStdString();
-            if (!o.barcode)
+            if (!o.barcode || modulosDaPagina[size_t(&o - pagina->items.data())] <= 0)
                 continue;
             const report::BarcodeGeometry& g = *o.barcode;
             const QImage caixa = reporttest::cropUpright(imgPagina, dpi, o.rectMm, o.rotation);
@@ -419,8 +452,8 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                 << onde << ": bars of " << ultima - primeira + 1 << " dots where the symbol has "
                 << g.inkModules() << " modules of " << m.module;
 
-            // The quiet zones on the page: no ink level with the bars for as many modules as the symbology needs
-            // before and after them, inside the box or beside it.
+            // The quiet zones on the page: no ink level with the bars for as many modules as the symbology takes
+            // at least before and after them, inside the box or beside it.
             int manchas = 0;
             for (int y = 0; y < caixa.height(); ++y) {
                 int iguais = 0;
@@ -428,13 +461,13 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                     iguais += tinta(caixa, x, y) ? 1 : 0;
                 if (iguais * 10 < int(escuras.size()) * 9)
                     continue; // not a row of the bars
-                for (int x = primeira - g.quietLeft * m.module; x < primeira; ++x)
+                for (int x = primeira - g.leastQuietLeft * m.module; x < primeira; ++x)
                     manchas += (x < 0 || tinta(faixa, x, y)) ? 1 : 0;
-                for (int x = ultima + 1; x <= ultima + g.quietRight * m.module; ++x)
+                for (int x = ultima + 1; x <= ultima + g.leastQuietRight * m.module; ++x)
                     manchas += (x >= faixa.width() || tinta(faixa, x, y)) ? 1 : 0;
             }
-            EXPECT_EQ(manchas, 0) << onde << ": ink or the page's edge in the quiet zone (" << g.quietLeft << " + "
-                                  << g.quietRight << " modules of " << m.module << " dots; bars from " << primeira
+            EXPECT_EQ(manchas, 0) << onde << ": ink or the page's edge in the quiet zone (" << g.leastQuietLeft << " + "
+                                  << g.leastQuietRight << " modules of " << m.module << " dots; bars from " << primeira
                                   << " to " << ultima << " of " << faixa.width() << ")";
 
             reporttest::BarInk naFaixa = m;
@@ -467,24 +500,9 @@ void BarrasCatalogo::conferirSemCodigo(const LayoutCatalogo& c, report::Layout& 
         for (const report::PreparedItem& o : pagina->items) {
             if (o.kind != report::ObjectKind::Barcode || !o.barcodeData.isEmpty())
                 continue;
-            // Ink in the box that no other object accounts for is a frame or a box of the empty barcode.
-            int soltos = 0;
-            const QRect caixa = QRectF(o.rectMm.x() * k, o.rectMm.y() * k, o.rectMm.width() * k, o.rectMm.height() * k)
-                                    .toRect();
-            for (int y = std::max(0, caixa.top()); y <= std::min(img.height() - 1, caixa.bottom()); ++y)
-                for (int x = std::max(0, caixa.left()); x <= std::min(img.width() - 1, caixa.right()); ++x) {
-                    if (qGray(img.pixel(x, y)) > 200)
-                        continue;
-                    const QPointF mm((x + 0.5) / k, (y + 0.5) / k);
-                    bool deOutro = false;
-                    for (const report::PreparedItem& outro : pagina->items)
-                        if (&outro != &o && outro.rectMm.adjusted(-0.3, -0.3, 0.3, 0.3).contains(mm))
-                            deOutro = true;
-                    soltos += deOutro ? 0 : 1;
-                }
-            EXPECT_EQ(soltos, 0) << c.dono.toStdString() << '/' << c.nome.toStdString() << ' ' << o.name.toStdString()
-                                 << " at " << dpi
-                                 << " dpi: a product without a barcode leaves ink where the barcode would be";
+            EXPECT_EQ(semTintaAlheia(*pagina, o, img, k), 0)
+                << c.dono.toStdString() << '/' << c.nome.toStdString() << ' ' << o.name.toStdString() << " at " << dpi
+                << " dpi: a product without a barcode leaves ink where the barcode would be";
         }
     }
 }
@@ -549,9 +567,9 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
                                   << ": every module is at least 0.25 mm, take it off the list of narrow boxes";
         }
         for (int dpi : {203, 300})
-            if (recusas().count({c.dono + u'/' + c.nome, dpi})) {
-                EXPECT_TRUE(recusados.count({c.dono + u'/' + c.nome, dpi}))
-                    << c.nome.toStdString() << " is listed as refused at " << dpi << " dpi and never was";
+            if (perguntas().count({c.dono + u'/' + c.nome, dpi})) {
+                EXPECT_TRUE(perguntados.count({c.dono + u'/' + c.nome, dpi}))
+                    << c.nome.toStdString() << " is listed as asked about at " << dpi << " dpi and never was";
             }
         conferirSemCodigo(c, layout, vazias);
         layout.clearVariables();
@@ -565,8 +583,8 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
     if (so.isEmpty() && fatia == 0) {
         for (const auto& [nome, tamanho] : modulosEstreitos())
             EXPECT_TRUE(existe(nome)) << nome.toStdString() << " is listed as a narrow barcode box but is no layout";
-        for (const auto& [onde, tamanho] : recusas())
-            EXPECT_TRUE(existe(onde.first)) << onde.first.toStdString() << " is listed as refused but is no layout";
+        for (const auto& [onde, tamanho] : perguntas())
+            EXPECT_TRUE(existe(onde.first)) << onde.first.toStdString() << " is listed as asked about but is no layout";
     }
 }
 

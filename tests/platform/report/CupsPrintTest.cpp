@@ -6,6 +6,7 @@
 #include "ReportTestTools.h"
 
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
@@ -793,4 +794,52 @@ TEST_F(CupsPrint, PreviewPrintButtonDoesNotWaitForAServerGoneSilent)
     EXPECT_TRUE(dialogs.waitDone());
     relay.close();
     EXPECT_TRUE(waitForPdf(before, title, 1000).isEmpty());
+}
+
+namespace {
+
+// A 16 x 20 mm tag whose 15 mm box no readable Code 128 of 13 digits fits at any printer's dots (bars of 0.127 mm
+// and their least quiet zones take 17.9 mm).
+std::unique_ptr<Layout> tagWithoutRoom()
+{
+    auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "estreita", "pages": [{"width": 16,
+        "height": 20, "bands": [{"kind": "page", "objects": [
+        {"type": "text", "name": "Preco", "left": 0.5, "top": 0.5, "width": 15, "height": 3, "text": "R$ 9,90",
+         "font": {"family": "Arial", "size": 8}},
+        {"type": "barcode", "name": "Barras", "left": 0.5, "top": 4, "width": 15, "height": 12,
+         "symbology": "code128", "data": "7896543002020", "showText": true}]}]}]})");
+    return layout;
+}
+
+} // namespace
+
+// The preview asks what the print would ask before it opens: declined, it never opens and says nothing was
+// printed; accepted, it shows the label the print would send.
+TEST_F(CupsPrint, PreviewAsksWhatThePrintWouldAskAndNeverShowsARefusedLabel)
+{
+    auto layout = tagWithoutRoom();
+    const PreparedReport& report = layout->prepare();
+    QStringList asked;
+    {
+        ScopedPrintQuestion no([&](const QString& q) {
+            asked << q;
+            return false;
+        });
+        testsupport::ModalAnswerer none(2000); // nothing may open
+        try {
+            PrinterOutput::preview(report, PrintOptions{m_queue.queue, 1, true});
+            ADD_FAILURE() << "the preview opened for a label the print refuses";
+        } catch (const RefusedLabel& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"7896543002020\""))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("Nada foi impresso."))) << e.message().toStdString();
+        }
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("\"estreita\""))) << asked.front().toStdString();
+
+    ScopedPrintQuestion yes([](const QString&) { return true; });
+    testsupport::ModalAnswerer dialogs(15000);
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).close();
+    EXPECT_NO_THROW(PrinterOutput::preview(report, PrintOptions{m_queue.queue, 1, true}));
+    EXPECT_TRUE(dialogs.waitDone());
 }

@@ -85,6 +85,17 @@ std::vector<Produto> produtosParaPosicoes(testsupport::ScratchDatabase& banco, i
     return produtos;
 }
 
+int dpiDasBarras(const QString& nome)
+{
+    static const QStringList estreitos{
+        QStringLiteral("frxrprtEtiqueta4x1ApenasTamanho"), QStringLiteral("frxR10x6Destacavel3EtiquetasMod3"),
+        QStringLiteral("frxR3por1MOD17"),                  QStringLiteral("frxR11por3"),
+        QStringLiteral("frxREtDest2x1LogoTpMOD7"),         QStringLiteral("frxrprtEtDestacavel2x1LogoTopoMOD4"),
+        QStringLiteral("frxrprtEtDestacavel2x1LogoTopoMOD3"),
+    };
+    return estreitos.contains(nome) ? 300 : 203;
+}
+
 QImage renderizar(testsupport::ScratchDatabase& banco, const Pedido& pedido, const QString& png)
 {
     QStringList args{QStringLiteral("--layout"), pedido.dono + u'/' + pedido.nome,

@@ -56,6 +56,11 @@ struct Pedido {
 // longest descriptions first; a failed expectation when the shop has fewer.
 std::vector<Produto> produtosParaPosicoes(testsupport::ScratchDatabase& banco, int n);
 
+// The resolution the layout tests read a layout's barcodes at: a 203 dpi label printer's, but 300 for the
+// layouts whose codes (some lengths, or the alternative code) no readable module fits at 203 dpi, which a
+// printer of 203 dpi prints without them once asked (test_report_barras_catalogo says which).
+int dpiDasBarras(const QString& nome);
+
 // Renders the layout into `png`. The image; a null image and a failed expectation (with the tool's message)
 // when the tool fails or warns of a dataset or column it could not fill.
 QImage renderizar(testsupport::ScratchDatabase& banco, const Pedido& pedido, const QString& png);

@@ -3,6 +3,7 @@
 // and a bad or empty barcode as nothing at all.
 #include "ReportTestTools.h"
 #include "platform/report/Barcode.h"
+#include "platform/report/BarcodeCheck.h"
 
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PrintRoad.h"
@@ -119,9 +120,7 @@ TEST(BarcodeOutput, DataThatDoesNotFitDrawsNothingAndTheLabelStillPrints)
     const Case cases[] = {{"ean13", "78912345"},          {"ean13", "7891234567890"}, // wrong check digit
                           {"ean8", "ABCDEFGH"},           {"upca", "1234"},
                           {"code128c", "12AB"},           {"itf14", "123"},
-                          {"code128b", "sem acentuação"}, {"ean13", "", 54, false},
-                          // 15 characters of Code 39 need 26.8 mm at one 203 dpi dot per module
-                          {"code39", "7891234567895", 21}};
+                          {"code128b", "sem acentuação"}, {"ean13", "", 54, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.symbology) + " " + c.data);
         auto layout = barcodePage(QString::fromLatin1(c.symbology), 0, c.width);
@@ -197,8 +196,9 @@ TEST(BarcodeOutput, BarsStayInTheirBoxWithTheQuietZoneAndDecode)
 }
 
 // Bars too wide for a short box reach into the blank label beside it, never over other ink: with ink against
-// both ends of the box they stay in it at the widest whole-dot module it holds. The boxes of a field repeated
-// across a strip print one symbol with one module, however much blank lies beside each.
+// both ends of the box they stay in it at the widest readable whole-dot module it holds, or, where it holds none,
+// are asked about and left out. The boxes of a field repeated across a strip print one symbol with one module,
+// however much blank lies beside each, with the quiet zones there are where the whole ones do not fit.
 TEST(BarcodeOutput, BarsUseTheBlankBesideAShortBoxAndRepeatedBoxesPrintAlike)
 {
     auto caixa = [](const char* symbology, double left, double width) {
@@ -215,19 +215,19 @@ TEST(BarcodeOutput, BarsUseTheBlankBesideAShortBoxAndRepeatedBoxesPrintAlike)
         const char* what;
         double pageWidth;
         QJsonArray objects;
-        int module203, module300; // dots, in every box
+        int module203, module300; // dots, in every box; 0 for bars left out
     };
     const Case cases[] = {
         // An EAN-13 box of 22 mm: 95 modules of 2 dots at 203 dpi take 23.8 mm, and the quiet zones 4.5 more.
         {"blank beside", 46, {caixa("ean13", 12, 22)}, 2, 3},
-        {"ink against the box", 46, {tinta(10), caixa("ean13", 12, 22), tinta(34)}, 1, 2},
-        // Three 33.93 mm boxes of a 13-digit Code 39 (214 modules with the quiet zones), 0.7 and 1.4 mm apart:
-        // only the middle one would hold 2 dots at 300 dpi.
+        {"ink against the box", 46, {tinta(10), caixa("ean13", 12, 22), tinta(34)}, 0, 2},
+        // Three 33.93 mm boxes of a 13-digit Code 39 (194 modules and 14 of least quiet zones), 0.7 and 1.4 mm
+        // apart: 2 dots at 300 dpi fit with the least quiet zones beside the outer ones, at 203 nothing does.
         {"a strip",
          106,
          {caixa("code39", 0.7, 33.93), caixa("code39", 36.03, 33.93), caixa("code39", 71.37, 33.93)},
-         1,
-         1},
+         0,
+         2},
     };
     for (const Case& c : cases) {
         auto layout = layoutFromJson(
@@ -250,7 +250,12 @@ TEST(BarcodeOutput, BarsUseTheBlankBesideAShortBoxAndRepeatedBoxesPrintAlike)
                 const double beside = c.objects.size() == 1 ? 12 : 0.7;
                 const BarInk ink =
                     measureBars(cropMm(page, dpi, QRectF(box.left() - beside, box.top(), box.width() + 2 * beside, 5)));
-                EXPECT_EQ(ink.module, dpi < 250 ? c.module203 : c.module300) << item.name.toStdString();
+                const int module = dpi < 250 ? c.module203 : c.module300;
+                EXPECT_EQ(ink.module, module) << item.name.toStdString();
+                if (module == 0) {
+                    EXPECT_TRUE(missingBarcodes(r, int(dpi)).contains(QStringLiteral("\"7891234567895\"")));
+                    continue;
+                }
                 const QImage around =
                     cropMm(page, dpi, QRectF(box.left() - beside, box.top(), box.width() + 2 * beside, 14));
                 QImage padded(around.width() + 16, around.height() + 16, QImage::Format_RGB32);
@@ -262,7 +267,7 @@ TEST(BarcodeOutput, BarsUseTheBlankBesideAShortBoxAndRepeatedBoxesPrintAlike)
                     << found.join(u'|').toStdString();
             }
             // Against ink the bars stay in the box, clear of its edges.
-            if (c.objects.size() == 3 && c.pageWidth == 46) {
+            if (c.objects.size() == 3 && c.pageWidth == 46 && dpi > 250) {
                 const BarInk bars = measureBars(cropMm(page, dpi, QRectF(12.1, 3.5, 21.8, 5)));
                 EXPECT_GT(bars.leftMargin(), 0);
                 EXPECT_GT(bars.rightMargin(), 0);
@@ -603,6 +608,26 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
     EXPECT_NEAR(drawn.right(), 100.92, 0.1);
     EXPECT_NEAR(drawn.top(), 1, 0.1);
     EXPECT_TRUE(PrintRoad::drawnMm(PreparedPage{{50, 30}, {}}, 300).isEmpty());
+}
+
+// A file for no printer is drawn on a label printer's dots (203 dpi), as its barcodes are judged: each bar and
+// space a whole number of modules of whole dots there, where a finer grid put bars of 3 dots beside spaces of 1.
+TEST(QueueOutput, AFileForNoPrinterIsDrawnOnALabelPrintersDots)
+{
+    auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "arquivo", "pages": [{"width": 60,
+        "height": 30, "bands": [{"kind": "page", "objects": [
+        {"type": "barcode", "name": "Barras", "left": 2, "top": 4, "width": 56, "height": 20,
+         "symbology": "code128", "data": "7896543002020", "showText": false}]}]}]})");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("arquivo.pdf"));
+    PrintRoad::toFile(layout->prepare(), QString(), 1, pdf);
+    const QImage page = pdfPageImage(pdf, 203, false);
+    const QImage box = cropMm(page, 203, QRectF(2, 4, 56, 10));
+    const BarInk ink = measureBars(box);
+    ASSERT_GE(ink.module, 2);
+    for (int run : barRuns(box, ink))
+        EXPECT_EQ(run % ink.module, 0) << "a bar or space of " << run << " dots, modules of " << ink.module;
+    EXPECT_TRUE(decode(page).contains(QStringLiteral("CODE-128:7896543002020")));
 }
 
 // A print to file is the job a printer would get: its copies as pages, past the copy limit nothing.
