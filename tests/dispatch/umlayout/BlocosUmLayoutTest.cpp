@@ -282,9 +282,16 @@ TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPrevie
                         << o.name.toStdString() << " " << o.barcodeError.toStdString();
         }
     }
-    // A print mode that is neither direct nor preview prints nothing.
+    // A print mode that is neither direct nor preview prints nothing, and says so.
     ContextoImpressao.TipoImpressaoAtual = L("Outro");
-    imprimir(103, "6cm Largura x 3cm Altura = 1 Etiqueta MOD5");
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L("OK"));
+        imprimir(103, "6cm Largura x 3cm Altura = 1 Etiqueta MOD5");
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        EXPECT_TRUE(dialogos.shown().at(0).text.contains(L("\"Outro\"")));
+    }
     EXPECT_TRUE(sink.jobs().empty());
 }
 
