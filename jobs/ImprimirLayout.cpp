@@ -123,13 +123,14 @@ int executar(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
     if (opcoes.origem != OrigemConfiguracao::Nenhuma && !modeloConfigurado(opcoes, trabalho))
         return 0;
     if (opcoes.origem != OrigemConfiguracao::Nenhuma) {
-        // A mode stored in other letters still prints; one that is no mode at all says why nothing printed.
-        const QString tipo = TipoImpressaoDaLista(trabalho.tipoImpressao);
-        if (tipo.isEmpty()) {
+        // A mode stored in other letters still prints. Where only the two modes print, one that is neither says
+        // why nothing printed; elsewhere anything but direct previews.
+        if (const QString tipo = TipoImpressaoDaLista(trabalho.tipoImpressao); !tipo.isEmpty()) {
+            trabalho.tipoImpressao = tipo;
+        } else if (opcoes.testeModo == TesteModo::DiretaOuVisualiza) {
             vcl::messageDlg(MotivoTipoImpressaoInvalido(trabalho.tipoImpressao), vcl::MsgDlgType::Warning, vcl::mbOK);
             return 0;
         }
-        trabalho.tipoImpressao = tipo;
     }
 
     const bool direta = opcoes.origem != OrigemConfiguracao::Nenhuma && trabalho.tipoImpressao == ImpressaoDireta;

@@ -232,7 +232,8 @@ std::optional<std::vector<KeyedJob>> jobsWithKey(const QString& printer, const Q
     std::vector<KeyedJob> jobs;
     for (const ListedJob& job : *listed)
         if (!key.isEmpty() && (job.name == key || job.name.endsWith(suffix)))
-            jobs.push_back({job.id, keyedState(job.state), !waitsWithoutDocument(job)});
+            jobs.push_back({job.id, keyedState(job.state),
+                            job.kOctets > 0 || job.state == IPP_JSTATE_PROCESSING || job.state == IPP_JSTATE_COMPLETED});
     if (failure)
         failure->clear();
     return jobs;

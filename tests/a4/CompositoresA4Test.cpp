@@ -164,16 +164,25 @@ TEST_F(CompositoresA4Test, SheetOf22FillsEachPositionFromItsSlotByCodeListAndSea
         EXPECT_EQ(texto(vazio), QString()) << vazio;
     EXPECT_TRUE(f.isVisible()); // the form stays open after OK
 
-    // Preview, then a mode that is neither: one preview, then nothing; neither says anything.
+    // Preview, then a mode that is neither: one preview, then nothing, and the second says why.
     ContextoImpressao.TipoImpressaoAtual = L("Visualizar Impressão");
-    ModalAnswerer nenhum;
-    f.btnBtn_QtdEtOk->click();
+    {
+        ModalAnswerer nenhum;
+        f.btnBtn_QtdEtOk->click();
+        EXPECT_TRUE(nenhum.shown().isEmpty());
+    }
     ASSERT_EQ(trabalhos().size(), 3u);
     EXPECT_EQ(trabalhos().back().kind, report::JobKind::Preview);
     ContextoImpressao.TipoImpressaoAtual = L("Outra");
-    f.btnBtn_QtdEtOk->click();
+    {
+        ModalAnswerer aviso;
+        aviso.expect().clickButton(L("OK"));
+        f.btnBtn_QtdEtOk->click();
+        ASSERT_TRUE(aviso.done());
+        ASSERT_EQ(aviso.shown().size(), 1);
+        EXPECT_TRUE(aviso.shown().at(0).text.contains(L("\"Outra\"")));
+    }
     EXPECT_EQ(trabalhos().size(), 3u);
-    EXPECT_TRUE(nenhum.shown().isEmpty());
 
     // Cancel: the message, `cancelado` and the form closed.
     ModalAnswerer mensagem;

@@ -195,13 +195,16 @@ TEST_F(EtiquetaClienteTest, TheModelChoosesTheLabel)
         EXPECT_EQ(texto(j, "MemoEndereco"), QStringLiteral("RUA 10, 100 SALA 2"));
         EXPECT_EQ(texto(j, "MemoCep"), QStringLiteral("CEP: 74000-000"));
     }
-    // A mode that is neither prints nothing; an empty list says so.
+    // A mode that is neither prints nothing and says why; an empty list says so.
     loja->gravador().clear();
     loja->configurar(QStringLiteral("modelo"), Mod1);
     loja->configurar(QStringLiteral("tipoimpressao"), QStringLiteral("Outra"));
     {
-        ModalAnswerer nenhum;
+        ModalAnswerer aviso;
+        aviso.expect().clickButton(QStringLiteral("OK"));
         FEtiquetaCliente->BitBtn2->click();
+        ASSERT_TRUE(aviso.done());
+        EXPECT_TRUE(aviso.shown().at(0).text.startsWith(QStringLiteral("Nenhuma etiqueta foi impressa")));
     }
     loja->conexao().execute(QStringLiteral("DELETE FROM cliente"));
     TFEtiquetaCliente& vazio = abrir();

@@ -153,8 +153,14 @@ TEST_F(ImprimirLayoutTest, ModeTestsAndPreview)
         loja->configurar(QStringLiteral("tipoimpressao"), caso.tipo);
         OpcoesImprimirLayout o = avulsa();
         o.testeModo = caso.teste;
-        ModalAnswerer nenhum; // a preview asks for no copies
+        // A preview asks for no copies; a mode that is neither of the two says why nothing printed.
+        const bool avisa = !caso.previa && caso.tipo != ImpressaoDireta;
+        ModalAnswerer dialogos;
+        if (avisa)
+            dialogos.expect().clickButton(QStringLiteral("OK"));
         ImprimirLayout(*layout, o);
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().size(), avisa ? 1 : 0);
         ASSERT_EQ(trabalhos().size(), caso.previa ? 1u : 0u);
         if (caso.previa) {
             EXPECT_EQ(trabalhos().front().kind, report::JobKind::Preview);
