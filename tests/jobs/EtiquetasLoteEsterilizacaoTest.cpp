@@ -451,10 +451,16 @@ TEST_F(EtiquetasFormulariosTest, SterilisationDirectModeGoesThroughThePrintDialo
     }
     EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 5); // the window uses no copies count of the context
 
-    // Any other print mode prints nothing.
+    // Any other print mode prints nothing, and says why.
     loja->gravador().clear();
     ContextoImpressao.TipoImpressaoAtual = QStringLiteral("Impressao Direta");
-    f.btnImprimirClick();
+    {
+        ModalAnswerer aviso;
+        aviso.expect().clickButton(QStringLiteral("OK"));
+        f.btnImprimirClick();
+        ASSERT_TRUE(aviso.done());
+        EXPECT_TRUE(aviso.shown().at(0).text.startsWith(QStringLiteral("Nenhuma etiqueta foi impressa")));
+    }
     EXPECT_TRUE(trabalhos().empty());
 }
 
