@@ -84,6 +84,23 @@ inline ipp_t* printerRequest(ipp_op_t operation, const QString& printer, int job
     return request;
 }
 
+// Walks the jobs of a Get-Jobs answer: `take(name, attribute)` for each attribute of a job, `next()` once each
+// job's attributes are all taken (the last one's too).
+template <typename Take, typename Next>
+void forEachJobAttribute(ipp_t* answer, Take take, Next next)
+{
+    for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
+        const char* name = ippGetName(a);
+        if (!name) {
+            next(); // the next job's attributes follow
+            continue;
+        }
+        if (ippGetGroupTag(a) == IPP_TAG_JOB)
+            take(name, a);
+    }
+    next();
+}
+
 // A job of a queue as the server lists it.
 struct ListedJob {
     int id = 0;

@@ -131,26 +131,21 @@ std::optional<std::vector<ListedJob>> listJobs(const ServerConnection& connectio
         job = {};
         mine = false;
     };
-    for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
-        const char* name = ippGetName(a);
-        if (!name) {
-            keep(); // the next job's attributes follow
-            continue;
-        }
-        if (ippGetGroupTag(a) != IPP_TAG_JOB)
-            continue;
-        if (qstrcmp(name, "job-id") == 0)
-            job.id = ippGetInteger(a, 0);
-        else if (qstrcmp(name, "job-name") == 0)
-            job.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
-        else if (qstrcmp(name, "job-state") == 0)
-            job.state = ippGetInteger(a, 0);
-        else if (qstrcmp(name, "job-k-octets") == 0)
-            job.kOctets = ippGetInteger(a, 0);
-        else if (qstrcmp(name, "job-originating-user-name") == 0)
-            mine = qstrcmp(ippGetString(a, 0, nullptr), cupsUser()) == 0;
-    }
-    keep();
+    forEachJobAttribute(
+        answer,
+        [&](const char* name, ipp_attribute_t* a) {
+            if (qstrcmp(name, "job-id") == 0)
+                job.id = ippGetInteger(a, 0);
+            else if (qstrcmp(name, "job-name") == 0)
+                job.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+            else if (qstrcmp(name, "job-state") == 0)
+                job.state = ippGetInteger(a, 0);
+            else if (qstrcmp(name, "job-k-octets") == 0)
+                job.kOctets = ippGetInteger(a, 0);
+            else if (qstrcmp(name, "job-originating-user-name") == 0)
+                mine = qstrcmp(ippGetString(a, 0, nullptr), cupsUser()) == 0;
+        },
+        keep);
     ippDelete(answer);
     std::sort(jobs.begin(), jobs.end(), [](const ListedJob& a, const ListedJob& b) { return a.id < b.id; });
     return jobs;

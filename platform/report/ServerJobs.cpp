@@ -121,20 +121,15 @@ bool unfinishedJobs(BoundedConnection& connection, const QString& printer, std::
             states[id] = state;
         id = state = 0;
     };
-    for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
-        const char* name = ippGetName(a);
-        if (!name) {
-            keep(); // the next job's attributes follow
-            continue;
-        }
-        if (ippGetGroupTag(a) != IPP_TAG_JOB)
-            continue;
-        if (qstrcmp(name, "job-id") == 0)
-            id = ippGetInteger(a, 0);
-        else if (qstrcmp(name, "job-state") == 0)
-            state = ippGetInteger(a, 0);
-    }
-    keep();
+    forEachJobAttribute(
+        answer,
+        [&](const char* name, ipp_attribute_t* a) {
+            if (qstrcmp(name, "job-id") == 0)
+                id = ippGetInteger(a, 0);
+            else if (qstrcmp(name, "job-state") == 0)
+                state = ippGetInteger(a, 0);
+        },
+        keep);
     ippDelete(answer);
     return true;
 }
