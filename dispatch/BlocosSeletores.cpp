@@ -17,11 +17,13 @@
 #include "platform/db/Query.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
+#include "platform/report/ReportError.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -104,6 +106,7 @@ Seguir ImprimirLinhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bo
         DistribuirEmLinhasDeTres({{{janela.qtdeprod1, janela.codprod1},
                                    {janela.qtdeprod2, janela.codprod2},
                                    {janela.qtdeprod3, janela.codprod3}}});
+    std::optional<report::DeclinedLabel> recusada;
     for (const LinhaEtiquetas& linha : linhas) {
         for (int i = 0; i < 3; ++i) {
             db::Query* q = posicoes[i];
@@ -115,16 +118,25 @@ Seguir ImprimirLinhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bo
             barrasDosSlots(R, {janela.QProduto1, janela.QProduto2, janela.QProduto3});
         R.printOptions().copies = LimitarCopias(linha.copias);
         R.printOptions().printerName = c.ImpressoraImpressao;
-        if (direta) {
-            R.printOptions().showDialog = false;
-            R.prepare();
-            R.print();
-        } else {
-            R.printOptions().showDialog = dialogoNaVisualizacao;
-            R.showPreview();
+        try {
+            if (direta) {
+                R.printOptions().showDialog = false;
+                R.prepare();
+                R.print();
+            } else {
+                R.printOptions().showDialog = dialogoNaVisualizacao;
+                R.showPreview();
+            }
+        } catch (const report::DeclinedLabel& e) {
+            // The user's "Não" leaves this row's labels out; the next rows print, and the print ends declined
+            // (a queue of requests records why).
+            if (!recusada)
+                recusada.emplace(e);
         }
     }
     janela.LimpaCampos();
+    if (recusada)
+        throw *recusada;
     return Seguir::Continuar;
 }
 

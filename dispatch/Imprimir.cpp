@@ -5,6 +5,7 @@
 #include "dispatch/PassoImpressao.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Error.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
 #include "platform/vcl/Dialogs.h"
@@ -100,6 +101,9 @@ bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
     const QString modelo = ModeloDoCatalogo(c.ModeloImpressao);
     const QString produto = janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString().trimmed();
     const report::ScopedJobTitle titulo(report::jobTitle(modelo, produto));
+    // Every job of this print (a model of several jobs, a range) asks about a label it cannot print whole once,
+    // naming the model as the user chose it.
+    const report::ScopedPrintRun impressao(modelo);
     try {
         executarBlocos(janela, modelo);
     } catch (const report::BarcodeError& e) {

@@ -3,6 +3,7 @@
 #include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
+#include "platform/report/PrintRoad.h"
 #include "platform/rtl/Numbers.h"
 
 namespace {
@@ -118,17 +119,34 @@ void PreencherPosicao(report::Layout& layout, FolhaMarcador folha, int k, const 
 }
 
 int ImprimirFolhas(report::Layout& layout, FolhaMarcador folha, const std::vector<ProdutoMarcado>& produtos,
-                   const QImage& figura, const std::function<void(report::Layout&)>& imprimirPagina)
+                   const QImage& figura, const std::function<void(report::Layout&)>& imprimirPagina,
+                   const std::function<void(report::Layout&)>& conferirPagina)
 {
     const int posicoes = PosicoesFolha(folha);
-    int paginas = 0;
-    for (size_t inicio = 0; inicio < produtos.size(); inicio += size_t(posicoes)) {
+    auto preencher = [&](size_t inicio) {
         for (int k = 1; k <= posicoes; ++k) {
             const size_t i = inicio + size_t(k - 1);
             PreencherPosicao(layout, folha, k, i < produtos.size() ? &produtos[i] : nullptr, figura);
         }
+    };
+    // Every sheet is looked at before the first one goes: a "Não" to a later sheet leaves no part of the list
+    // printed.
+    if (conferirPagina)
+        for (size_t inicio = 0; inicio < produtos.size(); inicio += size_t(posicoes)) {
+            preencher(inicio);
+            conferirPagina(layout);
+        }
+    int paginas = 0;
+    for (size_t inicio = 0; inicio < produtos.size(); inicio += size_t(posicoes)) {
+        preencher(inicio);
         ++paginas;
         imprimirPagina(layout);
     }
     return paginas;
+}
+
+void ConferirParaImpressora(report::Layout& layout, const QString& impressora)
+{
+    layout.checkBarcodes();
+    report::PrintRoad::forPreview(*layout.preparedReport(), impressora);
 }

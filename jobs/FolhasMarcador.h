@@ -44,6 +44,12 @@ void PreencherPosicao(report::Layout& layout, FolhaMarcador folha, int k, const 
                       const QImage& figura);
 
 // Fills the sheet page after page and hands each page to `imprimirPagina` (which prints or previews it).
-// Returns the number of pages.
+// Given `conferirPagina`, every page is first filled and handed to it, and nothing prints when it throws (a
+// "Não" to the last sheet). Returns the number of pages.
 int ImprimirFolhas(report::Layout& layout, FolhaMarcador folha, const std::vector<ProdutoMarcado>& produtos,
-                   const QImage& figura, const std::function<void(report::Layout&)>& imprimirPagina);
+                   const QImage& figura, const std::function<void(report::Layout&)>& imprimirPagina,
+                   const std::function<void(report::Layout&)>& conferirPagina = {});
+
+// Asks now what printing the layout's filled page to `impressora` would ask (once per cause in the print under
+// way, report::ScopedPrintRun) and throws as that print would for a page it would not send; sends nothing.
+void ConferirParaImpressora(report::Layout& layout, const QString& impressora);

@@ -224,6 +224,8 @@ int ImprimirLayout(report::Layout& layout, const OpcoesImprimirLayout& opcoes)
         return executar(layout, opcoes);
     } catch (const report::BarcodeError&) {
         throw; // its own message says which code, not a generic failure
+    } catch (const report::DeclinedLabel&) {
+        throw; // the user's own "Não": no failure to report
     } catch (const std::exception& e) {
         qCWarning(lcImprimirLayout).noquote() << "falha ao imprimir" << layout.name() << ":" << e.what();
     }

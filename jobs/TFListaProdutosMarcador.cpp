@@ -7,6 +7,8 @@
 #include "platform/db/Query.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintQuestion.h"
+#include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
@@ -280,7 +282,13 @@ void TFListaProdutosMarcador::BitBtn1Click()
     opcoes.definirImpressora = DefinirImpressora::Sempre;
     // Sheets of the marked products: named by the list, not by the product the main window shows.
     const report::ScopedJobTitle titulo(report::jobTitle(ContextoImpressao.ModeloImpressao, windowTitle()));
-    ImprimirFolhas(layout, *folha, produtos, figura, [&](report::Layout& l) { ImprimirLayout(l, opcoes); });
+    // The list is one print: what its sheets would ask is asked once, before the first sheet goes. Sheets taken
+    // by the process-wide recorder go to no printer and are not looked at.
+    const report::ScopedPrintRun impressao(ContextoImpressao.ModeloImpressao);
+    std::function<void(report::Layout&)> conferir;
+    if (!report::jobRecorder())
+        conferir = [](report::Layout& l) { ConferirParaImpressora(l, ContextoImpressao.ImpressoraImpressao); };
+    ImprimirFolhas(layout, *folha, produtos, figura, [&](report::Layout& l) { ImprimirLayout(l, opcoes); }, conferir);
 }
 
 void TFListaProdutosMarcador::BitBtn2Click()

@@ -9,6 +9,8 @@
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintQuestion.h"
+#include "platform/report/ReportError.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Text.h"
 #include "platform/vcl/Application.h"
@@ -689,6 +691,8 @@ void TFListaSelecionaProdutoEtiqueta::executarTrabalho(const QString& nome, int 
                 R.printOptions().showDialog = true;
             R.showPreview();
         }
+    } catch (const report::DeclinedLabel&) {
+        // The user's own "Não": nothing to tell.
     } catch (...) {
         vcl::showMessage(vcl::exceptionMessage(std::current_exception()));
     }
@@ -818,11 +822,15 @@ void TFListaSelecionaProdutoEtiqueta::BitBtn2Click()
         m_posicoes[k] = std::make_unique<report::MemoryDataSource>(QLatin1String(nomesPosicoesLista[k]), campos);
     // The print mode of ordinary labels is the stored one, not what the settings form shows unsaved.
     const QString modo = ConfiguracaoTexto(QStringLiteral("tipoimpressao"));
-    if (tipoetiqueta == QLatin1String("Principal") && ContextoImpressao.ModeloImpressao == modeloListaMOD27)
+    // The whole list is one print: a label it cannot print whole is asked about once.
+    if (tipoetiqueta == QLatin1String("Principal") && ContextoImpressao.ModeloImpressao == modeloListaMOD27) {
+        const report::ScopedPrintRun impressao(modeloListaMOD27);
         imprimirTresPorLinha(modo);
-    else if (tipoetiqueta == QLatin1String("Oferta") &&
-             ConfiguracaoTexto(QStringLiteral("modeloetiquetaoferta")) == modeloListaOfertaMOD4)
+    } else if (tipoetiqueta == QLatin1String("Oferta") &&
+               ConfiguracaoTexto(QStringLiteral("modeloetiquetaoferta")) == modeloListaOfertaMOD4) {
+        const report::ScopedPrintRun impressao(modeloListaOfertaMOD4);
         imprimirOfertas(modo, ConfiguracaoTexto(QStringLiteral("tipoimpressaooferta")));
+    }
     terminar();
     edtPesquisa->setEnabled(true);
     edtPesquisa->setFocus();

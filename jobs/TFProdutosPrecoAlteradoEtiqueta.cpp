@@ -9,6 +9,8 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/QueryDataSource.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/KeyFilters.h"
@@ -304,32 +306,39 @@ void TFProdutosPrecoAlteradoEtiqueta::BitBtn1Click()
         report::layout(donoPrecoAlterado, QLatin1String(nome)).setDataSource(m_dataset->name(), m_dataset.get());
 
     TContextoImpressao& c = ContextoImpressao;
+    // The marked products are one print: a label it cannot print whole is asked about once, and a "Não" leaves
+    // those labels out while the others print.
+    const report::ScopedPrintRun impressao(modelo);
     try {
         for (int linha : marcadas) {
-            QListaProdutos->setRecNo(linha + 1);
-            c.QuantidadeImpressao = 1;
-            const QString codigo = QListaProdutos->fieldByName(QStringLiteral("codigobarra")).asString();
-            report::Layout& R = report::layout(donoPrecoAlterado, LayoutPrecoAlterado(int(codigo.size())));
-            const report::ScopedJobTitle titulo(report::jobTitle(
-                modelo, QListaProdutos->fieldByName(QStringLiteral("descricao")).asString()));
-            bool impresso = false;
-            if (modo == ImpressaoDireta) {
-                while (c.QuantidadeImpressao > 0) {
-                    R.printOptions().showDialog = false;
-                    R.printOptions().copies = 1;
-                    R.prepare();
+            try {
+                QListaProdutos->setRecNo(linha + 1);
+                c.QuantidadeImpressao = 1;
+                const QString codigo = QListaProdutos->fieldByName(QStringLiteral("codigobarra")).asString();
+                report::Layout& R = report::layout(donoPrecoAlterado, LayoutPrecoAlterado(int(codigo.size())));
+                const report::ScopedJobTitle titulo(report::jobTitle(
+                    modelo, QListaProdutos->fieldByName(QStringLiteral("descricao")).asString()));
+                bool impresso = false;
+                if (modo == ImpressaoDireta) {
+                    while (c.QuantidadeImpressao > 0) {
+                        R.printOptions().showDialog = false;
+                        R.printOptions().copies = 1;
+                        R.prepare();
+                        R.printOptions().printerName = impressora;
+                        impresso = R.print() || impresso;
+                        --c.QuantidadeImpressao;
+                    }
+                } else if (modo == VisualizarImpressao) {
+                    R.printOptions().showDialog = true;
                     R.printOptions().printerName = impressora;
-                    impresso = R.print() || impresso;
-                    --c.QuantidadeImpressao;
+                    impresso = R.showPreview();
                 }
-            } else if (modo == VisualizarImpressao) {
-                R.printOptions().showDialog = true;
-                R.printOptions().printerName = impressora;
-                impresso = R.showPreview();
+                // Only a label that reached the printer flags the change: a closed preview leaves it listed.
+                if (impresso)
+                    flagImpresso(QListaProdutos->fieldByName(QStringLiteral("codproduto")).asInteger());
+            } catch (const report::DeclinedLabel&) {
+                // The user's own "Não": this product stays unflagged, the next one prints.
             }
-            // Only a label that reached the printer flags the change: a closed preview leaves it listed.
-            if (impresso)
-                flagImpresso(QListaProdutos->fieldByName(QStringLiteral("codproduto")).asInteger());
         }
     } catch (...) {
         // This product and the following ones stay unflagged; the list shows what was flagged so far.

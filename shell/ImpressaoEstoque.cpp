@@ -9,6 +9,7 @@
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ServerJobs.h"
@@ -65,6 +66,7 @@ struct SemEtiqueta {
     qint64 codproduto = 0;
     QString descricao;
     QString motivo;
+    qint64 deixadas = 0; // labels the user's "Não" left out
 };
 
 // Labels a stock quantity gives: the nearest whole number, halves to the even neighbour; none for a null.
@@ -660,6 +662,11 @@ void avisarFim(const ProgressoEstoque& progresso, const std::vector<SemEtiqueta>
         mensagem += u'\n' + progresso.destinoDasEtiquetas();
     else if (!progresso.erro().isEmpty() && !progresso.etiquetasNoServidor().isEmpty())
         mensagem += u'\n' + progresso.etiquetasNoServidor();
+    qint64 deixadas = 0;
+    for (const SemEtiqueta& s : lista)
+        deixadas += s.deixadas;
+    if (deixadas > 0)
+        mensagem += QStringLiteral("\nDeixadas de fora pela resposta \"Não\": %1.").arg(numeroComMilhares(deixadas));
     if (!progresso.erro().isEmpty())
         mensagem += QStringLiteral("\n\n") + progresso.erro();
     if (!lista.empty()) {
@@ -694,6 +701,12 @@ bool localizarLinhaEstoque(db::Query& produtos, qint64 codproduto, const QString
     if (codigobarra.isEmpty())
         return produtos.locate(QStringLiteral("codproduto"), codproduto);
     return produtos.locate(QStringLiteral("codproduto;codigobarra"), {codproduto, codigobarra});
+}
+
+// Why a product's labels were left out at the user's "Não", as the closing message lists it.
+QString motivoRecusado(const report::DeclinedLabel& e)
+{
+    return QStringLiteral("não impresso a seu pedido (%1)").arg(e.leftOut());
 }
 
 // Why a label was refused for its barcode, as the closing message lists it.
@@ -812,11 +825,14 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
         // The product's labels go in small jobs of copies of the label; its preview is one to look at, not one
         // per unit, titled with what its print sends.
         const int copias = copiasDaLinha(etiquetas);
+        int enviadas = 0;
         try {
             if (direta) {
                 const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, {descricao}));
-                enviarEmPartes(R, copias, 1, progresso, preparar,
-                               [&](int enviadas) { progresso.enviou(codproduto, enviadas); });
+                enviarEmPartes(R, copias, 1, progresso, preparar, [&](int n) {
+                    enviadas += n;
+                    progresso.enviou(codproduto, n);
+                });
                 if (progresso.cancelado())
                     break;
             } else {
@@ -833,6 +849,10 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
         } catch (const report::BarcodeError& e) {
             // That product's labels are not sent; the run goes on and names it at the end.
             semEtiqueta.push_back({codproduto, descricao, motivoCodigoInvalido(e)});
+            continue;
+        } catch (const report::DeclinedLabel& e) {
+            // The user said not to print these as they would come out: left out, counted, and the run goes on.
+            semEtiqueta.push_back({codproduto, descricao, motivoRecusado(e), copias - enviadas});
             continue;
         }
         janela.LimpaCampos();
@@ -932,6 +952,7 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
         for (const std::optional<qint64>& produto : linha.posicoes)
             porCopia += produto ? 1 : 0;
         const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, nomes));
+        int enviadas = 0;
         try {
             // Each position carries one label of its product per copy.
             enviarEmPartes(
@@ -945,6 +966,7 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
                             barras->setSymbology(report::symbologyForLength(tamanhos[size_t(k)]));
                 },
                 [&](int copias) {
+                    enviadas += copias;
                     for (const std::optional<qint64>& produto : linha.posicoes)
                         if (produto)
                             progresso.enviou(*produto, copias);
@@ -956,6 +978,15 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
                 if (indice >= 0)
                     semEtiqueta.push_back(
                         {*produto, vagas->valueAt(indice, colunaDescricao).toString(), motivoCodigoInvalido(e)});
+            }
+        } catch (const report::DeclinedLabel& e) {
+            // Left out at the user's "Não": each product on the row is named, its labels counted.
+            const qint64 faltam = copiasDaLinha(linha.copias) - enviadas;
+            for (const std::optional<qint64>& produto : linha.posicoes) {
+                const int indice = produto ? linhaDoProduto.value(*produto, -1) : -1;
+                if (indice >= 0)
+                    semEtiqueta.push_back(
+                        {*produto, vagas->valueAt(indice, colunaDescricao).toString(), motivoRecusado(e), faltam});
             }
         }
     }
@@ -1096,6 +1127,8 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         if (intervalo && !confirmarIntervalo(*intervalo, total.etiquetas))
             return;
         progresso.emplace(janela, total.produtos, total.etiquetas, c.TipoImpressaoAtual != ImpressaoDireta);
+        // The whole run is one print: a label it cannot print whole is asked about once per cause.
+        const report::ScopedPrintRun impressao(c.ModeloImpressao);
         try {
             if (tres)
                 tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), fila, *progresso, semEtiqueta);

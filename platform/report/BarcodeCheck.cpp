@@ -6,34 +6,95 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace report {
 
 namespace {
 
-QString millimetres(double mm, int decimals)
+// The finer resolutions label printers come in: a barcode too long for one printer is said to need the first of
+// them that prints it.
+constexpr int kFinerDpi[] = {300, 600};
+
+// "a", "a e b", "a, b e c".
+QString listed(const QStringList& items)
 {
-    return QString::number(mm, 'f', decimals).replace(u'.', u',');
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + items.back();
 }
 
-// One line for a barcode that does not fit: the code and what it would need at the narrowest readable module.
-QString whatItNeeds(const PreparedItem& item, double dotsPerMm)
+// Whether a text of the page other than the barcode's own line shows `data`.
+bool shownElsewhere(const PreparedPage& page, const QString& data)
 {
-    const BarcodeGeometry& g = *item.barcode;
-    const int dots = readableUnits(dotsPerMm);
-    const double moduleMm = dots / dotsPerMm;
-    const QString quiet = g.leastQuietLeft == g.leastQuietRight
-                              ? QStringLiteral("%1 módulos de margem de silêncio de cada lado").arg(g.leastQuietLeft)
-                              : QStringLiteral("%1 e %2 módulos de margem de silêncio à esquerda e à direita")
-                                    .arg(g.leastQuietLeft)
-                                    .arg(g.leastQuietRight);
-    const int modules = g.inkModules() + g.leastQuietLeft + g.leastQuietRight;
-    return QStringLiteral("- o código de barras \"%1\" (%2): precisa de %3 mm, em barras de %4 mm (%5 pontos) com %6.")
-        .arg(item.barcodeData, symbologyTitle(item.symbology), millimetres(modules * moduleMm, 1),
-             millimetres(moduleMm, 3))
-        .arg(dots)
-        .arg(quiet);
+    return std::any_of(page.items.begin(), page.items.end(), [&](const PreparedItem& other) {
+        return other.kind == ObjectKind::Text && other.text.contains(data);
+    });
+}
+
+struct Missing {
+    QStringList codes;      // each code once, in the order of the pages
+    QStringList textsLost;  // the codes whose written line is the only place their text appears
+    int finerDpi = 0;       // the least of kFinerDpi that prints them all; 0 when none does
+};
+
+Missing missingAt(const PreparedReport& report, int dpi)
+{
+    Missing missing;
+    bool everyOneFits = true;
+    std::set<std::pair<QString, int>> named;
+    for (const PreparedPage& page : report.pages) {
+        bool barcodes = false;
+        for (const PreparedItem& item : page.items)
+            barcodes = barcodes || (item.kind == ObjectKind::Barcode && item.barcode);
+        if (!barcodes)
+            continue;
+        const std::vector<int> modules = PageRenderer::barcodeModules(page, dpi / 25.4);
+        std::vector<std::pair<int, std::vector<int>>> finer; // computed for a page only when one does not fit
+        for (size_t i = 0; i < page.items.size(); ++i) {
+            const PreparedItem& item = page.items[i];
+            if (item.kind != ObjectKind::Barcode || !item.barcode || modules[i] > 0 ||
+                !named.insert({item.barcodeData, int(item.symbology)}).second)
+                continue;
+            missing.codes << item.barcodeData;
+            if (item.showText && !shownElsewhere(page, item.barcodeData))
+                missing.textsLost << item.barcodeData;
+            if (finer.empty())
+                for (const int d : kFinerDpi)
+                    if (d > dpi)
+                        finer.emplace_back(d, PageRenderer::barcodeModules(page, d / 25.4));
+            const auto fits = std::find_if(finer.begin(), finer.end(), [&](const auto& at) { return at.second[i] > 0; });
+            if (fits == finer.end())
+                everyOneFits = false;
+            else
+                missing.finerDpi = std::max(missing.finerDpi, fits->first);
+        }
+    }
+    if (!everyOneFits)
+        missing.finerDpi = 0;
+    return missing;
+}
+
+QString saidOf(const Missing& missing, int dpi)
+{
+    const bool one = missing.codes.size() == 1;
+    const QString model = printRunModel();
+    const QString where =
+        model.isEmpty() ? QStringLiteral("nesta etiqueta") : QStringLiteral("na etiqueta \"%1\"").arg(model);
+    QString need;
+    if (missing.finerDpi > 0)
+        need = (one ? QStringLiteral(" (precisa de %1 dpi)") : QStringLiteral(" (precisam de %1 dpi)")).arg(missing.finerDpi);
+    else if (dpi < kFinerDpi[std::size(kFinerDpi) - 1])
+        need = (one ? QStringLiteral(" (não caberia nem numa de %1 dpi)")
+                    : QStringLiteral(" (não caberiam todos nem numa de %1 dpi)"))
+                   .arg(kFinerDpi[std::size(kFinerDpi) - 1]);
+    return (one ? QStringLiteral("O código de barras %1 não cabe %2 na impressora de %3 dpi%4.")
+                : QStringLiteral("Os códigos de barras %1 não cabem %2 na impressora de %3 dpi%4."))
+        .arg(listed(missing.codes), where)
+        .arg(dpi)
+        .arg(need);
 }
 
 } // namespace
@@ -42,31 +103,8 @@ QString missingBarcodes(const PreparedReport& report, int dpi)
 {
     if (dpi <= 0)
         return {};
-    const double dotsPerMm = dpi / 25.4;
-    QStringList lines;
-    std::set<std::pair<QString, int>> named;
-    for (const PreparedPage& page : report.pages) {
-        bool barcodes = false;
-        for (const PreparedItem& item : page.items)
-            barcodes = barcodes || (item.kind == ObjectKind::Barcode && item.barcode);
-        if (!barcodes)
-            continue;
-        const std::vector<int> modules = PageRenderer::barcodeModules(page, dotsPerMm);
-        for (size_t i = 0; i < page.items.size(); ++i) {
-            const PreparedItem& item = page.items[i];
-            if (item.kind == ObjectKind::Barcode && item.barcode && modules[i] <= 0 &&
-                named.insert({item.barcodeData, int(item.symbology)}).second)
-                lines << whatItNeeds(item, dotsPerMm);
-        }
-    }
-    if (lines.isEmpty())
-        return {};
-    return QStringLiteral("Na impressora de %1 dpi a etiqueta \"%2\" não tem espaço para:\n%3\nBarras mais finas "
-                          "que %4 pontos da impressora ou que %5 mm não são lidas.")
-        .arg(dpi)
-        .arg(report.layoutName, lines.join(u'\n'))
-        .arg(kReadableDots)
-        .arg(millimetres(kNarrowestModuleMm, 3));
+    const Missing missing = missingAt(report, dpi);
+    return missing.codes.isEmpty() ? QString() : saidOf(missing, dpi);
 }
 
 void askAboutMissingBarcodes(const PreparedReport& report, int dpi)
@@ -75,14 +113,30 @@ void askAboutMissingBarcodes(const PreparedReport& report, int dpi)
         for (const PreparedItem& item : page.items)
             if (item.kind == ObjectKind::Barcode && !item.barcode && !item.barcodeData.isEmpty())
                 throw BarcodeError(item.name, item.barcodeData, item.barcodeError);
-    const QString missing = missingBarcodes(report, dpi);
-    if (missing.isEmpty())
+    if (dpi <= 0)
         return;
-    const bool one = missing.count(QStringLiteral("\n- ")) == 1;
-    if (!askToPrint(QStringLiteral("%1\n\n%2")
-                        .arg(missing, one ? QStringLiteral("Imprimir sem esse código de barras?")
-                                          : QStringLiteral("Imprimir sem esses códigos de barras?"))))
-        throw RefusedLabel(QStringLiteral("%1\nNada foi impresso.").arg(missing));
+    const Missing missing = missingAt(report, dpi);
+    if (missing.codes.isEmpty())
+        return;
+    const bool one = missing.codes.size() == 1;
+    const QString said = saidOf(missing, dpi);
+    QString lost;
+    if (!missing.textsLost.isEmpty()) {
+        QStringList quoted;
+        for (const QString& text : missing.textsLost)
+            quoted << QStringLiteral("\"%1\"").arg(text);
+        lost = (quoted.size() == 1 ? QStringLiteral("O texto %1, que só aparece junto das barras, também não sairá.\n")
+                                   : QStringLiteral("Os textos %1, que só aparecem junto das barras, também não sairão.\n"))
+                   .arg(listed(quoted));
+    }
+    const QString question =
+        QStringLiteral("%1\n\n%2%3")
+            .arg(said, lost,
+                 one ? QStringLiteral("Imprimir sem o código de barras?") : QStringLiteral("Imprimir sem os códigos de barras?"));
+    if (!askToPrintOnce(QStringLiteral("barras %1").arg(dpi), question))
+        throw DeclinedLabel(QStringLiteral("%1 Nada foi impresso.").arg(said),
+                            one ? QStringLiteral("o código de barras não cabe na etiqueta nesta impressora")
+                                : QStringLiteral("os códigos de barras não cabem na etiqueta nesta impressora"));
 }
 
 } // namespace report

@@ -1,7 +1,10 @@
 #include "platform/report/PrintQuestion.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <optional>
 
 namespace report {
 
@@ -17,6 +20,12 @@ PrintQuestion& defaultQuestion()
 thread_local PrintQuestion scopedQuestion;
 thread_local bool hasScopedQuestion = false;
 
+struct PrintRun {
+    QString model;
+    QHash<QString, bool> answers;
+};
+thread_local std::optional<PrintRun> run;
+
 } // namespace
 
 bool askToPrint(const QString& question)
@@ -29,6 +38,42 @@ bool askToPrint(const QString& question)
         ask = defaultQuestion();
     }
     return ask && ask(question);
+}
+
+bool askToPrintOnce(const QString& cause, const QString& question)
+{
+    if (!run)
+        return askToPrint(question);
+    if (const auto answered = run->answers.constFind(cause); answered != run->answers.cend())
+        return *answered;
+    const bool yes = askToPrint(question);
+    run->answers.insert(cause, yes);
+    return yes;
+}
+
+QString printRunModel()
+{
+    return run ? run->model : QString();
+}
+
+ScopedPrintRun::ScopedPrintRun(const QString& model)
+{
+    if (!run) {
+        run.emplace();
+        m_opened = true;
+    }
+    if (run->model.isEmpty() && !model.trimmed().isEmpty()) {
+        run->model = model.trimmed();
+        m_named = true;
+    }
+}
+
+ScopedPrintRun::~ScopedPrintRun()
+{
+    if (m_opened)
+        run.reset();
+    else if (m_named)
+        run->model.clear();
 }
 
 void setDefaultPrintQuestion(PrintQuestion question)

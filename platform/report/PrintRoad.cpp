@@ -173,7 +173,8 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
     drawing.wholePoints = queue != nullptr;
     // The ink is looked for at the printer's dots (at most 300 of them an inch: an A4 sheet stays a few megabytes).
     const int inkDpi = std::clamp(dpi > 0 ? dpi : 300, 150, 300);
-    // A border that would cut a text or bars is asked about once for the job, naming the first page it cuts.
+    // A border that would cut a text or bars is asked about once for the job, naming the first page it cuts (and
+    // once for the print the user started: report::askToPrintOnce).
     QString question, declined;
     int questioned = 0;
     for (const PreparedPage& page : report.pages) {
@@ -199,8 +200,13 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
         question.insert(question.lastIndexOf(QStringLiteral(". Imprimir")), pages);
         declined.insert(declined.lastIndexOf(QStringLiteral(". Nada")), pages);
     }
-    if (!question.isEmpty() && !askToPrint(question))
-        throw RefusedLabel(declined);
+    // The same printer cutting the same size of page is one cause for the whole print the user started.
+    const QString cause = QStringLiteral("borda %1 %2x%3")
+                              .arg(printerName)
+                              .arg(report.pages.front().sizeMm.width())
+                              .arg(report.pages.front().sizeMm.height());
+    if (!question.isEmpty() && !askToPrintOnce(cause, question))
+        throw DeclinedLabel(declined, QStringLiteral("a impressora cortaria parte da etiqueta"));
     return drawing;
 }
 

@@ -41,8 +41,8 @@ public:
     // the shop names them ("o texto \"CAFE\"", "o código de barras 789…"); blank and frame lines do not count.
     static QStringList contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi);
     // How the pages are drawn for a queue that prints as `queue` says (nullptr: no queue known); a border that
-    // would cut a text or bars is asked about (report::askToPrint); throws report::RefusedLabel for a page the
-    // queue cannot take or whose cut the user declined.
+    // would cut a text or bars is asked about (report::askToPrintOnce); throws report::RefusedLabel for a page
+    // the queue cannot take, report::DeclinedLabel for one whose cut the user declined.
     static JobDrawing drawingFor(const PreparedReport& report, const QueueCapabilities* queue,
                                  const QString& printerName);
 };

@@ -1,5 +1,7 @@
 #include "platform/report/QueueCapabilities.h"
 
+#include "platform/report/PrintQuestion.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -216,9 +218,12 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
 {
     Placement placement;
     const bool sheet = !standardSheet(pageMm).isEmpty();
-    const QString what = QStringLiteral("%1 de %2 x %3 mm")
+    // Named by its size, and by the model the user chose when the print under way has one.
+    const QString model = printRunModel();
+    const QString what = QStringLiteral("%1 de %2 x %3 mm%4")
                              .arg(sheet ? QStringLiteral("A folha") : QStringLiteral("A etiqueta"),
-                                  decimal(pageMm.width()), decimal(pageMm.height()));
+                                  decimal(pageMm.width()), decimal(pageMm.height()),
+                                  model.isEmpty() ? QString() : QStringLiteral(" do modelo \"%1\"").arg(model));
     // The paper: the page, less what lies beyond the widest and longest the queue prints; a page wider than
     // the widest paper the printer takes cannot be loaded at all.
     const bool sized = m_widest > 0 && m_longest > 0;
@@ -307,12 +312,13 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     if (content.isEmpty())
         return placement; // blank and frame lines
 
-    // What the queue prints, in its own numbers (its width, its length, the border it leaves), how much of the
-    // drawing it would cut, to the tenth of a millimetre above, and what lies there.
+    // How much of the drawing it would cut, to the tenth of a millimetre above, and what lies there; then why,
+    // in the queue's own numbers: a page wider or longer than it prints, the border it leaves. A page it takes
+    // whole (an A4 sheet on a laser) is cut by the border only, and said so.
     const bool acrossCut = cutX > sizeToleranceMm, lengthCut = cutY > sizeToleranceMm;
     QStringList room;
-    if (acrossCut && m_widest > 0)
-        room << QStringLiteral("imprime até %1 de largura").arg(length(std::min(m_widest, paperW)));
+    if (acrossCut && paperW < pageMm.width() - sizeToleranceMm)
+        room << QStringLiteral("imprime até %1 de largura").arg(length(paperW));
     if (lengthCut && paperH < pageMm.height())
         room << QStringLiteral("imprime até %1 de comprimento").arg(length(paperH));
     QStringList border;
@@ -322,6 +328,8 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
         border << QStringLiteral("%1 em cima e %2 embaixo").arg(length(margins.top), length(margins.bottom));
     if (!border.isEmpty())
         room << QStringLiteral("deixa sem imprimir ") + border.join(QStringLiteral(", "));
+    if (room.isEmpty())
+        room << QStringLiteral("não imprime essa parte");
     auto cutText = [](double mm) { return length(std::ceil(mm * 10 - 1e-6) / 10); };
     QStringList cut;
     if (acrossCut)
@@ -336,10 +344,10 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     const QString items = said.size() == 1 ? said.front()
                                            : said.mid(0, said.size() - 1).join(QStringLiteral(", ")) +
                                                  QStringLiteral(" e ") + said.back();
-    const QString fault = QStringLiteral("%1 não cabe inteira na impressora \"%2\", que %3: seriam cortados %4, onde "
-                                         "há %5.")
-                              .arg(what, printerName, room.join(QStringLiteral(" e ")),
-                                   cut.join(QStringLiteral(" e ")), items);
+    const QString fault = QStringLiteral("%1 sairia cortada na impressora \"%2\": ficariam de fora %3, onde há %4, "
+                                         "porque a impressora %5.")
+                              .arg(what, printerName, cut.join(QStringLiteral(" e ")), items,
+                                   room.join(QStringLiteral(" e ")));
     placement.question = fault + QStringLiteral(" Imprimir assim mesmo?");
     placement.declined = fault + QStringLiteral(" Nada foi impresso.");
     return placement;

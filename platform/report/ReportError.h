@@ -1,6 +1,8 @@
 // Errors of the label engine, with the Portuguese texts the user sees.
 #pragma once
 
+#include "platform/rtl/Errors.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -34,6 +36,18 @@ private:
 class RefusedLabel : public Error {
 public:
     using Error::Error;
+};
+
+// A label the user chose not to print when asked (a "Não" to what it would print without): nothing was sent.
+// The person who answered is not told again; a queue of requests, where nobody answers, records the message.
+// `leftOut` says in a few words what was asked about, for a run's closing list.
+class DeclinedLabel : public RefusedLabel, public rtl::AnsweredByUser {
+public:
+    DeclinedLabel(const QString& message, const QString& leftOut) : RefusedLabel(message), m_leftOut(leftOut) {}
+    const QString& leftOut() const { return m_leftOut; }
+
+private:
+    QString m_leftOut;
 };
 
 // The whole document reached the print server but the server never confirmed the job (it went silent, and the

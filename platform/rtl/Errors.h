@@ -17,4 +17,11 @@ private:
     QString m_message;
 };
 
+// Also of an exception that stops a task at the user's own answer (a "Não" to a question): the person knows
+// already, so no message repeats it.
+class AnsweredByUser {
+public:
+    virtual ~AnsweredByUser() = default;
+};
+
 } // namespace rtl

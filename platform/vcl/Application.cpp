@@ -50,6 +50,8 @@ void handleException(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const Abort&) {
         return; // silent by design
+    } catch (const rtl::AnsweredByUser&) {
+        return; // the user's own "Não"
     } catch (...) {
     }
     const QString message = exceptionMessage(error);

@@ -35,7 +35,8 @@ public:
 // std::exception, a thrown QString as it is, and a generic text for anything else. Empty for Abort.
 QString exceptionMessage(std::exception_ptr error);
 
-// Reports the exception being handled (call inside a catch block) or `error`: nothing for Abort, otherwise
+// Reports the exception being handled (call inside a catch block) or `error`: nothing for Abort nor for a
+// task stopped at the user's own answer (rtl::AnsweredByUser), otherwise
 // the exception hook when one is set, else an error message box ("ExceptionMessage") with the text.
 void handleException(std::exception_ptr error = std::current_exception());
 

@@ -8,6 +8,8 @@
 #include "jobs/TFListaProdutosMarcador.h"
 #include "platform/db/Query.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintQuestion.h"
+#include "platform/report/ReportError.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -343,6 +345,39 @@ TEST_F(ListaProdutosMarcadorTest, BarcodesInTheSymbologyOfTheirLengthAndAnUnread
     EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(QStringLiteral("Não foi possível ler a figura \"/nao/existe/logo.png\"")));
     EXPECT_TRUE(trabalhos().empty());
     EXPECT_FALSE(lista().filtered());
+}
+
+// The list is one print: every sheet is looked at before the first goes, so a "Não" to what the last sheet
+// would print leaves none of the list printed, and a question its sheets share is asked once.
+TEST(FolhasMarcador, EverySheetIsLookedAtBeforeTheFirstGoes)
+{
+    report::Layout& layout = report::layout(QStringLiteral("TFListaProdutosMarcador"), LayoutFolha(FolhaMarcador::Preco65));
+    std::vector<ProdutoMarcado> produtos;
+    for (int i = 0; i < 200; ++i) // four sheets, the last with 5 labels
+        produtos.push_back({1000 + i, QStringLiteral("7891234567895"), QStringLiteral("ITEM %1").arg(i),
+                            rtl::Currency::fromString(QStringLiteral("2,50"))});
+    for (const bool resposta : {false, true}) {
+        SCOPED_TRACE(resposta);
+        int perguntas = 0, impressas = 0, olhadas = 0;
+        const report::ScopedPrintQuestion pergunta([&](const QString&) {
+            ++perguntas;
+            return resposta;
+        });
+        const report::ScopedPrintRun impressao(QStringLiteral("21cm Largura x 29,7cm Altura = 65 Etiquetas MOD 1"));
+        // As the border of an office printer would: the last sheet (its 5 labels) asks, the others share its cause.
+        const auto conferir = [&](report::Layout&) {
+            if (++olhadas == 4 && !report::askToPrintOnce(QStringLiteral("borda"), QStringLiteral("Imprimir assim mesmo?")))
+                throw report::DeclinedLabel(QStringLiteral("Nada foi impresso."), QStringLiteral("borda"));
+        };
+        try {
+            ImprimirFolhas(layout, FolhaMarcador::Preco65, produtos, {}, [&](report::Layout&) { ++impressas; }, conferir);
+            EXPECT_TRUE(resposta);
+        } catch (const report::DeclinedLabel&) {
+            EXPECT_FALSE(resposta);
+        }
+        EXPECT_EQ(perguntas, 1);
+        EXPECT_EQ(impressas, resposta ? 4 : 0);
+    }
 }
 
 TEST(FolhasMarcador, TwoPriceTexts)

@@ -4,6 +4,7 @@
 // again, as its closing message counts (a job cancelled at the server apart). On a printer that reads slowly a
 // large stock goes in small jobs, and a cancel at any moment lets at most the job being printed come out.
 #include "dispatch/CatalogoModelos.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrinterOutput.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dispatch/FilaCups.h"
@@ -805,4 +806,89 @@ TEST(EstoqueCups, ACancelStopsTheSlowPrinterWithinOneJobWhateverTheMoment)
         if (HasFailure())
             break;
     }
+}
+
+namespace {
+
+// A queue of the PDF printer whose driver leaves `margemPt` points unprinted on every side of every paper, as a
+// label printer with a wide border does.
+class FilaComBorda : public FilaTeste {
+public:
+    FilaComBorda(const testsupport::CupsQueue& pdf, int margemPt) : FilaTeste(pdf, QStringLiteral("-estoque-borda"))
+    {
+        QFile original(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"));
+        EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+        QByteArray ppd = original.readAll();
+        EXPECT_TRUE(ppd.contains("*HWMargins: 0 0 0 0"));
+        const QByteArray m = QByteArray::number(margemPt);
+        ppd.replace("*HWMargins: 0 0 0 0", "*HWMargins: " + m + ' ' + m + ' ' + m + ' ' + m);
+        // Each paper's printable area, the border taken off it.
+        static const QRegularExpression area(QStringLiteral("^(\\*ImageableArea [^:]+: \")([\\d.]+) ([\\d.]+) ([\\d.]+) ([\\d.]+)\"$"));
+        QStringList linhas = QString::fromLatin1(ppd).split(u'\n');
+        for (QString& linha : linhas)
+            if (const QRegularExpressionMatch a = area.match(linha); a.hasMatch())
+                linha = QStringLiteral("%1%2 %3 %4 %5\"")
+                            .arg(a.captured(1))
+                            .arg(a.captured(2).toDouble() + margemPt)
+                            .arg(a.captured(3).toDouble() + margemPt)
+                            .arg(a.captured(4).toDouble() - margemPt)
+                            .arg(a.captured(5).toDouble() - margemPt);
+        ppd = linhas.join(u'\n').toLatin1();
+        const QString caminho = m_pasta.filePath(QStringLiteral("borda.ppd"));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(ppd) == ppd.size());
+        f.close();
+        reporttest::run(QStringLiteral("/usr/sbin/lpadmin"),
+                        {QStringLiteral("-h"), pdf.server, QStringLiteral("-p"), nome(), QStringLiteral("-P"), caminho});
+    }
+
+private:
+    QTemporaryDir m_pasta;
+};
+
+} // namespace
+
+// A stock run on a queue whose border cuts the labels' texts is one print: asked once for all its products and
+// jobs, naming the model as the shop chose it; "Não" leaves those labels out, the run goes on to its end and
+// its closing message counts them, with no second box repeating the question.
+TEST(EstoqueCups, AQueueThatCutsTheLabelIsAskedAboutOnceAndNaoLeavesThemOut)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const lojateste::FilaCups fila;
+    const FilaComBorda borda(*testsupport::cupsPdfQueue(), 36); // 12,7 mm each side
+    lojateste::Loja loja(QStringLiteral("shell_estoque_borda"));
+    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES "
+                                          "(1001, 'ITEM 1001', 2.5, 20), (1002, 'ITEM 1002', 3.5, 3), "
+                                          "(1003, 'ITEM 1003', 4.5, 2)"));
+    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
+    const QString modelo = QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta");
+    fila.ligar(loja, modelo, std::nullopt);
+    loja.configurar(QStringLiteral("selecaoimpressora"), borda.nome());
+
+    QStringList perguntas;
+    const report::ScopedPrintQuestion nao([&](const QString& p) {
+        perguntas << p;
+        return false;
+    });
+    testsupport::ModalAnswerer dialogos;
+    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    loja.janela().BitBtnImprimirEstoqueClick();
+    EXPECT_TRUE(dialogos.done());
+    ASSERT_EQ(perguntas.size(), 1);
+    const QString pergunta = perguntas.front();
+    EXPECT_TRUE(pergunta.contains(QStringLiteral("do modelo \"%1\" sairia cortada").arg(modelo))) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.endsWith(QStringLiteral("Imprimir assim mesmo?"))) << pergunta.toStdString();
+    ASSERT_EQ(dialogos.shown().size(), 2);
+    const QString fim = dialogos.shown().at(1).text;
+    EXPECT_TRUE(fim.startsWith(QString::fromUtf8("Impressão do estoque concluída. Etiquetas enviadas: 0 de 25.\n"
+                                                 "Deixadas de fora pela resposta \"Não\": 25.")))
+        << fim.toStdString();
+    for (const char* produto : {"1001 - ITEM 1001: ", "1002 - ITEM 1002: ", "1003 - ITEM 1003: "})
+        EXPECT_TRUE(fim.contains(QString::fromUtf8(produto) + QString::fromUtf8("não impresso a seu pedido")))
+            << produto << "\n" << fim.toStdString();
+    EXPECT_TRUE(borda.titulos().isEmpty());
 }

@@ -268,25 +268,34 @@ TEST(BarcodeCheck, TheNarrowestModuleIsTwoDotsAndFiveThousandthsOfAnInch)
     }
 }
 
-// A symbol that no readable module fits at a printer's resolution is asked about, naming the code, the label,
-// the printer's dots and what it would need: a "no" refuses the label, saying nothing was printed; a "yes" prints
-// it without the barcode. At a finer printer the same label prints with it.
-TEST(BarcodeCheck, ABarcodeNoReadableModuleFitsIsAskedAboutAndLeftOut)
+namespace {
+
+// A 23 x 20 mm tag: the Code 128 of 13 digits takes 35.3 mm with its least quiet zones at two dots of 203 dpi
+// (and 23.9 mm at 300); at 600 dpi its 0.127 mm modules and whole quiet zones take 18.2 mm of the 20 mm box.
+std::unique_ptr<Layout> tagForSixHundred()
 {
-    // A 23 x 20 mm tag: the Code 128 of 13 digits takes 35.3 mm with its least quiet zones at two dots of 203
-    // dpi; at 600 dpi its 0.127 mm modules and whole quiet zones take 18.2 mm of the 20 mm box.
-    auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "teste", "pages": [{"width": 23,
+    return layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "frxTeste", "pages": [{"width": 23,
         "height": 20, "bands": [{"kind": "page", "objects": [
         {"type": "text", "name": "Preco", "left": 1.5, "top": 0.5, "width": 20, "height": 3, "text": "R$ 9,90",
          "font": {"family": "Arial", "size": 8}},
         {"type": "barcode", "name": "Barras", "left": 1.5, "top": 4, "width": 20, "height": 12,
          "symbology": "code128", "data": "[codigo]", "showText": true}]}]}]})");
+}
+
+} // namespace
+
+// A symbol that no readable module fits at a printer's resolution is asked about in the shop's words: the code,
+// the printer's dots and the printer that would print it, never the layout's own name nor modules; its written
+// line, shown nowhere else, is said to go with it. A "no" refuses the label as the user's own answer, saying
+// nothing was printed; a "yes" prints it without the barcode. At a finer printer the same label prints with it.
+TEST(BarcodeCheck, ABarcodeNoReadableModuleFitsIsAskedAboutAndLeftOut)
+{
+    auto layout = tagForSixHundred();
     layout->setVariable(QStringLiteral("codigo"), QStringLiteral("7896543002020"));
     const PreparedReport& r = layout->prepare();
     const QString missing = missingBarcodes(r, 203);
-    for (const char* part : {"\"7896543002020\" (Code 128)", "203 dpi", "\"teste\"", "precisa de 35,",
-                             "em barras de 0,250 mm (2 pontos) com 9 módulos de margem de silêncio de cada lado"})
-        EXPECT_TRUE(missing.contains(QString::fromUtf8(part))) << part << " in " << missing.toStdString();
+    EXPECT_EQ(missing, QStringLiteral("O código de barras 7896543002020 não cabe nesta etiqueta na impressora de 203 "
+                                      "dpi (precisa de 600 dpi)."));
     QStringList asked;
     {
         ScopedPrintQuestion no([&](const QString& q) {
@@ -296,14 +305,13 @@ TEST(BarcodeCheck, ABarcodeNoReadableModuleFitsIsAskedAboutAndLeftOut)
         try {
             askAboutMissingBarcodes(r, 203);
             ADD_FAILURE() << "declined, yet not refused";
-        } catch (const RefusedLabel& e) {
-            EXPECT_TRUE(e.message().startsWith(missing)) << e.message().toStdString();
-            EXPECT_TRUE(e.message().endsWith(QStringLiteral("Nada foi impresso."))) << e.message().toStdString();
+        } catch (const DeclinedLabel& e) {
+            EXPECT_EQ(e.message(), missing + QStringLiteral(" Nada foi impresso."));
         }
     }
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.front().startsWith(missing));
-    EXPECT_TRUE(asked.front().endsWith(QStringLiteral("Imprimir sem esse código de barras?")));
+    EXPECT_EQ(asked.front(), missing + QStringLiteral("\n\nO texto \"7896543002020\", que só aparece junto das barras, "
+                                                      "também não sairá.\nImprimir sem o código de barras?"));
     {
         ScopedPrintQuestion yes([](const QString&) { return true; });
         EXPECT_NO_THROW(askAboutMissingBarcodes(r, 203));
@@ -318,6 +326,53 @@ TEST(BarcodeCheck, ABarcodeNoReadableModuleFitsIsAskedAboutAndLeftOut)
     // A product without a barcode prints without one, unasked.
     layout->setVariable(QStringLiteral("codigo"), QString());
     EXPECT_EQ(missingBarcodes(layout->prepare(), 203), QString());
+}
+
+// One print the user started asks once, naming the model as chosen, however many jobs it sends (three rows of
+// a strip, a stock run's products); its answer holds for them all, a print opened inside it joins it, another
+// printer's dots are another question, and the next print asks again.
+TEST(BarcodeCheck, OnePrintAsksOnceNamingItsModel)
+{
+    auto layout = tagForSixHundred();
+    layout->setVariable(QStringLiteral("codigo"), QStringLiteral("7896543002020"));
+    const PreparedReport& r = layout->prepare();
+    const QString model = QStringLiteral("3cm Largura x 2cm Altura = 3 Etiquetas MOD 17");
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        QStringList asked;
+        ScopedPrintQuestion question([&](const QString& q) {
+            asked << q;
+            return answer;
+        });
+        int refused = 0;
+        auto job = [&](int dpi) {
+            try {
+                askAboutMissingBarcodes(r, dpi);
+            } catch (const DeclinedLabel&) {
+                ++refused;
+            }
+        };
+        {
+            const ScopedPrintRun run(model);
+            for (int i = 0; i < 3; ++i) {
+                const ScopedPrintRun inner(QStringLiteral("outro modelo"));
+                job(203);
+            }
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked.front().startsWith(QStringLiteral("O código de barras 7896543002020 não cabe na "
+                                                                "etiqueta \"%1\" na impressora de 203 dpi")
+                                                     .arg(model)))
+                << asked.front().toStdString();
+            EXPECT_FALSE(asked.front().contains(QStringLiteral("frxTeste")));
+            job(300);
+            ASSERT_EQ(asked.size(), 2);
+            EXPECT_TRUE(asked.back().contains(QStringLiteral("na impressora de 300 dpi (precisa de 600 dpi)")));
+        }
+        EXPECT_EQ(refused, answer ? 0 : 4);
+        job(203);
+        EXPECT_EQ(asked.size(), 3);
+        EXPECT_TRUE(asked.back().contains(QStringLiteral("nesta etiqueta")));
+    }
 }
 
 namespace {
@@ -382,6 +437,6 @@ TEST(BarcodeModule, AStripPrintsOneModuleTheWidestEveryBoxHolds)
     }
     // 14 digits take 35 mm of bars at two dots: no quiet zone left beside them.
     const QString pergunta = missingBarcodes(com("17891234567892", "78000018", "78000018"), 300);
-    EXPECT_TRUE(pergunta.contains(QStringLiteral("\"17891234567892\""))) << pergunta.toStdString();
-    EXPECT_FALSE(pergunta.contains(QStringLiteral("\"78000018\""))) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.contains(QStringLiteral("17891234567892"))) << pergunta.toStdString();
+    EXPECT_FALSE(pergunta.contains(QStringLiteral("78000018"))) << pergunta.toStdString();
 }

@@ -364,7 +364,7 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                 const report::PreparedItem& o = pagina->items[i];
                 if (o.kind != report::ObjectKind::Barcode || !o.barcode || modulosDaPagina[i] > 0)
                     continue;
-                EXPECT_TRUE(pergunta.contains(QStringLiteral("\"%1\"").arg(o.barcodeData))) << pergunta.toStdString();
+                EXPECT_TRUE(pergunta.contains(o.barcodeData)) << pergunta.toStdString();
                 EXPECT_EQ(semTintaAlheia(*pagina, o, imgPagina, k), 0)
                     << nome.toStdString() << " " << o.name.toStdString() << " at " << dpi
                     << " dpi: bars drawn where the label prints without them";

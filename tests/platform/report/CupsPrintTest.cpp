@@ -830,12 +830,12 @@ TEST_F(CupsPrint, PreviewAsksWhatThePrintWouldAskAndNeverShowsARefusedLabel)
             PrinterOutput::preview(report, PrintOptions{m_queue.queue, 1, true});
             ADD_FAILURE() << "the preview opened for a label the print refuses";
         } catch (const RefusedLabel& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("\"7896543002020\""))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("7896543002020"))) << e.message().toStdString();
             EXPECT_TRUE(e.message().endsWith(QStringLiteral("Nada foi impresso."))) << e.message().toStdString();
         }
     }
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.front().contains(QStringLiteral("\"estreita\""))) << asked.front().toStdString();
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("O código de barras 7896543002020 não cabe nesta etiqueta"))) << asked.front().toStdString();
 
     ScopedPrintQuestion yes([](const QString&) { return true; });
     testsupport::ModalAnswerer dialogs(15000);

@@ -253,7 +253,7 @@ TEST(BarcodeOutput, BarsUseTheBlankBesideAShortBoxAndRepeatedBoxesPrintAlike)
                 const int module = dpi < 250 ? c.module203 : c.module300;
                 EXPECT_EQ(ink.module, module) << item.name.toStdString();
                 if (module == 0) {
-                    EXPECT_TRUE(missingBarcodes(r, int(dpi)).contains(QStringLiteral("\"7891234567895\"")));
+                    EXPECT_TRUE(missingBarcodes(r, int(dpi)).contains(QStringLiteral("7891234567895")));
                     continue;
                 }
                 const QImage around =
@@ -518,6 +518,7 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
         QPointF shift;
         QStringList asked; // expected in the question; empty when it prints without one
         QStringList refused = {}; // expected in the refusal
+        QStringList unsaid = {};  // not in the question
     } cases[] = {
         {"106 mm strip drawn to 100.92", fourInch, {106, 20}, QRectF(2, 1, 98.92, 18), QRectF(2, 1, 98.92, 18),
          {101.6, 20}, {}, {}},
@@ -545,8 +546,11 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
          QRectF(7, 13, 196, 271), {210, 297}, {}, {}},
         {"A4 sheet whose border cuts a text", laser, {210, 297}, QRectF(4.7, 10.9, 200.5, 275.6),
          QRectF(5, 11, 196, 271), {}, {},
-         {QStringLiteral("A folha de 210 x 297 mm"), QStringLiteral("6,35 mm à esquerda e 6,35 mm à direita"),
-          QStringLiteral("12,7 mm em cima e 12,7 mm embaixo")}},
+         {QStringLiteral("A folha de 210 x 297 mm sairia cortada"), QStringLiteral("ficariam de fora "),
+          QStringLiteral("6,35 mm à esquerda e 6,35 mm à direita"), QStringLiteral("12,7 mm em cima e 12,7 mm embaixo")},
+         {},
+         // The sheet is the printer's own: only its border cuts.
+         {QStringLiteral("imprime até")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -569,6 +573,8 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
         if (!c.asked.isEmpty()) {
             for (const QString& s : c.asked)
                 EXPECT_TRUE(placed.question.contains(s)) << placed.question.toStdString();
+            for (const QString& s : c.unsaid)
+                EXPECT_FALSE(placed.question.contains(s)) << placed.question.toStdString();
             EXPECT_TRUE(placed.question.endsWith(QStringLiteral("Imprimir assim mesmo?"))) << placed.question.toStdString();
             EXPECT_TRUE(placed.declined.endsWith(QStringLiteral("Nada foi impresso."))) << placed.declined.toStdString();
             continue;
