@@ -8,6 +8,7 @@
 
 class TFImprimeEtiqueta;
 struct PedidoEtiquetaMobile;
+struct EstacaoFilaMobile;
 
 // One tick: does nothing while the settings switch `etiquetamobile` is off, or while a label job or any
 // modal window is open (the next tick tries again). Otherwise settles this station's claims left from before
@@ -21,6 +22,10 @@ struct PedidoEtiquetaMobile;
 // filter, order). A product list another session holds, at any read the tick makes, is waited for as long as
 // any read of the list; the request then waits for the next tick. Missing claim columns make the queue wait.
 void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela);
+
+// What the window's queue keeps between ticks (its station's name, the claims it remembers, its questions to
+// the print servers).
+EstacaoFilaMobile& EstacaoFilaDaJanela(TFImprimeEtiqueta& janela);
 
 
 // Prints one claimed request as its button would; the request's product, never the list's current row.
