@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -100,6 +101,41 @@ struct Estacao {
     EstacaoFilaMobile estado;
     std::optional<FilaEtiquetaMobile> fila;
 };
+
+// Which server a station asks about a line of `reservaimpressora`: the one written, unless it is the claiming
+// machine's own (loopback, local socket) and the asking station is on another machine; a line of the earlier
+// version (the queue's name alone) means the claiming machine's own server.
+TEST(DestinoDaReservaMobile, AMachinesOwnServerIsAskedByItsNameFromAnotherMachine)
+{
+    const QByteArray proprio = "[::1]:631";
+    struct Caso {
+        const char* entrada;
+        const char* estacao;
+        const char* servidor;
+        const char* fila;
+    };
+    const Caso casos[] = {
+        {"127.0.0.1:631/Etiquetas", "caixa#1", "127.0.0.1:631", "Etiquetas"},
+        {"127.0.0.1:631/Etiquetas", "CAIXA#2", "127.0.0.1:631", "Etiquetas"},
+        {"127.0.0.1:8631/Etiquetas", "balcao#1", "balcao:8631", "Etiquetas"},
+        {"localhost:631/Etiquetas", "balcao#1", "balcao:631", "Etiquetas"},
+        {"[::1]:631/Etiquetas", "balcao#3", "balcao:631", "Etiquetas"},
+        {"/run/cups/cups.sock/Etiquetas", "balcao#1", "balcao:631", "Etiquetas"},
+        {"/run/cups/cups.sock/Etiquetas", "caixa#1", "/run/cups/cups.sock", "Etiquetas"},
+        {"impressoras.loja:631/Etiquetas", "balcao#1", "impressoras.loja:631", "Etiquetas"},
+        {"[fd00::5]:631/Etiquetas", "balcao#1", "[fd00::5]:631", "Etiquetas"},
+        {"Etiquetas", "caixa#1", "[::1]:631", "Etiquetas"},
+        {"Etiquetas/grande", "caixa#1", "[::1]:631", "Etiquetas"},
+        {"Etiquetas", "balcao#1", "balcao:631", "Etiquetas"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.entrada) + " de " + c.estacao);
+        const DestinoReservaMobile d = DestinoDaReservaMobile(QString::fromUtf8(c.entrada), QString::fromUtf8(c.estacao),
+                                                              QStringLiteral("caixa"), proprio);
+        EXPECT_EQ(d.servidor, QByteArray(c.servidor));
+        EXPECT_EQ(d.fila, QString::fromUtf8(c.fila));
+    }
+}
 
 class FilaMobileServidoresTest : public ::testing::Test {
 protected:
@@ -375,8 +411,9 @@ TEST_F(FilaMobileServidoresTest, AClaimWhoseQueueTheStationsServerLacksIsSettled
 TEST_F(FilaMobileServidoresTest, ClaimsWithoutKeyTimeOrQueueAreGivenBackAndTheLogSaysWhatTheServerTold)
 {
     qputenv("CUPS_SERVER", servidorA.toUtf8());
-    const QString chaveOculta = QStringLiteral("4c1e0b7e-0000-4000-8000-00000000000b");
-    const QString chaveAntiga = QStringLiteral("4c1e0b7e-0000-4000-8000-00000000000c");
+    const auto chaveNova = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+    const QString chaveOculta = chaveNova();
+    const QString chaveAntiga = chaveNova();
     trabalhoDe(servidorB, filaA.queue, QStringLiteral("pedido ") + chaveOculta, QStringLiteral("outrousuario"));
     // The server shows another user's job by name until it has printed.
     QElapsedTimer relogio;
@@ -398,9 +435,9 @@ TEST_F(FilaMobileServidoresTest, ClaimsWithoutKeyTimeOrQueueAreGivenBackAndTheLo
     const Caso casos[] = {
         {"chave vazia", QString(""), false, servidorA + u'/' + filaA.queue, false,
          QStringLiteral("liberado (a reserva não tem chave: o servidor de impressão não pode ser consultado)"), {}},
-        {"sem hora", QStringLiteral("4c1e0b7e-0000-4000-8000-00000000000a"), true, QVariant(), false,
+        {"sem hora", chaveNova(), true, QVariant(), false,
          QStringLiteral("em (sem hora), liberado (nenhum trabalho enviado)"), {}},
-        {"fila que o servidor não tem", QStringLiteral("4c1e0b7e-0000-4000-8000-00000000000d"), false,
+        {"fila que o servidor não tem", chaveNova(), false,
          servidorA + QStringLiteral("/FilaQueNaoExiste"), false,
          QStringLiteral("liberado (a fila FilaQueNaoExiste não existe no servidor de impressão %1)").arg(servidorA), {}},
         {"nome oculto", chaveOculta, false, servidorB + u'/' + filaA.queue, false,
