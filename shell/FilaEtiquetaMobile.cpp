@@ -204,7 +204,8 @@ DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QStrin
 
 // Questions about claims' keys to print servers, asked one after another on a thread of their own: a silent
 // server holds that thread as long as its limit says, never the window. Each answer waits here for the
-// settling that takes it; a question already asked is not asked twice.
+// settling that takes it; a question already asked is not asked twice. The thread keeps what it shares with
+// the station, so a station that ends (the window closing) does not wait for a question under way.
 class PerguntasServidorMobile {
 public:
     struct Resposta {
@@ -216,12 +217,10 @@ public:
     ~PerguntasServidorMobile()
     {
         {
-            const std::lock_guard trava(m_trava);
-            m_parar = true;
+            const std::lock_guard trava(m->trava);
+            m->parar = true;
         }
-        m_sinal.notify_all();
-        if (m_thread.joinable())
-            m_thread.join(); // a question under way ends within the server's limit
+        m->sinal.notify_all();
     }
     PerguntasServidorMobile(const PerguntasServidorMobile&) = delete;
     PerguntasServidorMobile& operator=(const PerguntasServidorMobile&) = delete;
@@ -234,41 +233,41 @@ public:
         QString id = QString::number(codigo) + u'|' + chave;
         for (const DestinoReservaMobile& d : destinos)
             id += u'|' + QString::fromUtf8(d.servidor) + u'/' + d.fila;
-        const std::lock_guard trava(m_trava);
-        m_usadas.insert(id);
-        if (const auto it = m_respostas.find(id); it != m_respostas.end()) {
+        const std::lock_guard trava(m->trava);
+        m->usadas.insert(id);
+        if (const auto it = m->respostas.find(id); it != m->respostas.end()) {
             Resposta r = std::move(it->second);
-            m_respostas.erase(it);
+            m->respostas.erase(it);
             return r;
         }
-        if (m_emCurso == id || std::any_of(m_fila.begin(), m_fila.end(), [&](const Pergunta& p) { return p.id == id; }))
+        if (m->emCurso == id ||
+            std::any_of(m->fila.begin(), m->fila.end(), [&](const Pergunta& p) { return p.id == id; }))
             return std::nullopt;
-        m_fila.push_back({id, chave, destinos, desdeMs});
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { trabalhar(); });
-        m_sinal.notify_all();
+        m->fila.push_back({id, chave, destinos, desdeMs});
+        if (!std::exchange(m->rodando, true))
+            std::thread([estado = m] { trabalhar(*estado); }).detach();
+        m->sinal.notify_all();
         return std::nullopt;
     }
 
     // Answers no settling asked for since the last call are dropped: their claims were settled otherwise.
     void descartarNaoUsadas()
     {
-        const std::lock_guard trava(m_trava);
-        for (auto it = m_respostas.begin(); it != m_respostas.end();)
-            it = m_usadas.count(it->first) ? std::next(it) : m_respostas.erase(it);
-        m_usadas.clear();
+        const std::lock_guard trava(m->trava);
+        std::erase_if(m->respostas, [&](const auto& r) { return !m->usadas.count(r.first); });
+        m->usadas.clear();
     }
 
     bool ocupada() const
     {
-        const std::lock_guard trava(m_trava);
-        return !m_fila.empty() || !m_emCurso.isEmpty();
+        const std::lock_guard trava(m->trava);
+        return !m->fila.empty() || !m->emCurso.isEmpty();
     }
 
     bool aguardar(std::chrono::milliseconds limite)
     {
-        std::unique_lock trava(m_trava);
-        return m_pronto.wait_for(trava, limite, [this] { return m_fila.empty() && m_emCurso.isEmpty(); });
+        std::unique_lock trava(m->trava);
+        return m->pronto.wait_for(trava, limite, [this] { return m->fila.empty() && m->emCurso.isEmpty(); });
     }
 
 private:
@@ -278,38 +277,41 @@ private:
         std::vector<DestinoReservaMobile> destinos;
         qint64 desdeMs = 0;
     };
+    struct Estado {
+        std::mutex trava;
+        std::condition_variable sinal;
+        std::condition_variable pronto;
+        std::deque<Pergunta> fila;
+        QString emCurso;
+        std::map<QString, Resposta> respostas;
+        std::set<QString> usadas;
+        bool parar = false;
+        bool rodando = false;
+    };
 
-    void trabalhar()
+    static void trabalhar(Estado& e)
     {
-        std::unique_lock trava(m_trava);
+        std::unique_lock trava(e.trava);
         for (;;) {
-            m_sinal.wait(trava, [this] { return m_parar || !m_fila.empty(); });
-            if (m_parar)
+            e.sinal.wait(trava, [&] { return e.parar || !e.fila.empty(); });
+            if (e.parar)
                 return;
-            Pergunta p = std::move(m_fila.front());
-            m_fila.pop_front();
-            m_emCurso = p.id;
+            Pergunta p = std::move(e.fila.front());
+            e.fila.pop_front();
+            e.emCurso = p.id;
             trava.unlock();
             Resposta r;
             r.desdeMs = p.desdeMs;
             for (const DestinoReservaMobile& d : p.destinos)
                 r.respostas.push_back(report::askJobsWithKey(d.servidor, d.fila, p.chave));
             trava.lock();
-            m_respostas[p.id] = std::move(r);
-            m_emCurso.clear();
-            m_pronto.notify_all();
+            e.respostas[p.id] = std::move(r);
+            e.emCurso.clear();
+            e.pronto.notify_all();
         }
     }
 
-    mutable std::mutex m_trava;
-    std::condition_variable m_sinal;
-    std::condition_variable m_pronto;
-    std::deque<Pergunta> m_fila;
-    QString m_emCurso;
-    std::map<QString, Resposta> m_respostas;
-    std::set<QString> m_usadas;
-    bool m_parar = false;
-    std::thread m_thread;
+    std::shared_ptr<Estado> m = std::make_shared<Estado>();
 };
 
 namespace {

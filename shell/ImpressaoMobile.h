@@ -12,7 +12,8 @@ struct EstacaoFilaMobile;
 
 // One tick: does nothing while the settings switch `etiquetamobile` is off, or while a label job or any
 // modal window is open (the next tick tries again). Otherwise settles this station's claims left from before
-// and prints every pending request of this station, oldest first (see FilaEtiquetaMobile.h). An error rolls the
+// (asking the print servers off the window's thread: an answer is used at the tick after it came) and prints
+// every pending request of this station, oldest first (see FilaEtiquetaMobile.h). An error rolls the
 // request being printed back (it stays pending), shows the error followed by " Erro ao verificar etiquetas
 // Mobile" and leaves `Timer1` off until the program starts again. A request whose job went out but whose mark
 // could not be written anywhere is written to the error log and remembered; the next tick marks it without
