@@ -3,6 +3,7 @@
 #include "controls/FuncoesUteis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/report/CupsTransport.h"
 #include "platform/report/JobKey.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
@@ -17,8 +18,13 @@
 #include <QLoggingCategory>
 #include <QSysInfo>
 #include <QUuid>
+#include <QRegularExpression>
 #include <QtEndian>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <set>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcReservaMobile, "etiqueta.filamobile.reserva")
 
@@ -51,11 +57,12 @@ QString sqlReserva(bool comDestino)
              colunaHoraReserva);
 }
 
-// Each statement on a claim names it by its key (a claim of an older program, without one, by its time): a
-// request given back, claimed again, restored or renumbered since is not this claim's any more.
+// Each statement on a claim names it by its key (a claim of an older program, without one, by its time; one
+// with neither, by nothing more than being such): a request given back, claimed again, restored or renumbered
+// since is not this claim's any more.
 const QString condicaoReserva =
     QStringLiteral("where codimpetiqueta = :codimpetiqueta and impresso = false and reservaestacao is not null and "
-                   "coalesce(reservachave, reservadoem::text) = :identidade");
+                   "coalesce(nullif(reservachave, ''), reservadoem::text, '') = :identidade");
 const QString limpaReserva =
     QStringLiteral("reservaestacao = null, reservadoem = null, reservachave = null, reservaimpressora = null, "
                    "reservatrabalhos = null ");
@@ -63,10 +70,11 @@ const QString sqlMarca = QStringLiteral("update imprimiretiquetamobile set impre
                          condicaoReserva;
 const QString sqlLibera = QStringLiteral("update imprimiretiquetamobile set ") + limpaReserva + condicaoReserva;
 // Given back by a station that is not printing it: only when no job can be on its way, its check before a job
-// never passed or passed longer ago than a job takes.
-const QString sqlLiberaParada = sqlLibera + QStringLiteral(
-                                                " and (reservaimpressora is null or "
-                                                "reservadoem < now() - make_interval(secs => :envio))");
+// never passed or passed longer ago than a job takes before the print server was asked (`desde`, the
+// database server's instant before the question went out). A claim rewritten since (checked again) stays.
+const QString sqlLiberaParada =
+    sqlLibera + QStringLiteral(" and (reservaimpressora is null or reservadoem is null or "
+                               "reservadoem < to_timestamp(:desde / 1000.0) - make_interval(secs => :envio))");
 const QString sqlTrabalhos = QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :trabalhos ") +
                              condicaoReserva;
 const QString sqlConfere = QStringLiteral("update imprimiretiquetamobile set reservaestacao = :estacao, "
@@ -75,7 +83,7 @@ const QString sqlConfere = QStringLiteral("update imprimiretiquetamobile set res
 
 QString identidade(const EstacaoFilaMobile::Reserva& r)
 {
-    return r.chave.isEmpty() ? r.reservadoem : r.chave;
+    return r.chave.isEmpty() ? r.reservadoem : r.chave; // a NULL time reads as empty
 }
 
 QVariantMap parametrosReserva(qint64 codimpetiqueta, const EstacaoFilaMobile::Reserva& r)
@@ -144,23 +152,169 @@ QString textoTrabalhos(const std::vector<report::SentJob>& trabalhos)
     return t.join(QStringLiteral(", "));
 }
 
-// The jobs the print server keeps for a claim, found by its key on the printers its check wrote; none when
-// the server did not answer. Jobs cancelled or aborted there, or waiting without a document, did not print.
-std::optional<std::vector<report::SentJob>> trabalhosNoServidor(const EstacaoFilaMobile::Reserva& r,
-                                                                 QString& falha)
+// A line of `reservaimpressora`: the print server this thread sends to, then the queue (instances are the
+// client's own: the server knows the queue).
+QString entradaImpressora(const QString& impressora)
 {
-    std::vector<report::SentJob> achados;
-    for (const QString& impressora : r.impressoras) {
-        const auto trabalhos = report::jobsWithKey(impressora, r.chave, &falha);
-        if (!trabalhos)
-            return std::nullopt;
-        for (const report::KeyedJob& j : *trabalhos)
-            if (j.state != report::KeyedJob::State::Cancelled && j.state != report::KeyedJob::State::Aborted &&
-                j.hasDocument)
-                achados.push_back({impressora, j.id, 0});
-    }
-    return achados;
+    return QString::fromUtf8(report::CupsServer::address()) + u'/' + impressora.section(u'/', 0, 0);
 }
+
+// "host:port", "[v6]:port" or a socket's path, as CupsServer::address() writes a server.
+bool ehEnderecoServidor(const QString& texto)
+{
+    static const QRegularExpression endereco(QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[^\\s/:\\[\\]]+):\\d{1,5}$"));
+    return texto.startsWith(u'/') || endereco.match(texto).hasMatch();
+}
+
+// The machine's own server, whatever the machine: loopback, or a local socket.
+bool servidorLocal(const QByteArray& servidor)
+{
+    if (servidor.startsWith('/'))
+        return true;
+    const QByteArray host = servidor.left(servidor.lastIndexOf(':')).toLower();
+    return host == "localhost" || host.endsWith(".localhost") || host.startsWith("127.") || host == "[::1]";
+}
+
+} // namespace
+
+DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QString& estacao, const QString& maquina,
+                                            const QByteArray& proprio)
+{
+    // Host names hold no '#': the station's number is after the last one.
+    const QString daReserva = estacao.contains(u'#') ? estacao.section(u'#', 0, -2) : estacao;
+    const bool mesmaMaquina = daReserva.compare(maquina, Qt::CaseInsensitive) == 0;
+    const QString outraMaquina = daReserva.toLower();
+    DestinoReservaMobile d;
+    const qsizetype barra = entrada.lastIndexOf(u'/');
+    if (barra > 0 && ehEnderecoServidor(entrada.left(barra))) {
+        d.servidor = entrada.left(barra).toUtf8();
+        d.fila = entrada.mid(barra + 1);
+        if (servidorLocal(d.servidor) && !mesmaMaquina) {
+            const QByteArray porta =
+                d.servidor.startsWith('/') ? QByteArrayLiteral("631") : d.servidor.mid(d.servidor.lastIndexOf(':') + 1);
+            d.servidor = outraMaquina.toUtf8() + ':' + porta;
+        }
+    } else {
+        // Written by an earlier version: the printer's name alone, on the claiming machine's own server.
+        d.fila = entrada.section(u'/', 0, 0);
+        d.servidor = mesmaMaquina ? proprio : outraMaquina.toUtf8() + QByteArrayLiteral(":631");
+    }
+    return d;
+}
+
+// Questions about claims' keys to print servers, asked one after another on a thread of their own: a silent
+// server holds that thread as long as its limit says, never the window. Each answer waits here for the
+// settling that takes it; a question already asked is not asked twice. The thread keeps what it shares with
+// the station, so a station that ends (the window closing) does not wait for a question under way.
+class PerguntasServidorMobile {
+public:
+    struct Resposta {
+        std::vector<report::KeyAnswer> respostas; // one for each destination, in the question's order
+        qint64 desdeMs = 0; // the database server's instant before the question went out
+    };
+
+    PerguntasServidorMobile() = default;
+    ~PerguntasServidorMobile()
+    {
+        {
+            const std::lock_guard trava(m->trava);
+            m->parar = true;
+        }
+        m->sinal.notify_all();
+    }
+    PerguntasServidorMobile(const PerguntasServidorMobile&) = delete;
+    PerguntasServidorMobile& operator=(const PerguntasServidorMobile&) = delete;
+
+    // The answer about `chave` on `destinos` when it came; otherwise the question is asked (once) and none
+    // is returned.
+    std::optional<Resposta> responder(qint64 codigo, const QString& chave, const std::vector<DestinoReservaMobile>& destinos,
+                                      qint64 desdeMs)
+    {
+        QString id = QString::number(codigo) + u'|' + chave;
+        for (const DestinoReservaMobile& d : destinos)
+            id += u'|' + QString::fromUtf8(d.servidor) + u'/' + d.fila;
+        const std::lock_guard trava(m->trava);
+        m->usadas.insert(id);
+        if (const auto it = m->respostas.find(id); it != m->respostas.end()) {
+            Resposta r = std::move(it->second);
+            m->respostas.erase(it);
+            return r;
+        }
+        if (m->emCurso == id ||
+            std::any_of(m->fila.begin(), m->fila.end(), [&](const Pergunta& p) { return p.id == id; }))
+            return std::nullopt;
+        m->fila.push_back({id, chave, destinos, desdeMs});
+        if (!std::exchange(m->rodando, true))
+            std::thread([estado = m] { trabalhar(*estado); }).detach();
+        m->sinal.notify_all();
+        return std::nullopt;
+    }
+
+    // Answers no settling asked for since the last call are dropped: their claims were settled otherwise.
+    void descartarNaoUsadas()
+    {
+        const std::lock_guard trava(m->trava);
+        std::erase_if(m->respostas, [&](const auto& r) { return !m->usadas.count(r.first); });
+        m->usadas.clear();
+    }
+
+    bool ocupada() const
+    {
+        const std::lock_guard trava(m->trava);
+        return !m->fila.empty() || !m->emCurso.isEmpty();
+    }
+
+    bool aguardar(std::chrono::milliseconds limite)
+    {
+        std::unique_lock trava(m->trava);
+        return m->pronto.wait_for(trava, limite, [this] { return m->fila.empty() && m->emCurso.isEmpty(); });
+    }
+
+private:
+    struct Pergunta {
+        QString id;
+        QString chave;
+        std::vector<DestinoReservaMobile> destinos;
+        qint64 desdeMs = 0;
+    };
+    struct Estado {
+        std::mutex trava;
+        std::condition_variable sinal;
+        std::condition_variable pronto;
+        std::deque<Pergunta> fila;
+        QString emCurso;
+        std::map<QString, Resposta> respostas;
+        std::set<QString> usadas;
+        bool parar = false;
+        bool rodando = false;
+    };
+
+    static void trabalhar(Estado& e)
+    {
+        std::unique_lock trava(e.trava);
+        for (;;) {
+            e.sinal.wait(trava, [&] { return e.parar || !e.fila.empty(); });
+            if (e.parar)
+                return;
+            Pergunta p = std::move(e.fila.front());
+            e.fila.pop_front();
+            e.emCurso = p.id;
+            trava.unlock();
+            Resposta r;
+            r.desdeMs = p.desdeMs;
+            for (const DestinoReservaMobile& d : p.destinos)
+                r.respostas.push_back(report::askJobsWithKey(d.servidor, d.fila, p.chave));
+            trava.lock();
+            e.respostas[p.id] = std::move(r);
+            e.emCurso.clear();
+            e.pronto.notify_all();
+        }
+    }
+
+    std::shared_ptr<Estado> m = std::make_shared<Estado>();
+};
+
+namespace {
 
 // While a claimed request prints: its jobs carry the claim's key, the claim is checked before each one goes,
 // and a label with a fault a person could accept is declined (nobody is at the queue to answer).
@@ -245,6 +399,22 @@ EstacaoFilaMobile::EstacaoFilaMobile() : maquina(QSysInfo::machineHostName().lef
 {
     if (maquina.isEmpty())
         maquina = QStringLiteral("estacao");
+}
+
+EstacaoFilaMobile::~EstacaoFilaMobile() = default;
+
+PerguntasServidorMobile& EstacaoFilaMobile::perguntas()
+{
+    if (!m_perguntas)
+        m_perguntas = std::make_unique<PerguntasServidorMobile>();
+    return *m_perguntas;
+}
+
+bool EstacaoFilaMobile::perguntandoAoServidor() const { return m_perguntas && m_perguntas->ocupada(); }
+
+bool EstacaoFilaMobile::aguardarServidor(std::chrono::milliseconds limite)
+{
+    return !m_perguntas || m_perguntas->aguardar(limite);
 }
 
 FilaEtiquetaMobile::FilaEtiquetaMobile(db::Connection& conexao, db::Query& verifica, db::Query& marca,
@@ -341,6 +511,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     // Printed, or refused, here: only the mark is missing.
     if (propria && !r.incerto) {
         const qint64 marcados = executar(sqlMarca, parametrosReserva(codigo, r));
+        m_estacao.ditos.erase(codigo);
         const QString pedido =
             QStringLiteral("Pedido %1 do %2").arg(QString::number(codigo), DescricaoPedidoMobile(r.pedido));
         RegistrarFilaMobile(marcados > 0 ? pedido + QStringLiteral(", já impresso antes: marcado agora, sem "
@@ -351,37 +522,104 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         return;
     }
     const QString inicio = QStringLiteral("pedido %1: reservado por %2 em %3")
-                               .arg(QString::number(codigo), EscaparParaLog(r.estacao), horaReserva(r.reservadoemMs));
+                               .arg(QString::number(codigo), EscaparParaLog(r.estacao),
+                                    r.reservadoem.isEmpty() ? QStringLiteral("(sem hora)") : horaReserva(r.reservadoemMs));
     QString trabalhos = r.trabalhos;
     QString origem = QStringLiteral("aceitos pelo servidor de impressão");
+    qint64 desde = m_agoraMs;
+    QStringList motivos; // why nothing of it is there, as far as the servers told
+    if (r.impressoras.isEmpty())
+        motivos << QStringLiteral("nenhum trabalho enviado");
+    else if (r.chave.isEmpty())
+        motivos << QStringLiteral("a reserva não tem chave: o servidor de impressão não pode ser consultado");
     if (trabalhos.isEmpty() && !r.impressoras.isEmpty() && !r.chave.isEmpty()) {
-        QString falha;
-        const auto achados = trabalhosNoServidor(r, falha);
-        if (!achados) {
-            qCInfo(lcReservaMobile).noquote() << inicio << "- o servidor de impressão não respondeu:" << falha;
-            return; // asked again at the next tick; nothing printed meanwhile
+        std::vector<DestinoReservaMobile> destinos;
+        const QByteArray proprio = report::CupsServer::address();
+        for (const QString& entrada : r.impressoras)
+            destinos.push_back(DestinoDaReservaMobile(entrada, r.estacao, m_estacao.maquina, proprio));
+        const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
+        if (!resposta)
+            return; // asked off this thread; the answer is taken at a later settling, nothing printed meanwhile
+        desde = resposta->desdeMs;
+        std::vector<report::SentJob> achados;
+        QStringList semResposta;
+        int ocultos = 0;
+        bool respondeu = false;
+        for (size_t i = 0; i < destinos.size(); ++i) {
+            const report::KeyAnswer& a = resposta->respostas.at(i);
+            const QString onde = QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila;
+            switch (a.outcome) {
+            case report::KeyAnswer::Outcome::Answered:
+                // Jobs cancelled or aborted there, or waiting without a document, did not print.
+                for (const report::KeyedJob& j : a.jobs)
+                    if (j.state != report::KeyedJob::State::Cancelled &&
+                        j.state != report::KeyedJob::State::Aborted && j.hasDocument)
+                        achados.push_back({onde, j.id, 0});
+                ocultos += a.hiddenNames;
+                respondeu = true;
+                break;
+            case report::KeyAnswer::Outcome::NoSuchQueue:
+                motivos << QStringLiteral("a fila %1 não existe no servidor de impressão %2")
+                               .arg(EscaparParaLog(destinos[i].fila), QString::fromUtf8(destinos[i].servidor));
+                break;
+            case report::KeyAnswer::Outcome::Silent:
+            case report::KeyAnswer::Outcome::Refused:
+                semResposta << a.failure;
+                break;
+            }
         }
-        trabalhos = textoTrabalhos(*achados);
-        origem = QStringLiteral("achados no servidor de impressão pela chave da reserva");
+        if (achados.empty() && !semResposta.isEmpty()) {
+            // Left to a station that server answers (this one, later, or one on its machine): told once.
+            const QString motivo = semResposta.join(QStringLiteral("; "));
+            QString& dito = m_estacao.ditos[codigo];
+            if (dito != motivo) {
+                dito = motivo;
+                RegistrarFilaMobile(inicio + QStringLiteral(", aguarda: o servidor de impressão que recebeu seus "
+                                                            "trabalhos não atende esta estação (%1); nada é "
+                                                            "impresso de novo até ele dizer se os tem")
+                                                 .arg(EscaparParaLog(motivo)));
+            }
+            return;
+        }
+        if (!achados.empty()) {
+            trabalhos = textoTrabalhos(achados);
+            origem = QStringLiteral("achados no servidor de impressão pela chave da reserva");
+        } else if (ocultos > 0) {
+            motivos.prepend(QStringLiteral("o servidor de impressão não mostra a este usuário do sistema o nome de "
+                                           "%1 trabalho(s) da fila: não se sabe se a chave da reserva está entre "
+                                           "eles; não está entre os que ele mostra")
+                                .arg(ocultos));
+        } else if (respondeu) {
+            motivos.prepend(QStringLiteral("nenhum trabalho com a chave da reserva no servidor de impressão"));
+        }
     }
     if (!trabalhos.isEmpty()) {
         if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
             RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1 %2: marcado impresso, sem imprimir de novo")
                                              .arg(EscaparParaLog(trabalhos), origem));
+        m_estacao.ditos.erase(codigo);
         return;
     }
     QVariantMap params = parametrosReserva(codigo, r);
     params.insert(QStringLiteral("envio"), qint64(envio.count()));
-    if (executar(sqlLiberaParada, params) > 0)
-        RegistrarFilaMobile(inicio + (r.impressoras.isEmpty()
-                                          ? QStringLiteral(", liberado (nenhum trabalho enviado)")
-                                          : QStringLiteral(", liberado (nenhum trabalho com a chave da reserva no "
-                                                           "servidor de impressão)")));
+    params.insert(QStringLiteral("desde"), desde);
+    if (executar(sqlLiberaParada, params) > 0) {
+        m_estacao.ditos.erase(codigo);
+        RegistrarFilaMobile(inicio + QStringLiteral(", liberado (%1)").arg(motivos.join(QStringLiteral("; "))));
+    }
 }
 
 void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::seconds envio)
 {
     tomarNome();
+    // Before any question of this settling goes out: a server's "no such job" counts for a claim whose check
+    // was already older than a job's way at this instant.
+    m_agoraMs = m_conexao.selectValue(QStringLiteral("select (extract(epoch from now()) * 1000)::bigint")).toLongLong();
+    // Answers nobody asks for any more (their claims were settled otherwise) go with this settling.
+    struct Descarte {
+        PerguntasServidorMobile& p;
+        ~Descarte() { p.descartarNaoUsadas(); }
+    } descarte{m_estacao.perguntas()};
 
     // This station's own: printed (or perhaps printed) here, and the settling never reached the table.
     std::set<QString> lembradas;
@@ -400,18 +638,25 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     }
 
     // Claims left: this station's name from before (a crash, a failed release, an instance that lost its
-    // connection), and those of stations gone.
+    // connection), those of stations gone, and those no station of this program made (no key, no time).
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select codimpetiqueta, codproduto, qtdimp, nomebotao, reservaestacao, "
-                            "reservadoem::text as reservadoem, %1, reservachave, reservaimpressora, reservatrabalhos "
+                            "reservadoem::text as reservadoem, %1, reservachave, reservaimpressora, reservatrabalhos, "
+                            "(reservadoem is null or reservachave = '' or reservaestacao = '') as incompleta "
                             "from imprimiretiquetamobile where impresso = false and reservaestacao is not null and "
-                            "(reservaestacao = :estacao or reservadoem < now() - make_interval(secs => :prazo)) "
+                            "(reservaestacao = :estacao or reservadoem < now() - make_interval(secs => :prazo) or "
+                            "reservadoem is null or reservachave = '' or reservaestacao = '') "
                             "order by codimpetiqueta")
                  .arg(colunaHoraReserva));
     q.paramByName(QStringLiteral("estacao")).setText(m_estacao.nome);
     q.paramByName(QStringLiteral("prazo")).setInteger(prazo.count());
     q.open();
-    std::vector<std::pair<qint64, EstacaoFilaMobile::Reserva>> deixadas;
+    struct Deixada {
+        qint64 codigo;
+        EstacaoFilaMobile::Reserva reserva;
+        bool incompleta;
+    };
+    std::vector<Deixada> deixadas;
     for (q.first(); !q.eof(); q.next()) {
         const qint64 codigo = q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger();
         EstacaoFilaMobile::Reserva r;
@@ -426,13 +671,18 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
                     q.fieldByName(QStringLiteral("nomebotao")).asString(), false};
         if (codigo == m_reservado || lembradas.count(identidade(r)))
             continue;
-        deixadas.emplace_back(codigo, std::move(r));
+        deixadas.push_back({codigo, std::move(r), q.fieldByName(QStringLiteral("incompleta")).asBoolean()});
     }
     q.close();
 
+    std::set<qint64> vistos;
+    for (const auto& [codigo, r] : m_estacao.naoMarcados)
+        vistos.insert(codigo);
     std::map<QString, bool> presentes;
-    for (auto& [codigo, r] : deixadas) {
-        if (r.estacao != m_estacao.nome) {
+    for (auto& [codigo, r, incompleta] : deixadas) {
+        vistos.insert(codigo);
+        // A claim without its key or its time is none of a running station's: this program writes both.
+        if (r.estacao != m_estacao.nome && !incompleta) {
             auto [it, novo] = presentes.try_emplace(r.estacao, false);
             if (novo)
                 it->second = estacaoPresente(m_conexao, r.estacao);
@@ -442,6 +692,8 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         // Made by an instance before this one: a job of it may still be on its way.
         acertarReserva(codigo, r, false, envio);
     }
+    // What was told of claims settled elsewhere since.
+    std::erase_if(m_estacao.ditos, [&](const auto& d) { return !vistos.count(d.first); });
 }
 
 std::optional<PedidoEtiquetaMobile> FilaEtiquetaMobile::reservar(std::optional<qint64> destino)
@@ -489,8 +741,9 @@ void FilaEtiquetaMobile::conferir(const QString& impressora)
     // whose it is.
     tomarNome();
     QStringList impressoras = m_reserva.impressoras;
-    if (!impressora.isEmpty() && !impressoras.contains(impressora))
-        impressoras << impressora;
+    const QString entrada = entradaImpressora(impressora);
+    if (!impressora.isEmpty() && !impressoras.contains(entrada))
+        impressoras << entrada;
     QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
     params.insert(QStringLiteral("estacao"), m_estacao.nome);
     params.insert(QStringLiteral("impressoras"), impressoras.isEmpty() ? QVariant() : QVariant(impressoras.join(u'\n')));
@@ -534,8 +787,8 @@ DesfechoPedidoMobile FilaEtiquetaMobile::imprimirReservado(const std::function<s
         // The document reached the print server, which never said whether it took the job: the claim stays,
         // and the server is asked by its key until it answers.
         m_reserva.incerto = true;
-        if (!e.printer().isEmpty() && !m_reserva.impressoras.contains(e.printer()))
-            m_reserva.impressoras << e.printer();
+        if (!e.printer().isEmpty() && !m_reserva.impressoras.contains(entradaImpressora(e.printer())))
+            m_reserva.impressoras << entradaImpressora(e.printer());
         m_reserva.trabalhos = textoTrabalhos(enviados.jobs());
         m_estacao.naoMarcados[*m_reservado] = m_reserva;
         m_reservado.reset();

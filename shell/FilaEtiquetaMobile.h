@@ -12,11 +12,14 @@
 // the jobs their ids go into `reservatrabalhos`; the mark (`impresso`) then replaces the claim.
 //
 // A claim nobody is working on (its station ended, lost its connection, or the server never confirmed a job) is
-// settled by asking: jobs recorded, or found at the print server by the key, mean it printed, and it is marked;
-// a claim that never reached its check before a job, or whose key the server does not know once the job would
-// have arrived, is given back and prints; a server that does not answer leaves it for a later tick. A station
-// settles its own claims at its ticks and starts; any station settles those of a station no session holds
-// once they are older than PrazoReservaMobile.
+// settled by asking: jobs recorded, or found by the key at the print server that took them, mean it printed,
+// and it is marked; a claim that never reached its check before a job, or whose key that server does not know
+// once the job would have arrived, is given back and prints; a server that does not answer this station, or
+// refuses it, leaves the claim for a later tick or another station. The check writes that server's address
+// with the queue, since each machine may have a print server of its own with a queue of the same name. The
+// server is asked on a thread of the station's own: the window never waits for it. A station settles its own
+// claims at its ticks and starts; any station settles those of a station no session holds once they are older
+// than PrazoReservaMobile, and a claim without its key or its time (not this program's) at once.
 //
 // A station's name is the machine's name and the first free number, "<máquina>#<n>", held by a session lock
 // on the queue's connection: a second instance on the same machine gets the next number, and a station that
@@ -33,6 +36,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,6 +48,8 @@ class Query;
 namespace report {
 struct SentJob;
 }
+
+class PerguntasServidorMobile;
 
 // This station's destination (arquivo.ini's [Etiqueta] destino) as the queue reads it: an integer of 1 or
 // more; anything else (empty, "0", not a number) means no particular destination, which takes only the
@@ -68,10 +74,26 @@ inline constexpr std::chrono::seconds PrazoReservaMobile{10 * 60};
 // not know is given back only once its check is older than this, so a job on its way is found first.
 inline constexpr std::chrono::seconds PrazoEnvioMobile{2 * 60};
 
+// Where a claim's job went, as its check wrote it into `reservaimpressora` ("<servidor>/<fila>", the server as
+// report::CupsServer::address() writes it), and the print server to ask about it.
+struct DestinoReservaMobile {
+    QByteArray servidor;
+    QString fila;
+};
+// The server to ask for one line `entrada` of a claim made by station `estacao` ("<máquina>#<n>"), from a
+// station on machine `maquina` whose own print server is `proprio`. A loopback address or a local socket is
+// the claiming machine's own server: asked as is on that machine, by the machine's name from another. A line
+// of an earlier version holds only the printer's name: its server is the claiming machine's own too.
+DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QString& estacao, const QString& maquina,
+                                            const QByteArray& proprio);
+
 // What a station keeps between ticks: its name and the claims it printed, or may have printed, whose
 // settling no connection took yet.
 struct EstacaoFilaMobile {
     EstacaoFilaMobile();
+    ~EstacaoFilaMobile();
+    EstacaoFilaMobile(const EstacaoFilaMobile&) = delete;
+    EstacaoFilaMobile& operator=(const EstacaoFilaMobile&) = delete;
     QString maquina; // the machine's name
     QString nome;    // "<maquina>#<n>" once taken
     qint64 sessao = 0; // the server session that holds the name
@@ -80,7 +102,7 @@ struct EstacaoFilaMobile {
         QString chave;       // the claim's own key (empty for a claim of an older program)
         QString reservadoem; // as the server wrote it, in this session's words: tells a keyless claim apart
         qint64 reservadoemMs = 0; // the same instant, for the log
-        QStringList impressoras; // where its jobs went, as checked before each one
+        QStringList impressoras; // where its jobs went, as checked before each one ("<servidor>/<fila>")
         QString trabalhos;   // the jobs the print server accepted for it
         bool incerto = false; // a job the server took without confirming: asked of the server
         PedidoEtiquetaMobile pedido;
@@ -89,6 +111,18 @@ struct EstacaoFilaMobile {
     // The claim columns were missing: when the queue last tried to add them, and whether the log was told.
     QDateTime colunasTentadas;
     bool colunasDitas = false;
+    // What the log was last told of a claim that waits (a server that does not answer): told once, not at
+    // every tick.
+    std::map<qint64, QString> ditos;
+
+    // Whether a question to a print server is still waiting for its answer.
+    bool perguntandoAoServidor() const;
+    // Waits, at most `limite`, until the questions asked have their answers (taken at the next settling).
+    bool aguardarServidor(std::chrono::milliseconds limite);
+    PerguntasServidorMobile& perguntas();
+
+private:
+    std::unique_ptr<PerguntasServidorMobile> m_perguntas;
 };
 
 // The claim columns are not in the table yet (another session held it at start-up, or the user may not alter
@@ -125,10 +159,11 @@ public:
     FilaEtiquetaMobile& operator=(const FilaEtiquetaMobile&) = delete;
 
     // Takes this station's name when its session does not hold it yet, then settles: the requests it printed
-    // and could not mark, its own claims left from before, and the claims older than `prazo` of stations that
-    // are gone; a claim whose key the print server does not know is given back once its check is older than
-    // `envio`. Each settled claim is told in the error log. Database errors are thrown; FilaMobileAguarda while
-    // the claim columns are missing.
+    // and could not mark, its own claims left from before, the claims older than `prazo` of stations that are
+    // gone, and claims without a key or a time; a claim whose key the print server does not know is given back
+    // once its check is older than `envio`. The print servers are asked off this thread: what they answer is
+    // used at the next settling. Each settled claim is told in the error log. Database errors are thrown;
+    // FilaMobileAguarda while the claim columns are missing.
     void acertar(std::chrono::seconds prazo = PrazoReservaMobile, std::chrono::seconds envio = PrazoEnvioMobile);
     // Claims and commits the oldest pending unclaimed request for `destino`. None when there is none.
     std::optional<PedidoEtiquetaMobile> reservar(std::optional<qint64> destino);
@@ -169,6 +204,7 @@ private:
     EstacaoFilaMobile& m_estacao;
     std::optional<qint64> m_reservado;
     EstacaoFilaMobile::Reserva m_reserva;
+    qint64 m_agoraMs = 0; // the server's instant as the settling began
 };
 
 // A line in the error log, where staff find what the queue did with a request beyond printing it.

@@ -200,6 +200,8 @@ void lerLista(TFImprimeEtiqueta& janela, const std::function<void()>& leitura)
 
 } // namespace
 
+EstacaoFilaMobile& EstacaoFilaDaJanela(TFImprimeEtiqueta& janela) { return estadoDaJanela(janela).estacao; }
+
 std::optional<QString> ImprimirPedidoMobile(TFImprimeEtiqueta& janela, const PedidoEtiquetaMobile& pedido)
 {
     if (pedido.qtdimp < 1)

@@ -8,10 +8,12 @@
 
 class TFImprimeEtiqueta;
 struct PedidoEtiquetaMobile;
+struct EstacaoFilaMobile;
 
 // One tick: does nothing while the settings switch `etiquetamobile` is off, or while a label job or any
 // modal window is open (the next tick tries again). Otherwise settles this station's claims left from before
-// and prints every pending request of this station, oldest first (see FilaEtiquetaMobile.h). An error rolls the
+// (asking the print servers off the window's thread: an answer is used at the tick after it came) and prints
+// every pending request of this station, oldest first (see FilaEtiquetaMobile.h). An error rolls the
 // request being printed back (it stays pending), shows the error followed by " Erro ao verificar etiquetas
 // Mobile" and leaves `Timer1` off until the program starts again. A request whose job went out but whose mark
 // could not be written anywhere is written to the error log and remembered; the next tick marks it without
@@ -21,6 +23,10 @@ struct PedidoEtiquetaMobile;
 // filter, order). A product list another session holds, at any read the tick makes, is waited for as long as
 // any read of the list; the request then waits for the next tick. Missing claim columns make the queue wait.
 void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela);
+
+// What the window's queue keeps between ticks (its station's name, the claims it remembers, its questions to
+// the print servers).
+EstacaoFilaMobile& EstacaoFilaDaJanela(TFImprimeEtiqueta& janela);
 
 
 // Prints one claimed request as its button would; the request's product, never the list's current row.

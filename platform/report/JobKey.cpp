@@ -207,31 +207,80 @@ void withdrawAbandonedJobs(const ServerConnection& connection, const QByteArray&
     all.jobs.insert(all.jobs.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
 }
 
+namespace {
+
+// The asking thread talks to `server` while the object lives, and to its own server again afterwards.
+class ThreadServer {
+public:
+    explicit ThreadServer(const QByteArray& server) : m_before(CupsServer::address()), m_port(ippPort())
+    {
+        m_changed = server != m_before;
+        if (m_changed)
+            cupsSetServer(server.constData());
+    }
+    ~ThreadServer()
+    {
+        if (!m_changed)
+            return;
+        cupsSetServer(m_before.constData());
+        ippSetPort(m_port);
+    }
+    ThreadServer(const ThreadServer&) = delete;
+    ThreadServer& operator=(const ThreadServer&) = delete;
+
+private:
+    QByteArray m_before;
+    int m_port;
+    bool m_changed = false;
+};
+
+} // namespace
+
+KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const QString& key)
+{
+    KeyAnswer answer;
+    const ThreadServer on(server);
+    const ServerConnection connection;
+    if (!connection.http()) {
+        answer.failure = CupsServer::noAnswer(server);
+        return answer;
+    }
+    withdrawAbandonedJobs(connection, server);
+    const std::optional<std::vector<ListedJob>> listed = listJobs(connection, printer, "all", answer.failure);
+    if (!listed) {
+        if (connection.unanswered())
+            answer.outcome = KeyAnswer::Outcome::Silent;
+        else if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+            answer.outcome = KeyAnswer::Outcome::NoSuchQueue; // "The printer or class does not exist."
+        else
+            answer.outcome = KeyAnswer::Outcome::Refused;
+        if (answer.outcome == KeyAnswer::Outcome::NoSuchQueue)
+            answer.failure.clear();
+        return answer;
+    }
+    answer.outcome = KeyAnswer::Outcome::Answered;
+    answer.failure.clear();
+    const QString suffix = u' ' + key;
+    for (const ListedJob& job : *listed) {
+        // Every job has a name ("Untitled" when its sender gave none): one without was kept from this user.
+        if (job.name.isEmpty())
+            ++answer.hiddenNames;
+        else if (!key.isEmpty() && (job.name == key || job.name.endsWith(suffix)))
+            answer.jobs.push_back({job.id, keyedState(job.state),
+                                   job.kOctets > 0 || job.state == IPP_JSTATE_PROCESSING ||
+                                       job.state == IPP_JSTATE_COMPLETED});
+    }
+    return answer;
+}
+
 std::optional<std::vector<KeyedJob>> jobsWithKey(const QString& printer, const QString& key, QString* failure)
 {
-    QString why;
-    const ServerConnection connection;
-    std::optional<std::vector<ListedJob>> listed;
-    if (connection.http()) {
-        withdrawAbandonedJobs(connection, CupsServer::address());
-        listed = listJobs(connection, printer, "all", why);
-    } else {
-        why = CupsServer::noAnswer(CupsServer::address());
-    }
-    if (!listed) {
-        if (failure)
-            *failure = why;
-        return std::nullopt;
-    }
-    const QString suffix = u' ' + key;
-    std::vector<KeyedJob> jobs;
-    for (const ListedJob& job : *listed)
-        if (!key.isEmpty() && (job.name == key || job.name.endsWith(suffix)))
-            jobs.push_back({job.id, keyedState(job.state),
-                            job.kOctets > 0 || job.state == IPP_JSTATE_PROCESSING || job.state == IPP_JSTATE_COMPLETED});
+    KeyAnswer answer = askJobsWithKey(CupsServer::address(), printer, key);
     if (failure)
-        failure->clear();
-    return jobs;
+        *failure = answer.failure;
+    if (!answer.answered())
+        return std::nullopt;
+    return std::move(answer.jobs);
 }
 
 } // namespace report

@@ -6,6 +6,7 @@
 #include "dispatch/CatalogoModelos.h"
 #include "platform/vcl/Forms.h"
 #include "shell/FilaEtiquetaMobile.h"
+#include "shell/ImpressaoMobile.h"
 #include "shell/TFAvisoEtiquetaMobile.h"
 #include "tests/dispatch/FilaCups.h"
 #include "tests/platform/report/CupsRelay.h"
@@ -119,6 +120,17 @@ protected:
         loja->janela().Timer1Timer();
         EXPECT_TRUE(nenhum.shown().empty());
     }
+    EstacaoFilaMobile& estacao() { return EstacaoFilaDaJanela(loja->janela()); }
+    // Ticks until the requests are marked: what the print server answers about a claim is taken at the tick
+    // after the answer came.
+    void tickAteImpressos(std::initializer_list<qint64> pedidos)
+    {
+        const auto todos = [&] { return std::all_of(pedidos.begin(), pedidos.end(), [&](qint64 p) { return impresso(p); }); };
+        for (int vez = 0; vez < 10 && !todos(); ++vez) {
+            tick();
+            EXPECT_TRUE(estacao().aguardarServidor(std::chrono::seconds(60)));
+        }
+    }
     // Waits for the page log to hold a job of `descricao` and returns how many it holds.
     int trabalhosImpressosDe(const QString& descricao)
     {
@@ -218,9 +230,9 @@ TEST_F(FilaMobileCupsTest, AStationStartedAgainAfterTheIdsAndTheMarkFailedFindsI
     aceitarConexoes(true);
     EXPECT_FALSE(impresso(pedido));
     EXPECT_TRUE(coluna(pedido, "reservatrabalhos").isNull());
-    EXPECT_EQ(coluna(pedido, "reservaimpressora").toString(), fila->nome());
+    EXPECT_EQ(coluna(pedido, "reservaimpressora").toString(), testsupport::cupsPdfQueue()->server + u'/' + fila->nome());
     reiniciarEstacao();
-    tick();
+    tickAteImpressos({pedido});
     EXPECT_TRUE(impresso(pedido));
     EXPECT_TRUE(logDeErros().contains(QStringLiteral("achados no servidor de impressão pela chave da reserva: marcado "
                                                      "impresso, sem imprimir de novo")))
@@ -229,8 +241,9 @@ TEST_F(FilaMobileCupsTest, AStationStartedAgainAfterTheIdsAndTheMarkFailedFindsI
 }
 
 // The print server takes the whole document and goes silent: whether the job exists cannot be known then. The
-// request keeps its claim, nothing prints again and polling goes on; once the server answers, a tick finds
-// the job by the claim's key and marks the request: printed once.
+// request keeps its claim, nothing prints again and polling goes on; the ticks meanwhile ask the server off
+// the window's thread, so the window goes on answering while the question waits for the silent server. Once
+// the server answers, a tick finds the job by the claim's key and marks the request: printed once.
 TEST_F(FilaMobileCupsTest, ADocumentTheServerTookWithoutConfirmingIsSettledByTheClaimsKey)
 {
     reporttest::CupsRelay relay(testsupport::cupsPdfQueue()->server);
@@ -238,18 +251,35 @@ TEST_F(FilaMobileCupsTest, ADocumentTheServerTookWithoutConfirmingIsSettledByThe
     qputenv("CUPS_SERVER", relay.server().toUtf8());
     const auto volta = qScopeGuard([&] { qputenv("CUPS_SERVER", servidor); });
     const qint64 pedido = pedir(202);
-    const qint64 seguinte = pedir(203);
     relay.silentAfterDocument(true);
     tick();
     EXPECT_FALSE(impresso(pedido));
-    EXPECT_FALSE(impresso(seguinte));
     EXPECT_FALSE(coluna(pedido, "reservachave").isNull());
     EXPECT_TRUE(loja->janela().Timer1->isActive());
     EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão recebeu o documento e não confirmou")))
         << logDeErros().toStdString();
 
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        bool respondeu = false;
+        bool perguntando = false;
+        QTimer::singleShot(0, &loja->janela(), [&] {
+            respondeu = true;
+            perguntando = estacao().perguntandoAoServidor();
+        });
+        tick();
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!respondeu && relogio.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(respondeu);
+        EXPECT_TRUE(perguntando); // the question to the silent server was still out when the window answered
+        EXPECT_FALSE(impresso(pedido));
+    }
+
+    const qint64 seguinte = pedir(203);
     relay.forward();
-    tick();
+    tickAteImpressos({pedido, seguinte});
     EXPECT_TRUE(impresso(pedido));
     EXPECT_TRUE(impresso(seguinte));
     EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE SEGUNDO")), 1);

@@ -1,0 +1,476 @@
+// The phone queue in a shop where each machine has a print server of its own, each with a queue of the same
+// name: a claim is settled only by the server that took its job. A station whose own server is another one
+// asks that server, or, when it cannot reach it, leaves the claim and says so in the error log once; a queue
+// the asked server does not have is an answer (no job there), a claim without its key or its time is given
+// back, and a server that hides job names from this user is said to, not taken for one without the job.
+// Server A is the test CUPS server; server B, with a queue of A's queue's name, is started here, and shows a
+// job's name to nobody but its owner (JobPrivateValues).
+#include "controls/FuncoesUteis.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/report/JobKey.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/PrintSink.h"
+#include "shell/AtualizacaoBanco.h"
+#include "shell/FilaEtiquetaMobile.h"
+#include "tests/platform/report/CupsRelay.h"
+#include "tests/platform/report/ReportTestTools.h"
+#include "tests/shell/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int portaLivre()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+QString lpadmin() { return QStringLiteral("/usr/sbin/lpadmin"); }
+
+// One station (one running program) on a machine: its own connection and what it keeps between ticks.
+struct Estacao {
+    Estacao(const db::ConnectionSettings& s, const QString& maquina) : conexao(s), verifica(&conexao), marca(&conexao)
+    {
+        conexao.open();
+        estado.maquina = maquina;
+        fila.emplace(conexao, verifica, marca, estado);
+    }
+    // A tick's settling with no time to wait for a station that is gone or a job on its way, then the wait for
+    // what the print servers answer (taken at the next settling).
+    void acertar()
+    {
+        fila->acertar(0s, 0s);
+        ASSERT_TRUE(estado.aguardarServidor(60s));
+    }
+    // A tick's prints: every request it can claim goes to `impressora` on this process's print server.
+    int drenar(const QString& impressora)
+    {
+        int impressos = 0;
+        while (const std::optional<PedidoEtiquetaMobile> p = fila->reservar(std::nullopt)) {
+            fila->imprimirReservado([&] { return imprimir(impressora, p->codimpetiqueta); });
+            ++impressos;
+        }
+        return impressos;
+    }
+    // One small label sent through the print road, where the queue checks its claim and keys the job.
+    static std::optional<QString> imprimir(const QString& impressora, qint64 pedido)
+    {
+        auto folha = std::make_shared<report::PreparedReport>();
+        folha->layoutName = QStringLiteral("servidores");
+        report::PreparedItem item;
+        item.rectMm = QRectF(5, 5, 80, 10);
+        item.text = QStringLiteral("pedido %1").arg(pedido);
+        item.color = Qt::black;
+        folha->pages.push_back({QSizeF(100, 29), {item}});
+        const report::ScopedJobTitle titulo(QStringLiteral("pedido %1").arg(pedido));
+        report::PrintJob job;
+        job.layoutName = folha->layoutName;
+        job.options = {impressora, 1, false};
+        job.report = folha;
+        report::jobRecorder()->deliver(job);
+        return std::nullopt;
+    }
+
+    db::Connection conexao;
+    db::Query verifica;
+    db::Query marca;
+    EstacaoFilaMobile estado;
+    std::optional<FilaEtiquetaMobile> fila;
+};
+
+// Which server a station asks about a line of `reservaimpressora`: the one written, unless it is the claiming
+// machine's own (loopback, local socket) and the asking station is on another machine; a line of the earlier
+// version (the queue's name alone) means the claiming machine's own server.
+TEST(DestinoDaReservaMobile, AMachinesOwnServerIsAskedByItsNameFromAnotherMachine)
+{
+    const QByteArray proprio = "[::1]:631";
+    struct Caso {
+        const char* entrada;
+        const char* estacao;
+        const char* servidor;
+        const char* fila;
+    };
+    const Caso casos[] = {
+        {"127.0.0.1:631/Etiquetas", "caixa#1", "127.0.0.1:631", "Etiquetas"},
+        {"127.0.0.1:631/Etiquetas", "CAIXA#2", "127.0.0.1:631", "Etiquetas"},
+        {"127.0.0.1:8631/Etiquetas", "balcao#1", "balcao:8631", "Etiquetas"},
+        {"localhost:631/Etiquetas", "balcao#1", "balcao:631", "Etiquetas"},
+        {"[::1]:631/Etiquetas", "balcao#3", "balcao:631", "Etiquetas"},
+        {"/run/cups/cups.sock/Etiquetas", "balcao#1", "balcao:631", "Etiquetas"},
+        {"/run/cups/cups.sock/Etiquetas", "caixa#1", "/run/cups/cups.sock", "Etiquetas"},
+        {"impressoras.loja:631/Etiquetas", "balcao#1", "impressoras.loja:631", "Etiquetas"},
+        {"[fd00::5]:631/Etiquetas", "balcao#1", "[fd00::5]:631", "Etiquetas"},
+        {"Etiquetas", "caixa#1", "[::1]:631", "Etiquetas"},
+        {"Etiquetas/grande", "caixa#1", "[::1]:631", "Etiquetas"},
+        {"Etiquetas", "balcao#1", "balcao:631", "Etiquetas"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.entrada) + " de " + c.estacao);
+        const DestinoReservaMobile d = DestinoDaReservaMobile(QString::fromUtf8(c.entrada), QString::fromUtf8(c.estacao),
+                                                              QStringLiteral("caixa"), proprio);
+        EXPECT_EQ(d.servidor, QByteArray(c.servidor));
+        EXPECT_EQ(d.fila, QString::fromUtf8(c.fila));
+    }
+}
+
+class FilaMobileServidoresTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::cupsPdfQueue() || ::geteuid() != 0)
+            return;
+        const testsupport::CupsQueue a = *testsupport::cupsPdfQueue();
+        pastaB = new QTemporaryDir;
+        QFile::setPermissions(pastaB->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther);
+        const int porta = portaLivre();
+        int codigo = -1;
+        const QString saida = reporttest::run(QStringLiteral("bash"),
+                                              {testsupport::sourceDir() + QStringLiteral("/scripts/servers"),
+                                               QStringLiteral("cups-start"), pastaB->path(), QString::number(porta),
+                                               a.queue},
+                                              &codigo);
+        if (codigo != 0) {
+            falhaB = saida;
+            return;
+        }
+        // Job names shown to their owners only, as a shop's server does by default.
+        QFile conf(pastaB->filePath(QStringLiteral("cups/etc/cupsd.conf")));
+        conf.open(QIODevice::ReadOnly);
+        QByteArray texto = conf.readAll();
+        conf.close();
+        texto.replace("<Policy default>\n", "<Policy default>\n  JobPrivateAccess default\n  JobPrivateValues default\n");
+        conf.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        conf.write(texto);
+        conf.close();
+        servidorB = QStringLiteral("127.0.0.1:%1").arg(porta);
+        QFile pid(pastaB->filePath(QStringLiteral("cupsd.pid")));
+        pid.open(QIODevice::ReadOnly);
+        reporttest::run(QStringLiteral("kill"), {QStringLiteral("-HUP"), QString::fromLatin1(pid.readAll().trimmed())});
+        QElapsedTimer relogio;
+        relogio.start();
+        QThread::msleep(500);
+        while (relogio.elapsed() < 20000 && !report::askJobsWithKey(servidorB.toUtf8(), a.queue, QStringLiteral("x")).answered())
+            QThread::msleep(200);
+    }
+    static void TearDownTestSuite()
+    {
+        if (!pastaB)
+            return;
+        reporttest::run(QStringLiteral("bash"), {testsupport::sourceDir() + QStringLiteral("/scripts/servers"),
+                                                 QStringLiteral("cups-stop"), pastaB->path()});
+        delete pastaB;
+        pastaB = nullptr;
+    }
+
+    void SetUp() override
+    {
+        REQUIRE_POSTGRES();
+        REQUIRE_CUPS();
+        if (servidorB.isEmpty()) {
+            if (testsupport::serversRequired())
+                FAIL() << "o segundo servidor CUPS não iniciou: " << falhaB.toStdString();
+            GTEST_SKIP() << "sem o segundo servidor CUPS (roda como root): " << falhaB.toStdString();
+        }
+        filaA = *testsupport::cupsPdfQueue();
+        servidorA = filaA.server;
+        cupsAntes = qgetenv("CUPS_SERVER");
+        banco = std::make_unique<testsupport::ScratchDatabase>(testsupport::ServerKind::Postgres,
+                                                               QStringLiteral("shell_fila_servidores"));
+        bancoteste::carregarEsquemaLoja(*banco);
+        conexao = bancoteste::conectar(*banco);
+        const ResultadoAtualizacao r = AtualizarBancoDeDados(*conexao, AtualizacoesPrograma());
+        ASSERT_NE(r.situacao, ResultadoAtualizacao::Situacao::Falhou) << r.motivo.toStdString();
+        ASSERT_TRUE(pastaLog.isValid());
+        DefinirPastaLogErro(pastaLog.path());
+    }
+    void TearDown() override
+    {
+        DefinirAntesDaMarcaMobile({});
+        DefinirPastaLogErro(QString());
+        qputenv("CUPS_SERVER", cupsAntes);
+    }
+
+    qint64 pedir(qint64 codproduto = 101)
+    {
+        return conexao
+            ->selectValue(QStringLiteral("insert into imprimiretiquetamobile (codproduto, qtdimp, nomebotao) "
+                                         "values (:p, 1, 'BitBtn2') returning codimpetiqueta"),
+                          {{"p", codproduto}})
+            .toLongLong();
+    }
+    QVariant coluna(qint64 pedido, const char* nome)
+    {
+        return conexao->selectValue(
+            QStringLiteral("select %1 from imprimiretiquetamobile where codimpetiqueta = :c").arg(QLatin1String(nome)),
+            {{"c", pedido}});
+    }
+    std::unique_ptr<Estacao> estacao(const QString& maquina)
+    {
+        return std::make_unique<Estacao>(bancoteste::configuracoes(*banco), maquina);
+    }
+    // A station that dies: its session ends and the program never gets to anything after.
+    void matar(std::unique_ptr<Estacao>& e)
+    {
+        const qint64 pid = e->conexao.serverProcessId();
+        e->fila.reset();
+        e.reset();
+        conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", pid}});
+        QElapsedTimer relogio;
+        relogio.start();
+        while (conexao->selectValue(QStringLiteral("select count(*) from pg_stat_activity where pid = :p"), {{"p", pid}})
+                       .toInt() > 0 &&
+               relogio.elapsed() < 30000)
+            QThread::msleep(10);
+    }
+    // `e` claims the next request and prints it on `impressora`, and dies once the server took its job, before
+    // the job's id reached the table. The claim's key.
+    QString imprimirEMorrer(std::unique_ptr<Estacao>& e, const QString& impressora)
+    {
+        const std::optional<PedidoEtiquetaMobile> p = e->fila->reservar(std::nullopt);
+        EXPECT_TRUE(p);
+        if (!p)
+            return {};
+        DefinirAntesDaMarcaMobile([](qint64) { throw std::runtime_error("estação encerrada"); });
+        EXPECT_ANY_THROW(e->fila->imprimirReservado([&] { return Estacao::imprimir(impressora, p->codimpetiqueta); }));
+        DefinirAntesDaMarcaMobile({});
+        const QString chave = coluna(p->codimpetiqueta, "reservachave").toString();
+        matar(e);
+        return chave;
+    }
+    // Jobs with `chave` that hold their document and were not withdrawn, on `fila` of `servidor`.
+    static int trabalhos(const QString& servidor, const QString& fila, const QString& chave)
+    {
+        const report::KeyAnswer r = report::askJobsWithKey(servidor.toUtf8(), fila, chave);
+        EXPECT_TRUE(r.answered()) << r.failure.toStdString();
+        return int(std::count_if(r.jobs.begin(), r.jobs.end(), [](const report::KeyedJob& j) {
+            return j.hasDocument && j.state != report::KeyedJob::State::Cancelled &&
+                   j.state != report::KeyedJob::State::Aborted;
+        }));
+    }
+    // A job named `nome` on `fila` of `servidor`, sent by system user `usuario`.
+    void trabalhoDe(const QString& servidor, const QString& fila, const QString& nome, const QString& usuario)
+    {
+        QFile texto(pastaLog.filePath(QStringLiteral("trabalho.txt")));
+        ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+        texto.write("etiqueta\n");
+        texto.close();
+        int codigo = -1;
+        const QString saida =
+            reporttest::run(QStringLiteral("lp"), {QStringLiteral("-h"), servidor, QStringLiteral("-d"), fila,
+                                                   QStringLiteral("-U"), usuario, QStringLiteral("-t"), nome,
+                                                   texto.fileName()},
+                            &codigo);
+        ASSERT_EQ(codigo, 0) << saida.toStdString();
+    }
+    QString logDeErros()
+    {
+        QFile arquivo(CaminhoLogErro());
+        return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    }
+    qsizetype linhasDoLog(const QString& trecho) { return logDeErros().count(trecho); }
+
+    static inline QTemporaryDir* pastaB = nullptr;
+    static inline QString servidorB;
+    static inline QString falhaB;
+    testsupport::CupsQueue filaA;
+    QString servidorA;
+    QByteArray cupsAntes;
+    std::unique_ptr<testsupport::ScratchDatabase> banco;
+    std::unique_ptr<db::Connection> conexao;
+    QTemporaryDir pastaLog;
+};
+
+// A station on machine M printed on M's server A and died after the server took its job, before the job's id
+// reached the table. A station on another machine, whose own server B has a queue of the same name, cannot
+// reach M's server (it listens on M's loopback only): it leaves the claim, says so once, and prints nothing.
+// A station on M whose own server is B asks A, finds the job by the claim's key and marks the request: the
+// request printed once, on A.
+TEST_F(FilaMobileServidoresTest, AClaimIsSettledOnlyByTheServerThatTookItsJob)
+{
+    const qint64 pedido = pedir();
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    // A machine whose name leads to an address where its print server does not listen.
+    const QString m = QStringLiteral("127.0.0.2");
+    auto x = estacao(m);
+    auto outraMaquina = estacao(QStringLiteral("balcao"));
+    auto mesmaMaquina = estacao(m);
+    x->acertar();
+    mesmaMaquina->acertar(); // another instance on x's machine, running on
+    const QString chave = imprimirEMorrer(x, filaA.queue);
+    ASSERT_FALSE(chave.isEmpty());
+    EXPECT_EQ(coluna(pedido, "reservaimpressora").toString(), servidorA + u'/' + filaA.queue);
+    EXPECT_EQ(coluna(pedido, "reservaestacao").toString(), m + QStringLiteral("#1"));
+
+    qputenv("CUPS_SERVER", servidorB.toUtf8());
+    for (int tick = 0; tick < 3; ++tick) {
+        outraMaquina->acertar();
+        EXPECT_EQ(outraMaquina->drenar(filaA.queue), 0);
+    }
+    EXPECT_EQ(coluna(pedido, "reservaestacao").toString(), m + QStringLiteral("#1"));
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("pedido %1: reservado por %2#1 em ").arg(pedido).arg(m)));
+    EXPECT_EQ(linhasDoLog(QStringLiteral(", aguarda: o servidor de impressão que recebeu seus trabalhos não atende "
+                                         "esta estação (o CUPS não respondeu (127.0.0.2:%1))")
+                              .arg(servidorA.section(u':', 1))),
+              1)
+        << logDeErros().toStdString();
+
+    for (int tick = 0; tick < 5 && !coluna(pedido, "impresso").toBool(); ++tick)
+        mesmaMaquina->acertar();
+    EXPECT_TRUE(coluna(pedido, "impresso").toBool());
+    EXPECT_EQ(mesmaMaquina->drenar(filaA.queue), 0);
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("achados no servidor de impressão pela chave da reserva: marcado "
+                                                     "impresso, sem imprimir de novo")))
+        << logDeErros().toStdString();
+    EXPECT_EQ(trabalhos(servidorA, filaA.queue, chave), 1);
+    EXPECT_EQ(trabalhos(servidorB, filaA.queue, chave), 0);
+}
+
+// The claim's job went to a queue that only A has, through a way to A that goes silent; the settling
+// station's own server B does not know that queue. While A is silent the claim waits (said once in the log),
+// nothing prints; once A answers, its job is found and the request marked.
+TEST_F(FilaMobileServidoresTest, AClaimWhoseQueueTheStationsServerLacksIsSettledOnceItsServerAnswers)
+{
+    const QString soA = QStringLiteral("FilaMobileSoA%1").arg(QCoreApplication::applicationPid());
+    const QString dispositivo =
+        reporttest::run(QStringLiteral("lpstat"), {QStringLiteral("-h"), servidorA, QStringLiteral("-v"), filaA.queue})
+            .section(QStringLiteral(": "), 1)
+            .trimmed();
+    int codigo = -1;
+    reporttest::run(lpadmin(),
+                    {QStringLiteral("-h"), servidorA, QStringLiteral("-p"), soA, QStringLiteral("-E"), QStringLiteral("-v"),
+                     dispositivo, QStringLiteral("-P"), QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")},
+                    &codigo);
+    ASSERT_EQ(codigo, 0);
+    const auto semFila = qScopeGuard(
+        [&] { reporttest::run(lpadmin(), {QStringLiteral("-h"), servidorA, QStringLiteral("-x"), soA}); });
+    // Kept at the server, not printed: the record is what counts.
+    reporttest::run(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("-h"), servidorA, soA});
+
+    reporttest::CupsRelay caminho(servidorA);
+    const qint64 pedido = pedir();
+    qputenv("CUPS_SERVER", caminho.server().toUtf8());
+    auto x = estacao(QStringLiteral("caixa"));
+    auto y = estacao(QStringLiteral("caixa"));
+    x->acertar();
+    y->acertar();
+    const QString chave = imprimirEMorrer(x, soA);
+    ASSERT_FALSE(chave.isEmpty());
+    EXPECT_EQ(coluna(pedido, "reservaimpressora").toString(), caminho.server() + u'/' + soA);
+
+    caminho.freeze();
+    qputenv("CUPS_SERVER", servidorB.toUtf8());
+    for (int tick = 0; tick < 3; ++tick) {
+        y->acertar();
+        EXPECT_EQ(y->drenar(filaA.queue), 0);
+    }
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_EQ(coluna(pedido, "reservaestacao").toString(), QStringLiteral("caixa#1"));
+    EXPECT_EQ(linhasDoLog(QStringLiteral("pedido %1: reservado por caixa#1 em ").arg(pedido)), 1)
+        << logDeErros().toStdString();
+    EXPECT_EQ(linhasDoLog(QStringLiteral("não atende esta estação (o CUPS não respondeu (%1))").arg(caminho.server())), 1)
+        << logDeErros().toStdString();
+
+    caminho.forward();
+    for (int tick = 0; tick < 10 && !coluna(pedido, "impresso").toBool(); ++tick)
+        y->acertar();
+    EXPECT_TRUE(coluna(pedido, "impresso").toBool());
+    EXPECT_EQ(y->drenar(filaA.queue), 0);
+    EXPECT_EQ(trabalhos(servidorA, soA, chave), 1);
+}
+
+// Claims the settling cannot ask about as they stand, each on its own request, of a station of this machine
+// that is gone: without a key, without a time, on a queue the server it names does not have, on a server
+// that hides the job's name from this user, and one written by an earlier version (the queue's name alone).
+TEST_F(FilaMobileServidoresTest, ClaimsWithoutKeyTimeOrQueueAreGivenBackAndTheLogSaysWhatTheServerTold)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    const auto chaveNova = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+    const QString chaveOculta = chaveNova();
+    const QString chaveAntiga = chaveNova();
+    trabalhoDe(servidorB, filaA.queue, QStringLiteral("pedido ") + chaveOculta, QStringLiteral("outrousuario"));
+    // The server shows another user's job by name until it has printed.
+    QElapsedTimer relogio;
+    relogio.start();
+    while (report::askJobsWithKey(servidorB.toUtf8(), filaA.queue, chaveOculta).hiddenNames == 0 &&
+           relogio.elapsed() < 60000)
+        QThread::msleep(200);
+    ASSERT_GT(report::askJobsWithKey(servidorB.toUtf8(), filaA.queue, chaveOculta).hiddenNames, 0);
+    trabalhoDe(servidorA, filaA.queue, QStringLiteral("pedido ") + chaveAntiga, QStringLiteral("root"));
+    struct Caso {
+        const char* nome;
+        QVariant chave;
+        bool semHora;
+        QVariant impressora;
+        bool impresso; // marked printed (else given back)
+        QString dito;
+        QString naoDito;
+    };
+    const Caso casos[] = {
+        {"chave vazia", QString(""), false, servidorA + u'/' + filaA.queue, false,
+         QStringLiteral("liberado (a reserva não tem chave: o servidor de impressão não pode ser consultado)"), {}},
+        {"sem hora", chaveNova(), true, QVariant(), false,
+         QStringLiteral("em (sem hora), liberado (nenhum trabalho enviado)"), {}},
+        {"fila que o servidor não tem", chaveNova(), false,
+         servidorA + QStringLiteral("/FilaQueNaoExiste"), false,
+         QStringLiteral("liberado (a fila FilaQueNaoExiste não existe no servidor de impressão %1)").arg(servidorA), {}},
+        {"nome oculto", chaveOculta, false, servidorB + u'/' + filaA.queue, false,
+         QStringLiteral("o servidor de impressão não mostra a este usuário do sistema o nome de"),
+         QStringLiteral("nenhum trabalho com a chave")},
+        {"versão anterior", chaveAntiga, false, filaA.queue, true,
+         QStringLiteral("achados no servidor de impressão pela chave da reserva: marcado impresso"), {}},
+    };
+    auto y = estacao(QStringLiteral("caixa"));
+    y->acertar(); // caixa#1
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(CaminhoLogErro());
+        const qint64 pedido = pedir();
+        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservaestacao = 'caixa#7', reservadoem = "
+                                        "case when :semhora then null else now() - interval '1 hour' end, "
+                                        "reservachave = :chave, reservaimpressora = :impressora "
+                                        "where codimpetiqueta = :c"),
+                         {{"semhora", c.semHora}, {"chave", c.chave}, {"impressora", c.impressora}, {"c", pedido}});
+        for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+            y->acertar();
+        EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull());
+        EXPECT_EQ(coluna(pedido, "impresso").toBool(), c.impresso);
+        const QString log = logDeErros();
+        EXPECT_TRUE(log.contains(QStringLiteral("pedido %1: reservado por caixa#7 em ").arg(pedido))) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.dito)) << log.toStdString();
+        if (!c.naoDito.isEmpty()) {
+            EXPECT_FALSE(log.contains(c.naoDito)) << log.toStdString();
+        }
+        if (!c.impresso)
+            conexao->execute(QStringLiteral("update imprimiretiquetamobile set impresso = true where codimpetiqueta = :c"),
+                             {{"c", pedido}});
+    }
+}
+
+} // namespace
