@@ -7,7 +7,7 @@
 //
 // The test puts its faults exactly at a step of a request (see PassosFila.h). It arms one by a line on this
 // process's input, "armar <id> <passo> <tipo>" (the step's and the kind's numbers), and the next time this
-// station reaches that step the fault happens there:
+// station reaches that step with a request that prints the fault happens there:
 //  - 0, the connection: this station's database session is ended; at the claim the station then stands still,
 //    as one held by a dialog with its link dead, until another station settled its claim;
 //  - 1, the process killed (SIGKILL), after "falha <id>" on the output;
@@ -15,7 +15,8 @@
 //    "ok"; "falar <id>" says its print at that step is over;
 //  - 3, the row restored: the request's row as it stands is copied, and written back once the station has
 //    claimed its next request (after this one printed).
-// "feito <id>" says the fault is over (the killed process says nothing more; its test sees it end).
+// "feito <id>" says the fault is over, once the print of the request it hit ended (the killed process says
+// nothing more; its test sees it end).
 //
 // Arguments: machine name, printer, log folder, end file. Environment: FILA_PG_HOST, FILA_PG_PORT, FILA_PG_USER,
 // FILA_PG_PASSWORD, FILA_PG_DATABASE, FILA_PRAZO and FILA_ENVIO (seconds), CUPS_SERVER.
@@ -99,14 +100,15 @@ public:
         try {
             if (m_copia && passo == PassoFila::Reserva && pedido != m_copia->pedido)
                 restaurar();
-            if (!m_armada || m_armada->passo != passo)
+            // A request refused as it stands reaches no job: the fault waits for one that prints.
+            if (!m_armada || m_armada->passo != passo || recusado(pedido))
                 return;
             const Armada a = *std::exchange(m_armada, std::nullopt);
             dizer(QStringLiteral("falha %1").arg(a.id));
             switch (a.tipo) {
             case 0:
                 encerrarConexao(passo, pedido);
-                dizer(QStringLiteral("feito %1").arg(a.id));
+                m_encerrada = a.id;
                 break;
             case 1:
                 std::raise(SIGKILL);
@@ -126,11 +128,13 @@ public:
         }
     }
 
-    // The print at the step the server was silenced at is over.
+    // The print of the request a fault hit is over: the next fault comes on what it left, not into it.
     void impressaoTerminada()
     {
         if (m_calada)
             dizer(QStringLiteral("falar %1").arg(*std::exchange(m_calada, std::nullopt)));
+        if (m_encerrada)
+            dizer(QStringLiteral("feito %1").arg(*std::exchange(m_encerrada, std::nullopt)));
     }
 
 private:
@@ -145,23 +149,39 @@ private:
         QVariantMap colunas;
     };
 
+    // A session of the test's own, which the faults do not end.
+    db::Connection& lado()
+    {
+        if (!m_lado || !m_lado->ping()) {
+            m_lado = std::make_unique<db::Connection>(m_settings);
+            m_lado->open();
+        }
+        return *m_lado;
+    }
+
+    bool recusado(qint64 pedido)
+    {
+        return lado()
+                   .selectValue(QStringLiteral("select nomebotao from imprimiretiquetamobile where codimpetiqueta = :p"),
+                                {{QStringLiteral("p"), pedido}})
+                   .toString() == QLatin1String("Recusar");
+    }
+
     void encerrarConexao(PassoFila passo, qint64 pedido)
     {
-        db::Connection lado(m_settings);
-        lado.open();
         const QString chave =
-            lado.selectValue(QStringLiteral("select reservachave from imprimiretiquetamobile where codimpetiqueta = :p"),
+            lado().selectValue(QStringLiteral("select reservachave from imprimiretiquetamobile where codimpetiqueta = :p"),
                              {{QStringLiteral("p"), pedido}})
                 .toString();
         // Waits until the session is gone, so that its lock on the station's name is free.
-        lado.execute(QStringLiteral("select pg_terminate_backend(cast(:pid as integer), 10000)"),
+        lado().execute(QStringLiteral("select pg_terminate_backend(cast(:pid as integer), 10000)"),
                      {{QStringLiteral("pid"), m_conexao.serverProcessId()}});
         if (passo != PassoFila::Reserva)
             return;
         QElapsedTimer relogio;
         relogio.start();
         while (relogio.elapsed() < 90000 &&
-               lado.selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
+               lado().selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
                                                "and not impresso and reservachave = :k"),
                                 {{QStringLiteral("p"), pedido}, {QStringLiteral("k"), chave}})
                        .toInt() > 0)
@@ -170,9 +190,7 @@ private:
 
     void copiar(qint64 pedido, int id)
     {
-        db::Connection lado(m_settings);
-        lado.open();
-        db::Query q(&lado);
+        db::Query q(&lado());
         q.setSql(QStringLiteral("select impresso, reservaestacao, reservadoem::text as reservadoem, reservachave, "
                                 "reservaimpressora, reservatrabalhos from imprimiretiquetamobile "
                                 "where codimpetiqueta = :p"));
@@ -187,11 +205,9 @@ private:
 
     void restaurar()
     {
-        db::Connection lado(m_settings);
-        lado.open();
         QVariantMap params = m_copia->colunas;
         params.insert(QStringLiteral("p"), m_copia->pedido);
-        lado.execute(QStringLiteral("update imprimiretiquetamobile set impresso = :impresso, reservaestacao = "
+        lado().execute(QStringLiteral("update imprimiretiquetamobile set impresso = :impresso, reservaestacao = "
                                     ":reservaestacao, reservadoem = cast(:reservadoem as timestamptz), reservachave = "
                                     ":reservachave, reservaimpressora = :reservaimpressora, reservatrabalhos = "
                                     ":reservatrabalhos where codimpetiqueta = :p"),
@@ -203,7 +219,9 @@ private:
     db::Connection& m_conexao;
     std::optional<Armada> m_armada;
     std::optional<int> m_calada;
+    std::optional<int> m_encerrada;
     std::optional<Copia> m_copia;
+    std::unique_ptr<db::Connection> m_lado;
 };
 
 } // namespace

@@ -196,16 +196,18 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFailsA
         saidas[i].clear();
         ASSERT_TRUE(estacoes[i]->waitForStarted(10000)) << programa.toStdString();
     };
-    const auto pararEstacoes = qScopeGuard([&] {
+    // Each station ends its round first: a job of one still printing is in the record read afterwards.
+    auto parar = [&] {
         relay.forward();
         QFile(fim).open(QIODevice::WriteOnly);
         for (auto& e : estacoes) {
-            if (e && !e->waitForFinished(20000))
+            if (e && e->state() != QProcess::NotRunning && !e->waitForFinished(60000))
                 e->kill();
             if (e)
                 e->waitForFinished(5000);
         }
-    });
+    };
+    const auto pararEstacoes = qScopeGuard(parar);
     for (int i = 0; i < 3; ++i)
         iniciar(i);
 
@@ -327,6 +329,8 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFailsA
     }
     EXPECT_EQ(restam, 0) << "requests left pending (seed " << semente << ")";
     std::cout << "acertados em " << relogio.elapsed() / 1000 << " s" << std::endl;
+
+    parar();
 
     // What the print server holds, and what the stations' logs say of the refused ones.
     const std::optional<QStringList> trabalhos = fila.trabalhos();

@@ -418,11 +418,13 @@ TEST_F(LeituraNaJanela, CadaEtiquetaEOProdutoDaUltimaPesquisaOuLeitura)
         pesquisar(janela->Edit2, QStringLiteral("2370"));
         qint64 esperado = 2370; // 0: nothing may print
         QStringList passos;
+        bool celularAntes = false;
         for (int passo = 0; passo < 120 && !HasFatalFailure(); ++passo) {
             balcao.zerar();
             const size_t antes = impressos();
             ativar();
-            const int escolha = int(sorte.bounded(100));
+            // A phone's label comes out while the user works: often the user's own "Imprimir" is next.
+            const int escolha = celularAntes && sorte.bounded(2) == 0 ? 48 : int(sorte.bounded(100));
             QString descricao;
             bool impressao = false;
             bool celular = false;
@@ -474,6 +476,7 @@ TEST_F(LeituraNaJanela, CadaEtiquetaEOProdutoDaUltimaPesquisaOuLeitura)
                 pedirCelular(pedido);
                 janela->Timer1Timer();
             }
+            celularAntes = celular;
             passos << descricao;
             const QString historico = passos.join(QStringLiteral("\n  "));
             QList<qint64> saidas;
