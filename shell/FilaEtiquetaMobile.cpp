@@ -12,6 +12,7 @@
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
 #include "shell/AtualizacaoBanco.h"
+#include "shell/PassosFila.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -728,6 +729,7 @@ std::optional<PedidoEtiquetaMobile> FilaEtiquetaMobile::reservar(std::optional<q
     m_reserva.reservadoem = campo("reservadoemtexto").asString();
     m_reserva.reservadoemMs = campo("reservadoemms").asInteger();
     m_reserva.pedido = p;
+    passoFila(PassoFila::Reserva, p.codimpetiqueta);
     return p;
 }
 
@@ -755,6 +757,7 @@ void FilaEtiquetaMobile::conferir(const QString& impressora)
                 .arg(m_estacao.nome));
     m_reserva.estacao = m_estacao.nome;
     m_reserva.impressoras = impressoras;
+    passoFila(PassoFila::Conferencia, *m_reservado);
 }
 
 DesfechoPedidoMobile FilaEtiquetaMobile::imprimirReservado(const std::function<std::optional<QString>()>& imprimir)
@@ -837,6 +840,7 @@ void FilaEtiquetaMobile::anotarTrabalhos(const std::vector<report::SentJob>& tra
         return;
     if (const auto& antes = antesDaMarca())
         antes(*m_reservado);
+    passoFila(PassoFila::Trabalhos, *m_reservado);
     m_reserva.trabalhos = textoTrabalhos(trabalhos);
     // Remembered first: from here on the request is printed, whatever the table can be told.
     m_estacao.naoMarcados[*m_reservado] = m_reserva;
@@ -859,6 +863,7 @@ void FilaEtiquetaMobile::concluir()
     m_verifica.close();
     m_estacao.naoMarcados.try_emplace(codigo, m_reserva);
     const QVariantMap params = parametrosReserva(codigo, m_reserva);
+    passoFila(PassoFila::Marca, codigo);
     qint64 marcados = 0;
     try {
         for (const auto& [nome, valor] : params.asKeyValueRange())

@@ -4,6 +4,7 @@
 #include "platform/report/JobKey.h"
 
 #include "platform/report/PrinterOutput.h"
+#include "platform/report/PrintSteps.h"
 #include "platform/report/ReportError.h"
 
 #include <QElapsedTimer>
@@ -666,6 +667,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         }
         return sent;
     }
+    printStep(PrintStep::DocumentSent);
     // The document counts once the server has answered for all of it. libcups's own end of the document
     // reports the last error it knew, which a server gone silent meanwhile leaves at "successful".
     ipp_t* response = cupsGetResponse(http, "/");
@@ -682,6 +684,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     if (answered)
         job = jobStatus(http, dest->name, jobId);
     if (answered && (!job.answered || (job.kOctets != 0 && !finishedBadly(job)))) {
+        printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
         return sent;
     }
@@ -694,6 +697,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     const ServerConnection again({}, kLastQuestionLimitMs);
     const JobStatus later = again.http() ? jobStatus(again.http(), dest->name, jobId) : JobStatus{};
     if (later.answered && !finishedBadly(later) && later.kOctets > 0) {
+        printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
         return sent;
     }

@@ -1,12 +1,15 @@
-// The phone queue's promise held against faults: three stations, each a process of its own (two of them on one
-// machine), drain a few hundred requests that keep coming, while at random moments a station's connection is
-// ended, a station is killed and started again, the database refuses every connection for a while, the print
-// server goes silent after taking a document, and the table is restored from a copy taken that instant. At
-// the end the print server's own record (every job it holds on the queue, by name) shows each request printed
-// exactly once, or refused with its reason in a station's log. The seed is printed; FILA_MOBILE_SEED replays it.
+// The phone queue's promise held against faults put exactly at the steps of a request: three stations, each a
+// process of its own (two of them on one machine), drain requests that keep coming, while a station, at its
+// claim, its check before the job, the job sent, the document confirmed, the ids or the mark, has its database
+// session ended, is killed and started again, meets a silent print server, or has the request's row restored
+// afterwards from a copy taken there. Every run puts each kind of fault at each step, in an order and on
+// stations drawn from the seed. At the end the print server's own record (every job it holds on the queue, by
+// name) shows each request printed exactly once, or refused with its reason in a station's log. The seed is
+// printed; FILA_MOBILE_SEED replays the same faults at the same steps.
 #include "controls/FuncoesUteis.h"
 #include "platform/db/Connection.h"
 #include "shell/AtualizacaoBanco.h"
+#include "shell/PassosFila.h"
 #include "tests/platform/report/CupsRelay.h"
 #include "tests/shell/BancoTeste.h"
 
@@ -106,7 +109,29 @@ private:
     QString m_nome;
 };
 
-TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFails)
+// The faults, as the station process numbers them (EstacaoFilaMobileProcesso.cpp), and the steps they hit.
+enum Tipo { Conexao, Morte, Silencio, Restauro, Tipos };
+const char* const nomesTipo[] = {"sessão encerrada", "estação morta", "servidor calado", "linha restaurada"};
+const char* const nomesPasso[] = {"reserva", "conferência", "trabalho enviado", "documento confirmado", "ids",
+                                  "marca"};
+constexpr int Passos = int(PassoFila::Marca) + 1;
+
+struct Falha {
+    PassoFila passo;
+    Tipo tipo;
+    int estacao;
+    int silencioMs; // the least time the server stays silent
+    bool disparada = false;
+};
+
+QString nome(const Falha& f)
+{
+    return QStringLiteral("%1 em %2 (estação %3)")
+        .arg(QString::fromUtf8(nomesTipo[f.tipo]), QString::fromUtf8(nomesPasso[int(f.passo)]))
+        .arg(f.estacao);
+}
+
+TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFailsAtEachStep)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
@@ -117,6 +142,19 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFails)
     RecordProperty("FILA_MOBILE_SEED", std::to_string(semente));
     QRandomGenerator sorte(semente);
 
+    // Each kind at each step; a copy taken at the claim, before any check, restored after the print, is a
+    // pending request again as far as anyone can tell, so the restore starts at the check.
+    std::vector<Falha> falhas;
+    for (int passo = 0; passo < Passos; ++passo)
+        for (int tipo = 0; tipo < Tipos; ++tipo)
+            if (tipo != Restauro || PassoFila(passo) != PassoFila::Reserva)
+                falhas.push_back({PassoFila(passo), Tipo(tipo), 0, 0});
+    std::shuffle(falhas.begin(), falhas.end(), std::mt19937(semente));
+    for (Falha& f : falhas) {
+        f.estacao = int(sorte.bounded(3));
+        f.silencioMs = 1000 + int(sorte.bounded(3000));
+    }
+
     testsupport::ScratchDatabase banco(testsupport::ServerKind::Postgres, QStringLiteral("shell_fila_estresse"));
     bancoteste::carregarEsquemaLoja(banco);
     const db::ConnectionSettings s = bancoteste::configuracoes(banco);
@@ -124,22 +162,6 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFails)
     conexao.open();
     ASSERT_NE(AtualizarBancoDeDados(conexao, AtualizacoesPrograma()).situacao,
               ResultadoAtualizacao::Situacao::Falhou);
-    auto aceitarConexoes = [&](bool aceita) {
-        db::ConnectionSettings postgres = s;
-        postgres.database = QStringLiteral("postgres");
-        db::Connection c(postgres);
-        c.open();
-        c.execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
-                      .arg(banco.name(), aceita ? QStringLiteral("true") : QStringLiteral("false")));
-    };
-    const auto aceitaNoFim = qScopeGuard([&] { aceitarConexoes(true); });
-    // Every station's session, or the newest one only.
-    auto encerrarSessoes = [&](bool todas) {
-        conexao.execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname = "
-                                       "current_database() and application_name = 'estacao estresse' %1")
-                            .arg(todas ? QString()
-                                       : QStringLiteral("order by backend_start desc limit 1")));
-    };
 
     const FilaParada fila(*testsupport::cupsPdfQueue());
     reporttest::CupsRelay relay(testsupport::cupsPdfQueue()->server);
@@ -162,6 +184,7 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFails)
     const QString programa = testsupport::binaryDir() + QStringLiteral("/tests/shell/estacao_fila_mobile");
     const QString maquinas[] = {QStringLiteral("caixa"), QStringLiteral("caixa"), QStringLiteral("balcao")};
     std::unique_ptr<QProcess> estacoes[3];
+    QByteArray saidas[3];
     int inicios = 0;
     auto iniciar = [&](int i) {
         const QString log = pasta.filePath(QStringLiteral("log%1").arg(inicios++));
@@ -170,25 +193,29 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFails)
         estacoes[i]->setProcessEnvironment(ambiente);
         estacoes[i]->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         estacoes[i]->start(programa, {maquinas[i], fila.nome(), log, fim});
+        saidas[i].clear();
         ASSERT_TRUE(estacoes[i]->waitForStarted(10000)) << programa.toStdString();
     };
-    const auto pararEstacoes = qScopeGuard([&] {
+    // Each station ends its round first: a job of one still printing is in the record read afterwards.
+    auto parar = [&] {
+        relay.forward();
         QFile(fim).open(QIODevice::WriteOnly);
         for (auto& e : estacoes) {
-            if (e && !e->waitForFinished(20000))
+            if (e && e->state() != QProcess::NotRunning && !e->waitForFinished(60000))
                 e->kill();
             if (e)
                 e->waitForFinished(5000);
         }
-    });
+    };
+    const auto pararEstacoes = qScopeGuard(parar);
     for (int i = 0; i < 3; ++i)
         iniciar(i);
 
-    // The phone's requests keep coming while the faults do; one in twenty is a label refused as it stands.
-    constexpr int total = 300;
+    // The phone's requests keep coming, a few at a time, while the faults do; one in twenty is a label refused
+    // as it stands.
     std::map<qint64, bool> pedidos; // request -> refused
     auto pedir = [&](int quantos) {
-        for (int n = 0; n < quantos && int(pedidos.size()) < total; ++n) {
+        for (int n = 0; n < quantos; ++n) {
             const bool recusar = sorte.bounded(20) == 0;
             const qint64 codigo =
                 conexao
@@ -199,85 +226,119 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFails)
             pedidos[codigo] = recusar;
         }
     };
-    // Each fault twice, and a few more drawn at random, in an order drawn too; requests come between them.
-    std::vector<int> sequencia;
-    for (int falta = 0; falta < 5; ++falta)
-        sequencia.insert(sequencia.end(), {falta, falta});
-    for (int extra = 0; extra < 4; ++extra)
-        sequencia.push_back(sorte.bounded(6)); // 5: none
-    std::shuffle(sequencia.begin(), sequencia.end(), std::mt19937(semente));
-    QStringList faltas;
-    for (const int falta : sequencia) {
-        pedir(total / int(sequencia.size()));
-        QThread::msleep(200 + sorte.bounded(800));
-        switch (falta) {
-        case 0: { // a connection ended under a running station
-            faltas << QStringLiteral("conexão encerrada");
-            encerrarSessoes(sorte.bounded(2) == 0);
-            break;
-        }
-        case 1: { // a station killed, started again a moment later
-            const int i = sorte.bounded(3);
-            faltas << QStringLiteral("estação %1 morta").arg(i);
-            estacoes[i]->kill();
-            estacoes[i]->waitForFinished(5000);
-            QThread::msleep(sorte.bounded(1500));
+    auto pendentes = [&] {
+        return conexao.selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where not impresso"))
+            .toInt();
+    };
+
+    // One fault at a time: armed on its station, which says when it hit its step and when it is over.
+    size_t proxima = 0;
+    std::optional<size_t> atual;
+    QElapsedTimer armada, calada;
+    bool calado = false, falou = false;
+    auto terminar = [&] {
+        atual.reset();
+        calado = falou = false;
+    };
+    auto armar = [&] {
+        const Falha& f = falhas[*atual];
+        estacoes[f.estacao]->write(
+            QStringLiteral("armar %1 %2 %3\n").arg(*atual).arg(int(f.passo)).arg(int(f.tipo)).toUtf8());
+        armada.start();
+    };
+    // The stations' lines, and a station ended: started again.
+    auto servir = [&] {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            QProcess& e = *estacoes[i];
+            // Known before its last lines are read: a killed station's "falha" comes first.
+            const bool terminou = e.state() == QProcess::NotRunning;
+            e.waitForReadyRead(0);
+            saidas[i] += e.readAllStandardOutput();
+            for (qsizetype fimLinha; (fimLinha = saidas[i].indexOf('\n')) >= 0;) {
+                const QStringList linha = QString::fromUtf8(saidas[i].left(fimLinha)).split(u' ');
+                saidas[i].remove(0, fimLinha + 1);
+                if (linha.size() != 2 || !atual || linha[1].toULongLong() != *atual)
+                    continue;
+                Falha& f = falhas[*atual];
+                if (linha[0] == QLatin1String("falha")) {
+                    f.disparada = true;
+                    std::cout << "falha " << *atual << ": " << nome(f).toStdString() << std::endl;
+                } else if (linha[0] == QLatin1String("feito")) {
+                    terminar();
+                } else if (linha[0] == QLatin1String("calar")) {
+                    relay.freeze();
+                    e.write("ok\n");
+                    calado = true;
+                    calada.start();
+                } else if (linha[0] == QLatin1String("falar")) {
+                    falou = true;
+                }
+            }
+            if (!terminou)
+                continue;
+            const bool morta = atual && falhas[*atual].estacao == i && falhas[*atual].tipo == Morte &&
+                               falhas[*atual].disparada;
+            if (!morta)
+                ADD_FAILURE() << "estação " << i << " terminou: " << e.exitCode() << " (seed " << semente << ")";
             iniciar(i);
-            break;
+            if (morta)
+                terminar();
+            else if (atual && falhas[*atual].estacao == i)
+                armar();
         }
-        case 2: { // the database away for a while
-            faltas << QStringLiteral("banco fora");
-            aceitarConexoes(false);
-            encerrarSessoes(true);
-            QThread::msleep(500 + sorte.bounded(2000));
-            aceitarConexoes(true);
-            break;
-        }
-        case 3: { // the print server silent once it took a document
-            faltas << QStringLiteral("servidor de impressão calado");
-            relay.silentAfterDocument(sorte.bounded(3) != 0);
-            QThread::msleep(1000 + sorte.bounded(3000));
+        if (calado && ((falou && calada.elapsed() >= falhas[*atual].silencioMs) || calada.elapsed() > 60000)) {
             relay.forward();
-            break;
+            terminar();
         }
-        case 4: { // the table restored from a copy taken this instant
-            faltas << QStringLiteral("tabela restaurada");
-            db::Transaction t(conexao);
-            conexao.execute(QStringLiteral("create temp table copia on commit drop as select * from "
-                                           "imprimiretiquetamobile"));
-            conexao.execute(QStringLiteral("delete from imprimiretiquetamobile"));
-            conexao.execute(QStringLiteral("insert into imprimiretiquetamobile select * from copia"));
-            t.commit();
-            break;
+    };
+
+    QElapsedTimer relogio, pedidosRelogio;
+    relogio.start();
+    pedidosRelogio.start();
+    while ((proxima < falhas.size() || atual) && !testing::Test::HasFatalFailure()) {
+        servir();
+        if (pedidosRelogio.elapsed() >= 300) {
+            if (pendentes() < 6)
+                pedir(3);
+            pedidosRelogio.restart();
         }
-        default:
-            break;
+        if (atual && !calado && armada.elapsed() > 90000) {
+            ADD_FAILURE() << nome(falhas[*atual]).toStdString() << " não aconteceu (seed " << semente << ")";
+            terminar();
         }
+        if (!atual && proxima < falhas.size()) {
+            atual = proxima++;
+            armar();
+        }
+        QThread::msleep(20);
     }
-    pedir(total);
-    std::cout << "faltas: " << faltas.join(QStringLiteral(", ")).toStdString() << std::endl;
+    relay.forward();
+    std::cout << pedidos.size() << " pedidos, falhas em " << relogio.elapsed() / 1000 << " s" << std::endl;
+    for (const Falha& f : falhas)
+        EXPECT_TRUE(f.disparada) << nome(f).toStdString() << " (seed " << semente << ")";
 
     // Everything answers again: every request is settled.
-    relay.forward();
-    QElapsedTimer relogio;
-    relogio.start();
-    int pendentes = -1;
-    while (relogio.elapsed() < 150000) {
-        pendentes = conexao.selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where not impresso"))
-                        .toInt();
-        if (pendentes == 0)
+    relogio.restart();
+    int restam = -1;
+    while (relogio.elapsed() < 150000 && !testing::Test::HasFatalFailure()) {
+        servir();
+        if ((restam = pendentes()) == 0)
             break;
-        QThread::msleep(500);
+        QThread::msleep(200);
     }
-    EXPECT_EQ(pendentes, 0) << "requests left pending (seed " << semente << ")";
+    EXPECT_EQ(restam, 0) << "requests left pending (seed " << semente << ")";
+    std::cout << "acertados em " << relogio.elapsed() / 1000 << " s" << std::endl;
+
+    parar();
 
     // What the print server holds, and what the stations' logs say of the refused ones.
     const std::optional<QStringList> trabalhos = fila.trabalhos();
     ASSERT_TRUE(trabalhos.has_value());
     std::map<qint64, int> impressoes;
-    static const QRegularExpression nome(QStringLiteral("^pedido (\\d+) "));
+    static const QRegularExpression nomeTrabalho(QStringLiteral("^pedido (\\d+) "));
     for (const QString& t : *trabalhos) {
-        const QRegularExpressionMatch m = nome.match(t);
+        const QRegularExpressionMatch m = nomeTrabalho.match(t);
         ASSERT_TRUE(m.hasMatch()) << t.toStdString();
         ++impressoes[m.captured(1).toLongLong()];
     }
@@ -299,7 +360,8 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFails)
             EXPECT_EQ(impressoes[pedido], 1) << "request " << pedido << " (seed " << semente << ")";
         }
     }
-    EXPECT_EQ(conexao.selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile")).toInt(), total);
+    EXPECT_EQ(conexao.selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile")).toLongLong(),
+              qint64(pedidos.size()));
 }
 
 } // namespace

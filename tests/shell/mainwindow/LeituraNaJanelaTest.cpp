@@ -333,8 +333,9 @@ private:
 // The rule itself, over random sequences of what a shop does at the window: scans of known, unknown and
 // price-less codes into whatever has the cursor, searches typed in every search edit, Esc and Enter on every
 // question, the arrows in the grid, Tab, the order changed, a phone's request. After every step each label
-// printed is the product the last search or scan found (none after one that found nothing), and "Imprimir"
-// that prints nothing says why (or its question was answered with Esc). ETIQUETA_SEMENTE replays a run.
+// printed is the product the last search or scan found (none after one that found nothing); "Imprimir" prints
+// that product unless its copies question was answered with Esc, and when no product was found, says why.
+// ETIQUETA_SEMENTE replays a run.
 TEST_F(LeituraNaJanela, CadaEtiquetaEOProdutoDaUltimaPesquisaOuLeitura)
 {
     const quint32 semente = qEnvironmentVariableIsSet("ETIQUETA_SEMENTE")
@@ -387,13 +388,24 @@ TEST_F(LeituraNaJanela, CadaEtiquetaEOProdutoDaUltimaPesquisaOuLeitura)
             << p.texto.toStdString();
     }
     const qint64 pedidos[] = {7701, 990003, 2370, 990005};
+    // With the description filtered, the list holds only the products whose description contains what
+    // "Descrição" holds: a code or a name is searched among those.
+    bool filtro = false;
+    const auto naDescricaoFiltrada = [&](qint64 produto) {
+        const QString texto = janela->Edit4->text();
+        return !filtro || texto.isEmpty() ||
+               numero(QStringLiteral("SELECT count(*) FROM produto WHERE codproduto = %1 AND "
+                                     "position(upper(%2) in upper(descricao)) > 0")
+                          .arg(produto)
+                          .arg(rtl::quotedStr(texto))) > 0;
+    };
 
     const auto produtoDe = [](const report::RecordedJob& job) {
         return codigoImpresso(job).remove(QStringLiteral("Cód.: ")).toLongLong();
     };
     for (int rodada = 0; rodada < 2; ++rodada) {
         const bool direta = rodada == 0;
-        const bool filtro = sorte.bounded(2) == 0;
+        filtro = sorte.bounded(2) == 0;
         SCOPED_TRACE(QStringLiteral("%1, descrição %2")
                          .arg(direta ? QStringLiteral("direta") : QStringLiteral("visualizar"),
                               filtro ? QStringLiteral("filtrada") : QStringLiteral("localizada"))
@@ -406,23 +418,32 @@ TEST_F(LeituraNaJanela, CadaEtiquetaEOProdutoDaUltimaPesquisaOuLeitura)
         pesquisar(janela->Edit2, QStringLiteral("2370"));
         qint64 esperado = 2370; // 0: nothing may print
         QStringList passos;
+        bool celularAntes = false;
         for (int passo = 0; passo < 120 && !HasFatalFailure(); ++passo) {
             balcao.zerar();
             const size_t antes = impressos();
             ativar();
-            const int escolha = int(sorte.bounded(100));
+            // A phone's label comes out while the user works: often the user's own "Imprimir" is next.
+            const int escolha = celularAntes && sorte.bounded(2) == 0 ? 48 : int(sorte.bounded(100));
             QString descricao;
             bool impressao = false;
             bool celular = false;
             qint64 pedido = 0;
             if (escolha < 28) {
                 const Codigo& c = lidos.at(int(sorte.bounded(qsizetype(lidos.size()))));
+                auto* lido = qobject_cast<QLineEdit*>(alvo());
                 descricao = QStringLiteral("leitura %1 em %2").arg(c.barras, alvo()->objectName());
                 ler(c.barras);
                 bool outro = false;
                 for (size_t j = antes; j < impressos(); ++j)
                     outro = outro || produtoDe(gravador.jobs()[j]) != c.produto;
-                esperado = c.produto && (impressos() > antes || balcao.mensagens == 0) && !outro ? c.produto : 0;
+                // Digits read after what an edit held are that edit's text, which may name nothing: the scan
+                // found its product when the window shows it and left no such text behind.
+                const bool colado = lido && lido->text().endsWith(c.barras) && lido->text() != c.barras;
+                const bool mostrado = !produtos().isEmpty() && codigoAtual() == c.produto && !colado;
+                esperado = c.produto && (impressos() > antes || (balcao.mensagens == 0 && mostrado)) && !outro
+                               ? c.produto
+                               : 0;
             } else if (escolha < 48) {
                 const Pesquisa& p = pesquisas.at(int(sorte.bounded(qsizetype(pesquisas.size()))));
                 QLineEdit* campo = edits().at(p.campo);
@@ -430,7 +451,7 @@ TEST_F(LeituraNaJanela, CadaEtiquetaEOProdutoDaUltimaPesquisaOuLeitura)
                 pesquisar(campo, p.texto);
                 if (sorte.bounded(2) == 0)
                     QTest::keyClick(alvo(), Qt::Key_Return);
-                esperado = p.produto;
+                esperado = p.produto && (p.campo == 2 || naDescricaoFiltrada(p.produto)) ? p.produto : 0;
             } else if (escolha < 68) {
                 descricao = QStringLiteral("Imprimir");
                 impressao = true;
@@ -455,6 +476,7 @@ TEST_F(LeituraNaJanela, CadaEtiquetaEOProdutoDaUltimaPesquisaOuLeitura)
                 pedirCelular(pedido);
                 janela->Timer1Timer();
             }
+            celularAntes = celular;
             passos << descricao;
             const QString historico = passos.join(QStringLiteral("\n  "));
             QList<qint64> saidas;
@@ -467,7 +489,14 @@ TEST_F(LeituraNaJanela, CadaEtiquetaEOProdutoDaUltimaPesquisaOuLeitura)
             for (const qint64 saiu : saidas)
                 ASSERT_EQ(saiu, esperado) << "passos:\n  " << historico.toStdString() << "\nmensagens: "
                                           << balcao.textos.join(QStringLiteral(" | ")).toStdString();
-            if (impressao && saidas.isEmpty()) {
+            // A product the last search or scan found prints unless its copies question was answered with Esc:
+            // a message in its place refuses it wrongly, as a wrong product would be.
+            if (impressao && saidas.isEmpty() && esperado) {
+                ASSERT_GT(balcao.dispensadas, 0)
+                    << "o produto " << esperado << " não foi impresso; mensagens: "
+                    << balcao.textos.join(QStringLiteral(" | ")).toStdString() << "; passos:\n  "
+                    << historico.toStdString();
+            } else if (impressao && saidas.isEmpty()) {
                 ASSERT_TRUE(balcao.mensagens > 0 || balcao.dispensadas > 0)
                     << "nada impresso e nada dito sobre " << (produtos().isEmpty() ? 0 : codigoAtual())
                     << "; passos:\n  " << historico.toStdString();

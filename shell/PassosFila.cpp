@@ -1,0 +1,38 @@
+#include "shell/PassosFila.h"
+
+#include "platform/report/PrintSteps.h"
+
+namespace {
+
+std::function<void(PassoFila, qint64)>& tratador()
+{
+    static std::function<void(PassoFila, qint64)> f;
+    return f;
+}
+
+// The request the last queue step named: the print road does not know it.
+qint64 ultimoPedido = 0;
+
+} // namespace
+
+void passoFila(PassoFila passo, qint64 pedido)
+{
+    if (const auto& f = tratador()) {
+        ultimoPedido = pedido;
+        f(passo, pedido);
+    }
+}
+
+void DefinirPassosFila(std::function<void(PassoFila, qint64)> f)
+{
+    tratador() = std::move(f);
+    if (!tratador()) {
+        report::setPrintStepHandler({});
+        return;
+    }
+    report::setPrintStepHandler([](report::PrintStep passo) {
+        if (const auto& f = tratador())
+            f(passo == report::PrintStep::DocumentSent ? PassoFila::TrabalhoEnviado : PassoFila::DocumentoConfirmado,
+              ultimoPedido);
+    });
+}

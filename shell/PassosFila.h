@@ -1,0 +1,22 @@
+// The steps of a request of the phone queue, where a test process of a station makes a fault happen exactly
+// there (its session ended, the process killed, the print server silent, the row restored). Nothing happens
+// at them unless a test installed a handler.
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+enum class PassoFila {
+    Reserva,             // the claim committed
+    Conferencia,         // the check before a job passed
+    TrabalhoEnviado,     // the job's whole document written to the print server, its answer not read yet
+    DocumentoConfirmado, // the print server said it holds the job with its document
+    Trabalhos,           // the print ended; its jobs' ids not written yet
+    Marca,               // the ids written; the mark not yet
+};
+
+// `pedido`: the request at that step (the print road's steps pass the last one a queue step named).
+void passoFila(PassoFila passo, qint64 pedido);
+// Installs `f` (empty: none) for the queue's steps and for the print road's two; set before the queue runs.
+void DefinirPassosFila(std::function<void(PassoFila, qint64)> f);
