@@ -1,5 +1,7 @@
 #include "platform/report/PrintQuestion.h"
 
+#include "platform/report/SendingNotice.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -21,6 +23,8 @@ thread_local bool hasScopedQuestion = false;
 
 bool askToPrint(const QString& question)
 {
+    // Nothing is being sent while the user is asked.
+    const PausedSendingNotice asking;
     if (hasScopedQuestion)
         return scopedQuestion && scopedQuestion(question);
     PrintQuestion ask;
