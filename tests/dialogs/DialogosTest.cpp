@@ -84,14 +84,14 @@ TEST_F(CopiasTest, EmptyAndOversizedCountsAreRefusedAndTheDialogStays)
 }
 
 // "0" would print nothing and say nothing, and the next job would offer "0" again: it is told, and 1 is offered in
-// its place, so the usual Enter, Enter prints one label.
+// its place, so OK as usual prints one label.
 TEST_F(CopiasTest, ZeroIsToldAndOneOfferedInItsPlace)
 {
     ContextoImpressao.QuantidadeImpressao = 5;
     ModalAnswerer dialogos;
     dialogos.expect().typeText(QStringLiteral("0")).clickButton(QStringLiteral("OK"));
     dialogos.expect().clickButton(QStringLiteral("OK")); // the message
-    dialogos.expect().pressKey(Qt::Key_Return).pressKey(Qt::Key_Return);
+    dialogos.expect().clickButton(QStringLiteral("OK"));
     EXPECT_EQ(dialogo->exec(), QDialog::Accepted);
     ASSERT_TRUE(dialogos.done());
     EXPECT_EQ(dialogos.shown().at(1).text, QStringLiteral("Informe uma quantidade de 1 a 9.999."));

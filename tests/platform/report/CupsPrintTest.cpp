@@ -794,7 +794,8 @@ TEST_F(CupsPrint, PreviewPrintButtonDoesNotWaitForAServerGoneSilent)
         PrinterOutput::preview(sheet(title), PrintOptions{m_queue.queue, 1, true});
         ADD_FAILURE() << "the print button must say the server did not answer";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), unanswered(m_queue.queue, relay.server()));
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
+                                   .arg(m_queue.queue, relay.server()));
     }
     EXPECT_LT(clock.elapsed(), 60000);
     EXPECT_TRUE(dialogs.waitDone());
