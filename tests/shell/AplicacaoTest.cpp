@@ -151,10 +151,12 @@ TEST(Aplicacao, WithoutXdgRuntimeDirTheStartIsQuietInAPrivateFolder)
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         qunsetenv("XDG_RUNTIME_DIR");
         const QString pasta = temp.filePath(QStringLiteral("runtime-%1").arg(::getuid()));
-        if (antes == Antes::PastaAberta)
+        if (antes == Antes::PastaAberta) {
             ASSERT_EQ(::mkdir(QFile::encodeName(pasta).constData(), 0755), 0);
-        if (antes == Antes::Link)
+        }
+        if (antes == Antes::Link) {
             ASSERT_TRUE(QFile::link(outra.path(), pasta));
+        }
         avisos.clear();
         PrepararPastaDeExecucao();
         if (antes == Antes::Link) {
