@@ -41,6 +41,13 @@ void carregarFiguraComposicao(report::Layout& R, const QString& objeto, const QS
         o->setPictureFile(caminho);
 }
 
+// A care picture: one missing from the picture folder says where it was looked for and how to set it.
+void carregarCuidadoComposicao(report::Layout& R, const QString& objeto, const QString& caminho)
+{
+    if (report::LayoutObject* o = R.findObject(objeto))
+        CarregarImagemComposicao(*o, caminho);
+}
+
 // Direct printing asks the copies every time; closing the copies dialog by its window prints nothing.
 int imprimirOuVisualizarComposicao(report::Layout& R, bool sempreVisualiza)
 {
@@ -74,7 +81,7 @@ void job33(TFEtiquetasComComposicao& form)
         form.imagem[n] = CaminhoImagemComposicao(composicao::ImagemTag33());
         R.setVariable(numeradoComposicao("composicao", n), form.composicao[n]);
         R.setVariable(numeradoComposicao("tamanho", n), tamanhoComposicao(form, n));
-        carregarFiguraComposicao(R, numeradoComposicao("Picture", 2 * n + 1), form.imagem[n]);
+        carregarCuidadoComposicao(R, numeradoComposicao("Picture", 2 * n + 1), form.imagem[n]);
     }
     R.setVariable(QStringLiteral("razaosocialnome1"), form.razaosocialparte1);
     R.setVariable(QStringLiteral("razaosocialnome2"), form.razaosocialparte2);
@@ -94,7 +101,7 @@ void jobMOD2(TFEtiquetasComComposicao& form)
         form.imagem[n] = CaminhoImagemComposicao(r.imagem);
         R.setVariable(numeradoComposicao("composicao", n), form.composicao[n]);
         R.setVariable(numeradoComposicao("tamanho", n), tamanhoComposicao(form, n));
-        carregarFiguraComposicao(R, numeradoComposicao("Picture", n), form.imagem[n]);
+        carregarCuidadoComposicao(R, numeradoComposicao("Picture", n), form.imagem[n]);
     }
     R.setVariable(QStringLiteral("emitente"), ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
     R.setVariable(QStringLiteral("cnpjcpf"), ConfiguracaoTexto(QStringLiteral("cnpjcpfalternativo")));
@@ -141,7 +148,7 @@ void jobMOD6(TFEtiquetasComComposicao& form, const QString& modelo)
         R.setVariable(numeradoComposicao("emitente", n), emitente);
         R.setVariable(numeradoComposicao("composicao", n), form.composicao[n]);
         R.setVariable(numeradoComposicao("Rodape", n), rodape);
-        carregarFiguraComposicao(R, numeradoComposicao("Picture", n), form.imagem[n]);
+        carregarCuidadoComposicao(R, numeradoComposicao("Picture", n), form.imagem[n]);
     }
     imprimirOuVisualizarComposicao(R, true);
 }
@@ -159,7 +166,7 @@ void job5cm(TFEtiquetasComComposicao& form, const QString& modelo)
         R.setVariable(numeradoComposicao("composicao", n), form.composicao[n]);
         R.setVariable(numeradoComposicao("descricao", n), form.desc[n]->isEnabled() ? form.desc[n]->text() : QString());
         carregarFiguraComposicao(R, numeradoComposicao("LOGO", n), logo);
-        carregarFiguraComposicao(R, numeradoComposicao("Picture", n), form.imagem[n]);
+        carregarCuidadoComposicao(R, numeradoComposicao("Picture", n), form.imagem[n]);
     }
     imprimirOuVisualizarComposicao(R, true);
 }
@@ -212,7 +219,7 @@ void jobTag4x1(TFEtiquetasComComposicao& form)
     for (int n = 0; n < 4; ++n) {
         R.setVariable(numeradoComposicao("composicao", n), form.composicao[n]);
         R.setVariable(numeradoComposicao("tamanho", n), tamanhoComposicao(form, n));
-        carregarFiguraComposicao(R, numeradoComposicao("Picture", n), form.imagem[n]);
+        carregarCuidadoComposicao(R, numeradoComposicao("Picture", n), form.imagem[n]);
     }
     R.setVariable(QStringLiteral("emitente"), ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
     R.setVariable(QStringLiteral("cnpjcpf"), ConfiguracaoTexto(QStringLiteral("cnpjcpfalternativo")));

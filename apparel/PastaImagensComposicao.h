@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace report {
+class LayoutObject;
+}
+
 QString PastaImagensComposicao();
 // Tests and tools point the folder elsewhere; an empty text goes back to arquivo.ini.
 void DefinirPastaImagensComposicao(const QString& pasta);
@@ -11,3 +15,8 @@ void DefinirPastaImagensComposicao(const QString& pasta);
 // set may come from a system that ignored case). A name not found keeps its own spelling, so the load
 // error names it.
 QString CaminhoImagemComposicao(const QString& nome);
+// Loads a care picture named by CaminhoImagemComposicao into a tag's picture object (an empty path: none). One
+// missing from the folder throws report::Error saying which folder was searched and where another one is set.
+void CarregarImagemComposicao(report::LayoutObject& objeto, const QString& caminho);
+// What a shop reads when a care picture is not in the folder.
+QString MensagemImagemComposicaoAusente(const QString& nome);

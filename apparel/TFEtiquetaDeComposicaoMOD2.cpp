@@ -213,7 +213,7 @@ void TFEtiquetaDeComposicaoMOD2::btnBtn_QtdEtOkClick()
         R.setVariable(QStringLiteral("cnpjcpf"), cnpj);
         limparFigurasMOD2(R);
         for (int n = 0; n < 3; ++n)
-            R.object(QStringLiteral("Picture%1").arg(n + 1)).setPictureFile(imagem[size_t(n)]);
+            CarregarImagemComposicao(R.object(QStringLiteral("Picture%1").arg(n + 1)), imagem[size_t(n)]);
         visualizarComposicaoMOD2(R);
     } else if (modelo == modeloscomposicaomod2::Tag4x1MOD5() || modelo == modeloscomposicaomod2::Tag4x1MOD4()) {
         // MOD 4 prints on the same four tags as MOD 5, with the cotton care picture and no size.
@@ -226,7 +226,7 @@ void TFEtiquetaDeComposicaoMOD2::btnBtn_QtdEtOkClick()
             imagem[size_t(n)] = figura;
             R.setVariable(QStringLiteral("composicao%1").arg(n + 1), composicao1);
             R.setVariable(QStringLiteral("tamanho%1").arg(n + 1), tamanho1);
-            R.object(QStringLiteral("Picture%1").arg(n + 1)).setPictureFile(figura);
+            CarregarImagemComposicao(R.object(QStringLiteral("Picture%1").arg(n + 1)), figura);
         }
         R.setVariable(QStringLiteral("rodape1"), ConfiguracaoTexto(QStringLiteral("rodapeetiquetas")));
         visualizarComposicaoMOD2(R);

@@ -89,6 +89,16 @@ bool LerQuantidadeCopias(QLineEdit* edit, int& quantidade)
         edit->selectAll();
         return false;
     }
+    // Zero prints nothing: said at once, and 1 offered in its place (Enter prints one), rather than a job that
+    // silently does nothing and a "0" offered again to the next one.
+    if (numero < 1) {
+        vcl::showMessage(QStringLiteral("Informe uma quantidade de 1 a %1.")
+                             .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(LimiteCopiasImpressao)));
+        edit->setText(QStringLiteral("1"));
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
     quantidade = int(numero);
     return true;
 }

@@ -47,6 +47,7 @@ extern TFQtdEtiqueta* FQtdEtiqueta;
 // The copies dialog of the run, created on first use.
 TFQtdEtiqueta& CaixaQuantidadeEtiquetas(QWidget* parent = nullptr);
 
-// The count typed in a copies edit (digits only), checked as the copies dialogs check it: an empty edit or a
-// count above LimiteCopiasImpressao is told, the edit takes the focus back, and false is returned.
+// The count typed in a copies edit (digits only), checked as the copies dialogs check it: an empty edit, 0 (the
+// edit then offers 1) or a count above LimiteCopiasImpressao is told, the edit takes the focus back, and false
+// is returned.
 bool LerQuantidadeCopias(QLineEdit* edit, int& quantidade);

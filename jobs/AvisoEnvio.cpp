@@ -65,3 +65,19 @@ QString TextoErroEnvio(const QString& erro, const ResumoEnvio& resumo)
     enviado.previa = false;
     return erro + QStringLiteral("\n\nAntes do erro: ") + TextoResumoEnvio(enviado);
 }
+
+bool ConfirmarEnvio(int etiquetas, int produtos, const QString& impressora, const QStringList& itens)
+{
+    const QString para = impressora.trimmed().isEmpty() ? QString() : QStringLiteral(" para ") + impressora.trimmed();
+    QStringList linhas = itens.mid(0, qsizetype(MaximoItensNomeados));
+    if (size_t(itens.size()) > MaximoItensNomeados)
+        linhas << QStringLiteral("... e mais %1.")
+                      .arg(quantidadeAviso(int(itens.size() - qsizetype(MaximoItensNomeados)), "item", "itens"));
+    const QString pergunta = QString::fromUtf8(etiquetas == 1 ? "Será enviada " : "Serão enviadas ") +
+                             quantidadeAviso(etiquetas, "etiqueta", "etiquetas") + QStringLiteral(" de ") +
+                             quantidadeAviso(produtos, "produto", "produtos") + para + QLatin1Char(':') +
+                             QLatin1Char('\n') + linhas.join(QLatin1Char('\n')) +
+                             QStringLiteral("\n\nDeseja Continuar a Impressão?");
+    return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
+                           vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -33,3 +34,8 @@ QString TextoResumoEnvio(const ResumoEnvio& resumo);
 void AvisarEnvio(const ResumoEnvio& resumo);
 // A job stopped by an error after it sent labels: the error, then what went before it.
 QString TextoErroEnvio(const QString& erro, const ResumoEnvio& resumo);
+
+// Asked before a list job sends its labels, so nobody prints rows marked long ago and out of sight: how many
+// labels of how many products go to `impressora`, the products named as `itens` ("103 - PAO FRANCES KG").
+// True prints; "Não" (also Enter and Escape) sends nothing.
+bool ConfirmarEnvio(int etiquetas, int produtos, const QString& impressora, const QStringList& itens);

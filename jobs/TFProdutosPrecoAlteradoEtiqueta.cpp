@@ -1,6 +1,7 @@
 #include "jobs/TFProdutosPrecoAlteradoEtiqueta.h"
 
 #include "controls/TDBGridC.h"
+#include "jobs/AvisoEnvio.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "jobs/RegrasListaEtiquetas.h"
 #include "platform/db/DatasetModel.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -292,6 +294,22 @@ void TFProdutosPrecoAlteradoEtiqueta::BitBtn1Click()
         vcl::showMessage(QStringLiteral("Utilize o Modelo 10cm Largura x 3cm  Altura = 1 Etiqueta Para Executar Essa "
                                         "Operação!"));
         return;
+    }
+    // Marks stay from earlier showings and lie out of sight in a long list: what goes is said and asked first.
+    if (!marcadas.empty() && modo == ImpressaoDireta) {
+        const int colCodigo = QListaProdutos->fieldByName(QStringLiteral("codproduto")).column();
+        const int colDescricao = QListaProdutos->fieldByName(QStringLiteral("descricao")).column();
+        QSet<qint64> produtos;
+        QStringList itens;
+        for (int linha : marcadas) {
+            const qint64 codigo = QListaProdutos->valueAt(linha, colCodigo).toLongLong();
+            if (!produtos.contains(codigo))
+                itens << QStringLiteral("%1 - %2").arg(codigo).arg(
+                    QListaProdutos->valueAt(linha, colDescricao).toString().simplified());
+            produtos.insert(codigo);
+        }
+        if (!ConfirmarEnvio(int(marcadas.size()), int(produtos.size()), impressora, itens))
+            return;
     }
     // The layouts read the list's current row; bound for the run only.
     struct Vinculos {

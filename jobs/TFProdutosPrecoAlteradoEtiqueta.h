@@ -1,8 +1,9 @@
 // "Produtos Com Preços Alterados": the products whose price changed and whose change has no label yet (the
 // shop's other programs write `alteracaodepreco`), one row per product and barcode. The user marks rows and
-// "Imprimir" prints one 100 x 29 mm gondola label per marked row, with the layout of its barcode length, and
-// flags the product's changes printed once its label was printed (a direct print that went through, or a
-// print from the preview). Opened by the main window's "Preços Alt.", created afresh for every showing.
+// "Imprimir" prints one 100 x 29 mm gondola label per marked row (a direct print says first how many labels of
+// how many products go, and asks), with the layout of its barcode length, and flags the product's changes
+// printed once its label was printed (a direct print that went through, or a print from the preview). Opened by
+// the main window's "Preços Alt.", created afresh for every showing.
 #pragma once
 
 #include <QDialog>

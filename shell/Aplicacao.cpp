@@ -1,15 +1,26 @@
 #include "shell/Aplicacao.h"
 
 #include "platform/report/PrintQuestion.h"
+#include "platform/report/SendingNotice.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WholeTitles.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QTranslator>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +72,22 @@ void PrepararLocalidade()
         qunsetenv(efetiva);
 }
 
+void PrepararPastaDeExecucao()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray pasta = QFile::encodeName(QDir::tempPath()) + "/runtime-" + QByteArray::number(uint(::getuid()));
+    if (::mkdir(pasta.constData(), 0700) != 0 && errno != EEXIST)
+        return;
+    struct stat dados {};
+    if (::lstat(pasta.constData(), &dados) != 0 || !S_ISDIR(dados.st_mode) || dados.st_uid != ::getuid())
+        return;
+    // Our own folder left open by something else is closed again, as Qt does.
+    if ((dados.st_mode & 0777) != 0700 && ::chmod(pasta.constData(), 0700) != 0)
+        return;
+    qputenv("XDG_RUNTIME_DIR", pasta);
+}
+
 void ConfigurarAplicacao(QCoreApplication& app)
 {
     app.setApplicationName(QStringLiteral("ImprimeEtiqueta"));
@@ -70,6 +97,35 @@ void ConfigurarAplicacao(QCoreApplication& app)
     QLoggingCategory::setFilterRules(QStringLiteral("etiqueta.*.debug=false"));
     vcl::installWholeTitles(app);
     report::setDefaultPrintQuestion(PerguntarAntesDeImprimir);
+    report::setSendingNotice(AvisarEnvioEtiqueta);
+}
+
+std::function<void()> AvisarEnvioEtiqueta(const QString& impressora)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<const QApplication*>(app) || QThread::currentThread() != app->thread())
+        return {};
+    QWidget* sobre = QApplication::activeWindow();
+    auto* aviso = new QLabel(QStringLiteral("Enviando a etiqueta para \"%1\"…").arg(impressora), sobre,
+                             Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    aviso->setObjectName(QStringLiteral("AvisoEnvioEtiqueta"));
+    aviso->setAttribute(Qt::WA_ShowWithoutActivating);
+    aviso->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    aviso->setLineWidth(2);
+    aviso->setMargin(16);
+    aviso->adjustSize();
+    const QScreen* tela = sobre ? sobre->screen() : QGuiApplication::primaryScreen();
+    const QRect area = sobre ? sobre->frameGeometry() : tela ? tela->availableGeometry() : QRect();
+    aviso->move(area.center() - aviso->rect().center());
+    aviso->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Painted now, the dialog that closed before it gone from the screen: the send keeps the event loop busy.
+    // The user's input waits for the send.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return [guarda = QPointer<QLabel>(aviso)] {
+        QApplication::restoreOverrideCursor();
+        delete guarda.data();
+    };
 }
 
 bool PerguntarAntesDeImprimir(const QString& pergunta)

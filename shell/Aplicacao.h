@@ -3,16 +3,28 @@
 // asked before a print.
 #pragma once
 
+#include <functional>
+
 class QCoreApplication;
 class QString;
 
 // Called before the application object exists: the dates Qt's own dialogs show (the file dialog's
 // "Data de modificação") follow the system's time format, which Qt reads once, from the environment.
 void PrepararLocalidade();
-// Also installs PerguntarAntesDeImprimir as the program's question before a label a person may still print.
+// Called before the application object exists: without XDG_RUNTIME_DIR (a root shell, su, a session without a
+// login manager) Qt warned on the terminal at every start; it is set to a private folder of this user's,
+// <temp>/runtime-<uid> (mode 0700), as Qt itself would pick. A folder there that is not this user's own is not
+// used (Qt then says so).
+void PrepararPastaDeExecucao();
+// Also installs PerguntarAntesDeImprimir as the program's question before a label a person may still print, and
+// AvisarEnvioEtiqueta as its notice while a label is sent.
 void ConfigurarAplicacao(QCoreApplication& app);
 // "Sim" / "Não" on the window's thread (Escape and the close box answer no); no on any other thread.
 bool PerguntarAntesDeImprimir(const QString& pergunta);
+// On the window's thread: a small window "Enviando a etiqueta para "<impressora>"…" over the active window and
+// a wait cursor, painted at once (with whatever dialog closed before it gone from the screen); returns what takes
+// them away. Nothing on any other thread.
+std::function<void()> AvisarEnvioEtiqueta(const QString& impressora);
 // Installs Qt's pt_BR translation (Debian's qt6-translations-l10n); false when it is not installed, and the
 // dialogs of Qt stay in English.
 bool CarregarTraducaoQt(QCoreApplication& app);

@@ -8,6 +8,7 @@
 int main(int argc, char** argv)
 {
     PrepararLocalidade();
+    PrepararPastaDeExecucao();
     vcl::Application app(argc, argv);
     ConfigurarAplicacao(app);
     ContextoAplicacao contexto;

@@ -1,5 +1,7 @@
 #include "platform/report/PrintQuestion.h"
 
+#include "platform/report/SendingNotice.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -30,6 +32,8 @@ thread_local std::optional<PrintRun> run;
 
 bool askToPrint(const QString& question)
 {
+    // Nothing is being sent while the user is asked.
+    const PausedSendingNotice asking;
     if (hasScopedQuestion)
         return scopedQuestion && scopedQuestion(question);
     PrintQuestion ask;

@@ -8,6 +8,7 @@
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/QueueCapabilities.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/SendingNotice.h"
 
 #include <QImage>
 #include <QPainter>
@@ -55,6 +56,18 @@ JobDrawing checkedDrawing(const PreparedReport& report, const CupsQueue* queue, 
 {
     checkBarcodes(report, queue ? queue->capabilities().resolution() : 0);
     return PrintRoad::drawingFor(report, queue ? &queue->capabilities() : nullptr, printerName);
+}
+
+// A job's failure for a print server that did not answer, with what the shop can check; empty for any other.
+QString withWhatToCheck(const QString& failure, const QString& printerName)
+{
+    const QByteArray server = CupsServer::address();
+    if (!failure.endsWith(CupsServer::noAnswer(server)))
+        return {};
+    return failure + QStringLiteral(". Verifique se o servidor de impressão (CUPS) em %1 está funcionando e "
+                                    "acessível a partir deste computador, e se a impressora \"%2\" está ligada e "
+                                    "conectada (cabo ou rede); depois imprima de novo.")
+                         .arg(QString::fromUtf8(server), printerName);
 }
 
 } // namespace
@@ -215,7 +228,16 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
     if (copies < 1 || report.pages.empty())
         return;
     checkCopies(printerName, copies);
-    const std::shared_ptr<const CupsQueue> queue = CupsQueue::find(printerName);
+    // The server may take seconds to answer, or never: meanwhile the user sees the label is being sent.
+    const ScopedSendingNotice sending(printerName);
+    std::shared_ptr<const CupsQueue> queue;
+    try {
+        queue = CupsQueue::find(printerName);
+    } catch (const Error& e) {
+        if (const QString told = withWhatToCheck(e.message(), printerName); !told.isEmpty())
+            throw Error(told);
+        throw;
+    }
     const JobDrawing drawing = checkedDrawing(report, queue.get(), printerName);
     const QByteArray pdf = PrinterOutput::printerPdf(report, drawing, copies);
     const QString title = jobTitle();
@@ -227,7 +249,9 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
     CupsQueue::forget(printerName);
     if (sent.gone)
         throw Error(PrinterOutput::unknownPrinterMessage(printerName));
-    throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(printerName, sent.failure));
+    const QString failed = QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(printerName, sent.failure);
+    const QString told = withWhatToCheck(failed, printerName);
+    throw Error(told.isEmpty() ? failed : told);
 }
 
 void PrintRoad::toFile(const PreparedReport& report, const QString& printerName, int copies, const QString& path)

@@ -45,6 +45,11 @@ void noteSentJob(const SentJob& job)
         each->m_jobs.push_back(job);
 }
 
+bool followingSentJobs()
+{
+    return t_sentJobs != nullptr;
+}
+
 PrintSink* installJobRecorder(PrintSink* recorder)
 {
     return g_recorder.exchange(recorder);

@@ -71,6 +71,8 @@ private:
 };
 // Called by the printer output once the server accepted a job's whole document.
 void noteSentJob(const SentJob& job);
+// True while a run on this thread follows its jobs (a ScopedSentJobs lives).
+bool followingSentJobs();
 
 class PrintSink {
 public:

@@ -9,6 +9,7 @@
 #include "dispatch/Imprimir.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/vcl/CurrencyEdit.h"
+#include "shell/ArquivoIni.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dispatch/LojaTeste.h"
@@ -314,6 +315,34 @@ TEST_F(ComposicaoFormularioTest, CancelledDialogsAndUnreadablePicturesPrintNothi
     ImprimirComposicao(*form, ContextoImpressao.ModeloImpressao);
     EXPECT_EQ(dialogos.last().text, U("Modelo sem etiqueta de composição definida!"));
     EXPECT_TRUE(jobs().empty());
+}
+
+// A care picture missing from the folder (a build that did not make them, a folder set wrong) stops the job
+// saying which folder was searched and where another one is set; nothing prints.
+TEST_F(ComposicaoFormularioTest, AMissingCarePictureSaysWhereItWasLookedForAndHowToSetTheFolder)
+{
+    QTemporaryDir vazia;
+    for (const QString& procurada : {vazia.path(), vazia.filePath(U("nao-existe"))}) {
+        SCOPED_TRACE(procurada.toStdString());
+        DefinirPastaImagensComposicao(procurada);
+        QString mensagem;
+        abrir(modeloscomposicao::Tag33(), [&](TFEtiquetasComComposicao& f) {
+            fibra(f, 0, composicao::Algodao, 100);
+            ModalAnswerer dialogos;
+            dialogos.expect().clickButton(U("OK"));
+            f.btnBtn_QtdEtOkClick();
+            dialogos.waitDone();
+            mensagem = dialogos.last().text;
+        });
+        EXPECT_EQ(mensagem, U("Não foi possível carregar a imagem \"%1\": o arquivo não existe na pasta das imagens "
+                              "de composição, \"%2\"%3. Coloque as imagens de cuidado (\"modo de lavagem ….png\") "
+                              "nessa pasta, ou indique a pasta onde elas estão na linha "
+                              "PastaImagensComposicao=<pasta> da seção [Etiqueta] do arquivo \"%4\".")
+                                .arg(composicao::ImagemTag33(), procurada,
+                                     procurada == vazia.path() ? QString() : U(" (a pasta não existe)"),
+                                     CaminhoArquivoIni()));
+        EXPECT_TRUE(jobs().empty());
+    }
 }
 
 TEST_F(ComposicaoFormularioTest, CustomTagLayoutWithSizesAndFooterThroughTheDispatcher)

@@ -297,6 +297,15 @@ TEST_F(DemoRun, PrimeiraVezSobeBancoImpressoraEConfiguracao)
     EXPECT_EQ(a->cups, QStringLiteral("127.0.0.1:%1").arg(portaCups_));
     EXPECT_EQ(a->pastaPdf, demoDir() + QStringLiteral("/pdf"));
     EXPECT_TRUE(ultimoErro_.contains(QStringLiteral("carregando o banco de demonstração (300 produtos)")));
+    // The build's closing line counts the steps its progress counted (ninja's own).
+    QString passos = QStringLiteral("0");
+    static const QRegularExpression progresso(QStringLiteral("^\\[(\\d+)/"));
+    for (const QString& linha : linhasDe(testsupport::binaryDir() + QStringLiteral("/compilacao-demo.log")))
+        if (const auto m = progresso.match(linha); m.hasMatch())
+            passos = m.captured(1);
+    const auto resumo = QRegularExpression(QStringLiteral("run: compilado em \\d+ s \\((\\S+) passos")).match(ultimoErro_);
+    ASSERT_TRUE(resumo.hasMatch()) << ultimoErro_.toStdString();
+    EXPECT_EQ(resumo.captured(1), passos);
 
     // The database answers only with the announced password, and holds the shop.
     BancoDemo banco(*a);
@@ -760,6 +769,37 @@ TEST_F(DemoUsuarioComum, ComAJanelaAbertaPararEIniciarDeNovo)
     ::kill(programa_, SIGTERM);
     programa_ = 0;
     EXPECT_TRUE(janela_->waitForFinished(20000));
+}
+
+// The targets scripts/run builds, as it names them.
+QStringList alvosDaDemonstracao()
+{
+    static const QRegularExpression alvos(QStringLiteral("scripts/build\" --target ([\\w -]+?) 2>&1"));
+    for (const QString& linha : linhasDe(testsupport::sourceDir() + QStringLiteral("/scripts/run")))
+        if (const auto m = alvos.match(linha); m.hasMatch())
+            return m.captured(1).split(u' ', Qt::SkipEmptyParts);
+    return {};
+}
+
+// scripts/run builds the program and the demo's tools, not the whole tree: what it builds brings the care
+// pictures the composition tags load from beside the executable (IMAGENS/ETIQUETA), or no composition tag
+// prints on the demo.
+TEST(ListaDaDemonstracao, OQueADemonstracaoCompilaTrazAsImagensDeCuidado)
+{
+    const QString build = testsupport::binaryDir();
+    if (!QFileInfo::exists(build + QStringLiteral("/build.ninja")))
+        GTEST_SKIP() << "a build without ninja";
+    const QStringList alvos = alvosDaDemonstracao();
+    ASSERT_TRUE(alvos.contains(QStringLiteral("ImprimeEtiqueta"))) << alvos.join(u' ').toStdString();
+    int codigo = -1;
+    const QString comandos =
+        reporttest::run(QStringLiteral("ninja"), QStringList{"-C", build, "-t", "commands"} + alvos, &codigo);
+    ASSERT_EQ(codigo, 0);
+    const QString pasta = QDir(build + QStringLiteral("/bin")).filePath(QStringLiteral("IMAGENS/ETIQUETA"));
+    bool compoe = false;
+    for (const QString& comando : comandos.split(u'\n'))
+        compoe = compoe || (comando.contains(QStringLiteral("simbolos-cuidado")) && comando.contains(pasta + u' '));
+    EXPECT_TRUE(compoe) << "no step of " << alvos.join(u' ').toStdString() << " writes " << pasta.toStdString();
 }
 
 // Two server sets in folders of the same name (two clones' test runs) keep apart: each writes into its own PDF

@@ -42,7 +42,7 @@ TEST_F(CopiasTest, TypedCountIsStoredAndOnlyDigitsGetIn)
         const char* digitado;
         int esperado;
     };
-    for (const Caso& caso : {Caso{"007", 7}, Caso{"a1b2-,", 12}, Caso{"0", 0}, Caso{"9999", 9999}}) {
+    for (const Caso& caso : {Caso{"007", 7}, Caso{"a1b2-,", 12}, Caso{"9999", 9999}}) {
         SCOPED_TRACE(caso.digitado);
         ContextoImpressao.QuantidadeImpressao = -1;
         ModalAnswerer dialogos;
@@ -81,6 +81,22 @@ TEST_F(CopiasTest, EmptyAndOversizedCountsAreRefusedAndTheDialogStays)
     EXPECT_EQ(dialogos.shown().at(1).text, QStringLiteral("Informe o número de etiquetas que deseja imprimir."));
     EXPECT_EQ(dialogos.shown().at(3).text, QStringLiteral("A quantidade máxima é de 9.999 etiquetas por vez."));
     EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 3);
+}
+
+// "0" would print nothing and say nothing, and the next job would offer "0" again: it is told, and 1 is offered in
+// its place, so OK as usual prints one label.
+TEST_F(CopiasTest, ZeroIsToldAndOneOfferedInItsPlace)
+{
+    ContextoImpressao.QuantidadeImpressao = 5;
+    ModalAnswerer dialogos;
+    dialogos.expect().typeText(QStringLiteral("0")).clickButton(QStringLiteral("OK"));
+    dialogos.expect().clickButton(QStringLiteral("OK")); // the message
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    EXPECT_EQ(dialogo->exec(), QDialog::Accepted);
+    ASSERT_TRUE(dialogos.done());
+    EXPECT_EQ(dialogos.shown().at(1).text, QStringLiteral("Informe uma quantidade de 1 a 9.999."));
+    EXPECT_EQ(dialogos.shown().at(2).inputText, QStringLiteral("1"));
+    EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 1);
 }
 
 TEST_F(CopiasTest, CancelStoresZeroAndTheCloseBoxStoresNothing)

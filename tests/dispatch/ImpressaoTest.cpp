@@ -251,9 +251,13 @@ TEST_F(ImpressaoTest, CopiesBelowOneOrCancelledPrintNothingAndKeepTheSearch)
     ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
     janela().Edit4->setText(QStringLiteral("CAFE"));
     {
+        // 0 is refused; the dialog closed by its window then prints nothing.
         ModalAnswerer dialogos;
         dialogos.expect().typeText(QStringLiteral("0")).clickButton(QStringLiteral("OK"));
+        dialogos.expect().clickButton(QStringLiteral("OK")); // "Informe uma quantidade de 1 a 9.999."
+        dialogos.expect().close();
         janela().BitBtn2Click();
+        EXPECT_TRUE(dialogos.done());
     }
     {
         ModalAnswerer dialogos;

@@ -130,8 +130,14 @@ TEST_F(PrecoAlteradoTest, DirectPrintByBarcodeLengthFlagsThePrintedProducts)
     marcar(101, lojateste::BarrasCafe); // toggled back: not printed
     marcar(101, lojateste::BarrasCafe);
     {
-        ModalAnswerer nenhum;
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
         janela->BitBtn1Click();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(0).text,
+                  QStringLiteral("Serão enviadas 4 etiquetas de 3 produtos para Gondola-Loja:\n"
+                                 "101 - CAFE TORRADO 500G\n102 - ARROZ TIPO 1 5KG\n106 - GELADEIRA DUPLEX\n\n"
+                                 "Deseja Continuar a Impressão?"));
     }
     const struct {
         const char* layout;
@@ -162,6 +168,31 @@ TEST_F(PrecoAlteradoTest, DirectPrintByBarcodeLengthFlagsThePrintedProducts)
     EXPECT_EQ(pendentes(), "103:1 105:1");
     EXPECT_EQ(linhas(), "103/");
     EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
+}
+
+// Marks stored at an earlier showing (here by the database) print with the one ticked now, out of sight in a
+// long list: the labels and products that would go are said first, and "Não" (or Enter) sends nothing.
+TEST_F(PrecoAlteradoTest, MarksOutOfSightAreCountedBeforeAndNaoPrintsNothing)
+{
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET marcadoretiqueta = true WHERE codproduto IN (102, 106)"));
+    janela->FormShow();
+    marcar(103, QString());
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter" : "Não");
+        ModalAnswerer dialogos;
+        if (enter)
+            dialogos.expect().pressKey(Qt::Key_Return);
+        else
+            dialogos.expect().clickButton(QStringLiteral("Não"));
+        janela->BitBtn1Click();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_TRUE(dialogos.shown().at(0).text.startsWith(
+            QStringLiteral("Serão enviadas 4 etiquetas de 3 produtos para Gondola-Loja:\n102 - ARROZ TIPO 1 5KG\n"
+                           "103 - PAO FRANCES KG\n106 - GELADEIRA DUPLEX\n")))
+            << dialogos.shown().at(0).text.toStdString();
+        EXPECT_TRUE(trabalhos().empty());
+        EXPECT_EQ(pendentes(), "101:2 102:1 103:1 105:1 106:1");
+    }
 }
 
 TEST_F(PrecoAlteradoTest, PreviewFlagsOnlyWhatWasPrintedFromIt)
@@ -202,9 +233,10 @@ TEST_F(PrecoAlteradoTest, AFailingPrintStopsTheRunWithThatProductAndTheNextUnfla
     SinkQueFalhaPreco falha;
     report::ScopedJobRecorder instalado(&falha);
     ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
     dialogos.expect().clickButton(QStringLiteral("OK"));
     janela->BitBtn1Click();
-    EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Impressora \"Gondola-Loja\" não encontrada."));
+    EXPECT_EQ(dialogos.shown().at(1).text, QStringLiteral("Impressora \"Gondola-Loja\" não encontrada."));
     EXPECT_EQ(falha.vistos, 2);
     EXPECT_EQ(pendentes(), "102:1 103:1 105:1 106:1");
 }

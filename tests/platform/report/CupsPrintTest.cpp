@@ -76,6 +76,15 @@ protected:
     testsupport::CupsQueue m_queue;
 };
 
+// What a job to `queue` says when the print server `server` does not answer: that, and what to check.
+QString unanswered(const QString& queue, const QString& server)
+{
+    return QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2). Verifique se o servidor de "
+                          "impressão (CUPS) em %2 está funcionando e acessível a partir deste computador, e se a "
+                          "impressora \"%1\" está ligada e conectada (cabo ou rede); depois imprima de novo.")
+        .arg(queue, server);
+}
+
 // One page of `mm` with its title written on it.
 PreparedReport sheet(const QString& title, const QSizeF& mm = {100, 29})
 {
@@ -421,8 +430,7 @@ TEST_F(CupsPrint, AServerThatDoesNotAnswerIsNamedWithinSeconds)
             PrinterOutput::print(sheet(QStringLiteral("SemResposta")), PrintOptions{m_queue.queue, 1, false});
             ADD_FAILURE() << "a job to a server that does not answer must fail";
         } catch (const Error& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
-                                       .arg(m_queue.queue, relay.server()));
+            EXPECT_EQ(e.message(), unanswered(m_queue.queue, relay.server()));
         }
         EXPECT_LT(clock.elapsed(), 60000);
     }
@@ -565,8 +573,7 @@ TEST_F(CupsPrint, APrintServerNamedByItsIPv6AddressPrints)
         PrinterOutput::print(sheet(QStringLiteral("IPv6Parado")), PrintOptions{m_queue.queue, 1, false});
         ADD_FAILURE() << "a job to a server that does not answer must fail";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível imprimir em \"%1\": o CUPS não respondeu (%2)")
-                                   .arg(m_queue.queue, relay->server()));
+        EXPECT_EQ(e.message(), unanswered(m_queue.queue, relay->server()));
     }
 }
 
