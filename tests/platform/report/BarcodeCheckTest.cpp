@@ -308,10 +308,22 @@ TEST(BarcodeCheck, ABarcodeNoReadableModuleFitsIsAskedAboutAndLeftOut)
         ScopedPrintQuestion yes([](const QString&) { return true; });
         EXPECT_NO_THROW(askAboutMissingBarcodes(r, 203));
     }
-    // What prints then: the price, and no ink where the bars would be.
+    // What prints then: the price, and where the bars would be no bars but the code's own line of text, which
+    // on some tags (a clothes reference) is the only place the code prints.
     const QImage page = layout->renderPage(0, 203);
     EXPECT_GT(inkPixels(cropMm(page, 203, QRectF(1.5, 0.5, 20, 3))), 0);
-    EXPECT_EQ(inkPixels(cropMm(page, 203, QRectF(0, 4, 23, 12))), 0);
+    const QImage box = cropMm(page, 203, QRectF(0, 4, 23, 12));
+    EXPECT_TRUE(decode(box).isEmpty());
+    const BarInk text = measureBars(box);
+    ASSERT_GE(text.first, 0) << "the code's text is not printed";
+    int top = box.height(), bottom = -1;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            if (qGray(box.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_LE(bottom - top, int(3.5 * 203 / 25.4)) << "taller than a line of text";
 
     EXPECT_EQ(missingBarcodes(r, 600), QString());
     EXPECT_TRUE(reads(layout->renderPage(0, 600), QStringLiteral("7896543002020")));
