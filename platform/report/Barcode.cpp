@@ -96,7 +96,17 @@ QString plan(Symbology symbology, const QString& data, Plan& p)
     case Symbology::Ean13:
         if (QString why = fixedDigits({12, 13}, 13); !why.isEmpty())
             return why;
-        p.zintSymbology = data.size() == 13 ? BARCODE_EANX_CHK : BARCODE_EANX;
+        // Twelve digits are what a scanner read from a UPC-A, its own check digit last: the EAN-13 that reads
+        // back as that code is the same symbol, a 0 in front. Adding a check digit instead would print another
+        // article's number.
+        if (data.size() == 12) {
+            if (gs1CheckDigit(QStringView(data).left(11)) != data.back())
+                return QStringLiteral("%1 com dígito verificador inválido em \"%2\" (código UPC-A de 12 dígitos, "
+                                      "esperado %3)")
+                    .arg(title, data, gs1CheckDigit(QStringView(data).left(11)));
+            p.bytes = QByteArray("0") + data.toLatin1();
+        }
+        p.zintSymbology = BARCODE_EANX_CHK;
         return {};
     case Symbology::UpcA:
         if (QString why = fixedDigits({11, 12}, 12); !why.isEmpty())

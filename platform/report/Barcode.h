@@ -76,7 +76,9 @@ std::pair<int, int> leastQuietZoneModules(Symbology symbology);
 class Barcode {
 public:
     // Encodes `data`. On data that does not fit the symbology returns nullptr and puts the reason (Portuguese)
-    // in `reason`. Whether the symbol fits its box is the drawing's to say, at the printer's dots.
+    // in `reason`. Whether the symbol fits its box is the drawing's to say, at the printer's dots. An EAN-13
+    // handed 12 digits draws the UPC-A they are (the same symbol, a 0 in front), so a scanner reads back that
+    // code, never the 12 digits with a check digit added.
     static std::shared_ptr<const BarcodeGeometry> encode(Symbology symbology, const QString& data, bool showText,
                                                          QString* reason);
 

@@ -26,17 +26,8 @@ QString listed(const QStringList& items)
     return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + items.back();
 }
 
-// Whether a text of the page other than the barcode's own line shows `data`.
-bool shownElsewhere(const PreparedPage& page, const QString& data)
-{
-    return std::any_of(page.items.begin(), page.items.end(), [&](const PreparedItem& other) {
-        return other.kind == ObjectKind::Text && other.text.contains(data);
-    });
-}
-
 struct Missing {
     QStringList codes;      // each code once, in the order of the pages
-    QStringList textsLost;  // the codes whose written line is the only place their text appears
     int finerDpi = 0;       // the least of kFinerDpi that prints them all; 0 when none does
 };
 
@@ -59,8 +50,6 @@ Missing missingAt(const PreparedReport& report, int dpi)
                 !named.insert({item.barcodeData, int(item.symbology)}).second)
                 continue;
             missing.codes << item.barcodeData;
-            if (item.showText && !shownElsewhere(page, item.barcodeData))
-                missing.textsLost << item.barcodeData;
             if (finer.empty())
                 for (const int d : kFinerDpi)
                     if (d > dpi)
@@ -120,18 +109,9 @@ void askAboutMissingBarcodes(const PreparedReport& report, int dpi)
         return;
     const bool one = missing.codes.size() == 1;
     const QString said = saidOf(missing, dpi);
-    QString lost;
-    if (!missing.textsLost.isEmpty()) {
-        QStringList quoted;
-        for (const QString& text : missing.textsLost)
-            quoted << QStringLiteral("\"%1\"").arg(text);
-        lost = (quoted.size() == 1 ? QStringLiteral("O texto %1, que só aparece junto das barras, também não sairá.\n")
-                                   : QStringLiteral("Os textos %1, que só aparecem junto das barras, também não sairão.\n"))
-                   .arg(listed(quoted));
-    }
     const QString question =
-        QStringLiteral("%1\n\n%2%3")
-            .arg(said, lost,
+        QStringLiteral("%1\n\n%2")
+            .arg(said,
                  one ? QStringLiteral("Imprimir sem o código de barras?") : QStringLiteral("Imprimir sem os códigos de barras?"));
     if (!askToPrintOnce(QStringLiteral("barras %1").arg(dpi), question))
         throw DeclinedLabel(QStringLiteral("%1 Nada foi impresso.").arg(said),

@@ -84,6 +84,30 @@ void drawFrame(QPainter& p, const QRectF& r, const FrameSpec& f, double k)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
+// The code of a barcode left out, printed as its line of text alone: on some tags (a clothes reference) that
+// line is the only place the code prints. At most 3.5 mm high, shrunk to the box's width.
+void drawCodeAlone(QPainter& p, const QRectF& box, const QString& code, const QColor& colour, double k)
+{
+    if (code.isEmpty() || box.isEmpty())
+        return;
+    QFont font(QStringLiteral("Arial"));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    double px = std::min(box.height() * 0.6, 3.5 * k);
+    for (int attempt = 0; attempt < 40 && px > 1; ++attempt) {
+        font.setPixelSize(std::max(1, int(std::floor(px))));
+        if (QFontMetricsF(font, p.device()).horizontalAdvance(code) <= box.width())
+            break;
+        px *= 0.92;
+    }
+    font.setPixelSize(std::max(1, int(std::floor(px))));
+    p.save();
+    p.setFont(font);
+    p.setPen(colour);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.drawText(box, Qt::AlignCenter, code);
+    p.restore();
+}
+
 // The rectangles of a page item that may hold ink, in page millimetres.
 std::vector<QRectF> inkRects(const PreparedItem& item)
 {
@@ -198,10 +222,11 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
 
 // How each barcode of the page is drawn, index by index of the page's items: the blank beside its box (device
 // units) and its module. Labels of a strip or sheet repeat a field in boxes alike, and the repeats print with one
-// module, the widest that fits every box of the field (a gap two boxes share is split between them only where
-// bars reach into it): as wide as its most cramped box gets alone unless sharing a gap takes that away. A
-// barcode no readable module fits (Barcode::readableUnits) keeps its module of 0 and draws nothing: the print
-// checks ask before a label goes without it.
+// module, the widest that fits every box of the field that prints: as wide as its most cramped box gets alone
+// unless sharing a gap takes that away. A gap two barcodes' boxes share is split between them at its middle
+// (where tags of a strip meet): a symbol's quiet zone never counts the neighbour's. A barcode no readable module
+// fits (Barcode::readableUnits) gets a module of 0 and draws nothing, alone: the print checks ask before a label
+// goes without it.
 struct BarcodeDrawing {
     double before = 0, after = 0;
     int module = 0;
@@ -236,72 +261,46 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
                 .push_back(i);
     }
     auto indexOf = [&page](const PreparedItem* item) { return size_t(item - page.items.data()); };
-    auto leaves = [&](size_t i, int module) {
-        const BarcodeDrawing& d = drawings[i];
-        return module > 0 &&
-               Barcode::barsLeaveBox(*page.items[i].barcode, module, d.size.width(), d.gapBefore, d.gapAfter);
-    };
-    // The blank of box `i` at `module`, its neighbours at theirs (`moduleOf`): a gap it shares with another
-    // barcode's box is halved when the bars of either reach into it, or they would stand in each other's quiet
-    // zone.
-    auto blankAt = [&](size_t i, int module, const auto& moduleOf) {
+    // The blank of box `i`: a gap it shares with another barcode's box is cut at its middle, so neither symbol's
+    // quiet zone lies in the other's tag, and a box's module never depends on what its neighbour prints.
+    auto blankOf = [&](size_t i) {
         const BarcodeDrawing& d = drawings[i];
         std::pair<double, double> blank{d.gapBefore, d.gapAfter};
         for (const bool before : {true, false}) {
             const PreparedItem* other = before ? d.limitBefore : d.limitAfter;
             if (!other)
                 continue;
-            const size_t j = indexOf(other);
-            const BarcodeDrawing& o = drawings[j];
+            const BarcodeDrawing& o = drawings[indexOf(other)];
             if (!o.size.isValid() || (o.limitBefore != &page.items[i] && o.limitAfter != &page.items[i]))
                 continue;
-            if (leaves(i, module) || leaves(j, moduleOf(j))) {
-                const double theirs = o.limitBefore == &page.items[i] ? o.gapBefore : o.gapAfter;
-                double& mine = before ? blank.first : blank.second;
-                mine = std::min(mine, std::min(mine, theirs) / 2);
-            }
+            const double theirs = o.limitBefore == &page.items[i] ? o.gapBefore : o.gapAfter;
+            double& mine = before ? blank.first : blank.second;
+            mine = std::min(mine, theirs) / 2;
         }
         return blank;
     };
-    auto fitsAt = [&](size_t i, int module, const auto& moduleOf) {
-        const BarcodeDrawing& d = drawings[i];
-        const auto [before, after] = blankAt(i, module, moduleOf);
-        return module <= Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), before,
-                                              after, k);
-    };
+    // The widest module each box holds in its share of the blank; the boxes of a field that print take the
+    // narrowest of theirs, so the tags that print match, and a box that holds none is left out alone.
     std::vector<int> chosen(page.items.size(), 0);
-    for (size_t i = 0; i < drawings.size(); ++i)
-        chosen[i] = drawings[i].alone;
-    for (const auto& [field, boxes] : fields) {
-        int widest = 0;
-        for (size_t i : boxes)
-            widest = std::max(widest, drawings[i].alone);
-        int module = 0;
-        for (int m = widest; m >= readableUnits(k) && module == 0; --m) {
-            auto moduleOf = [&](size_t j) {
-                return std::find(boxes.begin(), boxes.end(), j) != boxes.end() ? m : chosen[j];
-            };
-            bool all = true;
-            for (size_t i : boxes)
-                all = all && fitsAt(i, m, moduleOf);
-            if (all)
-                module = m;
-        }
-        for (size_t i : boxes)
-            chosen[i] = module;
-    }
-    auto finalModule = [&](size_t j) { return chosen[j]; };
     for (size_t i = 0; i < drawings.size(); ++i) {
         BarcodeDrawing& d = drawings[i];
-        if (!d.size.isValid() || page.items[i].kind != ObjectKind::Barcode || !page.items[i].barcode)
+        if (!d.size.isValid() || d.alone <= 0)
             continue;
-        d.module = chosen[i];
-        std::tie(d.before, d.after) = blankAt(i, d.module, finalModule);
-        // Never a module the blank left to it does not hold: the check would pass a label drawn without it.
-        if (d.module >
-            Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.before, d.after, k))
-            d.module = 0;
+        std::tie(d.before, d.after) = blankOf(i);
+        chosen[i] = Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.before, d.after, k);
     }
+    for (const auto& [field, boxes] : fields) {
+        int module = 0;
+        for (size_t i : boxes)
+            if (chosen[i] > 0)
+                module = module > 0 ? std::min(module, chosen[i]) : chosen[i];
+        for (size_t i : boxes)
+            if (chosen[i] > 0)
+                chosen[i] = module;
+    }
+    for (size_t i = 0; i < drawings.size(); ++i)
+        if (drawings[i].size.isValid())
+            drawings[i].module = chosen[i];
     return drawings;
 }
 
@@ -548,6 +547,8 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
             const BarcodeDrawing& d = drawings[i];
             if (d.module > 0)
                 Barcode::paint(p, local, *item.barcode, item.color, k, d.before, d.after, d.module, barInset);
+            else if (item.showText)
+                drawCodeAlone(p, local, item.barcodeData, item.color, k);
             break;
         }
         case ObjectKind::Rectangle:

@@ -285,8 +285,7 @@ std::unique_ptr<Layout> tagForSixHundred()
 } // namespace
 
 // A symbol that no readable module fits at a printer's resolution is asked about in the shop's words: the code,
-// the printer's dots and the printer that would print it, never the layout's own name nor modules; its written
-// line, shown nowhere else, is said to go with it. A "no" refuses the label as the user's own answer, saying
+// the printer's dots and the printer that would print it, never the layout's own name nor modules. A "no" refuses the label as the user's own answer, saying
 // nothing was printed; a "yes" prints it without the barcode. At a finer printer the same label prints with it.
 TEST(BarcodeCheck, ABarcodeNoReadableModuleFitsIsAskedAboutAndLeftOut)
 {
@@ -310,16 +309,27 @@ TEST(BarcodeCheck, ABarcodeNoReadableModuleFitsIsAskedAboutAndLeftOut)
         }
     }
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.front(), missing + QStringLiteral("\n\nO texto \"7896543002020\", que só aparece junto das barras, "
-                                                      "também não sairá.\nImprimir sem o código de barras?"));
+    EXPECT_EQ(asked.front(), missing + QStringLiteral("\n\nImprimir sem o código de barras?"));
     {
         ScopedPrintQuestion yes([](const QString&) { return true; });
         EXPECT_NO_THROW(askAboutMissingBarcodes(r, 203));
     }
-    // What prints then: the price, and no ink where the bars would be.
+    // What prints then: the price, and where the bars would be no bars but the code's own line of text, which
+    // on some tags (a clothes reference) is the only place the code prints.
     const QImage page = layout->renderPage(0, 203);
     EXPECT_GT(inkPixels(cropMm(page, 203, QRectF(1.5, 0.5, 20, 3))), 0);
-    EXPECT_EQ(inkPixels(cropMm(page, 203, QRectF(0, 4, 23, 12))), 0);
+    const QImage box = cropMm(page, 203, QRectF(0, 4, 23, 12));
+    EXPECT_TRUE(decode(box).isEmpty());
+    const BarInk text = measureBars(box);
+    ASSERT_GE(text.first, 0) << "the code's text is not printed";
+    int top = box.height(), bottom = -1;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            if (qGray(box.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_LE(bottom - top, int(3.5 * 203 / 25.4)) << "taller than a line of text";
 
     EXPECT_EQ(missingBarcodes(r, 600), QString());
     EXPECT_TRUE(reads(layout->renderPage(0, 600), QStringLiteral("7896543002020")));

@@ -46,6 +46,11 @@ const std::map<QString, int>& modulosEstreitos()
         {QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"), 13},
         // Code 39 of 8 digits (129 modules and 20 of quiet zone: 37.3 mm) and longer on tags 35.3 mm apart.
         {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 8},
+        // EAN-13 at 3 dots of 300 dpi on three-across strips, its quiet zones cut where the tags meet.
+        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD12"), 13},
+        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD14"), 13},
+        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD15"), 13},
+        {QStringLiteral("TFImprimeEtiqueta/frx3X3CMMOD01"), 13},
         // The alternative code of clothes ("REF000006-G", 11 characters): Code 39 of 168 modules and 20 of
         // quiet zone (47 mm at 0.25 mm), Code 128 of 145 and 20 (41.3 mm), on tags 36 to 40 mm apart.
         {QStringLiteral("TFImprimeEtiqueta/frxR11por3"), 11},
@@ -67,9 +72,10 @@ const std::map<std::pair<QString, int>, std::set<int>>& perguntas()
         {{QStringLiteral("TFImprimeEtiqueta/frxrprtEtiqueta4x1ApenasTamanho"), 203}, {13}},
         // Code 128 of 13 digits at two dots of 203 dpi with 9 modules each side: 35.3 mm, tags 33.3 mm apart.
         {{QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"), 203}, {13}},
-        // Code 39 with 7 modules each side: 8 digits take 35.8 mm at 203 dpi and print on tags 35.3 mm apart
-        // (the strip's edge 0.7 mm away), 12 digits take 48.8 mm; at 300 dpi 13 digits take 35.2 mm, 14 take 37.4.
-        {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 203}, {12, 13, 14}},
+        // Code 39 with 7 modules each side: 8 digits take 35.8 mm at 203 dpi, more than a tag of 35.3 mm (the
+        // quiet zones stay in their own tag), 12 digits take 48.8 mm; at 300 dpi 13 digits take 35.2 mm, 14 take
+        // 37.4.
+        {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 203}, {8, 12, 13, 14}},
         {{QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 300}, {14}},
         // The clothes' alternative code ("REF000006-G") at two dots of 203 dpi: Code 39 45.5 mm, Code 128
         // 40.8 mm, on tags 36 to 40 mm apart.
@@ -365,9 +371,29 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                 if (o.kind != report::ObjectKind::Barcode || !o.barcode || modulosDaPagina[i] > 0)
                     continue;
                 EXPECT_TRUE(pergunta.contains(o.barcodeData)) << pergunta.toStdString();
-                EXPECT_EQ(semTintaAlheia(*pagina, o, imgPagina, k), 0)
+                if (!o.showText) {
+                    EXPECT_EQ(semTintaAlheia(*pagina, o, imgPagina, k), 0)
+                        << nome.toStdString() << " " << o.name.toStdString() << " at " << dpi
+                        << " dpi: bars drawn where the label prints without them";
+                    continue;
+                }
+                // A barcode that shows its code keeps that line of text (a clothes reference prints nowhere
+                // else), and no bars: no ink taller than the line.
+                const QImage caixa = reporttest::cropMm(imgPagina, dpi, o.rectMm);
+                EXPECT_FALSE(layoutsdemo::leu(reporttest::decode(caixa), o.barcodeData))
                     << nome.toStdString() << " " << o.name.toStdString() << " at " << dpi
                     << " dpi: bars drawn where the label prints without them";
+                int topo = caixa.height(), base = -1;
+                for (int y = 0; y < caixa.height(); ++y)
+                    for (int x = 0; x < caixa.width(); ++x)
+                        if (qGray(caixa.pixel(x, y)) < 128) {
+                            topo = std::min(topo, y);
+                            base = std::max(base, y);
+                        }
+                EXPECT_GE(base, topo) << nome.toStdString() << " " << o.name.toStdString() << ": code not printed";
+                EXPECT_LE(base - topo, int(std::ceil(3.5 * k)) + 1)
+                    << nome.toStdString() << " " << o.name.toStdString() << " at " << dpi
+                    << " dpi: more than the code's line where the label prints without the bars";
             }
         } else {
             EXPECT_FALSE(naLista) << nome.toStdString() << " at " << dpi << " dpi with a code of " << tamanho

@@ -67,7 +67,8 @@ TEST(BarcodeOutput, EveryTypeDecodesBackFromA300DpiPage)
         {"ean8", "96385074", "EAN-8:96385074"},
         {"ean8", "9638507", "EAN-8:96385074"}, // check digit added
         {"ean13", "7891234567895", "EAN-13:7891234567895"},
-        {"ean13", "789123456789", "EAN-13:7891234567895"},
+        // Twelve digits are a UPC-A's: the EAN-13 field draws that code, never the digits with a check added.
+        {"ean13", "036000291452", "EAN-13:0036000291452", "UPC-A:036000291452"},
         {"upca", "036000291452", "UPC-A:036000291452", "EAN-13:0036000291452"},
         {"code128", "Etiqueta-42/b", "CODE-128:Etiqueta-42/b"},
         {"code128b", "ABC123", "CODE-128:ABC123"},
@@ -118,6 +119,7 @@ TEST(BarcodeOutput, DataThatDoesNotFitDrawsNothingAndTheLabelStillPrints)
         bool problem = true; // an empty code is no problem: the label simply has none
     };
     const Case cases[] = {{"ean13", "78912345"},          {"ean13", "7891234567890"}, // wrong check digit
+                          {"ean13", "789123456789"}, // twelve digits whose UPC-A check digit is wrong
                           {"ean8", "ABCDEFGH"},           {"upca", "1234"},
                           {"code128c", "12AB"},           {"itf14", "123"},
                           {"code128b", "sem acentuação"}, {"ean13", "", 54, false}};
