@@ -404,6 +404,21 @@ int enviadas(const QString& texto)
 }
 
 
+// The shop prints `produtos` items of one gondola label each on the stopped queue. Its "Estoque" button.
+QToolButton* naFilaParada(lojateste::Loja& loja, const lojateste::FilaCups& fila, const FilaParada& parada, int produtos)
+{
+    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
+                                          "SELECT g, 'ITEM ' || g, 2.5, 1 FROM generate_series(1001, 1000 + :n) g"),
+                           {{QStringLiteral("n"), produtos}});
+    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
+    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
+    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
+    QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
+    estoque->setEnabled(true);
+    return estoque;
+}
+
 // A run over a stopped queue: someone cancels its second job at the server while it waits with three there;
 // the run sends its next one and is cancelled waiting again. Its closing message, and whether the server
 // still knew the job cancelled there afterwards.
@@ -471,14 +486,7 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
     const lojateste::FilaCups fila;
     const FilaParada parada(*testsupport::cupsPdfQueue());
     lojateste::Loja loja(QStringLiteral("shell_estoque_parada"));
-    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
-                                          "SELECT g, 'ITEM ' || g, 2.5, 1 FROM generate_series(1001, 1060) g"));
-    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
-    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
-    QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
-    estoque->setEnabled(true);
+    QToolButton* estoque = naFilaParada(loja, fila, parada, 60);
 
     {
         testsupport::ModalAnswerer dialogos;
@@ -535,9 +543,8 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
         bool lembrado = false;
         const QString aviso = cancelarUmNoServidor(parada, estoque, lembrado);
         EXPECT_TRUE(lembrado); // this server keeps finished jobs
-        EXPECT_EQ(aviso, QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 4 de 60.\nJá impressas: "
-                                           "0. Ainda sairão na impressora: 0. Retiradas da fila: 3. Canceladas no "
-                                           "servidor: 1."));
+        EXPECT_EQ(aviso.toStdString(), "Impressão do estoque cancelada. Etiquetas enviadas: 4 de 60.\nJá impressas: 0. "
+                                       "Ainda sairão na impressora: 0. Retiradas da fila: 3. Canceladas no servidor: 1.");
     }
 
     {
@@ -653,23 +660,19 @@ TEST(EstoqueCups, AJobGoneFromAServerWithoutHistoryIsNotCountedPrinted)
     ASSERT_TRUE(servidor.ligado());
     const FilaParada parada(servidor.fila());
     lojateste::Loja loja(QStringLiteral("shell_estoque_sem_historico"));
-    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
-                                          "SELECT g, 'ITEM ' || g, 2.5, 1 FROM generate_series(1001, 1010) g"));
-    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
-    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
-    loja.janela().ui->BitBtnImprimirEstoque->setEnabled(true);
+    QToolButton* estoque = naFilaParada(loja, fila, parada, 10);
     const QByteArray antes = qgetenv("CUPS_SERVER");
     const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
     qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
 
     bool lembrado = true;
-    const QString aviso = cancelarUmNoServidor(parada, loja.janela().ui->BitBtnImprimirEstoque, lembrado);
+    const QString aviso = cancelarUmNoServidor(parada, estoque, lembrado);
     EXPECT_FALSE(lembrado); // gone at once, as a printed job would be
-    EXPECT_EQ(aviso, QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 4 de 10.\nJá impressas: 0. "
-                                       "Ainda sairão na impressora: 0. Retiradas da fila: 3.") +
-                         semRegistro(1));
+    EXPECT_EQ(aviso.toStdString(),
+              (QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 4 de 10.\nJá impressas: 0. Ainda "
+                                 "sairão na impressora: 0. Retiradas da fila: 3.") +
+               semRegistro(1))
+                  .toStdString());
 }
 
 // What the run shows while a queue does not print: why, in plain words, the server's own message, and what to do
@@ -701,7 +704,7 @@ TEST(EstoqueCups, TheWaitSaysWhyTheQueueStopsAndWhatToDo)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        EXPECT_EQ(c.estado.describe(fila), c.texto);
+        EXPECT_EQ(c.estado.describe(fila).toStdString(), c.texto.toStdString());
     }
 }
 
@@ -715,13 +718,7 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
     const lojateste::FilaCups fila;
     const FilaParada parada(*testsupport::cupsPdfQueue());
     lojateste::Loja loja(QStringLiteral("shell_estoque_mudo"));
-    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
-                                          "SELECT g, 'ITEM ' || g, 2.5, 1 FROM generate_series(1001, 1020) g"));
-    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
-    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
-    loja.janela().ui->BitBtnImprimirEstoque->setEnabled(true);
+    naFilaParada(loja, fila, parada, 20);
     const QByteArray antes = qgetenv("CUPS_SERVER");
     const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
 

@@ -231,7 +231,7 @@ TEST_F(JanelaEstoqueTest, APreviewRunsBarCountsTheProductsDone)
     janela().BitBtnImprimirEstoqueClick();
     ASSERT_TRUE(dialogos.done());
     EXPECT_EQ(trabalhos().size(), 4u);
-    EXPECT_EQ(barras, QStringList({QStringLiteral("1 de 3"), QStringLiteral("2 de 3")}));
+    EXPECT_EQ(barras.join(QStringLiteral(", ")).toStdString(), "1 de 3, 2 de 3");
 }
 
 // Between two previews the run stops by "Cancelar", Escape or the window's close box: no further preview opens.
