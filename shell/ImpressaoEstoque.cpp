@@ -34,7 +34,9 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -161,16 +163,20 @@ QString quantasEtiquetas(qint64 n)
     return numeroComMilhares(n) + (n == 1 ? QStringLiteral(" etiqueta") : QStringLiteral(" etiquetas"));
 }
 
-// Asks for the range when the settings want one. False when the run must stop (a typed text that is not a
-// code).
+// Asks for the range when the settings want one; a code left empty asks for none (the whole shop). False when
+// the run must stop: either box cancelled ("Cancelar", Escape, its close box), silently, or a typed text that
+// is not a code.
 bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
 {
     const QString prompt = QStringLiteral("Código Produto: ");
     try {
-        const QString inicial = vcl::inputBox(QStringLiteral("Informe o código inicial"), prompt, QString());
+        QString inicial, final_;
+        if (!vcl::inputQuery(QStringLiteral("Informe o código inicial"), prompt, inicial))
+            return false;
         if (!inicial.isEmpty())
             rtl::strToInt(inicial); // a wrong code is told as soon as it is typed
-        const QString final_ = vcl::inputBox(QStringLiteral("Informe o código final"), prompt, QString());
+        if (!vcl::inputQuery(QStringLiteral("Informe o código final"), prompt, final_))
+            return false;
         intervalo = IntervaloCodigosEstoque(inicial, final_);
     } catch (const rtl::ConvertError& e) {
         vcl::showMessage(e.message());
@@ -237,6 +243,11 @@ public:
         auto* texto = new QVBoxLayout(&m_dialogo);
         m_texto = new QLabel(&m_dialogo);
         m_texto->setObjectName(QStringLiteral("lblProgresso"));
+        // What the server says of a stopped queue runs to a few lines: wrapped at a width a shop's screen takes.
+        m_texto->setWordWrap(true);
+        const QScreen* tela = m_dialogo.screen();
+        const int largura = m_texto->fontMetrics().averageCharWidth() * 64;
+        m_texto->setMinimumWidth(tela ? std::min(largura, tela->availableGeometry().width() * 3 / 4) : largura);
         m_barra = new QProgressBar(&m_dialogo);
         m_barra->setRange(0, int(std::clamp<qint64>(produtos, 1, std::numeric_limits<int>::max())));
         m_barra->setValue(0);
@@ -297,12 +308,13 @@ public:
             return true;
         m_texto->setText(QStringLiteral("Produtos visualizados: %1 de %2\nPróximo: %3")
                              .arg(numeroComMilhares(m_previas - 1), numeroComMilhares(m_produtos), descricao));
+        caberTexto();
         if (m_proximo)
             m_proximo->setFocus();
         m_dialogo.exec();
         return !m_cancelado;
     }
-    // The run got to a product (printed or not).
+    // The run is through with a product (printed or not): the bar counts those.
     void passou(qint64 codproduto)
     {
         m_passados.insert(codproduto);
@@ -317,7 +329,6 @@ public:
     // A job with `etiquetas` labels of the product went to the printer.
     void enviou(qint64 codproduto, qint64 etiquetas)
     {
-        passou(codproduto);
         m_enviados.insert(codproduto);
         m_etiquetasEnviadas += etiquetas;
     }
@@ -375,6 +386,8 @@ public:
                                  numeroComMilhares(d.retiradas));
         if (d.canceladas > 0)
             texto += QStringLiteral(" Canceladas no servidor: %1.").arg(numeroComMilhares(d.canceladas));
+        if (d.semRegistro > 0)
+            texto += semRegistro(d.semRegistro);
         if (!m_falhaFila.isEmpty())
             texto += QStringLiteral("\nNem todas puderam ser retiradas da fila: %1.").arg(m_falhaFila);
         return texto;
@@ -394,6 +407,8 @@ public:
                           .arg(quantasEtiquetas(m_semConfirmacao));
         if (d.canceladas > 0)
             linhas << QStringLiteral("Canceladas no servidor: %1.").arg(numeroComMilhares(d.canceladas));
+        if (d.semRegistro > 0)
+            linhas << semRegistro(d.semRegistro).trimmed();
         return linhas.join(u'\n');
     }
 
@@ -429,7 +444,7 @@ private:
         report::JobFate destino = report::JobFate::Waiting;
     };
     struct Destinos {
-        qint64 impressas = 0, sairao = 0, retiradas = 0, canceladas = 0;
+        qint64 impressas = 0, sairao = 0, retiradas = 0, canceladas = 0, semRegistro = 0;
     };
 
     static bool entradaDoUsuario(QEvent::Type tipo)
@@ -453,9 +468,24 @@ private:
     }
     static bool terminado(report::JobFate destino)
     {
-        return destino == report::JobFate::Finished || destino == report::JobFate::Cancelled;
+        return destino == report::JobFate::Finished || destino == report::JobFate::Cancelled ||
+               destino == report::JobFate::Gone;
+    }
+    // A job's fate as the server answers now. One it no longer knows printed when it was seen started; never
+    // seen started, it may as well have been cancelled there (a server that keeps no finished job forgets both
+    // at once): it is counted apart, not as printed.
+    static report::JobFate destinoAgora(report::JobFate antes, report::JobFate agora)
+    {
+        return agora == report::JobFate::Gone && antes == report::JobFate::Printing ? report::JobFate::Finished : agora;
     }
 
+    // The labels of jobs the server forgot before they were seen started: nobody can say they printed.
+    static QString semRegistro(qint64 etiquetas)
+    {
+        return QStringLiteral(" Sem registro no servidor: %1 (o servidor não as conhece mais: impressas ou "
+                              "canceladas lá).")
+            .arg(numeroComMilhares(etiquetas));
+    }
     Destinos destinos() const
     {
         Destinos d;
@@ -466,6 +496,8 @@ private:
                 d.retiradas += t.etiquetas;
             else if (t.destino == report::JobFate::Cancelled)
                 d.canceladas += t.etiquetas;
+            else if (t.destino == report::JobFate::Gone)
+                d.semRegistro += t.etiquetas;
             else
                 d.sairao += t.etiquetas;
         }
@@ -486,6 +518,30 @@ private:
         if (!espera.isEmpty())
             texto += u'\n' + espera;
         m_texto->setText(texto);
+        caberTexto();
+    }
+    // The window grows to show its whole text at its width, and stays on the screen.
+    void caberTexto()
+    {
+        if (!m_dialogo.testAttribute(Qt::WA_Resized))
+            m_dialogo.adjustSize(); // its first size, from its contents
+        QLayout* disposicao = m_dialogo.layout();
+        disposicao->activate();
+        const int altura = disposicao->hasHeightForWidth() ? disposicao->totalHeightForWidth(m_dialogo.width())
+                                                           : disposicao->totalSizeHint().height();
+        if (altura > m_dialogo.height())
+            m_dialogo.resize(m_dialogo.width(), altura);
+        const QScreen* tela = m_dialogo.screen();
+        if (!tela || !m_dialogo.isVisible())
+            return;
+        const QRect livre = tela->availableGeometry();
+        QRect janela = m_dialogo.frameGeometry();
+        janela.moveRight(std::min(janela.right(), livre.right()));
+        janela.moveBottom(std::min(janela.bottom(), livre.bottom()));
+        janela.moveLeft(std::max(janela.left(), livre.left()));
+        janela.moveTop(std::max(janela.top(), livre.top()));
+        if (janela.topLeft() != m_dialogo.frameGeometry().topLeft())
+            m_dialogo.move(janela.topLeft());
     }
 
     // The jobs and labels of the run the printer has not finished, as last known.
@@ -526,7 +582,7 @@ private:
         for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i) {
             if (destinos[i] == report::JobFate::Unknown)
                 throw semAcompanhamento(quais[i]->job.printer, falha);
-            quais[i]->destino = destinos[i];
+            quais[i]->destino = destinoAgora(quais[i]->destino, destinos[i]);
         }
     }
     static report::Error semAcompanhamento(const QString& impressora, const QString& falha)
@@ -576,7 +632,7 @@ private:
         const std::vector<report::SentJob> jobs = naoTerminados(quais);
         const std::vector<report::JobFate> destinos = report::withdrawWaitingJobs(jobs, &m_falhaFila);
         for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i)
-            quais[i]->destino = destinos[i];
+            quais[i]->destino = destinoAgora(quais[i]->destino, destinos[i]);
         qCInfo(lcEstoque).noquote() << "impressão do estoque cancelada:" << destinoDasEtiquetas();
     }
 
@@ -791,7 +847,9 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
         const qint64 codproduto = estoque.fieldByName(QStringLiteral("codproduto")).asInteger();
         const QString descricao = estoque.fieldByName(QStringLiteral("descricao")).asString();
         const QString codigobarra = estoque.fieldByName(QStringLiteral("codigobarra")).asString();
-        progresso.passou(codproduto);
+        // Counted once its labels went (or were left out), not as they start: a preview's bar shows the
+        // products looked at.
+        const auto passou = qScopeGuard([&progresso, codproduto] { progresso.passou(codproduto); });
         if (!localizarLinhaEstoque(produtos, codproduto, codigobarra)) {
             semEtiqueta.push_back({codproduto, descricao, QStringLiteral("fora da lista de produtos")});
             continue;

@@ -74,28 +74,32 @@ struct JobNow {
 };
 
 // A job asked of the server by its number: what became of one no longer among the unfinished (printed, or
-// cancelled or aborted there), or of one that just changed. A job the server no longer knows printed long
-// ago: it keeps cancelled ones as long as printed ones. Unknown when the server did not answer (`failure`
-// says why).
+// cancelled or aborted there), or of one that just changed. One the server answers it does not know is Gone:
+// a server that keeps no finished job forgets a cancelled one as soon as a printed one. Unknown when the
+// server did not answer or refused the question (`failure` says why).
 JobNow jobNow(BoundedConnection& connection, const SentJob& job, QString& failure)
 {
     ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, job.printer, job.id);
     static const char* const wanted[] = {"job-state", "time-at-processing"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     ipp_t* answer = connection.ask(request, "/");
-    if (!answer) {
-        if (!connection.silent())
-            return {JobFate::Finished, true};
-        failure = noAnswer();
+    const ipp_status_t status = answer ? ippGetStatusCode(answer) : cupsLastError();
+    if (!answer || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        ippDelete(answer);
+        if (connection.silent()) {
+            failure = noAnswer();
+            return {};
+        }
+        if (status == IPP_STATUS_ERROR_NOT_FOUND)
+            return {JobFate::Gone, false};
+        failure = refusal();
         return {};
     }
     JobNow now{JobFate::Finished, true};
-    if (ippGetStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-        if (ipp_attribute_t* state = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
-            now.fate = fateOfState(ippGetInteger(state, 0));
-        // No value until the printer starts it.
-        now.started = ippFindAttribute(answer, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
-    }
+    if (ipp_attribute_t* state = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
+        now.fate = fateOfState(ippGetInteger(state, 0));
+    // No value until the printer starts it.
+    now.started = ippFindAttribute(answer, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
     ippDelete(answer);
     return now;
 }
@@ -199,8 +203,9 @@ JobFate withdraw(BoundedConnection& connection, const SentJob& job, QString& fai
         return now;
     }
     const JobNow after = jobNow(connection, job, failure);
-    if (after.fate == JobFate::Unknown)
-        return JobFate::Unknown;
+    // Ended meanwhile (or the server went silent): nothing is left to let go or to cancel.
+    if (after.fate != JobFate::Waiting && after.fate != JobFate::Printing)
+        return after.fate;
     if (after.started && !before.started) {
         const std::optional<ipp_status_t> released = askAboutJob(connection, IPP_OP_RELEASE_JOB, job);
         if (released && accepted(*released))
@@ -284,17 +289,78 @@ QueueState queueState(const QString& printer, QString* failure)
     return state;
 }
 
+namespace {
+
+// A reason the server gives (printer-state-reasons, without its "-error", "-warning" or "-report"), in plain
+// words, with what a person at the shop does about it.
+struct ReasonText {
+    const char* keyword;
+    const char* says;
+    const char* todo;
+};
+const ReasonText reasonTexts[] = {
+    {"media-empty", "a impressora está sem papel", "Coloque papel e retome a fila, ou Cancelar."},
+    {"media-needed", "a impressora está sem papel", "Coloque papel e retome a fila, ou Cancelar."},
+    {"media-jam", "o papel enroscou na impressora", "Retire o papel preso e retome a fila, ou Cancelar."},
+    {"door-open", "a tampa da impressora está aberta", "Feche a tampa e retome a fila, ou Cancelar."},
+    {"cover-open", "a tampa da impressora está aberta", "Feche a tampa e retome a fila, ou Cancelar."},
+    {"marker-supply-empty", "acabou a fita ou a tinta da impressora",
+     "Troque a fita ou a tinta e retome a fila, ou Cancelar."},
+    {"toner-empty", "acabou a fita ou a tinta da impressora", "Troque a fita ou a tinta e retome a fila, ou Cancelar."},
+    {"offline", "a impressora está desligada ou desconectada",
+     "Ligue a impressora, confira o cabo ou a rede e retome a fila, ou Cancelar."},
+    {"shutdown", "a impressora está desligada ou desconectada",
+     "Ligue a impressora, confira o cabo ou a rede e retome a fila, ou Cancelar."},
+    {"connecting-to-device", "o servidor não consegue falar com a impressora",
+     "Confira se a impressora está ligada e conectada, ou Cancelar."},
+    {"timed-out", "o servidor não consegue falar com a impressora",
+     "Confira se a impressora está ligada e conectada, ou Cancelar."},
+    {"paused", "alguém a pausou lá", "Resolva o que impede a impressão e retome a fila no servidor, ou Cancelar."},
+};
+
+QString withoutSeverity(QString reason)
+{
+    for (const QLatin1String suffix : {QLatin1String("-error"), QLatin1String("-warning"), QLatin1String("-report")})
+        if (reason.endsWith(suffix))
+            reason.chop(suffix.size());
+    return reason;
+}
+
+const ReasonText* reasonText(const QString& reason)
+{
+    const QString keyword = withoutSeverity(reason);
+    for (const ReasonText& r : reasonTexts)
+        if (keyword == QLatin1String(r.keyword))
+            return &r;
+    return nullptr;
+}
+
+} // namespace
+
 QString QueueState::describe(const QString& printer) const
 {
     if (!known || (!stopped && reasons.isEmpty()))
         return {};
+    // Each reason once, in plain words (one this program has no words for as the server names it); what to do
+    // for the first one that is not the pause itself, which only says someone stopped the queue.
+    QStringList said;
+    const ReasonText* first = nullptr;
+    for (const QString& reason : reasons) {
+        const ReasonText* r = reasonText(reason);
+        const QString words = r ? QString::fromUtf8(r->says) : QStringLiteral("o servidor informa \"%1\"").arg(reason);
+        if (!said.contains(words))
+            said << words;
+        if (r && (!first || qstrcmp(first->keyword, "paused") == 0))
+            first = r;
+    }
+    const QString todo = first ? QString::fromUtf8(first->todo)
+                               : QStringLiteral("Confira a impressora e retome a fila no servidor, ou Cancelar.");
     QString text = stopped ? QStringLiteral("A fila \"%1\" está parada no servidor").arg(printer)
                            : QStringLiteral("A fila \"%1\" informa").arg(printer);
+    text += said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said.join(QStringLiteral("; ")) + u'.';
     if (!message.isEmpty())
-        text += QStringLiteral(": ") + message;
-    if (!reasons.isEmpty())
-        text += QStringLiteral(" (%1)").arg(reasons.join(QStringLiteral(", ")));
-    return text + u'.';
+        text += QStringLiteral("\nMensagem do servidor: \"%1\".").arg(message);
+    return text + u'\n' + todo;
 }
 
 } // namespace report

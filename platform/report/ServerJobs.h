@@ -13,11 +13,13 @@
 namespace report {
 
 enum class JobFate {
-    Finished,  // printed (or gone from the server's memory, which keeps only printed ones for long)
+    Finished,  // printed
     Printing,  // the printer started it (processing, or stopped in the middle)
     Waiting,   // in the queue, not started (pending or held)
     Withdrawn, // cancelled here before the printer started it
     Cancelled, // cancelled or aborted at the server (someone there, the queue's error policy): not printed
+    Gone,      // the server no longer knows it: printed, or cancelled there, on a server that keeps no finished
+               // job (PreserveJobHistory No) or forgot it already; only what was seen of it before can tell
     Unknown,   // the server did not say (silent, or it refused the question)
 };
 
@@ -38,7 +40,8 @@ struct QueueState {
     bool stopped = false; // paused at the server (printer-state "stopped")
     QStringList reasons;  // printer-state-reasons, "none" left out
     QString message;      // printer-state-message, as the administrator or the driver wrote it
-    // What a person waiting for the queue reads: empty when it prints and the server has nothing to say.
+    // What a person waiting for the queue reads: why it does not print in plain words, the server's own
+    // message, and what to do (its last line); empty when it prints and the server has nothing to say.
     QString describe(const QString& printer) const;
 };
 // The state of the queue of `printer` ("Fila" or "Fila/instancia"). `failure` (when given) hears why it is

@@ -6,6 +6,7 @@
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrinterOutput.h"
+#include "platform/report/ServerJobs.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dispatch/FilaCups.h"
 #include "tests/dispatch/LojaTeste.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +29,7 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -327,19 +330,27 @@ bool esvaziar(const FilaTeste& fila, const ImpressoraLenta& impressora)
 
 // The closing message of a cancelled run, in numbers.
 struct Fim {
-    int enviadas = -1, impressas = -1, sairao = -1, retiradas = -1, canceladas = 0;
+    int enviadas = -1, impressas = -1, sairao = -1, retiradas = -1, canceladas = 0, semRegistro = 0;
 };
 Fim lerFim(const QString& aviso)
 {
     static const QRegularExpression re(
         QString::fromUtf8("^Impressão do estoque cancelada. Etiquetas enviadas: ([\\d.]+) de [\\d.]+.\n"
                           "Já impressas: (\\d+). Ainda sairão na impressora: (\\d+). Retiradas da fila: (\\d+).( "
-                          "Canceladas no servidor: (\\d+).)?$"));
+                          "Canceladas no servidor: (\\d+).)?( Sem registro no servidor: (\\d+) \\(.*\\).)?$"));
     const QRegularExpressionMatch m = re.match(aviso);
     if (!m.hasMatch())
         return {};
     return {m.captured(1).remove(u'.').toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
-            m.captured(6).toInt()};
+            m.captured(6).toInt(), m.captured(8).toInt()};
+}
+
+// The closing message's count of labels whose jobs the server forgot before they were seen printing.
+QString semRegistro(int etiquetas)
+{
+    return QString::fromUtf8(" Sem registro no servidor: %1 (o servidor não as conhece mais: impressas ou "
+                             "canceladas lá).")
+        .arg(etiquetas);
 }
 
 // A person watching the progress window: once its text passes each step's test, that step's action runs on it,
@@ -393,6 +404,46 @@ int enviadas(const QString& texto)
     return etiquetas.match(texto).captured(1).toInt();
 }
 
+
+// The shop prints `produtos` items of one gondola label each on the stopped queue. Its "Estoque" button.
+QToolButton* naFilaParada(lojateste::Loja& loja, const lojateste::FilaCups& fila, const FilaParada& parada, int produtos)
+{
+    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
+                                          "SELECT g, 'ITEM ' || g, 2.5, 1 FROM generate_series(1001, 1000 + :n) g"),
+                           {{QStringLiteral("n"), produtos}});
+    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
+    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
+    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
+    QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
+    estoque->setEnabled(true);
+    return estoque;
+}
+
+// A run over a stopped queue: someone cancels its second job at the server while it waits with three there;
+// the run sends its next one and is cancelled waiting again. Its closing message, and whether the server
+// still knew the job cancelled there afterwards.
+QString cancelarUmNoServidor(const FilaParada& parada, QToolButton* estoque, bool& lembrado)
+{
+    Vigia vigia({{aguardando,
+                  [&](QWidget*) {
+                      const auto ativos = parada.ativos();
+                      ASSERT_EQ(ativos.size(), 3u);
+                      parada.cancelarNoServidor(ativos[1].first);
+                      lembrado = parada.lembra(ativos[1].first);
+                  }},
+                 {[&](const QString& t) { return aguardando(t) && enviadas(t) == 4; }, clicarCancelar}});
+    testsupport::ModalAnswerer dialogos;
+    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(estoque, Qt::LeftButton);
+    EXPECT_TRUE(dialogos.done());
+    EXPECT_EQ(vigia.feitos(), 2u);
+    EXPECT_EQ(parada.titulos(), QStringList());
+    return dialogos.shown().isEmpty() ? QString() : dialogos.shown().last().text;
+}
+
 } // namespace
 
 TEST(EstoqueCups, AStockLabelArrivesAtItsSizeWithItsBarcode)
@@ -436,14 +487,7 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
     const lojateste::FilaCups fila;
     const FilaParada parada(*testsupport::cupsPdfQueue());
     lojateste::Loja loja(QStringLiteral("shell_estoque_parada"));
-    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
-                                          "SELECT g, 'ITEM ' || g, 2.5, 1 FROM generate_series(1001, 1060) g"));
-    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
-    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
-    QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
-    estoque->setEnabled(true);
+    QToolButton* estoque = naFilaParada(loja, fila, parada, 60);
 
     {
         testsupport::ModalAnswerer dialogos;
@@ -460,7 +504,15 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
         QString texto;
         Vigia vigia({{aguardando, [&](QWidget* janela) {
                           naEspera = parada.titulos();
-                          texto = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
+                          const QLabel* rotulo = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"));
+                          texto = rotulo->text();
+                          // The whole text readable: wrapped at the label's width, the label whole inside the
+                          // window, the window on the screen.
+                          EXPECT_TRUE(rotulo->wordWrap());
+                          EXPECT_GE(rotulo->height(), rotulo->heightForWidth(rotulo->width()));
+                          EXPECT_TRUE(janela->rect().contains(QRect(rotulo->mapTo(janela, QPoint()), rotulo->size())));
+                          EXPECT_TRUE(janela->screen()->availableGeometry().contains(janela->frameGeometry()));
+                          EXPECT_LE(janela->frameGeometry().width(), 1366);
                           clicarCancelar(janela);
                       }}});
         testsupport::ModalAnswerer dialogos;
@@ -474,7 +526,9 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
                                          QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1002"),
                                          QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1003")}));
         EXPECT_TRUE(texto.endsWith(QString::fromUtf8("Aguardando a impressora: 3 etiquetas na fila.\nA fila \"%1\" "
-                                                     "está parada no servidor: sem papel (paused).")
+                                                     "está parada no servidor: alguém a pausou lá.\nMensagem do "
+                                                     "servidor: \"sem papel\".\nResolva o que impede a impressão e "
+                                                     "retome a fila no servidor, ou Cancelar.")
                                        .arg(parada.nome())))
             << texto.toStdString();
         EXPECT_EQ(parada.titulos(), QStringList());
@@ -486,33 +540,12 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
 
     {
         // Someone cancels the run's second job at the server: its place goes to the run's next job, and it is
-        // not counted printed where the server remembers finished jobs (a server that forgets them at once
-        // cannot tell a cancelled job from a printed one).
-        bool lembrados = false;
-        Vigia vigia({{aguardando,
-                      [&](QWidget*) {
-                          const auto ativos = parada.ativos();
-                          ASSERT_EQ(ativos.size(), 3u);
-                          parada.cancelarNoServidor(ativos[1].first);
-                          lembrados = parada.lembra(ativos[1].first);
-                      }},
-                     {[&](const QString& t) { return aguardando(t) && enviadas(t) == 4; }, clicarCancelar}});
-        testsupport::ModalAnswerer dialogos;
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(estoque, Qt::LeftButton);
-        ASSERT_TRUE(dialogos.done());
-        EXPECT_EQ(vigia.feitos(), 2u);
-        EXPECT_EQ(parada.titulos(), QStringList());
-        if (!lembrados)
-            std::printf("o servidor de teste não guarda os trabalhos terminados (PreserveJobHistory No)\n");
-        EXPECT_EQ(dialogos.shown().last().text,
-                  QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 4 de 60.\n") +
-                      (lembrados ? QString::fromUtf8("Já impressas: 0. Ainda sairão na impressora: 0. Retiradas da "
-                                                     "fila: 3. Canceladas no servidor: 1.")
-                                 : QString::fromUtf8("Já impressas: 1. Ainda sairão na impressora: 0. Retiradas da "
-                                                     "fila: 3.")));
+        // not counted printed.
+        bool lembrado = false;
+        const QString aviso = cancelarUmNoServidor(parada, estoque, lembrado);
+        EXPECT_TRUE(lembrado); // this server keeps finished jobs
+        EXPECT_EQ(aviso.toStdString(), "Impressão do estoque cancelada. Etiquetas enviadas: 4 de 60.\nJá impressas: 0. "
+                                       "Ainda sairão na impressora: 0. Retiradas da fila: 3. Canceladas no servidor: 1.");
     }
 
     {
@@ -564,6 +597,118 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
     }
 }
 
+namespace {
+
+// A print server of the test's own, with a PDF queue, that forgets each job as soon as it ends (CUPS'
+// PreserveJobHistory No, as scripts/servers starts it when asked); stopped at the end.
+class ServidorSemHistorico {
+public:
+    ServidorSemHistorico()
+    {
+        // The filters run as lp, which must reach the folder.
+        QFile::setPermissions(m_pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        const int porta = portaLivre();
+        qputenv("CUPS_JOB_HISTORY", "No");
+        int codigo = -1;
+        const QString saida = reporttest::run(
+            QStringLiteral("bash"), {script(), QStringLiteral("cups-start"), m_pasta.path(), QString::number(porta),
+                                     QStringLiteral("EstoqueSemHistorico")},
+            &codigo);
+        qunsetenv("CUPS_JOB_HISTORY");
+        EXPECT_EQ(codigo, 0) << saida.toStdString();
+        m_ligado = codigo == 0;
+        m_fila = {QStringLiteral("127.0.0.1:%1").arg(porta), QStringLiteral("EstoqueSemHistorico"),
+                  m_pasta.filePath(QStringLiteral("pdf"))};
+    }
+    ~ServidorSemHistorico() { reporttest::run(QStringLiteral("bash"), {script(), QStringLiteral("cups-stop"), m_pasta.path()}); }
+    ServidorSemHistorico(const ServidorSemHistorico&) = delete;
+    ServidorSemHistorico& operator=(const ServidorSemHistorico&) = delete;
+
+    bool ligado() const { return m_ligado; }
+    const testsupport::CupsQueue& fila() const { return m_fila; }
+
+private:
+    static QString script() { return testsupport::sourceDir() + QStringLiteral("/scripts/servers"); }
+    static int portaLivre()
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tamanho = sizeof endereco;
+        ::bind(s, reinterpret_cast<sockaddr*>(&endereco), tamanho);
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+        ::close(s);
+        return ntohs(endereco.sin_port);
+    }
+
+    QTemporaryDir m_pasta;
+    bool m_ligado = false;
+    testsupport::CupsQueue m_fila;
+};
+
+} // namespace
+
+// On a server that keeps no finished job, a job of the run cancelled there before it printed is gone as a
+// printed one would be: the closing message counts it apart, not as printed.
+TEST(EstoqueCups, AJobGoneFromAServerWithoutHistoryIsNotCountedPrinted)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const lojateste::FilaCups fila;
+    const ServidorSemHistorico servidor;
+    ASSERT_TRUE(servidor.ligado());
+    const FilaParada parada(servidor.fila());
+    lojateste::Loja loja(QStringLiteral("shell_estoque_sem_historico"));
+    QToolButton* estoque = naFilaParada(loja, fila, parada, 10);
+    const QByteArray antes = qgetenv("CUPS_SERVER");
+    const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
+    qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
+
+    bool lembrado = true;
+    const QString aviso = cancelarUmNoServidor(parada, estoque, lembrado);
+    EXPECT_FALSE(lembrado); // gone at once, as a printed job would be
+    EXPECT_EQ(aviso.toStdString(),
+              (QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 4 de 10.\nJá impressas: 0. Ainda "
+                                 "sairão na impressora: 0. Retiradas da fila: 3.") +
+               semRegistro(1))
+                  .toStdString());
+}
+
+// What the run shows while a queue does not print: why, in plain words, the server's own message, and what to do
+// (the window's "Cancelar" the other way out).
+TEST(EstoqueCups, TheWaitSaysWhyTheQueueStopsAndWhatToDo)
+{
+    const QString fila = QStringLiteral("Etiquetadora_Loja");
+    const QString parada = QString::fromUtf8("A fila \"Etiquetadora_Loja\" está parada no servidor: ");
+    const struct {
+        const char* caso;
+        report::QueueState estado;
+        QString texto;
+    } casos[] = {
+        {"sem papel", {true, false, true, {"media-empty-error"}, "sem papel"},
+         parada + QString::fromUtf8("a impressora está sem papel.\nMensagem do servidor: \"sem papel\".\n"
+                                    "Coloque papel e retome a fila, ou Cancelar.")},
+        // The pause says only that someone stopped it; what stopped the printer says what to do.
+        {"pausada e papel preso", {true, false, true, {"paused", "media-jam-error"}, {}},
+         parada + QString::fromUtf8("alguém a pausou lá; o papel enroscou na impressora.\n"
+                                    "Retire o papel preso e retome a fila, ou Cancelar.")},
+        {"tampa aberta, ainda imprimindo", {true, false, false, {"cover-open-warning"}, {}},
+         QString::fromUtf8("A fila \"Etiquetadora_Loja\" informa: a tampa da impressora está aberta.\n"
+                           "Feche a tampa e retome a fila, ou Cancelar.")},
+        {"motivo sem tradução", {true, false, true, {"cups-missing-filter-warning"}, {}},
+         parada + QString::fromUtf8("o servidor informa \"cups-missing-filter-warning\".\n"
+                                    "Confira a impressora e retome a fila no servidor, ou Cancelar.")},
+        {"imprimindo", {true, false, false, {}, {}}, {}},
+        {"sem resposta", {false, true, false, {}, {}}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(c.estado.describe(fila).toStdString(), c.texto.toStdString());
+    }
+}
+
 // The print server stops answering while the run waits for the printer: the run does not hang on it; within
 // seconds it ends with its count and why. Cancelled just then, the jobs it could not withdraw are said to be
 // still coming.
@@ -574,13 +719,7 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
     const lojateste::FilaCups fila;
     const FilaParada parada(*testsupport::cupsPdfQueue());
     lojateste::Loja loja(QStringLiteral("shell_estoque_mudo"));
-    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
-                                          "SELECT g, 'ITEM ' || g, 2.5, 1 FROM generate_series(1001, 1020) g"));
-    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
-    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
-    loja.janela().ui->BitBtnImprimirEstoque->setEnabled(true);
+    naFilaParada(loja, fila, parada, 20);
     const QByteArray antes = qgetenv("CUPS_SERVER");
     const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
 

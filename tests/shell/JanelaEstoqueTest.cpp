@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 #include <utility>
 #include <algorithm>
@@ -205,6 +206,32 @@ TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopie
     // Nothing was printed from the previews.
     EXPECT_TRUE(mostrados.last().text.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: 0 de 17.")));
     EXPECT_TRUE(mostrados.last().text.contains(L("103 - PAO FRANCES KG: sem código de barras")));
+}
+
+// Between two previews the bar shows the products looked at: one of three after the first, two before the last.
+TEST_F(JanelaEstoqueTest, APreviewRunsBarCountsTheProductsDone)
+{
+    loja->configurar(QStringLiteral("modelo"), gondola);
+    loja->configurar(QStringLiteral("tipoimpressao"), VisualizarImpressao);
+    loja->configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), true);
+    QStringList barras;
+    const auto lerBarra = [&](QWidget* janela) {
+        const QProgressBar* barra = janela->findChild<QProgressBar*>();
+        ASSERT_NE(barra, nullptr);
+        barras << QStringLiteral("%1 de %2").arg(barra->value()).arg(barra->maximum());
+    };
+    // Codes 101 to 103: rice (two barcodes), coffee, bread, in the stock list's order.
+    ModalAnswerer dialogos;
+    dialogos.expect().typeText(QStringLiteral("101")).clickButton(QStringLiteral("OK"));
+    dialogos.expect().typeText(QStringLiteral("103")).clickButton(QStringLiteral("OK"));
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    for (int i = 0; i < 2; ++i)
+        dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).run(lerBarra).pressKey(Qt::Key_Return);
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    janela().BitBtnImprimirEstoqueClick();
+    ASSERT_TRUE(dialogos.done());
+    EXPECT_EQ(trabalhos().size(), 4u);
+    EXPECT_EQ(barras.join(QStringLiteral(", ")).toStdString(), "1 de 3, 2 de 3");
 }
 
 // Between two previews the run stops by "Cancelar", Escape or the window's close box: no further preview opens.
@@ -503,7 +530,7 @@ TEST_F(JanelaEstoqueTest, CodeRangeAskedTypedAndChecked)
         // coffee 2, bread 1, and the rows no label takes); "Não", also Enter, stops.
         SCOPED_TRACE(enter);
         ModalAnswerer dialogos;
-        dialogos.expect().clickButton(QStringLiteral("Cancelar"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
         dialogos.expect().typeText(QStringLiteral("101")).clickButton(QStringLiteral("OK"));
         if (enter)
             dialogos.expect().pressKey(Qt::Key_Return);
@@ -529,6 +556,38 @@ TEST_F(JanelaEstoqueTest, CodeRangeAskedTypedAndChecked)
     }
     EXPECT_TRUE(trabalhos().empty());
     EXPECT_FALSE(janela().ZQuery1->filtered());
+}
+
+// Escape, "Cancelar" or the close box on either code's box ends the run there: no further box, no question,
+// nothing printed.
+TEST_F(JanelaEstoqueTest, ACancelledCodeBoxEndsTheRun)
+{
+    loja->configurar(QStringLiteral("modelo"), gondola);
+    loja->configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), true);
+    const struct {
+        const char* como;
+        bool noFinal; // the initial code typed, the final box cancelled
+        std::function<void(ModalAnswer&)> cancelar;
+    } casos[] = {
+        {"Escape no inicial", false, [](ModalAnswer& a) { a.pressKey(Qt::Key_Escape); }},
+        {"Cancelar no inicial", false, [](ModalAnswer& a) { a.clickButton(QStringLiteral("Cancelar")); }},
+        {"fechar o inicial", false, [](ModalAnswer& a) { a.close(); }},
+        {"Escape no final", true, [](ModalAnswer& a) { a.pressKey(Qt::Key_Escape); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.como);
+        ModalAnswerer dialogos;
+        if (caso.noFinal)
+            dialogos.expect().typeText(QStringLiteral("101")).clickButton(QStringLiteral("OK"));
+        caso.cancelar(dialogos.expect().expectName(QStringLiteral("InputBox")));
+        janela().BitBtnImprimirEstoqueClick();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().size(), caso.noFinal ? 2 : 1);
+        EXPECT_EQ(dialogos.shown().last().windowTitle,
+                  caso.noFinal ? QStringLiteral("Informe o código final") : QStringLiteral("Informe o código inicial"));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_TRUE(trabalhos().empty());
 }
 
 // With no range asked for, one click would print every product's stock: it asks first with the count, and

@@ -9,9 +9,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QThread>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -44,12 +44,12 @@ TEST(PerguntaImpressao, SimImprimeNaoEscEFecharNao)
         EXPECT_TRUE(mostrado.contains(QStringLiteral("\"7891010000011\""))) << mostrado.toStdString();
     }
 
-    // Another thread has no window to ask with.
+    // Another thread has no window to ask with. Joined, so that its answer is read after it is written as
+    // ThreadSanitizer sees it too.
     testsupport::ModalAnswerer nenhum(2000);
     bool respondeu = true;
-    std::unique_ptr<QThread> outra(QThread::create([&] { respondeu = report::askToPrint(pergunta); }));
-    outra->start();
-    outra->wait();
+    std::thread outra([&] { respondeu = report::askToPrint(pergunta); });
+    outra.join();
     EXPECT_FALSE(respondeu);
 }
 
