@@ -58,12 +58,12 @@ void AvisarEnvio(const ResumoEnvio& resumo)
         vcl::showMessage(texto);
 }
 
-QString TextoErroEnvio(const QString& erro, const ResumoEnvio& resumo)
+QString TextoErroEnvio(const QString& erro, const ResumoEnvio& resumo, const QString& antes)
 {
     ResumoEnvio enviado = resumo;
     enviado.semEtiqueta.clear(); // the walk stopped: the lines after the error were never looked at
     enviado.previa = false;
-    return erro + QStringLiteral("\n\nAntes do erro: ") + TextoResumoEnvio(enviado);
+    return erro + QStringLiteral("\n\n") + antes + TextoResumoEnvio(enviado);
 }
 
 bool ConfirmarEnvio(int etiquetas, int produtos, const QString& impressora, const QStringList& itens)

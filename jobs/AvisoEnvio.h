@@ -32,8 +32,9 @@ struct ResumoEnvio {
 QString TextoResumoEnvio(const ResumoEnvio& resumo);
 // Shows the message, when there is one, and waits for OK.
 void AvisarEnvio(const ResumoEnvio& resumo);
-// A job stopped by an error after it sent labels: the error, then what went before it.
-QString TextoErroEnvio(const QString& erro, const ResumoEnvio& resumo);
+// A job stopped by an error after it sent labels: the error, then what went before it (`antes` introduces it).
+QString TextoErroEnvio(const QString& erro, const ResumoEnvio& resumo,
+                       const QString& antes = QStringLiteral("Antes do erro: "));
 
 // Asked before a list job sends its labels, so nobody prints rows marked long ago and out of sight: how many
 // labels of how many products go to `impressora`, the products named as `itens` ("103 - PAO FRANCES KG").

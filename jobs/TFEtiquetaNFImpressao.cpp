@@ -256,6 +256,15 @@ void TFEtiquetaNF::BtnImprimirClick()
     t.resumo.previa = modelo == 2 || (modelo != 1 && modelo != 9 && t.visualiza());
     try {
         executar(t, modelo);
+    } catch (const report::DeclinedLabel& recusa) {
+        // The user's own "Não": the labels already sent are said, without repeating the question answered.
+        if (t.resumo.previa || t.resumo.etiquetas == 0)
+            throw;
+        vcl::messageDlg(TextoErroEnvio(QStringLiteral("As demais etiquetas ficaram de fora pela resposta \"Não\" (%1).")
+                                           .arg(recusa.leftOut()),
+                                       t.resumo, QStringLiteral("Antes disso: ")),
+                        vcl::MsgDlgType::Information, vcl::mbOK);
+        return;
     } catch (...) {
         // The job stops at the error; the labels already sent are said with it, so a second run does not
         // print them twice.
