@@ -123,8 +123,9 @@ protected:
     void produto(int codigo, const char* modelo, const char* codigobarra = nullptr)
     {
         ASSERT_TRUE(janela->LocalizarProduto(100 + codigo, codigobarra ? QVariant(L(codigobarra)) : QVariant()));
-        if (codigobarra)
+        if (codigobarra) {
             ASSERT_EQ(janela->ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString(), L(codigobarra));
+        }
         ContextoImpressao.ModeloImpressao = L(modelo);
         ContextoImpressao.QuantidadeImpressao = 1;
         ContextoImpressao.TamanhoCodigoBarras =
