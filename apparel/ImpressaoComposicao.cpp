@@ -65,8 +65,23 @@ QString tamanhoComposicao(const TFEtiquetasComComposicao& form, int n)
     return form.edttamanho[n]->isEnabled() ? form.edttamanho[n]->text() : QString();
 }
 
+// The 3,3 tag and the standard Tag 4x1 table print the shares as typed: a tag whose `fibras` first shares add
+// up to more than the whole piece (60 % and 60 %) is refused, and nothing prints.
+bool somasAteCem(const TFEtiquetasComComposicao& form, int tags, int fibras)
+{
+    for (int n = 0; n < tags; ++n) {
+        if (!composicao::SomaAteCem(form.FibrasDaTag(n), fibras)) {
+            vcl::showMessage(composicao::MensagemComposicaoInvalida(n + 1));
+            return false;
+        }
+    }
+    return true;
+}
+
 void job33(TFEtiquetasComComposicao& form)
 {
+    if (!somasAteCem(form, 3, 4))
+        return;
     report::Layout& R = report::layout(donoComposicao, QStringLiteral("frxRTag3x1compcomtamanho"));
     limparFigurasComposicao(R);
     const composicao::RazaoSocialDividida nome =
@@ -188,6 +203,8 @@ void jobTag4x1(TFEtiquetasComComposicao& form)
             form.imagem[n] = CaminhoImagemComposicao(r.imagem);
         }
     } else {
+        if (!somasAteCem(form, 4, composicao::NumeroFibras))
+            return;
         composicao::OpcoesTag4x1 opcoes;
         opcoes.personalizada = ConfiguracaoLigada(QStringLiteral("utilizaretiqueta4x1personalizada"));
         if (composicao::PerguntarAlgodao(tags))

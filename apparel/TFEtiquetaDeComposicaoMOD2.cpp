@@ -1,6 +1,7 @@
 #include "apparel/TFEtiquetaDeComposicaoMOD2.h"
 
 #include "apparel/PastaImagensComposicao.h"
+#include "apparel/PercentualFibra.h"
 #include "controls/TEnterTabC.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "jobs/ImprimirLayout.h"
@@ -79,6 +80,7 @@ TFEtiquetaDeComposicaoMOD2::TFEtiquetaDeComposicaoMOD2(QWidget* parent)
         CurrencyEdit[size_t(i)]->setZeroEmpty(true);
         grade->addWidget(new QLabel(QString::fromUtf8(legendas[i]), grupo), 0, i);
         grade->addWidget(CurrencyEdit[size_t(i)], 1, i);
+        ConferirPercentualAoSair(CurrencyEdit[size_t(i)], composicao::Fibra(i));
     }
     edttamanho1 = new QLineEdit(grupo);
     edttamanho1->setObjectName(QStringLiteral("edttamanho1"));
@@ -179,6 +181,10 @@ void TFEtiquetaDeComposicaoMOD2::btnBtn_QtdEtOkClick()
     composicao1.clear();
     imagem = {};
     tamanho1.clear();
+    // Each share is a part of the piece (110 and -10 add up to 100, but are no composition).
+    for (int i = 0; i < 5; ++i)
+        if (!PercentualAceito(CurrencyEdit[size_t(i)], composicao::Fibra(i)))
+            return;
     // Summed in hundredths, so 33,3 + 33,3 + 33,4 is exactly 100.
     const std::array<qint64, 5> c = Centesimos();
     qint64 soma = 0;

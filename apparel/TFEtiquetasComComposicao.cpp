@@ -1,6 +1,8 @@
 #include "apparel/TFEtiquetasComComposicao.h"
 
 #include "apparel/ImpressaoComposicao.h"
+#include "apparel/PercentualFibra.h"
+#include "controls/TEnterTabC.h"
 #include "platform/report/ReportError.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
@@ -56,6 +58,13 @@ TFEtiquetasComComposicao::TFEtiquetasComComposicao(QWidget* parent)
     btnBtn_QtdEtOk = ui->btnBtn_QtdEtOk;
     btnBtn_QtdCancel = ui->btnBtn_QtdCancel;
     btnCopiar = ui->btnCopiar;
+    // Enter moves to the next field, as Tab does: "60" Enter "40" is 60 % and 40 %, not 6040 %.
+    EnterTabC1 = new TEnterTabC(this);
+    EnterTabC1->setObjectName(QStringLiteral("EnterTabC1"));
+    EnterTabC1->setEnterAsTab(true);
+    for (const auto& tag : fibras)
+        for (int i = 0; i < composicao::NumeroFibras; ++i)
+            ConferirPercentualAoSair(tag[size_t(i)], composicao::Fibra(i));
 
     vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFEtiquetasComComposicao::btnBtn_QtdEtOkClick);
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFEtiquetasComComposicao::btnBtn_QtdCancelClick);
@@ -187,6 +196,11 @@ void TFEtiquetasComComposicao::btnBtn_QtdCancelClick()
 
 void TFEtiquetasComComposicao::btnBtn_QtdEtOkClick()
 {
+    // Every share that can be typed is a part of its piece; the first one that is not stops the job.
+    for (int n = 0; n < 4; ++n)
+        for (int i = 0; i < composicao::NumeroFibras; ++i)
+            if (fibras[n][size_t(i)]->isEnabled() && !PercentualAceito(fibras[n][size_t(i)], composicao::Fibra(i), n + 1))
+                return;
     imagem = {};
     // A picture or layout that cannot be read ends the job with its message; the form stays as it is.
     try {

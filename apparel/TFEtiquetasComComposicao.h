@@ -14,6 +14,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class TEnterTabC;
 namespace vcl {
 class CurrencyEdit;
 class PictureButton;
@@ -48,6 +49,7 @@ public:
     QPushButton* btnBtn_QtdEtOk;
     QPushButton* btnBtn_QtdCancel;
     vcl::PictureButton* btnCopiar;
+    TEnterTabC* EnterTabC1;
 
     // Shared with the print rules and the care-picture dialog (index 0 is tag 1).
     std::array<QString, 4> composicao;

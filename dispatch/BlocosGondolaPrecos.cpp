@@ -57,7 +57,8 @@ void PrepararTresPrecos(TFImprimeEtiqueta& janela)
     const qint64 codigo = produto.fieldByName(QStringLiteral("codproduto")).asInteger();
     const rtl::Currency preco = produto.fieldByName(QStringLiteral("preco")).asCurrency();
     const TextosTresPrecos t =
-        MontarTresPrecos(preco, LerPrecosPorQuantidade(*janela.QListaPrecosPorUnidadeProduto, codigo));
+        MontarTresPrecos(preco, LerPrecosPorQuantidade(*janela.QListaPrecosPorUnidadeProduto, codigo),
+                         produto.fieldByName(QStringLiteral("unidademedida")).asString());
     janela.textoetiqueta1 = t.quantidade[0];
     janela.textoetiqueta2 = t.quantidade[1];
     janela.textoetiqueta3 = t.quantidade[2];

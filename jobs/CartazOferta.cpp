@@ -164,10 +164,11 @@ void TFCartazOferta::EdtUnidadeChange() { MemoUnid->setText(EdtUnidade->text().t
 
 void TFCartazOferta::EdtValorChange()
 {
-    // While a value is half typed (a lone comma) the preview keeps the last value it could show.
-    rtl::Currency valor;
-    if (EdtValor->text().isEmpty() || !rtl::tryStrToCurr(EdtValor->text(), valor))
+    // A text that is no number ("," or ",,") gets the program's message for it, thrown here; the preview keeps
+    // the last value it could show. An emptied field says nothing.
+    if (EdtValor->text().isEmpty())
         return;
+    const rtl::Currency valor = rtl::strToCurr(EdtValor->text());
     MemoValor->setText(QStringLiteral("R$ ") + rtl::formatCurr(QStringLiteral("###,##0.00"), valor));
 }
 

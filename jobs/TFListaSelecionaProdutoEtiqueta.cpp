@@ -195,7 +195,9 @@ QString TFListaSelecionaProdutoEtiqueta::ComandoListaProdutos()
 QString TFListaSelecionaProdutoEtiqueta::ComandoPosicoes()
 {
     // The rows of every product and barcode of this showing's selection at once (the position datasets of
-    // the layouts show them one by one); an empty barcode stands for the product's row without barcode.
+    // the layouts show them one by one); an empty barcode stands for the product's row without barcode. The
+    // description goes whole to the labels, which shrink it or end it after a whole word with "…" (cut to a
+    // column's width here it lost its end in mid-word, unmarked).
     return QStringLiteral(
         "select\n"
         "p.codproduto,\n"
@@ -218,8 +220,8 @@ QString TFListaSelecionaProdutoEtiqueta::ComandoPosicoes()
         "(select cnpjcpf from emitente limit 1) as cnpjcpfemitente,\n"
         "(select telefone from emitente limit 1) as telefoneemitente,\n"
         "p.composicaoetiqueta,\n"
-        "cast(case when cb.codproduto is not null and coalesce(cb.campo1, '') <> ''\n"
-        "     then p.descricao || ' - ' || cb.campo1 else p.descricao end as varchar(103)) as descricaoalternativa,\n"
+        "case when cb.codproduto is not null and coalesce(cb.campo1, '') <> ''\n"
+        "     then p.descricao || ' - ' || cb.campo1 else p.descricao end as descricaoalternativa,\n"
         "case when cb.indicedesconto > 0 then cast((p.preco/cb.indicedesconto)*cb.fatorbaixa as numeric(10,2))\n"
         "     else cast(p.preco as numeric(10,2)) end as precoalternativo\n"
         "from produto p\n"

@@ -15,6 +15,12 @@ class Layout;
 // and a point both read as the decimal separator, so a text with both ("1.234,5") is not a number.
 double TextoParaValor(const QString& texto);
 
+// The unit a product is sold in, from its `unidademedida` as typed (" kg", "LITROS", "un"): by the kilo, litre
+// or metre its price is that of one of them; by the gram or millilitre, the piece or anything else, that of one
+// pack or piece.
+enum class MedidaVenda { Kg, Litro, Metro, Grama, Mililitro, Unidade, Outra };
+MedidaVenda MedidaDeVenda(const QString& unidademedida);
+
 // What the texts are made of: columns of the product list's current row.
 struct ProdutoLeiPrecificacao {
     rtl::Currency preco;
@@ -27,6 +33,8 @@ struct ProdutoLeiPrecificacao {
     bool gramaturaEhPorcao = false;
     QString descricao;
     QString codigobarra;
+    // Units of the product that the barcode sells at once (a box of 6: 6); `preco` is then the pack's price.
+    int fatorbaixa = 1;
 };
 
 struct TextosLeiPrecificacao {
@@ -36,13 +44,14 @@ struct TextosLeiPrecificacao {
     QString CodigoBarras;
 };
 
-// The unit price: price / `proporcaocalculopreco` per `unidadeproporcional` when both are set; else by the
-// unit the product is sold in: by the kilo, litre or metre the price is already the unit price; by the gram or
-// millilitre it is per Kg or Litro over the pack's contents; anything else is over the pack's contents, or
-// the price itself when none is typed, per that unit. Contents that are a nutrition portion are unknown
-// contents, and unknown contents give no unit price.
+// The unit price is the price over what the barcode sells, counted in a unit the label can name: one unit's
+// contents times `fatorbaixa`. One unit holds `proporcaocalculopreco` of `unidadeproporcional` when both are
+// set; else, by the unit the product is sold in, one kilo, litre or metre; `valor_gramatura` grams or
+// millilitres (priced per Kg or Litro); or one of that unit ("Unidade", "CX") while no number is typed in
+// `valor_gramatura`: a number there names no unit (grams or pieces), so it gives no unit price. Contents that
+// are a nutrition portion are unknown contents and give none either.
 TextosLeiPrecificacao TextosEtiquetaLeiPrecificacao(const ProdutoLeiPrecificacao& produto);
 
 // Sets `PrecoPorUnidadeMedida`, `PrecoTotalFormatado`, `DescricaoProduto` and `CodigoBarras` of `AReport`
-// from the current row of the main window's product list.
+// from the current row of the main window's product list (and the `fatorbaixa` of its barcode).
 void PrepararEtiquetaLeiPrecificacao(TFImprimeEtiqueta& janela, report::Layout& AReport);

@@ -52,6 +52,31 @@ QString TextoNumero(qint64 centesimos)
     return negativo ? QLatin1Char('-') + texto : texto;
 }
 
+bool PercentualValido(qint64 centesimos)
+{
+    return centesimos >= 0 && centesimos <= Cem;
+}
+
+QString NomeFibra(Fibra f)
+{
+    static const char* const nomes[NumeroFibras] = {"Algodão", "Poliéster", "Elastano", "Viscose", "Poliamida", "Linho"};
+    return QString::fromUtf8(nomes[f]);
+}
+
+QString MensagemPercentualInvalido(Fibra f, int tag)
+{
+    const QString texto = QStringLiteral("percentual de ") + NomeFibra(f) + QStringLiteral(" deve estar entre 0 e 100.");
+    return tag > 0 ? QStringLiteral("Composição %1: o ").arg(tag) + texto : QStringLiteral("O ") + texto;
+}
+
+bool SomaAteCem(const Fibras& f, int fibras)
+{
+    qint64 s = 0;
+    for (int i = 0; i < fibras && i < NumeroFibras; ++i)
+        s += f.v[i];
+    return s <= Cem;
+}
+
 bool SomaCem(const Fibras& f)
 {
     return f.soma() == Cem;

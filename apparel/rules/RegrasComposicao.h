@@ -30,6 +30,14 @@ inline const QString QuebraLinha = QStringLiteral("\r\n");
 // A percentage as the tags print it: no thousands separator, no trailing zeros, a decimal comma (100, 33,5).
 QString TextoNumero(qint64 centesimos);
 
+// A fibre's share of the piece is a percentage: from 0 to 100.
+bool PercentualValido(qint64 centesimos);
+QString NomeFibra(Fibra f); // "Algodão", "Poliéster", ...
+// "O percentual de Poliéster deve estar entre 0 e 100."; with a tag (from 1), "Composição 2: o percentual ...".
+QString MensagemPercentualInvalido(Fibra f, int tag = 0);
+// Whether the first `fibras` shares, the ones a tag prints as typed, add up to at most 100.
+bool SomaAteCem(const Fibras& f, int fibras = NumeroFibras);
+
 // ---- MOD 6 and the 5 cm tag: the percentages must add up to 100 ----
 bool SomaCem(const Fibras& f);
 QString MensagemComposicaoInvalida(int tag); // "Composição N Inválida!" (tag from 1)

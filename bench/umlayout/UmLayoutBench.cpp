@@ -80,7 +80,7 @@ void BM_TresPrecosComConsulta(benchmark::State& state)
     layout.setDataSource(QStringLiteral("frxDBDataset1"), &UmLayoutBenchProduto());
     const rtl::Currency preco = rtl::Currency::fromString(QStringLiteral("7,49"));
     for (auto _ : state) {
-        const TextosTresPrecos t = MontarTresPrecos(preco, LerPrecosPorQuantidade(*consulta, 4242));
+        const TextosTresPrecos t = MontarTresPrecos(preco, LerPrecosPorQuantidade(*consulta, 4242), QStringLiteral("UN"));
         for (int k = 0; k < 3; ++k) {
             layout.setVariable(QStringLiteral("quantidade%1").arg(k + 1), t.quantidade[k]);
             layout.setVariable(QStringLiteral("preco%1").arg(k + 1), t.preco[k]);

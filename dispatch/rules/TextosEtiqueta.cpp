@@ -1,6 +1,7 @@
 #include "dispatch/rules/TextosEtiqueta.h"
 
 #include "platform/rtl/Numbers.h"
+#include "shell/EtiquetaLeiPrecificacao.h"
 
 QString QuebrarComposicao(const QString& composicao)
 {
@@ -36,14 +37,32 @@ rtl::Currency PrecoDaQuantidade(rtl::Currency preco, const PrecoPorQuantidade& l
     return rtl::Currency::fromCents(qint64(centavos));
 }
 
-TextosTresPrecos MontarTresPrecos(rtl::Currency preco, const QList<PrecoPorQuantidade>& linhas)
+TextosTresPrecos MontarTresPrecos(rtl::Currency preco, const QList<PrecoPorQuantidade>& linhas,
+                                  const QString& unidademedida)
 {
+    // By the kilo, litre or metre the price is that of one of them (the bread at R$ 14,99 the Kg), and the
+    // quantity breaks count them too.
+    QString simbolo;
+    switch (MedidaDeVenda(unidademedida)) {
+    case MedidaVenda::Kg:
+        simbolo = QStringLiteral("Kg");
+        break;
+    case MedidaVenda::Litro:
+        simbolo = QStringLiteral("L");
+        break;
+    case MedidaVenda::Metro:
+        simbolo = QStringLiteral("m");
+        break;
+    default:
+        break;
+    }
+    const QString porUnidade = simbolo.isEmpty() ? QStringLiteral(" un") : u' ' + simbolo;
     TextosTresPrecos t;
-    t.quantidade[0] = QStringLiteral("1 unidade");
+    t.quantidade[0] = simbolo.isEmpty() ? QStringLiteral("1 unidade") : QStringLiteral("1 ") + simbolo;
     t.preco[0] = rtl::formatMoney(preco);
     for (int k = 0; k < 2 && k < linhas.size(); ++k) {
         const PrecoPorQuantidade& linha = linhas.at(k);
-        t.quantidade[k + 1] = QStringLiteral("A partir de ") + rtl::currToStr(linha.quantidade) + QStringLiteral(" un");
+        t.quantidade[k + 1] = QStringLiteral("A partir de ") + rtl::currToStr(linha.quantidade) + porUnidade;
         t.preco[k + 1] = rtl::formatMoney(PrecoDaQuantidade(preco, linha));
     }
     return t;

@@ -22,11 +22,14 @@ struct PrecoPorQuantidade {
 
 // The three lines of the three-price label: line 1 the product's own price per unit, lines 2 and 3 the
 // first two quantity rows (in the order given, which is by quantity); a line without a row stays empty.
+// The quantities are worded in the unit the product is sold in (`unidademedida`): "1 Kg", "A partir de 2 Kg"
+// by the kilo (also litre, "L", and metre, "m"); "1 unidade", "A partir de 6 un" otherwise.
 struct TextosTresPrecos {
     std::array<QString, 3> quantidade;
     std::array<QString, 3> preco;
 };
-TextosTresPrecos MontarTresPrecos(rtl::Currency preco, const QList<PrecoPorQuantidade>& linhas);
+TextosTresPrecos MontarTresPrecos(rtl::Currency preco, const QList<PrecoPorQuantidade>& linhas,
+                                  const QString& unidademedida);
 
 // The price of a quantity row: its unit price when above 0, else the product's price less the discount,
 // to the cent with halves to the even cent.

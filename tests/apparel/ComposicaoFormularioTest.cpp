@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using lojateste::Loja;
@@ -187,6 +189,57 @@ TEST_F(ComposicaoFormularioTest, Tag4x1DirectJobAsksEachQuestionOncePrintsThreeC
     EXPECT_EQ(QFileInfo(figura(j, "Picture1")->pictureFile).fileName(), U("modo de lavagem algodao MOD2.png"));
     EXPECT_EQ(QFileInfo(figura(j, "Picture3")->pictureFile).fileName(), U("modo de lavagem poli-elastano-5.png"));
     EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
+}
+
+TEST_F(ComposicaoFormularioTest, EnterMovesToTheNextShareAndNoShareOrMixOver100Prints)
+{
+    abrir(modeloscomposicao::Tag4x1(), [&](TFEtiquetasComComposicao& f) {
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.fibras[0][0]->setFocus();
+        QTest::keyClicks(f.fibras[0][0], QStringLiteral("60"));
+        QTest::keyClick(f.fibras[0][0], Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), f.fibras[0][1]);
+        QTest::keyClicks(f.fibras[0][1], QStringLiteral("40"));
+        QTest::keyClick(f.fibras[0][1], Qt::Key_Return);
+        EXPECT_EQ(f.fibras[0][0]->value().toCents(), 6000);
+        EXPECT_EQ(f.fibras[0][1]->value().toCents(), 4000);
+
+        // Said where it is typed: the focus comes back to the share, its value kept.
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(U("OK"));
+        QTest::keyClicks(f.fibras[0][2], QStringLiteral("150"));
+        QTest::keyClick(f.fibras[0][2], Qt::Key_Return);
+        ASSERT_TRUE(dialogos.waitDone());
+        EXPECT_EQ(dialogos.last().text, U("O percentual de Elastano deve estar entre 0 e 100."));
+        EXPECT_EQ(f.focusWidget(), f.fibras[0][2]); // the window's focus, once it is active again
+        EXPECT_EQ(f.fibras[0][2]->value().toCents(), 15000);
+
+        // And when printing, whatever way it got there; then a mix of more than the whole piece.
+        fibra(f, 0, composicao::Elastano, 0);
+        fibra(f, 1, composicao::Poliester, -10);
+        dialogos.expect().clickButton(U("OK"));
+        f.btnBtn_QtdEtOkClick();
+        EXPECT_EQ(dialogos.last().text, U("Composição 2: o percentual de Poliéster deve estar entre 0 e 100."));
+        fibra(f, 1, composicao::Poliester, 60);
+        fibra(f, 1, composicao::Algodao, 60);
+        dialogos.expect().clickButton(U("OK"));
+        f.btnBtn_QtdEtOkClick();
+        EXPECT_EQ(dialogos.last().text, U("Composição 2 Inválida!"));
+    });
+    abrir(modeloscomposicao::Tag33(), [&](TFEtiquetasComComposicao& f) {
+        fibra(f, 0, composicao::Algodao, 6040);
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(U("OK"));
+        f.btnBtn_QtdEtOkClick();
+        EXPECT_EQ(dialogos.last().text, U("Composição 1: o percentual de Algodão deve estar entre 0 e 100."));
+        fibra(f, 0, composicao::Algodao, 70);
+        fibra(f, 0, composicao::Viscose, 40);
+        dialogos.expect().clickButton(U("OK"));
+        f.btnBtn_QtdEtOkClick();
+        EXPECT_EQ(dialogos.last().text, U("Composição 1 Inválida!"));
+    });
+    EXPECT_TRUE(jobs().empty());
 }
 
 TEST_F(ComposicaoFormularioTest, NothingOfOneJobPrintsOnTheNext)

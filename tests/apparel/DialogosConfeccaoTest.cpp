@@ -302,6 +302,32 @@ TEST_F(DialogosConfeccaoTest, ComposicaoEachModelPreviewsItsLayout)
     EXPECT_EQ(jobs().back().pages[0].find(U("BarCode1")), nullptr);
 }
 
+TEST_F(DialogosConfeccaoTest, ComposicaoShareOutside0To100IsSaidWhereTypedAndNothingPrints)
+{
+    TFEtiquetaDeComposicaoMOD2& f = FormularioComposicaoMOD2(&janela());
+    ContextoImpressao.ModeloImpressao = modeloscomposicaomod2::TresEtiquetas();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ModalAnswerer dialogos;
+    dialogos.expect().clickButton(U("OK"));
+    f.CurrencyEdit[1]->setFocus();
+    QTest::keyClicks(f.CurrencyEdit[1], QStringLiteral("-10"));
+    QTest::keyClick(f.CurrencyEdit[1], Qt::Key_Return);
+    ASSERT_TRUE(dialogos.waitDone());
+    EXPECT_EQ(dialogos.last().text, U("O percentual de Poliéster deve estar entre 0 e 100."));
+    EXPECT_EQ(f.focusWidget(), f.CurrencyEdit[1]); // the window's focus, once it is active again
+
+    // 110 and -10 add up to 100, but are no composition.
+    f.CurrencyEdit[0]->setValue(rtl::Currency::fromDouble(110));
+    dialogos.expect().clickButton(U("OK"));
+    f.btnBtn_QtdEtOkClick();
+    EXPECT_EQ(dialogos.last().text, U("O percentual de Algodão deve estar entre 0 e 100."));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(jobs().empty());
+    f.close();
+}
+
 TEST_F(DialogosConfeccaoTest, SlotsFindABarcodeFirstFillTheReferenceCopyAndClear)
 {
     loja->conexao().execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES (104, '102')"));

@@ -41,6 +41,22 @@ TEST(RegrasComposicao, SumRuleCountsWholeHundredths)
     EXPECT_EQ(MensagemComposicaoInvalida(3), U("Composição 3 Inválida!"));
 }
 
+TEST(RegrasComposicao, SharesAreFrom0To100AndAPrintedMixIsAtMostTheWholePiece)
+{
+    for (const auto& [centesimos, valido] :
+         {std::pair{qint64(0), true}, {10000, true}, {3350, true}, {-1000, false}, {-1, false}, {10001, false},
+          {604000, false}})
+        EXPECT_EQ(PercentualValido(centesimos), valido) << centesimos;
+    EXPECT_EQ(MensagemPercentualInvalido(Poliester), U("O percentual de Poliéster deve estar entre 0 e 100."));
+    EXPECT_EQ(MensagemPercentualInvalido(Linho, 3), U("Composição 3: o percentual de Linho deve estar entre 0 e 100."));
+    EXPECT_TRUE(SomaAteCem(FibrasDe({{Algodao, 60}, {Poliester, 40}})));
+    EXPECT_TRUE(SomaAteCem(Fibras{}));
+    EXPECT_FALSE(SomaAteCem(FibrasDe({{Algodao, 60}, {Poliester, 60}})));
+    EXPECT_FALSE(SomaAteCem(FibrasDe({{Algodao, 60}, {Poliester, 40}, {Linho, 0.01}})));
+    // Only the shares the tag prints: the 3,3 tag ignores Poliamida and Linho.
+    EXPECT_TRUE(SomaAteCem(FibrasDe({{Poliester, 60}, {Viscose, 40}, {Linho, 10}}), 4));
+}
+
 TEST(RegrasComposicao, TheFourTextStyles)
 {
     struct Caso {

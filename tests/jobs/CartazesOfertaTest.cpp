@@ -84,10 +84,16 @@ TEST_F(CartazesOfertaTest, PreviewFollowsTheTypingInUpperCaseAndTheValueAsMoney)
     QTest::keyClick(f.EdtValor, Qt::Key_Backspace);
     EXPECT_EQ(f.EdtValor->text(), QStringLiteral("15"));
     EXPECT_EQ(f.MemoValor->text(), QStringLiteral("R$ 15,00"));
-    // A half-typed or cleared value leaves the last one shown, without a message.
-    ModalAnswerer nenhum;
+    // A text that is no number gets the program's message at each key, and the last value stays shown; an
+    // emptied field says nothing.
+    ModalAnswerer dialogos;
     f.EdtValor->clear();
+    dialogos.expect().expectName(QStringLiteral("ExceptionMessage")).clickButton(QStringLiteral("OK"));
+    dialogos.expect().expectName(QStringLiteral("ExceptionMessage")).clickButton(QStringLiteral("OK"));
     QTest::keyClicks(f.EdtValor, QStringLiteral(",,"));
+    ASSERT_TRUE(dialogos.waitDone());
+    EXPECT_EQ(dialogos.shown().at(0).text, QString::fromUtf8("',' não é um valor de ponto flutuante válido"));
+    EXPECT_EQ(dialogos.shown().at(1).text, QString::fromUtf8("',,' não é um valor de ponto flutuante válido"));
     EXPECT_EQ(f.MemoValor->text(), QStringLiteral("R$ 15,00"));
 }
 
@@ -99,18 +105,22 @@ TEST_F(CartazesOfertaTest, RefusalsBeforeAnythingPrints)
         const char* valor;
         const char* unidade;
         const char* mensagem;
+        int avisosAoDigitar = 0; // the messages of a value that is no number, said as it is typed
     } casos[] = {
         {"PICANHA", "59,9", "", "Preencha todos os campos"},
         {"PICANHA", "", "KG", "Preencha todos os campos"},
         {"", "59,9", "KG", "Preencha todos os campos"},
-        {"PICANHA", "5,9,9", "KG", "Valor inválido: \"5,9,9\". Informe o valor da oferta, por exemplo 12,50."},
+        {"PICANHA", ",", "KG", "Valor inválido: \",\". Informe o valor da oferta, por exemplo 12,50.", 1},
     };
     for (const auto& c : casos) {
-        digitar(f, QString(), QString::fromUtf8(c.descricao), QString::fromUtf8(c.valor), QString::fromUtf8(c.unidade));
         ModalAnswerer dialogos;
+        for (int k = 0; k < c.avisosAoDigitar; ++k)
+            dialogos.expect().expectName(QStringLiteral("ExceptionMessage")).clickButton(QStringLiteral("OK"));
+        digitar(f, QString(), QString::fromUtf8(c.descricao), QString::fromUtf8(c.valor), QString::fromUtf8(c.unidade));
+        ASSERT_TRUE(dialogos.waitDone());
         dialogos.expect().clickButton(QStringLiteral("OK"));
         f.BitBtn1->click();
-        EXPECT_EQ(dialogos.shown().at(0).text, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(dialogos.last().text, QString::fromUtf8(c.mensagem));
     }
     // Each form accepts its own offer model only; the question names the poster's size.
     for (auto [form, modelo] : {std::pair<TFCartazOferta*, QString>{FEtiquetaAvulsaMod6, ModeloBF},

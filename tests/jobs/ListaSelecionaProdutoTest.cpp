@@ -489,6 +489,41 @@ TEST_F(ListaSelecionaProdutoTest, OfferRunPrintsEachProductWithItsBarcodeLayoutA
     EXPECT_GT(pinturas, 0);
 }
 
+TEST_F(ListaSelecionaProdutoTest, ALongDescriptionEndsOnlyAfterAWholeWord)
+{
+    // 117 characters: its first 103 end inside "BOLSO".
+    const QString descricao = QStringLiteral("CAMISETA MASCULINA MANGA CURTA EM ALGODAO PENTEADO GOLA CARECA ESTAMPA "
+                                             "FLORAL AZUL MARINHO TAM GG COM BOLSO E BORDADO");
+    loja->conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, unidademedida) VALUES "
+                                           "(130, :d, 59.90, 'UN')"),
+                            {{QStringLiteral("d"), descricao}});
+    loja->conexao().execute(
+        QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES (130, '7891000200100')"));
+    loja->configurar(QStringLiteral("modeloetiquetaoferta"), modeloOferta);
+    loja->configurar(QStringLiteral("tipoimpressaooferta"), ImpressaoDireta);
+    mostrar();
+    // The whole text, or its beginning up to a blank followed by "…".
+    const auto palavrasInteiras = [&](const QString& texto) {
+        if (texto == descricao)
+            return true;
+        const QString inicio = texto.chopped(1);
+        return texto.endsWith(QChar(0x2026)) && !inicio.isEmpty() && descricao.startsWith(inicio) &&
+               descricao.at(inicio.size()) == u' ';
+    };
+    for (const auto& [tipo, objeto] : {std::pair{1, "frxDBDataset1descricao"}, std::pair{0, "Memo2"}}) {
+        SCOPED_TRACE(objeto);
+        loja->gravador().clear();
+        quantidade(130, QStringLiteral("7891000200100"), 1);
+        ModalAnswerer dialogos;
+        escolherImpressora(dialogos, tipo);
+        janela->BitBtn2Click();
+        ASSERT_EQ(trabalhos().size(), 1u);
+        const report::RecordedObject* texto = trabalhos()[0].pages.at(0).find(QLatin1String(objeto));
+        ASSERT_NE(texto, nullptr);
+        EXPECT_TRUE(palavrasInteiras(texto->text)) << texto->text.toStdString();
+    }
+}
+
 TEST_F(ListaSelecionaProdutoTest, PrintModesKindsAndModelsDecideWhatPrints)
 {
     loja->configurar(QStringLiteral("modeloetiquetaoferta"), modeloOferta);

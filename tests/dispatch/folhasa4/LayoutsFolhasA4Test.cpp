@@ -139,4 +139,32 @@ TEST_F(LayoutsFolhasA4Test, NoTextIsCutOrOutsideThePageAtAnyDescriptionLength)
     }
 }
 
+// The 96-label sheet lies on the standard A4 grid: 16 rows of 6 labels of 30.48 x 16.93 mm, the rows touching,
+// the grid centred on the sheet; each label's texts in the middle of their cell.
+TEST(FolhaAdesiva96, LabelsLieOnTheStandardGridCentredOnTheSheet)
+{
+    report::Layout& folha = report::layout(Dono, QStringLiteral("frxREtiqueta96x1A4"));
+    const double largura = 30.48, altura = 16.93;
+    const double topo = (297 - 16 * altura) / 2;
+    QRectF todas;
+    for (int linha = 1; linha <= 16; ++linha) {
+        for (int coluna = 1; coluna <= 6; ++coluna) {
+            SCOPED_TRACE(testing::Message() << linha << "_" << coluna);
+            QRectF etiqueta;
+            for (const char* texto : {"MemoCodigo", "MemoDescricao", "MemoPreco"}) {
+                const report::LayoutObject* o =
+                    folha.findObject(QLatin1String(texto) + QStringLiteral("%1_%2").arg(linha).arg(coluna));
+                ASSERT_NE(o, nullptr);
+                etiqueta |= QRectF(o->left().toMm(), o->top().toMm(), o->width().toMm(), o->height().toMm());
+            }
+            EXPECT_LE(etiqueta.width(), largura);
+            EXPECT_LE(etiqueta.height(), altura);
+            EXPECT_NEAR(etiqueta.center().y(), topo + (linha - 0.5) * altura, 0.01);
+            todas |= etiqueta;
+        }
+    }
+    EXPECT_NEAR(todas.left(), 210 - todas.right(), 0.01);
+    EXPECT_NEAR(todas.top(), 297 - todas.bottom(), 0.01);
+}
+
 } // namespace

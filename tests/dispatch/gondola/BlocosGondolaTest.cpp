@@ -45,10 +45,23 @@ INSERT INTO produto (codproduto, descricao, preco, unidademedida, valor_gramatur
  (105, 'OLEO DE SOJA 900ML', 7.49, 'ML', '900'),
  (106, 'CAIXA LEITE 12 UN', 59.9, 'CX', ''),
  (107, 'SABAO EM PO 1KG', 3.2, 'UN', ''),
- (108, 'BALA SEM CODIGO EM PROMOCAO', 5, 'UN', '');
+ (108, 'BALA SEM CODIGO EM PROMOCAO', 5, 'UN', ''),
+ (109, 'ARROZ TIPO 1 5KG', 29.9, 'UN', ''),
+ (110, 'CREME DENTAL 90G', 5.29, 'UN', ''),
+ (111, 'BISCOITO AMANTEIGADO 420G', 12.99, 'UN', '420'),
+ (112, 'QUEIJO RALADO 300G', 9.9, 'UN', ''),
+ (113, 'REFRIGERANTE 1,5L', 8.99, 'UN', '');
+UPDATE produto SET proporcaocalculopreco = 5, unidadeproporcional = 'Kg' WHERE codproduto = 109;
+UPDATE produto SET proporcaocalculopreco = 0.09, unidadeproporcional = 'Kg' WHERE codproduto = 110;
+UPDATE produto SET proporcaocalculopreco = 0.3, unidadeproporcional = 'Kg' WHERE codproduto = 112;
+UPDATE produto SET proporcaocalculopreco = 1.5, unidadeproporcional = 'Litro' WHERE codproduto = 113;
 INSERT INTO codigobarra (codproduto, codigobarra) VALUES
  (102, '96385074'), (103, '7891234567895'), (104, '7896004000015'), (105, '1234567890'), (106, '17891234567892'),
- (107, '036000291452');
+ (107, '036000291452'), (109, '7891000100103'), (111, '7891000300107'), (112, '7891000400104'),
+ (113, '7891000500101');
+-- Pack barcodes: a box of 6 and one of 24.
+INSERT INTO codigobarra (codproduto, codigobarra, fatorbaixa) VALUES
+ (109, '17891000100100', 6), (110, '27891000200104', 24);
 UPDATE produto SET codalternativoa = 'REF-' || codproduto;
 INSERT INTO promocao (codpromocao, descricao) VALUES (1, 'Semana');
 INSERT INTO promocaoproduto (codpromocao, codproduto, precoantigo, precopromocao) VALUES
@@ -105,10 +118,14 @@ protected:
         AbrirConfiguracaoEtiqueta(contexto->tabimprimeetiqueta);
     }
 
-    // Product 100 + `codigo` current, one copy to print (single printing), as the dispatcher's preamble leaves it.
-    void produto(int codigo, const char* modelo)
+    // Product 100 + `codigo` current (on that barcode's row, when given), one copy to print (single printing), as
+    // the dispatcher's preamble leaves it.
+    void produto(int codigo, const char* modelo, const char* codigobarra = nullptr)
     {
-        ASSERT_TRUE(janela->LocalizarProduto(100 + codigo, QVariant()));
+        ASSERT_TRUE(janela->LocalizarProduto(100 + codigo, codigobarra ? QVariant(L(codigobarra)) : QVariant()));
+        if (codigobarra) {
+            ASSERT_EQ(janela->ZQuery1->fieldByName(QStringLiteral("codigobarra")).asString(), L(codigobarra));
+        }
         ContextoImpressao.ModeloImpressao = L(modelo);
         ContextoImpressao.QuantidadeImpressao = 1;
         ContextoImpressao.TamanhoCodigoBarras =
@@ -241,19 +258,29 @@ TEST_F(BlocosGondolaTest, ShelfLawLabelPricePerUnitAndBarcodeOfEveryLength)
         const char* porUnidade;
         const char* total;
         const char* simbologia;
+        const char* codigobarra = nullptr; // the row of this barcode
     };
+    const char* const comCodigo = "frxRGondolaLeiPrecificacaoEAN13";
     const Caso casos[] = {
-        {3, "frxRGondolaLeiPrecificacaoEAN13", "Preço por Kg: R$ 31,80", "R$ 15,90", "ean13"},
-        {5, "frxRGondolaLeiPrecificacaoEAN13", "Preço por Litro: R$ 8,32", "R$ 7,49", "code128"},
-        {2, "frxRGondolaLeiPrecificacaoEAN13", "Preço por Unidade: R$ 8,50", "R$ 8,50", "ean8"},
-        {6, "frxRGondolaLeiPrecificacaoEAN13", "Preço por CX: R$ 59,90", "R$ 59,90", "code128c"},
+        {3, comCodigo, "Preço por Kg: R$ 31,80", "R$ 15,90", "ean13"},
+        {5, comCodigo, "Preço por Litro: R$ 8,32", "R$ 7,49", "code128"},
+        {2, comCodigo, "Preço por Unidade: R$ 8,50", "R$ 8,50", "ean8"},
+        {6, comCodigo, "Preço por CX: R$ 59,90", "R$ 59,90", "code128c"},
         {1, "frxRGondolaLeiPrecificacaoSemCB", "Preço por Kg: R$ 10,00", "R$ 10,00", ""},
+        {12, comCodigo, "Preço por Kg: R$ 33,00", "R$ 9,90", "ean13"},
+        {13, comCodigo, "Preço por Litro: R$ 5,99", "R$ 8,99", "ean13"},
+        // A box barcode sells the box: its price over the contents of all its units.
+        {9, comCodigo, "Preço por Kg: R$ 5,98", "R$ 29,90", "ean13", "7891000100103"},
+        {9, comCodigo, "Preço por Kg: R$ 5,98", "R$ 179,40", "code128c", "17891000100100"},
+        {10, comCodigo, "Preço por Kg: R$ 58,78", "R$ 126,96", "code128c", "27891000200104"},
+        // 420 sold by the piece names no unit (grams?): no price per unit rather than R$ 0,03 "por Unidade".
+        {11, comCodigo, "", "R$ 12,99", "ean13"},
     };
     for (const char* modelo :
          {"10cm Largura x 3cm  Altura = Gôndola Lei", "10cm Largura x 3cm  Altura = Gôndola Lei Precificação"}) {
         for (const Caso& c : casos) {
-            SCOPED_TRACE(testing::Message() << modelo << " " << c.produto);
-            produto(c.produto, modelo);
+            SCOPED_TRACE(testing::Message() << modelo << " " << c.produto << " " << (c.codigobarra ? c.codigobarra : ""));
+            produto(c.produto, modelo, c.codigobarra);
             ContextoImpressao.TamanhoCodigoBarras = 99; // the caller's length is not looked at
             ModalAnswerer nenhum;
             BlocoGondolaLei(*janela);

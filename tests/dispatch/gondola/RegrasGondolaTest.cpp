@@ -135,6 +135,7 @@ TEST(LeiPrecificacao, TextsOfThePricePerUnit)
         const char* porUnidade;
         const char* total;
         bool porcao = false; // the product has nutrition amounts: its gramatura is their portion
+        int fator = 1;       // units the barcode sells (the price is theirs together)
     };
     const Caso casos[] = {
         {"10", 0, "", "500", "G", "Preço por Kg: R$ 20,00", "R$ 10,00"},
@@ -146,9 +147,11 @@ TEST(LeiPrecificacao, TextsOfThePricePerUnit)
         {"3,5", 0, "", "2,5", "LITROS", "Preço por Litro: R$ 3,50", "R$ 3,50"},
         {"3,5", 0, "", "2.5", "LT", "Preço por Litro: R$ 3,50", "R$ 3,50"},
         {"12", 0, "", "1.234,5", "M", "Preço por Metro: R$ 12,00", "R$ 12,00"},
-        {"9,99", 0, "", "12", "UN", "Preço por Unidade: R$ 0,83", "R$ 9,99"},
+        // By the piece, a number typed beside it names no unit (420 may be grams): no price per unit.
+        {"12,99", 0, "", "420", "UN", "", "R$ 12,99"},
+        {"9,99", 0, "", "3", "CX", "", "R$ 9,99"},
         {"9,99", 0, "", "", "", "Preço por Unidade: R$ 9,99", "R$ 9,99"},
-        {"9,99", 0, "", "3", "CX", "Preço por CX: R$ 3,33", "R$ 9,99"},
+        {"9,99", 0, "", "", "CX", "Preço por CX: R$ 9,99", "R$ 9,99"},
         {"1234,5", 0, "", "", "PC", "Preço por PC: R$ 1.234,50", "R$ 1.234,50"},
         {"15", 3, " Dúzia ", "500", "G", "Preço por Dúzia: R$ 5,00", "R$ 15,00"},
         {"15", 3, "", "500", "G", "Preço por Kg: R$ 30,00", "R$ 15,00"},
@@ -162,9 +165,16 @@ TEST(LeiPrecificacao, TextsOfThePricePerUnit)
         {"4,59", 0, "", "75", "UN", "", "R$ 4,59", true},
         {"4,59", 0, "", "300", "G", "", "R$ 4,59", true},
         {"4,59", 0, "", "", "UN", "Preço por Unidade: R$ 4,59", "R$ 4,59", true},
+        // A pack barcode's price is that of all its units: over their contents together.
+        {"179,4", 5, "Kg", "", "UN", "Preço por Kg: R$ 5,98", "R$ 179,40", false, 6},
+        {"126,96", 0.09, "Kg", "", "UN", "Preço por Kg: R$ 58,78", "R$ 126,96", false, 24},
+        {"60", 0, "", "500", "G", "Preço por Kg: R$ 20,00", "R$ 60,00", false, 6},
+        {"131,4", 0, "", "", "KG", "Preço por Kg: R$ 21,90", "R$ 131,40", false, 6},
+        {"23,88", 0, "", "", "UN", "Preço por Unidade: R$ 1,99", "R$ 23,88", false, 12},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.preco << " " << c.gramatura << " " << c.medida << " " << c.porcao);
+        SCOPED_TRACE(testing::Message() << c.preco << " " << c.gramatura << " " << c.medida << " " << c.porcao << " x"
+                                         << c.fator);
         ProdutoLeiPrecificacao p;
         p.preco = rtl::Currency::fromString(L(c.preco));
         p.proporcaocalculopreco = c.proporcao;
@@ -172,6 +182,7 @@ TEST(LeiPrecificacao, TextsOfThePricePerUnit)
         p.valor_gramatura = L(c.gramatura);
         p.unidademedida = L(c.medida);
         p.gramaturaEhPorcao = c.porcao;
+        p.fatorbaixa = c.fator;
         p.descricao = L("CAFÉ 'TRADICIONAL' 500G");
         p.codigobarra = L("7891234567895");
         const TextosLeiPrecificacao t = TextosEtiquetaLeiPrecificacao(p);

@@ -51,6 +51,7 @@ INSERT INTO produto (codproduto, descricao, preco, precorevenda, unidademedida, 
  (111, 'TRES PRECOS UMA FAIXA', 10, 0, 'UN', NULL, NULL, NULL),
  (112, 'TRES PRECOS DUAS FAIXAS', 10, 0, 'UN', NULL, NULL, NULL),
  (113, 'TRES PRECOS TRES FAIXAS', 10, 0, 'UN', NULL, NULL, NULL),
+ (114, 'PAO FRANCES KG', 14.99, 0, 'KG', NULL, NULL, NULL),
  (120, 'BLUSA DE TRICO', 100, 90, 'UN', NULL, NULL, NULL),
  (121, 'SAIA JEANS', 90, 80, 'UN', NULL, NULL, NULL),
  (122, 'JAQUETA DE COURO', 1234.5, 1200, 'UN', NULL, NULL, NULL);
@@ -61,7 +62,8 @@ INSERT INTO codigoexterno (codproduto, codfornecedor, codigoexterno) VALUES (103
 INSERT INTO precoporquantidadeproduto (codproduto, quantidade, valorunitario, descontopreco) VALUES
  (111, 6, 9, 0),
  (112, 12, 0, 15), (112, 6, 9, 0),
- (113, 6, 9, 0), (113, 12, 0, 15), (113, 24, 7.5, 0);
+ (113, 6, 9, 0), (113, 12, 0, 15), (113, 24, 7.5, 0),
+ (114, 2, 13.99, 0);
 )";
 
 class BlocosUmLayoutTest : public ::testing::Test {
@@ -351,6 +353,7 @@ TEST_F(BlocosUmLayoutTest, ThreePriceTextsFromTheQuantityRowsReachTheLayout)
         {111, {"1 unidade", "R$ 10,00", "A partir de 6 un", "R$ 9,00", "", ""}},
         {112, {"1 unidade", "R$ 10,00", "A partir de 6 un", "R$ 9,00", "A partir de 12 un", "R$ 8,50"}},
         {113, {"1 unidade", "R$ 10,00", "A partir de 6 un", "R$ 9,00", "A partir de 12 un", "R$ 8,50"}},
+        {114, {"1 Kg", "R$ 14,99", "A partir de 2 Kg", "R$ 13,99", "", ""}}, // sold by the kilo
     };
     // A product printed before leaves its texts in the window: the next one never shows them.
     janela->textoetiqueta3 = L("A partir de 99 un");

@@ -43,10 +43,12 @@ TEST(TextosEtiquetaTest, ThreePriceLinesFromNoneOneTwoAndThreeQuantityRows)
     const PrecoPorQuantidade seis{C("6"), C("9"), C("0")};
     const PrecoPorQuantidade doze{C("12"), C("0"), C("15")};
     const PrecoPorQuantidade vinte{C("24"), C("7,5"), C("0")};
+    const PrecoPorQuantidade doisKg{C("2,5"), C("9,99"), C("0")};
     const struct {
         QList<PrecoPorQuantidade> linhas;
         std::array<const char*, 3> quantidade;
         std::array<const char*, 3> preco;
+        const char* unidade = "UN";
     } casos[] = {
         {{}, {"1 unidade", "", ""}, {"R$ 10,00", "", ""}},
         // One row: line 3 stays empty instead of repeating line 2.
@@ -55,11 +57,18 @@ TEST(TextosEtiquetaTest, ThreePriceLinesFromNoneOneTwoAndThreeQuantityRows)
         {{seis, doze, vinte},
          {"1 unidade", "A partir de 6 un", "A partir de 12 un"},
          {"R$ 10,00", "R$ 9,00", "R$ 8,50"}},
-        {{{C("2,5"), C("9,99"), C("0")}}, {"1 unidade", "A partir de 2,5 un", ""}, {"R$ 10,00", "R$ 9,99", ""}},
+        {{doisKg}, {"1 unidade", "A partir de 2,5 un", ""}, {"R$ 10,00", "R$ 9,99", ""}},
+        // Sold by the kilo, litre or metre: the price is that of one of them, and so are the breaks.
+        {{doisKg}, {"1 Kg", "A partir de 2,5 Kg", ""}, {"R$ 10,00", "R$ 9,99", ""}, " kg"},
+        {{seis}, {"1 L", "A partir de 6 L", ""}, {"R$ 10,00", "R$ 9,00", ""}, "LITRO"},
+        {{seis}, {"1 m", "A partir de 6 m", ""}, {"R$ 10,00", "R$ 9,00", ""}, "M"},
+        // A pack of grams or a box is one piece.
+        {{seis}, {"1 unidade", "A partir de 6 un", ""}, {"R$ 10,00", "R$ 9,00", ""}, "G"},
+        {{}, {"1 unidade", "", ""}, {"R$ 10,00", "", ""}, ""},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.linhas.size());
-        const TextosTresPrecos t = MontarTresPrecos(C("10"), c.linhas);
+        SCOPED_TRACE(testing::Message() << c.linhas.size() << " " << c.unidade);
+        const TextosTresPrecos t = MontarTresPrecos(C("10"), c.linhas, L(c.unidade));
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(t.quantidade[k], L(c.quantidade[k])) << k;
             EXPECT_EQ(t.preco[k], L(c.preco[k])) << k;
