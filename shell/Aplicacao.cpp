@@ -2,6 +2,7 @@
 
 #include "platform/report/PrintQuestion.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ScreenFit.h"
 #include "platform/vcl/WholeTitles.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,7 @@ void ConfigurarAplicacao(QCoreApplication& app)
     // What the program notes for its developers stays out of a shop's terminal; QT_LOGGING_RULES shows it.
     QLoggingCategory::setFilterRules(QStringLiteral("etiqueta.*.debug=false"));
     vcl::installWholeTitles(app);
+    vcl::installScreenFit(app);
     report::setDefaultPrintQuestion(PerguntarAntesDeImprimir);
 }
 
