@@ -32,8 +32,7 @@ QString Tag33() { return QStringLiteral("3,3cm Largura x 5,3cm Altura = 3 Etique
 
 namespace {
 
-// The window's frame adds this much to its client area (the sizes the form sets are outer sizes).
-constexpr int molduraLarguraComposicao = 17;
+// The window's frame adds this much to its client area (the heights the form sets are outer heights).
 constexpr int molduraAlturaComposicao = 53;
 
 } // namespace
@@ -105,7 +104,8 @@ void TFEtiquetasComComposicao::done(int result)
 
 void TFEtiquetasComComposicao::definirAlturaExterna(int altura)
 {
-    resize(566 - molduraLarguraComposicao, altura - molduraAlturaComposicao);
+    // The width is the form's own: "Com Detalhe" needs more room than the original's fonts gave it.
+    resize(width(), altura - molduraAlturaComposicao);
     ui->Panel1->move(0, height() - ui->Panel1->height());
 }
 

@@ -10,9 +10,7 @@
 #include "shell/TFImprimeEtiqueta.h"
 #include "ui_TFPesquisaProdutoEtiqueta.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 TFPesquisaProdutoEtiqueta* FPesquisaProdutoEtiqueta = nullptr;
 
@@ -88,8 +86,7 @@ TFPesquisaProdutoEtiqueta::~TFPesquisaProdutoEtiqueta()
 
 void TFPesquisaProdutoEtiqueta::showEvent(QShowEvent* event)
 {
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -3,6 +3,7 @@
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/SendingNotice.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ScreenFit.h"
 #include "platform/vcl/WholeTitles.h"
 
 #include <QApplication>
@@ -96,6 +97,7 @@ void ConfigurarAplicacao(QCoreApplication& app)
     // What the program notes for its developers stays out of a shop's terminal; QT_LOGGING_RULES shows it.
     QLoggingCategory::setFilterRules(QStringLiteral("etiqueta.*.debug=false"));
     vcl::installWholeTitles(app);
+    vcl::installScreenFit(app);
     report::setDefaultPrintQuestion(PerguntarAntesDeImprimir);
     report::setSendingNotice(AvisarEnvioEtiqueta);
 }

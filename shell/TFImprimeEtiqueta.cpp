@@ -28,7 +28,6 @@
 #include "ui_TFImprimeEtiqueta.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLoggingCategory>
@@ -37,7 +36,6 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
@@ -441,8 +439,7 @@ void TFImprimeEtiqueta::showEvent(QShowEvent* event)
     if (m_iniciada)
         return;
     m_iniciada = true;
-    if (const QScreen* tela = screen())
-        move(tela->availableGeometry().center() - rect().center());
+    vcl::centerOnScreen(*this);
     // Let the window paint before the start-up talks to the database. A start-up run meanwhile (a caller that
     // did not wait) is not run again: it would reopen the list under a job already running.
     m_inicioPendente = true;

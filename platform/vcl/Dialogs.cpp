@@ -1,10 +1,15 @@
 #include "platform/vcl/Dialogs.h"
 
+#include "platform/vcl/ScreenFit.h"
+#include "platform/vcl/WholeTitles.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -116,6 +121,32 @@ void MessageDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QMessageBox::keyPressEvent(event);
+}
+
+void MessageDialog::showEvent(QShowEvent* event)
+{
+    QMessageBox::showEvent(event); // sizes the box to its text
+    keepTitleWhole();
+}
+
+bool MessageDialog::event(QEvent* event)
+{
+    const bool handled = QMessageBox::event(event);
+    // A message box sizes itself to its text again at every layout request, over any width given to it
+    // before: a short message sat under a cut title ("Impri…queta").
+    if (event->type() == QEvent::LayoutRequest)
+        keepTitleWhole();
+    return handled;
+}
+
+void MessageDialog::keepTitleWhole()
+{
+    if (!isVisible())
+        return;
+    const QString title = windowTitle().isEmpty() ? applicationTitle() : windowTitle();
+    const int needed = std::min(widthForTitle(title), usableArea(*this).width());
+    if (width() < needed)
+        setFixedWidth(needed);
 }
 
 QString messageDlgCaption(MsgDlgType type)

@@ -82,8 +82,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // At least as wide as the whole title (the screen allowing).
+    void keepTitleWhole();
+
     QPushButton* m_cancelButton = nullptr;
     int m_closeResult = mrCancel;
     int m_modalResult = mrNone;

@@ -2,10 +2,10 @@
 // goes back to null when the form is freed, so code that may find it null creates the form again.
 #pragma once
 
+#include "platform/vcl/ScreenFit.h"
+
 #include <QDialog>
-#include <QGuiApplication>
 #include <QObject>
-#include <QScreen>
 #include <QWidget>
 #include <memory>
 #include <type_traits>
@@ -14,11 +14,14 @@
 namespace vcl {
 
 // Puts a window in the middle of the desktop it is on (the primary one before it has a screen), as the forms
-// open centred.
+// open centred; a window larger than the desktop keeps its top left corner on it.
 inline void centerOnScreen(QWidget& w)
 {
-    if (const QScreen* tela = w.screen() ? w.screen() : QGuiApplication::primaryScreen())
-        w.move(tela->availableGeometry().center() - w.rect().center());
+    const QRect area = usableArea(w);
+    if (area.isEmpty())
+        return;
+    w.move(w.pos() + (area.center() - w.geometry().center()));
+    keepOnScreen(w);
 }
 
 // Stores `form` in `global` and sets `global` back to null when the form is destroyed (by its parent,

@@ -1,5 +1,7 @@
 #include "platform/vcl/WholeTitles.h"
 
+#include "platform/vcl/ScreenFit.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -10,6 +12,15 @@
 namespace vcl {
 
 namespace {
+
+// What the title bar shows: a window without a title of its own shows the program's name.
+QString shownTitle(const QWidget& w)
+{
+    if (!w.windowTitle().isEmpty())
+        return w.windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
 
 // Room for the window's icon and its minimise, maximise and close buttons beside the title.
 constexpr int TitleBarButtons = 150;
@@ -25,8 +36,8 @@ protected:
         if (type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::WindowTitleChange)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !w->isWindow() || w->windowTitle().isEmpty() ||
-            (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) ||
+        if (!w || !w->isWindow() ||
+            (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog && w->windowType() != Qt::Tool) ||
             w->windowFlags().testFlag(Qt::FramelessWindowHint))
             return false;
         // A window not shown yet is sized to its contents when it is shown; sizing it before would keep it
@@ -42,7 +53,8 @@ protected:
 private:
     static void widen(QWidget& w)
     {
-        const int needed = widthForTitle(w.windowTitle());
+        // A title longer than the screen cannot be whole: the window stays on the screen.
+        const int needed = std::min(widthForTitle(shownTitle(w)), usableArea(w).width());
         if (w.width() >= needed)
             return;
         if (w.maximumWidth() < needed)
