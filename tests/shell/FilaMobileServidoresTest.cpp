@@ -211,6 +211,10 @@ protected:
     }
     void TearDown() override
     {
+        // The jobs sent here land in the PDF queue's folder, which the next print test watches for its own.
+        if (!servidorA.isEmpty()) {
+            EXPECT_TRUE(reporttest::waitForNoPendingJobs(servidorA)) << "trabalhos ainda no servidor A";
+        }
         DefinirAntesDaMarcaMobile({});
         DefinirPastaLogErro(QString());
         qputenv("CUPS_SERVER", cupsAntes);

@@ -146,6 +146,20 @@ QString waitForPdf(const QString& folder, const QSet<QString>& before, const QSt
     return {};
 }
 
+bool waitForNoPendingJobs(const QString& server, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        int exitCode = -1;
+        const QString pending = run(QStringLiteral("lpstat"), {QStringLiteral("-h"), server, QStringLiteral("-o")}, &exitCode);
+        if (exitCode == 0 && pending.trimmed().isEmpty())
+            return true;
+        QThread::msleep(300);
+    }
+    return false;
+}
+
 QString pdfText(const QString& pdf)
 {
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
