@@ -14,6 +14,7 @@
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TDMConexao.h"
 #include "shell/TFImprimeEtiqueta.h"
+#include "tests/support/Sockets.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Modal.h"
 #include "tests/support/Servers.h"
@@ -74,19 +75,6 @@ std::optional<Anuncio> lerAnuncio(const QString& saida)
                    m.captured(6), m.captured(7), m.captured(8), m.captured(3).toInt()};
 }
 
-int portaLivre()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0;
-    if (s >= 0)
-        ::close(s);
-    return ok ? ntohs(a.sin_port) : 0;
-}
 
 struct Execucao {
     int codigo = -1;
@@ -199,8 +187,8 @@ protected:
         // The server's user (postgres) and the filters' user (lp) go through this folder.
         QFile::setPermissions(base_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        portaPg_ = portaLivre();
-        portaCups_ = portaLivre();
+        portaPg_ = testsupport::freePort();
+        portaCups_ = testsupport::freePort();
         // The user's own password file already holds a line of another server: it must stay.
         QFile pgpass(pgpassArquivo());
         if (pgpass.open(QIODevice::WriteOnly)) {
@@ -640,8 +628,8 @@ protected:
             reporttest::run(QStringLiteral("cp"), {"-a", daCompilacao + QStringLiteral("/."), doUsuario});
             reporttest::run(QStringLiteral("chown"), {"-R", usuario_ + u':', home_ + QStringLiteral("/.cache")});
         }
-        portaPg_ = portaLivre();
-        portaCups_ = portaLivre();
+        portaPg_ = testsupport::freePort();
+        portaCups_ = testsupport::freePort();
     }
     static void TearDownTestSuite()
     {
@@ -810,7 +798,7 @@ TEST(ServidoresDeTeste, DuasPastasDeMesmoNomeNaoSeMisturam)
         GTEST_SKIP() << "o CUPS de teste roda como root";
     QTemporaryDir base;
     const QString pastas[] = {base.filePath(QStringLiteral("a/servidores")), base.filePath(QStringLiteral("b/servidores"))};
-    const int portas[] = {portaLivre(), portaLivre()};
+    const int portas[] = {testsupport::freePort(), testsupport::freePort()};
     const QString servers = testsupport::sourceDir() + QStringLiteral("/scripts/servers");
     QString instancias[2];
     qputenv("PDF_UMASK", "0022"); // PDFs writable by their owner only, as filaAceitaTrabalho wants

@@ -16,6 +16,7 @@
 #include "tests/platform/report/CupsRelay.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/shell/BancoTeste.h"
+#include "tests/support/Sockets.h"
 
 #include <gtest/gtest.h>
 
@@ -36,18 +37,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int portaLivre()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 QString lpadmin() { return QStringLiteral("/usr/sbin/lpadmin"); }
 
@@ -148,7 +137,7 @@ protected:
         QFile::setPermissions(pastaB->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                   QFile::ExeOther);
-        const int porta = portaLivre();
+        const int porta = testsupport::freePort();
         int codigo = -1;
         const QString saida = reporttest::run(QStringLiteral("bash"),
                                               {testsupport::sourceDir() + QStringLiteral("/scripts/servers"),

@@ -36,6 +36,21 @@ inline int listenOn(int port, bool ipv6 = false)
     return fd;
 }
 
+// A loopback port free at the moment of asking (0 when none could be had), for a server a test starts itself.
+inline int freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0;
+    if (s >= 0)
+        ::close(s);
+    return ok ? ntohs(a.sin_port) : 0;
+}
+
 // Sends all of `data`; false when the peer went away.
 inline bool writeAll(int fd, const char* data, ssize_t n)
 {
