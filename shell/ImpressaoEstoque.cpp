@@ -44,6 +44,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcEstoque, "etiqueta.estoque")
@@ -64,11 +65,40 @@ const QString modeloLeiPrecificacao = QString::fromUtf8("10cm Largura x 3cm  Alt
 // The longest list of products without labels that the closing message names one by one.
 constexpr int MaximoNomeados = 30;
 
-struct SemEtiqueta {
-    qint64 codproduto = 0;
-    QString descricao;
-    QString motivo;
-    qint64 deixadas = 0; // labels the user's "Não" left out
+// The products the run left without a label, each named once in the order met (a product comes back for each of
+// its barcodes, and for each position it holds on a row of three), with every reason it had and the labels the
+// user's "Não" left out.
+class SemEtiqueta {
+public:
+    struct Produto {
+        qint64 codproduto = 0;
+        QString descricao;
+        QStringList motivos;
+        qint64 deixadas = 0; // labels the user's "Não" left out
+    };
+
+    void anotar(qint64 codproduto, const QString& descricao, const QString& motivo, qint64 deixadas = 0)
+    {
+        auto [onde, novo] = m_indice.try_emplace(codproduto, m_produtos.size());
+        if (novo)
+            m_produtos.push_back({codproduto, descricao, {}, 0});
+        Produto& p = m_produtos[onde->second];
+        if (!p.motivos.contains(motivo))
+            p.motivos << motivo;
+        p.deixadas += deixadas;
+    }
+    const std::vector<Produto>& produtos() const { return m_produtos; }
+    qint64 deixadas() const
+    {
+        qint64 n = 0;
+        for (const Produto& p : m_produtos)
+            n += p.deixadas;
+        return n;
+    }
+
+private:
+    std::vector<Produto> m_produtos;
+    std::unordered_map<qint64, size_t> m_indice;
 };
 
 // Labels a stock quantity gives: the nearest whole number, halves to the even neighbour; none for a null.
@@ -706,7 +736,7 @@ int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque
 
 // The closing message: how many labels went, of the run's total, what became of them when the run was
 // cancelled, why it stopped when a job failed, and the products left without a label.
-void avisarFim(const ProgressoEstoque& progresso, const std::vector<SemEtiqueta>& lista)
+void avisarFim(const ProgressoEstoque& progresso, const SemEtiqueta& semEtiqueta)
 {
     const QString como = !progresso.erro().isEmpty() ? QStringLiteral("interrompida por um erro")
                          : progresso.cancelado()     ? QStringLiteral("cancelada")
@@ -718,17 +748,16 @@ void avisarFim(const ProgressoEstoque& progresso, const std::vector<SemEtiqueta>
         mensagem += u'\n' + progresso.destinoDasEtiquetas();
     else if (!progresso.erro().isEmpty() && !progresso.etiquetasNoServidor().isEmpty())
         mensagem += u'\n' + progresso.etiquetasNoServidor();
-    qint64 deixadas = 0;
-    for (const SemEtiqueta& s : lista)
-        deixadas += s.deixadas;
-    if (deixadas > 0)
+    if (const qint64 deixadas = semEtiqueta.deixadas(); deixadas > 0)
         mensagem += QStringLiteral("\nDeixadas de fora pela resposta \"Não\": %1.").arg(numeroComMilhares(deixadas));
     if (!progresso.erro().isEmpty())
         mensagem += QStringLiteral("\n\n") + progresso.erro();
-    if (!lista.empty()) {
+    if (const std::vector<SemEtiqueta::Produto>& lista = semEtiqueta.produtos(); !lista.empty()) {
         QStringList linhas;
         for (size_t i = 0; i < lista.size() && i < size_t(MaximoNomeados); ++i)
-            linhas << QStringLiteral("%1 - %2: %3").arg(lista[i].codproduto).arg(lista[i].descricao, lista[i].motivo);
+            linhas << QStringLiteral("%1 - %2: %3")
+                          .arg(lista[i].codproduto)
+                          .arg(lista[i].descricao, lista[i].motivos.join(QStringLiteral("; ")));
         if (lista.size() > size_t(MaximoNomeados))
             linhas << QStringLiteral("... e mais %1 produto(s).").arg(lista.size() - size_t(MaximoNomeados));
         mensagem += QStringLiteral("\n\nEstes produtos ficaram sem etiqueta:\n") + linhas.join(u'\n');
@@ -827,7 +856,7 @@ private:
     int m_linha = -1;
 };
 
-void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso, std::vector<SemEtiqueta>& semEtiqueta)
+void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso, SemEtiqueta& semEtiqueta)
 {
     TContextoImpressao& c = ContextoImpressao;
     db::Query& estoque = *janela.QListaEstoqueProdutos;
@@ -851,14 +880,14 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
         // products looked at.
         const auto passou = qScopeGuard([&progresso, codproduto] { progresso.passou(codproduto); });
         if (!localizarLinhaEstoque(produtos, codproduto, codigobarra)) {
-            semEtiqueta.push_back({codproduto, descricao, QStringLiteral("fora da lista de produtos")});
+            semEtiqueta.anotar(codproduto, descricao, QStringLiteral("fora da lista de produtos"));
             continue;
         }
         // The barcode the layouts read beside the product row is the stock row's own.
         c.TamanhoCodigoBarras = int(codigobarra.size());
         const std::optional<LayoutEstoque> escolha = LayoutEtiquetaEstoque(c.ModeloImpressao, c.TamanhoCodigoBarras);
         if (!escolha) {
-            semEtiqueta.push_back({codproduto, descricao, motivoSemLayout(c.TamanhoCodigoBarras)});
+            semEtiqueta.anotar(codproduto, descricao, motivoSemLayout(c.TamanhoCodigoBarras));
             continue;
         }
         report::Layout& R = report::layout(escolha->dono, escolha->nome);
@@ -906,11 +935,11 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
             }
         } catch (const report::BarcodeError& e) {
             // That product's labels are not sent; the run goes on and names it at the end.
-            semEtiqueta.push_back({codproduto, descricao, motivoCodigoInvalido(e)});
+            semEtiqueta.anotar(codproduto, descricao, motivoCodigoInvalido(e));
             continue;
         } catch (const report::DeclinedLabel& e) {
             // The user said not to print these as they would come out: left out, counted, and the run goes on.
-            semEtiqueta.push_back({codproduto, descricao, motivoRecusado(e), copias - enviadas});
+            semEtiqueta.anotar(codproduto, descricao, motivoRecusado(e), copias - enviadas);
             continue;
         }
         janela.LimpaCampos();
@@ -940,7 +969,7 @@ std::unique_ptr<db::Query> lerVagas(TFImprimeEtiqueta& janela, const std::vector
 
 // Each product of the list once (the list has one row per barcode; a slot shows the product), in code order,
 // with the labels its stock gives; those without a barcode are left out and named.
-std::vector<EtiquetasProduto> filaTresPorLinha(db::Query& produtos, std::vector<SemEtiqueta>& semEtiqueta)
+std::vector<EtiquetasProduto> filaTresPorLinha(db::Query& produtos, SemEtiqueta& semEtiqueta)
 {
     std::vector<EtiquetasProduto> fila;
     QSet<qint64> vistos;
@@ -953,8 +982,7 @@ std::vector<EtiquetasProduto> filaTresPorLinha(db::Query& produtos, std::vector<
         if (etiquetas < 1)
             continue;
         if (produtos.fieldByName(QStringLiteral("codigobarra")).asString().isEmpty()) {
-            semEtiqueta.push_back(
-                {codproduto, produtos.fieldByName(QStringLiteral("descricao")).asString(), motivoSemLayout(0)});
+            semEtiqueta.anotar(codproduto, produtos.fieldByName(QStringLiteral("descricao")).asString(), motivoSemLayout(0));
             continue;
         }
         fila.push_back({codproduto, etiquetas});
@@ -971,7 +999,7 @@ TotalEstoque totalDaFila(const std::vector<EtiquetasProduto>& fila)
 }
 
 void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const std::vector<EtiquetasProduto>& fila,
-                  ProgressoEstoque& progresso, std::vector<SemEtiqueta>& semEtiqueta)
+                  ProgressoEstoque& progresso, SemEtiqueta& semEtiqueta)
 {
     TContextoImpressao& c = ContextoImpressao;
     if (fila.empty())
@@ -991,6 +1019,14 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
         posicoes.push_back(std::make_unique<LinhaDeConsulta>(QStringLiteral("frxDBDatasetProduto%1").arg(k), *vagas));
         vinculos.vincular(R, *posicoes.back());
     }
+    // The products of a row that did not go, each position's `deixadas` labels left out.
+    const auto semEtiquetaNaLinha = [&](const LinhaTresEtiquetas& linha, const QString& motivo, qint64 deixadas) {
+        for (const std::optional<qint64>& produto : linha.posicoes) {
+            const int indice = produto ? linhaDoProduto.value(*produto, -1) : -1;
+            if (indice >= 0)
+                semEtiqueta.anotar(*produto, vagas->valueAt(indice, colunaDescricao).toString(), motivo, deixadas);
+        }
+    };
     for (const LinhaTresEtiquetas& linha : EmpacotarTresPorLinha(fila)) {
         if (!progresso.atualizar())
             break;
@@ -1031,21 +1067,10 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
                 });
         } catch (const report::BarcodeError& e) {
             // The row is not sent: each product on it is named at the end.
-            for (const std::optional<qint64>& produto : linha.posicoes) {
-                const int indice = produto ? linhaDoProduto.value(*produto, -1) : -1;
-                if (indice >= 0)
-                    semEtiqueta.push_back(
-                        {*produto, vagas->valueAt(indice, colunaDescricao).toString(), motivoCodigoInvalido(e)});
-            }
+            semEtiquetaNaLinha(linha, motivoCodigoInvalido(e), 0);
         } catch (const report::DeclinedLabel& e) {
-            // Left out at the user's "Não": each product on the row is named, its labels counted.
-            const qint64 faltam = copiasDaLinha(linha.copias) - enviadas;
-            for (const std::optional<qint64>& produto : linha.posicoes) {
-                const int indice = produto ? linhaDoProduto.value(*produto, -1) : -1;
-                if (indice >= 0)
-                    semEtiqueta.push_back(
-                        {*produto, vagas->valueAt(indice, colunaDescricao).toString(), motivoRecusado(e), faltam});
-            }
+            // Left out at the user's "Não": each product on the row is named, each position's labels counted.
+            semEtiquetaNaLinha(linha, motivoRecusado(e), copiasDaLinha(linha.copias) - enviadas);
         }
     }
     janela.LimpaCampos();
@@ -1164,7 +1189,7 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         return;
     }
 
-    std::vector<SemEtiqueta> semEtiqueta;
+    SemEtiqueta semEtiqueta;
     std::optional<ProgressoEstoque> progresso;
     {
         ListaGuardada guardada(janela);

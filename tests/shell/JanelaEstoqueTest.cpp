@@ -5,6 +5,7 @@
 // the labels sent and the products left without a label in one closing message; jobs titled by model and
 // product; the list given back as the user had it.
 #include "dispatch/CatalogoModelos.h"
+#include "controls/FuncoesUteis.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
@@ -424,6 +425,59 @@ TEST_F(JanelaEstoqueTest, ABarcodeTheLabelCannotEncodeIsNamedAndTheRunGoesOn)
             EXPECT_TRUE(trabalhos().empty());
             EXPECT_TRUE(aviso.contains(L("101 - CAFE TORRADO 500G: código de barras inválido")));
         }
+    }
+}
+
+// Rows of three that do not go (the user's "Não", a barcode refused) name each of their products once, however
+// many positions and rows it held, and the closing list's remainder counts products: coffee on {A,A,A} x 2 and
+// {A,B,B} with soap, then 40 products of a row each.
+TEST_F(JanelaEstoqueTest, ThreeAcrossRowsLeftOutNameEachProductOnce)
+{
+    class Recusa : public report::PrintSink {
+    public:
+        explicit Recusa(std::function<void()> recusar) : m_recusar(std::move(recusar)) {}
+        void deliver(const report::PrintJob&) override { m_recusar(); }
+
+    private:
+        std::function<void()> m_recusar;
+    };
+    db::Connection& c = loja->conexao();
+    c.execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    c.execute(QStringLiteral("UPDATE produto SET quantidade = 7 WHERE codproduto = 101"));
+    c.execute(QStringLiteral("UPDATE produto SET quantidade = 2 WHERE codproduto = 104"));
+    c.execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
+                             "SELECT g, 'ITEM ' || g, 2.5, 3 FROM generate_series(1001, 1040) g"));
+    for (int g = 1001; g <= 1040; ++g) {
+        const QString doze = QStringLiteral("78910000%1").arg(g);
+        c.execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES (:p, :b)"),
+                  {{QStringLiteral("p"), g}, {QStringLiteral("b"), doze + DigitoEAN13(doze)}});
+    }
+    janela().ZQuery1->refresh();
+    loja->configurar(QStringLiteral("modelo"), L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"));
+    const struct {
+        const char* caso;
+        std::function<void()> recusar;
+        QString motivo;
+        QString deixadas;
+    } casos[] = {
+        {"Não", [] { throw report::DeclinedLabel(L("Sairia cortada."), L("a impressora cortaria parte da etiqueta")); },
+         L("não impresso a seu pedido (a impressora cortaria parte da etiqueta)"),
+         L("\nDeixadas de fora pela resposta \"Não\": 129.")},
+        {"código", [] { throw report::BarcodeError(QStringLiteral("BarCode1"), QStringLiteral("789"), L("curto")); },
+         L("código de barras inválido \"789\" (curto)"), QString()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Recusa recusa(caso.recusar);
+        const report::ScopedJobRecorder instalada(&recusa);
+        const QString aviso = imprimirTudo().last().text;
+        EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: 0 de 129.") +
+                                     caso.deixadas + L("\n\nEstes produtos ficaram sem etiqueta:\n")))
+            << aviso.toStdString();
+        for (const QString& produto : {L("101 - CAFE TORRADO 500G: "), L("104 - SABONETE D'ERVA: "), L("1001 - ITEM 1001: ")})
+            EXPECT_EQ(aviso.count(produto + caso.motivo + u'\n'), 1) << produto.toStdString() << "\n" << aviso.toStdString();
+        EXPECT_TRUE(aviso.endsWith(L("\n1028 - ITEM 1028: ") + caso.motivo + L("\n... e mais 12 produto(s).")))
+            << aviso.toStdString();
     }
 }
 
