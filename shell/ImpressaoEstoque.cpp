@@ -279,7 +279,8 @@ public:
         const int largura = m_texto->fontMetrics().averageCharWidth() * 64;
         m_texto->setMinimumWidth(tela ? std::min(largura, tela->availableGeometry().width() * 3 / 4) : largura);
         m_barra = new QProgressBar(&m_dialogo);
-        m_barra->setRange(0, int(std::clamp<qint64>(produtos, 1, std::numeric_limits<int>::max())));
+        // In labels: a product of a few hundred moves it as its jobs go.
+        m_barra->setRange(0, int(std::clamp<qint64>(etiquetas, 1, std::numeric_limits<int>::max())));
         m_barra->setValue(0);
         auto* botoes = new QHBoxLayout;
         botoes->addStretch();
@@ -344,11 +345,13 @@ public:
         m_dialogo.exec();
         return !m_cancelado;
     }
-    // The run is through with a product (printed or not): the bar counts those.
-    void passou(qint64 codproduto)
+    // The run is through with `etiquetas` labels (a stock row, a row of three with its copies), sent or not:
+    // the bar counts those, and the labels sent of the next ones meanwhile.
+    void passou(qint64 etiquetas)
     {
-        m_passados.insert(codproduto);
-        m_barra->setValue(int(std::min<qint64>(m_passados.size(), m_barra->maximum())));
+        m_passadas += etiquetas;
+        m_enviadasAgora = 0;
+        moverBarra();
     }
     // A job of `etiquetas` labels is about to go: the jobs the print server takes from now on carry them.
     void enviando(qint64 etiquetas)
@@ -361,6 +364,8 @@ public:
     {
         m_enviados.insert(codproduto);
         m_etiquetasEnviadas += etiquetas;
+        m_enviadasAgora += etiquetas;
+        moverBarra();
     }
     // The print call since enviando() sent `etiquetas` labels: the server's new jobs carry them, in proportion
     // to their pages.
@@ -540,6 +545,7 @@ private:
         if (m_espera)
             m_espera->quit(); // a wait for the printer ends at once
     }
+    void moverBarra() { m_barra->setValue(int(std::min<qint64>(m_passadas + m_enviadasAgora, m_barra->maximum()))); }
     void mostrarContagem(const QString& espera = {})
     {
         QString texto = QStringLiteral("Produtos enviados: %1 de %2\nEtiquetas enviadas: %3 de %4")
@@ -682,7 +688,8 @@ private:
     QPushButton* m_proximo = nullptr;
     qint64 m_produtos;
     qint64 m_etiquetas;
-    QSet<qint64> m_passados;
+    qint64 m_passadas = 0;      // labels of the rows the run is through with
+    qint64 m_enviadasAgora = 0; // labels sent of the row under way
     QSet<qint64> m_enviados;
     qint64 m_etiquetasEnviadas = 0;
     qint64 m_previas = 0;
@@ -876,9 +883,9 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
         const qint64 codproduto = estoque.fieldByName(QStringLiteral("codproduto")).asInteger();
         const QString descricao = estoque.fieldByName(QStringLiteral("descricao")).asString();
         const QString codigobarra = estoque.fieldByName(QStringLiteral("codigobarra")).asString();
-        // Counted once its labels went (or were left out), not as they start: a preview's bar shows the
-        // products looked at.
-        const auto passou = qScopeGuard([&progresso, codproduto] { progresso.passou(codproduto); });
+        const int copias = copiasDaLinha(etiquetas);
+        // Counted whole once its labels went (or were left out): a preview's bar shows the labels looked at.
+        const auto passou = qScopeGuard([&progresso, copias] { progresso.passou(copias); });
         if (!localizarLinhaEstoque(produtos, codproduto, codigobarra)) {
             semEtiqueta.anotar(codproduto, descricao, QStringLiteral("fora da lista de produtos"));
             continue;
@@ -911,7 +918,6 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
 
         // The product's labels go in small jobs of copies of the label; its preview is one to look at, not one
         // per unit, titled with what its print sends.
-        const int copias = copiasDaLinha(etiquetas);
         int enviadas = 0;
         try {
             if (direta) {
@@ -1039,12 +1045,12 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
             if (indice >= 0)
                 nomes << vagas->valueAt(indice, colunaDescricao).toString();
             tamanhos[size_t(k)] = indice >= 0 ? int(vagas->valueAt(indice, colunaBarras).toString().size()) : 13;
-            if (produto)
-                progresso.passou(*produto);
         }
         int porCopia = 0;
         for (const std::optional<qint64>& produto : linha.posicoes)
             porCopia += produto ? 1 : 0;
+        const auto passou =
+            qScopeGuard([&progresso, &linha, porCopia] { progresso.passou(qint64(copiasDaLinha(linha.copias)) * porCopia); });
         const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, nomes));
         int enviadas = 0;
         try {

@@ -177,6 +177,46 @@ TEST_F(JanelaEstoqueTest, AShelfLabelAfterAStockRunPrintsTheCopiesTyped)
     EXPECT_EQ(trabalhos().front().printerName, QStringLiteral("Termica-Caixa"));
 }
 
+// The bar moves with the labels sent, job by job through a product of many labels, a row of three by its labels.
+TEST_F(JanelaEstoqueTest, TheBarMovesWithTheLabelsSent)
+{
+    class Barra : public report::PrintSink {
+    public:
+        explicit Barra(report::RecordingSink& gravador) : m_gravador(gravador) {}
+        void deliver(const report::PrintJob& job) override
+        {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("ProgressoEstoque"))
+                    if (const QProgressBar* barra = w->findChild<QProgressBar*>())
+                        valores << QStringLiteral("%1 de %2").arg(barra->value()).arg(barra->maximum());
+            m_gravador.deliver(job);
+        }
+        QStringList valores;
+
+    private:
+        report::RecordingSink& m_gravador;
+    };
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 25 WHERE codproduto = 101"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 4 WHERE codproduto = 104"));
+    const struct {
+        QString modelo;
+        const char* barras;
+    } casos[] = {
+        {gondola, "0 de 29, 10 de 29, 20 de 29, 25 de 29"},
+        // Coffee's 8 full rows in jobs of three rows, then its last label with soap's on one row.
+        {L("10,7cm Largura x 2,3cm Altura = 3 Etiquetas MOD1"), "0 de 29, 9 de 29, 18 de 29, 24 de 29, 27 de 29"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo.toStdString());
+        loja->configurar(QStringLiteral("modelo"), caso.modelo);
+        Barra barra(loja->gravador());
+        const report::ScopedJobRecorder instalada(&barra);
+        imprimirTudo();
+        EXPECT_EQ(barra.valores.join(QStringLiteral(", ")).toStdString(), caso.barras);
+    }
+}
+
 // Each preview is modal: between two products the progress window comes up, "Próximo" (Enter) opens the next;
 // a product's barcodes follow one another. Each preview is titled with the labels its print sends.
 TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopies)
@@ -209,7 +249,8 @@ TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopie
     EXPECT_TRUE(mostrados.last().text.contains(L("103 - PAO FRANCES KG: sem código de barras")));
 }
 
-// Between two previews the bar shows the products looked at: one of three after the first, two before the last.
+// Between two previews the bar shows the labels looked at: rice's 8 (two barcodes) of 11 after the first product,
+// and coffee's 2 more before the last.
 TEST_F(JanelaEstoqueTest, APreviewRunsBarCountsTheProductsDone)
 {
     loja->configurar(QStringLiteral("modelo"), gondola);
@@ -232,7 +273,7 @@ TEST_F(JanelaEstoqueTest, APreviewRunsBarCountsTheProductsDone)
     janela().BitBtnImprimirEstoqueClick();
     ASSERT_TRUE(dialogos.done());
     EXPECT_EQ(trabalhos().size(), 4u);
-    EXPECT_EQ(barras.join(QStringLiteral(", ")).toStdString(), "1 de 3, 2 de 3");
+    EXPECT_EQ(barras.join(QStringLiteral(", ")).toStdString(), "8 de 11, 10 de 11");
 }
 
 // Between two previews the run stops by "Cancelar", Escape or the window's close box: no further preview opens.
