@@ -386,6 +386,23 @@ public:
         m_antes = jobs.size();
         m_indo = 0;
     }
+    // A preview is about to open: what the user prints from it is what the server and the files get from now.
+    void abrindoPrevia()
+    {
+        m_antes = m_servidor.jobs().size();
+        m_arquivosAntes = m_servidor.files().size();
+    }
+    // The preview closed: the labels printed from it, as many as the copies chosen there (a page is a label of
+    // the one-label models), count as sent to the printer chosen there, or apart when written to a file.
+    void fechouPrevia(qint64 codproduto)
+    {
+        const std::vector<report::SentJob>& jobs = m_servidor.jobs();
+        for (; m_antes < jobs.size(); ++m_antes)
+            enviou(codproduto, jobs[m_antes].pages);
+        const std::vector<report::WrittenJob>& arquivos = m_servidor.files();
+        for (; m_arquivosAntes < arquivos.size(); ++m_arquivosAntes)
+            m_etiquetasEmArquivo += arquivos[m_arquivosAntes].pages;
+    }
     // The job about to go reached the server whole, which never confirmed it: its labels may print.
     void semConfirmacao() { m_semConfirmacao += std::exchange(m_indo, 0); }
     // The run ended in an error: what it says, before the count.
@@ -406,6 +423,7 @@ public:
     bool janelaFechada() const { return m_janelaFechada; }
     const QString& erro() const { return m_erro; }
     qint64 etiquetasEnviadas() const { return m_etiquetasEnviadas; }
+    qint64 etiquetasEmArquivo() const { return m_etiquetasEmArquivo; }
     qint64 etiquetas() const { return m_etiquetas; }
 
     // What became of the labels sent, once a cancelled run withdrew what it could: printed, printing or still
@@ -701,6 +719,8 @@ private:
     QString m_erro;
     report::ScopedSentJobs m_servidor;
     size_t m_antes = 0;
+    size_t m_arquivosAntes = 0;
+    qint64 m_etiquetasEmArquivo = 0;
     qint64 m_indo = 0;
     qint64 m_semConfirmacao = 0;
     std::vector<Trabalho> m_trabalhos;
@@ -751,6 +771,8 @@ void avisarFim(const ProgressoEstoque& progresso, const SemEtiqueta& semEtiqueta
     QString mensagem =
         QStringLiteral("Impressão do estoque %1. Etiquetas enviadas: %2 de %3.")
             .arg(como, numeroComMilhares(progresso.etiquetasEnviadas()), numeroComMilhares(progresso.etiquetas()));
+    if (progresso.etiquetasEmArquivo() > 0)
+        mensagem += QStringLiteral(" Gravadas em arquivo: %1.").arg(numeroComMilhares(progresso.etiquetasEmArquivo()));
     if (progresso.cancelado() && !progresso.destinoDasEtiquetas().isEmpty())
         mensagem += u'\n' + progresso.destinoDasEtiquetas();
     else if (!progresso.erro().isEmpty() && !progresso.etiquetasNoServidor().isEmpty())
@@ -917,7 +939,7 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
             R.setVariable(QStringLiteral("TipoPreco"), *escolha->TipoPreco);
 
         // The product's labels go in small jobs of copies of the label; its preview is one to look at, not one
-        // per unit, titled with what its print sends.
+        // per unit.
         int enviadas = 0;
         try {
             if (direta) {
@@ -931,13 +953,13 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
             } else {
                 if (!progresso.proximaPrevia(codproduto, descricao))
                     break;
-                const report::ScopedJobTitle titulo(tituloTrabalho(
-                    c.ModeloImpressao, {QStringLiteral("%1 (%2)").arg(descricao, quantasEtiquetas(copias))}));
+                // Its print dialog offers the stock's count as copies; the user may choose others.
+                const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, {descricao}));
                 preparar();
                 R.printOptions().copies = copias;
-                // Printed from the preview, that many labels went.
-                if (R.showPreview())
-                    progresso.enviou(codproduto, copias);
+                progresso.abrindoPrevia();
+                R.showPreview();
+                progresso.fechouPrevia(codproduto);
             }
         } catch (const report::BarcodeError& e) {
             // That product's labels are not sent; the run goes on and names it at the end.

@@ -264,6 +264,7 @@ void PrintRoad::toFile(const PreparedReport& report, const QString& printerName,
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         throw Error(QStringLiteral("Não foi possível gravar o PDF \"%1\".").arg(path));
+    noteWrittenJob({path, printerName, int(report.pages.size()) * copies});
 }
 
 int PrintRoad::forPreview(const PreparedReport& report, const QString& printerName)

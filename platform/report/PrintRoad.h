@@ -30,6 +30,7 @@ public:
     static void toPrinter(const PreparedReport& report, const QString& printerName, int copies);
     // The same document written to `path`, drawn for `printerName` as the job to it would be (a file for no
     // printer is drawn for none: no bar inset, on the coarsest label printer's dots, its barcodes judged there).
+    // A file written whole is told to report::noteWrittenJob.
     static void toFile(const PreparedReport& report, const QString& printerName, int copies, const QString& path);
     // The checks of a print to `printerName` (of a file for no printer, when empty), before a preview opens: it
     // never shows a label the print would refuse, and asks what the print would ask. The resolution the job's

@@ -45,6 +45,12 @@ void noteSentJob(const SentJob& job)
         each->m_jobs.push_back(job);
 }
 
+void noteWrittenJob(const WrittenJob& job)
+{
+    for (ScopedSentJobs* each = t_sentJobs; each; each = each->m_outer)
+        each->m_files.push_back(job);
+}
+
 bool followingSentJobs()
 {
     return t_sentJobs != nullptr;

@@ -54,8 +54,16 @@ struct SentJob {
     int pages = 0;
 };
 
-// Told of every job this thread hands to the print server while it lives (nested ones each hear every job), so
-// a run of many jobs can follow them at the server and withdraw those not yet printed.
+// A job the user printed to a file (the print dialog's "print to file"): the document `printer` would get.
+struct WrittenJob {
+    QString path;
+    QString printer;
+    int pages = 0;
+};
+
+// Told of every job this thread hands to the print server, or writes to a file, while it lives (nested ones
+// each hear every job), so a run of many jobs can follow them at the server and withdraw those not yet printed,
+// and count what its prints sent where.
 class ScopedSentJobs {
 public:
     ScopedSentJobs();
@@ -63,14 +71,19 @@ public:
     ScopedSentJobs(const ScopedSentJobs&) = delete;
     ScopedSentJobs& operator=(const ScopedSentJobs&) = delete;
     const std::vector<SentJob>& jobs() const { return m_jobs; }
+    const std::vector<WrittenJob>& files() const { return m_files; }
 
 private:
     friend void noteSentJob(const SentJob& job);
+    friend void noteWrittenJob(const WrittenJob& job);
     std::vector<SentJob> m_jobs;
+    std::vector<WrittenJob> m_files;
     ScopedSentJobs* m_outer;
 };
 // Called by the printer output once the server accepted a job's whole document.
 void noteSentJob(const SentJob& job);
+// Called by the printer output once a job's document was written whole to its file.
+void noteWrittenJob(const WrittenJob& job);
 // True while a run on this thread follows its jobs (a ScopedSentJobs lives).
 bool followingSentJobs();
 

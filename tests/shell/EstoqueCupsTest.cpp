@@ -15,14 +15,19 @@
 #include "tests/support/Modal.h"
 #include "ui_TFImprimeEtiqueta.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -472,6 +477,81 @@ TEST(EstoqueCups, AStockLabelArrivesAtItsSizeWithItsBarcode)
     EXPECT_NEAR(tamanho.height(), 113.39, 0.6);
     EXPECT_EQ(reporttest::decode(reporttest::pdfPageImage(pdf, 300)),
               QStringList{QStringLiteral("EAN-13:") + lojateste::BarrasCafe});
+    if (!HasFailure())
+        QFile::remove(pdf);
+}
+
+namespace {
+
+// The preview's print button, answered in its print dialog with `copias` copies to the printer it shows, or to
+// `arquivo` when one is given. `titulo` (when given) hears the preview's caption.
+void imprimirDaPrevia(testsupport::ModalAnswerer& dialogos, int copias, const QString& arquivo, QString* titulo)
+{
+    dialogos.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([titulo](QWidget* previa) {
+        if (titulo)
+            *titulo = previa->windowTitle();
+        for (QAction* acao : previa->findChildren<QAction*>()) {
+            const QString texto = acao->text().remove(u'&');
+            if (texto == QLatin1String("Print") || texto == QPrintPreviewDialog::tr("Print")) {
+                acao->trigger();
+                break;
+            }
+        }
+    });
+    dialogos.expect().run([copias, arquivo](QWidget* dialogo) {
+        auto* impressoras = dialogo->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* quantas = dialogo->findChild<QSpinBox*>(QStringLiteral("copies"));
+        ASSERT_TRUE(impressoras && quantas);
+        if (!arquivo.isEmpty()) {
+            impressoras->setCurrentIndex(impressoras->count() - 1); // "Print to File (PDF)"
+            dialogo->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(arquivo);
+        }
+        quantas->setValue(copias);
+        qobject_cast<QDialog*>(dialogo)->accept();
+    });
+}
+
+} // namespace
+
+// A run in preview mode counts what the user printed from each preview: nothing from one closed unprinted, the
+// copies chosen in its print dialog from another, and those written to a file apart. The preview, and the job
+// printed from it, are titled by model and product, with no count.
+TEST(EstoqueCups, APreviewRunCountsTheCopiesChosenAndWhereTheyWent)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const lojateste::FilaCups fila;
+    lojateste::Loja loja(QStringLiteral("shell_estoque_previa"));
+    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 5 WHERE codproduto = 101"));
+    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 6 WHERE codproduto = 103"));
+    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 4 WHERE codproduto = 104"));
+    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
+    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
+    loja.configurar(QStringLiteral("tipoimpressao"), VisualizarImpressao);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("sabonete.pdf"));
+
+    // In the stock list's order: coffee, bread, soap.
+    QString titulo;
+    testsupport::ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    dialogos.expect().expectName(QStringLiteral("QPrintPreviewDialog")).close();
+    dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).pressKey(Qt::Key_Return);
+    imprimirDaPrevia(dialogos, 2, {}, &titulo);
+    dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).pressKey(Qt::Key_Return);
+    imprimirDaPrevia(dialogos, 3, arquivo, nullptr);
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    const QString pdf = fila.pdfDe(QStringLiteral("PAO"), [&] {
+        loja.janela().BitBtnImprimirEstoqueClick();
+        EXPECT_TRUE(dialogos.done());
+    });
+    EXPECT_EQ(dialogos.shown().last().text.toStdString(),
+              "Impressão do estoque concluída. Etiquetas enviadas: 2 de 15. Gravadas em arquivo: 3.");
+    EXPECT_EQ(titulo.toStdString(), "Visualizar Impressão - 10cm Largura x 3cm Altura = 1 Etiqueta - PAO FRANCES KG");
+    ASSERT_FALSE(pdf.isEmpty()) << fila.semPdf();
+    EXPECT_EQ(reporttest::pdfPageCount(pdf), 2);
+    EXPECT_EQ(reporttest::pdfPageCount(arquivo), 3);
     if (!HasFailure())
         QFile::remove(pdf);
 }

@@ -218,7 +218,8 @@ TEST_F(JanelaEstoqueTest, TheBarMovesWithTheLabelsSent)
 }
 
 // Each preview is modal: between two products the progress window comes up, "Próximo" (Enter) opens the next;
-// a product's barcodes follow one another. Each preview is titled with the labels its print sends.
+// a product's barcodes follow one another. Each preview is titled with its model and product (no count: its
+// print sends the copies chosen there).
 TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopies)
 {
     loja->configurar(QStringLiteral("modelo"), L("4cm Largura x 4cm Altura = 1 Etiqueta MOD 10"));
@@ -234,7 +235,7 @@ TEST_F(JanelaEstoqueTest, OneLabelModelsPreviewOncePerProductWithItsCountAsCopie
     EXPECT_TRUE(mostrados.at(1).text.startsWith(L("Produtos visualizados: 1 de 5\nPróximo: CAFE TORRADO 500G")))
         << mostrados.at(1).text.toStdString();
     EXPECT_EQ(mostrados.at(1).buttons, QStringList({L("Próximo"), QStringLiteral("Cancelar")}));
-    EXPECT_EQ(trabalhos().at(0).title, L("4cm Largura x 4cm Altura = 1 Etiqueta MOD 10 - ARROZ TIPO 1 5KG (4 etiquetas)"));
+    EXPECT_EQ(trabalhos().at(0).title, L("4cm Largura x 4cm Altura = 1 Etiqueta MOD 10 - ARROZ TIPO 1 5KG"));
     QStringList feitos = resumo();
     ASSERT_EQ(feitos.size(), 3);
     std::sort(feitos.begin(), feitos.begin() + 2);
