@@ -249,7 +249,8 @@ void recusarModelo(TFImprimeEtiqueta& janela, const QString& modelo)
 }
 
 // The run's progress window: products and labels sent of the run's total. "Cancelar", its close box and
-// Escape stop the run before its next job; so does the main window's close box (the session ending). While it
+// Escape stop the run before its next job; so does the main window's close box, once the user said so, and
+// the main window closes after the closing message. While it
 // is up nothing typed or clicked in the main window moves the lists the run reads: the window takes that input
 // itself rather than by blocking the main window, whose close box the window system would then not deliver.
 // The run follows its jobs at the print server and keeps only a few of them there unprinted: a shop's stock is
@@ -469,9 +470,16 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
         if (objeto == &m_janela && evento->type() == QEvent::Close) {
-            m_janelaFechada = true;
-            cancelar();
-            return false;
+            // Closing it would end the program with the run half-way and its count unsaid: asked first. "Sim"
+            // cancels the run as "Cancelar" does, and the window closes after the closing message.
+            evento->ignore();
+            if (m_cancelado)
+                m_janelaFechada = true;
+            else if (!m_perguntandoSaida && perguntarSaida()) {
+                m_janelaFechada = true;
+                cancelar();
+            }
+            return true;
         }
         if (!entradaDoUsuario(evento->type()) || !objeto->isWidgetType())
             return false;
@@ -555,6 +563,14 @@ private:
                 d.sairao += t.etiquetas;
         }
         return d;
+    }
+    bool perguntarSaida()
+    {
+        m_perguntandoSaida = true;
+        const auto fim = qScopeGuard([this] { m_perguntandoSaida = false; });
+        return vcl::messageBox(QStringLiteral("A impressão do estoque está em andamento. Cancelar e sair?"),
+                               QStringLiteral("Confirmar"),
+                               vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
     }
     void cancelar()
     {
@@ -713,7 +729,8 @@ private:
     qint64 m_previas = 0;
     qint64 m_ultimaPrevia = 0;
     bool m_cancelado = false;
-    bool m_janelaFechada = false;
+    bool m_janelaFechada = false; // the main window closes once the run has said its count
+    bool m_perguntandoSaida = false;
     bool m_retirados = false;
     QEventLoop* m_espera = nullptr;
     QString m_erro;
@@ -790,11 +807,6 @@ void avisarFim(const ProgressoEstoque& progresso, const SemEtiqueta& semEtiqueta
         if (lista.size() > size_t(MaximoNomeados))
             linhas << QStringLiteral("... e mais %1 produto(s).").arg(lista.size() - size_t(MaximoNomeados));
         mensagem += QStringLiteral("\n\nEstes produtos ficaram sem etiqueta:\n") + linhas.join(u'\n');
-    }
-    if (progresso.janelaFechada()) {
-        // The program is closing: nobody is there to read it.
-        qCInfo(lcEstoque).noquote() << mensagem;
-        return;
     }
     vcl::showMessage(mensagem);
 }
@@ -1258,4 +1270,6 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     if (progresso->cancelado())
         qCInfo(lcEstoque) << "impressão do estoque cancelada após" << progresso->etiquetasEnviadas() << "etiquetas";
     avisarFim(*progresso, semEtiqueta);
+    if (progresso->janelaFechada())
+        janela.close();
 }

@@ -993,8 +993,9 @@ TEST(EstoqueCups, ACancelStopsTheSlowPrinterWithinOneJobWhateverTheMoment)
         testsupport::ModalAnswerer dialogos(120000);
         dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
         dialogos.expect().clickButton(QStringLiteral("Sim"));
-        if (!janela)
-            dialogos.expect().clickButton(QStringLiteral("OK"));
+        if (janela)
+            dialogos.expect().clickButton(QStringLiteral("Sim")); // "Cancelar e sair?"
+        dialogos.expect().clickButton(QStringLiteral("OK"));
         l.loja.janela().BitBtnImprimirEstoqueClick();
         ASSERT_TRUE(dialogos.done());
         ASSERT_EQ(vigia.feitos(), quantos);
@@ -1013,14 +1014,12 @@ TEST(EstoqueCups, ACancelStopsTheSlowPrinterWithinOneJobWhateverTheMoment)
             EXPECT_LE(impresso.emCurso + impresso.depois, EtiquetasPorTrabalho) << linha;
             EXPECT_EQ(impresso.cortados, 0) << linha;
         }
-        if (!janela) {
-            const Fim fim = lerFim(dialogos.shown().last().text);
-            ASSERT_GE(fim.enviadas, 0) << dialogos.shown().last().text.toStdString();
-            EXPECT_EQ(fim.impressas + fim.sairao + fim.retiradas, fim.enviadas);
-            EXPECT_LE(fim.sairao, EtiquetasPorTrabalho);
-            if (pararMs < 0) {
-                EXPECT_EQ(fim.impressas + fim.sairao, impresso.antes + impresso.emCurso + impresso.depois) << linha;
-            }
+        const Fim fim = lerFim(dialogos.shown().last().text);
+        ASSERT_GE(fim.enviadas, 0) << dialogos.shown().last().text.toStdString();
+        EXPECT_EQ(fim.impressas + fim.sairao + fim.retiradas, fim.enviadas);
+        EXPECT_LE(fim.sairao, EtiquetasPorTrabalho);
+        if (pararMs < 0) {
+            EXPECT_EQ(fim.impressas + fim.sairao, impresso.antes + impresso.emCurso + impresso.depois) << linha;
         }
         if (HasFailure())
             break;

@@ -728,8 +728,9 @@ TEST_F(JanelaEstoqueTest, TheWholeShopPrintsOnlyOnceConfirmedWithTitledJobs)
 }
 
 // A run shows its progress and stops before its next job when the user cancels it: by "Cancelar", the
-// window's close box or Escape, or by closing the main window. The closing message counts the labels that
-// went (none when the main window is gone). The run that follows starts afresh and prints them all.
+// window's close box or Escape, or by closing the main window once confirmed, which closes after the closing
+// message. The closing message counts the labels that went. The run that follows starts afresh and prints them
+// all, the main window's close box answered "Não" on the way.
 TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
 {
     loja->configurar(QStringLiteral("modelo"), gondola);
@@ -744,14 +745,18 @@ TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
         {"janela", [this](ModalAnswer& a) { a.run([this](QWidget*) { janela().close(); }); }},
     };
     // The window system hands no close box to a window that a modal one blocks: the run's window blocks none.
+    // Closes that reach the main window are counted: those the run did not hold.
     struct Bloqueio : QObject {
         bool bloqueada = false;
+        int fechada = 0;
         bool eventFilter(QObject*, QEvent* e) override
         {
             bloqueada = bloqueada || e->type() == QEvent::WindowBlocked;
+            fechada += e->type() == QEvent::Close ? 1 : 0;
             return false;
         }
     } bloqueio;
+    const QString sair = L("A impressão do estoque está em andamento. Cancelar e sair?");
     janela().installEventFilter(&bloqueio);
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.como);
@@ -770,8 +775,10 @@ TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
             noCancelamento = trabalhos().size();
         });
         caso.cancelar(resposta);
-        if (!janelaFechada)
-            dialogos.expect().clickButton(QStringLiteral("OK"));
+        if (janelaFechada)
+            dialogos.expect().clickButton(QStringLiteral("Sim"));
+        // The main window still open under the closing message.
+        dialogos.expect().run([&](QWidget*) { EXPECT_EQ(bloqueio.fechada, 0); }).clickButton(QStringLiteral("OK"));
         clicarEstoque();
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -785,16 +792,30 @@ TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
         EXPECT_EQ(progresso, QStringLiteral("Produtos enviados: %1 de 1.500\nEtiquetas enviadas: %2 de 3.000")
                                  .arg(milhares(noCancelamento), enviados));
         if (janelaFechada) {
-            EXPECT_EQ(dialogos.shown().size(), 2);
-        } else {
-            EXPECT_EQ(dialogos.shown().last().text,
-                      L("Impressão do estoque cancelada. Etiquetas enviadas: %1 de 3.000.").arg(enviados));
+            EXPECT_EQ(dialogos.shown().at(2).text, sair);
+            EXPECT_EQ(dialogos.shown().at(2).buttons, QStringList({QStringLiteral("Sim"), QStringLiteral("Não")}));
         }
+        EXPECT_EQ(dialogos.shown().last().text,
+                  L("Impressão do estoque cancelada. Etiquetas enviadas: %1 de 3.000.").arg(enviados));
+        EXPECT_EQ(std::exchange(bloqueio.fechada, 0), janelaFechada ? 1 : 0);
     }
 
     loja->gravador().clear();
-    EXPECT_EQ(imprimirTudo().last().text, L("Impressão do estoque concluída. Etiquetas enviadas: 3.000 de 3.000."));
+    ModalAnswerer dialogos;
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    dialogos.expect().expectName(QStringLiteral("ProgressoEstoque")).run([&](QWidget*) {
+        janela().close();
+        // Answered "Não" (the next answer): the run goes on under its window.
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+    });
+    dialogos.expect().clickButton(QString::fromUtf8("Não"));
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    clicarEstoque();
+    ASSERT_TRUE(dialogos.done());
+    EXPECT_EQ(dialogos.shown().at(2).text.toStdString(), sair.toStdString());
+    EXPECT_EQ(dialogos.shown().last().text.toStdString(), "Impressão do estoque concluída. Etiquetas enviadas: 3.000 de 3.000.");
     EXPECT_EQ(trabalhos().size(), 1500u);
+    EXPECT_EQ(bloqueio.fechada, 0);
 }
 
 TEST_F(JanelaEstoqueTest, OtherModelsAndThreeAcrossPreviewAreRefused)
