@@ -5,6 +5,7 @@
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
 #include "platform/report/Barcode.h"
+#include "platform/report/CupsTransport.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
@@ -642,49 +643,71 @@ private:
             }
         return jobs;
     }
-    // Asks the server how far the printer got with the jobs not known to be finished.
-    void perguntarAoServidor()
+    // A look at the server that got no answer: for which printer, and why.
+    struct SemResposta {
+        QString impressora, falha;
+    };
+    // Asks the server how far the printer got with the jobs not known to be finished; what it left unanswered.
+    std::optional<SemResposta> perguntarAoServidor()
     {
         std::vector<Trabalho*> quais;
         const std::vector<report::SentJob> jobs = naoTerminados(quais);
         QString falha;
         const std::vector<report::JobFate> destinos = report::serverJobFates(jobs, &falha);
+        std::optional<SemResposta> semResposta;
         for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i) {
-            if (destinos[i] == report::JobFate::Unknown)
-                throw semAcompanhamento(quais[i]->job.printer, falha);
-            quais[i]->destino = destinoAgora(quais[i]->destino, destinos[i]);
+            if (destinos[i] != report::JobFate::Unknown)
+                quais[i]->destino = destinoAgora(quais[i]->destino, destinos[i]);
+            else if (!semResposta)
+                semResposta = SemResposta{quais[i]->job.printer, falha};
         }
-    }
-    static report::Error semAcompanhamento(const QString& impressora, const QString& falha)
-    {
-        return report::Error(
-            QStringLiteral("Não foi possível acompanhar a impressão em \"%1\": %2").arg(impressora, falha));
+        return semResposta;
     }
     // What the server says of the queue of the oldest job the printer has not finished, when it says why it
-    // does not print. A server gone silent ends the run as the question about the jobs would.
-    QString estadoDaFila() const
+    // does not print; `semResposta` hears a server that did not answer.
+    QString estadoDaFila(std::optional<SemResposta>& semResposta) const
     {
         for (const Trabalho& t : m_trabalhos) {
             if (terminado(t.destino))
                 continue;
             QString falha;
             const report::QueueState estado = report::queueState(t.job.printer, &falha);
-            if (estado.silent)
-                throw semAcompanhamento(t.job.printer, falha);
+            if (estado.silent) {
+                semResposta = SemResposta{t.job.printer, falha};
+                return {};
+            }
             return estado.describe(t.job.printer.section(u'/', 0, 0));
         }
         return {};
     }
+    // Throws report::Error once the server has left every look unanswered for as long as a job waits for it.
     bool aguardarImpressora(qint64 etiquetas)
     {
         while (!cabeMais(etiquetas)) {
-            perguntarAoServidor();
-            if (cabeMais(etiquetas))
+            QElapsedTimer olhar;
+            olhar.start();
+            std::optional<SemResposta> semResposta = perguntarAoServidor();
+            if (!semResposta && cabeMais(etiquetas))
                 break;
-            const qint64 naFrente = naFila().second;
-            QString espera = QStringLiteral("Aguardando a impressora: %1 na fila.").arg(quantasEtiquetas(naFrente));
-            if (const QString estado = estadoDaFila(); !estado.isEmpty())
-                espera += u'\n' + estado;
+            QString espera;
+            if (!semResposta) {
+                espera = QStringLiteral("Aguardando a impressora: %1 na fila.").arg(quantasEtiquetas(naFila().second));
+                if (const QString estado = estadoDaFila(semResposta); !estado.isEmpty())
+                    espera += u'\n' + estado;
+            }
+            if (semResposta) {
+                // A server restarting, or out of reach for a moment, is asked again; the run gives up on it only
+                // once it has been silent since the first unanswered look for as long as a job waits for it.
+                if (!m_semResposta.isValid())
+                    m_semResposta = olhar;
+                if (m_semResposta.hasExpired(report::kServerSilenceLimitMs))
+                    throw report::Error(QStringLiteral("Não foi possível acompanhar a impressão em \"%1\": %2")
+                                            .arg(semResposta->impressora, semResposta->falha));
+                espera = QStringLiteral("Sem resposta do servidor de impressão: %1. Perguntando de novo…")
+                             .arg(semResposta->falha);
+            } else {
+                m_semResposta.invalidate();
+            }
             mostrarContagem(espera);
             QEventLoop espera_;
             QTimer::singleShot(IntervaloFilaMs, &espera_, &QEventLoop::quit);
@@ -733,6 +756,7 @@ private:
     bool m_perguntandoSaida = false;
     bool m_retirados = false;
     QEventLoop* m_espera = nullptr;
+    QElapsedTimer m_semResposta; // since the first look the server left unanswered, while it stays silent
     QString m_erro;
     report::ScopedSentJobs m_servidor;
     size_t m_antes = 0;

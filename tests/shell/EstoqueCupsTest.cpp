@@ -13,6 +13,7 @@
 #include "tests/platform/report/CupsRelay.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/support/Modal.h"
+#include "tests/support/Sockets.h"
 #include "ui_TFImprimeEtiqueta.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <cups/cups.h>
@@ -93,8 +95,9 @@ public:
         reporttest::run(QStringLiteral("cancel"), {QStringLiteral("-h"), m_servidor, QString::number(id)});
     }
 
-    // The jobs not finished (their number and title), in the order they came.
-    std::vector<std::pair<int, QString>> ativos() const
+    // The jobs not finished (their number and title), in the order they came; with `todos`, the finished ones
+    // the server keeps too.
+    std::vector<std::pair<int, QString>> ativos(bool todos = false) const
     {
         http_t* http =
             httpConnect2(m_servidor.section(u':', 0, 0).toUtf8().constData(), m_servidor.section(u':', 1).toInt(),
@@ -104,7 +107,8 @@ public:
             return {};
         }
         cups_job_t* trabalhos = nullptr;
-        const int n = cupsGetJobs2(http, &trabalhos, m_nome.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+        const int n = cupsGetJobs2(http, &trabalhos, m_nome.toUtf8().constData(), 0,
+                                   todos ? CUPS_WHICHJOBS_ALL : CUPS_WHICHJOBS_ACTIVE);
         std::vector<std::pair<int, QString>> lidos;
         for (int i = 0; i < n; ++i)
             lidos.emplace_back(trabalhos[i].id, QString::fromUtf8(trabalhos[i].title));
@@ -122,11 +126,11 @@ public:
                                        QStringLiteral("-o"), m_nome});
         return terminados.contains(QStringLiteral("%1-%2 ").arg(m_nome).arg(id));
     }
-    // The titles of the jobs not finished, in the order they came.
-    QStringList titulos() const
+    // The titles of the jobs not finished (with `todos`, of every job the server keeps), in the order they came.
+    QStringList titulos(bool todos = false) const
     {
         QStringList t;
-        for (const auto& [id, titulo] : ativos())
+        for (const auto& [id, titulo] : ativos(todos))
             t << titulo;
         return t;
     }
@@ -679,51 +683,69 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
 
 namespace {
 
-// A print server of the test's own, with a PDF queue, that forgets each job as soon as it ends (CUPS'
-// PreserveJobHistory No, as scripts/servers starts it when asked); stopped at the end.
-class ServidorSemHistorico {
+// A print server of the test's own, with a PDF queue, stopped at the end: one that forgets each job as soon as
+// it ends (CUPS' PreserveJobHistory No, as scripts/servers starts it when asked), or one the test stops and
+// starts again, as a shop's server restarts.
+class ServidorProprio {
 public:
-    ServidorSemHistorico()
+    explicit ServidorProprio(bool historico) : m_historico(historico), m_porta(testsupport::freePort())
     {
         // The filters run as lp, which must reach the folder.
         QFile::setPermissions(m_pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        const int porta = portaLivre();
-        qputenv("CUPS_JOB_HISTORY", "No");
-        int codigo = -1;
-        const QString saida = reporttest::run(
-            QStringLiteral("bash"), {script(), QStringLiteral("cups-start"), m_pasta.path(), QString::number(porta),
-                                     QStringLiteral("EstoqueSemHistorico")},
-            &codigo);
-        qunsetenv("CUPS_JOB_HISTORY");
-        EXPECT_EQ(codigo, 0) << saida.toStdString();
-        m_ligado = codigo == 0;
-        m_fila = {QStringLiteral("127.0.0.1:%1").arg(porta), QStringLiteral("EstoqueSemHistorico"),
+        m_ligado = ligar();
+        m_fila = {QStringLiteral("127.0.0.1:%1").arg(m_porta), QStringLiteral("EstoqueProprio"),
                   m_pasta.filePath(QStringLiteral("pdf"))};
     }
-    ~ServidorSemHistorico() { reporttest::run(QStringLiteral("bash"), {script(), QStringLiteral("cups-stop"), m_pasta.path()}); }
-    ServidorSemHistorico(const ServidorSemHistorico&) = delete;
-    ServidorSemHistorico& operator=(const ServidorSemHistorico&) = delete;
+    ~ServidorProprio() { parar(); }
+    ServidorProprio(const ServidorProprio&) = delete;
+    ServidorProprio& operator=(const ServidorProprio&) = delete;
 
     bool ligado() const { return m_ligado; }
     const testsupport::CupsQueue& fila() const { return m_fila; }
 
+    // Stops the scheduler: once this returns, its port refuses every connection.
+    void parar() const
+    {
+        reporttest::run(QStringLiteral("bash"), {script(), QStringLiteral("cups-stop"), m_pasta.path()});
+        QElapsedTimer relogio;
+        relogio.start();
+        while (atende() && relogio.elapsed() < 30000)
+            QThread::msleep(50);
+        EXPECT_FALSE(atende());
+    }
+    // Starts it (again) on its folder and port: the queues and the jobs they held come back with it.
+    bool ligar() const
+    {
+        if (!m_historico)
+            qputenv("CUPS_JOB_HISTORY", "No");
+        int codigo = -1;
+        const QString saida = reporttest::run(
+            QStringLiteral("bash"), {script(), QStringLiteral("cups-start"), m_pasta.path(), QString::number(m_porta),
+                                     QStringLiteral("EstoqueProprio")},
+            &codigo);
+        qunsetenv("CUPS_JOB_HISTORY");
+        EXPECT_EQ(codigo, 0) << saida.toStdString();
+        return codigo == 0;
+    }
+
 private:
     static QString script() { return testsupport::sourceDir() + QStringLiteral("/scripts/servers"); }
-    static int portaLivre()
+    bool atende() const
     {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in endereco{};
         endereco.sin_family = AF_INET;
         endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t tamanho = sizeof endereco;
-        ::bind(s, reinterpret_cast<sockaddr*>(&endereco), tamanho);
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+        endereco.sin_port = htons(uint16_t(m_porta));
+        const bool conectou = ::connect(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0;
         ::close(s);
-        return ntohs(endereco.sin_port);
+        return conectou;
     }
 
     QTemporaryDir m_pasta;
+    bool m_historico;
+    int m_porta;
     bool m_ligado = false;
     testsupport::CupsQueue m_fila;
 };
@@ -737,7 +759,7 @@ TEST(EstoqueCups, AJobGoneFromAServerWithoutHistoryIsNotCountedPrinted)
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
     const lojateste::FilaCups fila;
-    const ServidorSemHistorico servidor;
+    const ServidorProprio servidor(false);
     ASSERT_TRUE(servidor.ligado());
     const FilaParada parada(servidor.fila());
     lojateste::Loja loja(QStringLiteral("shell_estoque_sem_historico"));
@@ -754,6 +776,52 @@ TEST(EstoqueCups, AJobGoneFromAServerWithoutHistoryIsNotCountedPrinted)
                                  "sairão na impressora: 0. Retiradas da fila: 3.") +
                semRegistro(1))
                   .toStdString());
+}
+
+// The print server restarts while the run waits for the printer: the run asks it again, saying it does not
+// answer, and once it is back goes on to its end, every label sent once and counted.
+TEST(EstoqueCups, ARunRidesOutAPrintServerRestart)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const lojateste::FilaCups fila;
+    const ServidorProprio servidor(true);
+    ASSERT_TRUE(servidor.ligado());
+    const FilaParada parada(servidor.fila());
+    lojateste::Loja loja(QStringLiteral("shell_estoque_reinicio"));
+    QToolButton* estoque = naFilaParada(loja, fila, parada, 10);
+    const QByteArray antes = qgetenv("CUPS_SERVER");
+    const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
+    qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
+
+    // Three labels wait at the stopped queue when the server stops; it comes back once the run said it does not
+    // answer, and someone starts the queue.
+    QString semResposta;
+    Vigia vigia({{aguardando, [&](QWidget*) { servidor.parar(); }},
+                 {[](const QString& t) { return t.contains(QString::fromUtf8("Sem resposta do servidor de impressão")); },
+                  [&](QWidget* janela) {
+                      semResposta = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
+                      servidor.ligar();
+                      parada.ligar();
+                  }}});
+    testsupport::ModalAnswerer dialogos(120000);
+    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(estoque, Qt::LeftButton);
+    ASSERT_TRUE(dialogos.done());
+    EXPECT_EQ(vigia.feitos(), 2u);
+    EXPECT_TRUE(semResposta.endsWith(QString::fromUtf8("\nSem resposta do servidor de impressão: o CUPS não respondeu "
+                                                       "(%1). Perguntando de novo…")
+                                         .arg(servidor.fila().server)))
+        << semResposta.toStdString();
+    EXPECT_EQ(dialogos.shown().last().text.toStdString(), "Impressão do estoque concluída. Etiquetas enviadas: 10 de 10.");
+    QStringList titulos = parada.titulos(true);
+    titulos.sort();
+    QStringList esperados;
+    for (int i = 1001; i <= 1010; ++i)
+        esperados << QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM %1").arg(i);
+    EXPECT_EQ(titulos, esperados);
 }
 
 // What the run shows while a queue does not print: why, in plain words, the server's own message, and what to do
