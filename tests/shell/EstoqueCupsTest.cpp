@@ -798,7 +798,7 @@ TEST(EstoqueCups, ARunRidesOutAPrintServerRestart)
     // answer, and someone starts the queue.
     QString semResposta;
     Vigia vigia({{aguardando, [&](QWidget*) { servidor.parar(); }},
-                 {[](const QString& t) { return t.contains(QString::fromUtf8("Sem resposta do servidor de impressão")); },
+                 {[](const QString& t) { return t.contains(QString::fromUtf8("Sem resposta do servidor")); },
                   [&](QWidget* janela) {
                       semResposta = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
                       servidor.ligar();
@@ -815,7 +815,8 @@ TEST(EstoqueCups, ARunRidesOutAPrintServerRestart)
                                                        "(%1). Perguntando de novo…")
                                          .arg(servidor.fila().server)))
         << semResposta.toStdString();
-    EXPECT_EQ(dialogos.shown().last().text.toStdString(), "Impressão do estoque concluída. Etiquetas enviadas: 10 de 10.");
+    EXPECT_EQ(dialogos.shown().last().text.toStdString(),
+              "Impressão do estoque concluída. Etiquetas enviadas: 10 de 10.");
     QStringList titulos = parada.titulos(true);
     titulos.sort();
     QStringList esperados;

@@ -516,8 +516,10 @@ TEST_F(JanelaEstoqueTest, ThreeAcrossRowsLeftOutNameEachProductOnce)
         EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: 0 de 129.") +
                                      caso.deixadas + L("\n\nEstes produtos ficaram sem etiqueta:\n")))
             << aviso.toStdString();
-        for (const QString& produto : {L("101 - CAFE TORRADO 500G: "), L("104 - SABONETE D'ERVA: "), L("1001 - ITEM 1001: ")})
-            EXPECT_EQ(aviso.count(produto + caso.motivo + u'\n'), 1) << produto.toStdString() << "\n" << aviso.toStdString();
+        for (const QString& produto :
+             {L("101 - CAFE TORRADO 500G: "), L("104 - SABONETE D'ERVA: "), L("1001 - ITEM 1001: ")})
+            EXPECT_EQ(aviso.count(produto + caso.motivo + u'\n'), 1) << produto.toStdString() << "\n"
+                                                                     << aviso.toStdString();
         EXPECT_TRUE(aviso.endsWith(L("\n1028 - ITEM 1028: ") + caso.motivo + L("\n... e mais 12 produto(s).")))
             << aviso.toStdString();
     }
@@ -813,7 +815,8 @@ TEST_F(JanelaEstoqueTest, ARunShowsItsProgressAndStopsWhenCancelled)
     clicarEstoque();
     ASSERT_TRUE(dialogos.done());
     EXPECT_EQ(dialogos.shown().at(2).text.toStdString(), sair.toStdString());
-    EXPECT_EQ(dialogos.shown().last().text.toStdString(), "Impressão do estoque concluída. Etiquetas enviadas: 3.000 de 3.000.");
+    EXPECT_EQ(dialogos.shown().last().text.toStdString(),
+              "Impressão do estoque concluída. Etiquetas enviadas: 3.000 de 3.000.");
     EXPECT_EQ(trabalhos().size(), 1500u);
     EXPECT_EQ(bloqueio.fechada, 0);
 }
