@@ -5,7 +5,6 @@
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
 #include "platform/report/Barcode.h"
-#include "platform/report/CupsTransport.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
@@ -13,7 +12,6 @@
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
-#include "platform/report/ServerJobs.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
@@ -24,28 +22,17 @@
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFConfiguracao.h"
 #include "shell/TFImprimeEtiqueta.h"
+#include "shell/runs/ContaEstoque.h"
+#include "shell/runs/FluxoEstoque.h"
+#include "shell/runs/JanelaEstoque.h"
 
-#include <QCoreApplication>
-#include <QDialog>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QEventLoop>
-#include <QHBoxLayout>
 #include <QHash>
-#include <QLabel>
 #include <QLoggingCategory>
-#include <QProgressBar>
 #include <QScopeGuard>
-#include <QPushButton>
-#include <QScreen>
 #include <QSet>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <limits>
-#include <unordered_map>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcEstoque, "etiqueta.estoque")
@@ -62,45 +49,6 @@ const QString modelo4x4MOD10 = QStringLiteral("4cm Largura x 4cm Altura = 1 Etiq
 const QString modeloGondola = QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta");
 const QString modeloLei = QString::fromUtf8("10cm Largura x 3cm  Altura = Gôndola Lei");
 const QString modeloLeiPrecificacao = QString::fromUtf8("10cm Largura x 3cm  Altura = Gôndola Lei Precificação");
-
-// The longest list of products without labels that the closing message names one by one.
-constexpr int MaximoNomeados = 30;
-
-// The products the run left without a label, each named once in the order met (a product comes back for each of
-// its barcodes, and for each position it holds on a row of three), with every reason it had and the labels the
-// user's "Não" left out.
-class SemEtiqueta {
-public:
-    struct Produto {
-        qint64 codproduto = 0;
-        QString descricao;
-        QStringList motivos;
-        qint64 deixadas = 0; // labels the user's "Não" left out
-    };
-
-    void anotar(qint64 codproduto, const QString& descricao, const QString& motivo, qint64 deixadas = 0)
-    {
-        auto [onde, novo] = m_indice.try_emplace(codproduto, m_produtos.size());
-        if (novo)
-            m_produtos.push_back({codproduto, descricao, {}, 0});
-        Produto& p = m_produtos[onde->second];
-        if (!p.motivos.contains(motivo))
-            p.motivos << motivo;
-        p.deixadas += deixadas;
-    }
-    const std::vector<Produto>& produtos() const { return m_produtos; }
-    qint64 deixadas() const
-    {
-        qint64 n = 0;
-        for (const Produto& p : m_produtos)
-            n += p.deixadas;
-        return n;
-    }
-
-private:
-    std::vector<Produto> m_produtos;
-    std::unordered_map<qint64, size_t> m_indice;
-};
 
 // Labels a stock quantity gives: the nearest whole number, halves to the even neighbour; none for a null.
 qint64 etiquetasDoEstoque(const QVariant& quantidade)
@@ -184,16 +132,6 @@ TotalEstoque totalDoEstoque(db::Query& estoque)
     return total;
 }
 
-QString numeroComMilhares(qint64 n)
-{
-    return rtl::formatFloat(QStringLiteral("#,##0"), double(n));
-}
-
-QString quantasEtiquetas(qint64 n)
-{
-    return numeroComMilhares(n) + (n == 1 ? QStringLiteral(" etiqueta") : QStringLiteral(" etiquetas"));
-}
-
 // Asks for the range when the settings want one; a code left empty asks for none (the whole shop). False when
 // the run must stop: either box cancelled ("Cancelar", Escape, its close box), silently, or a typed text that
 // is not a code.
@@ -249,523 +187,96 @@ void recusarModelo(TFImprimeEtiqueta& janela, const QString& modelo)
         vcl::showMessage(QStringLiteral("Impressão cancelada!"));
 }
 
-// The run's progress window: products and labels sent of the run's total. "Cancelar", its close box and
-// Escape stop the run before its next job; so does the main window's close box, once the user said so, and
-// the main window closes after the closing message. While it
-// is up nothing typed or clicked in the main window moves the lists the run reads: the window takes that input
-// itself rather than by blocking the main window, whose close box the window system would then not deliver.
-// The run follows its jobs at the print server and keeps only a few of them there unprinted: a shop's stock is
-// tens of thousands of labels, which sent at once would keep every other label of the shop behind them and go
-// on printing after a cancel. A product's stock goes in small jobs for the same reason: the printer finishes
-// what it started, so a cancel stops it within one of them. Once the printer lags, the run waits for it
-// ("Aguardando a impressora"), with what the server says of the queue when it does not print. A cancel
-// withdraws the run's jobs the printer has not started.
-// In preview mode each product's preview is modal: between two products the window comes up, "Próximo" (also
-// Enter) opens the next one, "Cancelar" (also Escape or its close box) ends the run.
-class ProgressoEstoque : public QObject {
+// One stock run under way, as its steps see it: its window, its flow against the print server and its account,
+// each told what happened.
+class ProgressoEstoque {
 public:
     ProgressoEstoque(TFImprimeEtiqueta& janela, qint64 produtos, qint64 etiquetas, bool previas)
-        : m_janela(janela), m_dialogo(*this), m_produtos(produtos), m_etiquetas(etiquetas)
+        : m_conta(produtos, etiquetas), m_janela(janela, etiquetas, previas, m_conta.andamento()),
+          m_fluxo([this](const QString& espera, int ms) {
+              return m_janela.esperar(m_conta.andamento() + u'\n' + espera, ms);
+          })
     {
-        m_dialogo.setObjectName(QStringLiteral("ProgressoEstoque"));
-        m_dialogo.setWindowTitle(QStringLiteral("Impressão do Estoque"));
-        // Modal to no window (it has no parent): it blocks none, and stays above the main window.
-        m_dialogo.setWindowFlag(Qt::WindowStaysOnTopHint);
-        m_dialogo.setWindowModality(Qt::WindowModal);
-        auto* texto = new QVBoxLayout(&m_dialogo);
-        m_texto = new QLabel(&m_dialogo);
-        m_texto->setObjectName(QStringLiteral("lblProgresso"));
-        // What the server says of a stopped queue runs to a few lines: wrapped at a width a shop's screen takes.
-        m_texto->setWordWrap(true);
-        const QScreen* tela = m_dialogo.screen();
-        const int largura = m_texto->fontMetrics().averageCharWidth() * 64;
-        m_texto->setMinimumWidth(tela ? std::min(largura, tela->availableGeometry().width() * 3 / 4) : largura);
-        m_barra = new QProgressBar(&m_dialogo);
-        // In labels: a product of a few hundred moves it as its jobs go.
-        m_barra->setRange(0, int(std::clamp<qint64>(etiquetas, 1, std::numeric_limits<int>::max())));
-        m_barra->setValue(0);
-        auto* botoes = new QHBoxLayout;
-        botoes->addStretch();
-        if (previas) {
-            auto* proximo = new QPushButton(QStringLiteral("Próximo"), &m_dialogo);
-            proximo->setObjectName(QStringLiteral("btnProximo"));
-            proximo->setDefault(true);
-            QObject::connect(proximo, &QPushButton::clicked, &m_dialogo, &QDialog::accept);
-            botoes->addWidget(proximo);
-            m_proximo = proximo;
-        }
-        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), &m_dialogo);
-        cancelar->setObjectName(QStringLiteral("btnCancelar"));
-        cancelar->setAutoDefault(false);
-        QObject::connect(cancelar, &QPushButton::clicked, &m_dialogo, &QDialog::reject);
-        botoes->addWidget(cancelar);
-        texto->addWidget(m_texto);
-        texto->addWidget(m_barra);
-        texto->addLayout(botoes);
-        mostrarContagem();
-        qApp->installEventFilter(this);
-        // In preview mode the previews show the run; the window comes up between them.
-        if (!previas)
-            m_dialogo.show();
     }
-    ~ProgressoEstoque() override { terminar(); }
+    ~ProgressoEstoque() { terminar(); }
     ProgressoEstoque(const ProgressoEstoque&) = delete;
     ProgressoEstoque& operator=(const ProgressoEstoque&) = delete;
 
-    // At each product: shows the count and lets the windows paint and answer, a few times a second (at every
-    // job it would double the time a fast printer waits for a thousand labels). False once the run was
-    // cancelled.
+    // At each product: the count, shown now and then. False once the run was cancelled.
     bool atualizar()
     {
-        if (!m_cancelado && (!m_relogio.isValid() || m_relogio.hasExpired(IntervaloProgressoMs))) {
-            mostrarContagem();
-            QCoreApplication::processEvents();
-            m_relogio.start();
-        }
-        return !m_cancelado;
+        return m_janela.atualizar([this] { return m_conta.andamento(); });
     }
-    // Before each job of `etiquetas` labels: as atualizar(), then, while the printer has too much of the run
-    // ahead of it to take this job too, waits for it. False once the run was cancelled: no further job goes.
-    // Throws report::Error when the print server does not say how far the printer got.
-    bool continuar(qint64 etiquetas) { return atualizar() && aguardarImpressora(etiquetas); }
-    // Before each preview: the window between two products. False when the run was cancelled.
+    // Before each job of `etiquetas` labels: as atualizar(), then waits for the printer while it has too much of
+    // the run ahead of it. False once the run was cancelled: no further job goes. Throws report::Error when the
+    // print server does not say how far the printer got.
+    bool continuar(qint64 etiquetas) { return atualizar() && m_fluxo.aguardarImpressora(etiquetas); }
+    // Before each preview: the window between two products (a product's barcodes follow one another without a
+    // stop). False when the run was cancelled.
     bool proximaPrevia(qint64 codproduto, const QString& descricao)
     {
-        if (m_cancelado)
+        if (m_janela.cancelada())
             return false;
-        // A product's barcodes follow one another without a stop.
         if (m_previas > 0 && codproduto == m_ultimaPrevia)
             return true;
         m_ultimaPrevia = codproduto;
         if (m_previas++ == 0)
             return true;
-        m_texto->setText(QStringLiteral("Produtos visualizados: %1 de %2\nPróximo: %3")
-                             .arg(numeroComMilhares(m_previas - 1), numeroComMilhares(m_produtos), descricao));
-        caberTexto();
-        if (m_proximo)
-            m_proximo->setFocus();
-        m_dialogo.exec();
-        return !m_cancelado;
+        return m_janela.entrePrevias(
+            QStringLiteral("Produtos visualizados: %1 de %2\nPróximo: %3")
+                .arg(numeroComMilhares(m_previas - 1), numeroComMilhares(m_conta.produtos()), descricao));
     }
-    // The run is through with `etiquetas` labels (a stock row, a row of three with its copies), sent or not:
-    // the bar counts those, and the labels sent of the next ones meanwhile.
+    // The run is through with `etiquetas` labels, sent or not.
     void passou(qint64 etiquetas)
     {
-        m_passadas += etiquetas;
-        m_enviadasAgora = 0;
-        moverBarra();
+        m_conta.passou(etiquetas);
+        m_janela.moverBarra(m_conta.feitas());
     }
-    // A job of `etiquetas` labels is about to go: the jobs the print server takes from now on carry them.
-    void enviando(qint64 etiquetas)
-    {
-        m_antes = m_servidor.jobs().size();
-        m_indo = etiquetas;
-    }
+    void enviando(qint64 etiquetas) { m_fluxo.enviando(etiquetas); }
     // A job with `etiquetas` labels of the product went to the printer.
     void enviou(qint64 codproduto, qint64 etiquetas)
     {
-        m_enviados.insert(codproduto);
-        m_etiquetasEnviadas += etiquetas;
-        m_enviadasAgora += etiquetas;
-        moverBarra();
+        m_conta.enviou(codproduto, etiquetas);
+        m_janela.moverBarra(m_conta.feitas());
     }
-    // The print call since enviando() sent `etiquetas` labels: the server's new jobs carry them, in proportion
-    // to their pages.
-    void etiquetasDosTrabalhos(qint64 etiquetas)
-    {
-        const std::vector<report::SentJob>& jobs = m_servidor.jobs();
-        qint64 paginas = 0;
-        for (size_t i = m_antes; i < jobs.size(); ++i)
-            paginas += std::max(jobs[i].pages, 1);
-        qint64 restantes = etiquetas;
-        for (size_t i = m_antes; i < jobs.size(); ++i) {
-            const qint64 dele = i + 1 == jobs.size()
-                                    ? restantes
-                                    : etiquetas * std::max(jobs[i].pages, 1) / std::max<qint64>(paginas, 1);
-            m_trabalhos.push_back({jobs[i], dele, report::JobFate::Waiting});
-            restantes -= dele;
-        }
-        m_antes = jobs.size();
-        m_indo = 0;
-    }
-    // A preview is about to open: what the user prints from it is what the server and the files get from now.
-    void abrindoPrevia()
-    {
-        m_antes = m_servidor.jobs().size();
-        m_arquivosAntes = m_servidor.files().size();
-    }
-    // The preview closed: the labels printed from it, as many as the copies chosen there (a page is a label of
-    // the one-label models), count as sent to the printer chosen there, or apart when written to a file.
+    void etiquetasDosTrabalhos(qint64 etiquetas) { m_fluxo.etiquetasDosTrabalhos(etiquetas); }
+    void semConfirmacao() { m_fluxo.semConfirmacao(); }
+    void abrindoPrevia() { m_fluxo.abrindoPrevia(); }
     void fechouPrevia(qint64 codproduto)
     {
-        const std::vector<report::SentJob>& jobs = m_servidor.jobs();
-        for (; m_antes < jobs.size(); ++m_antes)
-            enviou(codproduto, jobs[m_antes].pages);
-        const std::vector<report::WrittenJob>& arquivos = m_servidor.files();
-        for (; m_arquivosAntes < arquivos.size(); ++m_arquivosAntes)
-            m_etiquetasEmArquivo += arquivos[m_arquivosAntes].pages;
+        const FluxoEstoque::DaPrevia previa = m_fluxo.fechouPrevia();
+        if (previa.impressas > 0)
+            enviou(codproduto, previa.impressas);
+        m_conta.gravouEmArquivo(previa.emArquivo);
     }
-    // The job about to go reached the server whole, which never confirmed it: its labels may print.
-    void semConfirmacao() { m_semConfirmacao += std::exchange(m_indo, 0); }
-    // The run ended in an error: what it says, before the count.
-    void falhou(const QString& erro) { m_erro = erro; }
+    void falhou(const QString& erro) { m_conta.falhou(erro); }
 
     // The run is over: the window goes; a cancelled run withdraws its jobs still waiting at the server.
     void terminar()
     {
-        qApp->removeEventFilter(this);
-        m_dialogo.hide();
-        if (m_cancelado && !m_retirados) {
-            m_retirados = true;
-            retirarDaFila();
+        m_janela.fechar();
+        if (m_janela.cancelada() && !std::exchange(m_retirados, true)) {
+            m_fluxo.retirarDaFila();
+            qCInfo(lcEstoque).noquote() << "impressão do estoque cancelada:"
+                                        << ContaEstoque::destinoDasEtiquetas(m_fluxo.destino());
         }
     }
 
-    bool cancelado() const { return m_cancelado; }
-    bool janelaFechada() const { return m_janelaFechada; }
-    const QString& erro() const { return m_erro; }
-    qint64 etiquetasEnviadas() const { return m_etiquetasEnviadas; }
-    qint64 etiquetasEmArquivo() const { return m_etiquetasEmArquivo; }
-    qint64 etiquetas() const { return m_etiquetas; }
-
-    // What became of the labels sent, once a cancelled run withdrew what it could: printed, printing or still
-    // to print, withdrawn, cancelled at the server by someone else; empty when the run followed no job at a
-    // print server (preview, a job recorder).
-    QString destinoDasEtiquetas() const
+    bool cancelado() const { return m_janela.cancelada(); }
+    bool fecharJanelaPrincipal() const { return m_janela.fecharPrincipal(); }
+    qint64 etiquetasEnviadas() const { return m_conta.etiquetasEnviadas(); }
+    QString mensagemFinal(const SemEtiqueta& semEtiqueta) const
     {
-        if (m_trabalhos.empty())
-            return {};
-        const Destinos d = destinos();
-        QString texto = QStringLiteral("Já impressas: %1. Ainda sairão na impressora: %2. Retiradas da fila: %3.")
-                            .arg(numeroComMilhares(d.impressas), numeroComMilhares(d.sairao),
-                                 numeroComMilhares(d.retiradas));
-        if (d.canceladas > 0)
-            texto += QStringLiteral(" Canceladas no servidor: %1.").arg(numeroComMilhares(d.canceladas));
-        if (d.semRegistro > 0)
-            texto += semRegistro(d.semRegistro);
-        if (!m_falhaFila.isEmpty())
-            texto += QStringLiteral("\nNem todas puderam ser retiradas da fila: %1.").arg(m_falhaFila);
-        return texto;
-    }
-    // After an error: the labels sent that the server had not yet said were printed (they stay in its queue,
-    // and print unless someone cancels them there), and those of a job it never confirmed; empty when none.
-    QString etiquetasNoServidor() const
-    {
-        QStringList linhas;
-        const Destinos d = destinos();
-        if (d.sairao > 0)
-            linhas << QStringLiteral("Ainda na fila do servidor, sem confirmação de impressão: %1.")
-                          .arg(quantasEtiquetas(d.sairao));
-        if (m_semConfirmacao > 0)
-            linhas << QStringLiteral("Enviadas ao servidor, que não confirmou o trabalho (podem sair na "
-                                     "impressora): %1.")
-                          .arg(quantasEtiquetas(m_semConfirmacao));
-        if (d.canceladas > 0)
-            linhas << QStringLiteral("Canceladas no servidor: %1.").arg(numeroComMilhares(d.canceladas));
-        if (d.semRegistro > 0)
-            linhas << semRegistro(d.semRegistro).trimmed();
-        return linhas.join(u'\n');
-    }
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (objeto == &m_janela && evento->type() == QEvent::Close) {
-            // Closing it would end the program with the run half-way and its count unsaid: asked first. "Sim"
-            // cancels the run as "Cancelar" does, and the window closes after the closing message.
-            evento->ignore();
-            if (m_cancelado)
-                m_janelaFechada = true;
-            else if (!m_perguntandoSaida && perguntarSaida()) {
-                m_janelaFechada = true;
-                cancelar();
-            }
-            return true;
-        }
-        if (!entradaDoUsuario(evento->type()) || !objeto->isWidgetType())
-            return false;
-        // Input to the main window (not to the windows the run opens) is taken here.
-        if (static_cast<QWidget*>(objeto)->window() != &m_janela)
-            return false;
-        evento->accept(); // a shortcut of the main window does not fire either
-        return true;
+        return m_conta.mensagemFinal(m_janela.cancelada(), m_fluxo.destino(), semEtiqueta);
     }
 
 private:
-    class Dialogo : public QDialog {
-    public:
-        explicit Dialogo(ProgressoEstoque& progresso) : m_progresso(progresso) {}
-        void reject() override { m_progresso.cancelar(); }
-
-    private:
-        ProgressoEstoque& m_progresso;
-    };
-    struct Trabalho {
-        report::SentJob job;
-        qint64 etiquetas = 0;
-        report::JobFate destino = report::JobFate::Waiting;
-    };
-    struct Destinos {
-        qint64 impressas = 0, sairao = 0, retiradas = 0, canceladas = 0, semRegistro = 0;
-    };
-
-    static bool entradaDoUsuario(QEvent::Type tipo)
-    {
-        switch (tipo) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::Drop:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-            return true;
-        default:
-            return false;
-        }
-    }
-    static bool terminado(report::JobFate destino)
-    {
-        return destino == report::JobFate::Finished || destino == report::JobFate::Cancelled ||
-               destino == report::JobFate::Gone;
-    }
-    // A job's fate as the server answers now. One it no longer knows printed when it was seen started; never
-    // seen started, it may as well have been cancelled there (a server that keeps no finished job forgets both
-    // at once): it is counted apart, not as printed.
-    static report::JobFate destinoAgora(report::JobFate antes, report::JobFate agora)
-    {
-        return agora == report::JobFate::Gone && antes == report::JobFate::Printing ? report::JobFate::Finished : agora;
-    }
-
-    // The labels of jobs the server forgot before they were seen started: nobody can say they printed.
-    static QString semRegistro(qint64 etiquetas)
-    {
-        return QStringLiteral(" Sem registro no servidor: %1 (o servidor não as conhece mais: impressas ou "
-                              "canceladas lá).")
-            .arg(numeroComMilhares(etiquetas));
-    }
-    Destinos destinos() const
-    {
-        Destinos d;
-        for (const Trabalho& t : m_trabalhos) {
-            if (t.destino == report::JobFate::Finished)
-                d.impressas += t.etiquetas;
-            else if (t.destino == report::JobFate::Withdrawn)
-                d.retiradas += t.etiquetas;
-            else if (t.destino == report::JobFate::Cancelled)
-                d.canceladas += t.etiquetas;
-            else if (t.destino == report::JobFate::Gone)
-                d.semRegistro += t.etiquetas;
-            else
-                d.sairao += t.etiquetas;
-        }
-        return d;
-    }
-    bool perguntarSaida()
-    {
-        m_perguntandoSaida = true;
-        const auto fim = qScopeGuard([this] { m_perguntandoSaida = false; });
-        return vcl::messageBox(QStringLiteral("A impressão do estoque está em andamento. Cancelar e sair?"),
-                               QStringLiteral("Confirmar"),
-                               vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
-    }
-    void cancelar()
-    {
-        m_cancelado = true;
-        m_dialogo.hide();
-        if (m_espera)
-            m_espera->quit(); // a wait for the printer ends at once
-    }
-    void moverBarra() { m_barra->setValue(int(std::min<qint64>(m_passadas + m_enviadasAgora, m_barra->maximum()))); }
-    void mostrarContagem(const QString& espera = {})
-    {
-        QString texto = QStringLiteral("Produtos enviados: %1 de %2\nEtiquetas enviadas: %3 de %4")
-                            .arg(numeroComMilhares(m_enviados.size()), numeroComMilhares(m_produtos),
-                                 numeroComMilhares(m_etiquetasEnviadas), numeroComMilhares(m_etiquetas));
-        if (!espera.isEmpty())
-            texto += u'\n' + espera;
-        m_texto->setText(texto);
-        caberTexto();
-    }
-    // The window grows to show its whole text at its width, and stays on the screen.
-    void caberTexto()
-    {
-        if (!m_dialogo.testAttribute(Qt::WA_Resized))
-            m_dialogo.adjustSize(); // its first size, from its contents
-        QLayout* disposicao = m_dialogo.layout();
-        disposicao->activate();
-        const int altura = disposicao->hasHeightForWidth() ? disposicao->totalHeightForWidth(m_dialogo.width())
-                                                           : disposicao->totalSizeHint().height();
-        if (altura > m_dialogo.height())
-            m_dialogo.resize(m_dialogo.width(), altura);
-        const QScreen* tela = m_dialogo.screen();
-        if (!tela || !m_dialogo.isVisible())
-            return;
-        const QRect livre = tela->availableGeometry();
-        QRect janela = m_dialogo.frameGeometry();
-        janela.moveRight(std::min(janela.right(), livre.right()));
-        janela.moveBottom(std::min(janela.bottom(), livre.bottom()));
-        janela.moveLeft(std::max(janela.left(), livre.left()));
-        janela.moveTop(std::max(janela.top(), livre.top()));
-        if (janela.topLeft() != m_dialogo.frameGeometry().topLeft())
-            m_dialogo.move(janela.topLeft());
-    }
-
-    // The jobs and labels of the run the printer has not finished, as last known.
-    std::pair<qint64, qint64> naFila() const
-    {
-        qint64 trabalhos = 0, etiquetas = 0;
-        for (const Trabalho& t : m_trabalhos)
-            if (!terminado(t.destino)) {
-                ++trabalhos;
-                etiquetas += t.etiquetas;
-            }
-        return {trabalhos, etiquetas};
-    }
-    // Whether a job of `etiquetas` labels may go now, counted with those ahead of it.
-    bool cabeMais(qint64 etiquetas) const
-    {
-        const auto [trabalhos, naFrente] = naFila();
-        return trabalhos == 0 || (trabalhos < MaximoTrabalhosNaFila && naFrente + etiquetas <= MaximoEtiquetasNaFila);
-    }
-    // The jobs not known to be finished, and where each one's fate goes.
-    std::vector<report::SentJob> naoTerminados(std::vector<Trabalho*>& quais)
-    {
-        std::vector<report::SentJob> jobs;
-        for (Trabalho& t : m_trabalhos)
-            if (!terminado(t.destino)) {
-                jobs.push_back(t.job);
-                quais.push_back(&t);
-            }
-        return jobs;
-    }
-    // A look at the server that got no answer: for which printer, and why.
-    struct SemResposta {
-        QString impressora, falha;
-    };
-    // Asks the server how far the printer got with the jobs not known to be finished; what it left unanswered.
-    std::optional<SemResposta> perguntarAoServidor()
-    {
-        std::vector<Trabalho*> quais;
-        const std::vector<report::SentJob> jobs = naoTerminados(quais);
-        QString falha;
-        const std::vector<report::JobFate> destinos = report::serverJobFates(jobs, &falha);
-        std::optional<SemResposta> semResposta;
-        for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i) {
-            if (destinos[i] != report::JobFate::Unknown)
-                quais[i]->destino = destinoAgora(quais[i]->destino, destinos[i]);
-            else if (!semResposta)
-                semResposta = SemResposta{quais[i]->job.printer, falha};
-        }
-        return semResposta;
-    }
-    // What the server says of the queue of the oldest job the printer has not finished, when it says why it
-    // does not print; `semResposta` hears a server that did not answer.
-    QString estadoDaFila(std::optional<SemResposta>& semResposta) const
-    {
-        for (const Trabalho& t : m_trabalhos) {
-            if (terminado(t.destino))
-                continue;
-            QString falha;
-            const report::QueueState estado = report::queueState(t.job.printer, &falha);
-            if (estado.silent) {
-                semResposta = SemResposta{t.job.printer, falha};
-                return {};
-            }
-            return estado.describe(t.job.printer.section(u'/', 0, 0));
-        }
-        return {};
-    }
-    // Throws report::Error once the server has left every look unanswered for as long as a job waits for it.
-    bool aguardarImpressora(qint64 etiquetas)
-    {
-        while (!cabeMais(etiquetas)) {
-            QElapsedTimer olhar;
-            olhar.start();
-            std::optional<SemResposta> semResposta = perguntarAoServidor();
-            if (!semResposta && cabeMais(etiquetas))
-                break;
-            QString espera;
-            if (!semResposta) {
-                espera = QStringLiteral("Aguardando a impressora: %1 na fila.").arg(quantasEtiquetas(naFila().second));
-                if (const QString estado = estadoDaFila(semResposta); !estado.isEmpty())
-                    espera += u'\n' + estado;
-            }
-            if (semResposta) {
-                // A server restarting, or out of reach for a moment, is asked again; the run gives up on it only
-                // once it has been silent since the first unanswered look for as long as a job waits for it.
-                if (!m_semResposta.isValid())
-                    m_semResposta = olhar;
-                if (m_semResposta.hasExpired(report::kServerSilenceLimitMs))
-                    throw report::Error(QStringLiteral("Não foi possível acompanhar a impressão em \"%1\": %2")
-                                            .arg(semResposta->impressora, semResposta->falha));
-                espera = QStringLiteral("Sem resposta do servidor de impressão: %1. Perguntando de novo…")
-                             .arg(semResposta->falha);
-            } else {
-                m_semResposta.invalidate();
-            }
-            mostrarContagem(espera);
-            QEventLoop espera_;
-            QTimer::singleShot(IntervaloFilaMs, &espera_, &QEventLoop::quit);
-            m_espera = &espera_;
-            espera_.exec();
-            m_espera = nullptr;
-            if (m_cancelado)
-                return false;
-        }
-        return true;
-    }
-    void retirarDaFila()
-    {
-        std::vector<Trabalho*> quais;
-        const std::vector<report::SentJob> jobs = naoTerminados(quais);
-        const std::vector<report::JobFate> destinos = report::withdrawWaitingJobs(jobs, &m_falhaFila);
-        for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i)
-            quais[i]->destino = destinoAgora(quais[i]->destino, destinos[i]);
-        qCInfo(lcEstoque).noquote() << "impressão do estoque cancelada:" << destinoDasEtiquetas();
-    }
-
-    static constexpr qint64 IntervaloProgressoMs = 25;
-    // The printer is asked this often while the run waits for it.
-    static constexpr int IntervaloFilaMs = 250;
-    // The run's jobs the printer may have unfinished at once: a few, so that the printer never waits for the
-    // next one, and few labels, so that another user's label waits behind little.
-    static constexpr qint64 MaximoTrabalhosNaFila = 3;
-    static constexpr qint64 MaximoEtiquetasNaFila = 100;
-
-    TFImprimeEtiqueta& m_janela;
-    Dialogo m_dialogo;
-    QElapsedTimer m_relogio;
-    QLabel* m_texto = nullptr;
-    QProgressBar* m_barra = nullptr;
-    QPushButton* m_proximo = nullptr;
-    qint64 m_produtos;
-    qint64 m_etiquetas;
-    qint64 m_passadas = 0;      // labels of the rows the run is through with
-    qint64 m_enviadasAgora = 0; // labels sent of the row under way
-    QSet<qint64> m_enviados;
-    qint64 m_etiquetasEnviadas = 0;
+    ContaEstoque m_conta;
+    JanelaEstoque m_janela;
+    FluxoEstoque m_fluxo;
     qint64 m_previas = 0;
     qint64 m_ultimaPrevia = 0;
-    bool m_cancelado = false;
-    bool m_janelaFechada = false; // the main window closes once the run has said its count
-    bool m_perguntandoSaida = false;
     bool m_retirados = false;
-    QEventLoop* m_espera = nullptr;
-    QElapsedTimer m_semResposta; // since the first look the server left unanswered, while it stays silent
-    QString m_erro;
-    report::ScopedSentJobs m_servidor;
-    size_t m_antes = 0;
-    size_t m_arquivosAntes = 0;
-    qint64 m_etiquetasEmArquivo = 0;
-    qint64 m_indo = 0;
-    qint64 m_semConfirmacao = 0;
-    std::vector<Trabalho> m_trabalhos;
-    QString m_falhaFila;
 };
 
 // The labels of one job at most: what still prints after a cancel, once the printer started it.
@@ -800,39 +311,6 @@ int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque
             break;
     }
     return enviadas;
-}
-
-// The closing message: how many labels went, of the run's total, what became of them when the run was
-// cancelled, why it stopped when a job failed, and the products left without a label.
-void avisarFim(const ProgressoEstoque& progresso, const SemEtiqueta& semEtiqueta)
-{
-    const QString como = !progresso.erro().isEmpty() ? QStringLiteral("interrompida por um erro")
-                         : progresso.cancelado()     ? QStringLiteral("cancelada")
-                                                     : QStringLiteral("concluída");
-    QString mensagem =
-        QStringLiteral("Impressão do estoque %1. Etiquetas enviadas: %2 de %3.")
-            .arg(como, numeroComMilhares(progresso.etiquetasEnviadas()), numeroComMilhares(progresso.etiquetas()));
-    if (progresso.etiquetasEmArquivo() > 0)
-        mensagem += QStringLiteral(" Gravadas em arquivo: %1.").arg(numeroComMilhares(progresso.etiquetasEmArquivo()));
-    if (progresso.cancelado() && !progresso.destinoDasEtiquetas().isEmpty())
-        mensagem += u'\n' + progresso.destinoDasEtiquetas();
-    else if (!progresso.erro().isEmpty() && !progresso.etiquetasNoServidor().isEmpty())
-        mensagem += u'\n' + progresso.etiquetasNoServidor();
-    if (const qint64 deixadas = semEtiqueta.deixadas(); deixadas > 0)
-        mensagem += QStringLiteral("\nDeixadas de fora pela resposta \"Não\": %1.").arg(numeroComMilhares(deixadas));
-    if (!progresso.erro().isEmpty())
-        mensagem += QStringLiteral("\n\n") + progresso.erro();
-    if (const std::vector<SemEtiqueta::Produto>& lista = semEtiqueta.produtos(); !lista.empty()) {
-        QStringList linhas;
-        for (size_t i = 0; i < lista.size() && i < size_t(MaximoNomeados); ++i)
-            linhas << QStringLiteral("%1 - %2: %3")
-                          .arg(lista[i].codproduto)
-                          .arg(lista[i].descricao, lista[i].motivos.join(QStringLiteral("; ")));
-        if (lista.size() > size_t(MaximoNomeados))
-            linhas << QStringLiteral("... e mais %1 produto(s).").arg(lista.size() - size_t(MaximoNomeados));
-        mensagem += QStringLiteral("\n\nEstes produtos ficaram sem etiqueta:\n") + linhas.join(u'\n');
-    }
-    vcl::showMessage(mensagem);
 }
 
 // What the print queue shows for a job of the run: the model and the products on its labels.
@@ -1046,7 +524,8 @@ std::vector<EtiquetasProduto> filaTresPorLinha(db::Query& produtos, SemEtiqueta&
         if (etiquetas < 1)
             continue;
         if (produtos.fieldByName(QStringLiteral("codigobarra")).asString().isEmpty()) {
-            semEtiqueta.anotar(codproduto, produtos.fieldByName(QStringLiteral("descricao")).asString(), motivoSemLayout(0));
+            semEtiqueta.anotar(codproduto, produtos.fieldByName(QStringLiteral("descricao")).asString(),
+                               motivoSemLayout(0));
             continue;
         }
         fila.push_back({codproduto, etiquetas});
@@ -1107,8 +586,8 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
         int porCopia = 0;
         for (const std::optional<qint64>& produto : linha.posicoes)
             porCopia += produto ? 1 : 0;
-        const auto passou =
-            qScopeGuard([&progresso, &linha, porCopia] { progresso.passou(qint64(copiasDaLinha(linha.copias)) * porCopia); });
+        const auto passou = qScopeGuard(
+            [&progresso, &linha, porCopia] { progresso.passou(qint64(copiasDaLinha(linha.copias)) * porCopia); });
         const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, nomes));
         int enviadas = 0;
         try {
@@ -1293,7 +772,7 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     progresso->terminar();
     if (progresso->cancelado())
         qCInfo(lcEstoque) << "impressão do estoque cancelada após" << progresso->etiquetasEnviadas() << "etiquetas";
-    avisarFim(*progresso, semEtiqueta);
-    if (progresso->janelaFechada())
+    vcl::showMessage(progresso->mensagemFinal(semEtiqueta));
+    if (progresso->fecharJanelaPrincipal())
         janela.close();
 }

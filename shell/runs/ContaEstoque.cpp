@@ -1,0 +1,131 @@
+#include "shell/runs/ContaEstoque.h"
+
+#include "platform/rtl/Numbers.h"
+
+namespace {
+
+// The longest list of products without labels that the closing message names one by one.
+constexpr size_t MaximoNomeados = 30;
+
+// The labels of jobs the server forgot before they were seen started: nobody can say they printed.
+QString semRegistro(qint64 etiquetas)
+{
+    return QStringLiteral("Sem registro no servidor: %1 (o servidor não as conhece mais: impressas ou canceladas lá).")
+        .arg(numeroComMilhares(etiquetas));
+}
+
+// After an error: the labels sent that the server had not yet said were printed (they stay in its queue, and
+// print unless someone cancels them there), and those of a job it never confirmed; empty when none.
+QString etiquetasNoServidor(const DestinoDasEtiquetas& d)
+{
+    QStringList linhas;
+    if (d.sairao > 0)
+        linhas << QStringLiteral("Ainda na fila do servidor, sem confirmação de impressão: %1.")
+                      .arg(quantasEtiquetas(d.sairao));
+    if (d.semConfirmacao > 0)
+        linhas << QStringLiteral("Enviadas ao servidor, que não confirmou o trabalho (podem sair na impressora): %1.")
+                      .arg(quantasEtiquetas(d.semConfirmacao));
+    if (d.canceladas > 0)
+        linhas << QStringLiteral("Canceladas no servidor: %1.").arg(numeroComMilhares(d.canceladas));
+    if (d.semRegistro > 0)
+        linhas << semRegistro(d.semRegistro);
+    return linhas.join(u'\n');
+}
+
+} // namespace
+
+QString numeroComMilhares(qint64 n)
+{
+    return rtl::formatFloat(QStringLiteral("#,##0"), double(n));
+}
+
+QString quantasEtiquetas(qint64 n)
+{
+    return numeroComMilhares(n) + (n == 1 ? QStringLiteral(" etiqueta") : QStringLiteral(" etiquetas"));
+}
+
+void SemEtiqueta::anotar(qint64 codproduto, const QString& descricao, const QString& motivo, qint64 deixadas)
+{
+    auto [onde, novo] = m_indice.try_emplace(codproduto, m_produtos.size());
+    if (novo)
+        m_produtos.push_back({codproduto, descricao, {}, 0});
+    Produto& p = m_produtos[onde->second];
+    if (!p.motivos.contains(motivo))
+        p.motivos << motivo;
+    p.deixadas += deixadas;
+}
+
+qint64 SemEtiqueta::deixadas() const
+{
+    qint64 n = 0;
+    for (const Produto& p : m_produtos)
+        n += p.deixadas;
+    return n;
+}
+
+void ContaEstoque::enviou(qint64 codproduto, qint64 etiquetas)
+{
+    m_enviados.insert(codproduto);
+    m_enviadas += etiquetas;
+    m_enviadasAgora += etiquetas;
+}
+
+void ContaEstoque::passou(qint64 etiquetas)
+{
+    m_passadas += etiquetas;
+    m_enviadasAgora = 0;
+}
+
+QString ContaEstoque::andamento() const
+{
+    return QStringLiteral("Produtos enviados: %1 de %2\nEtiquetas enviadas: %3 de %4")
+        .arg(numeroComMilhares(m_enviados.size()), numeroComMilhares(m_produtos), numeroComMilhares(m_enviadas),
+             numeroComMilhares(m_etiquetas));
+}
+
+QString ContaEstoque::destinoDasEtiquetas(const DestinoDasEtiquetas& d)
+{
+    if (!d.acompanhadas)
+        return {};
+    QString texto =
+        QStringLiteral("Já impressas: %1. Ainda sairão na impressora: %2. Retiradas da fila: %3.")
+            .arg(numeroComMilhares(d.impressas), numeroComMilhares(d.sairao), numeroComMilhares(d.retiradas));
+    if (d.canceladas > 0)
+        texto += QStringLiteral(" Canceladas no servidor: %1.").arg(numeroComMilhares(d.canceladas));
+    if (d.semRegistro > 0)
+        texto += u' ' + semRegistro(d.semRegistro);
+    if (!d.falhaFila.isEmpty())
+        texto += QStringLiteral("\nNem todas puderam ser retiradas da fila: %1.").arg(d.falhaFila);
+    return texto;
+}
+
+QString ContaEstoque::mensagemFinal(bool cancelada, const DestinoDasEtiquetas& destino,
+                                    const SemEtiqueta& semEtiqueta) const
+{
+    const QString como = !m_erro.isEmpty() ? QStringLiteral("interrompida por um erro")
+                         : cancelada       ? QStringLiteral("cancelada")
+                                           : QStringLiteral("concluída");
+    QString mensagem = QStringLiteral("Impressão do estoque %1. Etiquetas enviadas: %2 de %3.")
+                           .arg(como, numeroComMilhares(m_enviadas), numeroComMilhares(m_etiquetas));
+    if (m_emArquivo > 0)
+        mensagem += QStringLiteral(" Gravadas em arquivo: %1.").arg(numeroComMilhares(m_emArquivo));
+    if (const QString onde = destinoDasEtiquetas(destino); cancelada && !onde.isEmpty())
+        mensagem += u'\n' + onde;
+    else if (const QString naFila = etiquetasNoServidor(destino); !m_erro.isEmpty() && !naFila.isEmpty())
+        mensagem += u'\n' + naFila;
+    if (const qint64 deixadas = semEtiqueta.deixadas(); deixadas > 0)
+        mensagem += QStringLiteral("\nDeixadas de fora pela resposta \"Não\": %1.").arg(numeroComMilhares(deixadas));
+    if (!m_erro.isEmpty())
+        mensagem += QStringLiteral("\n\n") + m_erro;
+    if (const std::vector<SemEtiqueta::Produto>& lista = semEtiqueta.produtos(); !lista.empty()) {
+        QStringList linhas;
+        for (size_t i = 0; i < lista.size() && i < MaximoNomeados; ++i)
+            linhas << QStringLiteral("%1 - %2: %3")
+                          .arg(lista[i].codproduto)
+                          .arg(lista[i].descricao, lista[i].motivos.join(QStringLiteral("; ")));
+        if (lista.size() > MaximoNomeados)
+            linhas << QStringLiteral("... e mais %1 produto(s).").arg(lista.size() - MaximoNomeados);
+        mensagem += QStringLiteral("\n\nEstes produtos ficaram sem etiqueta:\n") + linhas.join(u'\n');
+    }
+    return mensagem;
+}

@@ -1,0 +1,87 @@
+// The stock run's account: the labels it has to print, those that went (to a printer, to a file), those it is
+// through with, the products it left without a label, and the closing message that says all of it.
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <unordered_map>
+#include <vector>
+
+// The run's numbers as the shop reads them: "1.234"; "1 etiqueta", "1.234 etiquetas".
+QString numeroComMilhares(qint64 n);
+QString quantasEtiquetas(qint64 n);
+
+// What became of the labels the run sent to the print server, as the server last said.
+struct DestinoDasEtiquetas {
+    bool acompanhadas = false; // the run followed jobs at a print server (not in preview mode, nor to a recorder)
+    qint64 impressas = 0;
+    qint64 sairao = 0;         // printing, or still to print
+    qint64 retiradas = 0;      // withdrawn by the run's cancel
+    qint64 canceladas = 0;     // cancelled at the server by someone else
+    qint64 semRegistro = 0;    // forgotten by the server before they were seen printing
+    qint64 semConfirmacao = 0; // went whole, and the server never confirmed the job: they may print
+    QString falhaFila;         // why not all could be withdrawn
+};
+
+// The products the run left without a label, each named once in the order met (a product comes back for each of
+// its barcodes, and for each position it holds on a row of three), with every reason it had and the labels the
+// user's "Não" left out.
+class SemEtiqueta {
+public:
+    struct Produto {
+        qint64 codproduto = 0;
+        QString descricao;
+        QStringList motivos;
+        qint64 deixadas = 0; // labels the user's "Não" left out
+    };
+
+    void anotar(qint64 codproduto, const QString& descricao, const QString& motivo, qint64 deixadas = 0);
+    const std::vector<Produto>& produtos() const { return m_produtos; }
+    qint64 deixadas() const;
+
+private:
+    std::vector<Produto> m_produtos;
+    std::unordered_map<qint64, size_t> m_indice;
+};
+
+class ContaEstoque {
+public:
+    // A run of `etiquetas` labels of `produtos` products.
+    ContaEstoque(qint64 produtos, qint64 etiquetas) : m_produtos(produtos), m_etiquetas(etiquetas) {}
+
+    // A job with `etiquetas` labels of the product went to a printer.
+    void enviou(qint64 codproduto, qint64 etiquetas);
+    // `etiquetas` labels were written to a file (printed from a preview to a file).
+    void gravouEmArquivo(qint64 etiquetas) { m_emArquivo += etiquetas; }
+    // The run is through with `etiquetas` labels (a stock row, a row of three with its copies), sent or not.
+    void passou(qint64 etiquetas);
+    // The labels the run is through with, and those sent of the next ones meanwhile: what its bar shows.
+    qint64 feitas() const { return m_passadas + m_enviadasAgora; }
+    // The run ended in an error: what it says, after the count.
+    void falhou(const QString& erro) { m_erro = erro; }
+
+    qint64 produtos() const { return m_produtos; }
+    qint64 etiquetasEnviadas() const { return m_enviadas; }
+    const QString& erro() const { return m_erro; }
+
+    // The count while the run goes: products and labels sent, of the run's.
+    QString andamento() const;
+    // The closing message: how many labels went, of the run's total, and how many to files; what became of them
+    // when the run was `cancelada`; why it stopped when a job failed; the products left without a label.
+    QString mensagemFinal(bool cancelada, const DestinoDasEtiquetas& destino, const SemEtiqueta& semEtiqueta) const;
+    // What became of the labels sent, once a cancelled run withdrew what it could: printed, printing or still to
+    // print, withdrawn, cancelled at the server by someone else; empty when the run followed no job at a print
+    // server.
+    static QString destinoDasEtiquetas(const DestinoDasEtiquetas& destino);
+
+private:
+    qint64 m_produtos;
+    qint64 m_etiquetas;
+    QSet<qint64> m_enviados;
+    qint64 m_enviadas = 0;
+    qint64 m_emArquivo = 0;
+    qint64 m_passadas = 0;      // labels of the rows the run is through with
+    qint64 m_enviadasAgora = 0; // labels sent of the row under way
+    QString m_erro;
+};

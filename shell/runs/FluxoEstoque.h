@@ -1,0 +1,87 @@
+// The stock run against the print server. The run follows its jobs there and keeps only a few of them unprinted:
+// a shop's stock is tens of thousands of labels, which sent at once would keep every other label of the shop
+// behind them and go on printing after a cancel. Once the printer lags, the run waits for it ("Aguardando a
+// impressora"), with what the server says of the queue when it does not print. A server that leaves a look
+// unanswered (a restart, a link down for a moment) is asked again, and given up on only once it has been silent
+// for as long as a job waits for it. A cancel withdraws the run's jobs the printer has not started. In preview
+// mode it tells what the user printed from each preview, and where.
+#pragma once
+
+#include "platform/report/PrintSink.h"
+#include "platform/report/ServerJobs.h"
+#include "shell/runs/ContaEstoque.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class FluxoEstoque {
+public:
+    // Shows `texto` (what the run waits for) in the run's window and waits `ms`; false once the run was
+    // cancelled meanwhile.
+    using Esperar = std::function<bool(const QString& texto, int ms)>;
+    explicit FluxoEstoque(Esperar esperar) : m_esperar(std::move(esperar)) {}
+
+    // Before each job of `etiquetas` labels: while the printer has too much of the run ahead of it to take this
+    // job too, waits for it. False once the run was cancelled: no further job goes. Throws report::Error once
+    // the print server has left every look unanswered for as long as a job waits for it.
+    bool aguardarImpressora(qint64 etiquetas);
+    // A job of `etiquetas` labels is about to go: the jobs the print server takes from now on carry them.
+    void enviando(qint64 etiquetas);
+    // The print call since enviando() sent `etiquetas` labels: the server's new jobs carry them, in proportion
+    // to their pages.
+    void etiquetasDosTrabalhos(qint64 etiquetas);
+    // The job about to go reached the server whole, which never confirmed it: its labels may print.
+    void semConfirmacao() { m_semConfirmacao += std::exchange(m_indo, 0); }
+
+    // What the user printed from a preview: labels to a printer, and to files.
+    struct DaPrevia {
+        qint64 impressas = 0, emArquivo = 0;
+    };
+    // A preview is about to open: what the user prints from it is what the server and the files get from now.
+    void abrindoPrevia();
+    // The preview closed: the labels printed from it, as many as the copies chosen there (a page is a label of
+    // the one-label models), to the printer chosen there or to a file.
+    DaPrevia fechouPrevia();
+
+    // The run was cancelled: its jobs the printer has not started are taken off the server.
+    void retirarDaFila();
+    // What became of the labels sent, as the server last said.
+    DestinoDasEtiquetas destino() const;
+
+private:
+    struct Trabalho {
+        report::SentJob job;
+        qint64 etiquetas = 0;
+        report::JobFate destino = report::JobFate::Waiting;
+    };
+    // A look at the server that got no answer: for which printer, and why.
+    struct SemResposta {
+        QString impressora, falha;
+    };
+
+    std::pair<qint64, qint64> naFila() const;
+    bool cabeMais(qint64 etiquetas) const;
+    std::vector<report::SentJob> naoTerminados(std::vector<Trabalho*>& quais);
+    std::optional<SemResposta> perguntarAoServidor();
+    QString estadoDaFila(std::optional<SemResposta>& semResposta) const;
+
+    // The printer is asked this often while the run waits for it.
+    static constexpr int IntervaloFilaMs = 250;
+    // The run's jobs the printer may have unfinished at once: a few, so that the printer never waits for the
+    // next one, and few labels, so that another user's label waits behind little.
+    static constexpr qint64 MaximoTrabalhosNaFila = 3;
+    static constexpr qint64 MaximoEtiquetasNaFila = 100;
+
+    Esperar m_esperar;
+    report::ScopedSentJobs m_servidor;
+    std::vector<Trabalho> m_trabalhos;
+    size_t m_antes = 0;         // the server's jobs before the print call (or preview) under way
+    size_t m_arquivosAntes = 0; // the files written before the preview under way
+    qint64 m_indo = 0;          // labels of the job about to go
+    qint64 m_semConfirmacao = 0;
+    QElapsedTimer m_semResposta; // since the first look the server left unanswered, while it stays silent
+    QString m_falhaFila;
+};
