@@ -254,7 +254,8 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
         d.gapBefore = d.before = before * k;
         d.gapAfter = d.after = after * k;
         std::tie(d.limitBefore, d.limitAfter) = limits;
-        d.alone = d.module = Barcode::moduleUnits(*item.barcode, d.size.width(), d.size.height(), d.before, d.after, k);
+        d.alone = d.module = Barcode::moduleUnits(*item.barcode, d.size.width(), d.size.height(), d.before, d.after,
+                                                  Distance::mm(1 / k));
         if (d.module > 0)
             fields[Field{int(item.symbology), item.showText, std::llround(item.rectMm.width() * 100),
                          std::llround(item.rectMm.height() * 100), std::llround(item.rotation)}]
@@ -287,7 +288,8 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
         if (!d.size.isValid() || d.alone <= 0)
             continue;
         std::tie(d.before, d.after) = blankOf(i);
-        chosen[i] = Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.before, d.after, k);
+        chosen[i] = Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.before, d.after,
+                                         Distance::mm(1 / k));
     }
     for (const auto& [field, boxes] : fields) {
         int module = 0;
@@ -546,7 +548,8 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
         case ObjectKind::Barcode: {
             const BarcodeDrawing& d = drawings[i];
             if (d.module > 0)
-                Barcode::paint(p, local, *item.barcode, item.color, k, d.before, d.after, d.module, barInset);
+                Barcode::paint(p, local, *item.barcode, item.color, Distance::mm(1 / k), d.before, d.after, d.module,
+                               barInset);
             else if (item.showText)
                 drawCodeAlone(p, local, item.barcodeData, item.color, k);
             break;

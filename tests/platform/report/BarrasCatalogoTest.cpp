@@ -399,7 +399,7 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
             EXPECT_FALSE(naLista) << nome.toStdString() << " at " << dpi << " dpi with a code of " << tamanho
                                   << " characters is listed as asked about but prints";
         }
-        const int legivel = int(std::ceil(report::kReadableModuleMm * k));
+        const int legivel = int(std::ceil(report::kReadableModule.toDots(dpi) - 1e-6));
         // The module of each code in the boxes of a repeated field: the same on every label.
         std::map<std::tuple<QString, int, qint64, qint64>, int> modulos;
         for (const report::PreparedItem& o : pagina->items) {
