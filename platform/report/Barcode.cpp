@@ -394,38 +394,26 @@ int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, 
     const int ink = g.inkModules();
     if (ink <= 0 || width <= 0 || unit <= Distance())
         return 0;
-    auto tallEnough = [&](int module) { return !g.fixedRatio || double(g.modulesHigh) * module <= height + kSlack; };
-    auto fits = [&](int module, bool barsInBlank, bool least) {
+    auto fits = [&](int module, bool barsInBlank) {
         const auto [lo, hi] =
-            inkStartRange(g, module, width, before, after, barsInBlank, least ? g.leastQuietLeft : g.quietLeft,
-                          least ? g.leastQuietRight : g.quietRight);
-        return lo <= hi + kSlack && tallEnough(module);
+            inkStartRange(g, module, width, before, after, barsInBlank, g.leastQuietLeft, g.leastQuietRight);
+        return lo <= hi + kSlack && (!g.fixedRatio || double(g.modulesHigh) * module <= height + kSlack);
     };
-    // Everything inside the box, as drawn so far, when that module is the one wished for.
-    const int inside = int(std::floor(width / std::max(1, g.modulesWide) + kSlack));
     const int wished = std::max(1, int(std::ceil(kReadableModule / unit - kSlack)));
     const int readable = readableUnits(unit);
-    if (inside >= wished && tallEnough(inside))
-        return inside;
-    // The bars in the box, the quiet zones in the blank beside it.
-    int inBox = 0;
-    for (int module = int(std::floor(width / ink + kSlack)); module >= 1 && inBox == 0; --module)
-        if (fits(module, false, false))
-            inBox = module;
+    // Wider bars read more surely than a quiet zone beyond the least a decoder takes: the widest module whose
+    // bars stay in the box.
+    int inBox = int(std::floor(width / ink + kSlack));
+    while (inBox >= readable && !fits(inBox, false))
+        --inBox;
     if (inBox >= wished)
         return inBox;
     // Bars too narrow to read misread more than bars reaching into the blank label beside their box: the bars
     // may use it too, up to the wished module and no further.
     for (int module = wished; module > std::max(inBox, readable - 1); --module)
-        if (fits(module, true, false))
+        if (fits(module, true))
             return module;
-    if (inBox >= readable)
-        return inBox;
-    // Readable bars with less than their whole quiet zones rather than none at all.
-    for (int module = wished; module >= readable; --module)
-        if (fits(module, false, true) || fits(module, true, true))
-            return module;
-    return 0;
+    return inBox >= readable ? inBox : 0;
 }
 
 bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,

@@ -407,11 +407,11 @@ std::unique_ptr<Layout> tiraDeTres()
 
 } // namespace
 
-// The products' codes on the strip differ in length. The three print with one module, the widest every box holds
-// (two dots at 300 dpi); a code of 13 digits at the strip's end, 0.7 mm from its edge, prints at two dots too,
-// with the quiet zones there are (no fewer than its least, 7 modules), and is read back, its neighbour's bars
-// beside it; one that not even that holds is asked about.
-TEST(BarcodeModule, AStripPrintsOneModuleTheWidestEveryBoxHolds)
+// The products' codes on the strip differ in length. Each prints the widest module its own box holds: two dots at
+// 300 dpi for all of these, as no Code 39 of 8 digits and more fits at three; a code of 13 digits at the strip's
+// end, 0.7 mm from its edge, prints at two dots too, with the quiet zones there are (no fewer than its least, 7
+// modules), and is read back, its neighbour's bars beside it; one that not even that holds is asked about.
+TEST(BarcodeModule, EachTagOfAStripPrintsTheWidestModuleItsBoxHolds)
 {
     auto layout = tiraDeTres();
     auto com = [&](const char* a, const char* b, const char* c) -> const PreparedReport& {
