@@ -282,9 +282,9 @@ std::pair<int, int> leastQuietZoneModules(Symbology symbology)
     return quietZoneModules(symbology);
 }
 
-int readableUnits(double unitsPerMm)
+int readableUnits(Distance unit)
 {
-    return std::max(kReadableDots, int(std::ceil(kNarrowestModuleMm * unitsPerMm - 1e-6)));
+    return std::max(kReadableDots, int(std::ceil(kNarrowestModule / unit - 1e-6)));
 }
 
 std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, const QString& data, bool showText,
@@ -389,60 +389,42 @@ Placement placement(const BarcodeGeometry& g, int module, double width, double b
 } // namespace
 
 int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, double before, double after,
-                         double unitsPerMm)
+                         Distance unit)
 {
     const int ink = g.inkModules();
-    if (ink <= 0 || width <= 0 || unitsPerMm <= 0)
+    if (ink <= 0 || width <= 0 || unit <= Distance())
         return 0;
-    auto tallEnough = [&](int module) { return !g.fixedRatio || double(g.modulesHigh) * module <= height + kSlack; };
-    auto fits = [&](int module, bool barsInBlank, bool least) {
+    auto fits = [&](int module, bool barsInBlank) {
         const auto [lo, hi] =
-            inkStartRange(g, module, width, before, after, barsInBlank, least ? g.leastQuietLeft : g.quietLeft,
-                          least ? g.leastQuietRight : g.quietRight);
-        return lo <= hi + kSlack && tallEnough(module);
+            inkStartRange(g, module, width, before, after, barsInBlank, g.leastQuietLeft, g.leastQuietRight);
+        return lo <= hi + kSlack && (!g.fixedRatio || double(g.modulesHigh) * module <= height + kSlack);
     };
-    // Everything inside the box, as drawn so far, when that module is the one wished for.
-    const int inside = int(std::floor(width / std::max(1, g.modulesWide) + kSlack));
-    const int wished = std::max(1, int(std::ceil(kReadableModuleMm * unitsPerMm - kSlack)));
-    const int readable = readableUnits(unitsPerMm);
-    if (inside >= wished && tallEnough(inside))
-        return inside;
-    // The bars in the box, the quiet zones in the blank beside it.
-    int inBox = 0;
-    for (int module = int(std::floor(width / ink + kSlack)); module >= 1 && inBox == 0; --module)
-        if (fits(module, false, false))
-            inBox = module;
+    const int wished = std::max(1, int(std::ceil(kReadableModule / unit - kSlack)));
+    const int readable = readableUnits(unit);
+    // Wider bars read more surely than a quiet zone beyond the least a decoder takes: the widest module whose
+    // bars stay in the box.
+    int inBox = int(std::floor(width / ink + kSlack));
+    while (inBox >= readable && !fits(inBox, false))
+        --inBox;
     if (inBox >= wished)
         return inBox;
     // Bars too narrow to read misread more than bars reaching into the blank label beside their box: the bars
     // may use it too, up to the wished module and no further.
     for (int module = wished; module > std::max(inBox, readable - 1); --module)
-        if (fits(module, true, false))
+        if (fits(module, true))
             return module;
-    if (inBox >= readable)
-        return inBox;
-    // Readable bars with less than their whole quiet zones rather than none at all.
-    for (int module = wished; module >= readable; --module)
-        if (fits(module, false, true) || fits(module, true, true))
-            return module;
-    return 0;
-}
-
-bool Barcode::barsLeaveBox(const BarcodeGeometry& g, int module, double width, double before, double after)
-{
-    const Placement p = placement(g, module, width, before, after);
-    return !p.fits() || p.barsInBlank;
+    return inBox >= readable ? inBox : 0;
 }
 
 bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,
-                    double unitsPerMm, double before, double after, int module, bool barInset)
+                    Distance unit, double before, double after, int module, bool barInset)
 {
-    if (g.size.isEmpty() || target.isEmpty() || g.modulesWide <= 0 || unitsPerMm <= 0)
+    if (g.size.isEmpty() || target.isEmpty() || g.modulesWide <= 0 || unit <= Distance())
         return false;
     // Whole device units (printer dots on a label printer): bars of uneven widths, or bars cut at the box's
     // edge, are what scanners misread.
     if (module <= 0)
-        module = moduleUnits(g, target.width(), target.height(), before, after, unitsPerMm);
+        module = moduleUnits(g, target.width(), target.height(), before, after, unit);
     if (module < 1)
         return false;
     const Placement place = placement(g, module, target.width(), before, after);
@@ -515,7 +497,7 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     double capHeight = 0;
     double descent = 0;
     if (!g.texts.empty() && !g.fixedRatio) {
-        px = std::min(target.height() * 0.22, 3.0 * unitsPerMm);
+        px = std::min(target.height() * 0.22, Distance::mm(3) / unit);
         for (int attempt = 0; attempt < 40 && px > 1; ++attempt) {
             font.setPixelSize(std::max(1, int(std::floor(px))));
             const QFontMetricsF fm(font, painter.device());

@@ -2,6 +2,8 @@
 // output with QPainter, so bars stay sharp at any resolution and on PDF.
 #pragma once
 
+#include "platform/report/Distance.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -54,23 +56,24 @@ struct BarcodeGeometry {
 };
 
 // The module drawn where the box allows it: 2 dots at 203 dpi, 3 at 300.
-constexpr double kReadableModuleMm = 0.25;
+constexpr Distance kReadableModule = Distance::mm(0.25);
 
 // The narrowest module sent to a printer, in its dots and in millimetres: a bar of one thermal dot comes out
 // thinner or wider than its space by half a module or more, which no symbology's widths tolerate; and the
 // scanners of a shop resolve 5 mil (0.127 mm) and no less. 2 dots at 203 and 300 dpi, 3 at 600.
 constexpr int kReadableDots = 2;
-constexpr double kNarrowestModuleMm = 0.127;
-// That module in whole device units of `unitsPerMm` (a printer's dots, or any finer grid).
-int readableUnits(double unitsPerMm);
+constexpr Distance kNarrowestModule = Distance::mm(0.127);
+// That module in whole device units `unit` long (a printer's dots, or any finer grid).
+int readableUnits(Distance unit);
 
 // Modules of blank a symbology needs left and right of its outermost bars (EAN-13 11/7, UPC-A 9/9, Code 128
 // 10/10, ...; ITF-14 keeps its quiet zones inside its bearer box).
 std::pair<int, int> quietZoneModules(Symbology symbology);
-// The least of that blank a symbol is printed with where the label has no room for the whole: what a decoder
-// looks for before it takes the bars for a symbol (zbar: three quarters of a character on EAN, UPC and Code 128,
-// half of one on Code 39), read back with a printer's ink a quarter dot wider or narrower and ink right beyond
-// it: EAN and UPC 6, Code 39 and Code 93 7, Code 128 9 modules each side. QR Code and ITF-14 keep theirs.
+// The least of that blank a symbol is printed with where the label has no room for the whole beside the widest
+// bars it holds: what a decoder looks for before it takes the bars for a symbol (zbar: three quarters of a
+// character on EAN, UPC and Code 128, half of one on Code 39), read back with a printer's ink a quarter dot wider
+// or narrower and ink right beyond it: EAN and UPC 6, Code 39 and Code 93 7, Code 128 9 modules each side. QR
+// Code and ITF-14 keep theirs.
 std::pair<int, int> leastQuietZoneModules(Symbology symbology);
 
 class Barcode {
@@ -82,31 +85,25 @@ public:
     static std::shared_ptr<const BarcodeGeometry> encode(Symbology symbology, const QString& data, bool showText,
                                                          QString* reason);
 
-    // The module, in whole device units, for a box `width` x `height` units wide with `before` and `after`
-    // units of blank label beyond its left and right edges (along the bars' direction), the quiet zones inside
-    // the box or in the blank beyond it: the widest that keeps everything inside the box when that is at least
-    // kReadableModuleMm; else the widest that keeps the bars inside the box when that is; else the widest up to
-    // kReadableModuleMm with the bars also in the blank beside the box; and where none of those is readable
-    // (readableUnits), the widest readable one up to kReadableModuleMm with the quiet zones that are there, no
-    // fewer than leastQuietZoneModules. 0 when no readable module fits.
+    // The module, in whole device units `unit` long, for a box `width` x `height` units with `before` and `after`
+    // units of blank label beyond its left and right edges (along the bars' direction): the widest that keeps the
+    // bars inside the box with at least their least quiet zones (leastQuietZoneModules) inside it or in that
+    // blank; where that is narrower than kReadableModule, the widest up to kReadableModule with the bars also in
+    // the blank. A wider module is never given up for more quiet zone. 0 when no readable module (readableUnits)
+    // fits.
     static int moduleUnits(const BarcodeGeometry& geometry, double width, double height, double before,
-                           double after, double unitsPerMm);
+                           double after, Distance unit);
 
-    // Whether at `module` units the bars reach beyond the box into the blank beside it (see moduleUnits).
-    static bool barsLeaveBox(const BarcodeGeometry& geometry, int module, double width, double before,
-                             double after);
-
-    // Draws the geometry inside `target` (device units of the painter, `unitsPerMm` of them per millimetre),
-    // the quiet zones (and the bars, where the module needs it) allowed into `before` and `after` units of
-    // blank beyond its left and right edges: at `module` device units (0: the one of moduleUnits; a page gives
-    // the one the other labels of a sheet print the same field with), bar edges on whole device units, the
+    // Draws the geometry inside `target` (device units of the painter, each `unit` long), the quiet zones (and
+    // the bars, where the module needs it) allowed into `before` and `after` units of blank beyond its left and
+    // right edges: at `module` device units (0: the one of moduleUnits), bar edges on whole device units, the
     // whole quiet zones where they fit, else the blank shared out in their proportion, the bars over the height
     // the digits leave, the digits sized from the box and, on EAN and UPC, between the guards. Draws nothing and
     // returns false when the module does not fit.
     // `barInset`: each bar drawn a fraction of a unit inside its dots, for a rasteriser that paints every dot an
     // edge touches (only when the device units are the printer's own dots).
     static bool paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& geometry, const QColor& colour,
-                      double unitsPerMm, double before = 0, double after = 0, int module = 0, bool barInset = true);
+                      Distance unit, double before = 0, double after = 0, int module = 0, bool barInset = true);
 };
 
 } // namespace report

@@ -221,17 +221,14 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
 }
 
 // How each barcode of the page is drawn, index by index of the page's items: the blank beside its box (device
-// units) and its module. Labels of a strip or sheet repeat a field in boxes alike, and the repeats print with one
-// module, the widest that fits every box of the field that prints: as wide as its most cramped box gets alone
-// unless sharing a gap takes that away. A gap two barcodes' boxes share is split between them at its middle
-// (where tags of a strip meet): a symbol's quiet zone never counts the neighbour's. A barcode no readable module
-// fits (Barcode::readableUnits) gets a module of 0 and draws nothing, alone: the print checks ask before a label
-// goes without it.
+// units) and its module, the widest its own box holds in its own share of the blank, whatever the other boxes
+// print. A gap two barcodes' boxes share is split between them at its middle (where tags of a strip meet): a
+// symbol's quiet zone never counts the neighbour's. A barcode no readable module fits (Barcode::readableUnits)
+// gets a module of 0 and draws nothing, alone: the print checks ask before a label goes without it.
 struct BarcodeDrawing {
     double before = 0, after = 0;
     int module = 0;
-    int alone = 0; // the module of the box alone, with the whole blank beside it
-    QSizeF size;   // the box, device units, along the bars and across them
+    QSizeF size; // the box, device units, along the bars and across them
     const PreparedItem *limitBefore = nullptr, *limitAfter = nullptr; // barcodes ending the blank
     double gapBefore = 0, gapAfter = 0; // the blank as found, before any sharing
 };
@@ -239,8 +236,6 @@ struct BarcodeDrawing {
 std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
 {
     std::vector<BarcodeDrawing> drawings(page.items.size());
-    using Field = std::tuple<int, bool, qint64, qint64, qint64>;
-    std::map<Field, std::vector<size_t>> fields;
     for (size_t i = 0; i < page.items.size(); ++i) {
         const PreparedItem& item = page.items[i];
         if (item.kind != ObjectKind::Barcode || !item.barcode)
@@ -251,21 +246,19 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
             d.size.transpose();
         std::pair<const PreparedItem*, const PreparedItem*> limits;
         const auto [before, after] = blankBeside(page, item, &limits);
-        d.gapBefore = d.before = before * k;
-        d.gapAfter = d.after = after * k;
+        d.gapBefore = before * k;
+        d.gapAfter = after * k;
         std::tie(d.limitBefore, d.limitAfter) = limits;
-        d.alone = d.module = Barcode::moduleUnits(*item.barcode, d.size.width(), d.size.height(), d.before, d.after, k);
-        if (d.module > 0)
-            fields[Field{int(item.symbology), item.showText, std::llround(item.rectMm.width() * 100),
-                         std::llround(item.rectMm.height() * 100), std::llround(item.rotation)}]
-                .push_back(i);
     }
     auto indexOf = [&page](const PreparedItem* item) { return size_t(item - page.items.data()); };
-    // The blank of box `i`: a gap it shares with another barcode's box is cut at its middle, so neither symbol's
-    // quiet zone lies in the other's tag, and a box's module never depends on what its neighbour prints.
-    auto blankOf = [&](size_t i) {
-        const BarcodeDrawing& d = drawings[i];
-        std::pair<double, double> blank{d.gapBefore, d.gapAfter};
+    // A gap box `i` shares with another barcode's box is cut at its middle, so neither symbol's quiet zone lies
+    // in the other's tag, and a box's module never depends on what its neighbour prints.
+    for (size_t i = 0; i < drawings.size(); ++i) {
+        BarcodeDrawing& d = drawings[i];
+        if (!d.size.isValid())
+            continue;
+        d.before = d.gapBefore;
+        d.after = d.gapAfter;
         for (const bool before : {true, false}) {
             const PreparedItem* other = before ? d.limitBefore : d.limitAfter;
             if (!other)
@@ -274,33 +267,12 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
             if (!o.size.isValid() || (o.limitBefore != &page.items[i] && o.limitAfter != &page.items[i]))
                 continue;
             const double theirs = o.limitBefore == &page.items[i] ? o.gapBefore : o.gapAfter;
-            double& mine = before ? blank.first : blank.second;
+            double& mine = before ? d.before : d.after;
             mine = std::min(mine, theirs) / 2;
         }
-        return blank;
-    };
-    // The widest module each box holds in its share of the blank; the boxes of a field that print take the
-    // narrowest of theirs, so the tags that print match, and a box that holds none is left out alone.
-    std::vector<int> chosen(page.items.size(), 0);
-    for (size_t i = 0; i < drawings.size(); ++i) {
-        BarcodeDrawing& d = drawings[i];
-        if (!d.size.isValid() || d.alone <= 0)
-            continue;
-        std::tie(d.before, d.after) = blankOf(i);
-        chosen[i] = Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.before, d.after, k);
+        d.module = Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.before, d.after,
+                                        Distance::mm(1 / k));
     }
-    for (const auto& [field, boxes] : fields) {
-        int module = 0;
-        for (size_t i : boxes)
-            if (chosen[i] > 0)
-                module = module > 0 ? std::min(module, chosen[i]) : chosen[i];
-        for (size_t i : boxes)
-            if (chosen[i] > 0)
-                chosen[i] = module;
-    }
-    for (size_t i = 0; i < drawings.size(); ++i)
-        if (drawings[i].size.isValid())
-            drawings[i].module = chosen[i];
     return drawings;
 }
 
@@ -546,7 +518,8 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
         case ObjectKind::Barcode: {
             const BarcodeDrawing& d = drawings[i];
             if (d.module > 0)
-                Barcode::paint(p, local, *item.barcode, item.color, k, d.before, d.after, d.module, barInset);
+                Barcode::paint(p, local, *item.barcode, item.color, Distance::mm(1 / k), d.before, d.after, d.module,
+                               barInset);
             else if (item.showText)
                 drawCodeAlone(p, local, item.barcodeData, item.color, k);
             break;

@@ -33,7 +33,8 @@ QImage symbolAt(const BarcodeGeometry& g, int module, double dpi)
     QImage img(width + 16, height + 16, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    EXPECT_TRUE(Barcode::paint(p, QRectF(8, 8, width, height), g, Qt::black, k, 0, 0, module, false));
+    EXPECT_TRUE(
+        Barcode::paint(p, QRectF(8, 8, width, height), g, Qt::black, Distance::dots(1, dpi), 0, 0, module, false));
     p.end();
     return img;
 }
@@ -241,7 +242,7 @@ TEST(BarcodeModule, ThePriceBesideTheBarsNeverChangesTheirModule)
             const PreparedItem* precoItem = item(page, QStringLiteral("Preco"));
             ASSERT_TRUE(barras && precoItem);
             const int modulo = m[size_t(barras - page.items.data())];
-            EXPECT_GE(modulo, int(std::ceil(kReadableModuleMm * dpi / 25.4 - 1e-6)));
+            EXPECT_GE(modulo, int(std::ceil(kReadableModule.toDots(dpi) - 1e-6)));
             modulos.push_back(modulo);
             EXPECT_TRUE(textFits(*precoItem)) << precoItem->text.toStdString();
             EXPECT_EQ(precoItem->text, QString::fromUtf8(preco));
@@ -263,8 +264,8 @@ TEST(BarcodeCheck, TheNarrowestModuleIsTwoDotsAndFiveThousandthsOfAnInch)
     } cases[] = {{203, 2}, {300, 2}, {600, 3}, {1200, 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dpi);
-        EXPECT_EQ(readableUnits(c.dpi / 25.4), c.dots);
-        EXPECT_GE(c.dots / (c.dpi / 25.4), kNarrowestModuleMm - 1e-9);
+        EXPECT_EQ(readableUnits(Distance::dots(1, c.dpi)), c.dots);
+        EXPECT_GE(Distance::dots(c.dots, c.dpi), kNarrowestModule - Distance::mm(1e-9));
     }
 }
 
@@ -406,11 +407,11 @@ std::unique_ptr<Layout> tiraDeTres()
 
 } // namespace
 
-// The products' codes on the strip differ in length. The three print with one module, the widest every box holds
-// (two dots at 300 dpi); a code of 13 digits at the strip's end, 0.7 mm from its edge, prints at two dots too,
-// with the quiet zones there are (no fewer than its least, 7 modules), and is read back, its neighbour's bars
-// beside it; one that not even that holds is asked about.
-TEST(BarcodeModule, AStripPrintsOneModuleTheWidestEveryBoxHolds)
+// The products' codes on the strip differ in length. Each prints the widest module its own box holds: two dots at
+// 300 dpi for all of these, as no Code 39 of 8 digits and more fits at three; a code of 13 digits at the strip's
+// end, 0.7 mm from its edge, prints at two dots too, with the quiet zones there are (no fewer than its least, 7
+// modules), and is read back, its neighbour's bars beside it; one that not even that holds is asked about.
+TEST(BarcodeModule, EachTagOfAStripPrintsTheWidestModuleItsBoxHolds)
 {
     auto layout = tiraDeTres();
     auto com = [&](const char* a, const char* b, const char* c) -> const PreparedReport& {

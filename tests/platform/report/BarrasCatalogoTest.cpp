@@ -3,9 +3,9 @@
 // program gives the layout (8, 12, 13 and 14 digits where its symbology takes any, or the alternative code) and a
 // price of four digits ("R$ 1.234,50"): either asked about by the print check, as the list of questions says, and
 // then drawn without the bars, or read back by zbar; bars whole, in their box or the blank label beside it, of
-// modules of at least 0.25 mm (whole dots) where the symbol fits at that size; the same module for the same code
-// in the boxes of a repeated field; the least quiet zone of its symbology blank on the page, inside the box or
-// beside it;
+// modules of at least 0.25 mm (whole dots) where the symbol fits at that size, and of the widest whole-dot module
+// the box holds (a 300-dpi module narrower than the 203-dpi one is only one a dot wider does not fit); the least
+// quiet zone of its symbology blank on the page, inside the box or beside it;
 // on EAN and UPC the digits clear of the guards; and, for a product without a barcode, nothing at all where the
 // barcode would be. The catalogue is cut in slices, one CTest entry each, so they run side by side.
 #include "platform/report/BarcodeCheck.h"
@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -46,11 +47,6 @@ const std::map<QString, int>& modulosEstreitos()
         {QStringLiteral("TDMModelosEtiqueta/frxR10x6Destacavel3EtiquetasMod3"), 13},
         // Code 39 of 8 digits (129 modules and 20 of quiet zone: 37.3 mm) and longer on tags 35.3 mm apart.
         {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD17"), 8},
-        // EAN-13 at 3 dots of 300 dpi on three-across strips, its quiet zones cut where the tags meet.
-        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD12"), 13},
-        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD14"), 13},
-        {QStringLiteral("TFImprimeEtiqueta/frxR3por1MOD15"), 13},
-        {QStringLiteral("TFImprimeEtiqueta/frx3X3CMMOD01"), 13},
         // The alternative code of clothes ("REF000006-G", 11 characters): Code 39 of 168 modules and 20 of
         // quiet zone (47 mm at 0.25 mm), Code 128 of 145 and 20 (41.3 mm), on tags 36 to 40 mm apart.
         {QStringLiteral("TFImprimeEtiqueta/frxR11por3"), 11},
@@ -172,6 +168,44 @@ std::pair<QRectF, double> alargada(const QRectF& caixa, double rotacao, double m
     default:
         return {larga, caixa.left() - larga.left()};
     }
+}
+
+// The blank beside a barcode's box before and after it along its bars (see alargada), in millimetres, up to the
+// nearest text, picture or barcode box level with it, texts by their whole boxes whatever they hold; a gap to
+// another barcode's box counts half, the other half being that barcode's.
+std::pair<double, double> vaoAteCaixas(const report::PreparedPage& pagina, const report::PreparedItem& o)
+{
+    const int giro = ((int(std::lround(o.rotation)) % 360) + 360) % 360;
+    const bool deitada = giro == 90 || giro == 270;
+    auto ao = [deitada](const QRectF& r) {
+        return deitada ? std::pair{r.top(), r.bottom()} : std::pair{r.left(), r.right()};
+    };
+    auto atraves = [deitada](const QRectF& r) {
+        return deitada ? std::pair{r.left(), r.right()} : std::pair{r.top(), r.bottom()};
+    };
+    const auto [a0, a1] = ao(o.rectMm);
+    const auto [t0, t1] = atraves(o.rectMm);
+    double menor = 1e9, maior = 1e9; // towards the page's lower and higher coordinates
+    for (const report::PreparedItem& outro : pagina.items) {
+        const bool conta = outro.kind == report::ObjectKind::Text ||
+                           (outro.kind == report::ObjectKind::Picture && !outro.picture.isNull()) ||
+                           (outro.kind == report::ObjectKind::Barcode && outro.barcode);
+        const auto [s0, s1] = atraves(outro.rectMm);
+        if (&outro == &o || !conta || s1 <= t0 + 1e-6 || s0 >= t1 - 1e-6)
+            continue;
+        const auto [b0, b1] = ao(outro.rectMm);
+        const double parte = outro.kind == report::ObjectKind::Barcode ? 0.5 : 1.0;
+        if (b1 <= a0 + 1e-6) {
+            menor = std::min(menor, (a0 - b1) * parte);
+        } else if (b0 >= a1 - 1e-6) {
+            maior = std::min(maior, (b0 - a1) * parte);
+        } else {
+            menor = b0 < a0 ? 0 : menor;
+            maior = b1 > a1 ? 0 : maior;
+        }
+    }
+    // A quarter turn puts the symbol's left end at the bottom of the page, half a turn at its right.
+    return giro == 90 || giro == 180 ? std::pair{maior, menor} : std::pair{menor, maior};
 }
 
 // Ink in a barcode's box that no other object accounts for: a frame, or bars, of a barcode that draws nothing.
@@ -352,6 +386,7 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
     for (const report::PreparedItem& o : pagina->items)
         if (o.kind == report::ObjectKind::Barcode)
             tamanho = std::max(tamanho, o.barcodeData.size());
+    std::map<size_t, double> modulos203; // millimetres, by item
     for (int dpi : {203, 300}) {
         // Asked about by the check before printing, or printed and read back.
         const QString pergunta = report::missingBarcodes(*preparado, dpi);
@@ -399,10 +434,9 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
             EXPECT_FALSE(naLista) << nome.toStdString() << " at " << dpi << " dpi with a code of " << tamanho
                                   << " characters is listed as asked about but prints";
         }
-        const int legivel = int(std::ceil(report::kReadableModuleMm * k));
-        // The module of each code in the boxes of a repeated field: the same on every label.
-        std::map<std::tuple<QString, int, qint64, qint64>, int> modulos;
+        const int legivel = int(std::ceil(report::kReadableModule.toDots(dpi) - 1e-6));
         for (const report::PreparedItem& o : pagina->items) {
+            const size_t indice = size_t(&o - pagina->items.data());
             if (o.kind != report::ObjectKind::Barcode || o.barcodeData.isEmpty())
                 continue;
             const std::string onde = QStringLiteral("%1/%2 %3 a %4 dpi (\"%5\")")
@@ -411,7 +445,7 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                                          .arg(o.barcodeData)
                                          .toStdString();
             EXPECT_TRUE(o.barcodeError.isEmpty()) << onde << ": " << o.barcodeError.toStdString();
-            if (!o.barcode || modulosDaPagina[size_t(&o - pagina->items.data())] <= 0)
+            if (!o.barcode || modulosDaPagina[indice] <= 0)
                 continue;
             const report::BarcodeGeometry& g = *o.barcode;
             const QImage caixa = reporttest::cropUpright(imgPagina, dpi, o.rectMm, o.rotation);
@@ -420,23 +454,13 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
             reporttest::BarInk m = reporttest::measureBars(metade);
             ASSERT_GT(m.module, 0) << onde << ": no bars in the box";
             m.module = moduloSemPontas(metade, m);
-            // One module at least 0.25 mm, or for a code as long as the layout's listed one, the widest whole-dot
-            // module the box holds.
-            // What the check lets through has bars of two dots at least.
+            // One module at least 0.25 mm, but for a code as long as the layout's listed one (the widest module
+            // the box holds is checked below). What the check lets through has bars of two dots at least.
             EXPECT_GE(m.module, report::kReadableDots) << onde << ": module of " << m.module << " dots was sent";
             if (estreitos == modulosEstreitos().end() || o.barcodeData.size() < estreitos->second) {
                 EXPECT_GE(m.module, legivel) << onde << ": module of " << m.module << " dots";
-            } else {
-                // At least the module that keeps the symbol and its quiet zones inside the box.
-                EXPECT_GE(m.module, std::max(1, caixa.width() / g.modulesWide))
-                    << onde << ": module of " << m.module << " dots where the box holds a wider one";
             }
             estreito = estreito || m.module < legivel;
-            const auto campo = std::tuple{o.barcodeData, int(o.symbology), std::llround(o.rectMm.width() * 100),
-                                          std::llround(o.rectMm.height() * 100)};
-            if (const auto [it, primeiro] = modulos.emplace(campo, m.module); !primeiro) {
-                EXPECT_EQ(m.module, it->second) << onde << ": the same code prints with another module beside it";
-            }
 
             // The box widened along its bars by as far as they and their quiet zones may reach into the blank.
             const double margemMm =
@@ -481,12 +505,14 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
             // The quiet zones on the page: no ink level with the bars for as many modules as the symbology takes
             // at least before and after them, inside the box or beside it.
             int manchas = 0;
+            std::vector<int> linhasDasBarras;
             for (int y = 0; y < caixa.height(); ++y) {
                 int iguais = 0;
                 for (int x : escuras)
                     iguais += tinta(caixa, x, y) ? 1 : 0;
                 if (iguais * 10 < int(escuras.size()) * 9)
                     continue; // not a row of the bars
+                linhasDasBarras.push_back(y);
                 for (int x = primeira - g.leastQuietLeft * m.module; x < primeira; ++x)
                     manchas += (x < 0 || tinta(faixa, x, y)) ? 1 : 0;
                 for (int x = ultima + 1; x <= ultima + g.leastQuietRight * m.module; ++x)
@@ -495,6 +521,37 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
             EXPECT_EQ(manchas, 0) << onde << ": ink or the page's edge in the quiet zone (" << g.leastQuietLeft << " + "
                                   << g.leastQuietRight << " modules of " << m.module << " dots; bars from " << primeira
                                   << " to " << ultima << " of " << faixa.width() << ")";
+
+            // The widest whole-dot module the box holds: bars a dot wider a module would not stay inside the box
+            // with the least quiet zones blank before and after them, on the bars' rows up to the nearest ink or
+            // the page's edge and short of the boxes beside it (a dot spare for the crops' rounding). A 300-dpi
+            // module narrower than the label's at 203 dpi is said so.
+            const auto [vaoAntes, vaoDepois] = vaoAteCaixas(*pagina, o);
+            auto livre = [&](int x) {
+                return std::none_of(linhasDasBarras.begin(), linhasDasBarras.end(),
+                                    [&](int y) { return tinta(faixa, x, y); });
+            };
+            int livreDe = primeira, livreAte = ultima;
+            while (livreDe > 0 && livre(livreDe - 1))
+                --livreDe;
+            while (livreAte + 1 < faixa.width() && livre(livreAte + 1))
+                ++livreAte;
+            const double quietoDe = std::max(double(livreDe), desvio - vaoAntes * k);
+            const double quietoAte = std::min(double(livreAte + 1), desvio + caixa.width() + vaoDepois * k);
+            auto cabe = [&](int modulo) {
+                const double de = std::max(double(desvio), quietoDe + g.leastQuietLeft * modulo);
+                const double ate = std::min(double(desvio + caixa.width()), quietoAte - g.leastQuietRight * modulo);
+                return de + g.inkModules() * modulo + 1 <= ate &&
+                       (!g.fixedRatio || g.modulesHigh * modulo <= caixa.height());
+            };
+            const double mm = m.module / k;
+            std::string menorQue203;
+            if (dpi == 203)
+                modulos203[indice] = mm;
+            else if (const auto em203 = modulos203.find(indice); em203 != modulos203.end() && mm < em203->second - 1e-9)
+                menorQue203 = ", narrower than its " + std::to_string(em203->second) + " mm at 203 dpi,";
+            EXPECT_FALSE(cabe(m.module + 1)) << onde << ": module of " << m.module << " dots (" << mm << " mm)"
+                                             << menorQue203 << " where " << m.module + 1 << " fit";
 
             reporttest::BarInk naFaixa = m;
             naFaixa.width = faixa.width();

@@ -1,6 +1,6 @@
 // Barcodes of neighbouring tags on one strip, on the program's own layouts: each tag decides alone whether its
-// barcode prints (one that does not fit is left out and asked about, the others keep their bars), and each
-// symbol's quiet zone lies inside its own tag, never in the blank its neighbour counts too.
+// barcode prints (one that does not fit is left out and asked about, the others keep their bars) and with which
+// module, and each symbol's quiet zone lies inside its own tag, never in the blank its neighbour counts too.
 #include "platform/report/BarcodeCheck.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PageRenderer.h"
@@ -115,6 +115,37 @@ TEST(BarrasVizinhas, OneTagThatDoesNotFitLeavesTheOthersTheirBars)
             else
                 EXPECT_TRUE(lidos.contains(QStringLiteral("CODE-128:") + L(codigos[size_t(i)])))
                     << "tag " << i + 1 << ": " << lidos.join(u'|').toStdString();
+        }
+    }
+}
+
+// The same strip at 300 dpi: each tag takes the widest module its own box holds, whatever its neighbours print.
+// Codes of 8 digits (79 modules) take four dots (0.339 mm) beside one of 13, which takes two; one of 14 (Code 128
+// C, 112 modules) takes three, its quiet zones in its tag's share of the blank. Each reads back from its own tag.
+TEST(BarrasVizinhas, EachTagTakesTheWidestModuleItsOwnBoxHolds)
+{
+    report::Layout& layout =
+        report::layout(QStringLiteral("TDMModelosEtiqueta"), QStringLiteral("frxR10x6Destacavel3EtiquetasMod3"));
+    const struct {
+        const char* codigos[3];
+        std::vector<int> modulos;
+    } casos[] = {
+        {{"96385074", "78000018", "7891234567895"}, {4, 4, 2}},
+        {{"96385074", "7891234567895", "78000018"}, {4, 2, 4}},
+        {{"17891234567892", "96385074", "78000018"}, {3, 4, 4}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.codigos[0] << ' ' << c.codigos[1] << ' ' << c.codigos[2]);
+        const auto campos = produtos(c.codigos[0], c.codigos[1], c.codigos[2]);
+        layoutsdemo::Preparado preparado(layout, campos.campos, {});
+        EXPECT_EQ(modulos(preparado.pagina(), 300), c.modulos);
+        EXPECT_EQ(report::missingBarcodes(*layout.preparedReport(), 300), QString());
+        const QImage pagina = layout.renderPage(0, 300);
+        for (int i = 0; i < 3; ++i) {
+            const QImage tag = etiqueta(pagina, 300, 100.0 / 3, i, 26, 15);
+            EXPECT_EQ(reporttest::measureBars(tag).module, c.modulos[size_t(i)]) << "tag " << i + 1;
+            EXPECT_TRUE(reporttest::decode(tag).contains(QStringLiteral("CODE-128:") + L(c.codigos[i])))
+                << "tag " << i + 1 << ": " << reporttest::decode(tag).join(u'|').toStdString();
         }
     }
 }
