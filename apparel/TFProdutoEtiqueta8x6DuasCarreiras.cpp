@@ -239,8 +239,9 @@ void TFProdutoEtiqueta8x6DuasCarreiras::btnGravarClick()
         q->paramByName(QStringLiteral("tamanho")).setText(caixas[size_t(s)].edttamanho->text());
         q->open();
     }
-    LIMPAEDITS();
+    // The choice is read for the jobs' name before the boxes are emptied.
     Confirmar();
+    LIMPAEDITS();
 }
 
 void TFProdutoEtiqueta8x6DuasCarreiras::LIMPAEDITS()

@@ -132,6 +132,18 @@ void TFSeletorProdutos::FormShow()
 
 void TFSeletorProdutos::Confirmar()
 {
+    // What the labels hold, read before a picker empties its slots on closing.
+    QStringList produtos;
+    for (const auto& slot : m_slots) {
+        if (slot->codproduto() <= 0 || !slot->codigo()->isEnabled())
+            continue;
+        const QString descricao = slot->campoAtual(QStringLiteral("descricao")).toString().simplified();
+        if (!descricao.isEmpty() && !produtos.contains(descricao))
+            produtos << descricao;
+    }
+    // A few products are named; a sheet of more is named by the picker, as the sheets of the A4 forms are.
+    m_nomeDaEscolha = produtos.isEmpty() || produtos.size() > ProdutosNomeados ? windowTitle()
+                                                                              : produtos.join(QStringLiteral(", "));
     janela().cancelado = false;
     accept();
 }

@@ -40,6 +40,10 @@ public:
     // Slot 1, 2, ...
     SlotProduto& slotProduto(int numero) const;
 
+    // What the labels of the last confirmed choice hold, for the name of their jobs: its products (each once)
+    // when they are few, else the picker's title.
+    QString NomeDaEscolha() const { return m_nomeDaEscolha; }
+
     // Makes the slots reachable by the product search as "produto1", "produto2"... of `tela`, for as long as
     // the picker lives.
     void registrarNaPesquisa(const QString& tela);
@@ -101,6 +105,10 @@ protected:
     TEnterTabC* ACBrEnterTab1 = nullptr;
 
 private:
+    // The most products a job's name lists.
+    static constexpr int ProdutosNomeados = 3;
+
     std::vector<std::unique_ptr<SlotProduto>> m_slots;
     QString m_telaPesquisa;
+    QString m_nomeDaEscolha;
 };

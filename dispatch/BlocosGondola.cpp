@@ -3,6 +3,7 @@
 #include "dispatch/BlocosGondola.h"
 
 #include "dialogs/MensagemPersonalizada.h"
+#include "dialogs/TFSeletorProdutos.h"
 #include "dialogs/TFValorEtiqueta.h"
 #include "dialogs/TFValoresProdutosEtiqueta.h"
 #include "dispatch/PassoImpressao.h"
@@ -94,7 +95,12 @@ bool Escolher(TFImprimeEtiqueta& janela, QDialog& seletor)
 {
     janela.cancelado = true;
     seletor.exec();
-    return !janela.cancelado;
+    if (janela.cancelado)
+        return false;
+    // The labels hold the products the picker gave, not the main window's: the jobs are named by them.
+    if (const auto* produtos = qobject_cast<const TFSeletorProdutos*>(&seletor))
+        NomearImpressao(produtos->NomeDaEscolha());
+    return true;
 }
 
 bool PerguntarValoresProdutos(TFImprimeEtiqueta& janela)

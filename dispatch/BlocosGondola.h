@@ -73,7 +73,8 @@ void BarrasPeloTamanho(report::Layout& R, const QString& codigo, int quantos);
 void FiguraConfigurada(report::Layout& R, std::initializer_list<const char*> objetos,
                        const char* coluna = "imagemproduto");
 // Shows a picker or dialog that clears `cancelado` when confirmed; false when it was not (Cancel, Escape or
-// the close box), whatever an earlier job left in the flag.
+// the close box), whatever an earlier job left in the flag. A product picker confirmed names the print's jobs
+// by the products it gave (NomearImpressao).
 bool Escolher(TFImprimeEtiqueta& janela, QDialog& seletor);
 // The six typed values of the values dialog into the main window; false, told, when it was cancelled.
 bool PerguntarValoresProdutos(TFImprimeEtiqueta& janela);

@@ -13,6 +13,9 @@
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
+
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcDespacho, "etiqueta.despacho")
 
@@ -70,7 +73,23 @@ void executarBlocos(TFImprimeEtiqueta& janela, const QString& modelo)
     }
 }
 
+// The name of the jobs of the print under way: its model, then its product or what a picker put in its labels.
+struct NomeImpressao {
+    QString modelo;
+    std::optional<report::ScopedJobTitle> titulo;
+};
+thread_local NomeImpressao* nomeAtual = nullptr;
+
 } // namespace
+
+void NomearImpressao(const QString& assunto)
+{
+    if (!nomeAtual)
+        return;
+    // The title before the print comes back first, so the print's own ends with it.
+    nomeAtual->titulo.reset();
+    nomeAtual->titulo.emplace(report::jobTitle(nomeAtual->modelo, assunto));
+}
 
 bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
 {
@@ -97,10 +116,13 @@ bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)
         c.QuantidadeImpressao = 1;
     c.TamanhoCodigoBarras = imprimi;
 
-    // Jobs a person reads in the print queue, the preview and the PDF's name: the model and the product.
+    // Jobs a person reads in the print queue, the preview and the PDF's name: the model and the product (or
+    // what a picker put in the labels, NomearImpressao).
     const QString modelo = ModeloDoCatalogo(c.ModeloImpressao);
     const QString produto = janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString().trimmed();
-    const report::ScopedJobTitle titulo(report::jobTitle(modelo, produto));
+    NomeImpressao nome{modelo, {}};
+    nome.titulo.emplace(report::jobTitle(modelo, produto));
+    const QScopedValueRollback<NomeImpressao*> nomeando(nomeAtual, &nome);
     // Every job of this print (a model of several jobs, a range) asks about a label it cannot print whole once,
     // naming the model as the user chose it.
     const report::ScopedPrintRun impressao(modelo);

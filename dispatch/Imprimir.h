@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QString>
 
 class TFImprimeEtiqueta;
 
@@ -26,3 +27,7 @@ Seguir ChaveOpcaoEtiqueta(TFImprimeEtiqueta& janela);
 // Errors of queries, dialogs and layouts reach the caller. A label whose barcode cannot be encoded is not sent:
 // the user is told which product and code; a mobile request gets the report::BarcodeError naming them.
 bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi);
+
+// The jobs of the print under way name `assunto` (the products a picker gave its labels, or the sheet) after
+// the model, in place of the main window's product, until the print ends. Nothing outside a print.
+void NomearImpressao(const QString& assunto);

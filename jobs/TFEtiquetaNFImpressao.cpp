@@ -11,6 +11,7 @@
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/QueryDataSource.h"
 #include "platform/report/ReportError.h"
@@ -254,6 +255,8 @@ void TFEtiquetaNF::BtnImprimirClick()
     t.resumo.impressora = t.impressora;
     // Models 1 and 9 print whatever the mode, the sheet of 65 always previews.
     t.resumo.previa = modelo == 2 || (modelo != 1 && modelo != 9 && t.visualiza());
+    // The invoice's jobs are one print: its questions name the model as the settings row has it.
+    const report::ScopedPrintRun impressao(t.modelo);
     try {
         executar(t, modelo);
     } catch (const report::DeclinedLabel& recusa) {

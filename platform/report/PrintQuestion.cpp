@@ -6,7 +6,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <optional>
+#include <utility>
 
 namespace report {
 
@@ -22,13 +22,14 @@ PrintQuestion& defaultQuestion()
 thread_local PrintQuestion scopedQuestion;
 thread_local bool hasScopedQuestion = false;
 
+thread_local PrintRunHandle run;
+
+} // namespace
+
 struct PrintRun {
     QString model;
     QHash<QString, bool> answers;
 };
-thread_local std::optional<PrintRun> run;
-
-} // namespace
 
 bool askToPrint(const QString& question)
 {
@@ -60,24 +61,42 @@ QString printRunModel()
     return run ? run->model : QString();
 }
 
+PrintRunHandle currentPrintRun()
+{
+    return run;
+}
+
+PrintRunHandle newPrintRun()
+{
+    return std::make_shared<PrintRun>();
+}
+
+ScopedCurrentPrintRun::ScopedCurrentPrintRun(PrintRunHandle handle) : m_previous(std::exchange(run, std::move(handle))) {}
+
+ScopedCurrentPrintRun::~ScopedCurrentPrintRun()
+{
+    run = std::move(m_previous);
+}
+
 ScopedPrintRun::ScopedPrintRun(const QString& model)
 {
     if (!run) {
-        run.emplace();
+        run = newPrintRun();
         m_opened = true;
     }
-    if (run->model.isEmpty() && !model.trimmed().isEmpty()) {
-        run->model = model.trimmed();
+    m_run = run;
+    if (m_run->model.isEmpty() && !model.trimmed().isEmpty()) {
+        m_run->model = model.trimmed();
         m_named = true;
     }
 }
 
 ScopedPrintRun::~ScopedPrintRun()
 {
-    if (m_opened)
+    if (m_named)
+        m_run->model.clear();
+    if (m_opened && run == m_run)
         run.reset();
-    else if (m_named)
-        run->model.clear();
 }
 
 void setDefaultPrintQuestion(PrintQuestion question)

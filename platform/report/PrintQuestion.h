@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace report {
 
@@ -40,8 +41,34 @@ private:
 
 // One print a person started on this thread (a product's labels, a stock run, a list, a range of codes),
 // however many jobs it sends: a label that cannot print whole is asked about once per cause, and the answer
-// holds for the jobs that follow. One opened inside another joins it; it names `model` (as the user chose
-// it) when the one open names none.
+// holds for the jobs that follow.
+struct PrintRun;
+using PrintRunHandle = std::shared_ptr<PrintRun>;
+
+// The print under way on this thread; empty outside one.
+PrintRunHandle currentPrintRun();
+// A print of its own, nothing answered yet.
+PrintRunHandle newPrintRun();
+
+// While it lives, this thread works in `run` (in none when it is empty); the one before comes back afterwards.
+// The application opens a new run around every action of its user (a key, a click, a shortcut) and none around
+// any other event, so whatever an action starts, from any window, is one print, and an action in a window that
+// an earlier one left open (a form shown modally) is a print of its own. A window that goes on with the print
+// that opened it (a preview's print button) puts that print back.
+class ScopedCurrentPrintRun {
+public:
+    explicit ScopedCurrentPrintRun(PrintRunHandle run);
+    ~ScopedCurrentPrintRun();
+    ScopedCurrentPrintRun(const ScopedCurrentPrintRun&) = delete;
+    ScopedCurrentPrintRun& operator=(const ScopedCurrentPrintRun&) = delete;
+
+private:
+    PrintRunHandle m_previous;
+};
+
+// Joins the print under way, or opens one where none is (a run started by no action of the user: the phone
+// queue's timer, a caller outside the event loop); names `model` (as the user chose it) while it lives when the
+// print names none yet.
 class ScopedPrintRun {
 public:
     explicit ScopedPrintRun(const QString& model = {});
@@ -50,6 +77,7 @@ public:
     ScopedPrintRun& operator=(const ScopedPrintRun&) = delete;
 
 private:
+    PrintRunHandle m_run;
     bool m_opened = false;
     bool m_named = false;
 };

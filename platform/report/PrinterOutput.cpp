@@ -264,6 +264,10 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
 {
     // Nothing opens for a silent server: the print dialog of the preview's button would wait for it.
     printersBeforeQt(QStringLiteral("Não foi possível visualizar a impressão"));
+    // The preview and its print button are the print that opened it (the button's click is an action of its
+    // own): what the preview asked is not asked again when it prints.
+    const ScopedPrintRun run;
+    const PrintRunHandle opener = currentPrintRun();
     // What the print would refuse is not shown; the rest is drawn on the dots it would print on.
     const int gridDpi = PrintRoad::forPreview(report, options.printerName);
     // The preview draws on a printer of its own that asks the print server nothing (a PDF one); its print
@@ -285,6 +289,7 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
             continue;
         QObject::disconnect(action, &QAction::triggered, &dialog, nullptr);
         QObject::connect(action, &QAction::triggered, &dialog, [&] {
+            const ScopedCurrentPrintRun back(opener);
             try {
                 PrintOptions job = options;
                 job.copies = std::max(1, options.copies);

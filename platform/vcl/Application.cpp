@@ -1,5 +1,6 @@
 #include "platform/vcl/Application.h"
 
+#include "platform/report/PrintQuestion.h"
 #include "platform/rtl/Errors.h"
 #include "platform/vcl/Dialogs.h"
 
@@ -84,6 +85,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
 {
     // Only the event type is read afterwards: the event may be gone once the exception unwound Qt's frames.
     const int type = event ? int(event->type()) : 0;
+    // What an action of the user starts (a key, a click, a shortcut) is one print however many jobs it sends,
+    // whichever window it starts in: a run of its own, also inside a window an earlier action left open. What
+    // a timer, a queued call or the painting does is no part of the print around it.
+    const bool userAction = event && (event->isInputEvent() || event->type() == QEvent::Shortcut);
+    const report::ScopedCurrentPrintRun run(userAction ? report::newPrintRun() : report::PrintRunHandle());
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -129,8 +129,9 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
 
-    // Delivers the event. The last resort for an exception that a handler let through Qt's frames (one not
-    // connected through vcl::connect or guarded()): logged as a fault, then shown by handleException().
+    // Delivers the event, an action of the user (a key, a click, a shortcut) as a print of its own
+    // (report::ScopedCurrentPrintRun). The last resort for an exception that a handler let through Qt's frames
+    // (one not connected through vcl::connect or guarded()): logged as a fault, then shown by handleException().
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -234,11 +234,13 @@ TEST_F(BlocosConfeccaoTest, InstalmentTagsDivideThePriceAndRefuseABadCount)
         ModalAnswerer dialogos;
         dialogos.expect().run(preencher8x6(true, "4"));
         dialogos.expect().typeText(U("1")).clickButton(U("OK"));
-        imprimir(modelo);
+        imprimir(modelo, lojateste::CodArroz);
     }
     ASSERT_EQ(jobs().size(), 1u);
     const report::RecordedJob& j = jobs().front();
     EXPECT_EQ(j.layoutName, U("frxEtq105x6"));
+    // Named by the tags' products, not by the main window's.
+    EXPECT_EQ(j.title.toStdString(), std::string(modelo) + " - CAFE TORRADO 500G, SABONETE D'ERVA");
     EXPECT_EQ(impresso(j, U("MemoPrazo1")), U("4X de R$3,87")); // 15,49 / 4
     EXPECT_EQ(impresso(j, U("MemoPrazo2")), U("4X de R$0,81")); // 3,25 / 4
     EXPECT_EQ(impresso(j, U("MemoPrazo3")), U("-"));            // no product: no instalment text

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using lojateste::Loja;
 using testsupport::ModalAnswerer;
@@ -282,6 +284,43 @@ TEST_F(BlocosFolhasA4Test, PickerOfEighteenFindsByBarcodePrefixAndClosesSlotsSev
     EXPECT_EQ(texto(jobs().front(), L("MemoPreco2")), L("R$ 149,90"));
     EXPECT_EQ(texto(jobs().front(), L("MemoDescricao3")), L("-"));
     EXPECT_EQ(produtoDe(janela().Produto17EtiquetaA4), 0);
+}
+
+// Printed from the main window on another product, a sheet's job is named by what it holds: its products, each
+// once, when they are few, else the sheet.
+TEST_F(BlocosFolhasA4Test, ASheetsJobIsNamedByTheProductsItHolds)
+{
+    const char* const Adesiva65 = "21cm Largura x 29,7cm Altura = 65 Etiquetas";
+    struct Caso {
+        const char* modelo;
+        std::vector<std::pair<int, int>> posicoes; // (slot, product)
+        const char* assunto;
+    };
+    const Caso casos[] = {
+        {Folha18, {{1, 201}}, "OFERTA 201"},
+        {Folha18, {{1, 201}, {2, 202}, {3, 201}}, "OFERTA 201, OFERTA 202"},
+        {Folha18, {{1, 201}, {2, 202}, {3, 203}, {4, 204}}, "Produtos Para Etiqueta A4"},
+        {Adesiva65, {{2, 203}}, "OFERTA 203"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.modelo << ": " << c.assunto);
+        loja->novoTrabalho();
+        modelo(c.modelo);
+        ASSERT_TRUE(loja->irPara(lojateste::CodArroz));
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&c](QWidget* s) {
+                for (const auto& [slot, produto] : c.posicoes)
+                    Digitar(edit(s, QStringLiteral("edt%1").arg(slot)), QString::number(produto));
+            })
+            .clickButton(L("OK"));
+        if (L(c.modelo) == L(Folha18))
+            dialogos.expect().expectName(L("FQtdEtiqueta")).typeText(L("1")).clickButton(L("OK"));
+        EXPECT_TRUE(ImprimirEtiqueta(janela(), 13));
+        EXPECT_TRUE(dialogos.done());
+        ASSERT_EQ(jobs().size(), 1u);
+        EXPECT_EQ(jobs().front().title.toStdString(), std::string(c.modelo) + " - " + c.assunto);
+    }
 }
 
 TEST_F(BlocosFolhasA4Test, AdhesiveSheetsPrintOneSheetInEachModeAndACancelLetsTheChainGoOn)

@@ -1,8 +1,11 @@
-// Runs under vcl::Application (its own main), to check the default error display of the event loop.
+// Runs under vcl::Application (its own main), to check the default error display of the event loop and that
+// each action of the user is a print of its own.
+#include "platform/report/PrintQuestion.h"
 #include "platform/rtl/Errors.h"
 #include "platform/vcl/Application.h"
 #include "tests/support/Modal.h"
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -104,6 +107,53 @@ TEST(Application, NotifyIsTheLastResortAndLogsIt)
     EXPECT_EQ(reports.shown, QStringList({"Sem conexão com o banco de dados"}));
     ASSERT_EQ(reports.faults.size(), 1);
     EXPECT_TRUE(reports.faults.at(0).contains("Sem conexão com o banco de dados")) << reports.faults.at(0).toStdString();
+}
+
+// A click is a print of its own: what its handler sends asks once per cause; the next click asks again, and so
+// does a click in a dialog the first one left open, on its own; a timer's work is part of no click's print.
+TEST(Application, EachActionOfTheUserIsAPrintOfItsOwn)
+{
+    QStringList asked;
+    const report::ScopedPrintQuestion question([&](const QString& q) {
+        asked << q;
+        return true;
+    });
+    const auto printTwice = [](const QString& who) {
+        report::askToPrintOnce(QStringLiteral("border"), who);
+        report::askToPrintOnce(QStringLiteral("border"), who);
+    };
+    QPushButton print("Imprimir");
+    vcl::connect(&print, &QPushButton::clicked, &print, [&] { printTwice(QStringLiteral("click")); });
+    QTest::mouseClick(&print, Qt::LeftButton);
+    QTest::mouseClick(&print, Qt::LeftButton);
+    EXPECT_EQ(asked.join(u' ').toStdString(), "click click");
+
+    asked.clear();
+    QPushButton form("Etiqueta N.F.");
+    vcl::connect(&form, &QPushButton::clicked, &form, [&] {
+        printTwice(QStringLiteral("form"));
+        QDialog dialog;
+        QPushButton inside("Imprimir", &dialog);
+        vcl::connect(&inside, &QPushButton::clicked, &dialog, [&] { printTwice(QStringLiteral("inside")); });
+        testsupport::ModalAnswerer dialogs;
+        dialogs.expect().clickButton("Imprimir");
+        dialogs.expect().clickButton("Imprimir");
+        dialogs.expect().run([](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
+        dialog.exec();
+        EXPECT_TRUE(dialogs.done());
+        printTwice(QStringLiteral("form"));
+    });
+    QTest::mouseClick(&form, Qt::LeftButton);
+    EXPECT_EQ(asked.join(u' ').toStdString(), "form inside inside");
+
+    asked.clear();
+    bool done = false;
+    QTimer::singleShot(0, &print, [&] {
+        printTwice(QStringLiteral("timer"));
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+    EXPECT_EQ(asked.join(u' ').toStdString(), "timer timer");
 }
 
 TEST(Application, WithoutAHookTheMessageIsShownInAnErrorBox)
