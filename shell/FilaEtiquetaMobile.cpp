@@ -176,6 +176,20 @@ bool servidorLocal(const QByteArray& servidor)
     return host == "localhost" || host.endsWith(".localhost") || host.startsWith("127.") || host == "[::1]";
 }
 
+// The host to ask for machine `maquina`'s print server: as ETIQUETA_MAQUINAS maps it
+// ("maquina=host[;maquina=host...]", names in any letter case, the host as given), else the name itself, which
+// the name service resolves. Read at each use, so a change reaches the next settling.
+QByteArray hostDaMaquina(const QString& maquina)
+{
+    const QString mapa = qEnvironmentVariable("ETIQUETA_MAQUINAS");
+    for (const QString& par : mapa.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype igual = par.indexOf(u'=');
+        if (igual > 0 && par.left(igual).trimmed().compare(maquina, Qt::CaseInsensitive) == 0)
+            return par.mid(igual + 1).trimmed().toUtf8();
+    }
+    return maquina.toLower().toUtf8();
+}
+
 } // namespace
 
 DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QString& estacao, const QString& maquina,
@@ -184,7 +198,7 @@ DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QStrin
     // Host names hold no '#': the station's number is after the last one.
     const QString daReserva = estacao.contains(u'#') ? estacao.section(u'#', 0, -2) : estacao;
     const bool mesmaMaquina = daReserva.compare(maquina, Qt::CaseInsensitive) == 0;
-    const QString outraMaquina = daReserva.toLower();
+    const QByteArray outraMaquina = hostDaMaquina(daReserva);
     DestinoReservaMobile d;
     const qsizetype barra = entrada.lastIndexOf(u'/');
     if (barra > 0 && ehEnderecoServidor(entrada.left(barra))) {
@@ -193,12 +207,12 @@ DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QStrin
         if (servidorLocal(d.servidor) && !mesmaMaquina) {
             const QByteArray porta =
                 d.servidor.startsWith('/') ? QByteArrayLiteral("631") : d.servidor.mid(d.servidor.lastIndexOf(':') + 1);
-            d.servidor = outraMaquina.toUtf8() + ':' + porta;
+            d.servidor = outraMaquina + ':' + porta;
         }
     } else {
         // Written by an earlier version: the printer's name alone, on the claiming machine's own server.
         d.fila = entrada.section(u'/', 0, 0);
-        d.servidor = mesmaMaquina ? proprio : outraMaquina.toUtf8() + QByteArrayLiteral(":631");
+        d.servidor = mesmaMaquina ? proprio : outraMaquina + QByteArrayLiteral(":631");
     }
     return d;
 }
@@ -396,7 +410,10 @@ std::optional<BotaoImpressao> BotaoPedidoMobile(const QString& nomebotao)
     return std::nullopt;
 }
 
-EstacaoFilaMobile::EstacaoFilaMobile() : maquina(QSysInfo::machineHostName().left(150))
+EstacaoFilaMobile::EstacaoFilaMobile()
+    : maquina((qEnvironmentVariableIsEmpty("ETIQUETA_MAQUINA") ? QSysInfo::machineHostName()
+                                                               : qEnvironmentVariable("ETIQUETA_MAQUINA"))
+                  .left(150))
 {
     if (maquina.isEmpty())
         maquina = QStringLiteral("estacao");

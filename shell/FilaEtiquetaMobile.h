@@ -84,6 +84,10 @@ struct DestinoReservaMobile {
 // station on machine `maquina` whose own print server is `proprio`. A loopback address or a local socket is
 // the claiming machine's own server: asked as is on that machine, by the machine's name from another. A line
 // of an earlier version holds only the printer's name: its server is the claiming machine's own too.
+// A machine's name becomes the host to ask through the environment variable ETIQUETA_MAQUINAS,
+// "maquina=host[;maquina=host...]" (e.g. "caixa-a=192.168.0.10;caixa-b=192.168.0.11"; names in any letter
+// case, the host as given, "[v6]" in brackets), for machines the name service does not know; a machine not
+// listed is asked by its name.
 DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QString& estacao, const QString& maquina,
                                             const QByteArray& proprio);
 
@@ -94,7 +98,9 @@ struct EstacaoFilaMobile {
     ~EstacaoFilaMobile();
     EstacaoFilaMobile(const EstacaoFilaMobile&) = delete;
     EstacaoFilaMobile& operator=(const EstacaoFilaMobile&) = delete;
-    QString maquina; // the machine's name
+    // The machine's name: its host name, or the environment variable ETIQUETA_MAQUINA when set (a machine
+    // whose host name other machines do not know it by, or stations of two machines run on one host).
+    QString maquina;
     QString nome;    // "<maquina>#<n>" once taken
     qint64 sessao = 0; // the server session that holds the name
     struct Reserva {

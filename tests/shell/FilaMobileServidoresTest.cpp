@@ -126,6 +126,31 @@ TEST(DestinoDaReservaMobile, AMachinesOwnServerIsAskedByItsNameFromAnotherMachin
     }
 }
 
+// Machines the name service does not know (or two "machines" on one host) are named to their hosts by
+// ETIQUETA_MAQUINAS; a machine the list leaves out is asked by its name; a station's machine is
+// ETIQUETA_MAQUINA when set.
+TEST(DestinoDaReservaMobile, TheEnvironmentNamesAMachinesHost)
+{
+    qputenv("ETIQUETA_MAQUINAS", " Balcao = 10.0.0.7 ;caixa-b=[::1];quebrado");
+    qputenv("ETIQUETA_MAQUINA", "caixa-b");
+    const auto limpa = qScopeGuard([] {
+        qunsetenv("ETIQUETA_MAQUINAS");
+        qunsetenv("ETIQUETA_MAQUINA");
+    });
+    const auto servidor = [](const char* entrada, const char* estacao) {
+        return DestinoDaReservaMobile(QString::fromUtf8(entrada), QString::fromUtf8(estacao), QStringLiteral("caixa"),
+                                      "[::1]:631")
+            .servidor;
+    };
+    EXPECT_EQ(servidor("127.0.0.1:8631/Etiquetas", "balcao#1"), QByteArray("10.0.0.7:8631"));
+    EXPECT_EQ(servidor("Etiquetas", "BALCAO#2"), QByteArray("10.0.0.7:631"));
+    EXPECT_EQ(servidor("localhost:7001/Etiquetas", "caixa-b#1"), QByteArray("[::1]:7001"));
+    EXPECT_EQ(servidor("127.0.0.1:631/Etiquetas", "deposito#1"), QByteArray("deposito:631"));
+    // The written address of another server is asked as written.
+    EXPECT_EQ(servidor("impressoras.loja:631/Etiquetas", "balcao#1"), QByteArray("impressoras.loja:631"));
+    EXPECT_EQ(EstacaoFilaMobile().maquina, QStringLiteral("caixa-b"));
+}
+
 class FilaMobileServidoresTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
