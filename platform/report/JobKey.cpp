@@ -68,13 +68,11 @@ bool waitsWithoutDocument(const ListedJob& job)
 
 // The name of one job, asked alone: the server's list leaves it out for a job of ours that has just ended (it
 // gives it again once the job has been put away for a while).
-QString nameOf(const ServerConnection& connection, const QString& printer, int jobId)
+QString nameOf(ServerConnection& connection, const QString& printer, int jobId)
 {
-    if (connection.unanswered())
-        return {};
     ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, jobId);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-name");
-    ipp_t* answer = cupsDoRequest(connection.http(), request, "/");
+    ipp_t* answer = connection.ask(request);
     ipp_attribute_t* name = answer ? ippFindAttribute(answer, "job-name", IPP_TAG_ZERO) : nullptr;
     const QString found = name ? QString::fromUtf8(ippGetString(name, 0, nullptr)) : QString();
     ippDelete(answer);
@@ -102,19 +100,15 @@ QString jobName(const QString& title, const QString& key)
     return key.isEmpty() ? shortened : shortened + QString::fromUtf8(suffix);
 }
 
-std::optional<std::vector<ListedJob>> listJobs(const ServerConnection& connection, const QString& printer,
+std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, const QString& printer,
                                                const char* which, QString& failure)
 {
-    if (connection.unanswered()) {
-        failure = CupsServer::noAnswer(CupsServer::address());
-        return std::nullopt;
-    }
     ipp_t* request = printerRequest(IPP_OP_GET_JOBS, printer);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
     static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-k-octets",
                                          "job-originating-user-name"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
-    ipp_t* answer = cupsDoRequest(connection.http(), request, "/");
+    ipp_t* answer = connection.ask(request);
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         failure = connection.unanswered() ? CupsServer::noAnswer(CupsServer::address()) : refusal();
         ippDelete(answer);
@@ -158,7 +152,7 @@ void abandonJob(const QByteArray& server, const QString& printer, const QString&
     all.jobs.push_back({server, printer, name, jobId, std::chrono::steady_clock::now()});
 }
 
-void withdrawAbandonedJobs(const ServerConnection& connection, const QByteArray& server)
+void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& server)
 {
     AbandonedJobs& all = abandoned();
     std::vector<Abandoned> mine;
@@ -190,7 +184,7 @@ void withdrawAbandonedJobs(const ServerConnection& connection, const QByteArray&
             }
             if (!waitsWithoutDocument(*it))
                 break; // its document came after all: it prints
-            ipp_t* answer = cupsDoRequest(connection.http(), printerRequest(IPP_OP_CANCEL_JOB, queue, it->id), "/jobs/");
+            ipp_t* answer = connection.ask(printerRequest(IPP_OP_CANCEL_JOB, queue, it->id), "/jobs/");
             const bool heard = answer != nullptr;
             ippDelete(answer);
             if (!heard && connection.unanswered()) {
@@ -240,7 +234,7 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
 {
     KeyAnswer answer;
     const ThreadServer on(server);
-    const ServerConnection connection;
+    ServerConnection connection;
     if (!connection.http()) {
         answer.failure = CupsServer::noAnswer(server);
         return answer;

@@ -14,30 +14,6 @@ namespace report {
 
 namespace {
 
-// A bounded connection that stops asking once the server went silent.
-class BoundedConnection {
-public:
-    // The server stopped answering (or never did): nothing more is asked on this connection.
-    bool silent() const { return m_silent || m_connection.unanswered(); }
-
-    // Sends `request` (freed here) and returns the answer (the caller frees it); nullptr when none came.
-    ipp_t* ask(ipp_t* request, const char* resource)
-    {
-        if (silent()) {
-            ippDelete(request);
-            return nullptr;
-        }
-        ipp_t* answer = cupsDoRequest(m_connection.http(), request, resource);
-        if (!answer && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-            m_silent = true;
-        return answer;
-    }
-
-private:
-    ServerConnection m_connection;
-    bool m_silent = false;
-};
-
 QString noAnswer()
 {
     return CupsServer::noAnswer(CupsServer::address());
@@ -77,7 +53,7 @@ struct JobNow {
 // cancelled or aborted there), or of one that just changed. One the server answers it does not know is Gone:
 // a server that keeps no finished job forgets a cancelled one as soon as a printed one. Unknown when the
 // server did not answer or refused the question (`failure` says why).
-JobNow jobNow(BoundedConnection& connection, const SentJob& job, QString& failure)
+JobNow jobNow(ServerConnection& connection, const SentJob& job, QString& failure)
 {
     ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, job.printer, job.id);
     static const char* const wanted[] = {"job-state", "time-at-processing"};
@@ -86,7 +62,7 @@ JobNow jobNow(BoundedConnection& connection, const SentJob& job, QString& failur
     const ipp_status_t status = answer ? ippGetStatusCode(answer) : cupsLastError();
     if (!answer || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
         ippDelete(answer);
-        if (connection.silent()) {
+        if (connection.unanswered()) {
             failure = noAnswer();
             return {};
         }
@@ -106,7 +82,7 @@ JobNow jobNow(BoundedConnection& connection, const SentJob& job, QString& failur
 
 // The unfinished jobs of this user in the queue of `printer`, by id with their state; false when the server
 // gave no list (`failure` says why).
-bool unfinishedJobs(BoundedConnection& connection, const QString& printer, std::map<int, int>& states, QString& failure)
+bool unfinishedJobs(ServerConnection& connection, const QString& printer, std::map<int, int>& states, QString& failure)
 {
     ipp_t* request = printerRequest(IPP_OP_GET_JOBS, printer);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
@@ -115,7 +91,7 @@ bool unfinishedJobs(BoundedConnection& connection, const QString& printer, std::
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     ipp_t* answer = connection.ask(request, "/");
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        failure = connection.silent() ? noAnswer() : refusal();
+        failure = connection.unanswered() ? noAnswer() : refusal();
         ippDelete(answer);
         return false;
     }
@@ -138,7 +114,7 @@ bool unfinishedJobs(BoundedConnection& connection, const QString& printer, std::
     return true;
 }
 
-std::vector<JobFate> fatesOn(BoundedConnection& connection, const std::vector<SentJob>& jobs, QString& failure)
+std::vector<JobFate> fatesOn(ServerConnection& connection, const std::vector<SentJob>& jobs, QString& failure)
 {
     std::vector<JobFate> fates(jobs.size(), JobFate::Unknown);
     std::map<QString, std::map<int, int>> byQueue;
@@ -165,12 +141,12 @@ std::vector<JobFate> fatesOn(BoundedConnection& connection, const std::vector<Se
 }
 
 // Sends a request about one job of `jobs` and gives its status; nullopt when no answer came.
-std::optional<ipp_status_t> askAboutJob(BoundedConnection& connection, ipp_op_t operation, const SentJob& job)
+std::optional<ipp_status_t> askAboutJob(ServerConnection& connection, ipp_op_t operation, const SentJob& job)
 {
     ipp_t* request = printerRequest(operation, job.printer, job.id);
     ipp_t* answer = connection.ask(request, "/jobs/");
     if (!answer)
-        return connection.silent() ? std::nullopt : std::optional(cupsLastError());
+        return connection.unanswered() ? std::nullopt : std::optional(cupsLastError());
     const ipp_status_t status = ippGetStatusCode(answer);
     ippDelete(answer);
     return status;
@@ -185,7 +161,7 @@ bool accepted(ipp_status_t status)
 // waits, cutting it in the middle of a label; so the job is held first, and cancelled only when the printer
 // had not started it by then. One that the printer started between the question and the hold is let go again
 // at once: it prints whole, from its start.
-JobFate withdraw(BoundedConnection& connection, const SentJob& job, QString& failure)
+JobFate withdraw(ServerConnection& connection, const SentJob& job, QString& failure)
 {
     const JobNow before = jobNow(connection, job, failure);
     if (before.fate != JobFate::Waiting)
@@ -227,7 +203,7 @@ std::vector<JobFate> serverJobFates(const std::vector<SentJob>& jobs, QString* f
 {
     if (jobs.empty())
         return {};
-    BoundedConnection connection;
+    ServerConnection connection;
     QString why;
     std::vector<JobFate> fates = fatesOn(connection, jobs, why);
     if (failure)
@@ -239,14 +215,14 @@ std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QStri
 {
     if (jobs.empty())
         return {};
-    BoundedConnection connection;
+    ServerConnection connection;
     QString why;
     std::vector<JobFate> fates = fatesOn(connection, jobs, why);
     // The last ones first: the first in the queue is the next to start, and is asked last.
     for (size_t i = jobs.size(); i-- > 0;) {
         if (fates[i] != JobFate::Waiting)
             continue;
-        if (connection.silent()) {
+        if (connection.unanswered()) {
             fates[i] = JobFate::Unknown;
             why = noAnswer();
             continue;
@@ -261,13 +237,13 @@ std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QStri
 QueueState queueState(const QString& printer, QString* failure)
 {
     QueueState state;
-    BoundedConnection connection;
+    ServerConnection connection;
     ipp_t* request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
     static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     ipp_t* answer = connection.ask(request, "/");
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        state.silent = connection.silent();
+        state.silent = connection.unanswered();
         if (failure)
             *failure = state.silent ? noAnswer() : refusal();
         ippDelete(answer);

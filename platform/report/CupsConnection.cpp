@@ -1,0 +1,178 @@
+#include "platform/report/CupsConnection.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+#include <sys/socket.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace report {
+
+namespace {
+
+// Closes the connection of a question whose answer is not whole by its time. libcups bounds only each wait
+// for the next bytes, so a server that sends one now and then holds a question as long as it likes; the one
+// thread here shuts the socket down at the question's time, and libcups's read ends there. It works on a
+// copy of the socket's descriptor, its own until the question ends: a descriptor number libcups has closed
+// meanwhile, and the system has given to something else, is never touched.
+class DeadlineKeeper {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // nullptr while no thread can be had (the questions are then bounded by each wait only).
+    static DeadlineKeeper* instance()
+    {
+        static std::mutex starting;
+        static DeadlineKeeper* keeper = nullptr;
+        const std::lock_guard lock(starting);
+        if (!keeper) {
+            auto* made = new DeadlineKeeper;
+            try {
+                std::thread([made] { made->loop(); }).detach();
+                keeper = made; // lives as long as the process: questions may be asked while it ends
+            } catch (const std::system_error&) {
+                delete made;
+            }
+        }
+        return keeper;
+    }
+
+    // `fd` (the keeper's own, closed by it) is shut down at `at` unless disarmed before, and `expired` is
+    // called then, on the keeper's thread: whoever waits for the question hears of it at once, while libcups
+    // may still go on (it falls back on a connection of its own for some searches).
+    int arm(int fd, Clock::time_point at, std::function<void()> expired)
+    {
+        const std::lock_guard lock(m_mutex);
+        const int id = ++m_last;
+        m_armed[id] = {fd, at, false, std::move(expired)};
+        m_changed.notify_all();
+        return id;
+    }
+    // True when the time had come and the connection was shut down.
+    bool disarm(int id)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_armed.find(id);
+        if (it == m_armed.end())
+            return false;
+        const bool expired = it->second.expired;
+        ::close(it->second.fd);
+        m_armed.erase(it);
+        return expired;
+    }
+
+private:
+    struct Armed {
+        int fd;
+        Clock::time_point at;
+        bool expired;
+        std::function<void()> onExpiry;
+    };
+
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            std::optional<Clock::time_point> next;
+            std::vector<std::function<void()>> told;
+            for (auto& [id, armed] : m_armed) {
+                if (armed.expired)
+                    continue;
+                if (armed.at <= now) {
+                    ::shutdown(armed.fd, SHUT_RDWR);
+                    armed.expired = true;
+                    if (armed.onExpiry)
+                        told.push_back(armed.onExpiry);
+                } else if (!next || armed.at < *next) {
+                    next = armed.at;
+                }
+            }
+            if (!told.empty()) {
+                lock.unlock();
+                for (const auto& tell : told)
+                    tell();
+                lock.lock();
+                continue;
+            }
+            if (next)
+                m_changed.wait_until(lock, *next);
+            else
+                m_changed.wait(lock);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<int, Armed> m_armed;
+    int m_last = 0;
+};
+
+} // namespace
+
+ServerConnection::ServerConnection(std::function<void()> onSilence, int limitMs)
+    : m_onSilence(std::move(onSilence)), m_limitMs(limitMs)
+{
+    CupsServer::address(); // this thread's server, following a CUPS_SERVER changed since
+    const auto start = std::chrono::steady_clock::now();
+    m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, limitMs, nullptr);
+    if (m_http)
+        httpSetTimeout(m_http, limitMs / 1000.0, &ServerConnection::giveUp, this);
+    else if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limitMs * 9 / 10))
+        silence(); // no answer to the connection itself (a host that drops it), not a refusal
+    m_used.start();
+}
+
+ServerConnection::~ServerConnection()
+{
+    if (m_http)
+        httpClose(m_http);
+}
+
+ipp_t* ServerConnection::ask(ipp_t* request, const char* resource)
+{
+    if (unanswered()) {
+        ippDelete(request);
+        return nullptr;
+    }
+    const Question question(*this);
+    return cupsDoRequest(m_http, request, resource);
+}
+
+int ServerConnection::giveUp(http_t*, void* self)
+{
+    static_cast<ServerConnection*>(self)->silence();
+    return 0;
+}
+
+void ServerConnection::silence()
+{
+    m_silent = true;
+    if (m_onSilence)
+        m_onSilence();
+}
+
+ServerConnection::Question::Question(ServerConnection& connection) : m_connection(connection)
+{
+    const int fd = connection.m_http && !connection.unanswered() ? httpGetFd(connection.m_http) : -1;
+    DeadlineKeeper* const keeper = fd >= 0 ? DeadlineKeeper::instance() : nullptr;
+    const int own = keeper ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (own >= 0)
+        m_armed = keeper->arm(own, DeadlineKeeper::Clock::now() + std::chrono::milliseconds(connection.m_limitMs),
+                              connection.m_onSilence);
+}
+
+ServerConnection::Question::~Question()
+{
+    // Its time came (whoever waits heard of it then): unanswered.
+    if (m_armed >= 0 && DeadlineKeeper::instance()->disarm(m_armed))
+        m_connection.m_silent = true;
+}
+
+} // namespace report

@@ -1,0 +1,162 @@
+// What the program takes for the print server's answer: a question to a server that never finishes its answer
+// (silent, or sending it a byte at a time) ends at its time limit, the connection closed.
+#include "CupsJobs.h"
+#include "CupsRelay.h"
+#include "ReportTestTools.h"
+
+#include "platform/report/CupsTransport.h"
+#include "platform/report/JobKey.h"
+#include "platform/report/PrintRoad.h"
+#include "platform/report/PrintSink.h"
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ServerJobs.h"
+#include "tests/support/Servers.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QUuid>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <thread>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+class CupsAnswers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_CUPS();
+        m_queue = *testsupport::cupsPdfQueue();
+        m_server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", m_queue.server.toUtf8());
+    }
+    void TearDown() override { qputenv("CUPS_SERVER", m_server); }
+
+    testsupport::CupsQueue m_queue;
+    QByteArray m_server;
+};
+
+QString newKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Runs `question` on a thread of its own (each thread finds its queues anew) and gives how long it took; a
+// question still running after `boundMs` is a failure, and the relay is closed so that it ends.
+qint64 timed(const std::function<void()>& question, int boundMs, CupsRelay& relay)
+{
+    std::promise<void> ended;
+    std::future<void> done = ended.get_future();
+    QElapsedTimer clock;
+    clock.start();
+    std::thread asking([&] {
+        question();
+        ended.set_value();
+    });
+    if (done.wait_for(std::chrono::milliseconds(boundMs)) != std::future_status::ready) {
+        ADD_FAILURE() << "still waiting for the server after " << boundMs << " ms";
+        relay.close();
+    }
+    asking.join();
+    return clock.elapsed();
+}
+
+} // namespace
+
+// Each question to a server that accepts it and never finishes its answer, silent or a byte every half second
+// (each pause shorter than the time a server may stay silent), ends as unanswered within its limit: 5 s for a
+// question about jobs or a queue, 10 s for a print, which looks its printer up first. A generous margin for a
+// busy machine; a whole answer a byte at a time takes minutes.
+TEST_F(CupsAnswers, EveryQuestionEndsAtItsTimeLimitWhateverTheServerSends)
+{
+    const struct {
+        const char* name;
+        void (*fail)(CupsRelay&);
+    } servers[] = {
+        {"silent", [](CupsRelay& r) { r.freeze(); }},
+        {"a byte every half second", [](CupsRelay& r) { r.trickle(500); }},
+    };
+    struct Question {
+        const char* name;
+        int limitMs;
+        // Asks the server `server` and checks that the answer is "no answer" from it.
+        std::function<void(const testsupport::CupsQueue&, const QString& server)> ask;
+    };
+    const std::vector<Question> questions = {
+        {"a print", kServerLookupLimitMs,
+         [](const testsupport::CupsQueue& q, const QString&) {
+             PreparedReport page;
+             page.pages.push_back({QSizeF(100, 29), {}});
+             EXPECT_THROW(PrintRoad::toPrinter(page, q.queue, 1), Error);
+         }},
+        {"the printers", kServerLookupLimitMs,
+         [](const testsupport::CupsQueue&, const QString& server) {
+             QString failure;
+             EXPECT_TRUE(PrinterOutput::printerNames(&failure).isEmpty());
+             EXPECT_TRUE(failure.endsWith(CupsServer::noAnswer(server.toUtf8()))) << failure.toStdString();
+         }},
+        {"the jobs of a key", kServerSilenceLimitMs,
+         [](const testsupport::CupsQueue& q, const QString& server) {
+             const KeyAnswer answer = askJobsWithKey(server.toUtf8(), q.queue, newKey());
+             EXPECT_EQ(int(answer.outcome), int(KeyAnswer::Outcome::Silent));
+             EXPECT_EQ(answer.failure.toStdString(), CupsServer::noAnswer(server.toUtf8()).toStdString());
+         }},
+        {"the fates of jobs", kServerSilenceLimitMs,
+         [](const testsupport::CupsQueue& q, const QString& server) {
+             QString failure;
+             const std::vector<JobFate> fates = serverJobFates({{q.queue, 1, 1}}, &failure);
+             ASSERT_EQ(fates.size(), 1u);
+             EXPECT_EQ(int(fates.front()), int(JobFate::Unknown));
+             EXPECT_EQ(failure.toStdString(), CupsServer::noAnswer(server.toUtf8()).toStdString());
+         }},
+        {"a withdrawal", kServerSilenceLimitMs,
+         [](const testsupport::CupsQueue& q, const QString& server) {
+             QString failure;
+             const std::vector<JobFate> fates = withdrawWaitingJobs({{q.queue, 1, 1}}, &failure);
+             ASSERT_EQ(fates.size(), 1u);
+             EXPECT_EQ(int(fates.front()), int(JobFate::Unknown));
+             EXPECT_EQ(failure.toStdString(), CupsServer::noAnswer(server.toUtf8()).toStdString());
+         }},
+        {"the queue's state", kServerSilenceLimitMs,
+         [](const testsupport::CupsQueue& q, const QString& server) {
+             QString failure;
+             EXPECT_TRUE(queueState(q.queue, &failure).silent);
+             EXPECT_EQ(failure.toStdString(), CupsServer::noAnswer(server.toUtf8()).toStdString());
+         }},
+    };
+    for (const auto& s : servers)
+        for (const Question& q : questions) {
+            SCOPED_TRACE(std::string(s.name) + ": " + q.name);
+            CupsRelay relay(m_queue.server);
+            qputenv("CUPS_SERVER", relay.server().toUtf8());
+            s.fail(relay);
+            const qint64 took = timed([&] { q.ask(m_queue, relay.server()); }, 3 * q.limitMs, relay);
+            std::cout << s.name << ", " << q.name << ": " << took << " ms" << std::endl;
+        }
+    // The answer to a print's document, and what follows on its connection, a byte at a time: the print ends
+    // within its limit all the same, whatever it then says of the job.
+    CupsRelay relay(m_queue.server);
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    relay.trickleAfterDocuments(500);
+    const qint64 took = timed(
+        [&] {
+            PreparedReport page;
+            page.pages.push_back({QSizeF(100, 29), {}});
+            try {
+                PrintRoad::toPrinter(page, m_queue.queue, 1);
+            } catch (const Error& e) {
+                std::cout << e.what() << std::endl;
+            }
+        },
+        3 * kServerLookupLimitMs, relay);
+    std::cout << "the answer to the document a byte every half second: " << took << " ms" << std::endl;
+    relay.forward();
+    EXPECT_TRUE(waitForNoPendingJobs(m_queue.server));
+}
