@@ -9,13 +9,14 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryFile>
+#include <QUrl>
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <cups/cups.h>
-#include <cups/ppd.h>
 #include <deque>
 #include <functional>
 #include <map>
@@ -214,27 +215,28 @@ int dotsPerInch(ipp_attribute_t* attr, int index)
     return units == IPP_RES_PER_CM ? qRound(x * 2.54) : x;
 }
 
-// The queue's PPD as text; empty without one.
+// The queue's PPD as text; empty without one (a queue with a driver says its resolution and margins only
+// there). Fetched from the server this connection talks to, by its path there: libcups's own way (cupsGetPPD)
+// looks this machine's name up, and connects anew to the host the queue's address names, each a wait on the
+// name service (a station whose DNS is out of reach waited 10 s for a server on its own loopback), on a
+// connection no limit of ours bounds.
 QByteArray ppdText(ServerConnection& connection, const char* queue)
 {
     if (connection.unanswered())
         return {};
-    const ServerConnection::Question asking(connection);
-    // libcups marks the PPD calls as old, but a queue with a driver says its resolution and margins only there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const char* path = cupsGetPPD2(connection.http(), queue);
-#pragma GCC diagnostic pop
-    if (!path)
+    QTemporaryFile file;
+    if (!file.open())
         return {};
-    const QString file = QString::fromLocal8Bit(path);
-    QByteArray text;
-    QFile ppd(file);
-    if (ppd.open(QIODevice::ReadOnly))
-        text = ppd.readAll();
-    ppd.close();
-    QFile::remove(file); // libcups leaves a copy of it in a temporary file
-    return text;
+    const QByteArray resource = "/printers/" + QUrl::toPercentEncoding(QString::fromUtf8(queue)) + ".ppd";
+    http_status_t status = HTTP_STATUS_ERROR;
+    {
+        const ServerConnection::Question asking(connection);
+        status = cupsGetFd(connection.http(), resource.constData(), file.handle());
+    }
+    if (status != HTTP_STATUS_OK)
+        return {};
+    QFile written(file.fileName());
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
 }
 
 // What the server says the queue prints: resolutions, papers with their margins, custom sizes.

@@ -1,6 +1,8 @@
 // What the program takes for the print server's answer: a question to a server that never finishes its answer
-// (silent, or sending it a byte at a time) ends at its time limit, the connection closed.
+// (silent, or sending it a byte at a time) ends at its time limit, the connection closed; a print to a server on
+// this machine asks nothing of the name service.
 #include "CupsJobs.h"
+#include "CupsNameOutage.h"
 #include "CupsRelay.h"
 #include "ReportTestTools.h"
 
@@ -158,5 +160,31 @@ TEST_F(CupsAnswers, EveryQuestionEndsAtItsTimeLimitWhateverTheServerSends)
         3 * kServerLookupLimitMs, relay);
     std::cout << "the answer to the document a byte every half second: " << took << " ms" << std::endl;
     relay.forward();
+    EXPECT_TRUE(waitForNoPendingJobs(m_queue.server));
+}
+
+// A print to the print server on this machine, named by its address or as localhost, and the phone queue's
+// question about a key there, go through while every look-up of a name fails (a station whose DNS server is
+// out of reach): neither asks the name service anything.
+TEST_F(CupsAnswers, APrintToThisMachinesServerAsksTheNameServiceNothing)
+{
+    ASSERT_TRUE(NameOutage::inPlace()) << "the test program does not stand in for the name service";
+    const QString port = m_queue.server.section(u':', -1);
+    for (const QString& server : {m_queue.server, QStringLiteral("localhost:") + port}) {
+        SCOPED_TRACE(server.toStdString());
+        qputenv("CUPS_SERVER", server.toUtf8());
+        const NameOutage outage;
+        const ScopedJobKey keyed(newKey());
+        const ScopedSentJobs sent;
+        // On a thread of its own: this thread's queues, found before, are not found again.
+        std::thread([&] {
+            PreparedReport page;
+            page.pages.push_back({QSizeF(100, 29), {}});
+            EXPECT_NO_THROW(PrintRoad::toPrinter(page, m_queue.queue, 1));
+            const KeyAnswer answer = askJobsWithKey(CupsServer::address(), m_queue.queue, currentJobKey());
+            EXPECT_EQ(int(answer.outcome), int(KeyAnswer::Outcome::Answered)) << answer.failure.toStdString();
+        }).join();
+        EXPECT_EQ(outage.asked().join(u' ').toStdString(), "");
+    }
     EXPECT_TRUE(waitForNoPendingJobs(m_queue.server));
 }
