@@ -1,5 +1,6 @@
 #include "platform/report/CupsConnection.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -135,9 +136,21 @@ ServerConnection::~ServerConnection()
         httpClose(m_http);
 }
 
+QString ServerConnection::noServerAnswer(const QByteArray& server) const
+{
+    if (unanswered())
+        return CupsServer::noAnswer(server);
+    if (!m_otherwise)
+        return {};
+    const http_status_t status = httpGetStatus(m_http);
+    return QStringLiteral("o endereço %1 não respondeu como um servidor de impressão%2")
+        .arg(QString::fromUtf8(server),
+             status >= HTTP_STATUS_MULTIPLE_CHOICES ? QStringLiteral(" (HTTP %1)").arg(int(status)) : QString());
+}
+
 ipp_t* ServerConnection::ask(ipp_t* request, const char* resource)
 {
-    if (unanswered()) {
+    if (unanswered() || m_otherwise) {
         ippDelete(request);
         return nullptr;
     }
@@ -151,6 +164,19 @@ int ServerConnection::giveUp(http_t*, void* self)
     return 0;
 }
 
+// What came back, when it came whole: the print server's IPP answer (any status in it), or something else: an
+// HTTP status a print server does not answer a question with (it refuses a user with 401, 403 or 426 and says
+// the rest in IPP), or bytes that are not HTTP or IPP at all.
+void ServerConnection::answered()
+{
+    if (!m_http || m_silent)
+        return;
+    const http_status_t status = httpGetStatus(m_http);
+    const bool refusal = status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_FORBIDDEN ||
+                         status == HTTP_STATUS_UPGRADE_REQUIRED;
+    m_otherwise = httpError(m_http) == EINVAL || (status >= HTTP_STATUS_MULTIPLE_CHOICES && !refusal);
+}
+
 void ServerConnection::silence()
 {
     m_silent = true;
@@ -158,9 +184,11 @@ void ServerConnection::silence()
         m_onSilence();
 }
 
-ServerConnection::Question::Question(ServerConnection& connection) : m_connection(connection)
+ServerConnection::Question::Question(ServerConnection& connection, bool ipp) : m_connection(connection), m_ipp(ipp)
 {
-    const int fd = connection.m_http && !connection.unanswered() ? httpGetFd(connection.m_http) : -1;
+    const int fd = connection.m_http && !connection.unanswered() && !connection.m_otherwise
+                       ? httpGetFd(connection.m_http)
+                       : -1;
     DeadlineKeeper* const keeper = fd >= 0 ? DeadlineKeeper::instance() : nullptr;
     const int own = keeper ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (own >= 0)
@@ -173,6 +201,8 @@ ServerConnection::Question::~Question()
     // Its time came (whoever waits heard of it then): unanswered.
     if (m_armed >= 0 && DeadlineKeeper::instance()->disarm(m_armed))
         m_connection.m_silent = true;
+    if (m_ipp)
+        m_connection.answered();
 }
 
 } // namespace report

@@ -30,7 +30,19 @@ public:
     http_t* http() const { return m_http; }
     // Whether what failed failed for want of an answer: no connection, a wait or an answer cut short, a
     // connection lost.
-    bool unanswered() const { return !m_http || m_silent || httpError(m_http) != 0; }
+    bool unanswered() const { return !m_http || m_silent || (httpError(m_http) != 0 && !m_otherwise); }
+    // Whether the last question was answered by something that is not a print server at its address (a
+    // proxy's HTTP 404, a web page, another protocol): not the server's IPP answer. Nothing more is asked.
+    bool answeredOtherwise() const { return m_otherwise; }
+    // Whether the print server's own IPP answer to the last question said there is no such queue or job; an
+    // HTTP 404 from whatever answers at the address is not that.
+    bool answeredNotFound() const
+    {
+        return !unanswered() && !m_otherwise && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+    }
+    // Why the last question had no answer from the print server `server`, for the shop ("o CUPS não
+    // respondeu (servidor)", or that the address did not answer as a print server); empty when it answered.
+    QString noServerAnswer(const QByteArray& server) const;
     // For another use of the same connection: who hears of silence now.
     void reuse(std::function<void()> onSilence)
     {
@@ -41,37 +53,41 @@ public:
     // the server to drop it (libcups would connect again by itself, within no limit of ours).
     bool reusable() const
     {
-        return !unanswered() && httpGetStatus(m_http) == HTTP_STATUS_OK &&
+        return !unanswered() && !m_otherwise && httpGetStatus(m_http) == HTTP_STATUS_OK &&
                httpGetState(m_http) == HTTP_STATE_WAITING && m_used.elapsed() < 20000;
     }
 
     // One question: `request` (freed here) sent to `resource`, its answer whole within the limit; the caller
-    // frees the answer. nullptr, asking nothing, once the server went unanswered.
+    // frees the answer. nullptr, asking nothing, once the server went unanswered or something else answered.
     ipp_t* ask(ipp_t* request, const char* resource = "/");
 
     // While it lives, what libcups asks on this connection on its own (a destination, its details, a job, the
     // answer to a document) is one question, its answer whole within the limit. Asked only while the
-    // connection is not unanswered().
+    // connection is not unanswered() nor answeredOtherwise().
+    // `ipp` false: a file fetched (a queue's PPD), whose "404 Not Found" is the server's own answer.
     class Question {
     public:
-        explicit Question(ServerConnection& connection);
+        explicit Question(ServerConnection& connection, bool ipp = true);
         ~Question();
         Question(const Question&) = delete;
         Question& operator=(const Question&) = delete;
 
     private:
         ServerConnection& m_connection;
+        bool m_ipp;
         int m_armed = -1;
     };
 
 private:
     static int giveUp(http_t*, void* self);
     void silence();
+    void answered();
 
     std::function<void()> m_onSilence;
     http_t* m_http = nullptr;
     int m_limitMs;
     bool m_silent = false;
+    bool m_otherwise = false;
     QElapsedTimer m_used;
 };
 

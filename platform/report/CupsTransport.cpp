@@ -222,7 +222,7 @@ int dotsPerInch(ipp_attribute_t* attr, int index)
 // connection no limit of ours bounds.
 QByteArray ppdText(ServerConnection& connection, const char* queue)
 {
-    if (connection.unanswered())
+    if (connection.unanswered() || connection.answeredOtherwise())
         return {};
     QTemporaryFile file;
     if (!file.open())
@@ -230,7 +230,8 @@ QByteArray ppdText(ServerConnection& connection, const char* queue)
     const QByteArray resource = "/printers/" + QUrl::toPercentEncoding(QString::fromUtf8(queue)) + ".ppd";
     http_status_t status = HTTP_STATUS_ERROR;
     {
-        const ServerConnection::Question asking(connection);
+        // A queue without a PPD (a raw or driverless one) is "404 Not Found" from the server itself.
+        const ServerConnection::Question asking(connection, false);
         status = cupsGetFd(connection.http(), resource.constData(), file.handle());
     }
     if (status != HTTP_STATUS_OK)
@@ -318,7 +319,7 @@ void mediaFacts(QueueFacts& facts, http_t* http, cups_dest_t* dest, cups_dinfo_t
 QueueFacts queueFacts(ServerConnection& connection, cups_dest_t* dest, cups_dinfo_t* info)
 {
     QueueFacts facts;
-    if (connection.unanswered())
+    if (connection.unanswered() || connection.answeredOtherwise())
         return facts;
     {
         // The few answers libcups asks for here (the papers ready), whole within one limit.
@@ -379,9 +380,9 @@ FoundQueue findQueue(const QByteArray& server, const QByteArray& queue, const QB
     }
     if (!found.dest) {
         const ipp_status_t status = cupsLastError();
-        if (connection.unanswered())
-            found.failure = CupsServer::noAnswer(server);
-        else if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
+        if (connection.unanswered() || connection.answeredOtherwise())
+            found.failure = connection.noServerAnswer(server);
+        else if (status == IPP_STATUS_OK || connection.answeredNotFound())
             found.unknown = true;
         else
             found.failure = cupsReason(server);
@@ -392,13 +393,14 @@ FoundQueue findQueue(const QByteArray& server, const QByteArray& queue, const QB
         found.info.reset(cupsCopyDestInfo(connection.http(), found.dest.get()));
     }
     if (!found.info) {
-        found.failure = connection.unanswered() ? CupsServer::noAnswer(server) : cupsReason(server);
+        found.failure = connection.unanswered() || connection.answeredOtherwise() ? connection.noServerAnswer(server)
+                                                                                 : cupsReason(server);
         return found;
     }
     found.changed = configChanged(connection, queue);
     found.facts = queueFacts(connection, found.dest.get(), found.info.get());
-    if (connection.unanswered())
-        found.failure = CupsServer::noAnswer(server);
+    if (connection.unanswered() || connection.answeredOtherwise())
+        found.failure = connection.noServerAnswer(server);
     return found;
 }
 
@@ -629,7 +631,8 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     }
     http_t* const http = connection.http();
     auto why = [&] {
-        return connection.unanswered() ? CupsServer::noAnswer(server) : cupsReason(server);
+        return connection.unanswered() || connection.answeredOtherwise() ? connection.noServerAnswer(server)
+                                                                         : cupsReason(server);
     };
     // The media is the paper itself, in millimetres; nothing may scale it to another paper. A queue with a
     // driver of page sizes takes a size within 5 points of a standard paper for that paper (215 x 280 mm became
@@ -705,7 +708,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         created = cupsCreateDestJob(http, dest, info, &jobId, jobTitle.constData(), count, options);
     }
     if (created > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        sent.gone = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && !connection.unanswered();
+        sent.gone = connection.answeredNotFound();
         sent.failure = why();
         // A request the server took and did not answer may still make an empty job there.
         if (connection.unanswered())

@@ -110,7 +110,9 @@ std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, con
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
     ipp_t* answer = connection.ask(request);
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        failure = connection.unanswered() ? CupsServer::noAnswer(CupsServer::address()) : refusal();
+        failure = connection.unanswered() || connection.answeredOtherwise()
+                      ? connection.noServerAnswer(CupsServer::address())
+                      : refusal();
         ippDelete(answer);
         return std::nullopt;
     }
@@ -244,7 +246,7 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
     if (!listed) {
         if (connection.unanswered())
             answer.outcome = KeyAnswer::Outcome::Silent;
-        else if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+        else if (connection.answeredNotFound())
             answer.outcome = KeyAnswer::Outcome::NoSuchQueue; // "The printer or class does not exist."
         else
             answer.outcome = KeyAnswer::Outcome::Refused;

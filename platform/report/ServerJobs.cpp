@@ -62,11 +62,11 @@ JobNow jobNow(ServerConnection& connection, const SentJob& job, QString& failure
     const ipp_status_t status = answer ? ippGetStatusCode(answer) : cupsLastError();
     if (!answer || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
         ippDelete(answer);
-        if (connection.unanswered()) {
-            failure = noAnswer();
+        if (connection.unanswered() || connection.answeredOtherwise()) {
+            failure = connection.noServerAnswer(CupsServer::address());
             return {};
         }
-        if (status == IPP_STATUS_ERROR_NOT_FOUND)
+        if (connection.answeredNotFound())
             return {JobFate::Gone, false};
         failure = refusal();
         return {};
@@ -91,7 +91,9 @@ bool unfinishedJobs(ServerConnection& connection, const QString& printer, std::m
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     ipp_t* answer = connection.ask(request, "/");
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        failure = connection.unanswered() ? noAnswer() : refusal();
+        failure = connection.unanswered() || connection.answeredOtherwise()
+                      ? connection.noServerAnswer(CupsServer::address())
+                      : refusal();
         ippDelete(answer);
         return false;
     }
@@ -245,7 +247,9 @@ QueueState queueState(const QString& printer, QString* failure)
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         state.silent = connection.unanswered();
         if (failure)
-            *failure = state.silent ? noAnswer() : refusal();
+            *failure = state.silent || connection.answeredOtherwise()
+                           ? connection.noServerAnswer(CupsServer::address())
+                           : refusal();
         ippDelete(answer);
         return state;
     }

@@ -1,6 +1,7 @@
 // What the program takes for the print server's answer: a question to a server that never finishes its answer
 // (silent, or sending it a byte at a time) ends at its time limit, the connection closed; a print to a server on
-// this machine asks nothing of the name service.
+// this machine asks nothing of the name service; and only the server's own IPP answer says a queue does not
+// exist, never another thing answering at its address.
 #include "CupsJobs.h"
 #include "CupsNameOutage.h"
 #include "CupsRelay.h"
@@ -187,4 +188,60 @@ TEST_F(CupsAnswers, APrintToThisMachinesServerAsksTheNameServiceNothing)
         EXPECT_EQ(outage.asked().join(u' ').toStdString(), "");
     }
     EXPECT_TRUE(waitForNoPendingJobs(m_queue.server));
+}
+
+// What answers at the print server's address and is not a print server (a proxy's "404 Not Found", a web
+// page, bytes that are not IPP) does not say that the queue does not exist, nor that a job is gone: the phone
+// queue would give back a claim whose labels may have printed, and print them again. Only the server's own
+// IPP answer says so. Bytes that are not HTTP at all libcups passes over, and waits: no answer.
+TEST_F(CupsAnswers, OnlyThePrintServersOwnAnswerSaysAQueueOrAJobIsNotThere)
+{
+    const KeyAnswer real = askJobsWithKey(m_queue.server.toUtf8(), QStringLiteral("FilaQueNaoExiste"), newKey());
+    EXPECT_EQ(int(real.outcome), int(KeyAnswer::Outcome::NoSuchQueue)) << real.failure.toStdString();
+    QString failure;
+    EXPECT_EQ(int(serverJobFates({{m_queue.queue, 999999, 1}}, &failure).front()), int(JobFate::Gone))
+        << failure.toStdString();
+
+    const struct {
+        const char* name;
+        QByteArray reply;
+        KeyAnswer::Outcome outcome;
+        const char* says; // after "o endereço <servidor> não respondeu como um servidor de impressão"; nullptr:
+                          // no answer
+    } others[] = {
+        {"HTTP 404", "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: 9\r\n\r\nNot Found",
+         KeyAnswer::Outcome::Refused, " (HTTP 404)"},
+        {"a web page", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 13\r\n\r\n<html></html>",
+         KeyAnswer::Outcome::Refused, ""},
+        {"not HTTP", "SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n", KeyAnswer::Outcome::Silent, nullptr},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        CupsRelay relay(m_queue.server);
+        relay.answerWith(other.reply);
+        const QString says =
+            other.says ? QStringLiteral("o endereço %1 não respondeu como um servidor de impressão%2")
+                             .arg(relay.server(), QLatin1String(other.says))
+                       : CupsServer::noAnswer(relay.server().toUtf8());
+        const KeyAnswer answer = askJobsWithKey(relay.server().toUtf8(), m_queue.queue, newKey());
+        EXPECT_EQ(int(answer.outcome), int(other.outcome));
+        EXPECT_EQ(answer.failure.toStdString(), says.toStdString());
+        qputenv("CUPS_SERVER", relay.server().toUtf8());
+        const std::vector<JobFate> fates = serverJobFates({{m_queue.queue, 999999, 1}}, &failure);
+        EXPECT_EQ(int(fates.front()), int(JobFate::Unknown));
+        EXPECT_EQ(failure.toStdString(), says.toStdString());
+        std::thread([&] {
+            PreparedReport page;
+            page.pages.push_back({QSizeF(100, 29), {}});
+            try {
+                PrintRoad::toPrinter(page, m_queue.queue, 1);
+                ADD_FAILURE() << "printed through something that is not a print server";
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.message().startsWith(
+                    QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(m_queue.queue, says)))
+                    << e.what();
+            }
+        }).join();
+        qputenv("CUPS_SERVER", m_queue.server.toUtf8());
+    }
 }

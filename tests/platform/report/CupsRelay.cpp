@@ -32,6 +32,7 @@ enum class Mode {
     SilentSwallowingDocument,
     Trickle,
     TrickleAfterDocuments,
+    Canned,
 };
 
 int connectTo(const QString& hostPort)
@@ -59,6 +60,7 @@ struct CupsRelay::State {
     std::mutex m;
     Mode mode = Mode::Forward;
     int msPerByte = 0;     // Trickle
+    std::string reply;     // Canned
     bool quit = false;
     int changes = 0, seen = 0; // mode changes asked for, and taken in by the loop
     std::condition_variable applied;
@@ -79,7 +81,7 @@ struct CupsRelay::State {
         // What a connection still carries once it carried a document.
         enum class After { Nothing, Open, AnswersDropped, Swallowed, AnswersTrickled };
         struct Pair {
-            int client, server;
+            int client, server; // server -1: answered here (Canned)
             After after = After::Open;
             std::string held;   // the server's bytes not passed on yet (Trickle)
             std::chrono::steady_clock::time_point nextByte{};
@@ -102,6 +104,7 @@ struct CupsRelay::State {
                 break;
             const Mode now = mode;
             const int pace = msPerByte;
+            const std::string canned = reply;
             if (seenChanges != changes)
                 silenced = false; // every mode asked for anew starts unsilenced
             if (now == Mode::Closed) {
@@ -165,7 +168,12 @@ struct CupsRelay::State {
                                  p.after == After::AnswersTrickled
                            : p.after == After::Open || p.after == After::AnswersTrickled;
                     const bool trickled = now == Mode::Trickle || p.after == After::AnswersTrickled;
-                    if (n > 0 && !up && trickled && passed) {
+                    if (n > 0 && up && p.server < 0) {
+                        // Each request answered here, whatever it asks, as soon as its first line comes.
+                        const std::string_view got(buffer, size_t(n));
+                        if (got.starts_with("POST ") || got.starts_with("GET "))
+                            gone[polled[k]] = !testsupport::writeAll(p.client, canned.data(), ssize_t(canned.size()));
+                    } else if (n > 0 && !up && trickled && passed) {
                         if (p.held.empty())
                             p.nextByte = std::chrono::steady_clock::now() + std::chrono::milliseconds(pace);
                         p.held.append(buffer, size_t(n));
@@ -187,8 +195,8 @@ struct CupsRelay::State {
             }
             if (listening && !silenced && fds[1].revents) {
                 const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-                const int s = c >= 0 ? connectTo(upstream) : -1;
-                if (s >= 0)
+                const int s = c >= 0 && now != Mode::Canned ? connectTo(upstream) : -1;
+                if (c >= 0 && (s >= 0 || now == Mode::Canned))
                     pairs.push_back(Pair{c, s, After::Open, {}, {}});
                 else if (c >= 0)
                     ::close(c);
@@ -198,7 +206,8 @@ struct CupsRelay::State {
             for (size_t i = 0; i < pairs.size(); ++i) {
                 if (gone[i]) {
                     ::close(pairs[i].client);
-                    ::close(pairs[i].server);
+                    if (pairs[i].server >= 0)
+                        ::close(pairs[i].server);
                 } else {
                     kept.push_back(pairs[i]);
                 }
@@ -298,6 +307,15 @@ void CupsRelay::trickleAfterDocuments(int msPerByte)
         d->msPerByte = msPerByte;
     }
     d->set(Mode::TrickleAfterDocuments);
+}
+
+void CupsRelay::answerWith(const QByteArray& reply)
+{
+    {
+        const std::lock_guard<std::mutex> lock(d->m);
+        d->reply = reply.toStdString();
+    }
+    d->set(Mode::Canned);
 }
 
 } // namespace reporttest
