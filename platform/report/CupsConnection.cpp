@@ -1,5 +1,6 @@
 #include "platform/report/CupsConnection.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -7,15 +8,36 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <vector>
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace report {
 
 namespace {
+
+// The server libcups talks to is read once per thread and kept with its connection; a CUPS_SERVER changed
+// since (another server for this session) is followed, so a job never goes to the server named before.
+void followCupsServer()
+{
+    thread_local QByteArray used;
+    thread_local bool first = true;
+    const QByteArray now = qgetenv("CUPS_SERVER");
+    if (first || now != used) {
+        // On the first call too: libcups may have read the server on this thread already, before CUPS_SERVER
+        // named the one of now.
+        cupsSetServer(nullptr);
+        // libcups takes what follows the last ':' for the port: a bare IPv6 address ("::1") would become host
+        // ":" on port 1. In brackets it is read as the address, on the default port.
+        in6_addr address{};
+        if (inet_pton(AF_INET6, now.constData(), &address) == 1)
+            cupsSetServer(('[' + now + ']').constData());
+    }
+    first = false;
+    used = now;
+}
 
 // Closes the connection of a question whose answer is not whole by its time. libcups bounds only each wait
 // for the next bytes, so a server that sends one now and then holds a question as long as it likes; the one
@@ -116,6 +138,22 @@ private:
 };
 
 } // namespace
+
+QByteArray CupsServer::address()
+{
+    followCupsServer();
+    const QByteArray host = cupsServer();
+    if (host.startsWith('/'))
+        return host;
+    // libcups keeps an IPv6 address in the brackets it was given in.
+    const bool bare = host.contains(':') && !host.startsWith('[');
+    return (bare ? '[' + host + ']' : host) + ':' + QByteArray::number(ippPort());
+}
+
+QString CupsServer::noAnswer(const QByteArray& server)
+{
+    return QStringLiteral("o CUPS não respondeu (%1)").arg(QString::fromUtf8(server));
+}
 
 ServerConnection::ServerConnection(std::function<void()> onSilence, int limitMs)
     : m_onSilence(std::move(onSilence)), m_limitMs(limitMs)

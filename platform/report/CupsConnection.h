@@ -1,15 +1,14 @@
 // A connection to the print server with every question bounded, for the files that talk to CUPS (their libcups
-// headers stay out of the unity build: this header is included by them only).
+// headers stay out of the unity build: this header is included by them only): the print road's job and lookups
+// (CupsTransport.cpp) and the questions about jobs sent (ServerJobs.cpp).
 #pragma once
 
-#include "platform/report/CupsTransport.h"
+#include "platform/report/CupsServer.h"
 
 #include <QElapsedTimer>
 
 #include <cups/cups.h>
 #include <functional>
-#include <optional>
-#include <vector>
 
 namespace report {
 
@@ -106,44 +105,5 @@ inline ipp_t* printerRequest(ipp_op_t operation, const QString& printer, int job
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     return request;
 }
-
-// Walks the jobs of a Get-Jobs answer: `take(name, attribute)` for each attribute of a job, `next()` once each
-// job's attributes are all taken (the last one's too).
-template <typename Take, typename Next>
-void forEachJobAttribute(ipp_t* answer, Take take, Next next)
-{
-    for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
-        const char* name = ippGetName(a);
-        if (!name) {
-            next(); // the next job's attributes follow
-            continue;
-        }
-        if (ippGetGroupTag(a) == IPP_TAG_JOB)
-            take(name, a);
-    }
-    next();
-}
-
-// A job of a queue as the server lists it.
-struct ListedJob {
-    int id = 0;
-    QString name;
-    int state = 0;
-    int kOctets = 0; // its documents' size; 0 while it has none
-};
-// The jobs of the queue of `printer` (`which`: "all" or "not-completed"), oldest first; nullopt when the
-// server did not answer or refused (`failure` says why).
-std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, const QString& printer,
-                                               const char* which, QString& failure);
-
-// A job this process created on `server` (or may have: `jobId` 0 when the server never said its number) and
-// gave up on before its document was confirmed; withdrawn at the next contact with that server if it still
-// waits without a document.
-void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId);
-
-// Withdraws, on `connection` to `server`, the jobs this process created there and gave up on before their
-// document was confirmed (the server went silent): those still waiting without a document. Called at each
-// new contact with a server; stops at the first silence.
-void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& server);
 
 } // namespace report

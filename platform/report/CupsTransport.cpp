@@ -2,18 +2,16 @@
 
 #include "platform/report/CupsConnection.h"
 #include "platform/report/JobKey.h"
+#include "platform/report/ServerJobs.h"
 
-#include "platform/report/PrinterOutput.h"
 #include "platform/report/PrintSteps.h"
 #include "platform/report/ReportError.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <cups/cups.h>
@@ -27,27 +25,6 @@
 namespace report {
 
 namespace {
-
-// The server libcups talks to is read once per thread and kept with its connection; a CUPS_SERVER changed
-// since (another server for this session) is followed, so a job never goes to the server named before.
-void followCupsServer()
-{
-    thread_local QByteArray used;
-    thread_local bool first = true;
-    const QByteArray now = qgetenv("CUPS_SERVER");
-    if (first || now != used) {
-        // On the first call too: libcups may have read the server on this thread already, before CUPS_SERVER
-        // named the one of now.
-        cupsSetServer(nullptr);
-        // libcups takes what follows the last ':' for the port: a bare IPv6 address ("::1") would become host
-        // ":" on port 1. In brackets it is read as the address, on the default port.
-        in6_addr address{};
-        if (inet_pton(AF_INET6, now.constData(), &address) == 1)
-            cupsSetServer(('[' + now + ']').constData());
-    }
-    first = false;
-    used = now;
-}
 
 // Why libcups could not do what was asked, in words for the shop.
 QString cupsReason(const QByteArray& server)
@@ -345,11 +322,7 @@ struct FoundQueue {
 // server's clock (printer-up-time), for a second change within it would not show; -1 without an answer.
 int configChanged(ServerConnection& connection, const QByteArray& queue)
 {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    char uri[1024];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ipp_t* request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, QString::fromUtf8(queue));
     static const char* const wanted[] = {"printer-config-change-time", "printer-up-time"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     ipp_t* response = connection.ask(request);
@@ -428,8 +401,8 @@ ServerPrinters listPrinters(const QByteArray& server, const std::function<void()
         printers.names << (dests[i].instance ? queue + u'/' + QString::fromUtf8(dests[i].instance) : queue);
     }
     cupsFreeDests(count, dests);
-    if (count == 0 && connection.unanswered())
-        printers.failure = CupsServer::noAnswer(server);
+    if (count == 0 && (connection.unanswered() || connection.answeredOtherwise()))
+        printers.failure = connection.noServerAnswer(server);
     else if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
              cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
         printers.failure = cupsReason(server);
@@ -455,37 +428,9 @@ std::map<QString, KnownQueue>& knownQueues()
     return known;
 }
 
-// What the server says of one of its jobs: its state, the bytes it holds, and why it stopped.
-struct JobStatus {
-    bool answered = false;
-    int state = 0;
-    int kOctets = -1;
-    QString message;
-};
-
-JobStatus jobStatus(ServerConnection& connection, const char* queue, int jobId)
-{
-    JobStatus status;
-    ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, QString::fromUtf8(queue), jobId);
-    static const char* const wanted[] = {"job-state", "job-k-octets", "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
-    ipp_t* response = connection.ask(request);
-    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-        status.answered = true;
-        if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
-            status.state = ippGetInteger(a, 0);
-        if (ipp_attribute_t* a = ippFindAttribute(response, "job-k-octets", IPP_TAG_INTEGER))
-            status.kOctets = ippGetInteger(a, 0);
-        if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
-            status.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
-    }
-    ippDelete(response);
-    return status;
-}
-
 bool finishedBadly(const JobStatus& job)
 {
-    return job.answered && (job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED);
+    return job.answered && job.fate == JobFate::Cancelled;
 }
 
 QString cancelledByServer(int jobId, const JobStatus& job)
@@ -501,37 +446,21 @@ constexpr int kLastQuestionLimitMs = 1000;
 
 } // namespace
 
-QByteArray CupsServer::address()
-{
-    followCupsServer();
-    const QByteArray host = cupsServer();
-    if (host.startsWith('/'))
-        return host;
-    // libcups keeps an IPv6 address in the brackets it was given in.
-    const bool bare = host.contains(':') && !host.startsWith('[');
-    return (bare ? '[' + host + ']' : host) + ':' + QByteArray::number(ippPort());
-}
-
-QString CupsServer::noAnswer(const QByteArray& server)
-{
-    return QStringLiteral("o CUPS não respondeu (%1)").arg(QString::fromUtf8(server));
-}
-
-std::optional<QStringList> CupsServer::printers(const QByteArray& server, QString& failure)
+std::optional<QStringList> CupsQueue::names(const QByteArray& server, QString& failure)
 {
     const std::optional<ServerPrinters> printers = lookUp<ServerPrinters>(
         server, [server](const std::function<void()>& unanswered) { return listPrinters(server, unanswered); });
     if (!printers) {
-        failure = noAnswer(server);
+        failure = CupsServer::noAnswer(server);
         return std::nullopt;
     }
     failure = printers->failure;
     return printers->names;
 }
 
-QString CupsServer::defaultPrinter()
+QString CupsQueue::defaultName()
 {
-    const QByteArray server = address();
+    const QByteArray server = CupsServer::address();
     const std::optional<QString> name =
         lookUp<QString>(server, [server](const std::function<void()>& unanswered) -> QString {
             ServerConnection& connection = lookupConnection(server, unanswered);
@@ -559,6 +488,11 @@ CupsQueue::CupsQueue(QString name, std::unique_ptr<Handle> handle, const QueueCa
 }
 
 CupsQueue::~CupsQueue() = default;
+
+QString CupsQueue::unknownMessage(const QString& name)
+{
+    return QStringLiteral("Impressora \"%1\" não encontrada. Verifique a configuração da impressora.").arg(name);
+}
 
 std::shared_ptr<const CupsQueue> CupsQueue::find(const QString& name)
 {
@@ -597,7 +531,7 @@ std::shared_ptr<const CupsQueue> CupsQueue::find(const QString& name)
         throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, CupsServer::noAnswer(server)));
     FoundQueue& f = **found;
     if (f.unknown)
-        throw Error(PrinterOutput::unknownPrinterMessage(name));
+        throw Error(unknownMessage(name));
     if (!f.failure.isEmpty())
         throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, f.failure));
     auto handle = std::make_unique<Handle>();
@@ -695,12 +629,6 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
 
     const QString name = jobName(title, currentJobKey());
     const QByteArray jobTitle = name.toUtf8();
-    auto cancel = [&](int jobId) {
-        if (connection.unanswered())
-            return;
-        const ServerConnection::Question asking(connection);
-        cupsCancelDestJob(http, dest, jobId);
-    };
     int jobId = 0;
     ipp_status_t created = IPP_STATUS_OK;
     {
@@ -733,7 +661,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
                 const ServerConnection::Question asking(connection);
                 cupsFinishDestDocument(http, dest, info);
             }
-            cancel(jobId);
+            cancelJob(connection, m_name, jobId);
         }
         return sent;
     }
@@ -750,13 +678,13 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     ippDelete(response);
     if (answered && status > IPP_STATUS_OK_EVENTS_COMPLETE) {
         sent.failure = why();
-        cancel(jobId);
+        cancelJob(connection, m_name, jobId);
         return sent;
     }
     // The server's word on the job after its document: it holds its bytes and has not dropped it.
     JobStatus job;
     if (answered)
-        job = jobStatus(connection, dest->name, jobId);
+        job = jobStatus(connection, m_name, jobId);
     if (answered && (!job.answered || (job.kOctets != 0 && !finishedBadly(job)))) {
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
@@ -769,7 +697,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     // Unconfirmed: asked once more, on a new connection. A job that holds its document (or has printed) counts;
     // one still without it is withdrawn, so that it does not print later unannounced.
     ServerConnection again({}, kLastQuestionLimitMs);
-    const JobStatus later = jobStatus(again, dest->name, jobId);
+    const JobStatus later = jobStatus(again, m_name, jobId);
     if (later.answered && !finishedBadly(later) && later.kOctets > 0) {
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
@@ -779,12 +707,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         sent.failure = cancelledByServer(jobId, later);
         return sent;
     }
-    bool withdrawn = false;
-    if (later.answered && !again.unanswered()) {
-        const ServerConnection::Question asking(again);
-        withdrawn = cupsCancelDestJob(again.http(), dest, jobId) <= IPP_STATUS_OK_EVENTS_COMPLETE;
-    }
-    if (withdrawn) {
+    if (later.answered && cancelJob(again, m_name, jobId)) {
         sent.failure = QStringLiteral("o CUPS não confirmou o recebimento do trabalho %1 (%2); "
                                       "ele foi cancelado e nada foi impresso")
                            .arg(jobId)
