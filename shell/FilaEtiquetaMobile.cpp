@@ -9,6 +9,7 @@
 #include "platform/report/PrintSink.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ServerJobs.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
 #include "shell/AtualizacaoBanco.h"
@@ -667,8 +668,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             case report::KeyAnswer::Outcome::Answered:
                 // Jobs cancelled or aborted there, or waiting without a document, did not print.
                 for (const report::KeyedJob& j : a.jobs)
-                    if (j.state != report::KeyedJob::State::Cancelled &&
-                        j.state != report::KeyedJob::State::Aborted && j.hasDocument)
+                    if (j.state != report::JobFate::Cancelled && j.hasDocument)
                         achados.push_back({onde, j.id, 0});
                 if (a.hiddenNames > 0) {
                     // The key may be among the names kept from this station: only one that sees them can tell.

@@ -8,9 +8,9 @@
 #include "controls/FuncoesUteis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "platform/report/JobKey.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PrintSink.h"
+#include "platform/report/ServerJobs.h"
 #include "shell/AtualizacaoBanco.h"
 #include "shell/FilaEtiquetaMobile.h"
 #include "tests/platform/report/CupsRelay.h"
@@ -403,8 +403,7 @@ protected:
         const report::KeyAnswer r = report::askJobsWithKey(servidor.toUtf8(), fila, chave);
         EXPECT_TRUE(r.answered()) << r.failure.toStdString();
         return int(std::count_if(r.jobs.begin(), r.jobs.end(), [](const report::KeyedJob& j) {
-            return j.hasDocument && j.state != report::KeyedJob::State::Cancelled &&
-                   j.state != report::KeyedJob::State::Aborted;
+            return j.hasDocument && j.state != report::JobFate::Cancelled;
         }));
     }
     // A job named `nome` on `fila` of `servidor`, sent by system user `usuario`.
