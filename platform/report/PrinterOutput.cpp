@@ -3,6 +3,7 @@
 #include "platform/report/CupsTransport.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PdfEdit.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintRoad.h"
 #include "platform/report/QueueCapabilities.h"
 #include "platform/report/ReportError.h"
