@@ -210,7 +210,7 @@ TEST_F(FocoAposDialogos, AposAMensagemDaConfiguracaoALeituraChegaAJanelaPrincipa
         // Enter, to wherever the X server sends the keys.
         const QString codigo = vez % 2 ? BarrasDemo : BarrasOrdemB;
         const qint64 produto = vez % 2 ? produtoDemo : 7701;
-        QTest::qWaitFor([&] { return QApplication::activeWindow() == janela.get(); }, 10000);
+        (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == janela.get(); }, 10000);
         ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), codigo}));
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return codigoAtual() == produto && janela->Edit3->text() == codigo; }, 10000))
