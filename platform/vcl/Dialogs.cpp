@@ -48,17 +48,9 @@ QString applicationTitle()
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
-bool isFramedWindow(const QWidget* w)
-{
-    if (!w || !w->isWindow())
-        return false;
-    const Qt::WindowType type = w->windowType();
-    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
-}
-
 bool canTakeKeyboard(const QWidget* w)
 {
-    return isFramedWindow(w) && w->isVisible() && !w->isMinimized() &&
+    return w && isFramedWindow(*w) && w->isVisible() && !w->isMinimized() &&
            !w->testAttribute(Qt::WA_ShowWithoutActivating) && !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
@@ -73,7 +65,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!isFramedWindow(w))
+        if (!w || !isFramedWindow(*w))
             return false;
         switch (event->type()) {
         case QEvent::WindowActivate:

@@ -33,20 +33,6 @@ const char* const FitScrollProperty = "vclScreenFitScroll";
 // A usual title bar and borders, for a window the window manager has not framed yet.
 const QMargins FrameAllowance(4, 32, 4, 4);
 
-bool isFramedWindow(const QWidget& w)
-{
-    if (!w.isWindow())
-        return false;
-    switch (w.windowType()) {
-    case Qt::Window:
-    case Qt::Dialog:
-    case Qt::Tool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QScrollArea* fitScrollOf(QWidget* w)
 {
     for (QWidget* p = w ? w->parentWidget() : nullptr; p && !p->isWindow(); p = p->parentWidget())
@@ -278,6 +264,20 @@ protected:
 };
 
 } // namespace
+
+bool isFramedWindow(const QWidget& w)
+{
+    if (!w.isWindow())
+        return false;
+    switch (w.windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QMargins windowFrame(const QWidget& w)
 {
