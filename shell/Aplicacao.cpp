@@ -98,6 +98,7 @@ void ConfigurarAplicacao(QCoreApplication& app)
     QLoggingCategory::setFilterRules(QStringLiteral("etiqueta.*.debug=false"));
     vcl::installWholeTitles(app);
     vcl::installScreenFit(app);
+    vcl::installKeyboardReturn(app);
     report::setDefaultPrintQuestion(PerguntarAntesDeImprimir);
     report::setSendingNotice(AvisarEnvioEtiqueta);
 }

@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -236,6 +238,33 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
     return true;
 }
 
+namespace {
+
+// Qt's page setup looks for the printer's page among the standard sizes only: for a label it showed the first
+// one ("Letter / ANSI A", 215,90 x 279,40 mm). A label of no standard size is shown as the custom size it is,
+// in millimetres.
+void showOwnPageSize(QPageSetupDialog& setup, const QSizeF& mm)
+{
+    auto* sizes = setup.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    auto* units = setup.findChild<QComboBox*>(QStringLiteral("unitCombo"));
+    auto* width = setup.findChild<QDoubleSpinBox*>(QStringLiteral("pageWidth"));
+    auto* height = setup.findChild<QDoubleSpinBox*>(QStringLiteral("pageHeight"));
+    if (!sizes || !units || !width || !height)
+        return;
+    const QVariant shown = sizes->currentData();
+    if (shown.canConvert<QPageSize>() && shown.value<QPageSize>().isEquivalentTo(exactSize(mm)))
+        return;
+    const int custom = sizes->findData(QVariant()); // the one entry without a standard size
+    if (custom < 0)
+        return;
+    units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+    sizes->setCurrentIndex(custom);
+    width->setValue(mm.width());
+    height->setValue(mm.height());
+}
+
+} // namespace
+
 bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& options)
 {
     // Nothing opens for a silent server: the print dialog of the preview's button would wait for it.
@@ -277,6 +306,20 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
                 failure = std::current_exception();
                 dialog.reject();
             }
+        });
+    }
+    const QString pageSetupText = QPrintPreviewDialog::tr("Page setup");
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        const QString text = action->text().remove(u'&');
+        if (report.pages.empty() || (text != pageSetupText && text != QLatin1String("Page setup")))
+            continue;
+        QObject::disconnect(action, &QAction::triggered, &dialog, nullptr);
+        QObject::connect(action, &QAction::triggered, &dialog, [&] {
+            QPageSetupDialog setup(&printer, &dialog);
+            showOwnPageSize(setup, report.pages.front().sizeMm);
+            setup.exec();
+            // The label is drawn on its own page whatever was chosen.
+            setExactPage(printer, report.pages.front().sizeMm);
         });
     }
     const bool printed = dialog.exec() == QDialog::Accepted;

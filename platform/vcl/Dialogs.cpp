@@ -7,7 +7,9 @@
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -46,7 +48,105 @@ QString applicationTitle()
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
+bool canTakeKeyboard(const QWidget* w)
+{
+    return w && isFramedWindow(*w) && w->isVisible() && !w->isMinimized() &&
+           !w->testAttribute(Qt::WA_ShowWithoutActivating) && !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+// Follows which window of the program has the keyboard and gives it back to the window beneath when the one
+// holding it closes. The window manager is asked (as a click on the window would), so the keyboard goes where
+// the screen shows it.
+class KeyboardReturn : public QObject {
+public:
+    explicit KeyboardReturn(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !isFramedWindow(*w))
+            return false;
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            m_holder = w;
+            m_owed = false;
+            m_recent.removeAll(w);
+            m_recent.removeAll(nullptr);
+            m_recent << w;
+            break;
+        case QEvent::WindowDeactivate:
+            // Left for another program's window: nothing is owed when this one closes. A window that closes is
+            // deactivated on its way out and keeps the keyboard owed.
+            if (m_holder == w && !w->isHidden())
+                m_holder = nullptr;
+            break;
+        case QEvent::Hide:
+            // Closed holding the keyboard, or closed while the keyboard is still owed from a window closed just
+            // before (a form closing right after its own message).
+            if (!event->spontaneous() && (m_holder == w || m_owed)) {
+                m_owed = true;
+                m_beneath = windowBeneath(*w);
+                if (!std::exchange(m_scheduled, true))
+                    QTimer::singleShot(0, this, [this] { giveBack(); });
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The nearest window `w` was opened over that is still open.
+    static QWidget* windowBeneath(const QWidget& w)
+    {
+        for (QWidget* p = w.parentWidget(); p; p = p->parentWidget()) {
+            QWidget* window = p->window();
+            if (canTakeKeyboard(window))
+                return window;
+            p = window;
+        }
+        return nullptr;
+    }
+
+    QWidget* target() const
+    {
+        if (QWidget* modal = QApplication::activeModalWidget(); canTakeKeyboard(modal))
+            return modal;
+        if (canTakeKeyboard(m_beneath))
+            return m_beneath;
+        for (auto it = m_recent.crbegin(); it != m_recent.crend(); ++it)
+            if (canTakeKeyboard(*it))
+                return *it;
+        return nullptr;
+    }
+
+    // Once the closing is done (a form may close right after its message): the window beneath is asked to take
+    // the keyboard, unless one of the program's windows already has it.
+    void giveBack()
+    {
+        m_scheduled = false;
+        if (!m_owed)
+            return;
+        QWidget* window = target();
+        if (window && QApplication::activeWindow() != window)
+            window->activateWindow();
+    }
+
+    QPointer<QWidget> m_holder;
+    QPointer<QWidget> m_beneath;
+    QList<QPointer<QWidget>> m_recent;
+    bool m_owed = false;
+    bool m_scheduled = false;
+};
+
 } // namespace
+
+void installKeyboardReturn(QCoreApplication& app)
+{
+    app.installEventFilter(new KeyboardReturn(&app));
+}
 
 MessageDialog::MessageDialog(QWidget* parent) : QMessageBox(parent)
 {

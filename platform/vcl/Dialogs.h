@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <memory>
 
+class QCoreApplication;
 class QPushButton;
 
 namespace vcl {
@@ -147,6 +148,12 @@ inline constexpr int IDNO = 7;
 // Buttons "OK", "Cancelar", "Anular", "Repetir", "Ignorar", "Sim", "Não". Escape (or closing the window)
 // answers IDCANCEL when there is a Cancel button, IDOK for a lone OK, and does nothing otherwise.
 int messageBox(const QString& text, const QString& caption, unsigned flags = MB_OK);
+
+// From now on, whenever a dialog or message that had the keyboard closes, the window beneath it gets the keyboard
+// back: the next modal window still open, else the window it was opened over, else the one that had the keyboard
+// last. A window manager gives it back by itself most of the time, but not to a window whose dialog closed right
+// after a message of its own: a scanner's next code then went nowhere.
+void installKeyboardReturn(QCoreApplication& app);
 
 // One-line input: returns the typed text on OK, `defaultValue` on Cancel.
 QString inputBox(const QString& caption, const QString& prompt, const QString& defaultValue);

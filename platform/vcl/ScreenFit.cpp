@@ -1,17 +1,28 @@
 #include "platform/vcl/ScreenFit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -21,20 +32,6 @@ const char* const FitScrollProperty = "vclScreenFitScroll";
 
 // A usual title bar and borders, for a window the window manager has not framed yet.
 const QMargins FrameAllowance(4, 32, 4, 4);
-
-bool isFramedWindow(const QWidget& w)
-{
-    if (!w.isWindow())
-        return false;
-    switch (w.windowType()) {
-    case Qt::Window:
-    case Qt::Dialog:
-    case Qt::Tool:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QScrollArea* fitScrollOf(QWidget* w)
 {
@@ -57,6 +54,30 @@ void reveal(QWidget* field)
                           place.height() / 2 + margin);
 }
 
+// The usual style draws a scroll bar's thumb lighter than its groove: on a wide window the long light thumb
+// passed for groove and the short rest of the groove for a thumb at the other end. The thumb is drawn dark over
+// the groove, so the bar shows where the view is.
+class PlainThumbStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar || bar->minimum == bar->maximum)
+            return;
+        const QRect thumb = subControlRect(control, option, SC_ScrollBarSlider, widget);
+        const QRect inset = bar->orientation == Qt::Horizontal ? thumb.adjusted(1, 2, -1, -2) : thumb.adjusted(2, 1, -2, -1);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option->palette.color(bar->activeSubControls & SC_ScrollBarSlider ? QPalette::Shadow
+                                                                                            : QPalette::Dark));
+        painter->drawRoundedRect(QRectF(inset), 3, 3);
+        painter->restore();
+    }
+};
+
 QScrollArea* newFitScroll(QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
@@ -66,11 +87,55 @@ QScrollArea* newFitScroll(QWidget* parent)
     scroll->setWidgetResizable(true);
     // Tab goes from field to field as before: the scroll area itself is no stop.
     scroll->setFocusPolicy(Qt::NoFocus);
+    auto* style = new PlainThumbStyle;
+    style->setParent(scroll);
+    scroll->horizontalScrollBar()->setStyle(style);
+    scroll->verticalScrollBar()->setStyle(style);
     return scroll;
 }
 
+// The widgets a layout item arranges, at any depth.
+void collectWidgets(QLayoutItem* item, QList<QWidget*>& widgets)
+{
+    if (QWidget* widget = item->widget())
+        widgets << widget;
+    else if (QLayout* layout = item->layout())
+        for (int i = 0; i < layout->count(); ++i)
+            collectWidgets(layout->itemAt(i), widgets);
+}
+
+bool isPushButton(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QCheckBox*>(w) &&
+           !qobject_cast<const QRadioButton*>(w);
+}
+
+// A row of the window's buttons (OK, Cancelar...): a layout or a panel holding push buttons and nothing else.
+bool isButtonRow(QLayoutItem* item)
+{
+    if (qobject_cast<QDialogButtonBox*>(item->widget()))
+        return true;
+    QList<QWidget*> widgets;
+    if (QWidget* panel = item->widget())
+        widgets = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    else
+        collectWidgets(item, widgets);
+    return !widgets.isEmpty() && std::all_of(widgets.cbegin(), widgets.cend(), isPushButton);
+}
+
+// The rows of buttons that end the window's box layout, taken out of it (in their order).
+QList<QLayoutItem*> takeTrailingButtonRows(QLayout* layout)
+{
+    QList<QLayoutItem*> rows;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    while (box && box->count() > 1 && isButtonRow(box->itemAt(box->count() - 1)))
+        rows.prepend(box->takeAt(box->count() - 1));
+    return rows;
+}
+
 // Puts the contents of `w` into a scroll area filling it. The fields keep their window, so the tab order and
-// the handlers bound to them stay as they were. A message box lays itself out and is left alone.
+// the handlers bound to them stay as they were. The rows of buttons that end a laid-out window stay outside,
+// under the scroll area, always in sight. A message box lays itself out and is left alone.
 bool wrapInScrollArea(QWidget& w)
 {
     if (w.findChild<QScrollArea*>(QStringLiteral("vclScreenFitScroll"), Qt::FindDirectChildrenOnly))
@@ -92,7 +157,16 @@ bool wrapInScrollArea(QWidget& w)
             shown << c;
     auto* body = new QWidget(&w);
     body->setObjectName(QStringLiteral("vclScreenFitBody"));
+    QList<QLayoutItem*> buttonRows;
+    QList<QWidget*> buttons;
+    QMargins margins;
+    int spacing = 0;
     if (QLayout* layout = w.layout()) {
+        buttonRows = takeTrailingButtonRows(layout);
+        for (QLayoutItem* row : buttonRows)
+            collectWidgets(row, buttons);
+        margins = layout->contentsMargins();
+        spacing = std::max(0, layout->spacing());
         body->setLayout(layout); // takes the layout and the widgets it arranges
     } else {
         // A form placed by coordinates keeps them, and its whole extent.
@@ -100,7 +174,7 @@ bool wrapInScrollArea(QWidget& w)
         body->setMinimumSize(extent.right() + 1 + qMax(0, extent.left()), extent.bottom() + 1 + qMax(0, extent.top()));
     }
     for (QWidget* c : children) {
-        if (c->isWindow() || c->parentWidget() != &w)
+        if (c->isWindow() || c->parentWidget() != &w || buttons.contains(c))
             continue;
         const QRect place = c->geometry();
         c->setParent(body);
@@ -112,7 +186,20 @@ bool wrapInScrollArea(QWidget& w)
     scroll->setWidget(body);
     auto* layout = new QVBoxLayout(&w);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(scroll);
+    if (!buttonRows.isEmpty()) {
+        auto* rows = new QVBoxLayout;
+        rows->setContentsMargins(margins.left(), spacing, margins.right(), margins.bottom());
+        rows->setSpacing(spacing);
+        for (QLayoutItem* row : buttonRows) {
+            if (QLayout* sub = row->layout())
+                rows->addLayout(sub);
+            else
+                rows->addItem(row);
+        }
+        layout->addLayout(rows);
+    }
     body->show();
     scroll->show();
     layout->activate();
@@ -126,6 +213,26 @@ QSize smallestSize(const QWidget& w)
     if (w.layout())
         s = s.expandedTo(w.layout()->totalMinimumSize());
     return s;
+}
+
+// What a window wrapped in a scroll area needs to show all of it: its scrolled contents at their own size, with
+// the rows of buttons kept under them. A main window keeps the size it was given.
+QSize wholeSize(const QWidget& w)
+{
+    const auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("vclScreenFitScroll"), Qt::FindDirectChildrenOnly);
+    QLayout* layout = w.layout();
+    if (!scroll || !scroll->widget() || !layout || qobject_cast<const QMainWindow*>(&w))
+        return w.size();
+    const QWidget* body = scroll->widget();
+    const QSize hint = body->sizeHint();
+    QSize whole = hint.isValid() ? hint.expandedTo(body->minimumSize()) : body->minimumSize();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (layout->itemAt(i)->widget() == scroll)
+            continue;
+        const QSize row = layout->itemAt(i)->sizeHint();
+        whole = QSize(std::max(whole.width(), row.width()), whole.height() + row.height());
+    }
+    return whole;
 }
 
 class ScreenFit : public QObject {
@@ -158,6 +265,20 @@ protected:
 
 } // namespace
 
+bool isFramedWindow(const QWidget& w)
+{
+    if (!w.isWindow())
+        return false;
+    switch (w.windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QMargins windowFrame(const QWidget& w)
 {
     if (w.windowFlags().testFlag(Qt::FramelessWindowHint) || !isFramedWindow(w))
@@ -185,6 +306,7 @@ void fitToScreen(QWidget& w)
     if (smallest.width() > area.width() || smallest.height() > area.height()) {
         if (!wrapInScrollArea(w))
             return;
+        wanted = wanted.expandedTo(wholeSize(w));
         // Room for the scroll bar across the side that scrolls, so that the other side need not scroll too.
         const int bar = w.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &w);
         if (wanted.width() > area.width())

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace vcl {
 
+// A window the window manager frames: a normal window, a dialog or a tool window (not a menu or a tooltip).
+bool isFramedWindow(const QWidget& w);
 // The room the window manager's frame takes around `w` (title bar and borders): the frame it has once shown,
 // an allowance for the usual title bar before that, nothing for a frameless window.
 QMargins windowFrame(const QWidget& w);

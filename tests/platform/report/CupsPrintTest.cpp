@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QImage>
+#include <QPageLayout>
 #include <QRegularExpression>
 #include <QThread>
 #include <cups/cups.h>
@@ -766,6 +768,51 @@ TEST_F(CupsPrint, PreviewPrintButtonPrintsToFileAsTheJobWouldBe)
     EXPECT_EQ(pdfPageCount(file), 3);
     EXPECT_EQ(pdfPageSizePt(file), QSizeF(283, 82));
     EXPECT_TRUE(decode(pdfPageImage(file, 300)).contains(QStringLiteral("EAN-13:7891234567895")));
+}
+
+// The preview's page setup offers the label's own size: a 10 x 3 cm label is a custom page of 100 x 30 mm (it
+// offered "Letter", 215,9 x 279,4 mm), and a label of a standard size is offered by its name.
+TEST_F(CupsPrint, PreviewPageSetupOffersTheLabelsOwnSize)
+{
+    const struct {
+        QSizeF mm;
+        bool standard;
+    } cases[] = {{{100, 30}, false}, {{105, 148}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mm.width());
+        QString size;
+        bool custom = false;
+        int unit = -1;
+        QSizeF shownMm;
+        testsupport::ModalAnswerer dialogs(15000);
+        dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
+            for (QAction* action : preview->findChildren<QAction*>())
+                if (action->text().remove(u'&') == QLatin1String("Page setup")) {
+                    action->trigger(); // opens the page setup, read below
+                    break;
+                }
+        });
+        dialogs.expect()
+            .expectName(QStringLiteral("QPageSetupDialog"))
+            .run([&](QWidget* setup) {
+                auto* sizes = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                auto* units = setup->findChild<QComboBox*>(QStringLiteral("unitCombo"));
+                auto* width = setup->findChild<QDoubleSpinBox*>(QStringLiteral("pageWidth"));
+                auto* height = setup->findChild<QDoubleSpinBox*>(QStringLiteral("pageHeight"));
+                ASSERT_TRUE(sizes && units && width && height);
+                size = sizes->currentText();
+                custom = !sizes->currentData().isValid();
+                unit = units->currentData().toInt();
+                shownMm = QSizeF(width->value(), height->value());
+            })
+            .close();
+        dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).close();
+        EXPECT_NO_THROW(PrinterOutput::preview(sheet(QStringLiteral("Pagina"), c.mm), PrintOptions{m_queue.queue, 1, true}));
+        EXPECT_TRUE(dialogs.waitDone());
+        EXPECT_EQ(custom, !c.standard) << size.toStdString();
+        EXPECT_EQ(unit, int(QPageLayout::Millimeter)) << size.toStdString();
+        EXPECT_EQ(shownMm, c.mm) << size.toStdString();
+    }
 }
 
 // The server goes silent while the preview is open: its print button says so within seconds (it waited

@@ -6,6 +6,7 @@
 #include "controls/TFAlerta.h"
 #include "controls/TFAlertaTelaCheia.h"
 #include "apparel/TFDadosEtiquetaTecido.h"
+#include "apparel/TFProdutoEtiqueta8x6DuasCarreiras.h"
 #include "dialogs/TFConfirmarDados.h"
 #include "dialogs/TFEtiqueta10x5Mod3.h"
 #include "dialogs/TFInfoProdutos.h"
@@ -13,6 +14,7 @@
 #include "dialogs/TFInformacoesFabricante.h"
 #include "dialogs/TFMensagemEtiqueta.h"
 #include "dialogs/TFProdutosEtiqueta3x1PrecoMod39.h"
+#include "dialogs/TFProdutosEtiquetaA4.h"
 #include "dialogs/TFTamanhoCor.h"
 #include "dialogs/TFValorEtiqueta.h"
 #include "dialogs/TFValoresProdutosEtiqueta.h"
@@ -38,7 +40,10 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 #include <cxxabi.h>
 #include <map>
@@ -179,6 +184,49 @@ QStringList problemas(QWidget& w)
     return p;
 }
 
+// The mean grey of `image` over `r`.
+double cinzaMedio(const QImage& image, const QRect& r)
+{
+    double soma = 0;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x, ++n)
+            soma += qGray(image.pixel(x, y));
+    return n ? soma / n : 0;
+}
+
+// Where a horizontal scroll bar draws its thumb and its groove, and whether the thumb, as drawn, stands out
+// from the groove beside it as a thumb does (darker): empty when it does.
+QString thumbDesenhado(QScrollBar& barra, QRect& polegar, QRect& calha)
+{
+    QStyleOptionSlider opcao;
+    opcao.initFrom(&barra);
+    opcao.subControls = QStyle::SC_All;
+    opcao.orientation = barra.orientation();
+    opcao.minimum = barra.minimum();
+    opcao.maximum = barra.maximum();
+    opcao.sliderPosition = barra.sliderPosition();
+    opcao.sliderValue = barra.value();
+    opcao.singleStep = barra.singleStep();
+    opcao.pageStep = barra.pageStep();
+    opcao.upsideDown = barra.invertedAppearance() != (barra.layoutDirection() == Qt::RightToLeft);
+    polegar = barra.style()->subControlRect(QStyle::CC_ScrollBar, &opcao, QStyle::SC_ScrollBarSlider, &barra);
+    calha = barra.style()->subControlRect(QStyle::CC_ScrollBar, &opcao, QStyle::SC_ScrollBarGroove, &barra);
+    const QImage imagem = barra.grab().toImage();
+    // The middle third of the bar's height, clear of the edges each part may draw.
+    const int altura = barra.height() / 3;
+    const QRect meioPolegar(polegar.left() + 4, altura, polegar.width() - 8, altura);
+    const QRect resto = polegar.left() > calha.left() ? QRect(calha.left() + 2, altura, polegar.left() - calha.left() - 4, altura)
+                                                      : QRect(polegar.right() + 2, altura, calha.right() - polegar.right() - 4, altura);
+    if (meioPolegar.width() < 1 || resto.width() < 1)
+        return QStringLiteral("sem polegar ou sem calha à vista");
+    const double cinzaPolegar = cinzaMedio(imagem, meioPolegar);
+    const double cinzaCalha = cinzaMedio(imagem, resto);
+    if (cinzaPolegar > cinzaCalha - 40)
+        return QStringLiteral("o polegar (cinza %1) não se destaca da calha (cinza %2)").arg(cinzaPolegar).arg(cinzaCalha);
+    return {};
+}
+
 class JanelasNaTela : public janelateste::JanelaPrincipal {
 protected:
     static void SetUpTestSuite()
@@ -227,6 +275,63 @@ TEST_F(JanelasNaTela, TelaDaLojaEhADestaExecucao)
         GTEST_SKIP() << "ETIQUETA_TELA não definida";
     const QSize tela = QGuiApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(QStringLiteral("%1x%2").arg(tela.width()).arg(tela.height()), esperada);
+}
+
+// The pickers wider than the screen scroll sideways: they open showing their left side, OK and Cancelar in sight
+// outside what scrolls, and the scroll bar shows where the view is, its thumb at the start; moved to the end, the
+// view shows the right side and the thumb is at the end.
+TEST_F(JanelasNaTela, SeletoresLargosMostramOsBotoesEAOndeEstaAVista)
+{
+    TFImprimeEtiqueta& principal = abrir();
+    vcl::bindFormVariable(FImprimeEtiqueta, &principal);
+    testsupport::ModalAnswerer nenhumaPergunta;
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Caso {
+        QDialog* seletor;
+        QStringList botoes;
+    };
+    const Caso casos[] = {
+        {new TFProdutosEtiquetaA4(&principal), {QStringLiteral("btnBtn_QtdEtOk"), QStringLiteral("btnBtn_QtdCancel")}},
+        {new TFProdutoEtiqueta8x6DuasCarreiras(&principal), {QStringLiteral("btnGravar"), QStringLiteral("btnCancelar")}},
+    };
+    for (const Caso& caso : casos) {
+        QDialog& w = *caso.seletor;
+        SCOPED_TRACE(w.windowTitle().toStdString());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(problemas(w).isEmpty()) << problemas(w).join(u'\n').toStdString();
+        for (const QString& nome : caso.botoes) {
+            auto* botao = w.findChild<QAbstractButton*>(nome);
+            ASSERT_TRUE(botao) << nome.toStdString();
+            const QRect inteiro(botao->mapTo(&w, QPoint(0, 0)), botao->size());
+            EXPECT_EQ(parteVisivel(*botao), inteiro) << "\"" << botao->text().toStdString() << "\" fora da vista";
+            EXPECT_TRUE(tela.contains(QRect(botao->mapToGlobal(QPoint(0, 0)), botao->size())))
+                << "\"" << botao->text().toStdString() << "\" fora da tela";
+        }
+        auto* rolagem = w.findChild<QScrollArea*>(QStringLiteral("vclScreenFitScroll"));
+        ASSERT_TRUE(rolagem) << "mais larga que a tela, a janela rola";
+        QScrollBar& barra = *rolagem->horizontalScrollBar();
+        ASSERT_TRUE(barra.isVisible());
+        ASSERT_GT(barra.maximum(), barra.minimum());
+        QRect polegar, calha;
+        // At the start: the view shows the left side and the thumb is at the start of its groove.
+        EXPECT_EQ(barra.value(), barra.minimum());
+        EXPECT_EQ(rolagem->widget()->x(), 0);
+        QString desenho = thumbDesenhado(barra, polegar, calha);
+        EXPECT_TRUE(desenho.isEmpty()) << desenho.toStdString();
+        EXPECT_LE(polegar.left() - calha.left(), 1);
+        // At the end: the view shows the right side and the thumb is at the end.
+        barra.setValue(barra.maximum());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rolagem->widget()->geometry().right(), rolagem->viewport()->width() - 1);
+        desenho = thumbDesenhado(barra, polegar, calha);
+        EXPECT_TRUE(desenho.isEmpty()) << desenho.toStdString();
+        EXPECT_LE(calha.right() - polegar.right(), 1);
+        w.hide();
+        delete &w;
+    }
 }
 
 TEST_F(JanelasNaTela, CadaJanelaAbreNaTelaComOCursorAVista)
