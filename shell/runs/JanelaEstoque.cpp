@@ -3,6 +3,7 @@
 #include "platform/vcl/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -41,40 +42,50 @@ bool entradaDoUsuario(QEvent::Type tipo)
 
 } // namespace
 
+// Its close box and Escape cancel the run, as "Cancelar" does.
+class JanelaEstoque::Dialogo : public QDialog {
+public:
+    explicit Dialogo(JanelaEstoque& janela) : m_janela(janela) {}
+    void reject() override { m_janela.cancelar(); }
+
+private:
+    JanelaEstoque& m_janela;
+};
+
 JanelaEstoque::JanelaEstoque(QWidget& principal, qint64 etiquetas, bool previas, const QString& texto)
-    : m_principal(principal), m_dialogo(*this)
+    : m_principal(principal), m_dialogo(std::make_unique<Dialogo>(*this))
 {
-    m_dialogo.setObjectName(QStringLiteral("ProgressoEstoque"));
-    m_dialogo.setWindowTitle(QStringLiteral("Impressão do Estoque"));
+    m_dialogo->setObjectName(QStringLiteral("ProgressoEstoque"));
+    m_dialogo->setWindowTitle(QStringLiteral("Impressão do Estoque"));
     // Modal to no window (it has no parent): it blocks none, and stays above the main window.
-    m_dialogo.setWindowFlag(Qt::WindowStaysOnTopHint);
-    m_dialogo.setWindowModality(Qt::WindowModal);
-    auto* disposicao = new QVBoxLayout(&m_dialogo);
-    m_texto = new QLabel(&m_dialogo);
+    m_dialogo->setWindowFlag(Qt::WindowStaysOnTopHint);
+    m_dialogo->setWindowModality(Qt::WindowModal);
+    auto* disposicao = new QVBoxLayout(m_dialogo.get());
+    m_texto = new QLabel(m_dialogo.get());
     m_texto->setObjectName(QStringLiteral("lblProgresso"));
     // What the server says of a stopped queue runs to a few lines: wrapped at a width a shop's screen takes.
     m_texto->setWordWrap(true);
-    const QScreen* tela = m_dialogo.screen();
+    const QScreen* tela = m_dialogo->screen();
     const int largura = m_texto->fontMetrics().averageCharWidth() * 64;
     m_texto->setMinimumWidth(tela ? std::min(largura, tela->availableGeometry().width() * 3 / 4) : largura);
-    m_barra = new QProgressBar(&m_dialogo);
+    m_barra = new QProgressBar(m_dialogo.get());
     // In labels: a product of a few hundred moves it as its jobs go.
     m_barra->setRange(0, int(std::clamp<qint64>(etiquetas, 1, std::numeric_limits<int>::max())));
     m_barra->setValue(0);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     if (previas) {
-        auto* proximo = new QPushButton(QStringLiteral("Próximo"), &m_dialogo);
+        auto* proximo = new QPushButton(QStringLiteral("Próximo"), m_dialogo.get());
         proximo->setObjectName(QStringLiteral("btnProximo"));
         proximo->setDefault(true);
-        QObject::connect(proximo, &QPushButton::clicked, &m_dialogo, &QDialog::accept);
+        QObject::connect(proximo, &QPushButton::clicked, m_dialogo.get(), &QDialog::accept);
         botoes->addWidget(proximo);
         m_proximo = proximo;
     }
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), &m_dialogo);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), m_dialogo.get());
     cancelar->setObjectName(QStringLiteral("btnCancelar"));
     cancelar->setAutoDefault(false);
-    QObject::connect(cancelar, &QPushButton::clicked, &m_dialogo, &QDialog::reject);
+    QObject::connect(cancelar, &QPushButton::clicked, m_dialogo.get(), &QDialog::reject);
     botoes->addWidget(cancelar);
     disposicao->addWidget(m_texto);
     disposicao->addWidget(m_barra);
@@ -83,7 +94,7 @@ JanelaEstoque::JanelaEstoque(QWidget& principal, qint64 etiquetas, bool previas,
     qApp->installEventFilter(this);
     // In preview mode the previews show the run; the window comes up between them.
     if (!previas)
-        m_dialogo.show();
+        m_dialogo->show();
 }
 
 JanelaEstoque::~JanelaEstoque()
@@ -119,7 +130,7 @@ bool JanelaEstoque::entrePrevias(const QString& texto)
     mostrar(texto);
     if (m_proximo)
         m_proximo->setFocus();
-    m_dialogo.exec();
+    m_dialogo->exec();
     return !m_cancelada;
 }
 
@@ -133,7 +144,7 @@ void JanelaEstoque::fechar()
     if (std::exchange(m_fechada, true))
         return;
     qApp->removeEventFilter(this);
-    m_dialogo.hide();
+    m_dialogo->hide();
 }
 
 bool JanelaEstoque::eventFilter(QObject* objeto, QEvent* evento)
@@ -162,7 +173,7 @@ bool JanelaEstoque::eventFilter(QObject* objeto, QEvent* evento)
 void JanelaEstoque::cancelar()
 {
     m_cancelada = true;
-    m_dialogo.hide();
+    m_dialogo->hide();
     if (m_espera)
         m_espera->quit(); // a wait for the printer ends at once
 }
@@ -180,23 +191,23 @@ bool JanelaEstoque::perguntarSaida()
 void JanelaEstoque::mostrar(const QString& texto)
 {
     m_texto->setText(texto);
-    if (!m_dialogo.testAttribute(Qt::WA_Resized))
-        m_dialogo.adjustSize(); // its first size, from its contents
-    QLayout* disposicao = m_dialogo.layout();
+    if (!m_dialogo->testAttribute(Qt::WA_Resized))
+        m_dialogo->adjustSize(); // its first size, from its contents
+    QLayout* disposicao = m_dialogo->layout();
     disposicao->activate();
-    const int altura = disposicao->hasHeightForWidth() ? disposicao->totalHeightForWidth(m_dialogo.width())
+    const int altura = disposicao->hasHeightForWidth() ? disposicao->totalHeightForWidth(m_dialogo->width())
                                                        : disposicao->totalSizeHint().height();
-    if (altura > m_dialogo.height())
-        m_dialogo.resize(m_dialogo.width(), altura);
-    const QScreen* tela = m_dialogo.screen();
-    if (!tela || !m_dialogo.isVisible())
+    if (altura > m_dialogo->height())
+        m_dialogo->resize(m_dialogo->width(), altura);
+    const QScreen* tela = m_dialogo->screen();
+    if (!tela || !m_dialogo->isVisible())
         return;
     const QRect livre = tela->availableGeometry();
-    QRect janela = m_dialogo.frameGeometry();
+    QRect janela = m_dialogo->frameGeometry();
     janela.moveRight(std::min(janela.right(), livre.right()));
     janela.moveBottom(std::min(janela.bottom(), livre.bottom()));
     janela.moveLeft(std::max(janela.left(), livre.left()));
     janela.moveTop(std::max(janela.top(), livre.top()));
-    if (janela.topLeft() != m_dialogo.frameGeometry().topLeft())
-        m_dialogo.move(janela.topLeft());
+    if (janela.topLeft() != m_dialogo->frameGeometry().topLeft())
+        m_dialogo->move(janela.topLeft());
 }

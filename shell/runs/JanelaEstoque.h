@@ -7,11 +7,11 @@
 // Enter) opens the next one, "Cancelar" (also Escape or its close box) ends the run.
 #pragma once
 
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 class QLabel;
@@ -49,14 +49,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    class Dialogo : public QDialog {
-    public:
-        explicit Dialogo(JanelaEstoque& janela) : m_janela(janela) {}
-        void reject() override { m_janela.cancelar(); }
-
-    private:
-        JanelaEstoque& m_janela;
-    };
+    class Dialogo;
 
     void cancelar();
     bool perguntarSaida();
@@ -65,7 +58,7 @@ private:
     static constexpr qint64 IntervaloAtualizacaoMs = 25;
 
     QWidget& m_principal;
-    Dialogo m_dialogo;
+    std::unique_ptr<Dialogo> m_dialogo;
     QLabel* m_texto = nullptr;
     QProgressBar* m_barra = nullptr;
     QPushButton* m_proximo = nullptr;
