@@ -95,7 +95,7 @@ TEST(BarrasVizinhas, OneTagThatDoesNotFitLeavesTheOthersTheirBars)
         ASSERT_EQ(m.size(), 3u);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(m[size_t(i)] > 0, i != onde) << "tag " << i + 1 << " module " << m[size_t(i)];
-        // The tags that print match each other.
+        // The two short codes, alike in boxes alike, print alike.
         std::vector<int> impressos;
         for (int i = 0; i < 3; ++i)
             if (i != onde)
