@@ -31,20 +31,15 @@ using namespace reporttest;
 
 namespace {
 
-class CupsAnswers : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        REQUIRE_CUPS();
-        m_queue = *testsupport::cupsPdfQueue();
-        m_server = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", m_queue.server.toUtf8());
-    }
-    void TearDown() override { qputenv("CUPS_SERVER", m_server); }
+using CupsAnswers = OnTestQueue;
 
-    testsupport::CupsQueue m_queue;
-    QByteArray m_server;
-};
+// A blank label of 100 x 29 mm.
+PreparedReport blankLabel()
+{
+    PreparedReport report;
+    report.pages.push_back({QSizeF(100, 29), {}});
+    return report;
+}
 
 QString newKey()
 {
@@ -95,9 +90,7 @@ TEST_F(CupsAnswers, EveryQuestionEndsAtItsTimeLimitWhateverTheServerSends)
     const std::vector<Question> questions = {
         {"a print", kServerLookupLimitMs,
          [](const testsupport::CupsQueue& q, const QString&) {
-             PreparedReport page;
-             page.pages.push_back({QSizeF(100, 29), {}});
-             EXPECT_THROW(PrintRoad::toPrinter(page, q.queue, 1), Error);
+             EXPECT_THROW(PrintRoad::toPrinter(blankLabel(), q.queue, 1), Error);
          }},
         {"the printers", kServerLookupLimitMs,
          [](const testsupport::CupsQueue&, const QString& server) {
@@ -150,10 +143,8 @@ TEST_F(CupsAnswers, EveryQuestionEndsAtItsTimeLimitWhateverTheServerSends)
     relay.trickleAfterDocuments(500);
     const qint64 took = timed(
         [&] {
-            PreparedReport page;
-            page.pages.push_back({QSizeF(100, 29), {}});
             try {
-                PrintRoad::toPrinter(page, m_queue.queue, 1);
+                PrintRoad::toPrinter(blankLabel(), m_queue.queue, 1);
             } catch (const Error& e) {
                 std::cout << e.what() << std::endl;
             }
@@ -179,9 +170,7 @@ TEST_F(CupsAnswers, APrintToThisMachinesServerAsksTheNameServiceNothing)
         const ScopedSentJobs sent;
         // On a thread of its own: this thread's queues, found before, are not found again.
         std::thread([&] {
-            PreparedReport page;
-            page.pages.push_back({QSizeF(100, 29), {}});
-            EXPECT_NO_THROW(PrintRoad::toPrinter(page, m_queue.queue, 1));
+            EXPECT_NO_THROW(PrintRoad::toPrinter(blankLabel(), m_queue.queue, 1));
             const KeyAnswer answer = askJobsWithKey(CupsServer::address(), m_queue.queue, currentJobKey());
             EXPECT_EQ(int(answer.outcome), int(KeyAnswer::Outcome::Answered)) << answer.failure.toStdString();
         }).join();
@@ -231,10 +220,8 @@ TEST_F(CupsAnswers, OnlyThePrintServersOwnAnswerSaysAQueueOrAJobIsNotThere)
         EXPECT_EQ(int(fates.front()), int(JobFate::Unknown));
         EXPECT_EQ(failure.toStdString(), says.toStdString());
         std::thread([&] {
-            PreparedReport page;
-            page.pages.push_back({QSizeF(100, 29), {}});
             try {
-                PrintRoad::toPrinter(page, m_queue.queue, 1);
+                PrintRoad::toPrinter(blankLabel(), m_queue.queue, 1);
                 ADD_FAILURE() << "printed through something that is not a print server";
             } catch (const Error& e) {
                 EXPECT_TRUE(e.message().startsWith(

@@ -27,6 +27,19 @@ ipp_t* jobRequest(const testsupport::CupsQueue& queue, ipp_op_t op, int jobId)
 
 } // namespace
 
+void OnTestQueue::SetUp()
+{
+    REQUIRE_CUPS();
+    m_queue = *testsupport::cupsPdfQueue();
+    m_server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", m_queue.server.toUtf8());
+}
+
+void OnTestQueue::TearDown()
+{
+    qputenv("CUPS_SERVER", m_server);
+}
+
 ipp_t* askServer(const testsupport::CupsQueue& queue, ipp_op_t op, int jobId)
 {
     http_t* http = connectTo(queue);

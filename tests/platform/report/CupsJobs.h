@@ -1,12 +1,25 @@
-// The print tests' questions to the test CUPS server about the jobs of a queue: what a job is, its document.
+// The print tests' questions to the test CUPS server about the jobs of a queue: what a job is, its document;
+// and a test on that server's PDF queue.
 #pragma once
 
 #include "tests/support/Servers.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 
 namespace reporttest {
+
+// A test on the test server's PDF queue (skipped without one): CUPS_SERVER names that server while it runs.
+class OnTestQueue : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    testsupport::CupsQueue m_queue;
+    QByteArray m_server;
+};
 
 // Asks the test server about one of the queue's jobs (`op` on job `jobId`), or about all of them (Get-Jobs).
 // The caller frees the answer (ippDelete); nullptr when the server does not answer.

@@ -31,17 +31,8 @@ using namespace reporttest;
 
 namespace {
 
-class CupsOutcome : public ::testing::Test {
+class CupsOutcome : public OnTestQueue {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_CUPS();
-        m_queue = *testsupport::cupsPdfQueue();
-        m_server = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", m_queue.server.toUtf8());
-    }
-    void TearDown() override { qputenv("CUPS_SERVER", m_server); }
-
     // The jobs with `key` once none of them waits or prints any more (the PDF queue ends them within seconds).
     std::vector<KeyedJob> settledJobs(const QString& key) const
     {
@@ -62,8 +53,6 @@ protected:
         }
     }
 
-    testsupport::CupsQueue m_queue;
-    QByteArray m_server;
 };
 
 // One page with `title` written on it.
