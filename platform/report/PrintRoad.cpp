@@ -21,6 +21,9 @@ namespace report {
 
 namespace {
 
+// The most dots a page's ink is looked for on at its printer's own resolution: a 4 x 6 inch label at 600 dpi.
+constexpr double kMostInkDots = 4.0 * 600 * 6.0 * 600;
+
 // A label printer's coarsest dots: where the queue's resolution is not known, barcodes are judged at them.
 constexpr int kCoarsestDpi = 203;
 // A document of unknown destination is drawn on those dots too, as the barcodes were judged: on a finer grid
@@ -184,8 +187,14 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
     drawing.dpi = dpi > 0 ? dpi : kFileDpi;
     drawing.barInset = dpi > 0;
     drawing.wholePoints = queue != nullptr;
-    // The ink is looked for at the printer's dots (at most 300 of them an inch: an A4 sheet stays a few megabytes).
-    const int inkDpi = std::clamp(dpi > 0 ? dpi : 300, 150, 300);
+    // The ink is looked for at the printer's own dots, where each barcode takes the module it prints with (a
+    // finer grid gives wider modules, whose bars reach further); a page larger than a label (an A4 sheet at 600
+    // dpi) is looked at on at most 300 dots an inch, so it stays a few megabytes.
+    const auto inkDpiFor = [dpi](const QSizeF& sizeMm) {
+        const int fine = dpi > 0 ? dpi : 300;
+        const double dots = sizeMm.width() / 25.4 * fine * (sizeMm.height() / 25.4 * fine);
+        return dots <= kMostInkDots ? std::max(fine, 150) : std::clamp(fine, 150, 300);
+    };
     // A border that would cut a text or bars is asked about once for the job, naming the first page it cuts (and
     // once for the print the user started: report::askToPrintOnce).
     QString question, declined;
@@ -195,6 +204,7 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
             drawing.pages.push_back({page.sizeMm, {}});
             continue;
         }
+        const int inkDpi = inkDpiFor(page.sizeMm);
         const QueueCapabilities::PageDrawing drawn{
             [&] { return drawnMm(page, inkDpi); },
             [&](const std::vector<QRectF>& areas) { return contentIn(page, areas, inkDpi); }};
