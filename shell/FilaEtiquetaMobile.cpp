@@ -9,6 +9,7 @@
 #include "platform/report/PrintSink.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ServerJobs.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
 #include "shell/AtualizacaoBanco.h"
@@ -34,6 +35,12 @@ namespace {
 std::function<void(qint64)>& antesDaMarca()
 {
     static std::function<void(qint64)> f;
+    return f;
+}
+
+std::function<void()>& antesDaPergunta()
+{
+    static std::function<void()> f;
     return f;
 }
 
@@ -160,20 +167,22 @@ QString entradaImpressora(const QString& impressora)
     return QString::fromUtf8(report::CupsServer::address()) + u'/' + impressora.section(u'/', 0, 0);
 }
 
-// "host:port", "[v6]:port" or a socket's path, as CupsServer::address() writes a server.
-bool ehEnderecoServidor(const QString& texto)
+// "host:port" or "[v6]:port", as CupsServer::address() writes a server; the port's digits as written.
+const QRegularExpression& padraoEndereco()
 {
-    static const QRegularExpression endereco(QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[^\\s/:\\[\\]]+):\\d{1,5}$"));
-    return texto.startsWith(u'/') || endereco.match(texto).hasMatch();
+    static const QRegularExpression endereco(QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[^\\s/:\\[\\]]+):(\\d+)$"));
+    return endereco;
 }
 
-// The machine's own server, whatever the machine: loopback, or a local socket.
-bool servidorLocal(const QByteArray& servidor)
+// A name every machine gives itself: its own loopback.
+bool nomeLocal(const QString& nome)
 {
-    if (servidor.startsWith('/'))
-        return true;
-    const QByteArray host = servidor.left(servidor.lastIndexOf(':')).toLower();
-    return host == "localhost" || host.endsWith(".localhost") || host.startsWith("127.") || host == "[::1]";
+    QString host = nome.toLower();
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    return host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")) ||
+           host == QLatin1String("localhost.localdomain") || host.startsWith(QLatin1String("127.")) ||
+           host == QLatin1String("::1");
 }
 
 // The host to ask for machine `maquina`'s print server: as ETIQUETA_MAQUINAS maps it
@@ -198,31 +207,58 @@ DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QStrin
     // Host names hold no '#': the station's number is after the last one.
     const QString daReserva = estacao.contains(u'#') ? estacao.section(u'#', 0, -2) : estacao;
     const bool mesmaMaquina = daReserva.compare(maquina, Qt::CaseInsensitive) == 0;
-    const QByteArray outraMaquina = hostDaMaquina(daReserva);
     DestinoReservaMobile d;
+    // The claiming machine's own server, asked from another machine by the machine's name.
+    const auto pelaMaquina = [&](const QByteArray& porta) {
+        d.servidor.clear();
+        if (nomeLocal(daReserva))
+            d.semConsulta = QStringLiteral("o servidor de impressão que recebeu seus trabalhos é o da própria máquina "
+                                           "da estação, chamada \"%1\", nome com que toda máquina chega a si mesma: "
+                                           "só uma estação dessa máquina pode consultá-lo")
+                                .arg(daReserva);
+        else
+            d.servidor = hostDaMaquina(daReserva) + ':' + porta;
+    };
     const qsizetype barra = entrada.lastIndexOf(u'/');
-    if (barra > 0 && ehEnderecoServidor(entrada.left(barra))) {
-        d.servidor = entrada.left(barra).toUtf8();
+    const QString servidor = barra > 0 ? entrada.left(barra) : QString();
+    const QRegularExpressionMatch endereco = padraoEndereco().match(servidor);
+    if (servidor.startsWith(u'/') || endereco.hasMatch()) {
         d.fila = entrada.mid(barra + 1);
-        if (servidorLocal(d.servidor) && !mesmaMaquina) {
-            const QByteArray porta =
-                d.servidor.startsWith('/') ? QByteArrayLiteral("631") : d.servidor.mid(d.servidor.lastIndexOf(':') + 1);
-            d.servidor = outraMaquina + ':' + porta;
+        if (endereco.hasMatch()) {
+            bool ok = false;
+            const int porta = endereco.captured(2).toInt(&ok);
+            if (!ok || porta < 1 || porta > 65535) {
+                d.semConsulta = QStringLiteral("o servidor de impressão escrito na reserva, %1, tem porta fora de 1 a "
+                                               "65535 e não é consultado")
+                                    .arg(servidor);
+                return d;
+            }
         }
+        d.servidor = servidor.toUtf8();
+        const bool local = servidor.startsWith(u'/') || nomeLocal(endereco.captured(1));
+        if (local && !mesmaMaquina)
+            pelaMaquina(servidor.startsWith(u'/') ? QByteArrayLiteral("631") : endereco.captured(2).toUtf8());
     } else {
         // Written by an earlier version: the printer's name alone, on the claiming machine's own server.
         d.fila = entrada.section(u'/', 0, 0);
-        d.servidor = mesmaMaquina ? proprio : outraMaquina + QByteArrayLiteral(":631");
+        if (mesmaMaquina)
+            d.servidor = proprio;
+        else
+            pelaMaquina(QByteArrayLiteral("631"));
     }
     return d;
 }
 
-// Questions about claims' keys to print servers, asked one after another on a thread of their own: a silent
-// server holds that thread as long as its limit says, never the window. Each answer waits here for the
-// settling that takes it; a question already asked is not asked twice. The thread keeps what it shares with
-// the station, so a station that ends (the window closing) does not wait for a question under way.
+// Questions about claims' keys to print servers, each server asked on a thread of its own (at most
+// MaxServidoresPerguntados at once; more servers wait for a free thread), so a server that is silent or
+// answers slowly holds its own questions only, never another server's, nor the window. A server's questions
+// go one after another. Each answer waits here for the settling that takes it; a question already asked is
+// not asked twice. The threads keep what they share with the station, so a station that ends (the window
+// closing) does not wait for a question under way; a thread ends once no server waits for it.
 class PerguntasServidorMobile {
 public:
+    static constexpr size_t MaxServidoresPerguntados = 8;
+
     struct Resposta {
         std::vector<report::KeyAnswer> respostas; // one for each destination, in the question's order
         qint64 desdeMs = 0; // the database server's instant before the question went out
@@ -231,20 +267,19 @@ public:
     PerguntasServidorMobile() = default;
     ~PerguntasServidorMobile()
     {
-        {
-            const std::lock_guard trava(m->trava);
-            m->parar = true;
-        }
-        m->sinal.notify_all();
+        const std::lock_guard trava(m->trava);
+        m->parar = true;
     }
     PerguntasServidorMobile(const PerguntasServidorMobile&) = delete;
     PerguntasServidorMobile& operator=(const PerguntasServidorMobile&) = delete;
 
     // The answer about `chave` on `destinos` when it came; otherwise the question is asked (once) and none
-    // is returned.
+    // is returned. A server whose thread could not start is asked at the next call.
     std::optional<Resposta> responder(qint64 codigo, const QString& chave, const std::vector<DestinoReservaMobile>& destinos,
                                       qint64 desdeMs)
     {
+        if (destinos.empty())
+            return Resposta{{}, desdeMs};
         QString id = QString::number(codigo) + u'|' + chave;
         for (const DestinoReservaMobile& d : destinos)
             id += u'|' + QString::fromUtf8(d.servidor) + u'/' + d.fila;
@@ -255,13 +290,19 @@ public:
             m->respostas.erase(it);
             return r;
         }
-        if (m->emCurso == id ||
-            std::any_of(m->fila.begin(), m->fila.end(), [&](const Pergunta& p) { return p.id == id; }))
-            return std::nullopt;
-        m->fila.push_back({id, chave, destinos, desdeMs});
-        if (!std::exchange(m->rodando, true))
-            std::thread([estado = m] { trabalhar(*estado); }).detach();
-        m->sinal.notify_all();
+        if (!m->pendentes.count(id)) {
+            auto p = std::make_shared<Pergunta>();
+            p->id = id;
+            p->chave = chave;
+            p->destinos = destinos;
+            p->resposta.desdeMs = desdeMs;
+            p->resposta.respostas.resize(destinos.size());
+            p->faltam = destinos.size();
+            m->pendentes[id] = p;
+            for (size_t i = 0; i < destinos.size(); ++i)
+                m->porServidor[destinos[i].servidor].push_back({p, i});
+        }
+        iniciar(m);
         return std::nullopt;
     }
 
@@ -276,13 +317,13 @@ public:
     bool ocupada() const
     {
         const std::lock_guard trava(m->trava);
-        return !m->fila.empty() || !m->emCurso.isEmpty();
+        return !m->pendentes.empty();
     }
 
     bool aguardar(std::chrono::milliseconds limite)
     {
         std::unique_lock trava(m->trava);
-        return m->pronto.wait_for(trava, limite, [this] { return m->fila.empty() && m->emCurso.isEmpty(); });
+        return m->pronto.wait_for(trava, limite, [this] { return m->pendentes.empty(); });
     }
 
 private:
@@ -290,39 +331,87 @@ private:
         QString id;
         QString chave;
         std::vector<DestinoReservaMobile> destinos;
-        qint64 desdeMs = 0;
+        Resposta resposta;
+        size_t faltam = 0; // destinations not answered yet
+    };
+    // One destination of a question, for its server's thread.
+    struct Item {
+        std::shared_ptr<Pergunta> pergunta;
+        size_t destino = 0;
     };
     struct Estado {
         std::mutex trava;
-        std::condition_variable sinal;
         std::condition_variable pronto;
-        std::deque<Pergunta> fila;
-        QString emCurso;
+        std::map<QString, std::shared_ptr<Pergunta>> pendentes;
+        std::map<QByteArray, std::deque<Item>> porServidor;
+        std::set<QByteArray> atendidos; // servers a thread is asking now
         std::map<QString, Resposta> respostas;
         std::set<QString> usadas;
         bool parar = false;
-        bool rodando = false;
     };
 
-    static void trabalhar(Estado& e)
+    // A server with questions and no thread of its own, when there is one.
+    static std::optional<QByteArray> semThread(const Estado& e)
+    {
+        for (const auto& [servidor, itens] : e.porServidor)
+            if (!itens.empty() && !e.atendidos.count(servidor))
+                return servidor;
+        return std::nullopt;
+    }
+
+    // A thread for each server that waits for one, as far as the limit allows. Called with the lock held.
+    static void iniciar(const std::shared_ptr<Estado>& m)
+    {
+        while (m->atendidos.size() < MaxServidoresPerguntados) {
+            const std::optional<QByteArray> servidor = semThread(*m);
+            if (!servidor)
+                return;
+            m->atendidos.insert(*servidor);
+            try {
+                if (const auto& antes = antesDaPergunta())
+                    antes();
+                std::thread([estado = m, s = *servidor] { trabalhar(*estado, s); }).detach();
+            } catch (...) {
+                // No thread to be had now: its questions stay queued, and the next settling tries again.
+                m->atendidos.erase(*servidor);
+                return;
+            }
+        }
+    }
+
+    static void trabalhar(Estado& e, QByteArray servidor)
     {
         std::unique_lock trava(e.trava);
         for (;;) {
-            e.sinal.wait(trava, [&] { return e.parar || !e.fila.empty(); });
-            if (e.parar)
+            if (e.parar) {
+                e.atendidos.erase(servidor);
                 return;
-            Pergunta p = std::move(e.fila.front());
-            e.fila.pop_front();
-            e.emCurso = p.id;
+            }
+            std::deque<Item>& itens = e.porServidor[servidor];
+            if (itens.empty()) {
+                // This server is done: another one that waits for a thread takes this one.
+                e.porServidor.erase(servidor);
+                e.atendidos.erase(servidor);
+                const std::optional<QByteArray> outro = semThread(e);
+                if (!outro)
+                    return;
+                servidor = *outro;
+                e.atendidos.insert(servidor);
+                continue;
+            }
+            const Item item = std::move(itens.front());
+            itens.pop_front();
             trava.unlock();
-            Resposta r;
-            r.desdeMs = p.desdeMs;
-            for (const DestinoReservaMobile& d : p.destinos)
-                r.respostas.push_back(report::askJobsWithKey(d.servidor, d.fila, p.chave));
+            report::KeyAnswer a =
+                report::askJobsWithKey(servidor, item.pergunta->destinos[item.destino].fila, item.pergunta->chave);
             trava.lock();
-            e.respostas[p.id] = std::move(r);
-            e.emCurso.clear();
-            e.pronto.notify_all();
+            Pergunta& p = *item.pergunta;
+            p.resposta.respostas[item.destino] = std::move(a);
+            if (--p.faltam == 0) {
+                e.respostas[p.id] = std::move(p.resposta);
+                e.pendentes.erase(p.id);
+                e.pronto.notify_all();
+            }
         }
     }
 
@@ -551,17 +640,26 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     else if (r.chave.isEmpty())
         motivos << QStringLiteral("a reserva não tem chave: o servidor de impressão não pode ser consultado");
     if (trabalhos.isEmpty() && !r.impressoras.isEmpty() && !r.chave.isEmpty()) {
+        // Why it cannot be known here whether a job of it printed: the claim then waits, and the log says so.
+        QStringList aguarda;
+        QString dito; // the same wait, however many jobs a server hides at each tick
         std::vector<DestinoReservaMobile> destinos;
         const QByteArray proprio = report::CupsServer::address();
-        for (const QString& entrada : r.impressoras)
-            destinos.push_back(DestinoDaReservaMobile(entrada, r.estacao, m_estacao.maquina, proprio));
+        for (const QString& entrada : r.impressoras) {
+            DestinoReservaMobile d = DestinoDaReservaMobile(entrada, r.estacao, m_estacao.maquina, proprio);
+            if (d.semConsulta.isEmpty()) {
+                destinos.push_back(std::move(d));
+            } else {
+                aguarda << d.semConsulta;
+                dito += d.semConsulta + u'\n';
+            }
+        }
         const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
         if (!resposta)
             return; // asked off this thread; the answer is taken at a later settling, nothing printed meanwhile
         desde = resposta->desdeMs;
         std::vector<report::SentJob> achados;
         QStringList semResposta;
-        int ocultos = 0;
         bool respondeu = false;
         for (size_t i = 0; i < destinos.size(); ++i) {
             const report::KeyAnswer& a = resposta->respostas.at(i);
@@ -570,10 +668,17 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             case report::KeyAnswer::Outcome::Answered:
                 // Jobs cancelled or aborted there, or waiting without a document, did not print.
                 for (const report::KeyedJob& j : a.jobs)
-                    if (j.state != report::KeyedJob::State::Cancelled &&
-                        j.state != report::KeyedJob::State::Aborted && j.hasDocument)
+                    if (j.state != report::JobFate::Cancelled && j.hasDocument)
                         achados.push_back({onde, j.id, 0});
-                ocultos += a.hiddenNames;
+                if (a.hiddenNames > 0) {
+                    // The key may be among the names kept from this station: only one that sees them can tell.
+                    aguarda << QStringLiteral("o servidor de impressão %1 não mostra a este usuário do sistema o nome "
+                                              "de %2 trabalho(s) da fila %3, e a chave da reserva pode estar entre "
+                                              "eles")
+                                   .arg(QString::fromUtf8(destinos[i].servidor), QString::number(a.hiddenNames),
+                                        destinos[i].fila);
+                    dito += QStringLiteral("oculto ") + onde + u'\n';
+                }
                 respondeu = true;
                 break;
             case report::KeyAnswer::Outcome::NoSuchQueue:
@@ -586,27 +691,27 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
                 break;
             }
         }
-        if (achados.empty() && !semResposta.isEmpty()) {
-            // Left to a station that server answers (this one, later, or one on its machine): told once.
+        if (!semResposta.isEmpty()) {
             const QString motivo = semResposta.join(QStringLiteral("; "));
-            QString& dito = m_estacao.ditos[codigo];
-            if (dito != motivo) {
-                dito = motivo;
-                RegistrarFilaMobile(inicio + QStringLiteral(", aguarda: o servidor de impressão que recebeu seus "
-                                                            "trabalhos não atende esta estação (%1); nada é "
-                                                            "impresso de novo até ele dizer se os tem")
-                                                 .arg(EscaparParaLog(motivo)));
+            aguarda.prepend(QStringLiteral("o servidor de impressão que recebeu seus trabalhos não atende esta estação "
+                                           "(%1)")
+                                .arg(motivo));
+            dito += motivo;
+        }
+        if (achados.empty() && !aguarda.isEmpty()) {
+            // Left to a station that can tell (this one, later, or one on the claiming machine): told once.
+            QString& antes = m_estacao.ditos[codigo];
+            if (antes != dito) {
+                antes = dito;
+                RegistrarFilaMobile(inicio + QStringLiteral(", aguarda: %1; nada é impresso de novo até o servidor "
+                                                            "dizer se tem seus trabalhos")
+                                                 .arg(EscaparParaLog(aguarda.join(QStringLiteral("; ")))));
             }
             return;
         }
         if (!achados.empty()) {
             trabalhos = textoTrabalhos(achados);
             origem = QStringLiteral("achados no servidor de impressão pela chave da reserva");
-        } else if (ocultos > 0) {
-            motivos.prepend(QStringLiteral("o servidor de impressão não mostra a este usuário do sistema o nome de "
-                                           "%1 trabalho(s) da fila: não se sabe se a chave da reserva está entre "
-                                           "eles; não está entre os que ele mostra")
-                                .arg(ocultos));
         } else if (respondeu) {
             motivos.prepend(QStringLiteral("nenhum trabalho com a chave da reserva no servidor de impressão"));
         }
@@ -917,4 +1022,9 @@ void FilaEtiquetaMobile::desistir() noexcept
 void DefinirAntesDaMarcaMobile(std::function<void(qint64)> antes)
 {
     antesDaMarca() = std::move(antes);
+}
+
+void DefinirAntesDaPerguntaMobile(std::function<void()> antes)
+{
+    antesDaPergunta() = std::move(antes);
 }

@@ -14,10 +14,11 @@
 // A claim nobody is working on (its station ended, lost its connection, or the server never confirmed a job) is
 // settled by asking: jobs recorded, or found by the key at the print server that took them, mean it printed,
 // and it is marked; a claim that never reached its check before a job, or whose key that server does not know
-// once the job would have arrived, is given back and prints; a server that does not answer this station, or
-// refuses it, leaves the claim for a later tick or another station. The check writes that server's address
-// with the queue, since each machine may have a print server of its own with a queue of the same name. The
-// server is asked on a thread of the station's own: the window never waits for it. A station settles its own
+// once the job would have arrived, is given back and prints; a server that does not answer this station,
+// refuses it, hides from it the job names it needs, or cannot be asked from this machine, leaves the claim for
+// a later tick or another station. The check writes that server's address with the queue, since each machine
+// may have a print server of its own with a queue of the same name. Each server is asked on a thread of its
+// own: the window never waits for one, nor one server for another. A station settles its own
 // claims at its ticks and starts; any station settles those of a station no session holds once they are older
 // than PrazoReservaMobile, and a claim without its key or its time (not this program's) at once.
 //
@@ -79,11 +80,16 @@ inline constexpr std::chrono::seconds PrazoEnvioMobile{2 * 60};
 struct DestinoReservaMobile {
     QByteArray servidor;
     QString fila;
+    // Why this station cannot ask about the line (empty: it asks `servidor`); the claim then waits.
+    QString semConsulta;
 };
 // The server to ask for one line `entrada` of a claim made by station `estacao` ("<máquina>#<n>"), from a
 // station on machine `maquina` whose own print server is `proprio`. A loopback address or a local socket is
 // the claiming machine's own server: asked as is on that machine, by the machine's name from another. A line
-// of an earlier version holds only the printer's name: its server is the claiming machine's own too.
+// of an earlier version holds only the printer's name: its server is the claiming machine's own too. From
+// another machine, the own server of a machine whose name is itself a loopback name ("localhost",
+// "*.localhost", "localhost.localdomain", "127.*", "::1") cannot be asked: that name leads every machine to
+// itself. An address whose port is not 1-65535 is none, and is not asked.
 // A machine's name becomes the host to ask through the environment variable ETIQUETA_MAQUINAS,
 // "maquina=host[;maquina=host...]" (e.g. "caixa-a=192.168.0.10;caixa-b=192.168.0.11"; names in any letter
 // case, the host as given, "[v6]" in brackets), for machines the name service does not know; a machine not
@@ -224,3 +230,6 @@ void RegistrarRecusaMobile(const PedidoEtiquetaMobile& pedido, const QString& mo
 // Runs once the jobs of a request were accepted, with its number, before anything is written: a test ends
 // the queue's session there, between the accepted job and the mark. Null (the default) in the program.
 void DefinirAntesDaMarcaMobile(std::function<void(qint64)> antes);
+// Runs just before a thread that asks print servers starts; a test throws there (std::system_error, as when the
+// system has no thread to give) to make the start fail. Null (the default) in the program.
+void DefinirAntesDaPerguntaMobile(std::function<void()> antes);

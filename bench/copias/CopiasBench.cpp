@@ -9,6 +9,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/Layout.h"
 #include "platform/report/PdfEdit.h"
+#include "platform/report/PrintRoad.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/vcl/Forms.h"
@@ -140,7 +141,8 @@ void UmaEtiquetaDoImprimirAFila(benchmark::State& state)
 }
 BENCHMARK(UmaEtiquetaDoImprimirAFila)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Where one label's time goes on its way to the queue: the printer check, the PDF, and handing it to CUPS.
+// Where one label's time goes on its way to the queue: the printer check, the PDF, and the whole print road
+// (the checks, the PDF at the queue's dots, the job handed to CUPS).
 void PartesDoTrabalho(benchmark::State& state)
 {
     if (semFila(state, true))
@@ -148,7 +150,6 @@ void PartesDoTrabalho(benchmark::State& state)
     janela->LocalizarProduto(produto, QVariant());
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREAN13Gondola"));
     const report::PreparedReport& pronto = R.prepare();
-    const QByteArray pdf = report::PrinterOutput::pdfBytes(pronto);
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0:
@@ -158,11 +159,11 @@ void PartesDoTrabalho(benchmark::State& state)
             benchmark::DoNotOptimize(report::PrinterOutput::pdfBytes(pronto).size());
             break;
         case 2:
-            report::PrinterOutput::submitToCups(pdf, filaCups(), R.name(), pronto.pages.front().sizeMm);
+            report::PrintRoad::toPrinter(pronto, filaCups(), 1);
             break;
         }
     }
-    state.SetLabel(state.range(0) == 0 ? "impressora" : state.range(0) == 1 ? "pdf" : "cups");
+    state.SetLabel(state.range(0) == 0 ? "impressora" : state.range(0) == 1 ? "pdf" : "estrada");
 }
 BENCHMARK(PartesDoTrabalho)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -1,70 +1,92 @@
-// A connection to the print server with every wait bounded, for the files that talk to CUPS (their libcups
-// headers stay out of the unity build: this header is included by them only).
+// A connection to the print server with every question bounded, for the files that talk to CUPS (their libcups
+// headers stay out of the unity build: this header is included by them only): the print road's job and lookups
+// (CupsTransport.cpp) and the questions about jobs sent (ServerJobs.cpp).
 #pragma once
 
-#include "platform/report/CupsTransport.h"
+#include "platform/report/CupsServer.h"
 
 #include <QElapsedTimer>
 
-#include <chrono>
 #include <cups/cups.h>
 #include <functional>
-#include <optional>
-#include <vector>
 
 namespace report {
 
-// A connection to this thread's print server on which no wait lasts longer than the silence limit; whoever
-// uses it hears (through the function set last) when one was cut short.
+// A connection to this thread's print server on which every question (a request and its whole answer) ends
+// within the silence limit: a wait longer than it is cut short, and so is an answer still coming in at it (a
+// server that sends a byte now and then), the connection closed. Whoever uses it hears (through the function
+// set last) when a question went unanswered; nothing more is asked on it then: libcups would connect again
+// and ask anew, and the waits would add up.
 class ServerConnection {
 public:
     // `limitMs`: a shorter limit for a last question to a server that has just been silent.
-    explicit ServerConnection(std::function<void()> onSilence = {}, int limitMs = kServerSilenceLimitMs)
-        : m_onSilence(std::move(onSilence))
-    {
-        CupsServer::address(); // this thread's server, following a CUPS_SERVER changed since
-        const auto start = std::chrono::steady_clock::now();
-        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, limitMs, nullptr);
-        if (m_http)
-            httpSetTimeout(m_http, limitMs / 1000.0, &ServerConnection::giveUp, this);
-        else if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limitMs * 9 / 10))
-            giveUp(nullptr, this); // no answer to the connection itself (a host that drops it), not a refusal
-        m_used.start();
-    }
-    ~ServerConnection()
-    {
-        if (m_http)
-            httpClose(m_http);
-    }
+    explicit ServerConnection(std::function<void()> onSilence = {}, int limitMs = kServerSilenceLimitMs);
+    ~ServerConnection();
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
     // nullptr when the server could not be reached.
     http_t* http() const { return m_http; }
-    // Whether what failed failed for want of an answer: no connection, a wait cut short, a connection lost.
-    bool unanswered() const { return !m_http || m_silent || httpError(m_http) != 0; }
+    // Whether what failed failed for want of an answer: no connection, a wait or an answer cut short, a
+    // connection lost.
+    bool unanswered() const { return !m_http || m_silent || (httpError(m_http) != 0 && !m_otherwise); }
+    // Whether the last question was answered by something that is not a print server at its address (a
+    // proxy's HTTP 404, a web page, another protocol): not the server's IPP answer. Nothing more is asked.
+    bool answeredOtherwise() const { return m_otherwise; }
+    // Whether the print server's own IPP answer to the last question said there is no such queue or job; an
+    // HTTP 404 from whatever answers at the address is not that.
+    bool answeredNotFound() const
+    {
+        return !unanswered() && !m_otherwise && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+    }
+    // Why the last question had no answer from the print server `server`, for the shop ("o CUPS não
+    // respondeu (servidor)", or that the address did not answer as a print server); empty when it answered.
+    QString noServerAnswer(const QByteArray& server) const;
     // For another use of the same connection: who hears of silence now.
     void reuse(std::function<void()> onSilence)
     {
         m_onSilence = std::move(onSilence);
         m_used.restart();
     }
-    // Whether it may serve another lookup: sound, and not left idle long enough for the server to drop it.
-    bool reusable() const { return !unanswered() && m_used.elapsed() < 20000; }
+    // Whether it may serve another lookup: sound, its last answer whole, and not left idle long enough for
+    // the server to drop it (libcups would connect again by itself, within no limit of ours).
+    bool reusable() const
+    {
+        return !unanswered() && !m_otherwise && httpGetStatus(m_http) == HTTP_STATUS_OK &&
+               httpGetState(m_http) == HTTP_STATE_WAITING && m_used.elapsed() < 20000;
+    }
+
+    // One question: `request` (freed here) sent to `resource`, its answer whole within the limit; the caller
+    // frees the answer. nullptr, asking nothing, once the server went unanswered or something else answered.
+    ipp_t* ask(ipp_t* request, const char* resource = "/");
+
+    // While it lives, what libcups asks on this connection on its own (a destination, its details, a job, the
+    // answer to a document) is one question, its answer whole within the limit. Asked only while the
+    // connection is not unanswered() nor answeredOtherwise().
+    // `ipp` false: a file fetched (a queue's PPD), whose "404 Not Found" is the server's own answer.
+    class Question {
+    public:
+        explicit Question(ServerConnection& connection, bool ipp = true);
+        ~Question();
+        Question(const Question&) = delete;
+        Question& operator=(const Question&) = delete;
+
+    private:
+        ServerConnection& m_connection;
+        bool m_ipp;
+        int m_armed = -1;
+    };
 
 private:
-    static int giveUp(http_t*, void* self)
-    {
-        auto* connection = static_cast<ServerConnection*>(self);
-        connection->m_silent = true;
-        if (connection->m_onSilence)
-            connection->m_onSilence();
-        return 0;
-    }
+    static int giveUp(http_t*, void* self);
+    void silence();
+    void answered();
 
     std::function<void()> m_onSilence;
     http_t* m_http = nullptr;
+    int m_limitMs;
     bool m_silent = false;
+    bool m_otherwise = false;
     QElapsedTimer m_used;
 };
 
@@ -83,44 +105,5 @@ inline ipp_t* printerRequest(ipp_op_t operation, const QString& printer, int job
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     return request;
 }
-
-// Walks the jobs of a Get-Jobs answer: `take(name, attribute)` for each attribute of a job, `next()` once each
-// job's attributes are all taken (the last one's too).
-template <typename Take, typename Next>
-void forEachJobAttribute(ipp_t* answer, Take take, Next next)
-{
-    for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
-        const char* name = ippGetName(a);
-        if (!name) {
-            next(); // the next job's attributes follow
-            continue;
-        }
-        if (ippGetGroupTag(a) == IPP_TAG_JOB)
-            take(name, a);
-    }
-    next();
-}
-
-// A job of a queue as the server lists it.
-struct ListedJob {
-    int id = 0;
-    QString name;
-    int state = 0;
-    int kOctets = 0; // its documents' size; 0 while it has none
-};
-// The jobs of the queue of `printer` (`which`: "all" or "not-completed"), oldest first; nullopt when the
-// server did not answer or refused (`failure` says why).
-std::optional<std::vector<ListedJob>> listJobs(const ServerConnection& connection, const QString& printer,
-                                               const char* which, QString& failure);
-
-// A job this process created on `server` (or may have: `jobId` 0 when the server never said its number) and
-// gave up on before its document was confirmed; withdrawn at the next contact with that server if it still
-// waits without a document.
-void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId);
-
-// Withdraws, on `connection` to `server`, the jobs this process created there and gave up on before their
-// document was confirmed (the server went silent): those still waiting without a document. Called at each
-// new contact with a server; stops at the first silence.
-void withdrawAbandonedJobs(const ServerConnection& connection, const QByteArray& server);
 
 } // namespace report

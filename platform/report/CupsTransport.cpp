@@ -2,20 +2,19 @@
 
 #include "platform/report/CupsConnection.h"
 #include "platform/report/JobKey.h"
+#include "platform/report/ServerJobs.h"
 
-#include "platform/report/PrinterOutput.h"
 #include "platform/report/PrintSteps.h"
 #include "platform/report/ReportError.h"
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryFile>
+#include <QUrl>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <cups/cups.h>
-#include <cups/ppd.h>
 #include <deque>
 #include <functional>
 #include <map>
@@ -26,27 +25,6 @@
 namespace report {
 
 namespace {
-
-// The server libcups talks to is read once per thread and kept with its connection; a CUPS_SERVER changed
-// since (another server for this session) is followed, so a job never goes to the server named before.
-void followCupsServer()
-{
-    thread_local QByteArray used;
-    thread_local bool first = true;
-    const QByteArray now = qgetenv("CUPS_SERVER");
-    if (first || now != used) {
-        // On the first call too: libcups may have read the server on this thread already, before CUPS_SERVER
-        // named the one of now.
-        cupsSetServer(nullptr);
-        // libcups takes what follows the last ':' for the port: a bare IPv6 address ("::1") would become host
-        // ":" on port 1. In brackets it is read as the address, on the default port.
-        in6_addr address{};
-        if (inet_pton(AF_INET6, now.constData(), &address) == 1)
-            cupsSetServer(('[' + now + ']').constData());
-    }
-    first = false;
-    used = now;
-}
 
 // Why libcups could not do what was asked, in words for the shop.
 QString cupsReason(const QByteArray& server)
@@ -91,9 +69,10 @@ public:
         return *worker;
     }
 
-    // Runs `work` on the worker: true once it finished within `limitMs`; false when the server did not answer
-    // (the work said so, the limit passed, or the worker is held by that server's silence).
-    bool run(const QByteArray& server, Work work, int limitMs)
+    // Runs `work` on the worker: true once it finished by `deadline`; false when the server did not answer
+    // (the work said so, the deadline passed, or the worker is held by that server's silence). Every wait here
+    // ends by the deadline.
+    bool run(const QByteArray& server, Work work, std::chrono::steady_clock::time_point deadline)
     {
         const auto task = std::make_shared<Task>();
         task->server = server;
@@ -102,7 +81,9 @@ public:
         // Held by this server's silence: a moment for it to end (a server that came back, or now refuses),
         // else the answer is the one the last lookup got.
         const auto held = [&] { return m_running && m_running->server == server && m_running->unanswered; };
-        if (held() && !m_changed.wait_for(lock, std::chrono::milliseconds(heldWaitMs), [&] { return !held(); }))
+        if (held() && !m_changed.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() +
+                                                                          std::chrono::milliseconds(heldWaitMs)),
+                                            [&] { return !held(); }))
             return false;
         if (!m_started) {
             try {
@@ -116,8 +97,7 @@ public:
         }
         m_tasks.push_back(task);
         m_changed.notify_all();
-        m_changed.wait_for(lock, std::chrono::milliseconds(limitMs),
-                           [&] { return task->done || task->unanswered; });
+        m_changed.wait_until(lock, deadline, [&] { return task->done || task->unanswered; });
         if (!task->done)
             task->abandoned = true;
         return task->done;
@@ -162,14 +142,21 @@ private:
     bool m_started = false;
 };
 
-// Runs `work` on the lookup worker and hands back its result; nullopt when the server did not answer in time.
+// The time a lookup starting now has: the lookups one print makes share it.
+std::chrono::steady_clock::time_point lookupDeadline()
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerLookupLimitMs);
+}
+
+// Runs `work` on the lookup worker and hands back its result; nullopt when the server did not answer by
+// `deadline`.
 template <typename Result>
-std::optional<Result> lookUp(const QByteArray& server, std::function<Result(const std::function<void()>&)> work)
+std::optional<Result> lookUp(const QByteArray& server, std::function<Result(const std::function<void()>&)> work,
+                             std::chrono::steady_clock::time_point deadline = lookupDeadline())
 {
     const auto result = std::make_shared<std::optional<Result>>();
     const bool finished = LookupWorker::instance().run(
-        server, [result, work](const std::function<void()>& unanswered) { *result = work(unanswered); },
-        kServerLookupLimitMs);
+        server, [result, work](const std::function<void()>& unanswered) { *result = work(unanswered); }, deadline);
     if (!finished)
         return std::nullopt;
     return std::move(*result);
@@ -205,30 +192,34 @@ int dotsPerInch(ipp_attribute_t* attr, int index)
     return units == IPP_RES_PER_CM ? qRound(x * 2.54) : x;
 }
 
-// The queue's PPD as text; empty without one.
-QByteArray ppdText(http_t* http, const char* queue)
+// The queue's PPD as text; empty without one (a queue with a driver says its resolution and margins only
+// there). Fetched from the server this connection talks to, by its path there: libcups's own way (cupsGetPPD)
+// looks this machine's name up, and connects anew to the host the queue's address names, each a wait on the
+// name service (a station whose DNS is out of reach waited 10 s for a server on its own loopback), on a
+// connection no limit of ours bounds.
+QByteArray ppdText(ServerConnection& connection, const char* queue)
 {
-    // libcups marks the PPD calls as old, but a queue with a driver says its resolution and margins only there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const char* path = cupsGetPPD2(http, queue);
-#pragma GCC diagnostic pop
-    if (!path)
+    if (connection.unanswered() || connection.answeredOtherwise())
         return {};
-    const QString file = QString::fromLocal8Bit(path);
-    QByteArray text;
-    QFile ppd(file);
-    if (ppd.open(QIODevice::ReadOnly))
-        text = ppd.readAll();
-    ppd.close();
-    QFile::remove(file); // libcups leaves a copy of it in a temporary file
-    return text;
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    const QByteArray resource = "/printers/" + QUrl::toPercentEncoding(QString::fromUtf8(queue)) + ".ppd";
+    http_status_t status = HTTP_STATUS_ERROR;
+    {
+        // A queue without a PPD (a raw or driverless one) is "404 Not Found" from the server itself.
+        const ServerConnection::Question asking(connection, false);
+        status = cupsGetFd(connection.http(), resource.constData(), file.handle());
+    }
+    if (status != HTTP_STATUS_OK)
+        return {};
+    QFile written(file.fileName());
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
 }
 
-// What the server says the queue prints: resolutions, papers with their margins, custom sizes, its PPD.
-QueueFacts queueFacts(http_t* http, cups_dest_t* dest, cups_dinfo_t* info)
+// What the server says the queue prints: resolutions, papers with their margins, custom sizes.
+void mediaFacts(QueueFacts& facts, http_t* http, cups_dest_t* dest, cups_dinfo_t* info)
 {
-    QueueFacts facts;
     if (ipp_attribute_t* attr = cupsFindDestDefault(http, dest, info, "printer-resolution"))
         facts.defaultDpi = dotsPerInch(attr, 0);
     if (ipp_attribute_t* attr = cupsFindDestSupported(http, dest, info, "printer-resolution"))
@@ -299,7 +290,20 @@ QueueFacts queueFacts(http_t* http, cups_dest_t* dest, cups_dinfo_t* info)
         facts.customMargins = {narrowest("media-left-margin"), narrowest("media-right-margin"),
                                narrowest("media-top-margin"), narrowest("media-bottom-margin")};
     }
-    facts.ppd = ppdText(http, dest->name);
+}
+
+// What the server says the queue prints: all of the above and its PPD.
+QueueFacts queueFacts(ServerConnection& connection, cups_dest_t* dest, cups_dinfo_t* info)
+{
+    QueueFacts facts;
+    if (connection.unanswered() || connection.answeredOtherwise())
+        return facts;
+    {
+        // The few answers libcups asks for here (the papers ready), whole within one limit.
+        const ServerConnection::Question asking(connection);
+        mediaFacts(facts, connection.http(), dest, info);
+    }
+    facts.ppd = ppdText(connection, dest->name);
     return facts;
 }
 
@@ -316,18 +320,12 @@ struct FoundQueue {
 // When the queue's settings last changed at the server (printer-config-change-time: its PPD, its defaults, its
 // papers), in the server's seconds; 0 when it does not say, or when that was this second or the one before by the
 // server's clock (printer-up-time), for a second change within it would not show; -1 without an answer.
-int configChanged(const ServerConnection& connection, const QByteArray& queue)
+int configChanged(ServerConnection& connection, const QByteArray& queue)
 {
-    if (!connection.http())
-        return -1;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    char uri[1024];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ipp_t* request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, QString::fromUtf8(queue));
     static const char* const wanted[] = {"printer-config-change-time", "printer-up-time"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    ipp_t* response = cupsDoRequest(connection.http(), request, "/");
+    ipp_t* response = connection.ask(request);
     int changed = response && !connection.unanswered() ? 0 : -1;
     ipp_attribute_t* when = ippFindAttribute(response, "printer-config-change-time", IPP_TAG_INTEGER);
     ipp_attribute_t* now = ippFindAttribute(response, "printer-up-time", IPP_TAG_INTEGER);
@@ -342,33 +340,40 @@ FoundQueue findQueue(const QByteArray& server, const QByteArray& queue, const QB
                      const std::function<void()>& unanswered)
 {
     FoundQueue found;
-    const ServerConnection& connection = lookupConnection(server, unanswered);
-    if (!connection.http()) {
+    ServerConnection& connection = lookupConnection(server, unanswered);
+    if (connection.unanswered()) {
         found.failure = CupsServer::noAnswer(server);
         return found;
     }
     // The queue with the user's and the system's lpoptions for it, as lp takes it.
-    found.dest.reset(
-        cupsGetNamedDest(connection.http(), queue.constData(), instance.isEmpty() ? nullptr : instance.constData()));
+    {
+        const ServerConnection::Question asking(connection);
+        found.dest.reset(cupsGetNamedDest(connection.http(), queue.constData(),
+                                          instance.isEmpty() ? nullptr : instance.constData()));
+    }
     if (!found.dest) {
         const ipp_status_t status = cupsLastError();
-        if (connection.unanswered())
-            found.failure = CupsServer::noAnswer(server);
-        else if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
+        if (connection.unanswered() || connection.answeredOtherwise())
+            found.failure = connection.noServerAnswer(server);
+        else if (status == IPP_STATUS_OK || connection.answeredNotFound())
             found.unknown = true;
         else
             found.failure = cupsReason(server);
         return found;
     }
-    found.info.reset(cupsCopyDestInfo(connection.http(), found.dest.get()));
+    {
+        const ServerConnection::Question asking(connection);
+        found.info.reset(cupsCopyDestInfo(connection.http(), found.dest.get()));
+    }
     if (!found.info) {
-        found.failure = connection.unanswered() ? CupsServer::noAnswer(server) : cupsReason(server);
+        found.failure = connection.unanswered() || connection.answeredOtherwise() ? connection.noServerAnswer(server)
+                                                                                 : cupsReason(server);
         return found;
     }
     found.changed = configChanged(connection, queue);
-    found.facts = queueFacts(connection.http(), found.dest.get(), found.info.get());
-    if (connection.unanswered())
-        found.failure = CupsServer::noAnswer(server);
+    found.facts = queueFacts(connection, found.dest.get(), found.info.get());
+    if (connection.unanswered() || connection.answeredOtherwise())
+        found.failure = connection.noServerAnswer(server);
     return found;
 }
 
@@ -380,20 +385,24 @@ struct ServerPrinters {
 ServerPrinters listPrinters(const QByteArray& server, const std::function<void()>& unanswered)
 {
     ServerPrinters printers;
-    const ServerConnection& connection = lookupConnection(server, unanswered);
-    if (!connection.http()) {
+    ServerConnection& connection = lookupConnection(server, unanswered);
+    if (connection.unanswered()) {
         printers.failure = CupsServer::noAnswer(server);
         return printers;
     }
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(connection.http(), &dests);
+    int count = 0;
+    {
+        const ServerConnection::Question asking(connection);
+        count = cupsGetDests2(connection.http(), &dests);
+    }
     for (int i = 0; i < count; ++i) {
         const QString queue = QString::fromUtf8(dests[i].name);
         printers.names << (dests[i].instance ? queue + u'/' + QString::fromUtf8(dests[i].instance) : queue);
     }
     cupsFreeDests(count, dests);
-    if (count == 0 && connection.unanswered())
-        printers.failure = CupsServer::noAnswer(server);
+    if (count == 0 && (connection.unanswered() || connection.answeredOtherwise()))
+        printers.failure = connection.noServerAnswer(server);
     else if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
              cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
         printers.failure = cupsReason(server);
@@ -419,37 +428,9 @@ std::map<QString, KnownQueue>& knownQueues()
     return known;
 }
 
-// What the server says of one of its jobs: its state, the bytes it holds, and why it stopped.
-struct JobStatus {
-    bool answered = false;
-    int state = 0;
-    int kOctets = -1;
-    QString message;
-};
-
-JobStatus jobStatus(http_t* http, const char* queue, int jobId)
-{
-    JobStatus status;
-    ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, QString::fromUtf8(queue), jobId);
-    static const char* const wanted[] = {"job-state", "job-k-octets", "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
-    ipp_t* response = cupsDoRequest(http, request, "/");
-    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-        status.answered = true;
-        if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
-            status.state = ippGetInteger(a, 0);
-        if (ipp_attribute_t* a = ippFindAttribute(response, "job-k-octets", IPP_TAG_INTEGER))
-            status.kOctets = ippGetInteger(a, 0);
-        if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
-            status.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
-    }
-    ippDelete(response);
-    return status;
-}
-
 bool finishedBadly(const JobStatus& job)
 {
-    return job.answered && (job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED);
+    return job.answered && job.fate == JobFate::Cancelled;
 }
 
 QString cancelledByServer(int jobId, const JobStatus& job)
@@ -465,41 +446,28 @@ constexpr int kLastQuestionLimitMs = 1000;
 
 } // namespace
 
-QByteArray CupsServer::address()
-{
-    followCupsServer();
-    const QByteArray host = cupsServer();
-    if (host.startsWith('/'))
-        return host;
-    // libcups keeps an IPv6 address in the brackets it was given in.
-    const bool bare = host.contains(':') && !host.startsWith('[');
-    return (bare ? '[' + host + ']' : host) + ':' + QByteArray::number(ippPort());
-}
-
-QString CupsServer::noAnswer(const QByteArray& server)
-{
-    return QStringLiteral("o CUPS não respondeu (%1)").arg(QString::fromUtf8(server));
-}
-
-std::optional<QStringList> CupsServer::printers(const QByteArray& server, QString& failure)
+std::optional<QStringList> CupsQueue::names(const QByteArray& server, QString& failure)
 {
     const std::optional<ServerPrinters> printers = lookUp<ServerPrinters>(
         server, [server](const std::function<void()>& unanswered) { return listPrinters(server, unanswered); });
     if (!printers) {
-        failure = noAnswer(server);
+        failure = CupsServer::noAnswer(server);
         return std::nullopt;
     }
     failure = printers->failure;
     return printers->names;
 }
 
-QString CupsServer::defaultPrinter()
+QString CupsQueue::defaultName()
 {
-    const QByteArray server = address();
+    const QByteArray server = CupsServer::address();
     const std::optional<QString> name =
         lookUp<QString>(server, [server](const std::function<void()>& unanswered) -> QString {
-            const ServerConnection& connection = lookupConnection(server, unanswered);
-            const DestPtr dest(connection.http() ? cupsGetNamedDest(connection.http(), nullptr, nullptr) : nullptr);
+            ServerConnection& connection = lookupConnection(server, unanswered);
+            if (connection.unanswered())
+                return {};
+            const ServerConnection::Question asking(connection);
+            const DestPtr dest(cupsGetNamedDest(connection.http(), nullptr, nullptr));
             if (!dest)
                 return {};
             // An instance by the name the printer lists give it, which print() takes.
@@ -521,6 +489,11 @@ CupsQueue::CupsQueue(QString name, std::unique_ptr<Handle> handle, const QueueCa
 
 CupsQueue::~CupsQueue() = default;
 
+QString CupsQueue::unknownMessage(const QString& name)
+{
+    return QStringLiteral("Impressora \"%1\" não encontrada. Verifique a configuração da impressora.").arg(name);
+}
+
 std::shared_ptr<const CupsQueue> CupsQueue::find(const QString& name)
 {
     if (name.trimmed().isEmpty())
@@ -531,12 +504,16 @@ std::shared_ptr<const CupsQueue> CupsQueue::find(const QString& name)
     // Queue names cannot hold '/': what follows it names the instance.
     const QByteArray queue = name.section(u'/', 0, 0).toUtf8();
     const QByteArray instance = name.section(u'/', 1).toUtf8();
+    // Whether the queue changed and, when it did, the queue itself: one lookup's time for both.
+    const auto deadline = lookupDeadline();
     if (const auto it = known.find(name); it != known.end()) {
         // A queue changed at the server since (another resolution, other papers) is looked up again.
-        const std::optional<int> changed =
-            lookUp<int>(server, [=](const std::function<void()>& unanswered) {
+        const std::optional<int> changed = lookUp<int>(
+            server,
+            [=](const std::function<void()>& unanswered) {
                 return configChanged(lookupConnection(server, unanswered), queue);
-            });
+            },
+            deadline);
         if (!changed || *changed < 0)
             throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, CupsServer::noAnswer(server)));
         if (*changed != 0 && *changed == it->second.changed)
@@ -545,14 +522,16 @@ std::shared_ptr<const CupsQueue> CupsQueue::find(const QString& name)
     }
     // Shared with the worker, which may still be filling it after the limit passed.
     std::optional<std::shared_ptr<FoundQueue>> found = lookUp<std::shared_ptr<FoundQueue>>(
-        server, [=](const std::function<void()>& unanswered) {
+        server,
+        [=](const std::function<void()>& unanswered) {
             return std::make_shared<FoundQueue>(findQueue(server, queue, instance, unanswered));
-        });
+        },
+        deadline);
     if (!found)
         throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, CupsServer::noAnswer(server)));
     FoundQueue& f = **found;
     if (f.unknown)
-        throw Error(PrinterOutput::unknownPrinterMessage(name));
+        throw Error(unknownMessage(name));
     if (!f.failure.isEmpty())
         throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(name, f.failure));
     auto handle = std::make_unique<Handle>();
@@ -574,14 +553,21 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     cups_dest_t* const dest = m_handle->dest.get();
     cups_dinfo_t* const info = m_handle->info.get();
     const QByteArray server = CupsServer::address();
-    const ServerConnection connection;
+    ServerConnection connection;
     if (!connection.http()) {
         sent.failure = CupsServer::noAnswer(server);
         return sent;
     }
     withdrawAbandonedJobs(connection, server);
+    if (connection.unanswered()) {
+        sent.failure = CupsServer::noAnswer(server);
+        return sent;
+    }
     http_t* const http = connection.http();
-    auto why = [&] { return connection.unanswered() ? CupsServer::noAnswer(server) : cupsReason(server); };
+    auto why = [&] {
+        return connection.unanswered() || connection.answeredOtherwise() ? connection.noServerAnswer(server)
+                                                                         : cupsReason(server);
+    };
     // The media is the paper itself, in millimetres; nothing may scale it to another paper. A queue with a
     // driver of page sizes takes a size within 5 points of a standard paper for that paper (215 x 280 mm became
     // US Letter); for such a page, where the queue takes custom sizes, the size is named for it too.
@@ -644,17 +630,26 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     const QString name = jobName(title, currentJobKey());
     const QByteArray jobTitle = name.toUtf8();
     int jobId = 0;
-    if (cupsCreateDestJob(http, dest, info, &jobId, jobTitle.constData(), count, options) >
-        IPP_STATUS_OK_EVENTS_COMPLETE) {
-        sent.gone = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && !connection.unanswered();
+    ipp_status_t created = IPP_STATUS_OK;
+    {
+        const ServerConnection::Question asking(connection);
+        created = cupsCreateDestJob(http, dest, info, &jobId, jobTitle.constData(), count, options);
+    }
+    if (created > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        sent.gone = connection.answeredNotFound();
         sent.failure = why();
         // A request the server took and did not answer may still make an empty job there.
         if (connection.unanswered())
             abandonJob(server, m_name, name, 0);
         return sent;
     }
-    if (cupsStartDestDocument(http, dest, info, jobId, jobTitle.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1) !=
-            HTTP_STATUS_CONTINUE ||
+    http_status_t started = HTTP_STATUS_ERROR;
+    if (!connection.unanswered()) {
+        const ServerConnection::Question asking(connection);
+        started = cupsStartDestDocument(http, dest, info, jobId, jobTitle.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1);
+    }
+    // The document's bytes go at the pace the server takes them, each wait bounded by the limit.
+    if (started != HTTP_STATUS_CONTINUE ||
         cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
         sent.failure = why();
         // A job left without its document would wait in the queue: withdrawn now, or at the next contact with a
@@ -662,27 +657,34 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         if (connection.unanswered()) {
             abandonJob(server, m_name, name, jobId);
         } else {
-            cupsFinishDestDocument(http, dest, info);
-            cupsCancelDestJob(http, dest, jobId);
+            {
+                const ServerConnection::Question asking(connection);
+                cupsFinishDestDocument(http, dest, info);
+            }
+            cancelJob(connection, m_name, jobId);
         }
         return sent;
     }
     printStep(PrintStep::DocumentSent);
     // The document counts once the server has answered for all of it. libcups's own end of the document
     // reports the last error it knew, which a server gone silent meanwhile leaves at "successful".
-    ipp_t* response = cupsGetResponse(http, "/");
+    ipp_t* response = nullptr;
+    {
+        const ServerConnection::Question asking(connection);
+        response = cupsGetResponse(http, "/");
+    }
     const bool answered = response && !connection.unanswered();
     const ipp_status_t status = response ? ippGetStatusCode(response) : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     ippDelete(response);
     if (answered && status > IPP_STATUS_OK_EVENTS_COMPLETE) {
         sent.failure = why();
-        cupsCancelDestJob(http, dest, jobId);
+        cancelJob(connection, m_name, jobId);
         return sent;
     }
     // The server's word on the job after its document: it holds its bytes and has not dropped it.
     JobStatus job;
     if (answered)
-        job = jobStatus(http, dest->name, jobId);
+        job = jobStatus(connection, m_name, jobId);
     if (answered && (!job.answered || (job.kOctets != 0 && !finishedBadly(job)))) {
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
@@ -694,8 +696,8 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     }
     // Unconfirmed: asked once more, on a new connection. A job that holds its document (or has printed) counts;
     // one still without it is withdrawn, so that it does not print later unannounced.
-    const ServerConnection again({}, kLastQuestionLimitMs);
-    const JobStatus later = again.http() ? jobStatus(again.http(), dest->name, jobId) : JobStatus{};
+    ServerConnection again({}, kLastQuestionLimitMs);
+    const JobStatus later = jobStatus(again, m_name, jobId);
     if (later.answered && !finishedBadly(later) && later.kOctets > 0) {
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
@@ -705,7 +707,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         sent.failure = cancelledByServer(jobId, later);
         return sent;
     }
-    if (later.answered && cupsCancelDestJob(again.http(), dest, jobId) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (later.answered && cancelJob(again, m_name, jobId)) {
         sent.failure = QStringLiteral("o CUPS não confirmou o recebimento do trabalho %1 (%2); "
                                       "ele foi cancelado e nada foi impresso")
                            .arg(jobId)

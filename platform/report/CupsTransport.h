@@ -1,8 +1,10 @@
-// The way to the print server (CUPS, through libcups): its address as this thread names it, every wait on it
-// bounded, lookups (queues, printer lists, the default printer) on one long-lived worker thread, and jobs.
-// libcups's headers stay in the .cpp: they name many short macros.
+// The way a job goes to the print server (CUPS, through libcups): its queue looked up (queues, printer lists,
+// the default printer) on one long-lived worker thread within the time limits, and the job itself. Which
+// server, and its limits: CupsServer.h; what the server says of our jobs once sent: ServerJobs.h. libcups's
+// headers stay in the .cpp files: they name many short macros.
 #pragma once
 
+#include "platform/report/CupsServer.h"
 #include "platform/report/QueueCapabilities.h"
 
 #include <QByteArray>
@@ -15,34 +17,20 @@
 
 namespace report {
 
-// How long the print server may stay silent before a job gives up on it, and how long finding a queue may take
-// in all: libcups's own connection waits a minute at each step for a server that accepts connections and never
-// answers (a scheduler stopped with SIGSTOP), which froze the window for minutes.
-constexpr int kServerSilenceLimitMs = 5000;
-constexpr int kServerLookupLimitMs = 10000;
-
-class CupsServer {
-public:
-    // This thread's print server as a person writes it ("host:port", "[::1]:631", a socket's path), following
-    // a CUPS_SERVER changed since the last call.
-    static QByteArray address();
-    // "o CUPS não respondeu (servidor)".
-    static QString noAnswer(const QByteArray& server);
-
-    // The printers the server offers ("Fila", "Fila/instancia"), or nullopt when it stayed silent; `failure`
-    // says why an answered list is empty.
-    static std::optional<QStringList> printers(const QByteArray& server, QString& failure);
-    // The server's default destination ("Fila" or "Fila/instancia"); empty when none or silent.
-    static QString defaultPrinter();
-};
-
 // A queue as the server knows it, with the user's and the system's settings for it (lpoptions) and what it can
 // print. Found once per thread and server; each job asks whether the server changed it since (and after a job
 // that failed, looks it up again).
 class CupsQueue {
 public:
-    // Throws report::Error: no such queue (the unknown-printer message), a silent server, a refusal.
+    // Throws report::Error: no such queue (unknownMessage()), a silent server, a refusal.
     static std::shared_ptr<const CupsQueue> find(const QString& name);
+    // "Impressora \"X\" não encontrada. Verifique a configuração da impressora."
+    static QString unknownMessage(const QString& name);
+    // The queues `server` offers ("Fila", "Fila/instancia"), or nullopt when it stayed silent; `failure` says
+    // why an answered list is empty.
+    static std::optional<QStringList> names(const QByteArray& server, QString& failure);
+    // This thread's server's default destination ("Fila" or "Fila/instancia"); empty when none or silent.
+    static QString defaultName();
     // Asked anew at the next job: the queue may have been changed, removed or added back meanwhile.
     static void forget(const QString& name);
 

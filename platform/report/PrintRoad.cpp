@@ -248,7 +248,7 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
     }
     CupsQueue::forget(printerName);
     if (sent.gone)
-        throw Error(PrinterOutput::unknownPrinterMessage(printerName));
+        throw Error(CupsQueue::unknownMessage(printerName));
     const QString failed = QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(printerName, sent.failure);
     const QString told = withWhatToCheck(failed, printerName);
     throw Error(told.isEmpty() ? failed : told);

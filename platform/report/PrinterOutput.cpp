@@ -3,7 +3,6 @@
 #include "platform/report/CupsTransport.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PdfEdit.h"
-#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintRoad.h"
 #include "platform/report/QueueCapabilities.h"
 #include "platform/report/ReportError.h"
@@ -73,7 +72,7 @@ QStringList printersBeforeQt(const QString& what)
 {
     const QByteArray server = CupsServer::address();
     QString failure;
-    const std::optional<QStringList> printers = CupsServer::printers(server, failure);
+    const std::optional<QStringList> printers = CupsQueue::names(server, failure);
     if (!printers)
         throw Error(QStringLiteral("%1: %2").arg(what, failure));
     return *printers;
@@ -138,7 +137,7 @@ std::vector<QSizeF> paperSizes(const JobDrawing& drawing)
 
 QString PrinterOutput::unknownPrinterMessage(const QString& printerName)
 {
-    return QStringLiteral("Impressora \"%1\" não encontrada. Verifique a configuração da impressora.").arg(printerName);
+    return CupsQueue::unknownMessage(printerName);
 }
 
 void PrinterOutput::requirePrinter(const QString& printerName)
@@ -153,13 +152,13 @@ int PrinterOutput::printerResolution(const QString& printerName)
 
 QString PrinterOutput::defaultPrinterName()
 {
-    return CupsServer::defaultPrinter();
+    return CupsQueue::defaultName();
 }
 
 QStringList PrinterOutput::printerNames(QString* failure)
 {
     QString why;
-    const std::optional<QStringList> printers = CupsServer::printers(CupsServer::address(), why);
+    const std::optional<QStringList> printers = CupsQueue::names(CupsServer::address(), why);
     if (failure)
         *failure = why.isEmpty() ? QString() : QStringLiteral("Não foi possível listar as impressoras: %1").arg(why);
     return printers.value_or(QStringList());
@@ -234,30 +233,6 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
     }
     PrintRoad::toPrinter(report, printerName, copies);
     return true;
-}
-
-void PrinterOutput::submitToCups(const QByteArray& pdf, const QString& printerName, const QString& title,
-                                 const QSizeF& pageMm, int pages)
-{
-    const std::shared_ptr<const CupsQueue> queue = CupsQueue::find(printerName);
-    // Bytes drawn elsewhere cannot be moved, nor looked into: the whole page is what is drawn.
-    const QRectF whole(QPointF(0, 0), pageMm);
-    const QueueCapabilities::Placement placed = queue->capabilities().place(
-        pageMm, {[&] { return whole; }, [](const std::vector<QRectF>&) { return QStringList{QStringLiteral("o desenho")}; }},
-        printerName, queue->capabilities().resolution());
-    if (!placed.refusal.isEmpty())
-        throw RefusedLabel(placed.refusal);
-    if (!placed.question.isEmpty() && !askToPrint(placed.question))
-        throw RefusedLabel(placed.declined);
-    const CupsQueue::Sent sent = queue->send(pdf, title.isEmpty() ? QStringLiteral("Etiqueta") : title, pageMm);
-    if (sent.failure.isEmpty()) {
-        noteSentJob({printerName, sent.jobId, pages});
-        return;
-    }
-    CupsQueue::forget(printerName);
-    if (sent.gone)
-        throw Error(unknownPrinterMessage(printerName));
-    throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(printerName, sent.failure));
 }
 
 bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& options)

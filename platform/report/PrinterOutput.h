@@ -70,11 +70,6 @@ public:
     static QByteArray printerPdf(const PreparedReport& report, const JobDrawing& drawing, int copies);
     // The same for a printer of `dpi` that prints each page whole where it is.
     static QByteArray printerPdf(const PreparedReport& report, int dpi, int copies);
-    // Hands a PDF to a CUPS queue as one job with the page's own media size; throws report::Error with CUPS's
-    // reason (the unknown-printer message for a queue CUPS does not know), or, sending nothing, for a page the
-    // queue would cut. The job the server confirmed is told to report::noteSentJob with `pages`.
-    static void submitToCups(const QByteArray& pdf, const QString& printerName, const QString& title,
-                             const QSizeF& pageMm, int pages = 1);
 
     // Page size in millimetres, no margins, full page: what every output of ours uses.
     static void setExactPage(QPrinter& printer, const QSizeF& sizeMm);

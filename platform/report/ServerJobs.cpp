@@ -1,48 +1,20 @@
 #include "platform/report/ServerJobs.h"
 
 #include "platform/report/CupsConnection.h"
-#include "platform/report/CupsTransport.h"
 
-#include <QByteArray>
 #include <QSet>
 
+#include <algorithm>
+#include <chrono>
 #include <cups/cups.h>
 #include <map>
-#include <optional>
+#include <mutex>
 
 namespace report {
 
 namespace {
 
-// A bounded connection that stops asking once the server went silent.
-class BoundedConnection {
-public:
-    // The server stopped answering (or never did): nothing more is asked on this connection.
-    bool silent() const { return m_silent || m_connection.unanswered(); }
-
-    // Sends `request` (freed here) and returns the answer (the caller frees it); nullptr when none came.
-    ipp_t* ask(ipp_t* request, const char* resource)
-    {
-        if (silent()) {
-            ippDelete(request);
-            return nullptr;
-        }
-        ipp_t* answer = cupsDoRequest(m_connection.http(), request, resource);
-        if (!answer && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-            m_silent = true;
-        return answer;
-    }
-
-private:
-    ServerConnection m_connection;
-    bool m_silent = false;
-};
-
-QString noAnswer()
-{
-    return CupsServer::noAnswer(CupsServer::address());
-}
-
+// Why the server would not tell, in its own words.
 QString refusal()
 {
     const QString text = QString::fromUtf8(cupsLastErrorString()).trimmed();
@@ -50,6 +22,15 @@ QString refusal()
         .arg(text.isEmpty() ? QString::number(int(cupsLastError()), 16) : text);
 }
 
+// Why a question failed: no answer, something else answering at the address, or the server's refusal.
+QString failureOf(const ServerConnection& connection)
+{
+    return connection.unanswered() || connection.answeredOtherwise()
+               ? connection.noServerAnswer(CupsServer::address())
+               : refusal();
+}
+
+// The server's state of a job (job-state) in this program's words.
 JobFate fateOfState(int state)
 {
     switch (state) {
@@ -67,110 +48,14 @@ JobFate fateOfState(int state)
     }
 }
 
-// A job as the server describes it now: its fate, and whether the printer ever started it.
-struct JobNow {
-    JobFate fate = JobFate::Unknown;
-    bool started = false;
-};
-
-// A job asked of the server by its number: what became of one no longer among the unfinished (printed, or
-// cancelled or aborted there), or of one that just changed. One the server answers it does not know is Gone:
-// a server that keeps no finished job forgets a cancelled one as soon as a printed one. Unknown when the
-// server did not answer or refused the question (`failure` says why).
-JobNow jobNow(BoundedConnection& connection, const SentJob& job, QString& failure)
+// Sends `operation` about job `jobId` of `printer` (Hold-Job, Release-Job, Cancel-Job) and gives the status
+// the server answered; nullopt when no answer came.
+std::optional<ipp_status_t> askAboutJob(ServerConnection& connection, ipp_op_t operation, const QString& printer,
+                                        int jobId)
 {
-    ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, job.printer, job.id);
-    static const char* const wanted[] = {"job-state", "time-at-processing"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    ipp_t* answer = connection.ask(request, "/");
-    const ipp_status_t status = answer ? ippGetStatusCode(answer) : cupsLastError();
-    if (!answer || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        ippDelete(answer);
-        if (connection.silent()) {
-            failure = noAnswer();
-            return {};
-        }
-        if (status == IPP_STATUS_ERROR_NOT_FOUND)
-            return {JobFate::Gone, false};
-        failure = refusal();
-        return {};
-    }
-    JobNow now{JobFate::Finished, true};
-    if (ipp_attribute_t* state = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
-        now.fate = fateOfState(ippGetInteger(state, 0));
-    // No value until the printer starts it.
-    now.started = ippFindAttribute(answer, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
-    ippDelete(answer);
-    return now;
-}
-
-// The unfinished jobs of this user in the queue of `printer`, by id with their state; false when the server
-// gave no list (`failure` says why).
-bool unfinishedJobs(BoundedConnection& connection, const QString& printer, std::map<int, int>& states, QString& failure)
-{
-    ipp_t* request = printerRequest(IPP_OP_GET_JOBS, printer);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-    static const char* const wanted[] = {"job-id", "job-state"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    ipp_t* answer = connection.ask(request, "/");
-    if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        failure = connection.silent() ? noAnswer() : refusal();
-        ippDelete(answer);
-        return false;
-    }
-    int id = 0, state = 0;
-    auto keep = [&] {
-        if (id > 0)
-            states[id] = state;
-        id = state = 0;
-    };
-    forEachJobAttribute(
-        answer,
-        [&](const char* name, ipp_attribute_t* a) {
-            if (qstrcmp(name, "job-id") == 0)
-                id = ippGetInteger(a, 0);
-            else if (qstrcmp(name, "job-state") == 0)
-                state = ippGetInteger(a, 0);
-        },
-        keep);
-    ippDelete(answer);
-    return true;
-}
-
-std::vector<JobFate> fatesOn(BoundedConnection& connection, const std::vector<SentJob>& jobs, QString& failure)
-{
-    std::vector<JobFate> fates(jobs.size(), JobFate::Unknown);
-    std::map<QString, std::map<int, int>> byQueue;
-    QSet<QString> unanswered;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const QString queue = jobs[i].printer.section(u'/', 0, 0);
-        if (jobs[i].id <= 0 || unanswered.contains(queue))
-            continue;
-        auto known = byQueue.find(queue);
-        if (known == byQueue.end()) {
-            std::map<int, int> states;
-            if (!unfinishedJobs(connection, queue, states, failure)) {
-                unanswered.insert(queue);
-                continue;
-            }
-            known = byQueue.emplace(queue, std::move(states)).first;
-        }
-        const auto job = known->second.find(jobs[i].id);
-        // One no longer unfinished printed, or was cancelled there: only its own state tells which.
-        fates[i] =
-            job == known->second.end() ? jobNow(connection, jobs[i], failure).fate : fateOfState(job->second);
-    }
-    return fates;
-}
-
-// Sends a request about one job of `jobs` and gives its status; nullopt when no answer came.
-std::optional<ipp_status_t> askAboutJob(BoundedConnection& connection, ipp_op_t operation, const SentJob& job)
-{
-    ipp_t* request = printerRequest(operation, job.printer, job.id);
-    ipp_t* answer = connection.ask(request, "/jobs/");
+    ipp_t* answer = connection.ask(printerRequest(operation, printer, jobId), "/jobs/");
     if (!answer)
-        return connection.silent() ? std::nullopt : std::optional(cupsLastError());
+        return connection.unanswered() ? std::nullopt : std::optional(cupsLastError());
     const ipp_status_t status = ippGetStatusCode(answer);
     ippDelete(answer);
     return status;
@@ -181,45 +66,209 @@ bool accepted(ipp_status_t status)
     return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
+// A job of a queue as the server lists it; `state` as the server says it (job-state).
+struct ListedJob {
+    int id = 0;
+    QString name;
+    int state = 0;
+    int kOctets = 0; // its documents' size; 0 while it has none
+};
+
+bool waitsWithoutDocument(const ListedJob& job)
+{
+    return (job.state == IPP_JSTATE_PENDING || job.state == IPP_JSTATE_HELD) && job.kOctets == 0;
+}
+
+// Whose jobs a list holds.
+enum class Whose { Anyone, Mine };
+
+// The jobs of the queue of `printer` (`which`: "all" or "not-completed"), oldest first; nullopt when the
+// server did not answer or refused (`failure` says why). A job of this user's whose name the list leaves out
+// (it does for one that has just ended, and gives it again once the job has been put away for a while) is
+// asked its name alone.
+std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, const QString& printer,
+                                               const char* which, Whose whose, QString& failure)
+{
+    ipp_t* request = printerRequest(IPP_OP_GET_JOBS, printer);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+    if (whose == Whose::Mine)
+        ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-k-octets",
+                                         "job-originating-user-name"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+    ipp_t* answer = connection.ask(request);
+    if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        failure = failureOf(connection);
+        ippDelete(answer);
+        return std::nullopt;
+    }
+    std::vector<ListedJob> jobs;
+    ListedJob job;
+    bool mine = false;
+    // The jobs' attributes follow one another, each job's group after a separator (an attribute without a
+    // name), the last one's too.
+    auto keep = [&] {
+        if (job.id > 0 && job.name.isEmpty() && mine)
+            job.name = jobStatus(connection, printer, job.id).name;
+        if (job.id > 0)
+            jobs.push_back(job);
+        job = {};
+        mine = false;
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
+        const char* name = ippGetName(a);
+        if (!name)
+            keep();
+        else if (ippGetGroupTag(a) != IPP_TAG_JOB)
+            continue;
+        else if (qstrcmp(name, "job-id") == 0)
+            job.id = ippGetInteger(a, 0);
+        else if (qstrcmp(name, "job-name") == 0)
+            job.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (qstrcmp(name, "job-state") == 0)
+            job.state = ippGetInteger(a, 0);
+        else if (qstrcmp(name, "job-k-octets") == 0)
+            job.kOctets = ippGetInteger(a, 0);
+        else if (qstrcmp(name, "job-originating-user-name") == 0)
+            mine = qstrcmp(ippGetString(a, 0, nullptr), cupsUser()) == 0;
+    }
+    keep();
+    ippDelete(answer);
+    std::sort(jobs.begin(), jobs.end(), [](const ListedJob& a, const ListedJob& b) { return a.id < b.id; });
+    return jobs;
+}
+
+// What became of one of the jobs a run sent: one no longer among the unfinished (printed, or cancelled or
+// aborted there), or one that just changed. One the server answers it does not know is Gone: a server that
+// keeps no finished job forgets a cancelled one as soon as a printed one. Unknown when the server did not
+// answer or refused the question (`failure` says why).
+JobStatus sentJobNow(ServerConnection& connection, const SentJob& job, QString& failure)
+{
+    JobStatus now = jobStatus(connection, job.printer, job.id, &failure);
+    if (now.gone)
+        now.fate = JobFate::Gone;
+    return now;
+}
+
+std::vector<JobFate> fatesOn(ServerConnection& connection, const std::vector<SentJob>& jobs, QString& failure)
+{
+    std::vector<JobFate> fates(jobs.size(), JobFate::Unknown);
+    std::map<QString, std::map<int, int>> byQueue; // this user's unfinished jobs of each queue: id, state
+    QSet<QString> unanswered;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const QString queue = jobs[i].printer.section(u'/', 0, 0);
+        if (jobs[i].id <= 0 || unanswered.contains(queue))
+            continue;
+        auto known = byQueue.find(queue);
+        if (known == byQueue.end()) {
+            const std::optional<std::vector<ListedJob>> listed =
+                listJobs(connection, queue, "not-completed", Whose::Mine, failure);
+            if (!listed) {
+                unanswered.insert(queue);
+                continue;
+            }
+            std::map<int, int> states;
+            for (const ListedJob& each : *listed)
+                states[each.id] = each.state;
+            known = byQueue.emplace(queue, std::move(states)).first;
+        }
+        const auto job = known->second.find(jobs[i].id);
+        // One no longer unfinished printed, or was cancelled there: only its own state tells which.
+        fates[i] = job == known->second.end() ? sentJobNow(connection, jobs[i], failure).fate
+                                              : fateOfState(job->second);
+    }
+    return fates;
+}
+
 // A waiting job withdrawn. The server holds or cancels a job the printer has started as readily as one that
 // waits, cutting it in the middle of a label; so the job is held first, and cancelled only when the printer
 // had not started it by then. One that the printer started between the question and the hold is let go again
 // at once: it prints whole, from its start.
-JobFate withdraw(BoundedConnection& connection, const SentJob& job, QString& failure)
+JobFate withdraw(ServerConnection& connection, const SentJob& job, QString& failure)
 {
-    const JobNow before = jobNow(connection, job, failure);
+    const JobStatus before = sentJobNow(connection, job, failure);
     if (before.fate != JobFate::Waiting)
         return before.fate;
-    const std::optional<ipp_status_t> held = askAboutJob(connection, IPP_OP_HOLD_JOB, job);
+    const std::optional<ipp_status_t> held = askAboutJob(connection, IPP_OP_HOLD_JOB, job.printer, job.id);
     if (!held) {
-        failure = noAnswer();
+        failure = CupsServer::noAnswer(CupsServer::address());
         return JobFate::Unknown;
     }
     if (!accepted(*held)) {
         // Ended meanwhile, the usual reason; a server that cannot hold it says so, and it is left.
-        const JobFate now = jobNow(connection, job, failure).fate;
+        const JobFate now = sentJobNow(connection, job, failure).fate;
         if (now == JobFate::Waiting)
             failure = refusal();
         return now;
     }
-    const JobNow after = jobNow(connection, job, failure);
+    const JobStatus after = sentJobNow(connection, job, failure);
     // Ended meanwhile (or the server went silent): nothing is left to let go or to cancel.
     if (after.fate != JobFate::Waiting && after.fate != JobFate::Printing)
         return after.fate;
     if (after.started && !before.started) {
-        const std::optional<ipp_status_t> released = askAboutJob(connection, IPP_OP_RELEASE_JOB, job);
+        const std::optional<ipp_status_t> released =
+            askAboutJob(connection, IPP_OP_RELEASE_JOB, job.printer, job.id);
         if (released && accepted(*released))
             return JobFate::Printing;
         // Held, and not let go: it stays at the server without printing until someone releases it there.
-        failure = released ? refusal() : noAnswer();
+        failure = released ? refusal() : CupsServer::noAnswer(CupsServer::address());
         return released ? JobFate::Waiting : JobFate::Unknown;
     }
-    const std::optional<ipp_status_t> cancelled = askAboutJob(connection, IPP_OP_CANCEL_JOB, job);
+    const std::optional<ipp_status_t> cancelled = askAboutJob(connection, IPP_OP_CANCEL_JOB, job.printer, job.id);
     if (cancelled && accepted(*cancelled))
         return JobFate::Withdrawn;
-    failure = cancelled ? refusal() : noAnswer();
+    failure = cancelled ? refusal() : CupsServer::noAnswer(CupsServer::address());
     return cancelled ? JobFate::Waiting : JobFate::Unknown;
 }
+
+// A job given up on waits at the server for a document until the server drops it itself
+// (MultipleOperationTimeout, 15 minutes by default); a job whose number was never heard is looked for that long.
+constexpr auto kAbandonedKept = std::chrono::minutes(16);
+
+struct Abandoned {
+    QByteArray server;
+    QString printer;
+    QString name;
+    int jobId = 0;
+    std::chrono::steady_clock::time_point since;
+};
+
+// Jobs given up on, for the whole process: any thread's next contact with their server withdraws them (kept
+// until the process ends, as threads may still use it then).
+struct AbandonedJobs {
+    std::mutex mutex;
+    std::vector<Abandoned> jobs;
+};
+AbandonedJobs& abandoned()
+{
+    static auto* const jobs = new AbandonedJobs;
+    return *jobs;
+}
+
+// The asking thread talks to `server` while the object lives, and to its own server again afterwards.
+class ThreadServer {
+public:
+    explicit ThreadServer(const QByteArray& server) : m_before(CupsServer::address()), m_port(ippPort())
+    {
+        m_changed = server != m_before;
+        if (m_changed)
+            cupsSetServer(server.constData());
+    }
+    ~ThreadServer()
+    {
+        if (!m_changed)
+            return;
+        cupsSetServer(m_before.constData());
+        ippSetPort(m_port);
+    }
+    ThreadServer(const ThreadServer&) = delete;
+    ThreadServer& operator=(const ThreadServer&) = delete;
+
+private:
+    QByteArray m_before;
+    int m_port;
+    bool m_changed = false;
+};
 
 } // namespace
 
@@ -227,7 +276,7 @@ std::vector<JobFate> serverJobFates(const std::vector<SentJob>& jobs, QString* f
 {
     if (jobs.empty())
         return {};
-    BoundedConnection connection;
+    ServerConnection connection;
     QString why;
     std::vector<JobFate> fates = fatesOn(connection, jobs, why);
     if (failure)
@@ -239,16 +288,16 @@ std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QStri
 {
     if (jobs.empty())
         return {};
-    BoundedConnection connection;
+    ServerConnection connection;
     QString why;
     std::vector<JobFate> fates = fatesOn(connection, jobs, why);
     // The last ones first: the first in the queue is the next to start, and is asked last.
     for (size_t i = jobs.size(); i-- > 0;) {
         if (fates[i] != JobFate::Waiting)
             continue;
-        if (connection.silent()) {
+        if (connection.unanswered()) {
             fates[i] = JobFate::Unknown;
-            why = noAnswer();
+            why = CupsServer::noAnswer(CupsServer::address());
             continue;
         }
         fates[i] = withdraw(connection, jobs[i], why);
@@ -258,18 +307,157 @@ std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QStri
     return fates;
 }
 
+KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const QString& key)
+{
+    KeyAnswer answer;
+    const ThreadServer on(server);
+    ServerConnection connection;
+    if (!connection.http()) {
+        answer.failure = CupsServer::noAnswer(server);
+        return answer;
+    }
+    withdrawAbandonedJobs(connection, server);
+    const std::optional<std::vector<ListedJob>> listed =
+        listJobs(connection, printer, "all", Whose::Anyone, answer.failure);
+    if (!listed) {
+        if (connection.unanswered())
+            answer.outcome = KeyAnswer::Outcome::Silent;
+        else if (connection.answeredNotFound())
+            answer.outcome = KeyAnswer::Outcome::NoSuchQueue; // "The printer or class does not exist."
+        else
+            answer.outcome = KeyAnswer::Outcome::Refused;
+        if (answer.outcome == KeyAnswer::Outcome::NoSuchQueue)
+            answer.failure.clear();
+        return answer;
+    }
+    answer.outcome = KeyAnswer::Outcome::Answered;
+    answer.failure.clear();
+    const QString suffix = u' ' + key;
+    for (const ListedJob& job : *listed) {
+        // Every job has a name ("Untitled" when its sender gave none): one without was kept from this user.
+        if (job.name.isEmpty())
+            ++answer.hiddenNames;
+        else if (!key.isEmpty() && (job.name == key || job.name.endsWith(suffix)))
+            answer.jobs.push_back({job.id, fateOfState(job.state),
+                                   job.kOctets > 0 || job.state == IPP_JSTATE_PROCESSING ||
+                                       job.state == IPP_JSTATE_COMPLETED});
+    }
+    return answer;
+}
+
+std::optional<std::vector<KeyedJob>> jobsWithKey(const QString& printer, const QString& key, QString* failure)
+{
+    KeyAnswer answer = askJobsWithKey(CupsServer::address(), printer, key);
+    if (failure)
+        *failure = answer.failure;
+    if (!answer.answered())
+        return std::nullopt;
+    return std::move(answer.jobs);
+}
+
+JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jobId, QString* failure)
+{
+    JobStatus status;
+    ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, jobId);
+    static const char* const wanted[] = {"job-name", "job-state", "job-k-octets", "job-printer-state-message",
+                                         "time-at-processing"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+    ipp_t* answer = connection.ask(request);
+    if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        ippDelete(answer);
+        status.gone = connection.answeredNotFound();
+        if (failure && !status.gone)
+            *failure = failureOf(connection);
+        return status;
+    }
+    status.answered = true;
+    status.fate = JobFate::Finished;
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
+        status.fate = fateOfState(ippGetInteger(a, 0));
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "job-name", IPP_TAG_ZERO))
+        status.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "job-k-octets", IPP_TAG_INTEGER))
+        status.kOctets = ippGetInteger(a, 0);
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "job-printer-state-message", IPP_TAG_TEXT))
+        status.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+    // No value until the printer starts it.
+    status.started = ippFindAttribute(answer, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
+    ippDelete(answer);
+    return status;
+}
+
+bool cancelJob(ServerConnection& connection, const QString& printer, int jobId)
+{
+    const std::optional<ipp_status_t> status = askAboutJob(connection, IPP_OP_CANCEL_JOB, printer, jobId);
+    return status && accepted(*status);
+}
+
+void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId)
+{
+    AbandonedJobs& all = abandoned();
+    const std::lock_guard lock(all.mutex);
+    all.jobs.push_back({server, printer, name, jobId, std::chrono::steady_clock::now()});
+}
+
+void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& server)
+{
+    AbandonedJobs& all = abandoned();
+    std::vector<Abandoned> mine;
+    {
+        const std::lock_guard lock(all.mutex);
+        const auto theirs = std::stable_partition(all.jobs.begin(), all.jobs.end(),
+                                                  [&](const Abandoned& a) { return a.server != server; });
+        mine.assign(std::make_move_iterator(theirs), std::make_move_iterator(all.jobs.end()));
+        all.jobs.erase(theirs, all.jobs.end());
+    }
+    std::vector<Abandoned> kept;
+    std::map<QString, std::optional<std::vector<ListedJob>>> queues;
+    for (Abandoned& job : mine) {
+        const QString queue = job.printer.section(u'/', 0, 0);
+        auto listed = queues.find(queue);
+        if (listed == queues.end() && !connection.unanswered()) {
+            QString failure;
+            listed = queues.emplace(queue, listJobs(connection, queue, "not-completed", Whose::Anyone, failure)).first;
+        }
+        if (listed == queues.end() || !listed->second) {
+            kept.push_back(std::move(job)); // not heard this time: asked again at the next contact
+            continue;
+        }
+        bool settled = job.jobId > 0; // a job by its number no longer waiting has been settled otherwise
+        for (auto it = listed->second->begin(); it != listed->second->end();) {
+            if (job.jobId > 0 ? it->id != job.jobId : it->name != job.name || !waitsWithoutDocument(*it)) {
+                ++it;
+                continue;
+            }
+            if (!waitsWithoutDocument(*it))
+                break; // its document came after all: it prints
+            const std::optional<ipp_status_t> heard = askAboutJob(connection, IPP_OP_CANCEL_JOB, queue, it->id);
+            if (!heard) {
+                settled = false;
+                break;
+            }
+            settled = true;
+            it = listed->second->erase(it);
+        }
+        if (!settled && std::chrono::steady_clock::now() - job.since < kAbandonedKept)
+            kept.push_back(std::move(job));
+    }
+    const std::lock_guard lock(all.mutex);
+    all.jobs.insert(all.jobs.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+}
+
 QueueState queueState(const QString& printer, QString* failure)
 {
     QueueState state;
-    BoundedConnection connection;
+    ServerConnection connection;
     ipp_t* request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
     static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     ipp_t* answer = connection.ask(request, "/");
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        state.silent = connection.silent();
+        state.silent = connection.unanswered();
         if (failure)
-            *failure = state.silent ? noAnswer() : refusal();
+            *failure = failureOf(connection);
         ippDelete(answer);
         return state;
     }

@@ -1,23 +1,29 @@
-// The print server's view of jobs this program sent (report::SentJob): whether each one has printed, is
-// printing or still waits in its queue, and withdrawing those that wait; and why a queue does not print. Every
-// question is bounded like the jobs themselves: a server silent for 5 s is an answer of its own ("o CUPS não
-// respondeu").
+// What the print server says of the jobs this program sent, and the one place that asks it: whether each one
+// has printed, is printing or still waits in its queue, withdrawing those that wait, the jobs carrying a key
+// (report::jobName) whatever became of them, the job a print is sending, and why a queue does not print. Every
+// question is bounded like the jobs themselves: a server whose answer is not whole within 5 s is an answer of
+// its own ("o CUPS não respondeu").
 #pragma once
 
 #include "platform/report/PrintSink.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace report {
 
+// A job's state as this program tells it, whoever asks: the stock run following its jobs, the phone queue
+// asking for a key, the print road confirming the job it sent.
 enum class JobFate {
     Finished,  // printed
     Printing,  // the printer started it (processing, or stopped in the middle)
     Waiting,   // in the queue, not started (pending or held)
     Withdrawn, // cancelled here before the printer started it
-    Cancelled, // cancelled or aborted at the server (someone there, the queue's error policy): not printed
+    Cancelled, // cancelled or aborted at the server (someone there, the queue's error policy, a filter or the
+               // printer that failed): not printed
     Gone,      // the server no longer knows it: printed, or cancelled there, on a server that keeps no finished
                // job (PreserveJobHistory No) or forgot it already; only what was seen of it before can tell
     Unknown,   // the server did not say (silent, or it refused the question)
@@ -33,6 +39,44 @@ std::vector<JobFate> serverJobFates(const std::vector<SentJob>& jobs, QString* f
 // cancelled). `failure` (when given) hears why some are Unknown or still Waiting (the server refused).
 std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QString* failure = nullptr);
 
+// A job found by its key: its number, what became of it (Waiting, Printing, Finished or Cancelled), and
+// whether its document arrived.
+struct KeyedJob {
+    int id = 0;
+    JobFate state = JobFate::Waiting;
+    // False for a job whose document never arrived: its sender gave up on it (or is sending it this instant).
+    // Waiting without a document, it prints nothing.
+    bool hasDocument = true;
+};
+
+// What one print server said when asked for the jobs of a key on one of its queues.
+struct KeyAnswer {
+    enum class Outcome {
+        Answered,    // `jobs` holds every job with the key
+        NoSuchQueue, // the server's own answer: it has no such queue, and holds no job of it either
+        Silent,      // no answer: not reached, or its answer not whole within the limit
+        Refused,     // reached, and it would not tell, or what answered is not a print server (`failure` says)
+    };
+    Outcome outcome = Outcome::Silent;
+    std::vector<KeyedJob> jobs;
+    // Jobs of the queue whose name the server does not show this user (CUPS' JobPrivateValues): the key may
+    // be among them.
+    int hiddenNames = 0;
+    QString failure;
+    bool answered() const { return outcome == Outcome::Answered || outcome == Outcome::NoSuchQueue; }
+};
+
+// Every job the print server `server` (as CupsServer::address() writes it) keeps on `printer`, finished ones
+// too, whose name carries `key`, oldest first. Jobs this process gave up on there (created, their document
+// never confirmed) are withdrawn first, so they are told as Cancelled. The server keeps finished jobs as long
+// as its settings say (PreserveJobHistory, MaxJobs) and may show a job's name to the user who sent it only.
+// The asking thread's own server is as it was afterwards.
+KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const QString& key);
+
+// The same on this thread's print server; nullopt when it did not answer or refused the question (`failure`,
+// when given, says why). A queue the server does not have holds no job.
+std::optional<std::vector<KeyedJob>> jobsWithKey(const QString& printer, const QString& key, QString* failure = nullptr);
+
 // A queue as the server describes it: whether it prints, and why not in the server's own words.
 struct QueueState {
     bool known = false;  // the server answered
@@ -47,5 +91,34 @@ struct QueueState {
 // The state of the queue of `printer` ("Fila" or "Fila/instancia"). `failure` (when given) hears why it is
 // not known.
 QueueState queueState(const QString& printer, QString* failure = nullptr);
+
+// The print road's own questions about the job it is sending, on the connection it sends it on
+// (CupsConnection.h).
+class ServerConnection;
+
+// What the server says of one of its jobs, asked by its number.
+struct JobStatus {
+    bool answered = false; // the server told what follows
+    bool gone = false;     // the server's own answer: it has no such job (no longer)
+    JobFate fate = JobFate::Unknown;
+    bool started = false; // the printer started it
+    int kOctets = -1;     // the bytes of its document it holds, in KiB
+    QString name;         // empty when the server does not show it to this user
+    QString message;      // why it stopped, as the printer or its driver says
+};
+// `failure` (when given) hears why the server did not tell, unless it said the job is gone.
+JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jobId, QString* failure = nullptr);
+// Withdraws job `jobId` of `printer`; false when the server did not answer or refused.
+bool cancelJob(ServerConnection& connection, const QString& printer, int jobId);
+
+// A job this process created on `server` (or may have: `jobId` 0 when the server never said its number) and
+// gave up on before its document was confirmed; withdrawn at the next contact with that server if it still
+// waits without a document.
+void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId);
+
+// Withdraws, on `connection` to `server`, the jobs this process created there and gave up on before their
+// document was confirmed (the server went silent): those still waiting without a document. Called at each
+// new contact with a server; stops at the first silence.
+void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& server);
 
 } // namespace report

@@ -12,17 +12,20 @@
 #include "platform/report/ReportError.h"
 #include "shell/AtualizacaoBanco.h"
 #include "tests/shell/BancoTeste.h"
+#include "tests/support/Sockets.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -537,6 +540,41 @@ TEST_F(FilaEtiquetaMobileTest, TwoInstancesDrainAThousandRequestsAddedMeanwhileE
     EXPECT_FALSE(porEstacao[0].empty());
     EXPECT_FALSE(porEstacao[1].empty());
     EXPECT_EQ(pendentes(), 0);
+}
+
+// The system has no thread to give the first time a question to a print server would start one: the question
+// waits, and the next settling starts it. That server (a port where nothing listens) does not answer: the
+// claim waits, and the log says so.
+TEST_F(FilaEtiquetaMobileTest, AQuestionWhoseThreadCouldNotStartIsAskedAtTheNextSettling)
+{
+    using namespace std::chrono_literals;
+    const QString servidor = QStringLiteral("127.0.0.1:%1").arg(testsupport::freePort());
+    const qint64 pedido = pedir(101);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservaestacao = 'caixa#7', reservadoem = "
+                                    "now() - interval '1 hour', reservachave = 'chave-sem-linha', "
+                                    "reservaimpressora = :impressora where codimpetiqueta = :c"),
+                     {{"impressora", servidor + QStringLiteral("/Termica")}, {"c", pedido}});
+    int inicios = 0;
+    DefinirAntesDaPerguntaMobile([&inicios] {
+        if (++inicios == 1)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    const auto semFalha = qScopeGuard([] { DefinirAntesDaPerguntaMobile({}); });
+    auto y = estacao();
+    y->fila->acertar(0s, 0s);
+    ASSERT_EQ(inicios, 1);
+    const QString aguarda =
+        QStringLiteral("pedido %1: reservado por caixa#7 em ").arg(pedido);
+    const QString motivo = QStringLiteral(", aguarda: o servidor de impressão que recebeu seus trabalhos não atende "
+                                          "esta estação (o CUPS não respondeu (%1))")
+                               .arg(servidor);
+    for (int tick = 0; tick < 3 && !logDeErros().contains(motivo); ++tick) {
+        y->fila->acertar(0s, 0s);
+        EXPECT_TRUE(y->estado.aguardarServidor(30s));
+    }
+    EXPECT_EQ(inicios, 2);
+    EXPECT_TRUE(logDeErros().contains(aguarda) && logDeErros().contains(motivo)) << logDeErros().toStdString();
+    EXPECT_EQ(coluna(pedido, "reservaestacao").toString(), QStringLiteral("caixa#7"));
 }
 
 } // namespace

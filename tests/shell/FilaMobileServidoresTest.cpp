@@ -8,9 +8,9 @@
 #include "controls/FuncoesUteis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "platform/report/JobKey.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PrintSink.h"
+#include "platform/report/ServerJobs.h"
 #include "shell/AtualizacaoBanco.h"
 #include "shell/FilaEtiquetaMobile.h"
 #include "tests/platform/report/CupsRelay.h"
@@ -29,8 +29,11 @@
 #include <QUuid>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -91,9 +94,106 @@ struct Estacao {
     std::optional<FilaEtiquetaMobile> fila;
 };
 
+// Something on a loopback port that is not a print server: it answers every request with "404 Not Found" (a
+// web server or proxy at a print server's address), or starts an answer and sends one byte of it every half
+// second, never ending it. Counts the connections their clients ended.
+class ServidorFalso {
+public:
+    enum class Modo { NaoEncontrado, Gotejando };
+    explicit ServidorFalso(Modo modo) : m_modo(modo), m_escuta(testsupport::listenOn(0))
+    {
+        sockaddr_in a{};
+        socklen_t n = sizeof a;
+        ::getsockname(m_escuta, reinterpret_cast<sockaddr*>(&a), &n);
+        m_porta = ntohs(a.sin_port);
+        m_linha = std::thread([this] { rodar(); });
+    }
+    ~ServidorFalso()
+    {
+        m_parar = true;
+        m_linha.join();
+        ::close(m_escuta);
+    }
+    ServidorFalso(const ServidorFalso&) = delete;
+    ServidorFalso& operator=(const ServidorFalso&) = delete;
+
+    QString endereco() const { return QStringLiteral("127.0.0.1:%1").arg(m_porta); }
+    int encerradas() const { return m_encerradas; }
+    int pedidos() const { return m_pedidos; }
+
+private:
+    struct Cliente {
+        int fd;
+        QByteArray lido;
+        bool respondendo = false;
+    };
+    void rodar()
+    {
+        std::vector<Cliente> clientes;
+        QElapsedTimer gota;
+        gota.start();
+        while (!m_parar) {
+            std::vector<pollfd> fds{{m_escuta, POLLIN, 0}};
+            for (const Cliente& c : clientes)
+                fds.push_back({c.fd, POLLIN, 0});
+            ::poll(fds.data(), fds.size(), 100);
+            if (fds[0].revents & POLLIN) {
+                const int fd = ::accept4(m_escuta, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0)
+                    clientes.push_back({fd, {}});
+            }
+            const bool pingar = gota.elapsed() >= 500;
+            if (pingar)
+                gota.restart();
+            for (size_t i = 0; i < clientes.size(); ++i) {
+                Cliente& c = clientes[i];
+                bool fim = false;
+                if (i + 1 < fds.size() && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
+                    char buffer[4096];
+                    const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+                    fim = n <= 0;
+                    if (n > 0)
+                        c.lido.append(buffer, n);
+                }
+                if (!fim && !c.respondendo && c.lido.contains("\r\n\r\n")) {
+                    c.respondendo = true;
+                    ++m_pedidos;
+                    const QByteArray resposta =
+                        m_modo == Modo::NaoEncontrado
+                            ? QByteArrayLiteral("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n"
+                                                "Content-Length: 9\r\nConnection: close\r\n\r\nNot Found")
+                            : QByteArrayLiteral("HTTP/1.1 200 OK\r\nX-Espera: ");
+                    fim = !testsupport::writeAll(c.fd, resposta.constData(), resposta.size());
+                } else if (!fim && c.respondendo && m_modo == Modo::Gotejando && pingar) {
+                    fim = !testsupport::writeAll(c.fd, "a", 1);
+                }
+                if (fim) {
+                    ::close(c.fd);
+                    ++m_encerradas;
+                    clientes.erase(clientes.begin() + qsizetype(i));
+                    fds.erase(fds.begin() + qsizetype(i) + 1);
+                    --i;
+                }
+            }
+        }
+        for (const Cliente& c : clientes)
+            ::close(c.fd);
+    }
+
+    Modo m_modo;
+    int m_escuta;
+    int m_porta = 0;
+    std::atomic<bool> m_parar{false};
+    std::atomic<int> m_encerradas{0};
+    std::atomic<int> m_pedidos{0};
+    std::thread m_linha;
+};
+
 // Which server a station asks about a line of `reservaimpressora`: the one written, unless it is the claiming
 // machine's own (loopback, local socket) and the asking station is on another machine; a line of the earlier
-// version (the queue's name alone) means the claiming machine's own server.
+// version (the queue's name alone) means the claiming machine's own server. None ("") when the claiming
+// machine's own server is to be asked from another machine and that machine's name leads anywhere to the
+// asking machine itself, or when the written port is no port.
 TEST(DestinoDaReservaMobile, AMachinesOwnServerIsAskedByItsNameFromAnotherMachine)
 {
     const QByteArray proprio = "[::1]:631";
@@ -102,6 +202,7 @@ TEST(DestinoDaReservaMobile, AMachinesOwnServerIsAskedByItsNameFromAnotherMachin
         const char* estacao;
         const char* servidor;
         const char* fila;
+        const char* maquina = "caixa"; // the asking station's
     };
     const Caso casos[] = {
         {"127.0.0.1:631/Etiquetas", "caixa#1", "127.0.0.1:631", "Etiquetas"},
@@ -116,13 +217,28 @@ TEST(DestinoDaReservaMobile, AMachinesOwnServerIsAskedByItsNameFromAnotherMachin
         {"Etiquetas", "caixa#1", "[::1]:631", "Etiquetas"},
         {"Etiquetas/grande", "caixa#1", "[::1]:631", "Etiquetas"},
         {"Etiquetas", "balcao#1", "balcao:631", "Etiquetas"},
+        {"127.0.0.1:631/Etiquetas", "localhost#1", "", "Etiquetas"},
+        {"127.0.0.1:631/Etiquetas", "LocalHost.LocalDomain#2", "", "Etiquetas"},
+        {"[::1]:8631/Etiquetas", "caixa.localhost#1", "", "Etiquetas"},
+        {"/run/cups/cups.sock/Etiquetas", "127.0.1.1#1", "", "Etiquetas"},
+        {"localhost:631/Etiquetas", "::1#1", "", "Etiquetas"},
+        {"Etiquetas", "localhost#1", "", "Etiquetas"},
+        {"impressoras.loja:631/Etiquetas", "localhost#1", "impressoras.loja:631", "Etiquetas"},
+        {"127.0.0.1:631/Etiquetas", "localhost#2", "127.0.0.1:631", "Etiquetas", "localhost"},
+        {"Etiquetas", "localhost#2", "[::1]:631", "Etiquetas", "LOCALHOST"},
+        {"127.0.0.1:99999/EtiquetaPDF", "caixa#1", "", "EtiquetaPDF"},
+        {"127.0.0.1:0/Etiquetas", "balcao#1", "", "Etiquetas"},
+        {"impressoras.loja:65536/Etiquetas", "balcao#1", "", "Etiquetas"},
+        {"127.0.0.1:65535/Etiquetas", "caixa#1", "127.0.0.1:65535", "Etiquetas"},
+        {"127.0.0.1:1/Etiquetas", "balcao#1", "balcao:1", "Etiquetas"},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.entrada) + " de " + c.estacao);
+        SCOPED_TRACE(std::string(c.entrada) + " de " + c.estacao + " em " + c.maquina);
         const DestinoReservaMobile d = DestinoDaReservaMobile(QString::fromUtf8(c.entrada), QString::fromUtf8(c.estacao),
-                                                              QStringLiteral("caixa"), proprio);
+                                                              QString::fromUtf8(c.maquina), proprio);
         EXPECT_EQ(d.servidor, QByteArray(c.servidor));
         EXPECT_EQ(d.fila, QString::fromUtf8(c.fila));
+        EXPECT_EQ(d.semConsulta.isEmpty(), !d.servidor.isEmpty()) << d.semConsulta.toStdString();
     }
 }
 
@@ -287,8 +403,7 @@ protected:
         const report::KeyAnswer r = report::askJobsWithKey(servidor.toUtf8(), fila, chave);
         EXPECT_TRUE(r.answered()) << r.failure.toStdString();
         return int(std::count_if(r.jobs.begin(), r.jobs.end(), [](const report::KeyedJob& j) {
-            return j.hasDocument && j.state != report::KeyedJob::State::Cancelled &&
-                   j.state != report::KeyedJob::State::Aborted;
+            return j.hasDocument && j.state != report::JobFate::Cancelled;
         }));
     }
     // A job named `nome` on `fila` of `servidor`, sent by system user `usuario`.
@@ -305,6 +420,26 @@ protected:
                                                    texto.fileName()},
                             &codigo);
         ASSERT_EQ(codigo, 0) << saida.toStdString();
+    }
+    static QString chaveNova() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+    // A request claimed by `estacao`, a station that is gone, an hour ago (or at no time), with its job sent
+    // to `impressora`.
+    qint64 reservaDeixada(const QString& estacao, const QVariant& chave, const QVariant& impressora, bool semHora = false)
+    {
+        const qint64 pedido = pedir();
+        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservaestacao = :estacao, reservadoem = "
+                                        "case when :semhora then null else now() - interval '1 hour' end, "
+                                        "reservachave = :chave, reservaimpressora = :impressora "
+                                        "where codimpetiqueta = :c"),
+                         {{"estacao", estacao}, {"semhora", semHora}, {"chave", chave}, {"impressora", impressora},
+                          {"c", pedido}});
+        return pedido;
+    }
+    // Out of the way of the next case.
+    void marcar(qint64 pedido)
+    {
+        conexao->execute(QStringLiteral("update imprimiretiquetamobile set impresso = true where codimpetiqueta = :c"),
+                         {{"c", pedido}});
     }
     QString logDeErros()
     {
@@ -334,7 +469,9 @@ TEST_F(FilaMobileServidoresTest, AClaimIsSettledOnlyByTheServerThatTookItsJob)
     const qint64 pedido = pedir();
     qputenv("CUPS_SERVER", servidorA.toUtf8());
     // A machine whose name leads to an address where its print server does not listen.
-    const QString m = QStringLiteral("127.0.0.2");
+    const QString m = QStringLiteral("deposito");
+    qputenv("ETIQUETA_MAQUINAS", "deposito=127.0.0.2");
+    const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
     auto x = estacao(m);
     auto outraMaquina = estacao(QStringLiteral("balcao"));
     auto mesmaMaquina = estacao(m);
@@ -424,22 +561,12 @@ TEST_F(FilaMobileServidoresTest, AClaimWhoseQueueTheStationsServerLacksIsSettled
 }
 
 // Claims the settling cannot ask about as they stand, each on its own request, of a station of this machine
-// that is gone: without a key, without a time, on a queue the server it names does not have, on a server
-// that hides the job's name from this user, and one written by an earlier version (the queue's name alone).
+// that is gone: without a key, without a time, on a queue the server it names does not have, and one written
+// by an earlier version (the queue's name alone).
 TEST_F(FilaMobileServidoresTest, ClaimsWithoutKeyTimeOrQueueAreGivenBackAndTheLogSaysWhatTheServerTold)
 {
     qputenv("CUPS_SERVER", servidorA.toUtf8());
-    const auto chaveNova = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
-    const QString chaveOculta = chaveNova();
     const QString chaveAntiga = chaveNova();
-    trabalhoDe(servidorB, filaA.queue, QStringLiteral("pedido ") + chaveOculta, QStringLiteral("outrousuario"));
-    // The server shows another user's job by name until it has printed.
-    QElapsedTimer relogio;
-    relogio.start();
-    while (report::askJobsWithKey(servidorB.toUtf8(), filaA.queue, chaveOculta).hiddenNames == 0 &&
-           relogio.elapsed() < 60000)
-        QThread::msleep(200);
-    ASSERT_GT(report::askJobsWithKey(servidorB.toUtf8(), filaA.queue, chaveOculta).hiddenNames, 0);
     trabalhoDe(servidorA, filaA.queue, QStringLiteral("pedido ") + chaveAntiga, QStringLiteral("root"));
     struct Caso {
         const char* nome;
@@ -448,33 +575,24 @@ TEST_F(FilaMobileServidoresTest, ClaimsWithoutKeyTimeOrQueueAreGivenBackAndTheLo
         QVariant impressora;
         bool impresso; // marked printed (else given back)
         QString dito;
-        QString naoDito;
     };
     const Caso casos[] = {
         {"chave vazia", QString(""), false, servidorA + u'/' + filaA.queue, false,
-         QStringLiteral("liberado (a reserva não tem chave: o servidor de impressão não pode ser consultado)"), {}},
+         QStringLiteral("liberado (a reserva não tem chave: o servidor de impressão não pode ser consultado)")},
         {"sem hora", chaveNova(), true, QVariant(), false,
-         QStringLiteral("em (sem hora), liberado (nenhum trabalho enviado)"), {}},
+         QStringLiteral("em (sem hora), liberado (nenhum trabalho enviado)")},
         {"fila que o servidor não tem", chaveNova(), false,
          servidorA + QStringLiteral("/FilaQueNaoExiste"), false,
-         QStringLiteral("liberado (a fila FilaQueNaoExiste não existe no servidor de impressão %1)").arg(servidorA), {}},
-        {"nome oculto", chaveOculta, false, servidorB + u'/' + filaA.queue, false,
-         QStringLiteral("o servidor de impressão não mostra a este usuário do sistema o nome de"),
-         QStringLiteral("nenhum trabalho com a chave")},
+         QStringLiteral("liberado (a fila FilaQueNaoExiste não existe no servidor de impressão %1)").arg(servidorA)},
         {"versão anterior", chaveAntiga, false, filaA.queue, true,
-         QStringLiteral("achados no servidor de impressão pela chave da reserva: marcado impresso"), {}},
+         QStringLiteral("achados no servidor de impressão pela chave da reserva: marcado impresso")},
     };
     auto y = estacao(QStringLiteral("caixa"));
     y->acertar(); // caixa#1
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         QFile::remove(CaminhoLogErro());
-        const qint64 pedido = pedir();
-        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservaestacao = 'caixa#7', reservadoem = "
-                                        "case when :semhora then null else now() - interval '1 hour' end, "
-                                        "reservachave = :chave, reservaimpressora = :impressora "
-                                        "where codimpetiqueta = :c"),
-                         {{"semhora", c.semHora}, {"chave", c.chave}, {"impressora", c.impressora}, {"c", pedido}});
+        const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), c.chave, c.impressora, c.semHora);
         for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
             y->acertar();
         EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull());
@@ -482,13 +600,99 @@ TEST_F(FilaMobileServidoresTest, ClaimsWithoutKeyTimeOrQueueAreGivenBackAndTheLo
         const QString log = logDeErros();
         EXPECT_TRUE(log.contains(QStringLiteral("pedido %1: reservado por caixa#7 em ").arg(pedido))) << log.toStdString();
         EXPECT_TRUE(log.contains(c.dito)) << log.toStdString();
-        if (!c.naoDito.isEmpty()) {
-            EXPECT_FALSE(log.contains(c.naoDito)) << log.toStdString();
-        }
         if (!c.impresso)
-            conexao->execute(QStringLiteral("update imprimiretiquetamobile set impresso = true where codimpetiqueta = :c"),
-                             {{"c", pedido}});
+            marcar(pedido);
     }
+}
+
+// Claims of a station that is gone, whose server cannot tell this station whether their job is there: one
+// that hides the job names from this system user (as CUPS does by default for a request from another host),
+// anything at the claim's address that answers HTTP 404 rather than the print server's own answer, the own
+// server of a machine called "localhost" (from another machine that name is the asking machine itself, whose
+// server is not the one that took the job), and a port that is no port. Each claim is left as it is, the
+// log says why once, and nothing is printed again at any tick.
+TEST_F(FilaMobileServidoresTest, ClaimsWhoseServerCannotTellThisStationWaitAndNothingPrintsTwice)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    const QString chaveOculta = chaveNova();
+    trabalhoDe(servidorB, filaA.queue, QStringLiteral("pedido ") + chaveOculta, QStringLiteral("outrousuario"));
+    // The server shows another user's job by name until it has printed.
+    QElapsedTimer relogio;
+    relogio.start();
+    while (report::askJobsWithKey(servidorB.toUtf8(), filaA.queue, chaveOculta).hiddenNames == 0 &&
+           relogio.elapsed() < 60000)
+        QThread::msleep(200);
+    ASSERT_GT(report::askJobsWithKey(servidorB.toUtf8(), filaA.queue, chaveOculta).hiddenNames, 0);
+    ServidorFalso naoEncontrado(ServidorFalso::Modo::NaoEncontrado);
+    struct Caso {
+        const char* nome;
+        QString estacao;
+        QString chave;
+        QString impressora;
+        QString dito;
+    };
+    const Caso casos[] = {
+        {"nomes ocultos", QStringLiteral("caixa#7"), chaveOculta, servidorB + u'/' + filaA.queue,
+         QStringLiteral(", aguarda: o servidor de impressão %1 não mostra a este usuário do sistema o nome de ")
+             .arg(servidorB)},
+        {"HTTP 404", QStringLiteral("caixa#7"), chaveNova(), naoEncontrado.endereco() + u'/' + filaA.queue,
+         QStringLiteral(", aguarda: o servidor de impressão que recebeu seus trabalhos não atende esta estação (")},
+        {"máquina chamada localhost", QStringLiteral("localhost#1"), chaveNova(), servidorA + u'/' + filaA.queue,
+         QStringLiteral(", aguarda: o servidor de impressão que recebeu seus trabalhos é o da própria máquina da "
+                        "estação, chamada \"localhost\"")},
+        {"porta 99999", QStringLiteral("caixa#7"), chaveNova(), QStringLiteral("127.0.0.1:99999/") + filaA.queue,
+         QStringLiteral(", aguarda: o servidor de impressão escrito na reserva, 127.0.0.1:99999, tem porta fora de 1 "
+                        "a 65535 e não é consultado")},
+    };
+    // The settling station is on another machine, which reaches machine "caixa" at this host.
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
+    auto y = estacao(QStringLiteral("balcao"));
+    y->acertar();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(CaminhoLogErro());
+        const qint64 pedido = reservaDeixada(c.estacao, c.chave, c.impressora);
+        for (int tick = 0; tick < 3; ++tick) {
+            y->acertar();
+            EXPECT_EQ(y->drenar(filaA.queue), 0);
+        }
+        EXPECT_EQ(coluna(pedido, "reservaestacao").toString(), c.estacao);
+        EXPECT_EQ(coluna(pedido, "reservachave").toString(), c.chave);
+        EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+        EXPECT_EQ(linhasDoLog(QStringLiteral("pedido %1: reservado por %2 em ").arg(pedido).arg(c.estacao)), 1)
+            << logDeErros().toStdString();
+        EXPECT_TRUE(logDeErros().contains(c.dito)) << logDeErros().toStdString();
+        marcar(pedido);
+    }
+    EXPECT_GT(naoEncontrado.pedidos(), 0);
+}
+
+// A server that answers a byte now and then holds the question about its own claim, never the questions about
+// two stale claims on another server: both are given back, and print, while that answer still trickles.
+TEST_F(FilaMobileServidoresTest, AServerThatTricklesItsAnswerHoldsNoOtherServersClaims)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    ServidorFalso lento(ServidorFalso::Modo::Gotejando);
+    const qint64 noLento = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), lento.endereco() + u'/' + filaA.queue);
+    const qint64 primeiro = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), servidorA + u'/' + filaA.queue);
+    const qint64 segundo = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), servidorA + u'/' + filaA.queue);
+    auto y = estacao(QStringLiteral("caixa"));
+    const auto liberados = [&] {
+        return coluna(primeiro, "reservaestacao").isNull() && coluna(segundo, "reservaestacao").isNull();
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    // Settled at the tick after their answers came; the slow server's question has begun by then.
+    while (!liberados() && lento.encerradas() == 0 && relogio.elapsed() < 120000) {
+        y->fila->acertar(0s, 0s);
+        QThread::msleep(50);
+    }
+    EXPECT_TRUE(liberados());
+    EXPECT_EQ(lento.encerradas(), 0) << "a resposta lenta terminou antes";
+    EXPECT_EQ(lento.pedidos(), 1);
+    EXPECT_EQ(y->drenar(filaA.queue), 2);
+    EXPECT_EQ(coluna(noLento, "reservaestacao").toString(), QStringLiteral("caixa#7"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/report/PrintRoad.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ServerJobs.h"
 #include "tests/support/Servers.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ protected:
             if (!jobs)
                 return {};
             const bool open = std::any_of(jobs->begin(), jobs->end(), [](const KeyedJob& j) {
-                return j.state == KeyedJob::State::Waiting || j.state == KeyedJob::State::Printing;
+                return j.state == JobFate::Waiting || j.state == JobFate::Printing;
             });
             if (!open || clock.elapsed() > 60000)
                 return *jobs;
@@ -181,11 +182,11 @@ TEST_F(CupsOutcome, WhatTheSenderIsToldIsWhatTheServerDid)
         const std::vector<KeyedJob> jobs = settledJobs(key);
         EXPECT_EQ(printedAs(m_queue.outputDir, before, title, step.prints), step.prints);
         const auto completed = std::count_if(jobs.begin(), jobs.end(),
-                                             [](const KeyedJob& j) { return j.state == KeyedJob::State::Completed; });
+                                             [](const KeyedJob& j) { return j.state == JobFate::Finished; });
         EXPECT_EQ(completed, step.prints ? 1 : 0);
         for (const KeyedJob& job : jobs) {
-            EXPECT_NE(int(job.state), int(KeyedJob::State::Waiting)) << "job " << job.id << " left at the server";
-            EXPECT_EQ(job.hasDocument, job.state == KeyedJob::State::Completed) << "job " << job.id;
+            EXPECT_NE(int(job.state), int(JobFate::Waiting)) << "job " << job.id << " left at the server";
+            EXPECT_EQ(job.hasDocument, job.state == JobFate::Finished) << "job " << job.id;
         }
         if (told == Told::Printed) {
             ASSERT_EQ(jobs.size(), 1u);
@@ -219,7 +220,7 @@ TEST_F(CupsOutcome, AJobsNameKeepsItsKeyWholeWhateverItsTitle)
     const std::vector<KeyedJob> jobs = settledJobs(key);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs.front().id, sent.jobs().front().id);
-    EXPECT_EQ(int(jobs.front().state), int(KeyedJob::State::Completed));
+    EXPECT_EQ(int(jobs.front().state), int(JobFate::Finished));
     EXPECT_EQ(jobsWithKey(m_queue.queue, newKey()).value_or(std::vector<KeyedJob>{{1}}).size(), 0u);
     EXPECT_EQ(jobsWithKey(m_queue.queue, key.left(8)).value_or(std::vector<KeyedJob>{{1}}).size(), 0u);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PrintQuestion.h"
+#include "platform/report/PrintRoad.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
@@ -275,11 +276,11 @@ TEST_F(CupsPrint, UnknownPrinterIsAnErrorAndNothingPrints)
     gondola->printOptions().showDialog = false; // a new job: its options start from the design
     EXPECT_THROW(gondola->print(), Error);
 
-    // Handed to CUPS without the check before (a queue removed meanwhile), CUPS's own refusal says the same.
+    // Sent by the print road without the check before (a queue removed meanwhile), the server's own word says
+    // the same.
     const PreparedReport& pages = gondola->prepare();
     try {
-        PrinterOutput::submitToCups(PrinterOutput::pdfBytes(pages), QStringLiteral("Zebra-Inexistente"),
-                                    gondola->name(), pages.pages.front().sizeMm);
+        PrintRoad::toPrinter(pages, QStringLiteral("Zebra-Inexistente"), 1);
         FAIL() << "CUPS must refuse an unknown queue";
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), PrinterOutput::unknownPrinterMessage(QStringLiteral("Zebra-Inexistente")));
@@ -288,8 +289,7 @@ TEST_F(CupsPrint, UnknownPrinterIsAnErrorAndNothingPrints)
     const QByteArray server = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", "127.0.0.1:1");
     try {
-        PrinterOutput::submitToCups(PrinterOutput::pdfBytes(pages), m_queue.queue, gondola->name(),
-                                    pages.pages.front().sizeMm);
+        PrintRoad::toPrinter(pages, m_queue.queue, 1);
         ADD_FAILURE() << "a job to a server that is not there must fail";
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível imprimir em \"%1\"").arg(m_queue.queue)))

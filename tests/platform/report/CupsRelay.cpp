@@ -1,7 +1,9 @@
 #include "CupsRelay.h"
 #include "tests/support/Sockets.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
@@ -9,6 +11,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <tuple>
@@ -19,7 +22,18 @@ namespace reporttest {
 
 namespace {
 
-enum class Mode { Forward, Frozen, Closed, Swallow, MuteAfterDocuments, SilentAfterDocument, SilentSwallowingDocument };
+enum class Mode {
+    Forward,
+    Frozen,
+    Closed,
+    Swallow,
+    MuteAfterDocuments,
+    SilentAfterDocument,
+    SilentSwallowingDocument,
+    Trickle,
+    TrickleAfterDocuments,
+    Canned,
+};
 
 int connectTo(const QString& hostPort)
 {
@@ -45,6 +59,8 @@ struct CupsRelay::State {
     int wake[2] = {-1, -1};
     std::mutex m;
     Mode mode = Mode::Forward;
+    int msPerByte = 0;     // Trickle
+    std::string reply;     // Canned
     bool quit = false;
     int changes = 0, seen = 0; // mode changes asked for, and taken in by the loop
     std::condition_variable applied;
@@ -63,10 +79,12 @@ struct CupsRelay::State {
     void loop()
     {
         // What a connection still carries once it carried a document.
-        enum class After { Nothing, Open, AnswersDropped, Swallowed };
+        enum class After { Nothing, Open, AnswersDropped, Swallowed, AnswersTrickled };
         struct Pair {
-            int client, server;
+            int client, server; // server -1: answered here (Canned)
             After after = After::Open;
+            std::string held;   // the server's bytes not passed on yet (Trickle)
+            std::chrono::steady_clock::time_point nextByte{};
         };
         std::vector<Pair> pairs;
         char buffer[65536];
@@ -85,6 +103,8 @@ struct CupsRelay::State {
             if (quit)
                 break;
             const Mode now = mode;
+            const int pace = msPerByte;
+            const std::string canned = reply;
             if (seenChanges != changes)
                 silenced = false; // every mode asked for anew starts unsilenced
             if (now == Mode::Closed) {
@@ -113,7 +133,15 @@ struct CupsRelay::State {
                         fds.push_back({pairs[i].client, POLLIN, 0});
                         fds.push_back({pairs[i].server, POLLIN, 0});
                     }
-            if (::poll(fds.data(), fds.size(), -1) < 0)
+            // A trickle's next byte is due at its time.
+            int waitMs = -1;
+            const auto start = std::chrono::steady_clock::now();
+            for (const Pair& p : pairs)
+                if (!p.held.empty()) {
+                    const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(p.nextByte - start);
+                    waitMs = std::max(0, waitMs < 0 ? int(due.count()) : std::min(waitMs, int(due.count())));
+                }
+            if (::poll(fds.data(), fds.size(), forwarding ? waitMs : -1) < 0)
                 continue;
             if (fds[0].revents)
                 (void)!::read(wake[0], buffer, sizeof buffer);
@@ -130,19 +158,46 @@ struct CupsRelay::State {
                     if (n > 0 && up && p.after == After::Open && now != Mode::Forward &&
                         std::string_view(buffer, size_t(n)).find("%PDF-") != std::string_view::npos) {
                         const bool passes = now == Mode::MuteAfterDocuments || now == Mode::SilentAfterDocument;
-                        p.after = passes ? After::AnswersDropped : After::Swallowed;
+                        p.after = now == Mode::TrickleAfterDocuments ? After::AnswersTrickled
+                                  : passes                           ? After::AnswersDropped
+                                                                     : After::Swallowed;
                         silenced = now == Mode::SilentAfterDocument || now == Mode::SilentSwallowingDocument;
                     }
-                    const bool passed = up ? p.after == After::Open || p.after == After::AnswersDropped
-                                           : p.after == After::Open;
-                    gone[polled[k]] = n <= 0 || (passed && !testsupport::writeAll(up ? p.server : p.client, buffer, n));
+                    const bool passed =
+                        up ? p.after == After::Open || p.after == After::AnswersDropped ||
+                                 p.after == After::AnswersTrickled
+                           : p.after == After::Open || p.after == After::AnswersTrickled;
+                    const bool trickled = now == Mode::Trickle || p.after == After::AnswersTrickled;
+                    if (n > 0 && up && p.server < 0) {
+                        // Each request answered here, whatever it asks, as soon as its first line comes.
+                        const std::string_view got(buffer, size_t(n));
+                        if (got.starts_with("POST ") || got.starts_with("GET "))
+                            gone[polled[k]] = !testsupport::writeAll(p.client, canned.data(), ssize_t(canned.size()));
+                    } else if (n > 0 && !up && trickled && passed) {
+                        if (p.held.empty())
+                            p.nextByte = std::chrono::steady_clock::now() + std::chrono::milliseconds(pace);
+                        p.held.append(buffer, size_t(n));
+                    } else {
+                        gone[polled[k]] =
+                            n <= 0 || (passed && !testsupport::writeAll(up ? p.server : p.client, buffer, n));
+                    }
                 }
+            }
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                Pair& p = pairs[i];
+                if (gone[i] || p.held.empty() || std::chrono::steady_clock::now() < p.nextByte)
+                    continue;
+                // Out of the trickle: what it held goes at once.
+                const size_t n = now == Mode::Trickle || p.after == After::AnswersTrickled ? 1 : p.held.size();
+                gone[i] = !testsupport::writeAll(p.client, p.held.data(), ssize_t(n));
+                p.held.erase(0, n);
+                p.nextByte = std::chrono::steady_clock::now() + std::chrono::milliseconds(pace);
             }
             if (listening && !silenced && fds[1].revents) {
                 const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-                const int s = c >= 0 ? connectTo(upstream) : -1;
-                if (s >= 0)
-                    pairs.push_back({c, s});
+                const int s = c >= 0 && now != Mode::Canned ? connectTo(upstream) : -1;
+                if (c >= 0 && (s >= 0 || now == Mode::Canned))
+                    pairs.push_back(Pair{c, s, After::Open, {}, {}});
                 else if (c >= 0)
                     ::close(c);
                 gone.push_back(false);
@@ -151,7 +206,8 @@ struct CupsRelay::State {
             for (size_t i = 0; i < pairs.size(); ++i) {
                 if (gone[i]) {
                     ::close(pairs[i].client);
-                    ::close(pairs[i].server);
+                    if (pairs[i].server >= 0)
+                        ::close(pairs[i].server);
                 } else {
                     kept.push_back(pairs[i]);
                 }
@@ -233,6 +289,33 @@ void CupsRelay::dropAnswersAfterDocuments()
 void CupsRelay::silentAfterDocument(bool passDocument)
 {
     d->set(passDocument ? Mode::SilentAfterDocument : Mode::SilentSwallowingDocument);
+}
+
+void CupsRelay::trickle(int msPerByte)
+{
+    {
+        const std::lock_guard<std::mutex> lock(d->m);
+        d->msPerByte = msPerByte;
+    }
+    d->set(Mode::Trickle);
+}
+
+void CupsRelay::trickleAfterDocuments(int msPerByte)
+{
+    {
+        const std::lock_guard<std::mutex> lock(d->m);
+        d->msPerByte = msPerByte;
+    }
+    d->set(Mode::TrickleAfterDocuments);
+}
+
+void CupsRelay::answerWith(const QByteArray& reply)
+{
+    {
+        const std::lock_guard<std::mutex> lock(d->m);
+        d->reply = reply.toStdString();
+    }
+    d->set(Mode::Canned);
 }
 
 } // namespace reporttest

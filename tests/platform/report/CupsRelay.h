@@ -11,10 +11,16 @@
 //    nothing the server says on it comes back; other connections pass as before (a server whose answer to the
 //    document was lost);
 //  - silentAfterDocument(): the first document passes whole (or, `passDocument` false, is dropped), and from
-//    then on nothing is answered on any connection, old or new, until another mode is set.
+//    then on nothing is answered on any connection, old or new, until another mode is set;
+//  - trickle(): passes everything both ways, but the server's answers come back one byte every `msPerByte`
+//    (a server, or a link, that keeps a connection alive and never finishes an answer);
+//  - trickleAfterDocuments(): the same on a connection once it carried a document, the others pass as before;
+//  - answerWith(): nothing reaches the server; each request is answered with `reply` as soon as it begins
+//    (something else listening at the server's address: a proxy, another service).
 // Tests set CUPS_SERVER to server().
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -39,6 +45,9 @@ public:
     void swallowDocuments();
     void dropAnswersAfterDocuments();
     void silentAfterDocument(bool passDocument);
+    void trickle(int msPerByte);
+    void trickleAfterDocuments(int msPerByte);
+    void answerWith(const QByteArray& reply);
 
 private:
     struct State;

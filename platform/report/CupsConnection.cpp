@@ -1,0 +1,246 @@
+#include "platform/report/CupsConnection.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sys/socket.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace report {
+
+namespace {
+
+// The server libcups talks to is read once per thread and kept with its connection; a CUPS_SERVER changed
+// since (another server for this session) is followed, so a job never goes to the server named before.
+void followCupsServer()
+{
+    thread_local QByteArray used;
+    thread_local bool first = true;
+    const QByteArray now = qgetenv("CUPS_SERVER");
+    if (first || now != used) {
+        // On the first call too: libcups may have read the server on this thread already, before CUPS_SERVER
+        // named the one of now.
+        cupsSetServer(nullptr);
+        // libcups takes what follows the last ':' for the port: a bare IPv6 address ("::1") would become host
+        // ":" on port 1. In brackets it is read as the address, on the default port.
+        in6_addr address{};
+        if (inet_pton(AF_INET6, now.constData(), &address) == 1)
+            cupsSetServer(('[' + now + ']').constData());
+    }
+    first = false;
+    used = now;
+}
+
+// Closes the connection of a question whose answer is not whole by its time. libcups bounds only each wait
+// for the next bytes, so a server that sends one now and then holds a question as long as it likes; the one
+// thread here shuts the socket down at the question's time, and libcups's read ends there. It works on a
+// copy of the socket's descriptor, its own until the question ends: a descriptor number libcups has closed
+// meanwhile, and the system has given to something else, is never touched.
+class DeadlineKeeper {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // nullptr while no thread can be had (the questions are then bounded by each wait only).
+    static DeadlineKeeper* instance()
+    {
+        static std::mutex starting;
+        static DeadlineKeeper* keeper = nullptr;
+        const std::lock_guard lock(starting);
+        if (!keeper) {
+            auto* made = new DeadlineKeeper;
+            try {
+                std::thread([made] { made->loop(); }).detach();
+                keeper = made; // lives as long as the process: questions may be asked while it ends
+            } catch (const std::system_error&) {
+                delete made;
+            }
+        }
+        return keeper;
+    }
+
+    // `fd` (the keeper's own, closed by it) is shut down at `at` unless disarmed before, and `expired` is
+    // called then, on the keeper's thread: whoever waits for the question hears of it at once, while libcups
+    // may still go on (it falls back on a connection of its own for some searches).
+    int arm(int fd, Clock::time_point at, std::function<void()> expired)
+    {
+        const std::lock_guard lock(m_mutex);
+        const int id = ++m_last;
+        m_armed[id] = {fd, at, false, std::move(expired)};
+        m_changed.notify_all();
+        return id;
+    }
+    // True when the time had come and the connection was shut down.
+    bool disarm(int id)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_armed.find(id);
+        if (it == m_armed.end())
+            return false;
+        const bool expired = it->second.expired;
+        ::close(it->second.fd);
+        m_armed.erase(it);
+        return expired;
+    }
+
+private:
+    struct Armed {
+        int fd;
+        Clock::time_point at;
+        bool expired;
+        std::function<void()> onExpiry;
+    };
+
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            std::optional<Clock::time_point> next;
+            std::vector<std::function<void()>> told;
+            for (auto& [id, armed] : m_armed) {
+                if (armed.expired)
+                    continue;
+                if (armed.at <= now) {
+                    ::shutdown(armed.fd, SHUT_RDWR);
+                    armed.expired = true;
+                    if (armed.onExpiry)
+                        told.push_back(armed.onExpiry);
+                } else if (!next || armed.at < *next) {
+                    next = armed.at;
+                }
+            }
+            if (!told.empty()) {
+                lock.unlock();
+                for (const auto& tell : told)
+                    tell();
+                lock.lock();
+                continue;
+            }
+            if (next)
+                m_changed.wait_until(lock, *next);
+            else
+                m_changed.wait(lock);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<int, Armed> m_armed;
+    int m_last = 0;
+};
+
+} // namespace
+
+QByteArray CupsServer::address()
+{
+    followCupsServer();
+    const QByteArray host = cupsServer();
+    if (host.startsWith('/'))
+        return host;
+    // libcups keeps an IPv6 address in the brackets it was given in.
+    const bool bare = host.contains(':') && !host.startsWith('[');
+    return (bare ? '[' + host + ']' : host) + ':' + QByteArray::number(ippPort());
+}
+
+QString CupsServer::noAnswer(const QByteArray& server)
+{
+    return QStringLiteral("o CUPS não respondeu (%1)").arg(QString::fromUtf8(server));
+}
+
+ServerConnection::ServerConnection(std::function<void()> onSilence, int limitMs)
+    : m_onSilence(std::move(onSilence)), m_limitMs(limitMs)
+{
+    CupsServer::address(); // this thread's server, following a CUPS_SERVER changed since
+    const auto start = std::chrono::steady_clock::now();
+    m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, limitMs, nullptr);
+    if (m_http)
+        httpSetTimeout(m_http, limitMs / 1000.0, &ServerConnection::giveUp, this);
+    else if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limitMs * 9 / 10))
+        silence(); // no answer to the connection itself (a host that drops it), not a refusal
+    m_used.start();
+}
+
+ServerConnection::~ServerConnection()
+{
+    if (m_http)
+        httpClose(m_http);
+}
+
+QString ServerConnection::noServerAnswer(const QByteArray& server) const
+{
+    if (unanswered())
+        return CupsServer::noAnswer(server);
+    if (!m_otherwise)
+        return {};
+    const http_status_t status = httpGetStatus(m_http);
+    return QStringLiteral("o endereço %1 não respondeu como um servidor de impressão%2")
+        .arg(QString::fromUtf8(server),
+             status >= HTTP_STATUS_MULTIPLE_CHOICES ? QStringLiteral(" (HTTP %1)").arg(int(status)) : QString());
+}
+
+ipp_t* ServerConnection::ask(ipp_t* request, const char* resource)
+{
+    if (unanswered() || m_otherwise) {
+        ippDelete(request);
+        return nullptr;
+    }
+    const Question question(*this);
+    return cupsDoRequest(m_http, request, resource);
+}
+
+int ServerConnection::giveUp(http_t*, void* self)
+{
+    static_cast<ServerConnection*>(self)->silence();
+    return 0;
+}
+
+// What came back, when it came whole: the print server's IPP answer (any status in it), or something else: an
+// HTTP status a print server does not answer a question with (it refuses a user with 401, 403 or 426 and says
+// the rest in IPP), or bytes that are not HTTP or IPP at all.
+void ServerConnection::answered()
+{
+    if (!m_http || m_silent)
+        return;
+    const http_status_t status = httpGetStatus(m_http);
+    const bool refusal = status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_FORBIDDEN ||
+                         status == HTTP_STATUS_UPGRADE_REQUIRED;
+    m_otherwise = httpError(m_http) == EINVAL || (status >= HTTP_STATUS_MULTIPLE_CHOICES && !refusal);
+}
+
+void ServerConnection::silence()
+{
+    m_silent = true;
+    if (m_onSilence)
+        m_onSilence();
+}
+
+ServerConnection::Question::Question(ServerConnection& connection, bool ipp) : m_connection(connection), m_ipp(ipp)
+{
+    const int fd = connection.m_http && !connection.unanswered() && !connection.m_otherwise
+                       ? httpGetFd(connection.m_http)
+                       : -1;
+    DeadlineKeeper* const keeper = fd >= 0 ? DeadlineKeeper::instance() : nullptr;
+    const int own = keeper ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (own >= 0)
+        m_armed = keeper->arm(own, DeadlineKeeper::Clock::now() + std::chrono::milliseconds(connection.m_limitMs),
+                              connection.m_onSilence);
+}
+
+ServerConnection::Question::~Question()
+{
+    // Its time came (whoever waits heard of it then): unanswered.
+    if (m_armed >= 0 && DeadlineKeeper::instance()->disarm(m_armed))
+        m_connection.m_silent = true;
+    if (m_ipp)
+        m_connection.answered();
+}
+
+} // namespace report
