@@ -12,6 +12,7 @@
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/FilaEtiquetaMobile.h"
+#include "shell/PassosFila.h"
 #include "shell/TFAvisoEtiquetaMobile.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -263,7 +264,7 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
             EstadoFilaMobile& estadoFila = estadoDaJanela(janela);
             FilaEtiquetaMobile fila(conexao, *janela.VerificaEtiquetaMobile, *janela.QryImprimiuEtiqueta,
                                     estadoFila.estacao);
-            fila.acertar();
+            fila.acertar(prazosFila().reserva, prazosFila().envio);
             const std::optional<qint64> destino = DestinoEtiquetaMobile(janela.destino);
             // The requests there are now; those that come meanwhile wait for the next tick, so a busy queue
             // never keeps the window from its user.

@@ -1,6 +1,7 @@
 #include "shell/PassosFila.h"
 
 #include "platform/report/PrintSteps.h"
+#include "shell/FilaEtiquetaMobile.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ std::function<void(PassoFila, qint64)>& tratador()
 
 // The request the last queue step named: the print road does not know it.
 qint64 ultimoPedido = 0;
+
+PrazosFila prazos{PrazoReservaMobile, PrazoEnvioMobile};
 
 } // namespace
 
@@ -36,3 +39,7 @@ void DefinirPassosFila(std::function<void(PassoFila, qint64)> f)
               ultimoPedido);
     });
 }
+
+PrazosFila prazosFila() { return prazos; }
+
+void DefinirPrazosFila(PrazosFila p) { prazos = p; }

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
 
 enum class PassoFila {
@@ -20,3 +21,12 @@ enum class PassoFila {
 void passoFila(PassoFila passo, qint64 pedido);
 // Installs `f` (empty: none) for the queue's steps and for the print road's two; set before the queue runs.
 void DefinirPassosFila(std::function<void(PassoFila, qint64)> f);
+
+// The times a window's tick settles claims with (PrazoReservaMobile, PrazoEnvioMobile), which a test process of
+// a station shortens.
+struct PrazosFila {
+    std::chrono::seconds reserva;
+    std::chrono::seconds envio;
+};
+PrazosFila prazosFila();
+void DefinirPrazosFila(PrazosFila prazos);

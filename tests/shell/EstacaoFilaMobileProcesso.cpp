@@ -1,37 +1,43 @@
 // A station of the phone queue in a process of its own, for the test that drains the queue with several of them
-// while faults come: it settles, claims and prints each request as the window's tick does, one small label per
-// request sent to the print server through the program's print road (the claim's key in the job's name, the
-// claim checked just before the job), and after any error starts over at its next round, as the tick does at
-// the next tick. A request whose button is "Recusar" is refused as a label with bars of one dot. It runs until
+// on two machines while faults come: the program's main window over the shop's database, whose own tick (the
+// slot of `Timer1`) prints the requests on this machine's print server (CUPS_SERVER) and settles claims, with
+// the dialogs a tick shows answered as nobody at the station would: the error that stops the polling is
+// acknowledged, and the station then ends (with 0) as a person would start the program again. It runs until
 // the file named by its last argument exists.
 //
 // The test puts its faults exactly at a step of a request (see PassosFila.h). It arms one by a line on this
 // process's input, "armar <id> <passo> <tipo>" (the step's and the kind's numbers), and the next time this
-// station reaches that step with a request that prints the fault happens there:
-//  - 0, the connection: this station's database session is ended; at the claim the station then stands still,
+// station reaches that step with a request that can print the fault happens there:
+//  - 0, the connection: the queue's database session is ended; at the claim the station then stands still,
 //    as one held by a dialog with its link dead, until another station settled its claim;
-//  - 1, the process killed (SIGKILL), after "falha <id>" on the output;
+//  - 1, the process killed (SIGKILL), after "falha <id> <pedido>" on the output;
 //  - 2, the print server silent: "calar <id>" asks the test to silence it, and the station goes on once it reads
-//    "ok"; "falar <id>" says its print at that step is over;
+//    "ok"; "falar <id>" says its tick is over;
 //  - 3, the row restored: the request's row as it stands is copied, and written back once the station has
-//    claimed its next request (after this one printed).
-// "feito <id>" says the fault is over, once the print of the request it hit ended (the killed process says
-// nothing more; its test sees it end).
+//    claimed its next request (after this one printed);
+//  - 4, the product list in use: another session takes the product table for itself until the tick is over.
+// "falha <id> <pedido>" says a fault happened, "feito <id>" that it is over, once the tick it hit ended (the
+// killed process says nothing more; its test sees it end). "pausa" and "segue" stop and resume the ticks.
+// "parada <texto>" says the tick stopped the polling with that error; "inesperado <texto>", a dialog nobody
+// expected (closed).
 //
-// Arguments: machine name, printer, log folder, end file. Environment: FILA_PG_HOST, FILA_PG_PORT, FILA_PG_USER,
-// FILA_PG_PASSWORD, FILA_PG_DATABASE, FILA_PRAZO and FILA_ENVIO (seconds), CUPS_SERVER.
+// Arguments: log folder, end file. Environment: FILA_PG_HOST, FILA_PG_PORT, FILA_PG_USER, FILA_PG_PASSWORD,
+// FILA_PG_DATABASE, FILA_PRAZO and FILA_ENVIO (seconds), CUPS_SERVER, ETIQUETA_MAQUINA, ETIQUETA_MAQUINAS.
 #include "controls/FuncoesUteis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "platform/report/PrintSink.h"
-#include "platform/report/ReportError.h"
-#include "shell/FilaEtiquetaMobile.h"
+#include "platform/vcl/Forms.h"
+#include "shell/ConfiguracaoEtiqueta.h"
+#include "shell/ContextoAplicacao.h"
 #include "shell/PassosFila.h"
+#include "shell/TFImprimeEtiqueta.h"
 
-#include <QElapsedTimer>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
-#include <QThread>
+#include <QLabel>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -39,18 +45,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::shared_ptr<const report::PreparedReport> folha(const QString& texto)
-{
-    auto folha = std::make_shared<report::PreparedReport>();
-    folha->layoutName = QStringLiteral("estresse");
-    report::PreparedItem item;
-    item.rectMm = QRectF(5, 5, 80, 10);
-    item.text = texto;
-    item.color = Qt::black;
-    folha->pages.push_back({QSizeF(100, 29), {item}});
-    return folha;
-}
 
 void dizer(const QString& linha)
 {
@@ -62,17 +56,14 @@ void dizer(const QString& linha)
 QString ouvir(int ms)
 {
     static QByteArray guardado;
-    QElapsedTimer relogio;
-    relogio.start();
     for (;;) {
         if (const qsizetype fim = guardado.indexOf('\n'); fim >= 0) {
             const QString linha = QString::fromUtf8(guardado.left(fim));
             guardado.remove(0, fim + 1);
             return linha;
         }
-        const int resta = ms < 0 ? -1 : std::max(0, ms - int(relogio.elapsed()));
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&p, 1, resta) <= 0)
+        if (::poll(&p, 1, ms) <= 0)
             return {};
         char buffer[256];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -85,42 +76,51 @@ QString ouvir(int ms)
 // The faults the test arms, each at its step; one at a time.
 class Falhas {
 public:
-    Falhas(db::ConnectionSettings s, db::Connection& conexao) : m_settings(std::move(s)), m_conexao(conexao)
+    Falhas(db::ConnectionSettings s, TFImprimeEtiqueta& janela) : m_settings(std::move(s)), m_janela(janela)
     {
         m_settings.applicationName = QStringLiteral("estacao estresse falhas");
     }
 
+    bool pausada() const { return m_pausada; }
+
+    // The test's lines that came; "ok" is waited for where a fault needs it.
+    void ler()
+    {
+        for (QString linha = ouvir(0); !linha.isEmpty(); linha = ouvir(0))
+            tratar(linha);
+    }
+
     void passo(PassoFila passo, qint64 pedido)
     {
-        for (QString linha = ouvir(0); !linha.isEmpty(); linha = ouvir(0)) {
-            const QStringList p = linha.split(u' ');
-            if (p.size() == 4 && p[0] == QLatin1String("armar"))
-                m_armada = {p[1].toInt(), PassoFila(p[2].toInt()), p[3].toInt()};
-        }
+        ler();
         try {
             if (m_copia && passo == PassoFila::Reserva && pedido != m_copia->pedido)
                 restaurar();
             // A request refused as it stands reaches no job: the fault waits for one that prints.
-            if (!m_armada || m_armada->passo != passo || recusado(pedido))
+            if (!m_armada || m_armada->passo != passo || !imprimivel(pedido))
                 return;
             const Armada a = *std::exchange(m_armada, std::nullopt);
-            dizer(QStringLiteral("falha %1").arg(a.id));
+            dizer(QStringLiteral("falha %1 %2").arg(a.id).arg(pedido));
             switch (a.tipo) {
             case 0:
                 encerrarConexao(passo, pedido);
-                m_encerrada = a.id;
+                m_aoFimDoTick = a.id;
                 break;
             case 1:
                 std::raise(SIGKILL);
                 break;
             case 2:
                 dizer(QStringLiteral("calar %1").arg(a.id));
-                while (ouvir(-1) != QLatin1String("ok")) {
-                }
+                for (QString linha = ouvir(-1); linha != QLatin1String("ok"); linha = ouvir(-1))
+                    tratar(linha);
                 m_calada = a.id;
                 break;
             case 3:
                 copiar(pedido, a.id);
+                break;
+            case 4:
+                travarProdutos();
+                m_aoFimDoTick = a.id;
                 break;
             }
         } catch (const std::exception& e) {
@@ -128,13 +128,21 @@ public:
         }
     }
 
-    // The print of the request a fault hit is over: the next fault comes on what it left, not into it.
-    void impressaoTerminada()
+    // The tick a fault hit is over: the next fault comes on what it left, not into it.
+    void tickTerminado()
     {
+        if (m_travada) {
+            try {
+                lado().rollback();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "lista liberada: %s\n", e.what());
+            }
+            m_travada = false;
+        }
         if (m_calada)
             dizer(QStringLiteral("falar %1").arg(*std::exchange(m_calada, std::nullopt)));
-        if (m_encerrada)
-            dizer(QStringLiteral("feito %1").arg(*std::exchange(m_encerrada, std::nullopt)));
+        if (m_aoFimDoTick)
+            dizer(QStringLiteral("feito %1").arg(*std::exchange(m_aoFimDoTick, std::nullopt)));
     }
 
 private:
@@ -149,22 +157,34 @@ private:
         QVariantMap colunas;
     };
 
+    void tratar(const QString& linha)
+    {
+        const QStringList p = linha.split(u' ');
+        if (p.size() == 4 && p[0] == QLatin1String("armar"))
+            m_armada = Armada{p[1].toInt(), PassoFila(p[2].toInt()), p[3].toInt()};
+        else if (linha == QLatin1String("pausa"))
+            m_pausada = true;
+        else if (linha == QLatin1String("segue"))
+            m_pausada = false;
+    }
+
     // A session of the test's own, which the faults do not end.
     db::Connection& lado()
     {
-        if (!m_lado || !m_lado->ping()) {
+        if (!m_lado) {
             m_lado = std::make_unique<db::Connection>(m_settings);
             m_lado->open();
         }
         return *m_lado;
     }
 
-    bool recusado(qint64 pedido)
+    bool imprimivel(qint64 pedido)
     {
         return lado()
-                   .selectValue(QStringLiteral("select nomebotao from imprimiretiquetamobile where codimpetiqueta = :p"),
+                   .selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
+                                               "and qtdimp >= 1 and nomebotao = 'BitBtn2'"),
                                 {{QStringLiteral("p"), pedido}})
-                   .toString() == QLatin1String("Recusar");
+                   .toInt() > 0;
     }
 
     void encerrarConexao(PassoFila passo, qint64 pedido)
@@ -174,18 +194,17 @@ private:
                              {{QStringLiteral("p"), pedido}})
                 .toString();
         // Waits until the session is gone, so that its lock on the station's name is free.
-        lado().execute(QStringLiteral("select pg_terminate_backend(cast(:pid as integer), 10000)"),
-                     {{QStringLiteral("pid"), m_conexao.serverProcessId()}});
+        lado().execute(QStringLiteral("select pg_terminate_backend(cast(:pid as integer), 60000)"),
+                       {{QStringLiteral("pid"), m_janela.ConexaoFilaMobile->serverProcessId()}});
         if (passo != PassoFila::Reserva)
             return;
-        QElapsedTimer relogio;
-        relogio.start();
-        while (relogio.elapsed() < 90000 &&
-               lado().selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
-                                               "and not impresso and reservachave = :k"),
-                                {{QStringLiteral("p"), pedido}, {QStringLiteral("k"), chave}})
-                       .toInt() > 0)
-            QThread::msleep(200);
+        while (lado().selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
+                                                 "and not impresso and reservachave = :k"),
+                                  {{QStringLiteral("p"), pedido}, {QStringLiteral("k"), chave}})
+                   .toInt() > 0) {
+            if (const QString linha = ouvir(200); !linha.isEmpty())
+                tratar(linha);
+        }
     }
 
     void copiar(qint64 pedido, int id)
@@ -208,33 +227,68 @@ private:
         QVariantMap params = m_copia->colunas;
         params.insert(QStringLiteral("p"), m_copia->pedido);
         lado().execute(QStringLiteral("update imprimiretiquetamobile set impresso = :impresso, reservaestacao = "
-                                    ":reservaestacao, reservadoem = cast(:reservadoem as timestamptz), reservachave = "
-                                    ":reservachave, reservaimpressora = :reservaimpressora, reservatrabalhos = "
-                                    ":reservatrabalhos where codimpetiqueta = :p"),
-                     params);
+                                      ":reservaestacao, reservadoem = cast(:reservadoem as timestamptz), reservachave = "
+                                      ":reservachave, reservaimpressora = :reservaimpressora, reservatrabalhos = "
+                                      ":reservatrabalhos where codimpetiqueta = :p"),
+                       params);
         dizer(QStringLiteral("feito %1").arg(std::exchange(m_copia, std::nullopt)->id));
     }
 
+    void travarProdutos()
+    {
+        lado().beginTransaction();
+        m_travada = true;
+        lado().execute(QStringLiteral("lock table produto in access exclusive mode"));
+    }
+
     db::ConnectionSettings m_settings;
-    db::Connection& m_conexao;
+    TFImprimeEtiqueta& m_janela;
     std::optional<Armada> m_armada;
     std::optional<int> m_calada;
-    std::optional<int> m_encerrada;
+    std::optional<int> m_aoFimDoTick;
     std::optional<Copia> m_copia;
+    bool m_travada = false;
+    bool m_pausada = false;
     std::unique_ptr<db::Connection> m_lado;
 };
+
+QString semMnemonico(QString texto)
+{
+    return texto.remove(u'&');
+}
+
+// The dialog a tick shows: the error that stops the polling is acknowledged; any other is unexpected here.
+void responder(QWidget* dialogo)
+{
+    QStringList textos;
+    for (const QLabel* l : dialogo->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty())
+            textos << l->text();
+    const QString texto = textos.join(u' ').simplified();
+    if (texto.endsWith(QLatin1String(" Erro ao verificar etiquetas Mobile"))) {
+        for (QAbstractButton* b : dialogo->findChildren<QAbstractButton*>()) {
+            if (b->isVisible() && semMnemonico(b->text()) == QLatin1String("OK")) {
+                dizer(QStringLiteral("parada ") + texto);
+                b->click();
+                return;
+            }
+        }
+    }
+    dizer(QStringLiteral("inesperado ") + dialogo->metaObject()->className() + u' ' + texto);
+    dialogo->close();
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    if (argc != 5)
+    QApplication app(argc, argv);
+    // The window is not shown: a dialog closed is no reason to end; the station ends where it says so.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc != 3)
         return 2;
-    const QString maquina = QString::fromLocal8Bit(argv[1]);
-    const QString impressora = QString::fromLocal8Bit(argv[2]);
-    DefinirPastaLogErro(QString::fromLocal8Bit(argv[3]));
-    const QString fim = QString::fromLocal8Bit(argv[4]);
+    DefinirPastaLogErro(QString::fromLocal8Bit(argv[1]));
+    const QString fim = QString::fromLocal8Bit(argv[2]);
 
     db::ConnectionSettings s;
     s.host = qEnvironmentVariable("FILA_PG_HOST");
@@ -243,44 +297,59 @@ int main(int argc, char** argv)
     s.password = qEnvironmentVariable("FILA_PG_PASSWORD");
     s.database = qEnvironmentVariable("FILA_PG_DATABASE");
     s.applicationName = QStringLiteral("estacao estresse");
-    s.connectTimeoutSeconds = 3;
-    const std::chrono::seconds prazo(qEnvironmentVariableIntValue("FILA_PRAZO"));
-    const std::chrono::seconds envio(qEnvironmentVariableIntValue("FILA_ENVIO"));
+    DefinirPrazosFila({std::chrono::seconds(qEnvironmentVariableIntValue("FILA_PRAZO")),
+                       std::chrono::seconds(qEnvironmentVariableIntValue("FILA_ENVIO"))});
 
-    EstacaoFilaMobile estacao;
-    estacao.maquina = maquina;
-    db::Connection conexao(s);
-    db::Query verifica(&conexao);
-    db::Query marca(&conexao);
-    Falhas falhas(s, conexao);
+    // The program's start as the shop's tests make it: the connection, the settings row, the product list.
+    ContextoAplicacao contexto;
+    contexto.ZConnection1.setSettings(s);
+    contexto.ZConnection1.open();
+    AbrirConfiguracaoEtiqueta(contexto.tabimprimeetiqueta);
+    contexto.definirConectado(true);
+    TFImprimeEtiqueta janela(&contexto);
+    vcl::bindFormVariable(FImprimeEtiqueta, &janela);
+    janela.AbrirListaProdutos();
+
+    Falhas falhas(s, janela);
     DefinirPassosFila([&](PassoFila passo, qint64 pedido) { falhas.passo(passo, pedido); });
-    while (!QFile::exists(fim)) {
-        try {
-            conexao.open();
-            FilaEtiquetaMobile fila(conexao, verifica, marca, estacao);
-            fila.acertar(prazo, envio);
-            while (const std::optional<PedidoEtiquetaMobile> pedido = fila.reservar(std::nullopt)) {
-                const DesfechoPedidoMobile desfecho = fila.imprimirReservado([&]() -> std::optional<QString> {
-                    if (pedido->nomebotao == QLatin1String("Recusar"))
-                        throw report::RefusedLabel(QStringLiteral("barras de 1 ponto"));
-                    const report::ScopedJobTitle titulo(QStringLiteral("pedido %1").arg(pedido->codimpetiqueta));
-                    report::PrintJob job;
-                    job.layoutName = QStringLiteral("estresse");
-                    job.options = {impressora, 1, false};
-                    job.report = folha(job.title);
-                    report::jobRecorder()->deliver(job);
-                    return std::nullopt;
-                });
-                falhas.impressaoTerminada();
-                if (desfecho == DesfechoPedidoMobile::Incerto || QFile::exists(fim))
-                    break;
-            }
-        } catch (const std::exception& e) {
-            falhas.impressaoTerminada();
-            std::fprintf(stderr, "%s: %s\n", qPrintable(estacao.nome), e.what());
+
+    QSocketNotifier entrada(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&entrada, &QSocketNotifier::activated, [&] { falhas.ler(); });
+
+    // The window's tick is its timer's slot, run here more often than a shop's 5 s and held by "pausa"; the
+    // timer itself stays on as the window's sign that the polling goes on. A tick waits in a dialog or paints
+    // its waiting window on the event loop: no tick starts inside another.
+    QTimer& polling = *janela.Timer1;
+    polling.setInterval(24 * 3600 * 1000);
+    polling.start();
+    bool noTick = false;
+    QTimer ticks;
+    ticks.setInterval(150);
+    QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
+        if (noTick)
+            return;
+        // The polling stopped: the program has to start again.
+        if (QFile::exists(fim) || !polling.isActive()) {
+            app.exit(0);
+            return;
         }
-        // The test's lines are read at the steps; one that armed a fault is kept until then.
-        QThread::msleep(150);
-    }
-    return 0;
+        if (falhas.pausada())
+            return;
+        noTick = true;
+        janela.Timer1Timer();
+        noTick = false;
+        falhas.tickTerminado();
+    });
+    QTimer dialogos;
+    dialogos.setInterval(50);
+    QObject::connect(&dialogos, &QTimer::timeout, &app, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            responder(modal);
+    });
+    dialogos.start();
+    ticks.start();
+    dizer(QStringLiteral("pronta"));
+    const int codigo = app.exec();
+    DefinirPassosFila({});
+    return codigo;
 }

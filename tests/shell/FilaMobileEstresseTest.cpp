@@ -1,17 +1,28 @@
-// The phone queue's promise held against faults put exactly at the steps of a request: three stations, each a
-// process of its own (two of them on one machine), drain requests that keep coming, while a station, at its
-// claim, its check before the job, the job sent, the document confirmed, the ids or the mark, has its database
-// session ended, is killed and started again, meets a silent print server, or has the request's row restored
-// afterwards from a copy taken there. Every run puts each kind of fault at each step, in an order and on
-// stations drawn from the seed. At the end the print server's own record (every job it holds on the queue, by
-// name) shows each request printed exactly once, or refused with its reason in a station's log. The seed is
-// printed; FILA_MOBILE_SEED replays the same faults at the same steps.
+// The phone queue's promise held against faults put exactly at the steps of a request, in the shop's own shape:
+// two machines, each with its own print server, which the machine's programs reach on its local socket (the
+// same path on both machines, each its own), and other machines by the machine's name. Four stations (two
+// instances on each machine), each a process running the program's main window and its own tick, drain
+// requests that keep coming, while a station, at its claim, its check before the job, the job sent, the document
+// confirmed, the ids or the mark, has its database session ended, is killed (its claims then settled by the
+// other machine, or by anyone), meets a silent print server, has the request's row restored afterwards from a
+// copy taken there, or finds the product list held by another session. Every run puts each kind of fault at each
+// step, and more drawn from the seed, in an order and on stations drawn from it. After each fault and at the end,
+// the print servers' own record (every job they hold, by the product each request names) and the stations' logs
+// show each request printed at most once and never refused wrongly; at the end, each printed exactly once or
+// refused with its reason. A station that ends other than by the test's kill, or with a status other than 0
+// (a sanitizer's report), fails the run. The seed is printed; FILA_MOBILE_SEED replays the same faults at the
+// same steps.
 #include "controls/FuncoesUteis.h"
+#include "dispatch/CatalogoModelos.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "shell/AtualizacaoBanco.h"
+#include "shell/ConfiguracaoEtiqueta.h"
+#include "shell/ModelosEtiqueta.h"
 #include "shell/PassosFila.h"
-#include "tests/platform/report/CupsRelay.h"
 #include "tests/shell/BancoTeste.h"
+#include "tests/support/Sockets.h"
 
 #include <gtest/gtest.h>
 
@@ -29,47 +40,144 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
+
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
-QString executar(const QString& programa, const QStringList& argumentos)
+QString executar(const QString& programa, const QStringList& argumentos, int* codigo = nullptr)
 {
     QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(programa, argumentos);
-    p.waitForFinished(30000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    const bool terminou = p.waitForFinished(60000);
+    if (codigo)
+        *codigo = terminou && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAll());
 }
 
-// A queue of the test server that takes jobs and keeps them, stopped: the server's record of what was sent,
-// without printing it.
-class FilaParada {
-public:
-    explicit FilaParada(const testsupport::CupsQueue& pdf)
-        : m_servidor(pdf.server), m_nome(QStringLiteral("FilaMobileEstresse%1").arg(QCoreApplication::applicationPid()))
-    {
-        const QString dispositivo =
-            executar(QStringLiteral("lpstat"), {QStringLiteral("-h"), m_servidor, QStringLiteral("-v"), pdf.queue})
-                .section(QStringLiteral(": "), 1)
-                .trimmed();
-        executar(QStringLiteral("lpadmin"),
-                 {QStringLiteral("-h"), m_servidor, QStringLiteral("-p"), m_nome, QStringLiteral("-E"),
-                  QStringLiteral("-v"), dispositivo, QStringLiteral("-P"),
-                  QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
-        executar(QStringLiteral("cupsdisable"), {QStringLiteral("-h"), m_servidor, m_nome});
+// The process of a running program whose command line is `argumentos`; 0 when none.
+qint64 processoCom(const QByteArrayList& argumentos)
+{
+    const QByteArray procurada = argumentos.join('\0') + '\0';
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid.toLongLong() > 0 && f.open(QIODevice::ReadOnly) && f.readAll() == procurada)
+            return pid.toLongLong();
     }
-    ~FilaParada() { executar(QStringLiteral("lpadmin"), {QStringLiteral("-h"), m_servidor, QStringLiteral("-x"), m_nome}); }
-    const QString& nome() const { return m_nome; }
+    return 0;
+}
 
-    // Jobs that hold a document and were neither cancelled nor aborted, by name.
-    std::optional<QStringList> trabalhos() const
+// A machine of the shop and its print server: a cupsd whose queue takes jobs and keeps them, stopped (the
+// server's record of what was sent, nothing printed). The machine's own programs reach it on its local socket,
+// in a folder of the machine's own; other machines at `host`:631, the port a machine's socket is asked on.
+class Maquina {
+public:
+    Maquina(const QString& nome, const QString& pasta, const QString& host, const QString& fila)
+        : m_nome(nome), m_pasta(pasta + u'/' + nome), m_host(host), m_fila(fila)
     {
-        http_t* http = httpConnect2(m_servidor.section(u':', 0, 0).toUtf8().constData(),
-                                    m_servidor.section(u':', 1).toInt(), nullptr, AF_UNSPEC,
-                                    HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    }
+    ~Maquina()
+    {
+        falar();
+        if (m_cupsd.state() != QProcess::NotRunning) {
+            m_cupsd.terminate();
+            if (!m_cupsd.waitForFinished(30000))
+                m_cupsd.kill();
+            m_cupsd.waitForFinished(30000);
+        }
+        // The scheduler that scripts/servers started is gone: only the queue's PDF settings are left to remove.
+        QFile::remove(m_pasta + QStringLiteral("/cupsd.pid"));
+        if (m_iniciado)
+            executar(QStringLiteral("bash"), {testsupport::sourceDir() + QStringLiteral("/scripts/servers"),
+                                              QStringLiteral("cups-stop"), m_pasta});
+    }
+    Maquina(const Maquina&) = delete;
+    Maquina& operator=(const Maquina&) = delete;
+
+    const QString& nome() const { return m_nome; }
+    const QString& host() const { return m_host; }
+    QString pastaSocket() const { return m_pasta + QStringLiteral("/socket"); }
+    QByteArray servidor() const { return (m_host + QStringLiteral(":631")).toUtf8(); }
+
+    // Empty when it started; else why not.
+    QString iniciar()
+    {
+        QDir().mkpath(pastaSocket());
+        int codigo = -1;
+        const QString saida = executar(QStringLiteral("bash"),
+                                       {testsupport::sourceDir() + QStringLiteral("/scripts/servers"),
+                                        QStringLiteral("cups-start"), m_pasta,
+                                        QString::number(testsupport::freePort()), m_fila},
+                                       &codigo);
+        if (codigo != 0)
+            return saida;
+        m_iniciado = true;
+        executar(QStringLiteral("/usr/sbin/cupsdisable"),
+                 {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(porta()), m_fila});
+        // Started again on the machine's socket and on the address other machines reach it at: a scheduler
+        // takes new addresses only when it starts. It writes its queues down as it stops.
+        const QString conf = m_pasta + QStringLiteral("/cups/etc/cupsd.conf");
+        const QString arquivos = m_pasta + QStringLiteral("/cups/etc/cups-files.conf");
+        const QByteArrayList comando = {"/usr/sbin/cupsd", "-f", "-c", QFile::encodeName(conf), "-s",
+                                        QFile::encodeName(arquivos)};
+        if (const qint64 pid = processoCom(comando)) {
+            ::kill(pid_t(pid), SIGTERM);
+            for (int vez = 0; vez < 300 && ::kill(pid_t(pid), 0) == 0; ++vez)
+                QThread::msleep(100);
+        }
+        QFile f(conf);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("sem ") + conf;
+        QByteArray texto = f.readAll();
+        f.close();
+        texto.replace("Allow from 127.0.0.1", "Allow from 127.0.0.0/8");
+        texto.prepend("Listen " + m_host.toUtf8() + ":631\nListen " + QFile::encodeName(pastaSocket()) +
+                      "/cups.sock\n");
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size())
+            return QStringLiteral("sem ") + conf;
+        f.close();
+        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+        m_cupsd.setStandardOutputFile(m_pasta + QStringLiteral("/cupsd.out"));
+        m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), conf,
+                                                          QStringLiteral("-s"), arquivos});
+        if (!m_cupsd.waitForStarted(30000))
+            return QStringLiteral("o cupsd de %1 não iniciou").arg(m_nome);
+        for (int vez = 0; vez < 150 && !atende(); ++vez)
+            QThread::msleep(200);
+        if (!atende())
+            return QStringLiteral("o cupsd de %1 não atendeu em %2:631 e no socket").arg(m_nome, m_host);
+        return {};
+    }
+
+    // The server silent, as one stopped with SIGSTOP, and back.
+    void calar()
+    {
+        if (!std::exchange(m_calado, true))
+            ::kill(pid_t(m_cupsd.processId()), SIGSTOP);
+    }
+    void falar()
+    {
+        if (std::exchange(m_calado, false))
+            ::kill(pid_t(m_cupsd.processId()), SIGCONT);
+    }
+
+    // The names of the jobs that hold a document and were neither cancelled nor aborted; none when the server
+    // (on `servidor`: host and port, or a socket) did not answer.
+    std::optional<QStringList> trabalhos(const QByteArray& servidor) const
+    {
+        const qsizetype doisPontos = servidor.lastIndexOf(':');
+        const QByteArray host = servidor.startsWith('/') ? servidor : servidor.left(doisPontos);
+        http_t* http = httpConnect2(host.constData(), servidor.startsWith('/') ? 0 : servidor.mid(doisPontos + 1).toInt(),
+                                    nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
         if (!http)
             return std::nullopt;
         ipp_t* pedido = ippNewRequest(IPP_OP_GET_JOBS);
-        const QByteArray uri = "ipp://localhost/printers/" + m_nome.toUtf8();
+        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
@@ -77,8 +185,10 @@ public:
         ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, campos);
         ipp_t* resposta = cupsDoRequest(http, pedido, "/");
         httpClose(http);
-        if (!resposta)
+        if (!resposta || ippGetStatusCode(resposta) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+            ippDelete(resposta);
             return std::nullopt;
+        }
         QStringList nomes;
         QString nome;
         int estado = 0, octetos = 0;
@@ -103,15 +213,49 @@ public:
         ippDelete(resposta);
         return nomes;
     }
+    std::optional<QStringList> trabalhos() const { return trabalhos(servidor()); }
 
 private:
-    QString m_servidor;
+    int porta() const
+    {
+        QFile f(m_pasta + QStringLiteral("/cups/etc/cupsd.conf"));
+        f.open(QIODevice::ReadOnly);
+        static const QRegularExpression listen(QStringLiteral("^Listen 127\\.0\\.0\\.1:(\\d+)$"),
+                                               QRegularExpression::MultilineOption);
+        return listen.match(QString::fromUtf8(f.readAll())).captured(1).toInt();
+    }
+    bool atende() const
+    {
+        return trabalhos().has_value() && trabalhos(QFile::encodeName(pastaSocket()) + "/cups.sock").has_value();
+    }
+
     QString m_nome;
+    QString m_pasta;
+    QString m_host;
+    QString m_fila;
+    bool m_iniciado = false;
+    bool m_calado = false;
+    QProcess m_cupsd;
 };
 
+// The local socket's folder of a station's machine, mounted where every station looks for it, in a mount
+// namespace of the station's own: the same path names each machine's own server, as /run/cups does.
+std::function<void()> montarSocket(const QString& origem, const QString& destino)
+{
+    return [origem = QFile::encodeName(origem), destino = QFile::encodeName(destino)] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(origem.constData(), destino.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            static const char erro[] = "estação: o socket da sua máquina não pôde ser montado\n";
+            (void)!::write(STDERR_FILENO, erro, sizeof erro - 1);
+            ::_exit(97);
+        }
+    };
+}
+
 // The faults, as the station process numbers them (EstacaoFilaMobileProcesso.cpp), and the steps they hit.
-enum Tipo { Conexao, Morte, Silencio, Restauro, Tipos };
-const char* const nomesTipo[] = {"sessão encerrada", "estação morta", "servidor calado", "linha restaurada"};
+enum Tipo { Conexao, Morte, Silencio, Restauro, Lista, Tipos };
+const char* const nomesTipo[] = {"sessão encerrada", "estação morta", "servidor calado", "linha restaurada",
+                                 "lista em uso"};
 const char* const nomesPasso[] = {"reserva", "conferência", "trabalho enviado", "documento confirmado", "ids",
                                   "marca"};
 constexpr int Passos = int(PassoFila::Marca) + 1;
@@ -119,19 +263,34 @@ constexpr int Passos = int(PassoFila::Marca) + 1;
 struct Falha {
     PassoFila passo;
     Tipo tipo;
-    int estacao;
-    int silencioMs; // the least time the server stays silent
+    int estacao = 0;
+    int silencioMs = 0;     // the least time the server stays silent
+    bool outraMaquina = false; // a killed station's claims are settled by the other machine's stations
     bool disparada = false;
+    qint64 pedido = 0;
 };
 
 QString nome(const Falha& f)
 {
-    return QStringLiteral("%1 em %2 (estação %3)")
+    return QStringLiteral("%1 em %2 (estação %3%4)")
         .arg(QString::fromUtf8(nomesTipo[f.tipo]), QString::fromUtf8(nomesPasso[int(f.passo)]))
-        .arg(f.estacao);
+        .arg(f.estacao)
+        .arg(f.tipo == Morte ? (f.outraMaquina ? QStringLiteral(", acertada pela outra máquina")
+                                               : QStringLiteral(", acertada por qualquer estação"))
+                             : QString());
 }
 
-TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFailsAtEachStep)
+// An EAN-13 of the shop's own prefix for product `n`.
+QString barras(int n)
+{
+    const QString doze = QStringLiteral("789%1").arg(n, 9, 10, QLatin1Char('0'));
+    int soma = 0;
+    for (int i = 0; i < 12; ++i)
+        soma += (doze.at(i).unicode() - '0') * (i % 2 ? 3 : 1);
+    return doze + QString::number((10 - soma % 10) % 10);
+}
+
+TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWhateverFailsAtEachStep)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
@@ -140,19 +299,70 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFailsA
                                 : QRandomGenerator::global()->generate();
     std::cout << "FILA_MOBILE_SEED=" << semente << std::endl;
     RecordProperty("FILA_MOBILE_SEED", std::to_string(semente));
+    const std::string comSemente = " (FILA_MOBILE_SEED=" + std::to_string(semente) + ")";
     QRandomGenerator sorte(semente);
 
-    // Each kind at each step; a copy taken at the claim, before any check, restored after the print, is a
-    // pending request again as far as anyone can tell, so the restore starts at the check.
+    // Each kind at each step, then a quarter as many again drawn from the seed. A copy taken at the claim, before any
+    // check, restored after the print, is a pending request again as far as anyone can tell (a restore the
+    // README names): the restore starts at the check. The product list is read right after the claim.
+    auto valida = [](PassoFila passo, Tipo tipo) {
+        return (tipo != Restauro || passo != PassoFila::Reserva) && (tipo != Lista || passo == PassoFila::Reserva);
+    };
     std::vector<Falha> falhas;
     for (int passo = 0; passo < Passos; ++passo)
         for (int tipo = 0; tipo < Tipos; ++tipo)
-            if (tipo != Restauro || PassoFila(passo) != PassoFila::Reserva)
-                falhas.push_back({PassoFila(passo), Tipo(tipo), 0, 0});
+            if (valida(PassoFila(passo), Tipo(tipo)))
+                falhas.push_back({PassoFila(passo), Tipo(tipo)});
+    // A killed station's claim with its job out and no ids is settled by asking the print server that took the
+    // job: by the other machine, the ones the base set puts at each step.
+    for (Falha& f : falhas)
+        f.outraMaquina = f.tipo == Morte;
+    for (size_t extras = falhas.size() / 4; extras > 0;) {
+        const Falha f{PassoFila(sorte.bounded(Passos)), Tipo(sorte.bounded(int(Tipos)))};
+        if (!valida(f.passo, f.tipo))
+            continue;
+        falhas.push_back(f);
+        falhas.back().outraMaquina = sorte.bounded(2) == 0;
+        --extras;
+    }
     std::shuffle(falhas.begin(), falhas.end(), std::mt19937(semente));
     for (Falha& f : falhas) {
-        f.estacao = int(sorte.bounded(3));
-        f.silencioMs = 1000 + int(sorte.bounded(3000));
+        f.estacao = int(sorte.bounded(4));
+        f.silencioMs = 500 + int(sorte.bounded(2000));
+    }
+
+    if (::geteuid() != 0) {
+        if (testsupport::serversRequired())
+            FAIL() << "os servidores de impressão das máquinas precisam de root";
+        GTEST_SKIP() << "os servidores de impressão das máquinas precisam de root";
+    }
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    // The print servers' filters run as lp.
+    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString fila = QStringLiteral("FilaMobileEstresse");
+    // Each machine's server on an address of the loopback network of this run's own.
+    const QString rede = QStringLiteral("127.%1.%2.").arg(1 + sorte.bounded(254)).arg(1 + sorte.bounded(254));
+    std::unique_ptr<Maquina> maquinas[2] = {
+        std::make_unique<Maquina>(QStringLiteral("caixa"), pasta.path(), rede + u'1', fila),
+        std::make_unique<Maquina>(QStringLiteral("balcao"), pasta.path(), rede + u'2', fila)};
+    for (auto& m : maquinas) {
+        const QString erro = m->iniciar();
+        ASSERT_TRUE(erro.isEmpty()) << m->nome().toStdString() << ": " << erro.toStdString();
+    }
+    const QString pastaMaquina = pasta.filePath(QStringLiteral("maquina"));
+    QDir().mkpath(pastaMaquina);
+    {
+        QProcess sonda;
+        sonda.setChildProcessModifier(montarSocket(maquinas[0]->pastaSocket(), pastaMaquina));
+        sonda.start(QStringLiteral("true"), {});
+        sonda.waitForFinished(30000);
+        if (sonda.exitCode() == 97) {
+            if (testsupport::serversRequired())
+                FAIL() << "as estações precisam de um espaço de montagem próprio (CAP_SYS_ADMIN)";
+            GTEST_SKIP() << "as estações precisam de um espaço de montagem próprio (CAP_SYS_ADMIN)";
+        }
     }
 
     testsupport::ScratchDatabase banco(testsupport::ServerKind::Postgres, QStringLiteral("shell_fila_estresse"));
@@ -162,116 +372,266 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFailsA
     conexao.open();
     ASSERT_NE(AtualizarBancoDeDados(conexao, AtualizacoesPrograma()).situacao,
               ResultadoAtualizacao::Situacao::Falhou);
-
-    const FilaParada fila(*testsupport::cupsPdfQueue());
-    reporttest::CupsRelay relay(testsupport::cupsPdfQueue()->server);
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
+    // Every station prints the phone's requests directly on the queue of its machine's server.
+    {
+        db::Table configuracao(&conexao);
+        AbrirConfiguracaoEtiqueta(configuracao);
+        configuracao.edit();
+        configuracao.fieldByName(QStringLiteral("etiquetamobile")).setValue(true);
+        configuracao.fieldByName(QStringLiteral("modelo")).setValue(Modelo::Etiqueta65x1());
+        configuracao.fieldByName(QStringLiteral("tipoimpressao")).setValue(ImpressaoDireta);
+        configuracao.fieldByName(QStringLiteral("selecaoimpressora")).setValue(fila);
+        configuracao.fieldByName(QStringLiteral("impressaounica")).setValue(true);
+        configuracao.post();
+        configuracao.applyUpdates();
+    }
     const QString fim = pasta.filePath(QStringLiteral("fim"));
 
-    // Three stations: two instances on one machine and one on another.
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("FILA_PG_HOST"), s.host);
     ambiente.insert(QStringLiteral("FILA_PG_PORT"), QString::number(s.port));
     ambiente.insert(QStringLiteral("FILA_PG_USER"), s.user);
     ambiente.insert(QStringLiteral("FILA_PG_PASSWORD"), s.password);
     ambiente.insert(QStringLiteral("FILA_PG_DATABASE"), banco.name());
-    // Times of a test: a claim of a station gone is settled after 8 s; a job is sent within 30 s of its check.
-    ambiente.insert(QStringLiteral("FILA_PRAZO"), QStringLiteral("8"));
-    ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("30"));
-    ambiente.insert(QStringLiteral("CUPS_SERVER"), relay.server());
+    // Times of a test: a claim of a station gone is settled after 3 s; a job is sent within 20 s of its check.
+    ambiente.insert(QStringLiteral("FILA_PRAZO"), QStringLiteral("3"));
+    ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("20"));
+    ambiente.insert(QStringLiteral("CUPS_SERVER"), pastaMaquina + QStringLiteral("/cups.sock"));
+    ambiente.insert(QStringLiteral("ETIQUETA_MAQUINAS"), QStringLiteral("%1=%2;%3=%4")
+                                                             .arg(maquinas[0]->nome(), maquinas[0]->host(),
+                                                                  maquinas[1]->nome(), maquinas[1]->host()));
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString programa = testsupport::binaryDir() + QStringLiteral("/tests/shell/estacao_fila_mobile");
-    const QString maquinas[] = {QStringLiteral("caixa"), QStringLiteral("caixa"), QStringLiteral("balcao")};
-    std::unique_ptr<QProcess> estacoes[3];
-    QByteArray saidas[3];
+
+    // Four stations, two instances on each machine.
+    struct Estacao {
+        int maquina = 0;
+        std::unique_ptr<QProcess> processo;
+        QByteArray saida;
+        bool pausada = false;
+    };
+    Estacao estacoes[4];
+    for (int i = 0; i < 4; ++i)
+        estacoes[i].maquina = i / 2;
     int inicios = 0;
     auto iniciar = [&](int i) {
+        Estacao& e = estacoes[i];
         const QString log = pasta.filePath(QStringLiteral("log%1").arg(inicios++));
         QDir().mkpath(log);
-        estacoes[i] = std::make_unique<QProcess>();
-        estacoes[i]->setProcessEnvironment(ambiente);
-        estacoes[i]->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        estacoes[i]->start(programa, {maquinas[i], fila.nome(), log, fim});
-        saidas[i].clear();
-        ASSERT_TRUE(estacoes[i]->waitForStarted(10000)) << programa.toStdString();
+        QProcessEnvironment daMaquina = ambiente;
+        daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), maquinas[e.maquina]->nome());
+        e.processo = std::make_unique<QProcess>();
+        e.processo->setProcessEnvironment(daMaquina);
+        e.processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        e.processo->setChildProcessModifier(montarSocket(maquinas[e.maquina]->pastaSocket(), pastaMaquina));
+        e.processo->start(programa, {log, fim});
+        e.saida.clear();
+        EXPECT_TRUE(e.processo->waitForStarted(30000)) << programa.toStdString();
+        if (e.pausada)
+            e.processo->write("pausa\n");
     };
-    // Each station ends its round first: a job of one still printing is in the record read afterwards.
+    auto pausar = [&](int i, bool pausa) {
+        Estacao& e = estacoes[i];
+        if (std::exchange(e.pausada, pausa) != pausa && e.processo && e.processo->state() == QProcess::Running)
+            e.processo->write(pausa ? "pausa\n" : "segue\n");
+    };
+    // A station's end: by the test's kill, or with 0 (the polling stopped, or the end file); anything else
+    // (a sanitizer's report, a crash) fails.
+    auto conferirFim = [&](int i, bool morta) {
+        QProcess& p = *estacoes[i].processo;
+        if (morta)
+            return;
+        EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            << "estação " << i << " terminou com " << (p.exitStatus() == QProcess::NormalExit ? "status " : "sinal ")
+            << p.exitCode() << comSemente;
+    };
     auto parar = [&] {
-        relay.forward();
+        for (auto& m : maquinas)
+            m->falar();
         QFile(fim).open(QIODevice::WriteOnly);
-        for (auto& e : estacoes) {
-            if (e && e->state() != QProcess::NotRunning && !e->waitForFinished(60000))
-                e->kill();
-            if (e)
-                e->waitForFinished(5000);
+        for (int i = 0; i < 4; ++i) {
+            QProcess* p = estacoes[i].processo.get();
+            if (!p || p->state() == QProcess::NotRunning)
+                continue;
+            p->write("segue\n");
+            if (!p->waitForFinished(120000)) {
+                ADD_FAILURE() << "estação " << i << " não terminou" << comSemente;
+                p->kill();
+                p->waitForFinished(30000);
+            } else {
+                conferirFim(i, false);
+            }
         }
     };
     const auto pararEstacoes = qScopeGuard(parar);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         iniciar(i);
 
-    // The phone's requests keep coming, a few at a time, while the faults do; one in twenty is a label refused
-    // as it stands.
-    std::map<qint64, bool> pedidos; // request -> refused
-    auto pedir = [&](int quantos) {
-        for (int n = 0; n < quantos; ++n) {
-            const bool recusar = sorte.bounded(20) == 0;
+    // The phone's requests keep coming, a few at a time, each for a product of its own; one in ten cannot
+    // print as it stands (no copies, or a button the program does not know).
+    std::map<qint64, QString> pedidos;  // request -> the reason it is refused (empty: it prints)
+    std::map<qint64, qint64> doProduto; // product -> request
+    int produtos = 0;
+    auto pedir = [&] {
+        for (int n = 1 + int(sorte.bounded(3)); n > 0; --n) {
+            const int produto = 1000 + ++produtos;
+            conexao.execute(QStringLiteral("insert into produto (codproduto, descricao, preco, unidademedida) values "
+                                           "(:p, :d, 1.5, 'UN')"),
+                            {{QStringLiteral("p"), produto}, {QStringLiteral("d"), QStringLiteral("ESTRESSE %1").arg(produto)}});
+            conexao.execute(QStringLiteral("insert into codigobarra (codproduto, codigobarra) values (:p, :b)"),
+                            {{QStringLiteral("p"), produto}, {QStringLiteral("b"), barras(produto)}});
+            const int tipo = int(sorte.bounded(20));
+            const int qtd = tipo == 0 ? 0 : 1 + int(sorte.bounded(2));
+            const QString botao = tipo == 1 ? QStringLiteral("Recusar") : QStringLiteral("BitBtn2");
             const qint64 codigo =
                 conexao
                     .selectValue(QStringLiteral("insert into imprimiretiquetamobile (codproduto, qtdimp, nomebotao) "
-                                                "values (101, 1, :b) returning codimpetiqueta"),
-                                 {{QStringLiteral("b"), recusar ? QStringLiteral("Recusar") : QStringLiteral("BitBtn2")}})
+                                                "values (:p, :q, :b) returning codimpetiqueta"),
+                                 {{QStringLiteral("p"), produto}, {QStringLiteral("q"), qtd}, {QStringLiteral("b"), botao}})
                     .toLongLong();
-            pedidos[codigo] = recusar;
+            pedidos[codigo] = tipo == 0   ? QStringLiteral("quantidade 0 abaixo de 1")
+                              : tipo == 1 ? QStringLiteral("botão desconhecido \"Recusar\"")
+                                          : QString();
+            doProduto[produto] = codigo;
         }
     };
-    auto pendentes = [&] {
-        return conexao.selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where not impresso"))
+    // Requests not done; `livres`: those no station claims, which the armed station can claim.
+    auto pendentes = [&](bool livres = false) {
+        return conexao
+            .selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where not impresso") +
+                         (livres ? QStringLiteral(" and reservaestacao is null") : QString()))
             .toInt();
     };
 
-    // One fault at a time: armed on its station, which says when it hit its step and when it is over.
-    size_t proxima = 0;
+    // The promise as it stands: no request printed twice, none marked printed without its job, none refused
+    // that could print, and every refused one refused with its reason; at the end, every request done.
+    static const QRegularExpression nomeTrabalho(QStringLiteral("ESTRESSE (\\d+)"));
+    static const QRegularExpression recusa(
+        QStringLiteral("Pedido (\\d+) do produto \\d+, quantidade -?\\d+, botão \"[^\"]*\", não impresso: (.*)$"),
+        QRegularExpression::MultilineOption);
+    auto verificar = [&](bool final, const QString& depois) {
+        SCOPED_TRACE(depois.toStdString() + comSemente);
+        std::set<qint64> marcados;
+        {
+            db::Query q(&conexao);
+            q.setSql(QStringLiteral("select codimpetiqueta from imprimiretiquetamobile where impresso"));
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                marcados.insert(q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger());
+        }
+        std::map<qint64, int> impressoes;
+        for (const auto& m : maquinas) {
+            const std::optional<QStringList> trabalhos = m->trabalhos();
+            ASSERT_TRUE(trabalhos.has_value()) << m->nome().toStdString() << " não respondeu";
+            for (const QString& t : *trabalhos) {
+                const QRegularExpressionMatch r = nomeTrabalho.match(t);
+                ASSERT_TRUE(r.hasMatch() && doProduto.count(r.captured(1).toLongLong())) << t.toStdString();
+                ++impressoes[doProduto[r.captured(1).toLongLong()]];
+            }
+        }
+        std::map<qint64, QString> recusados;
+        for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString texto = QString::fromUtf8(f.readAll());
+            for (auto r = recusa.globalMatch(texto); r.hasNext();) {
+                const QRegularExpressionMatch m = r.next();
+                recusados[m.captured(1).toLongLong()] = m.captured(2).trimmed();
+            }
+        }
+        for (const auto& [pedido, motivo] : pedidos) {
+            const int vezes = impressoes[pedido];
+            const bool marcado = marcados.count(pedido) > 0;
+            if (!motivo.isEmpty()) {
+                EXPECT_EQ(vezes, 0) << "pedido recusado " << pedido << " impresso";
+                EXPECT_TRUE(!marcado || recusados[pedido] == motivo)
+                    << "pedido recusado " << pedido << " sem o motivo \"" << motivo.toStdString() << "\" no log";
+                continue;
+            }
+            EXPECT_LE(vezes, 1) << "pedido " << pedido << " impresso " << vezes << " vezes";
+            EXPECT_FALSE(recusados.count(pedido))
+                << "pedido " << pedido << " recusado: " << recusados[pedido].toStdString();
+            EXPECT_TRUE(!marcado || vezes > 0) << "pedido " << pedido << " marcado impresso sem trabalho";
+        }
+        EXPECT_TRUE(!final || marcados.size() == pedidos.size())
+            << pedidos.size() - marcados.size() << " pedidos pendentes";
+    };
+
+    QElapsedTimer relogio, ultimoPasso;
+    relogio.start();
+    // One fault at a time: armed on its station while the others hold their ticks, so that it reaches the
+    // step; it says when it hit the step and when it is over.
     std::optional<size_t> atual;
-    QElapsedTimer armada, calada;
-    bool calado = false, falou = false;
-    auto terminar = [&] {
-        atual.reset();
-        calado = falou = false;
+    QElapsedTimer calada;
+    bool calado = false, falou = false, aguardaAcerto = false;
+    auto todas = [&](bool pausa) {
+        for (int i = 0; i < 4; ++i)
+            pausar(i, pausa);
     };
     auto armar = [&] {
         const Falha& f = falhas[*atual];
-        estacoes[f.estacao]->write(
+        for (int i = 0; i < 4; ++i)
+            pausar(i, i != f.estacao);
+        estacoes[f.estacao].processo->write(
             QStringLiteral("armar %1 %2 %3\n").arg(*atual).arg(int(f.passo)).arg(int(f.tipo)).toUtf8());
-        armada.start();
     };
-    // The stations' lines, and a station ended: started again.
+    auto terminar = [&] {
+        const Falha& f = falhas[*atual];
+        maquinas[estacoes[f.estacao].maquina]->falar();
+        atual.reset();
+        calado = falou = aguardaAcerto = false;
+        todas(false);
+        verificar(false, QStringLiteral("depois de ") + nome(f));
+    };
+    // The stations' lines, and a station that ended: started again (a killed one whose claims the other
+    // machine settles, once they are settled).
     auto servir = [&] {
         QCoreApplication::processEvents();
-        for (int i = 0; i < 3; ++i) {
-            QProcess& e = *estacoes[i];
+        for (int i = 0; i < 4; ++i) {
+            Estacao& e = estacoes[i];
+            if (!e.processo)
+                continue;
             // Known before its last lines are read: a killed station's "falha" comes first.
-            const bool terminou = e.state() == QProcess::NotRunning;
-            e.waitForReadyRead(0);
-            saidas[i] += e.readAllStandardOutput();
-            for (qsizetype fimLinha; (fimLinha = saidas[i].indexOf('\n')) >= 0;) {
-                const QStringList linha = QString::fromUtf8(saidas[i].left(fimLinha)).split(u' ');
-                saidas[i].remove(0, fimLinha + 1);
-                if (linha.size() != 2 || !atual || linha[1].toULongLong() != *atual)
+            const bool terminou = e.processo->state() == QProcess::NotRunning;
+            e.processo->waitForReadyRead(0);
+            e.saida += e.processo->readAllStandardOutput();
+            for (qsizetype fimLinha; (fimLinha = e.saida.indexOf('\n')) >= 0;) {
+                const QString linha = QString::fromUtf8(e.saida.left(fimLinha));
+                e.saida.remove(0, fimLinha + 1);
+                const QStringList p = linha.split(u' ');
+                if (p[0] == QLatin1String("inesperado")) {
+                    ADD_FAILURE() << "estação " << i << ": " << linha.toStdString() << comSemente;
+                    continue;
+                }
+                if (p[0] == QLatin1String("parada")) {
+                    std::cout << "estação " << i << " " << linha.toStdString() << std::endl;
+                    continue;
+                }
+                if (p.size() < 2 || !atual || p[1].toULongLong() != *atual)
                     continue;
                 Falha& f = falhas[*atual];
-                if (linha[0] == QLatin1String("falha")) {
+                if (p[0] == QLatin1String("falha")) {
                     f.disparada = true;
-                    std::cout << "falha " << *atual << ": " << nome(f).toStdString() << std::endl;
-                } else if (linha[0] == QLatin1String("feito")) {
+                    f.pedido = p.value(2).toLongLong();
+                    std::cout << relogio.elapsed() / 1000 << " s: falha " << *atual << ": " << nome(f).toStdString()
+                              << ", pedido " << f.pedido
+                              << std::endl;
+                    // The others go on, to settle what it leaves; when the other machine must settle a killed
+                    // station's claims, its own machine's stations wait, and a station that restores a row
+                    // claims the next request itself.
+                    for (int j = 0; j < 4; ++j)
+                        pausar(j, (f.tipo == Morte && f.outraMaquina && estacoes[j].maquina == e.maquina) ||
+                                      (f.tipo == Restauro && j != i));
+                } else if (p[0] == QLatin1String("feito")) {
                     terminar();
-                } else if (linha[0] == QLatin1String("calar")) {
-                    relay.freeze();
-                    e.write("ok\n");
+                } else if (p[0] == QLatin1String("calar")) {
+                    maquinas[e.maquina]->calar();
+                    e.processo->write("ok\n");
                     calado = true;
                     calada.start();
-                } else if (linha[0] == QLatin1String("falar")) {
+                } else if (p[0] == QLatin1String("falar")) {
                     falou = true;
                 }
             }
@@ -279,89 +639,80 @@ TEST(FilaMobileEstresse, ThreeStationsPrintEveryRequestExactlyOnceWhateverFailsA
                 continue;
             const bool morta = atual && falhas[*atual].estacao == i && falhas[*atual].tipo == Morte &&
                                falhas[*atual].disparada;
-            if (!morta)
-                ADD_FAILURE() << "estação " << i << " terminou: " << e.exitCode() << " (seed " << semente << ")";
+            conferirFim(i, morta);
+            if (morta && falhas[*atual].outraMaquina) {
+                aguardaAcerto = true;
+                e.processo.reset();
+                continue;
+            }
             iniciar(i);
-            if (morta)
+            // A fault that hit it is over with it (a copy of a row it had not restored yet is gone); one armed
+            // on it is armed again.
+            if (atual && falhas[*atual].estacao == i && (falhas[*atual].disparada || morta))
                 terminar();
             else if (atual && falhas[*atual].estacao == i)
                 armar();
         }
-        if (calado && ((falou && calada.elapsed() >= falhas[*atual].silencioMs) || calada.elapsed() > 60000)) {
-            relay.forward();
+        if (calado && falou && calada.elapsed() >= falhas[*atual].silencioMs)
             terminar();
+        // The killed station's claim is no longer its machine's: the other machine settled it.
+        if (aguardaAcerto) {
+            const Falha& f = falhas[*atual];
+            const int m = estacoes[f.estacao].maquina;
+            if (conexao
+                    .selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
+                                                "and not impresso and reservaestacao like :m"),
+                                 {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), maquinas[m]->nome() + u'#' + u'%'}})
+                    .toInt() == 0) {
+                iniciar(f.estacao);
+                terminar();
+            }
         }
     };
 
-    QElapsedTimer relogio, pedidosRelogio;
-    relogio.start();
-    pedidosRelogio.start();
-    while ((proxima < falhas.size() || atual) && !testing::Test::HasFatalFailure()) {
+    // Nothing here waits for a time: each fault waits for its step, and its end. A fault that never comes to
+    // an end within minutes is a queue that stopped, said as such.
+    constexpr qint64 semProgresso = 5 * 60 * 1000;
+    ultimoPasso.start();
+    size_t proxima = 0;
+    // A promise broken ends the run there, with what broke it.
+    while ((proxima < falhas.size() || atual) && !testing::Test::HasFailure()) {
         servir();
-        if (pedidosRelogio.elapsed() >= 300) {
-            if (pendentes() < 6)
-                pedir(3);
-            pedidosRelogio.restart();
-        }
-        if (atual && !calado && armada.elapsed() > 90000) {
-            ADD_FAILURE() << nome(falhas[*atual]).toStdString() << " não aconteceu (seed " << semente << ")";
+        // Requests come with each fault, and while a station waits for one to reach its step (the fault's, or
+        // its next claim, where it restores a row).
+        if (atual && (!falhas[*atual].disparada || falhas[*atual].tipo == Restauro) && pendentes(true) == 0)
+            pedir();
+        if (atual && ultimoPasso.elapsed() > semProgresso) {
+            ADD_FAILURE() << nome(falhas[*atual]).toStdString() << (falhas[*atual].disparada ? " não terminou" : " não aconteceu")
+                          << comSemente;
+            if (aguardaAcerto)
+                iniciar(falhas[*atual].estacao);
             terminar();
         }
         if (!atual && proxima < falhas.size()) {
             atual = proxima++;
+            ultimoPasso.restart();
+            pedir();
             armar();
         }
         QThread::msleep(20);
     }
-    relay.forward();
-    std::cout << pedidos.size() << " pedidos, falhas em " << relogio.elapsed() / 1000 << " s" << std::endl;
+    std::cout << pedidos.size() << " pedidos, " << falhas.size() << " falhas em " << relogio.elapsed() / 1000 << " s"
+              << std::endl;
+    if (testing::Test::HasFailure())
+        return;
     for (const Falha& f : falhas)
-        EXPECT_TRUE(f.disparada) << nome(f).toStdString() << " (seed " << semente << ")";
+        EXPECT_TRUE(f.disparada) << nome(f).toStdString() << comSemente;
 
     // Everything answers again: every request is settled.
     relogio.restart();
-    int restam = -1;
-    while (relogio.elapsed() < 150000 && !testing::Test::HasFatalFailure()) {
+    while (pendentes() > 0 && relogio.elapsed() < semProgresso && !testing::Test::HasFatalFailure()) {
         servir();
-        if ((restam = pendentes()) == 0)
-            break;
-        QThread::msleep(200);
+        QThread::msleep(50);
     }
-    EXPECT_EQ(restam, 0) << "requests left pending (seed " << semente << ")";
     std::cout << "acertados em " << relogio.elapsed() / 1000 << " s" << std::endl;
-
     parar();
-
-    // What the print server holds, and what the stations' logs say of the refused ones.
-    const std::optional<QStringList> trabalhos = fila.trabalhos();
-    ASSERT_TRUE(trabalhos.has_value());
-    std::map<qint64, int> impressoes;
-    static const QRegularExpression nomeTrabalho(QStringLiteral("^pedido (\\d+) "));
-    for (const QString& t : *trabalhos) {
-        const QRegularExpressionMatch m = nomeTrabalho.match(t);
-        ASSERT_TRUE(m.hasMatch()) << t.toStdString();
-        ++impressoes[m.captured(1).toLongLong()];
-    }
-    QString logs;
-    for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            logs += QString::fromUtf8(f.readAll());
-    }
-    for (const auto& [pedido, recusado] : pedidos) {
-        if (recusado) {
-            EXPECT_EQ(impressoes[pedido], 0) << "refused request " << pedido << " printed (seed " << semente << ")";
-            EXPECT_TRUE(logs.contains(QStringLiteral("Pedido %1 do produto 101, quantidade 1, botão \"Recusar\", não "
-                                                     "impresso: barras de 1 ponto")
-                                          .arg(pedido)))
-                << "request " << pedido << " (seed " << semente << ")";
-        } else {
-            EXPECT_EQ(impressoes[pedido], 1) << "request " << pedido << " (seed " << semente << ")";
-        }
-    }
-    EXPECT_EQ(conexao.selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile")).toLongLong(),
-              qint64(pedidos.size()));
+    verificar(true, QStringLiteral("no fim"));
 }
 
 } // namespace

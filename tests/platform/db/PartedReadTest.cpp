@@ -337,19 +337,20 @@ TEST_P(PartedReadTest, ThreadThatCannotStartOrFailsFallsBackWithoutEndingTheProg
     struct Limpa {
         ~Limpa() { detail::setPartedReadFault(nullptr); }
     } limpa;
+    // A reading whose part found the server slow to take its session (a busy machine) is read in one go
+    // before it reaches any point: it is read again, so that every point is met by its fault.
+    constexpr int tentativas = 20;
     // Each point in turn: a thread that cannot start (a limit of processes), or a column that cannot be joined
     // (no memory left), in a worker of the reading or in a helper that joins the columns.
     for (const detail::PartedReadStep passo : {detail::PartedReadStep::StartThread, detail::PartedReadStep::JoinColumn}) {
+        SCOPED_TRACE(int(passo));
+        // The points of a whole reading in parts, counted without a fault.
         int pontos = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << int(passo) << " falha no ponto " << n);
+        for (int vez = 0; vez < tentativas && pontos == 0; ++vez) {
             std::atomic<int> vistos = 0;
             detail::setPartedReadFault([&](detail::PartedReadStep s) {
-                if (s != passo || ++vistos != n)
-                    return;
-                if (s == detail::PartedReadStep::StartThread)
-                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-                throw std::bad_alloc();
+                if (s == passo)
+                    ++vistos;
             });
             Query q(conn.get());
             q.setSql(lista());
@@ -357,13 +358,36 @@ TEST_P(PartedReadTest, ThreadThatCannotStartOrFailsFallsBackWithoutEndingTheProg
             q.open();
             detail::setPartedReadFault(nullptr);
             expectSameRows(inteira, q);
-            EXPECT_FALSE(conn->inTransaction());
-            if (vistos < n)
-                break;
-            pontos = n;
+            if (sessoes(q) == 3)
+                pontos = vistos;
         }
         // Two workers and two helpers per part joined; nine columns joined per part.
         EXPECT_GE(pontos, passo == detail::PartedReadStep::StartThread ? 6 : 27);
+        for (int n = 1; n <= pontos; ++n) {
+            SCOPED_TRACE(testing::Message() << "falha no ponto " << n);
+            bool atingido = false;
+            for (int vez = 0; vez < tentativas && !atingido; ++vez) {
+                std::atomic<int> vistos = 0;
+                detail::setPartedReadFault([&](detail::PartedReadStep s) {
+                    if (s != passo || ++vistos != n)
+                        return;
+                    if (s == detail::PartedReadStep::StartThread)
+                        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+                    throw std::bad_alloc();
+                });
+                Query q(conn.get());
+                q.setSql(lista());
+                q.setPartedRead(emPartes());
+                q.open();
+                detail::setPartedReadFault(nullptr);
+                expectSameRows(inteira, q);
+                EXPECT_FALSE(conn->inTransaction());
+                atingido = vistos >= n;
+                // A reading in parts passes every point: this one was never met.
+                ASSERT_TRUE(atingido || sessoes(q) != 3);
+            }
+            EXPECT_TRUE(atingido) << "the reading fell back to one go before the point " << tentativas << " times";
+        }
     }
 }
 
