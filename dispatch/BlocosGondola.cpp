@@ -17,7 +17,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/EtiquetaLeiPrecificacao.h"
-#include "shell/ImpressaoMobile.h"
+#include "shell/runs/ImpressaoMobile.h"
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QDialog>

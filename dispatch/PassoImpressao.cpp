@@ -5,7 +5,7 @@
 #include "platform/report/Layout.h"
 #include "platform/vcl/Dialogs.h"
 #include "shell/ContextoImpressao.h"
-#include "shell/ImpressaoMobile.h"
+#include "shell/runs/ImpressaoMobile.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 

@@ -9,8 +9,8 @@
 #include "shell/AtualizacaoBanco.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ContextoAplicacao.h"
-#include "shell/FilaEtiquetaMobile.h"
-#include "shell/ImpressaoEstoque.h"
+#include "shell/runs/FilaEtiquetaMobile.h"
+#include "shell/runs/ImpressaoEstoque.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 

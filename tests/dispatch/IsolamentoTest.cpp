@@ -13,7 +13,7 @@
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/ContextoImpressao.h"
-#include "shell/ImpressaoEstoque.h"
+#include "shell/runs/ImpressaoEstoque.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFImprimeEtiqueta.h"
 #include "tests/platform/report/LayoutsDemo.h"

@@ -29,7 +29,7 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ContextoAplicacao.h"
-#include "shell/PassosFila.h"
+#include "shell/runs/PassosFila.h"
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QAbstractButton>

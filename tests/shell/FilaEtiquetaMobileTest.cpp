@@ -3,7 +3,7 @@
 // settles the claims it left, and the claims of a station that is gone are settled after the stated time.
 // Two stations drain a thousand requests that a third connection keeps adding.
 #include "controls/FuncoesUteis.h"
-#include "shell/FilaEtiquetaMobile.h"
+#include "shell/runs/FilaEtiquetaMobile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrintQuestion.h"

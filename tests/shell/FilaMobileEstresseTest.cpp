@@ -20,7 +20,7 @@
 #include "shell/AtualizacaoBanco.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ModelosEtiqueta.h"
-#include "shell/PassosFila.h"
+#include "shell/runs/PassosFila.h"
 #include "tests/shell/BancoTeste.h"
 #include "tests/support/Sockets.h"
 

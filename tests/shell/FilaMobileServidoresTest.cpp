@@ -12,7 +12,7 @@
 #include "platform/report/PrintSink.h"
 #include "platform/report/ServerJobs.h"
 #include "shell/AtualizacaoBanco.h"
-#include "shell/FilaEtiquetaMobile.h"
+#include "shell/runs/FilaEtiquetaMobile.h"
 #include "tests/platform/report/CupsRelay.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/shell/BancoTeste.h"

@@ -14,7 +14,7 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoImpressao.h"
-#include "shell/ImpressaoEstoque.h"
+#include "shell/runs/ImpressaoEstoque.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFConfiguracao.h"
 #include "tests/dispatch/LojaTeste.h"

@@ -4,8 +4,8 @@
 #include "dispatch/CatalogoModelos.h"
 #include "dispatch/rules/TresPorLinha.h"
 #include "platform/rtl/Errors.h"
-#include "shell/FilaEtiquetaMobile.h"
-#include "shell/ImpressaoEstoque.h"
+#include "shell/runs/FilaEtiquetaMobile.h"
+#include "shell/runs/ImpressaoEstoque.h"
 #include "shell/ModelosEtiqueta.h"
 
 #include <gtest/gtest.h>

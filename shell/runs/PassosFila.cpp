@@ -1,7 +1,7 @@
-#include "shell/PassosFila.h"
+#include "shell/runs/PassosFila.h"
 
 #include "platform/report/PrintSteps.h"
-#include "shell/FilaEtiquetaMobile.h"
+#include "shell/runs/FilaEtiquetaMobile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/ImpressaoEstoque.h"
+#include "shell/runs/ImpressaoEstoque.h"
 
 #include "dispatch/rules/EscolhaLayout.h"
 #include "dispatch/rules/TresPorLinha.h"

@@ -1,8 +1,9 @@
-#include "shell/ImpressaoMobile.h"
+#include "shell/runs/ImpressaoMobile.h"
 
 #include "controls/FuncoesUteis.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
@@ -11,8 +12,8 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoImpressao.h"
-#include "shell/FilaEtiquetaMobile.h"
-#include "shell/PassosFila.h"
+#include "shell/runs/FilaEtiquetaMobile.h"
+#include "shell/runs/PassosFila.h"
 #include "shell/TFAvisoEtiquetaMobile.h"
 #include "shell/TFImprimeEtiqueta.h"
 

@@ -1,4 +1,4 @@
-#include "shell/FilaEtiquetaMobile.h"
+#include "shell/runs/FilaEtiquetaMobile.h"
 
 #include "controls/FuncoesUteis.h"
 #include "platform/db/Connection.h"
@@ -13,7 +13,7 @@
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
 #include "shell/AtualizacaoBanco.h"
-#include "shell/PassosFila.h"
+#include "shell/runs/PassosFila.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
