@@ -190,17 +190,20 @@ private:
     void encerrarConexao(PassoFila passo, qint64 pedido)
     {
         const QString chave =
-            lado().selectValue(QStringLiteral("select reservachave from imprimiretiquetamobile where codimpetiqueta = :p"),
-                             {{QStringLiteral("p"), pedido}})
+            lado()
+                .selectValue(
+                    QStringLiteral("select reservachave from imprimiretiquetamobile where codimpetiqueta = :p"),
+                    {{QStringLiteral("p"), pedido}})
                 .toString();
         // Waits until the session is gone, so that its lock on the station's name is free.
         lado().execute(QStringLiteral("select pg_terminate_backend(cast(:pid as integer), 60000)"),
                        {{QStringLiteral("pid"), m_janela.ConexaoFilaMobile->serverProcessId()}});
         if (passo != PassoFila::Reserva)
             return;
-        while (lado().selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
-                                                 "and not impresso and reservachave = :k"),
-                                  {{QStringLiteral("p"), pedido}, {QStringLiteral("k"), chave}})
+        while (lado()
+                   .selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
+                                               "and not impresso and reservachave = :k"),
+                                {{QStringLiteral("p"), pedido}, {QStringLiteral("k"), chave}})
                    .toInt() > 0) {
             if (const QString linha = ouvir(200); !linha.isEmpty())
                 tratar(linha);
@@ -226,11 +229,12 @@ private:
     {
         QVariantMap params = m_copia->colunas;
         params.insert(QStringLiteral("p"), m_copia->pedido);
-        lado().execute(QStringLiteral("update imprimiretiquetamobile set impresso = :impresso, reservaestacao = "
-                                      ":reservaestacao, reservadoem = cast(:reservadoem as timestamptz), reservachave = "
-                                      ":reservachave, reservaimpressora = :reservaimpressora, reservatrabalhos = "
-                                      ":reservatrabalhos where codimpetiqueta = :p"),
-                       params);
+        lado().execute(
+            QStringLiteral("update imprimiretiquetamobile set impresso = :impresso, reservaestacao = "
+                           ":reservaestacao, reservadoem = cast(:reservadoem as timestamptz), reservachave = "
+                           ":reservachave, reservaimpressora = :reservaimpressora, reservatrabalhos = "
+                           ":reservatrabalhos where codimpetiqueta = :p"),
+            params);
         dizer(QStringLiteral("feito %1").arg(std::exchange(m_copia, std::nullopt)->id));
     }
 

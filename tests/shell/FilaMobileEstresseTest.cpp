@@ -2,8 +2,8 @@
 // two machines, each with its own print server, which the machine's programs reach on its local socket (the
 // same path on both machines, each its own), and other machines by the machine's name. Four stations (two
 // instances on each machine), each a process running the program's main window and its own tick, drain
-// requests that keep coming, while a station, at its claim, its check before the job, the job sent, the document
-// confirmed, the ids or the mark, has its database session ended, is killed (its claims then settled by the
+// requests that come with each fault, while a station, at its claim, its check before the job, the job sent, the
+// document confirmed, the ids or the mark, has its database session ended, is killed (its claims then settled by the
 // other machine, or by anyone), meets a silent print server, has the request's row restored afterwards from a
 // copy taken there, or finds the product list held by another session. Every run puts each kind of fault at each
 // step, and more drawn from the seed, in an order and on stations drawn from it. After each fault and at the end,
@@ -109,11 +109,11 @@ public:
     {
         QDir().mkpath(pastaSocket());
         int codigo = -1;
-        const QString saida = executar(QStringLiteral("bash"),
-                                       {testsupport::sourceDir() + QStringLiteral("/scripts/servers"),
-                                        QStringLiteral("cups-start"), m_pasta,
-                                        QString::number(testsupport::freePort()), m_fila},
-                                       &codigo);
+        const QString saida =
+            executar(QStringLiteral("bash"),
+                     {testsupport::sourceDir() + QStringLiteral("/scripts/servers"), QStringLiteral("cups-start"),
+                      m_pasta, QString::number(testsupport::freePort()), m_fila},
+                     &codigo);
         if (codigo != 0)
             return saida;
         m_iniciado = true;
@@ -123,8 +123,8 @@ public:
         // takes new addresses only when it starts. It writes its queues down as it stops.
         const QString conf = m_pasta + QStringLiteral("/cups/etc/cupsd.conf");
         const QString arquivos = m_pasta + QStringLiteral("/cups/etc/cups-files.conf");
-        const QByteArrayList comando = {"/usr/sbin/cupsd", "-f", "-c", QFile::encodeName(conf), "-s",
-                                        QFile::encodeName(arquivos)};
+        const QByteArrayList comando = {"/usr/sbin/cupsd",       "-f", "-c",
+                                        QFile::encodeName(conf), "-s", QFile::encodeName(arquivos)};
         if (const qint64 pid = processoCom(comando)) {
             ::kill(pid_t(pid), SIGTERM);
             for (int vez = 0; vez < 300 && ::kill(pid_t(pid), 0) == 0; ++vez)
@@ -143,8 +143,8 @@ public:
         f.close();
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
         m_cupsd.setStandardOutputFile(m_pasta + QStringLiteral("/cupsd.out"));
-        m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), conf,
-                                                          QStringLiteral("-s"), arquivos});
+        m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
+                      {QStringLiteral("-f"), QStringLiteral("-c"), conf, QStringLiteral("-s"), arquivos});
         if (!m_cupsd.waitForStarted(30000))
             return QStringLiteral("o cupsd de %1 não iniciou").arg(m_nome);
         for (int vez = 0; vez < 150 && !atende(); ++vez)
@@ -172,8 +172,9 @@ public:
     {
         const qsizetype doisPontos = servidor.lastIndexOf(':');
         const QByteArray host = servidor.startsWith('/') ? servidor : servidor.left(doisPontos);
-        http_t* http = httpConnect2(host.constData(), servidor.startsWith('/') ? 0 : servidor.mid(doisPontos + 1).toInt(),
-                                    nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
+        http_t* http =
+            httpConnect2(host.constData(), servidor.startsWith('/') ? 0 : servidor.mid(doisPontos + 1).toInt(), nullptr,
+                         AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
         if (!http)
             return std::nullopt;
         ipp_t* pedido = ippNewRequest(IPP_OP_GET_JOBS);
@@ -256,15 +257,14 @@ std::function<void()> montarSocket(const QString& origem, const QString& destino
 enum Tipo { Conexao, Morte, Silencio, Restauro, Lista, Tipos };
 const char* const nomesTipo[] = {"sessão encerrada", "estação morta", "servidor calado", "linha restaurada",
                                  "lista em uso"};
-const char* const nomesPasso[] = {"reserva", "conferência", "trabalho enviado", "documento confirmado", "ids",
-                                  "marca"};
+const char* const nomesPasso[] = {"reserva", "conferência", "trabalho enviado", "documento confirmado", "ids", "marca"};
 constexpr int Passos = int(PassoFila::Marca) + 1;
 
 struct Falha {
     PassoFila passo;
     Tipo tipo;
     int estacao = 0;
-    int silencioMs = 0;     // the least time the server stays silent
+    int silencioMs = 0;        // the least time the server stays silent
     bool outraMaquina = false; // a killed station's claims are settled by the other machine's stations
     bool disparada = false;
     qint64 pedido = 0;
@@ -302,8 +302,8 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
     const std::string comSemente = " (FILA_MOBILE_SEED=" + std::to_string(semente) + ")";
     QRandomGenerator sorte(semente);
 
-    // Each kind at each step, then a quarter as many again drawn from the seed. A copy taken at the claim, before any
-    // check, restored after the print, is a pending request again as far as anyone can tell (a restore the
+    // Each kind at each step, then a quarter as many again drawn from the seed. A copy taken at the claim, before
+    // any check, restored after the print, is a pending request again as far as anyone can tell (a restore the
     // README names): the restore starts at the check. The product list is read right after the claim.
     auto valida = [](PassoFila passo, Tipo tipo) {
         return (tipo != Restauro || passo != PassoFila::Reserva) && (tipo != Lista || passo == PassoFila::Reserva);
@@ -343,7 +343,8 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     const QString fila = QStringLiteral("FilaMobileEstresse");
     // Each machine's server on an address of the loopback network of this run's own.
-    const QString rede = QStringLiteral("127.%1.%2.").arg(1 + sorte.bounded(254)).arg(1 + sorte.bounded(254));
+    QRandomGenerator& qualquer = *QRandomGenerator::global();
+    const QString rede = QStringLiteral("127.%1.%2.").arg(1 + qualquer.bounded(254)).arg(1 + qualquer.bounded(254));
     std::unique_ptr<Maquina> maquinas[2] = {
         std::make_unique<Maquina>(QStringLiteral("caixa"), pasta.path(), rede + u'1', fila),
         std::make_unique<Maquina>(QStringLiteral("balcao"), pasta.path(), rede + u'2', fila)};
@@ -370,8 +371,7 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
     const db::ConnectionSettings s = bancoteste::configuracoes(banco);
     db::Connection conexao(s);
     conexao.open();
-    ASSERT_NE(AtualizarBancoDeDados(conexao, AtualizacoesPrograma()).situacao,
-              ResultadoAtualizacao::Situacao::Falhou);
+    ASSERT_NE(AtualizarBancoDeDados(conexao, AtualizacoesPrograma()).situacao, ResultadoAtualizacao::Situacao::Falhou);
     // Every station prints the phone's requests directly on the queue of its machine's server.
     {
         db::Table configuracao(&conexao);
@@ -397,9 +397,9 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
     ambiente.insert(QStringLiteral("FILA_PRAZO"), QStringLiteral("3"));
     ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("20"));
     ambiente.insert(QStringLiteral("CUPS_SERVER"), pastaMaquina + QStringLiteral("/cups.sock"));
-    ambiente.insert(QStringLiteral("ETIQUETA_MAQUINAS"), QStringLiteral("%1=%2;%3=%4")
-                                                             .arg(maquinas[0]->nome(), maquinas[0]->host(),
-                                                                  maquinas[1]->nome(), maquinas[1]->host()));
+    ambiente.insert(QStringLiteral("ETIQUETA_MAQUINAS"),
+                    QStringLiteral("%1=%2;%3=%4")
+                        .arg(maquinas[0]->nome(), maquinas[0]->host(), maquinas[1]->nome(), maquinas[1]->host()));
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString programa = testsupport::binaryDir() + QStringLiteral("/tests/shell/estacao_fila_mobile");
 
@@ -467,17 +467,18 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
     for (int i = 0; i < 4; ++i)
         iniciar(i);
 
-    // The phone's requests keep coming, a few at a time, each for a product of its own; one in ten cannot
-    // print as it stands (no copies, or a button the program does not know).
+    // The phone's requests come a few at a time, each for a product of its own; one in ten cannot print as it
+    // stands (no copies, or a button the program does not know).
     std::map<qint64, QString> pedidos;  // request -> the reason it is refused (empty: it prints)
     std::map<qint64, qint64> doProduto; // product -> request
     int produtos = 0;
     auto pedir = [&] {
         for (int n = 1 + int(sorte.bounded(3)); n > 0; --n) {
             const int produto = 1000 + ++produtos;
-            conexao.execute(QStringLiteral("insert into produto (codproduto, descricao, preco, unidademedida) values "
-                                           "(:p, :d, 1.5, 'UN')"),
-                            {{QStringLiteral("p"), produto}, {QStringLiteral("d"), QStringLiteral("ESTRESSE %1").arg(produto)}});
+            conexao.execute(
+                QStringLiteral("insert into produto (codproduto, descricao, preco, unidademedida) values "
+                               "(:p, :d, 1.5, 'UN')"),
+                {{QStringLiteral("p"), produto}, {QStringLiteral("d"), QStringLiteral("ESTRESSE %1").arg(produto)}});
             conexao.execute(QStringLiteral("insert into codigobarra (codproduto, codigobarra) values (:p, :b)"),
                             {{QStringLiteral("p"), produto}, {QStringLiteral("b"), barras(produto)}});
             const int tipo = int(sorte.bounded(20));
@@ -485,9 +486,10 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
             const QString botao = tipo == 1 ? QStringLiteral("Recusar") : QStringLiteral("BitBtn2");
             const qint64 codigo =
                 conexao
-                    .selectValue(QStringLiteral("insert into imprimiretiquetamobile (codproduto, qtdimp, nomebotao) "
-                                                "values (:p, :q, :b) returning codimpetiqueta"),
-                                 {{QStringLiteral("p"), produto}, {QStringLiteral("q"), qtd}, {QStringLiteral("b"), botao}})
+                    .selectValue(
+                        QStringLiteral("insert into imprimiretiquetamobile (codproduto, qtdimp, nomebotao) "
+                                       "values (:p, :q, :b) returning codimpetiqueta"),
+                        {{QStringLiteral("p"), produto}, {QStringLiteral("q"), qtd}, {QStringLiteral("b"), botao}})
                     .toLongLong();
             pedidos[codigo] = tipo == 0   ? QStringLiteral("quantidade 0 abaixo de 1")
                               : tipo == 1 ? QStringLiteral("botão desconhecido \"Recusar\"")
@@ -616,8 +618,7 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
                     f.disparada = true;
                     f.pedido = p.value(2).toLongLong();
                     std::cout << relogio.elapsed() / 1000 << " s: falha " << *atual << ": " << nome(f).toStdString()
-                              << ", pedido " << f.pedido
-                              << std::endl;
+                              << ", pedido " << f.pedido << std::endl;
                     // The others go on, to settle what it leaves; when the other machine must settle a killed
                     // station's claims, its own machine's stations wait, and a station that restores a row
                     // claims the next request itself.
@@ -637,8 +638,8 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
             }
             if (!terminou)
                 continue;
-            const bool morta = atual && falhas[*atual].estacao == i && falhas[*atual].tipo == Morte &&
-                               falhas[*atual].disparada;
+            const bool morta =
+                atual && falhas[*atual].estacao == i && falhas[*atual].tipo == Morte && falhas[*atual].disparada;
             conferirFim(i, morta);
             if (morta && falhas[*atual].outraMaquina) {
                 aguardaAcerto = true;
@@ -660,9 +661,10 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
             const Falha& f = falhas[*atual];
             const int m = estacoes[f.estacao].maquina;
             if (conexao
-                    .selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
-                                                "and not impresso and reservaestacao like :m"),
-                                 {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), maquinas[m]->nome() + u'#' + u'%'}})
+                    .selectValue(
+                        QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
+                                       "and not impresso and reservaestacao like :m"),
+                        {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), maquinas[m]->nome() + u'#' + u'%'}})
                     .toInt() == 0) {
                 iniciar(f.estacao);
                 terminar();
@@ -683,8 +685,8 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
         if (atual && (!falhas[*atual].disparada || falhas[*atual].tipo == Restauro) && pendentes(true) == 0)
             pedir();
         if (atual && ultimoPasso.elapsed() > semProgresso) {
-            ADD_FAILURE() << nome(falhas[*atual]).toStdString() << (falhas[*atual].disparada ? " não terminou" : " não aconteceu")
-                          << comSemente;
+            ADD_FAILURE() << nome(falhas[*atual]).toStdString()
+                          << (falhas[*atual].disparada ? " não terminou" : " não aconteceu") << comSemente;
             if (aguardaAcerto)
                 iniciar(falhas[*atual].estacao);
             terminar();
