@@ -169,14 +169,15 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
     const int tamanho = blocos::RecalcularTamanhoCodigoBarras(janela);
     blocos::AbrirCodigoBarrasDoProduto(janela);
 
-    // A shop that does not print products on promotion refuses them whatever the background.
     const bool promocao = janela.ZQuery1->fieldByName(QStringLiteral("promocao")).asBoolean();
-    if (promocao && ConfiguracaoLigada(QStringLiteral("naoimprimirprodutoetiquetapromocao"))) {
+    const bool perguntaFundo = ConfiguracaoLigada(QStringLiteral("etiquetacomfundopreto"));
+    // The black-background labels never look at the promotion: only the normal path refuses a product on
+    // promotion when the shop says so.
+    if (!perguntaFundo && promocao && ConfiguracaoLigada(QStringLiteral("naoimprimirprodutoetiquetapromocao"))) {
         vcl::showMessage(QStringLiteral("Esse Produto está em Promoção. Não será possível Imprimir!"));
         return Seguir::Sair;
     }
 
-    const bool perguntaFundo = ConfiguracaoLigada(QStringLiteral("etiquetacomfundopreto"));
     if (RecusarAntesDasPerguntas(janela, tamanho, promocao, (perguntaFundo && !janela.mobile) || promocao))
         return Seguir::Continuar;
 
