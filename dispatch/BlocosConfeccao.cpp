@@ -14,6 +14,7 @@
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/EscolhaLayout.h"
+#include "dispatch/rules/TextosDigitados.h"
 #include "dispatch/rules/TextosEtiqueta.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
@@ -77,6 +78,12 @@ QString dataConfeccao(const QDateTime& data)
     return data.isValid() ? rtl::formatDateTime(QStringLiteral("dd/mm/yyyy"), data) : QString();
 }
 
+// A typed price in money style ("R$ 59,90"); a price left empty prints nothing, not "R$" alone.
+QString precoConfeccao(double preco)
+{
+    return TextoPrecoPositivo(rtl::Currency::fromDouble(preco));
+}
+
 } // namespace
 
 Seguir BlocoTagsComposicao(TFImprimeEtiqueta& janela)
@@ -109,8 +116,8 @@ Seguir BlocoReferencia5x75Mod2(TFImprimeEtiqueta& janela)
         L.setVariable(QStringLiteral("codigo02"), janela.codprod02);
         L.setVariable(QStringLiteral("ref01"), janela.ref01);
         L.setVariable(QStringLiteral("ref02"), janela.ref02);
-        L.setVariable(QStringLiteral("preco01"), rtl::floatToStr(janela.preco01));
-        L.setVariable(QStringLiteral("preco02"), rtl::floatToStr(janela.preco02));
+        L.setVariable(QStringLiteral("preco01"), precoConfeccao(janela.preco01));
+        L.setVariable(QStringLiteral("preco02"), precoConfeccao(janela.preco02));
         L.object(QStringLiteral("BarCode1")).setBarcodeData(janela.codigobarra1);
         L.object(QStringLiteral("BarCode2")).setBarcodeData(janela.codigobarra2);
         barraConfeccao(L, QStringLiteral("BarCode1"), janela.codigobarra1);
@@ -134,8 +141,8 @@ Seguir BlocoReferencia5x75Mod3(TFImprimeEtiqueta& janela)
         L.setVariable(QStringLiteral("descricao"), descricao1);
         L.setVariable(QStringLiteral("descricao2"), descricao2);
         // The price typed in this job prints in both modes.
-        L.setVariable(QStringLiteral("preco01"), rtl::floatToStr(janela.preco01));
-        L.setVariable(QStringLiteral("preco02"), rtl::floatToStr(janela.preco02));
+        L.setVariable(QStringLiteral("preco01"), precoConfeccao(janela.preco01));
+        L.setVariable(QStringLiteral("preco02"), precoConfeccao(janela.preco02));
         L.setVariable(QStringLiteral("referencia1"), janela.ref01);
         L.setVariable(QStringLiteral("referencia2"), janela.ref02);
         L.setVariable(QStringLiteral("codprod01"), janela.codprod01);

@@ -311,7 +311,7 @@ TEST_F(BlocosConfeccaoTest, ReferenceSizeModelsPrintTablesAAndB)
     ASSERT_EQ(jobs().size(), 2u);
     const report::RecordedJob& a = jobs()[0];
     EXPECT_EQ(a.layoutName, U("frxEtiqueta5cm75cm2EtiquetasMod2"));
-    EXPECT_EQ(impresso(a, U("MemoPreco1")), U("R$ 59,9"));
+    EXPECT_EQ(impresso(a, U("MemoPreco1")), U("R$ 59,90")); // in the money style
     EXPECT_EQ(impresso(a, U("MemoDescricaoLista2")), U("SABONETE D'ERVA")); // lookup mode: the slot's product
     EXPECT_EQ(impresso(a, U("BarCode2")), lojateste::BarrasCafe);
     ASSERT_NE(objeto(a, "BarCode2"), nullptr);
@@ -319,7 +319,7 @@ TEST_F(BlocosConfeccaoTest, ReferenceSizeModelsPrintTablesAAndB)
     const report::RecordedJob& b = jobs()[1];
     EXPECT_EQ(b.layoutName, U("frxEtiqueta5cm75cm2EtiquetasMod3"));
     EXPECT_EQ(impresso(b, U("MemoDescricao2")), U("SABONETE D'ERVA"));
-    EXPECT_EQ(impresso(b, U("MemoPreco2")), U("R$ 100")); // typed in this job, lookup mode too
+    EXPECT_EQ(impresso(b, U("MemoPreco2")), U("R$ 100,00")); // typed in this job, lookup mode too
     EXPECT_EQ(impresso(b, U("MemoData1")), QString());    // no date typed: none printed
     EXPECT_EQ(impresso(b, U("MemoRef2")), U("Ref.: R2"));
 }
