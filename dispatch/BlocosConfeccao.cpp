@@ -71,6 +71,17 @@ bool temProdutoConfeccao(const db::Query* q)
     return q && q->isActive() && !q->isEmpty();
 }
 
+// The two-price tags print the price ("à prazo") and the resale price ("à vista") of each product chosen; a tag
+// left without a product prints none.
+bool precosDasVagas(TFImprimeEtiqueta& janela, std::initializer_list<const db::Query*> vagas)
+{
+    for (const db::Query* q : vagas)
+        if (temProdutoConfeccao(q) &&
+            !blocos::TemPrecos(janela, {{"preco", "Preço À Prazo"}, {"precorevenda", "Preço À Vista"}}, q))
+            return false;
+    return true;
+}
+
 // ---- Reference and size labels ----
 
 QString dataConfeccao(const QDateTime& data)
@@ -270,9 +281,11 @@ Seguir Bloco105x6Mod3(TFImprimeEtiqueta& janela)
         return Seguir::Continuar;
     if (!blocos::Escolher(janela, SeletorProdutoEtiqueta8x6(&janela)))
         return Seguir::Sair;
+    const auto vagas = slotsReferencia(janela);
+    if (!precosDasVagas(janela, {vagas[0].consulta, vagas[1].consulta, vagas[2].consulta}))
+        return Seguir::Sair;
     // Each tag with a product needs a whole count of instalments, checked before anything prints.
     std::array<QString, 3> prazos;
-    const auto vagas = slotsReferencia(janela);
     for (size_t i = 0; i < 3; ++i) {
         if (!temProdutoConfeccao(vagas[i].consulta))
             continue;
@@ -502,6 +515,8 @@ Seguir BlocoLogoTpMOD7(TFImprimeEtiqueta& janela)
 Seguir BlocoDestacavel10x8(TFImprimeEtiqueta& janela)
 {
     if (!blocos::Escolher(janela, SeletorProdutos2x1LogoTopo(&janela)))
+        return Seguir::Sair;
+    if (!precosDasVagas(janela, {janela.QProduto1, janela.QProduto2}))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx10x8Destacavel2Etiquetas"));
     passoConfeccao(janela, R, [&janela](report::Layout& L) {
