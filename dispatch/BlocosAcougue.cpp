@@ -483,6 +483,9 @@ Seguir Bloco4x4MOD19(TFImprimeEtiqueta& janela)
 
 Seguir Bloco4x4MOD20(TFImprimeEtiqueta& janela)
 {
+    // The wholesale price is the resale price, checked before the quantity is asked.
+    if (!blocos::TemPrecos(janela, {{"precorevenda", "Preço Atacado"}}))
+        return Seguir::Sair;
     if (!vcl::inputQuery(QStringLiteral("Atacado"), QStringLiteral("Digite a quantidade para atacado:"),
                          janela.campolivreetiqueta))
         return Seguir::Sair;

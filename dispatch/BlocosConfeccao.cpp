@@ -14,6 +14,7 @@
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/EscolhaLayout.h"
+#include "dispatch/rules/TextosDigitados.h"
 #include "dispatch/rules/TextosEtiqueta.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
@@ -70,11 +71,28 @@ bool temProdutoConfeccao(const db::Query* q)
     return q && q->isActive() && !q->isEmpty();
 }
 
+// The two-price tags print the price ("à prazo") and the resale price ("à vista") of each product chosen; a tag
+// left without a product prints none.
+bool precosDasVagas(TFImprimeEtiqueta& janela, std::initializer_list<const db::Query*> vagas)
+{
+    for (const db::Query* q : vagas)
+        if (temProdutoConfeccao(q) &&
+            !blocos::TemPrecos(janela, {{"preco", "Preço À Prazo"}, {"precorevenda", "Preço À Vista"}}, q))
+            return false;
+    return true;
+}
+
 // ---- Reference and size labels ----
 
 QString dataConfeccao(const QDateTime& data)
 {
     return data.isValid() ? rtl::formatDateTime(QStringLiteral("dd/mm/yyyy"), data) : QString();
+}
+
+// A typed price in money style ("R$ 59,90"); a price left empty prints nothing, not "R$" alone.
+QString precoConfeccao(double preco)
+{
+    return TextoPrecoPositivo(rtl::Currency::fromDouble(preco));
 }
 
 } // namespace
@@ -109,8 +127,8 @@ Seguir BlocoReferencia5x75Mod2(TFImprimeEtiqueta& janela)
         L.setVariable(QStringLiteral("codigo02"), janela.codprod02);
         L.setVariable(QStringLiteral("ref01"), janela.ref01);
         L.setVariable(QStringLiteral("ref02"), janela.ref02);
-        L.setVariable(QStringLiteral("preco01"), rtl::floatToStr(janela.preco01));
-        L.setVariable(QStringLiteral("preco02"), rtl::floatToStr(janela.preco02));
+        L.setVariable(QStringLiteral("preco01"), precoConfeccao(janela.preco01));
+        L.setVariable(QStringLiteral("preco02"), precoConfeccao(janela.preco02));
         L.object(QStringLiteral("BarCode1")).setBarcodeData(janela.codigobarra1);
         L.object(QStringLiteral("BarCode2")).setBarcodeData(janela.codigobarra2);
         barraConfeccao(L, QStringLiteral("BarCode1"), janela.codigobarra1);
@@ -134,8 +152,8 @@ Seguir BlocoReferencia5x75Mod3(TFImprimeEtiqueta& janela)
         L.setVariable(QStringLiteral("descricao"), descricao1);
         L.setVariable(QStringLiteral("descricao2"), descricao2);
         // The price typed in this job prints in both modes.
-        L.setVariable(QStringLiteral("preco01"), rtl::floatToStr(janela.preco01));
-        L.setVariable(QStringLiteral("preco02"), rtl::floatToStr(janela.preco02));
+        L.setVariable(QStringLiteral("preco01"), precoConfeccao(janela.preco01));
+        L.setVariable(QStringLiteral("preco02"), precoConfeccao(janela.preco02));
         L.setVariable(QStringLiteral("referencia1"), janela.ref01);
         L.setVariable(QStringLiteral("referencia2"), janela.ref02);
         L.setVariable(QStringLiteral("codprod01"), janela.codprod01);
@@ -263,9 +281,11 @@ Seguir Bloco105x6Mod3(TFImprimeEtiqueta& janela)
         return Seguir::Continuar;
     if (!blocos::Escolher(janela, SeletorProdutoEtiqueta8x6(&janela)))
         return Seguir::Sair;
+    const auto vagas = slotsReferencia(janela);
+    if (!precosDasVagas(janela, {vagas[0].consulta, vagas[1].consulta, vagas[2].consulta}))
+        return Seguir::Sair;
     // Each tag with a product needs a whole count of instalments, checked before anything prints.
     std::array<QString, 3> prazos;
-    const auto vagas = slotsReferencia(janela);
     for (size_t i = 0; i < 3; ++i) {
         if (!temProdutoConfeccao(vagas[i].consulta))
             continue;
@@ -495,6 +515,8 @@ Seguir BlocoLogoTpMOD7(TFImprimeEtiqueta& janela)
 Seguir BlocoDestacavel10x8(TFImprimeEtiqueta& janela)
 {
     if (!blocos::Escolher(janela, SeletorProdutos2x1LogoTopo(&janela)))
+        return Seguir::Sair;
+    if (!precosDasVagas(janela, {janela.QProduto1, janela.QProduto2}))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx10x8Destacavel2Etiquetas"));
     passoConfeccao(janela, R, [&janela](report::Layout& L) {

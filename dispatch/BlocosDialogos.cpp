@@ -160,9 +160,9 @@ Seguir BlocoTiraMOD19(TFImprimeEtiqueta& janela)
         R.setVariable(QStringLiteral("razaosocial1"), janela.razaosocialparte1);
         R.setVariable(QStringLiteral("razaosocial2"), janela.razaosocialparte2);
         const rtl::Currency valores[] = {janela.valorparcelado1, janela.valorparcelado2, janela.valorparcelado3};
+        // A position left without a value prints no price at all, not its "R$" alone.
         for (int k = 0; k < 3; ++k)
-            R.setVariable(QStringLiteral("valorparcelado%1").arg(k + 1),
-                          TextoPrecoPositivo(valores[k], QStringLiteral("R$")));
+            R.setVariable(QStringLiteral("valorparcelado%1").arg(k + 1), TextoPrecoPositivo(valores[k]));
     });
     return Seguir::Continuar;
 }

@@ -43,6 +43,9 @@ Seguir BlocoPreco10x75(TFImprimeEtiqueta& janela)
 
 Seguir BlocoPrecoAPrazo(TFImprimeEtiqueta& janela)
 {
+    // Both labels print the resale price as the cash price: refused before any term is typed.
+    if (!blocos::TemPrecos(janela, {{"precorevenda", "Preço À Vista"}}))
+        return Seguir::Sair;
     {
         // Created for this job and freed after it, also when it fails.
         TFConfirmarDados& dialogo = vcl::ensureForm(FConfirmarDados, &janela);

@@ -9,6 +9,7 @@
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/EscolhaLayout.h"
 #include "jobs/ConfiguracaoImpressao.h"
+#include "platform/db/Query.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
@@ -121,6 +122,31 @@ bool PerguntarValoresProdutos(TFImprimeEtiqueta& janela)
     return true;
 }
 
+bool TemPrecos(TFImprimeEtiqueta& janela, std::initializer_list<PrecoDaEtiqueta> precos, const db::Query* produto)
+{
+    const db::Query& q = produto ? *produto : *janela.ZQuery1;
+    for (const PrecoDaEtiqueta& p : precos) {
+        if (q.fieldByName(QLatin1String(p.coluna)).asCurrency().raw() > 0)
+            continue;
+        // The product list's own caption of the column, so the shop knows which field to fill in.
+        const QString coluna = QLatin1String(p.coluna) == QLatin1String("precorevenda")
+                                   ? QStringLiteral("Preço Revenda")
+                                   : QStringLiteral("Preço");
+        const QString produtoTexto =
+            QStringLiteral("%1 - %2").arg(q.fieldByName(QStringLiteral("codproduto")).asString(),
+                                          q.fieldByName(QStringLiteral("descricao")).asString());
+        const QString nome = QString::fromUtf8(p.nome);
+        if (janela.mobile)
+            throw PedidoMobileRecusado(
+                QStringLiteral("produto %1 sem %2 (\"%3\")").arg(produtoTexto, nome.toLower(), coluna));
+        vcl::showMessage(QStringLiteral("Impossível Gerar Etiqueta Sem %1: o produto %2 não tem \"%3\" cadastrado. "
+                                        "Nada foi impresso.")
+                             .arg(nome, produtoTexto, coluna));
+        return false;
+    }
+    return true;
+}
+
 } // namespace blocos
 
 namespace {
@@ -169,14 +195,15 @@ Seguir BlocoGondola10x3(TFImprimeEtiqueta& janela)
     const int tamanho = blocos::RecalcularTamanhoCodigoBarras(janela);
     blocos::AbrirCodigoBarrasDoProduto(janela);
 
-    // A shop that does not print products on promotion refuses them whatever the background.
     const bool promocao = janela.ZQuery1->fieldByName(QStringLiteral("promocao")).asBoolean();
-    if (promocao && ConfiguracaoLigada(QStringLiteral("naoimprimirprodutoetiquetapromocao"))) {
+    const bool perguntaFundo = ConfiguracaoLigada(QStringLiteral("etiquetacomfundopreto"));
+    // The black-background labels never look at the promotion: only the normal path refuses a product on
+    // promotion when the shop says so.
+    if (!perguntaFundo && promocao && ConfiguracaoLigada(QStringLiteral("naoimprimirprodutoetiquetapromocao"))) {
         vcl::showMessage(QStringLiteral("Esse Produto está em Promoção. Não será possível Imprimir!"));
         return Seguir::Sair;
     }
 
-    const bool perguntaFundo = ConfiguracaoLigada(QStringLiteral("etiquetacomfundopreto"));
     if (RecusarAntesDasPerguntas(janela, tamanho, promocao, (perguntaFundo && !janela.mobile) || promocao))
         return Seguir::Continuar;
 

@@ -14,6 +14,9 @@ class QDialog;
 namespace report {
 class Layout;
 }
+namespace db {
+class Query;
+}
 
 // Every block of these groups with its catalogue position (a block serving two names stands at both).
 QList<QPair<int, BlocoModelo>> BlocosGondolaOfertaTiras();
@@ -78,4 +81,15 @@ void FiguraConfigurada(report::Layout& R, std::initializer_list<const char*> obj
 bool Escolher(TFImprimeEtiqueta& janela, QDialog& seletor);
 // The six typed values of the values dialog into the main window; false, told, when it was cancelled.
 bool PerguntarValoresProdutos(TFImprimeEtiqueta& janela);
+// A price a label prints: the product's column and what the label calls it ("Preço À Vista").
+struct PrecoDaEtiqueta {
+    const char* coluna;
+    const char* nome;
+};
+// Whether the product of `produto` (the product list's current row when null) has every price the label prints
+// above zero. A price it does not have (0 or none) is never printed as "R$ 0,00" nor as its caption alone: the
+// user is told which product lacks which price and nothing prints (a request of the phone queue is refused
+// with that reason). The product list holds only products with a price, so its labels check the resale price.
+bool TemPrecos(TFImprimeEtiqueta& janela, std::initializer_list<PrecoDaEtiqueta> precos,
+               const db::Query* produto = nullptr);
 } // namespace blocos

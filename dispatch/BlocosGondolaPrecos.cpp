@@ -47,7 +47,12 @@ QList<PrecoPorQuantidade> LerPrecosPorQuantidade(db::Query& q, qint64 codproduto
 // "10cm Largura x 3cm  Altura = 1 Et. 2 Preços"
 Seguir BlocoGondola2Precos(TFImprimeEtiqueta& janela)
 {
-    return blocos::ImprimirSeHouver(janela, GondolaPrecosLayoutPorTamanho(CasoCurto::AbaixoDe8, "2P"));
+    const QString nome = GondolaPrecosLayoutPorTamanho(CasoCurto::AbaixoDe8, "2P");
+    if (nome.isEmpty())
+        return Seguir::Continuar;
+    if (!blocos::TemPrecos(janela, {{"precorevenda", "Preço Revenda"}}))
+        return Seguir::Sair;
+    return blocos::ImprimirSeHouver(janela, nome);
 }
 
 // Reads the quantity rows of the current product and fills the six texts of the three-price label.

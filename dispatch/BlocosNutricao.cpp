@@ -284,14 +284,27 @@ bool nutriGramaturaDigitada(TFImprimeEtiqueta& janela, report::Layout& R, const 
     return true;
 }
 
-// N2: the manufacturer dialog, prefilled with the product's amounts; what "Imprimir" confirms goes to the
-// main window's manufacturer fields. The dialog lives for this job only. Nothing when it was not confirmed.
+// N2: the manufacturer dialog, with the product's storage temperature and, unless the amounts are to be typed
+// afresh, the product's amounts; what "Imprimir" confirms goes to the main window's manufacturer fields. The
+// dialog lives for this job only. Nothing when it was not confirmed.
 struct NutriNutrientes {
     QString valorenergetico, carboidratos, acucarestotais, acucaresadicionador, proteinas, Gordurastotais,
         Gordurassaturadas, GordurasTrans, FibrasAlimentares, Sodio;
+
+    bool vazio() const
+    {
+        for (const QString* v : {&valorenergetico, &carboidratos, &acucarestotais, &acucaresadicionador, &proteinas,
+                                 &Gordurastotais, &Gordurassaturadas, &GordurasTrans, &FibrasAlimentares, &Sodio})
+            if (!v->trimmed().isEmpty())
+                return false;
+        return true;
+    }
 };
 
-std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela)
+enum class NutriValores { DoProduto, Digitados };
+
+std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela,
+                                               NutriValores valores = NutriValores::DoProduto)
 {
     std::optional<NutriNutrientes> n;
     TFInformacoesFabricante& d = vcl::ensureForm(FInformacoesFabricante, &janela);
@@ -313,7 +326,8 @@ std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela)
             {d.edtFibrasAlimen, "valor_fibras_alimentares_gramas"},
             {d.edtSodio, "valor_sodio_alimentares_gramas"}};
         for (const auto& [edit, coluna] : campos)
-            edit->setText(CampoProduto(janela, coluna));
+            if (valores == NutriValores::DoProduto || edit == d.edtTemperatura)
+                edit->setText(CampoProduto(janela, coluna));
         d.exec();
         janela.cancelado = d.cancelado;
         if (d.cancelado)
@@ -376,6 +390,34 @@ void nutriLogoEQr(report::Layout& R)
     blocos::FiguraConfigurada(R, {"qrCode"}, "qrcode");
 }
 
+// The shop's own producer block, as its issuer data holds it: name, address, tax number and telephone.
+struct NutriProdutor {
+    QString nome, endereco, cnpj, telefone;
+};
+
+NutriProdutor nutriProdutorDaLoja(TFImprimeEtiqueta& janela)
+{
+    db::Query& e = *janela.QDadosEmitente;
+    e.close();
+    e.open();
+    auto campo = [&e](const char* nome) {
+        return e.isEmpty() ? QString() : e.fieldByName(QLatin1String(nome)).asString().trimmed();
+    };
+    return {campo("razaosocial"),
+            QStringList{campo("logradouro"), campo("numero"), campo("bairro"), campo("nomecidade"), campo("uf")}
+                .join(u' ')
+                .simplified(),
+            campo("cnpjcpf"), campo("telefone")};
+}
+
+void nutriProdutorNoLayout(report::Layout& R, const NutriProdutor& p)
+{
+    R.setVariable(QStringLiteral("nome"), p.nome);
+    R.setVariable(QStringLiteral("endereco_fabricante"), p.endereco);
+    R.setVariable(QStringLiteral("CNPJ"), p.cnpj);
+    R.setVariable(QStringLiteral("tel"), p.telefone);
+}
+
 // ---- Dated nutrition labels ----
 
 enum class NutriPorcao { Trinta, Datas };
@@ -390,6 +432,7 @@ struct NutriDatado {
     bool ingredientesPrimeiro = false;
     bool peso = false;
     bool tabela = true;
+    bool produtor = false; // the shop's own producer block
 };
 
 Seguir nutriBlocoDatado(TFImprimeEtiqueta& janela, const NutriDatado& m)
@@ -403,6 +446,8 @@ Seguir nutriBlocoDatado(TFImprimeEtiqueta& janela, const NutriDatado& m)
         blocos::FiguraConfigurada(R, {"Picture1"});
     PassoComPreparo(janela, R, [&janela, &R, &m] {
         nutriConsultas(janela, m.ingredientesPrimeiro);
+        if (m.produtor)
+            nutriProdutorNoLayout(R, nutriProdutorDaLoja(janela));
         if (m.lote)
             nutriLoteEmitente(janela);
         nutriDatasNoLayout(janela, R, true, m.validadeEPeso, m.peso);
@@ -415,10 +460,11 @@ Seguir nutriBlocoDatado(TFImprimeEtiqueta& janela, const NutriDatado& m)
     return Seguir::Continuar;
 }
 
+// The producer is the shop itself: a producer fixed in the layout would be another company's.
 Seguir BlocoInfNutMOD2(TFImprimeEtiqueta& janela)
 {
     return nutriBlocoDatado(janela, {"frxReportEtiquetaInfoNutricionais2", false, false, false, false,
-                                     NutriPorcao::Trinta, true});
+                                     NutriPorcao::Trinta, true, false, true, true});
 }
 
 Seguir BlocoInfNutMOD3(TFImprimeEtiqueta& janela)
@@ -618,39 +664,35 @@ Seguir BlocoAcougueNutricional(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     if (!nutriGramaturaDigitada(janela, R, QStringLiteral("Informe a gramatura do produto em gramas: ")))
         return Seguir::Sair;
-    db::Query& e = *janela.QDadosEmitente;
-    e.close();
-    e.open();
-    auto emitente = [&e](const char* campo) {
-        return e.isEmpty() ? QString() : e.fieldByName(QLatin1String(campo)).asString().trimmed();
-    };
+    const NutriProdutor produtor = nutriProdutorDaLoja(janela);
     const NutriNutrientes n = nutriNutrientesDoProduto(janela);
-    const QString endereco = QStringList{emitente("logradouro"), emitente("numero"), emitente("bairro"),
-                                         emitente("nomecidade"), emitente("uf")}
-                                 .join(u' ')
-                                 .simplified();
     const QString temperatura = CampoProduto(janela, "temperatura");
     nutriLogoEQr(R);
     PassoComPreparo(janela, R, [&] {
-        R.setVariable(QStringLiteral("nome"), emitente("razaosocial"));
-        R.setVariable(QStringLiteral("CNPJ"), emitente("cnpjcpf"));
+        nutriProdutorNoLayout(R, produtor);
         R.setVariable(QStringLiteral("COD"), ConfiguracaoTexto(QStringLiteral("codigosim")));
-        R.setVariable(QStringLiteral("tel"), emitente("telefone"));
-        R.setVariable(QStringLiteral("endereco_fabricante"), endereco);
         R.setVariable(QStringLiteral("TEMP"), temperatura);
         nutriNutrientesNoLayout(R, n);
     });
     return Seguir::Continuar;
 }
 
-// "Açougue 6": the manufacturer and the typed amounts, the portion weight typed, logo and QR code.
+// "Açougue 6": the manufacturer and the amounts of the portion typed for this job (the dialog opens with them
+// empty), the portion weight typed, logo and QR code.
 Seguir BlocoAcougue6Nutri(TFImprimeEtiqueta& janela)
 {
     if (!nutriTemTabela(janela))
         return Seguir::Sair;
-    const std::optional<NutriNutrientes> n = nutriFabricante(janela);
+    const std::optional<NutriNutrientes> n = nutriFabricante(janela, NutriValores::Digitados);
     if (!n)
         return Seguir::Sair;
+    // The portion column prints only what was typed: with nothing typed it would go out blank.
+    if (n->vazio()) {
+        vcl::showMessage(QStringLiteral("Nenhum valor nutricional da porção foi informado para o produto %1 - %2. "
+                                        "Nada foi impresso.")
+                             .arg(CampoProduto(janela, "codproduto"), CampoProduto(janela, "descricao")));
+        return Seguir::Sair;
+    }
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx6cm9cmInfoNutri"));
     if (!nutriGramaturaDigitada(janela, R, QStringLiteral("Informe a gramatura do produto em gramas: EX:")))
         return Seguir::Sair;

@@ -92,7 +92,7 @@ Seguir passoGrade(TFImprimeEtiqueta& janela, const QString& layout, std::initial
 
 // No copies are asked: the counts are the copies.
 Seguir ImprimirLinhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bool dialogoNaVisualizacao,
-                            bool barrasPorTamanho)
+                            bool barrasPorTamanho, bool doisPrecos)
 {
     if (!blocos::ModoConhecido())
         return Seguir::Continuar;
@@ -102,6 +102,22 @@ Seguir ImprimirLinhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bo
     const bool direta = c.TipoImpressaoAtual == ImpressaoDireta;
     report::Layout& R = blocos::LayoutJanela(layout);
     db::Query* posicoes[] = {janela.QProduto1, janela.QProduto2, janela.QProduto3};
+    if (doisPrecos) {
+        const std::pair<int, int> vagas[] = {{janela.qtdeprod1, janela.codprod1},
+                                             {janela.qtdeprod2, janela.codprod2},
+                                             {janela.qtdeprod3, janela.codprod3}};
+        for (int i = 0; i < 3; ++i) {
+            if (vagas[i].first < 1)
+                continue;
+            db::Query* q = posicoes[i];
+            q->close();
+            q->paramByName(QStringLiteral("codproduto")).setValue(vagas[i].second);
+            q->open();
+            if (!q->isEmpty() &&
+                !blocos::TemPrecos(janela, {{"preco", "Preço À Vista"}, {"precorevenda", "Preço À Prazo"}}, q))
+                return Seguir::Sair;
+        }
+    }
     const std::vector<LinhaEtiquetas> linhas =
         DistribuirEmLinhasDeTres({{{janela.qtdeprod1, janela.codprod1},
                                    {janela.qtdeprod2, janela.codprod2},
@@ -195,7 +211,7 @@ Seguir BlocoDestacavel2x1LogoTopo(TFImprimeEtiqueta& janela)
 
 Seguir BlocoTresComPrecos(TFImprimeEtiqueta& janela)
 {
-    return ImprimirLinhasDeTres(janela, QStringLiteral("frxrprt3por1compreco"), false);
+    return ImprimirLinhasDeTres(janela, QStringLiteral("frxrprt3por1compreco"), false, true, true);
 }
 
 Seguir BlocoTresComLogo(TFImprimeEtiqueta& janela)

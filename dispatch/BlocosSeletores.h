@@ -28,6 +28,7 @@ Seguir BlocoGrade3x1MOD3(TFImprimeEtiqueta& janela);              // "10,2cm ...
 
 // Rows of three packed by the count of labels of each product chosen in the three-slot picker, on `layout`
 // of the main window: each job places its products at the three positions and prints (copies = its rows) or
-// previews. `barrasPorTamanho`: each position's barcode takes the symbology its code fits.
+// previews. `barrasPorTamanho`: each position's barcode takes the symbology its code fits. `doisPrecos`: the
+// layout prints each product's price and resale price, so a product chosen without either prints nothing.
 Seguir ImprimirLinhasDeTres(TFImprimeEtiqueta& janela, const QString& layout, bool dialogoNaVisualizacao,
-                            bool barrasPorTamanho = true);
+                            bool barrasPorTamanho = true, bool doisPrecos = false);

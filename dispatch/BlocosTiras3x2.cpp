@@ -189,6 +189,8 @@ Seguir BlocoTira3x2MOD35(TFImprimeEtiqueta& janela)
 
 Seguir BlocoTira3x2MOD36(TFImprimeEtiqueta& janela)
 {
+    if (!blocos::TemPrecos(janela, {{"precorevenda", "Preço Cartão"}}))
+        return Seguir::Sair;
     PassoImpressaoPadrao(janela, blocos::LayoutJanela(QStringLiteral("frxR3por1MOD36")));
     return Seguir::Continuar;
 }

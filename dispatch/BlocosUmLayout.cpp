@@ -134,6 +134,8 @@ Seguir BlocoEtiquetaComposicao(TFImprimeEtiqueta& janela)
 // "8cm Largura x 6cm Altura = 2 Etiquetas MOD2": two labels with two prices, each with the logo.
 Seguir BlocoEtiqueta8x6Dois(TFImprimeEtiqueta& janela)
 {
+    if (!blocos::TemPrecos(janela, {{"precorevenda", "Preço Revenda"}}))
+        return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR8x6Mod22Precos"));
     if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2"}))
         return Seguir::Sair;
@@ -180,6 +182,8 @@ Seguir BlocoEtiqueta11x3(TFImprimeEtiqueta& janela)
 // "4cm Largura x 7cm Altura = 2 Etiquetas": two clothing tags with the shop's logo.
 Seguir BlocoTag4x7(TFImprimeEtiqueta& janela)
 {
+    if (!blocos::TemPrecos(janela, {{"precorevenda", "Preço À Prazo"}}))
+        return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx4x7"));
     if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2"}))
         return Seguir::Sair;

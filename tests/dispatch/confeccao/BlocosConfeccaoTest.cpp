@@ -52,8 +52,12 @@ class BlocosConfeccaoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (testsupport::postgresServer())
-            loja = CriarLoja(QStringLiteral("dispatch_confeccao"));
+        if (!testsupport::postgresServer())
+            return;
+        loja = CriarLoja(QStringLiteral("dispatch_confeccao"));
+        // The two-price tags print the price and the resale price, as a shop that prints them has both.
+        loja->conexao().execute(
+            QStringLiteral("UPDATE produto SET precorevenda = preco - 0.50 WHERE codproduto IN (101, 104)"));
     }
     static void TearDownTestSuite()
     {
@@ -258,6 +262,55 @@ TEST_F(BlocosConfeccaoTest, InstalmentTagsDivideThePriceAndRefuseABadCount)
     }
 }
 
+// The tags that print each product's price and resale price refuse a product chosen without a resale price, by
+// name, before the copies are asked; with both prices they print.
+TEST_F(BlocosConfeccaoTest, TwoPriceTagsRefuseAProductWithoutAResalePrice)
+{
+    auto sabonete = [](QWidget* w) {
+        Digitar(w->findChild<QLineEdit*>(U("edt1")), U("104"));
+        Digitar(w->findChild<QLineEdit*>(U("edt2")), QString()); // the picker keeps what it was given
+        w->findChild<QPushButton*>(U("btnBtn_QtdEtOk"))->click();
+    };
+    const QString recusa = U("Impossível Gerar Etiqueta Sem Preço À Vista: o produto 104 - SABONETE D'ERVA não tem "
+                             "\"Preço Revenda\" cadastrado. Nada foi impresso.");
+    struct Caso {
+        const char* modelo;
+        const char* layout;
+        std::function<void(QWidget*)> escolher;
+    };
+    const Caso casos[] = {
+        {"10,5cm Largura x 6cm Altura = 3 Etiquetas Mod 3", "frxEtq105x6", preencher8x6(true, "4")},
+        {"10cm Largura x 8cm ALtura = 2 Etiq.", "frx10x8Destacavel2Etiquetas", sabonete},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        loja->gravador().clear();
+        {
+            ModalAnswerer dialogos;
+            dialogos.expect().run(c.escolher);
+            dialogos.expect().expectName(U("FQtdEtiqueta")).typeText(U("1")).clickButton(U("OK"));
+            imprimir(c.modelo);
+            EXPECT_TRUE(dialogos.done());
+        }
+        ASSERT_EQ(jobs().size(), 1u);
+        EXPECT_EQ(jobs()[0].layoutName, U(c.layout));
+
+        loja->conexao().execute(QStringLiteral("UPDATE produto SET precorevenda = 0 WHERE codproduto = 104"));
+        loja->gravador().clear();
+        {
+            ModalAnswerer dialogos;
+            dialogos.expect().run(c.escolher);
+            dialogos.expect().clickButton(U("OK"));
+            imprimir(c.modelo);
+            EXPECT_TRUE(dialogos.done());
+            ASSERT_EQ(dialogos.shown().size(), 2);
+            EXPECT_EQ(dialogos.shown().at(1).text, recusa);
+        }
+        EXPECT_TRUE(jobs().empty());
+        loja->conexao().execute(QStringLiteral("UPDATE produto SET precorevenda = 2.75 WHERE codproduto = 104"));
+    }
+}
+
 TEST_F(BlocosConfeccaoTest, LogoTopMOD3AsksTheReferencesAfterTheCopiesAndPrintsThem)
 {
     ModalAnswerer dialogos;
@@ -311,7 +364,7 @@ TEST_F(BlocosConfeccaoTest, ReferenceSizeModelsPrintTablesAAndB)
     ASSERT_EQ(jobs().size(), 2u);
     const report::RecordedJob& a = jobs()[0];
     EXPECT_EQ(a.layoutName, U("frxEtiqueta5cm75cm2EtiquetasMod2"));
-    EXPECT_EQ(impresso(a, U("MemoPreco1")), U("R$ 59,9"));
+    EXPECT_EQ(impresso(a, U("MemoPreco1")), U("R$ 59,90")); // in the money style
     EXPECT_EQ(impresso(a, U("MemoDescricaoLista2")), U("SABONETE D'ERVA")); // lookup mode: the slot's product
     EXPECT_EQ(impresso(a, U("BarCode2")), lojateste::BarrasCafe);
     ASSERT_NE(objeto(a, "BarCode2"), nullptr);
@@ -319,7 +372,7 @@ TEST_F(BlocosConfeccaoTest, ReferenceSizeModelsPrintTablesAAndB)
     const report::RecordedJob& b = jobs()[1];
     EXPECT_EQ(b.layoutName, U("frxEtiqueta5cm75cm2EtiquetasMod3"));
     EXPECT_EQ(impresso(b, U("MemoDescricao2")), U("SABONETE D'ERVA"));
-    EXPECT_EQ(impresso(b, U("MemoPreco2")), U("R$ 100")); // typed in this job, lookup mode too
+    EXPECT_EQ(impresso(b, U("MemoPreco2")), U("R$ 100,00")); // typed in this job, lookup mode too
     EXPECT_EQ(impresso(b, U("MemoData1")), QString());    // no date typed: none printed
     EXPECT_EQ(impresso(b, U("MemoRef2")), U("Ref.: R2"));
 }

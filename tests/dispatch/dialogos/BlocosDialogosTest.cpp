@@ -371,8 +371,9 @@ TEST_F(BlocosDialogosTest, Mod19RunsTwiceOnlyWhenEachRunPrintsItsOwnCopies)
         valores(r, "0", "0");
         responderCopias(r, 2);
     });
-    EXPECT_EQ(textos("MemoParcelado1"), (QStringList{L("R$ 12,50"), L("R$"), L("R$")}));
-    EXPECT_EQ(texto("MemoParcelado2"), L("R$"));
+    // A value left at 0 prints nothing: no "R$" alone.
+    EXPECT_EQ(textos("MemoParcelado1"), (QStringList{L("R$ 12,50"), QString(), QString()}));
+    EXPECT_EQ(texto("MemoParcelado2"), QString());
     EXPECT_EQ(texto("MemoRazao1_1"), L("MERCADO "));
     EXPECT_EQ(texto("MemoRazao2_3"), L("BOI BOM LTDA"));
 

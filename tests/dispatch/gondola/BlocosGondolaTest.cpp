@@ -220,12 +220,13 @@ TEST_F(BlocosGondolaTest, GondolaLayoutByLengthBackgroundAndPromotionAnswer)
     }
 }
 
-TEST_F(BlocosGondolaTest, ProductsOnPromotionAreRefusedWhenTheShopSaysSoWhateverTheBackground)
+// A shop that refuses products on promotion refuses them on the normal path only: with the black background
+// offered, the label prints whatever the answer and no price question is asked.
+TEST_F(BlocosGondolaTest, ProductsOnPromotionAreRefusedOnTheNormalPathOnly)
 {
-    for (const char* fundo : {"false", "true"}) {
-        SCOPED_TRACE(fundo);
-        configurar(L("naoimprimirprodutoetiquetapromocao = true, etiquetacomfundopreto = ") + L(fundo));
-        produto(4, Gondola);
+    configurar(L("naoimprimirprodutoetiquetapromocao = true, etiquetacomfundopreto = false"));
+    produto(4, Gondola);
+    {
         ModalAnswerer dialogos;
         dialogos.expect().clickButton(L("OK"));
         EXPECT_EQ(BlocoGondola10x3(*janela), Seguir::Sair);
@@ -233,12 +234,26 @@ TEST_F(BlocosGondolaTest, ProductsOnPromotionAreRefusedWhenTheShopSaysSoWhatever
         EXPECT_EQ(dialogos.shown().at(0).text, L("Esse Produto está em Promoção. Não será possível Imprimir!"));
         EXPECT_TRUE(sink.jobs().empty());
     }
-    // A product that is not on promotion prints as usual.
-    configurar(L("etiquetacomfundopreto = false"));
-    produto(3, Gondola);
-    ModalAnswerer nenhum;
-    BlocoGondola10x3(*janela);
-    EXPECT_EQ(impressos(), QStringList{L("frxREAN13Gondola")});
+    const struct {
+        int produto;
+        const char* respostaFundo;
+        const char* layout;
+    } casos[] = {{4, "Sim", "frxREAN13GondolaMOD2"},
+                 {4, "Não", "frxREAN13Gondola"},
+                 {8, "Sim", "frxRSemCBGondolaMOD02"},
+                 {8, "Não", "frxRSemCBGondola"}};
+    configurar(L("naoimprimirprodutoetiquetapromocao = true, etiquetacomfundopreto = true"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.produto << " " << c.respostaFundo);
+        produto(c.produto, Gondola);
+        ModalAnswerer dialogos;
+        dialogos.expect().clickButton(L(c.respostaFundo));
+        EXPECT_EQ(BlocoGondola10x3(*janela), Seguir::Continuar);
+        // Only the background question: neither the promotion's refusal nor its price question.
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        EXPECT_EQ(dialogos.shown().at(0).text, L("Deseja imprimir com fundo preto?"));
+        EXPECT_EQ(impressos(), QStringList{L(c.layout)});
+    }
 }
 
 TEST_F(BlocosGondolaTest, PromotionQuestionClosedWithoutAnswerPrintsNothing)
@@ -344,6 +359,16 @@ TEST_F(BlocosGondolaTest, StripsRefuseOrSkipBarcodesOfTheWrongLength)
         BlocoTira3x22MOD1(*janela);
     }
     EXPECT_EQ(impressos(), QStringList{L("frx3x220_3Etiquetas_EAN13")});
+    // Three labels of a description and an EAN-13 each: no price, no reference line.
+    QStringList textos, barras;
+    for (const report::RecordedObject& o : sink.jobs().at(0).pages.at(0).objects) {
+        if (!o.barcodeData.isEmpty())
+            barras << o.barcodeData;
+        else if (!o.text.isEmpty())
+            textos << o.text;
+    }
+    EXPECT_EQ(textos, QStringList(3, L("CAFE TORRADO 500G")));
+    EXPECT_EQ(barras, QStringList(3, L("7891234567895")));
 
     // 3 x 2,2 cm MOD 2: its two blocks print 13 and 14 digits, anything else silently nothing.
     const std::pair<int, const char*> pares[] = {

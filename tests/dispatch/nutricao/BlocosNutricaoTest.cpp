@@ -86,7 +86,7 @@ INSERT INTO produtoorigemfinal (codprodutoorigem, codprodutofinal, quantidade) V
     }
 };
 
-enum class D { Datas, Copias, Fabricante, Gramatura, DataHora, Dados };
+enum class D { Datas, Copias, Fabricante, FabricantePorcao, Gramatura, DataHora, Dados };
 
 // Answers one dialog so the job goes on.
 void responder(ModalAnswerer& r, D d, int copias = 2)
@@ -108,6 +108,15 @@ void responder(ModalAnswerer& r, D d, int copias = 2)
         break;
     case D::Fabricante:
         r.expect().expectName(L("FInformacoesFabricante")).clickButton(L("Imprimir"));
+        break;
+    case D::FabricantePorcao: // the amounts of the portion typed for the job
+        r.expect()
+            .expectName(L("FInformacoesFabricante"))
+            .typeText(L("250"), L("edtValorEner"))
+            .typeText(L("3"), L("edtCarboidratos"))
+            .typeText(L("20"), L("edtProteinas"))
+            .typeText(L("700"), L("edtSodio"))
+            .clickButton(L("Imprimir"));
         break;
     case D::Gramatura:
         r.expect().expectName(L("InputBox")).typeText(L("50")).clickButton(L("OK"));
@@ -152,7 +161,8 @@ const ModeloNutri Modelos[] = {
     {"6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 5", J, "frxEtiqueta6x9SIMAcougue", {D::Dados, D::Fabricante},
      {D::Dados, D::Fabricante}, {D::Dados, D::Fabricante}, true},
     {"6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 6", M, "frx6cm9cmInfoNutri",
-     {D::Fabricante, D::Gramatura, D::Copias}, {D::Fabricante, D::Gramatura}, {D::Fabricante, D::Gramatura}},
+     {D::FabricantePorcao, D::Gramatura, D::Copias}, {D::FabricantePorcao, D::Gramatura},
+     {D::FabricantePorcao, D::Gramatura}},
     {"6cm Largura x 9cm Altura = 1 Etiqueta - Nova Nutri", M, "frx6cm9cmInfoNutriNova", {D::Fabricante, D::Copias},
      {D::Fabricante}, {D::Fabricante}},
     {"11cm Largura x 7cm Altura = 1 Etiqueta - Nutri", M, "frx11x7AcougueNutri", {D::Fabricante, D::Copias},
@@ -491,6 +501,80 @@ TEST_F(BlocosNutricaoTest, PortionWeightIsTypedInGramsAndScalesThePortionColumn)
             EXPECT_EQ(R.variable(L("valorenergetico")).toString(), L("230"));
             EXPECT_EQ(R.variable(L("COD")).toString(), L("SIM-77"));
         }
+    }
+}
+
+// "Açougue 6": its dialog opens with the portion's amounts empty on every run, and what is typed there is
+// what the portion column prints, beside the product's own amounts per 100 g; nothing typed, nothing printed.
+TEST_F(BlocosNutricaoTest, Acougue6PrintsTheAmountsTypedForThePortion)
+{
+    const char* const modelo = "6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 6";
+    const char* const edits[] = {"edtValorEner",  "edtCarboidratos", "edtAcucaresTotais", "edtAcucaresAdd",
+                                 "edtProteinas",  "edtGordTotais",   "edtGordSatu",       "edtGordTrans",
+                                 "edtFibrasAlimen", "edtSodio"};
+    auto vazios = [&edits](QWidget* w) {
+        for (const char* nome : edits) {
+            const auto* e = w->findChild<QLineEdit*>(L(nome));
+            ASSERT_NE(e, nullptr) << nome;
+            EXPECT_TRUE(e->text().isEmpty()) << nome << ": " << qPrintable(e->text());
+        }
+    };
+    modo(Modo::Direto);
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        produto(CodBolo, modelo);
+        {
+            ModalAnswerer r;
+            r.expect()
+                .expectName(L("FInformacoesFabricante"))
+                .run(vazios)
+                .typeText(L("250"), L("edtValorEner"))
+                .typeText(L("3"), L("edtCarboidratos"))
+                .typeText(L("20"), L("edtProteinas"))
+                .typeText(L("700"), L("edtSodio"))
+                .clickButton(L("Imprimir"));
+            responder(r, D::Gramatura);
+            responder(r, D::Copias, 1);
+            ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        }
+        ASSERT_EQ(impressos(), QStringList{L("frx6cm9cmInfoNutri")});
+        const std::pair<const char*, const char*> porcao[] = {
+            {"Memo6", "250"}, {"Memo10", "3"}, {"Memo14", ""}, {"Memo22", "20"}, {"Memo42", "700"}};
+        for (const auto& [objeto, valor] : porcao)
+            EXPECT_EQ(texto(objeto), L(valor)) << objeto;
+        EXPECT_EQ(texto("Memo2"), L("50 g"));
+        EXPECT_EQ(texto("Memo5"), L("380")); // per 100 g: the product's own
+        EXPECT_EQ(texto("Memo41"), L("650"));
+    }
+    produto(CodBolo, modelo);
+    ModalAnswerer r;
+    responder(r, D::Fabricante);
+    r.expect().clickButton(L("OK"));
+    ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+    EXPECT_TRUE(impressos().isEmpty());
+    EXPECT_EQ(r.shown().back().text, L("Nenhum valor nutricional da porção foi informado para o produto 231 - "
+                                       "BOLO DE CENOURA. Nada foi impresso."));
+}
+
+// The 60 x 90 MOD 2 label names its producer: the shop itself, from its issuer data, in both modes.
+TEST_F(BlocosNutricaoTest, NutritionMod2PrintsTheShopAsItsProducer)
+{
+    for (Modo md : {Modo::Direto, Modo::Visualizar}) {
+        SCOPED_TRACE(int(md));
+        modo(md);
+        produto(CodBolo, "9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 2");
+        {
+            ModalAnswerer r;
+            responder(r, D::Datas);
+            if (md == Modo::Direto)
+                responder(r, D::Copias, 1);
+            ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        }
+        ASSERT_EQ(impressos(), QStringList{L("frxReportEtiquetaInfoNutricionais2")});
+        EXPECT_EQ(texto("MemoProdutor"), L("Fabricado por: ACOUGUE BOI BOM LTDA"));
+        EXPECT_EQ(texto("MemoEnderecoProdutor"), L("RUA DOS TROPEIROS 10 CENTRO BELO HORIZONTE MG"));
+        EXPECT_EQ(texto("MemoCnpjProdutor"), L("CNPJ: 12.345.678/0001-90"));
+        EXPECT_EQ(texto("MemoSacProdutor"), L("SAC: (31) 3333-4444"));
     }
 }
 

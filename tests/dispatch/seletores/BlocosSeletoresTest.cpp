@@ -291,6 +291,8 @@ TEST_F(BlocosSeletoresTest, RowsOfThreeArePackedByTheCountsTypedAndPrintedOneJob
         {"", "", "10", "[CCC]x4"},
         {"0", "", "", ""},
     };
+    // "Com Preços" prints each product's price and resale price.
+    loja->conexao().execute(L("UPDATE produto SET precorevenda = preco - 0.10 WHERE codproduto IN (101, 102, 104)"));
     for (const char* modelo :
          {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 6", "3cm Largura x 2cm Altura = 3 Etiquetas Com Preços"}) {
         const bool mod6 = QString::fromUtf8(modelo).endsWith(QLatin1String("MOD 6"));
@@ -353,6 +355,40 @@ TEST_F(BlocosSeletoresTest, RowsOfThreeArePackedByTheCountsTypedAndPrintedOneJob
         }
         EXPECT_EQ(vistos.join(u' '), L("[AAA]x1 [ABB]x1 [C__]x1"));
     }
+
+    // A product chosen without a resale price: "Com Preços" is refused by name and prints no row at all; the
+    // labels without prices print it.
+    ContextoImpressao.TipoImpressaoAtual = ImpressaoDireta;
+    loja->conexao().execute(L("UPDATE produto SET precorevenda = 0 WHERE codproduto = 102"));
+    for (const char* modelo :
+         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 6", "3cm Largura x 2cm Altura = 3 Etiquetas Com Preços"}) {
+        SCOPED_TRACE(modelo);
+        const bool mod6 = QString::fromUtf8(modelo).endsWith(QLatin1String("MOD 6"));
+        loja->gravador().clear();
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([](QWidget* s) {
+                Digitar(edit(s, "edt1"), L("101"));
+                Digitar(edit(s, "edtquantidade1"), L("3"));
+                Digitar(edit(s, "edt2"), L("102"));
+                Digitar(edit(s, "edtquantidade2"), L("3"));
+            })
+            .clickButton(L("OK"));
+        if (!mod6)
+            dialogos.expect().clickButton(L("OK"));
+        imprimir(modelo);
+        EXPECT_TRUE(dialogos.done());
+        if (mod6) {
+            EXPECT_EQ(jobs().size(), 2u);
+            continue;
+        }
+        EXPECT_TRUE(jobs().empty());
+        ASSERT_EQ(dialogos.shown().size(), 2);
+        EXPECT_EQ(dialogos.shown().at(1).text,
+                  L("Impossível Gerar Etiqueta Sem Preço À Prazo: o produto 102 - ARROZ TIPO 1 5KG não tem \"Preço "
+                    "Revenda\" cadastrado. Nada foi impresso."));
+    }
+    loja->conexao().execute(L("UPDATE produto SET precorevenda = 0 WHERE codproduto IN (101, 102, 104)"));
 }
 
 } // namespace
