@@ -165,7 +165,7 @@ std::optional<Result> lookUp(const QByteArray& server, std::function<Result(cons
 // The worker's connection to `server` (libcups set to it), kept from one lookup to the next.
 ServerConnection& lookupConnection(const QByteArray& server, const std::function<void()>& unanswered)
 {
-    cupsSetServer(server.constData()); // the asking thread's server, which this thread does not share
+    CupsServer::use(server); // the asking thread's server, which this thread does not share
     thread_local std::map<QByteArray, std::unique_ptr<ServerConnection>> connections;
     std::unique_ptr<ServerConnection>& connection = connections[server];
     if (connection && connection->reusable())

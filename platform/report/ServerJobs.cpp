@@ -252,13 +252,13 @@ public:
     {
         m_changed = server != m_before;
         if (m_changed)
-            cupsSetServer(server.constData());
+            CupsServer::use(server);
     }
     ~ThreadServer()
     {
         if (!m_changed)
             return;
-        cupsSetServer(m_before.constData());
+        CupsServer::use(m_before);
         ippSetPort(m_port);
     }
     ThreadServer(const ThreadServer&) = delete;
