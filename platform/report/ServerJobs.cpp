@@ -3,6 +3,7 @@
 #include "platform/report/CupsConnection.h"
 
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -72,6 +73,7 @@ struct ListedJob {
     QString name;
     int state = 0;
     int kOctets = 0; // its documents' size; 0 while it has none
+    QByteArray mark; // kJobMarkAttribute, for a job this program created
 };
 
 bool waitsWithoutDocument(const ListedJob& job)
@@ -94,8 +96,8 @@ std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, con
     if (whose == Whose::Mine)
         ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
     static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-k-octets",
-                                         "job-originating-user-name"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+                                         "job-originating-user-name", kJobMarkAttribute};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6, nullptr, wanted);
     ipp_t* answer = connection.ask(request);
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         failure = failureOf(connection);
@@ -131,6 +133,8 @@ std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, con
             job.kOctets = ippGetInteger(a, 0);
         else if (qstrcmp(name, "job-originating-user-name") == 0)
             mine = qstrcmp(ippGetString(a, 0, nullptr), cupsUser()) == 0;
+        else if (qstrcmp(name, kJobMarkAttribute) == 0)
+            job.mark = ippGetString(a, 0, nullptr);
     }
     keep();
     ippDelete(answer);
@@ -230,6 +234,7 @@ struct Abandoned {
     QString printer;
     QString name;
     int jobId = 0;
+    QByteArray mark; // the job's own mark, while its number is not known
     std::chrono::steady_clock::time_point since;
 };
 
@@ -392,11 +397,17 @@ bool cancelJob(ServerConnection& connection, const QString& printer, int jobId)
     return status && accepted(*status);
 }
 
-void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId)
+QByteArray newJobMark()
+{
+    return 'e' + QUuid::createUuid().toByteArray(QUuid::Id128);
+}
+
+void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId,
+                const QByteArray& mark)
 {
     AbandonedJobs& all = abandoned();
     const std::lock_guard lock(all.mutex);
-    all.jobs.push_back({server, printer, name, jobId, std::chrono::steady_clock::now()});
+    all.jobs.push_back({server, printer, name, jobId, mark, std::chrono::steady_clock::now()});
 }
 
 void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& server)
@@ -425,10 +436,16 @@ void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& serve
         }
         bool settled = job.jobId > 0; // a job by its number no longer waiting has been settled otherwise
         for (auto it = listed->second->begin(); it != listed->second->end();) {
-            if (job.jobId > 0 ? it->id != job.jobId : it->name != job.name || !waitsWithoutDocument(*it)) {
+            // Without its number, by its mark alone (and its name, where the server shows it): a job of the same
+            // name may be a new print of the same label, its document on its way.
+            const bool same = job.jobId > 0 ? it->id == job.jobId
+                                            : !job.mark.isEmpty() && it->mark == job.mark &&
+                                                  (it->name.isEmpty() || it->name == job.name);
+            if (!same) {
                 ++it;
                 continue;
             }
+            settled = true;
             if (!waitsWithoutDocument(*it))
                 break; // its document came after all: it prints
             const std::optional<ipp_status_t> heard = askAboutJob(connection, IPP_OP_CANCEL_JOB, queue, it->id);
