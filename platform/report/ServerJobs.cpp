@@ -87,9 +87,12 @@ enum class Whose { Anyone, Mine };
 // The jobs of the queue of `printer` (`which`: "all" or "not-completed"), oldest first; nullopt when the
 // server did not answer or refused (`failure` says why). A job of this user's whose name the list leaves out
 // (it does for one that has just ended, and gives it again once the job has been put away for a while) is
-// asked its name alone.
+// asked its name alone. `withMarks`: each job's kJobMarkAttribute too. Only where the names the server hides
+// do not count: asked for an attribute it does not keep in memory, CUPS reads each job in whole and shows
+// names it hides otherwise.
 std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, const QString& printer,
-                                               const char* which, Whose whose, QString& failure)
+                                               const char* which, Whose whose, QString& failure,
+                                               bool withMarks = false)
 {
     ipp_t* request = printerRequest(IPP_OP_GET_JOBS, printer);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
@@ -97,7 +100,8 @@ std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, con
         ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
     static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-k-octets",
                                          "job-originating-user-name", kJobMarkAttribute};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6, nullptr, wanted);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", withMarks ? 6 : 5, nullptr,
+                  wanted);
     ipp_t* answer = connection.ask(request);
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         failure = failureOf(connection);
@@ -428,7 +432,8 @@ void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& serve
         auto listed = queues.find(queue);
         if (listed == queues.end() && !connection.unanswered()) {
             QString failure;
-            listed = queues.emplace(queue, listJobs(connection, queue, "not-completed", Whose::Anyone, failure)).first;
+            listed = queues.emplace(queue, listJobs(connection, queue, "not-completed", Whose::Anyone, failure, true))
+                         .first;
         }
         if (listed == queues.end() || !listed->second) {
             kept.push_back(std::move(job)); // not heard this time: asked again at the next contact
