@@ -253,13 +253,9 @@ TEST_F(CupsOutcome, AJobGivenUpNeverCancelsANewJobOfItsName)
     ASSERT_TRUE(http);
     const auto closing = qScopeGuard([&] { httpClose(http); });
     const QByteArray uri = "ipp://localhost/printers/" + m_queue.queue.toUtf8();
-    auto request = [&](ipp_op_t op) {
-        ipp_t* asked = ippNewRequest(op);
-        ippAddString(asked, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-        ippAddString(asked, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        return asked;
-    };
-    ipp_t* create = request(IPP_OP_CREATE_JOB);
+    ipp_t* create = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name.toUtf8().constData());
     ipp_t* created = cupsDoRequest(http, create, "/printers/");
     const int newJob = ippGetInteger(ippFindAttribute(created, "job-id", IPP_TAG_INTEGER), 0);
