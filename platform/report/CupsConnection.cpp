@@ -1,5 +1,8 @@
 #include "platform/report/CupsConnection.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +21,56 @@ namespace report {
 
 namespace {
 
+// The address of this thread's print server as it was written (CUPS_SERVER, client.conf's ServerName, or a
+// server given to CupsServer::use), and what libcups made of it: messages and refusals name what was written,
+// as long as libcups still talks to what it made of it.
+struct WrittenServer {
+    QByteArray text; // empty: libcups's own default
+    QByteArray host;
+    int port = 0;
+};
+thread_local WrittenServer written;
+// The server the settings give this thread (CUPS_SERVER, else ServerName), and which setting that is.
+struct ConfiguredServer {
+    QByteArray text, where;
+};
+thread_local ConfiguredServer configured;
+
+// The print server the settings name (libcups reads the system's client.conf, then the user's), and where.
+QByteArray serverNameSetting(QByteArray& where)
+{
+    QByteArray found;
+    const QByteArray home = qgetenv("HOME");
+    QByteArray root = qgetenv("CUPS_SERVERROOT");
+    if (root.isEmpty())
+        root = "/etc/cups";
+    const QByteArray user = home.isEmpty() ? QByteArray() : home + "/.cups/client.conf";
+    for (const QByteArray& path : {root + "/client.conf", user}) {
+        QFile file(QFile::decodeName(path));
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            const QByteArray directive = line.simplified().split(' ').front();
+            if (directive.compare("ServerName", Qt::CaseInsensitive) == 0) {
+                found = line.mid(directive.size()).trimmed();
+                where = "ServerName em " + path;
+            }
+        }
+    }
+    return found;
+}
+
+// Sets libcups to `text`. libcups takes what follows the last ':' for the port: a bare IPv6 address ("::1")
+// would become host ":" on port 1. In brackets it is read as the address, on the default port.
+void setServer(const QByteArray& text)
+{
+    in6_addr address{};
+    cupsSetServer(inet_pton(AF_INET6, text.constData(), &address) == 1 ? ('[' + text + ']').constData()
+                                                                        : text.constData());
+    written = {text, cupsServer(), ippPort()};
+}
+
 // The server libcups talks to is read once per thread and kept with its connection; a CUPS_SERVER changed
 // since (another server for this session) is followed, so a job never goes to the server named before.
 void followCupsServer()
@@ -29,11 +82,13 @@ void followCupsServer()
         // On the first call too: libcups may have read the server on this thread already, before CUPS_SERVER
         // named the one of now.
         cupsSetServer(nullptr);
-        // libcups takes what follows the last ':' for the port: a bare IPv6 address ("::1") would become host
-        // ":" on port 1. In brackets it is read as the address, on the default port.
-        in6_addr address{};
-        if (inet_pton(AF_INET6, now.constData(), &address) == 1)
-            cupsSetServer(('[' + now + ']').constData());
+        configured = {now, "variável de ambiente CUPS_SERVER"};
+        if (now.isEmpty()) {
+            configured.text = serverNameSetting(configured.where); // what libcups reads itself
+            written = {configured.text, cupsServer(), ippPort()};
+        } else {
+            setServer(now);
+        }
     }
     first = false;
     used = now;
@@ -143,6 +198,9 @@ QByteArray CupsServer::address()
 {
     followCupsServer();
     const QByteArray host = cupsServer();
+    if (!written.text.isEmpty() && host == written.host && ippPort() == written.port &&
+        !wrongPort(written.text).isEmpty())
+        return written.text;
     if (host.startsWith('/'))
         return host;
     // libcups keeps an IPv6 address in the brackets it was given in.
@@ -150,15 +208,52 @@ QByteArray CupsServer::address()
     return (bare ? '[' + host + ']' : host) + ':' + QByteArray::number(ippPort());
 }
 
+void CupsServer::use(const QByteArray& server)
+{
+    followCupsServer(); // CUPS_SERVER read first, so that it does not take the place of this one afterwards
+    setServer(server);
+}
+
+QString CupsServer::wrongPort(const QByteArray& server)
+{
+    in6_addr address{};
+    if (server.isEmpty() || server.startsWith('/') || inet_pton(AF_INET6, server.constData(), &address) == 1)
+        return {};
+    // "[address]:port" or "host:port"; without a port, the default one.
+    const qsizetype close = server.startsWith('[') ? server.indexOf(']') : -1;
+    const qsizetype colon = server.lastIndexOf(':');
+    if (colon < 0 || colon < close)
+        return {};
+    const QByteArray port = server.mid(colon + 1);
+    const bool digits =
+        !port.isEmpty() && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool number = false;
+    const int value = port.toInt(&number);
+    if (digits && number && value >= 1 && value <= 65535)
+        return {};
+    const QByteArray where = server == configured.text ? configured.where : QByteArray();
+    return QStringLiteral("o endereço do servidor de impressão \"%1\"%2 tem a porta \"%3\", que não é um número de "
+                          "1 a 65535: nada é pedido a esse endereço; corrija-o")
+        .arg(QString::fromUtf8(server),
+             where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromUtf8(where)),
+             QString::fromUtf8(port));
+}
+
 QString CupsServer::noAnswer(const QByteArray& server)
 {
+    if (const QString wrong = wrongPort(server); !wrong.isEmpty())
+        return wrong;
     return QStringLiteral("o CUPS não respondeu (%1)").arg(QString::fromUtf8(server));
 }
 
 ServerConnection::ServerConnection(std::function<void()> onSilence, int limitMs)
     : m_onSilence(std::move(onSilence)), m_limitMs(limitMs)
 {
-    CupsServer::address(); // this thread's server, following a CUPS_SERVER changed since
+    // This thread's server, following a CUPS_SERVER changed since; one whose port is wrong is not asked at all.
+    if (!CupsServer::wrongPort(CupsServer::address()).isEmpty()) {
+        m_used.start();
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, limitMs, nullptr);
     if (m_http)

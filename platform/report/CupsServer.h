@@ -17,9 +17,15 @@ constexpr int kServerLookupLimitMs = 10000;
 class CupsServer {
 public:
     // This thread's print server as a person writes it ("host:port", "[::1]:631", a socket's path), following
-    // a CUPS_SERVER changed since the last call.
+    // a CUPS_SERVER changed since the last call. One whose port is wrong (see wrongPort) as it was written.
     static QByteArray address();
-    // "o CUPS não respondeu (servidor)".
+    // This thread talks to `server` (as address() writes it) from now on, until CUPS_SERVER changes.
+    static void use(const QByteArray& server);
+    // Why `server` is never asked, for the shop: a port that is not a number from 1 to 65535 (libcups would ask
+    // another one: 99999 is 34463, 0 or "abc" is 631), named with the address and, for this thread's own
+    // server, the setting that gives it; empty for an address that may be asked.
+    static QString wrongPort(const QByteArray& server);
+    // "o CUPS não respondeu (servidor)"; for a server that is never asked, why (wrongPort).
     static QString noAnswer(const QByteArray& server);
 };
 

@@ -165,7 +165,7 @@ std::optional<Result> lookUp(const QByteArray& server, std::function<Result(cons
 // The worker's connection to `server` (libcups set to it), kept from one lookup to the next.
 ServerConnection& lookupConnection(const QByteArray& server, const std::function<void()>& unanswered)
 {
-    cupsSetServer(server.constData()); // the asking thread's server, which this thread does not share
+    CupsServer::use(server); // the asking thread's server, which this thread does not share
     thread_local std::map<QByteArray, std::unique_ptr<ServerConnection>> connections;
     std::unique_ptr<ServerConnection>& connection = connections[server];
     if (connection && connection->reusable())
@@ -621,6 +621,9 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
                          [&](const char* name) { return qstricmp(name, own.name) == 0; }))
             count = cupsAddOption(own.name, own.value, count, &options);
     }
+    // The job's own mark: known by it at the server should the answer to its creation never come.
+    const QByteArray mark = newJobMark();
+    count = cupsAddOption(kJobMarkAttribute, mark.constData(), count, &options);
     const struct FreeOptions {
         int count;
         cups_option_t* options;
@@ -640,7 +643,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         sent.failure = why();
         // A request the server took and did not answer may still make an empty job there.
         if (connection.unanswered())
-            abandonJob(server, m_name, name, 0);
+            abandonJob(server, m_name, name, 0, mark);
         return sent;
     }
     http_status_t started = HTTP_STATUS_ERROR;

@@ -65,7 +65,8 @@ JobDrawing checkedDrawing(const PreparedReport& report, const CupsQueue* queue, 
 QString withWhatToCheck(const QString& failure, const QString& printerName)
 {
     const QByteArray server = CupsServer::address();
-    if (!failure.endsWith(CupsServer::noAnswer(server)))
+    // A server never asked (its port is wrong) says itself what to mend.
+    if (!failure.endsWith(CupsServer::noAnswer(server)) || !CupsServer::wrongPort(server).isEmpty())
         return {};
     return failure + QStringLiteral(". Verifique se o servidor de impressão (CUPS) em %1 está funcionando e "
                                     "acessível a partir deste computador, e se a impressora \"%2\" está ligada e "

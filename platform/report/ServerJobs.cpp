@@ -3,6 +3,7 @@
 #include "platform/report/CupsConnection.h"
 
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -72,6 +73,7 @@ struct ListedJob {
     QString name;
     int state = 0;
     int kOctets = 0; // its documents' size; 0 while it has none
+    QByteArray mark; // kJobMarkAttribute, for a job this program created
 };
 
 bool waitsWithoutDocument(const ListedJob& job)
@@ -85,17 +87,21 @@ enum class Whose { Anyone, Mine };
 // The jobs of the queue of `printer` (`which`: "all" or "not-completed"), oldest first; nullopt when the
 // server did not answer or refused (`failure` says why). A job of this user's whose name the list leaves out
 // (it does for one that has just ended, and gives it again once the job has been put away for a while) is
-// asked its name alone.
+// asked its name alone. `withMarks`: each job's kJobMarkAttribute too. Only where the names the server hides
+// do not count: asked for an attribute it does not keep in memory, CUPS reads each job in whole and shows
+// names it hides otherwise.
 std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, const QString& printer,
-                                               const char* which, Whose whose, QString& failure)
+                                               const char* which, Whose whose, QString& failure,
+                                               bool withMarks = false)
 {
     ipp_t* request = printerRequest(IPP_OP_GET_JOBS, printer);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
     if (whose == Whose::Mine)
         ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
     static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-k-octets",
-                                         "job-originating-user-name"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+                                         "job-originating-user-name", kJobMarkAttribute};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", withMarks ? 6 : 5, nullptr,
+                  wanted);
     ipp_t* answer = connection.ask(request);
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         failure = failureOf(connection);
@@ -131,6 +137,8 @@ std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, con
             job.kOctets = ippGetInteger(a, 0);
         else if (qstrcmp(name, "job-originating-user-name") == 0)
             mine = qstrcmp(ippGetString(a, 0, nullptr), cupsUser()) == 0;
+        else if (qstrcmp(name, kJobMarkAttribute) == 0)
+            job.mark = ippGetString(a, 0, nullptr);
     }
     keep();
     ippDelete(answer);
@@ -230,6 +238,7 @@ struct Abandoned {
     QString printer;
     QString name;
     int jobId = 0;
+    QByteArray mark; // the job's own mark, while its number is not known
     std::chrono::steady_clock::time_point since;
 };
 
@@ -252,13 +261,13 @@ public:
     {
         m_changed = server != m_before;
         if (m_changed)
-            cupsSetServer(server.constData());
+            CupsServer::use(server);
     }
     ~ThreadServer()
     {
         if (!m_changed)
             return;
-        cupsSetServer(m_before.constData());
+        CupsServer::use(m_before);
         ippSetPort(m_port);
     }
     ThreadServer(const ThreadServer&) = delete;
@@ -392,11 +401,17 @@ bool cancelJob(ServerConnection& connection, const QString& printer, int jobId)
     return status && accepted(*status);
 }
 
-void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId)
+QByteArray newJobMark()
+{
+    return 'e' + QUuid::createUuid().toByteArray(QUuid::Id128);
+}
+
+void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId,
+                const QByteArray& mark)
 {
     AbandonedJobs& all = abandoned();
     const std::lock_guard lock(all.mutex);
-    all.jobs.push_back({server, printer, name, jobId, std::chrono::steady_clock::now()});
+    all.jobs.push_back({server, printer, name, jobId, mark, std::chrono::steady_clock::now()});
 }
 
 void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& server)
@@ -417,7 +432,8 @@ void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& serve
         auto listed = queues.find(queue);
         if (listed == queues.end() && !connection.unanswered()) {
             QString failure;
-            listed = queues.emplace(queue, listJobs(connection, queue, "not-completed", Whose::Anyone, failure)).first;
+            listed = queues.emplace(queue, listJobs(connection, queue, "not-completed", Whose::Anyone, failure, true))
+                         .first;
         }
         if (listed == queues.end() || !listed->second) {
             kept.push_back(std::move(job)); // not heard this time: asked again at the next contact
@@ -425,10 +441,16 @@ void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& serve
         }
         bool settled = job.jobId > 0; // a job by its number no longer waiting has been settled otherwise
         for (auto it = listed->second->begin(); it != listed->second->end();) {
-            if (job.jobId > 0 ? it->id != job.jobId : it->name != job.name || !waitsWithoutDocument(*it)) {
+            // Without its number, by its mark alone (and its name, where the server shows it): a job of the same
+            // name may be a new print of the same label, its document on its way.
+            const bool same = job.jobId > 0 ? it->id == job.jobId
+                                            : !job.mark.isEmpty() && it->mark == job.mark &&
+                                                  (it->name.isEmpty() || it->name == job.name);
+            if (!same) {
                 ++it;
                 continue;
             }
+            settled = true;
             if (!waitsWithoutDocument(*it))
                 break; // its document came after all: it prints
             const std::optional<ipp_status_t> heard = askAboutJob(connection, IPP_OP_CANCEL_JOB, queue, it->id);

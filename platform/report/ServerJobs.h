@@ -111,10 +111,17 @@ JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jo
 // Withdraws job `jobId` of `printer`; false when the server did not answer or refused.
 bool cancelJob(ServerConnection& connection, const QString& printer, int jobId);
 
-// A job this process created on `server` (or may have: `jobId` 0 when the server never said its number) and
-// gave up on before its document was confirmed; withdrawn at the next contact with that server if it still
-// waits without a document.
-void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId);
+// A job attribute this program gives each job it creates, with a value of that job's own (newJobMark), so that a
+// job whose creation went unanswered is known at the server without its number: never by its name, which a new
+// print of the same label shares. Shown to every user, unlike the name.
+inline constexpr char kJobMarkAttribute[] = "etiqueta-marca";
+QByteArray newJobMark();
+
+// A job this process created on `server` (or may have: `jobId` 0 when the server never said its number; it is
+// then the job created with `mark`) and gave up on before its document was confirmed; withdrawn at the next
+// contact with that server if it still waits without a document.
+void abandonJob(const QByteArray& server, const QString& printer, const QString& name, int jobId,
+                const QByteArray& mark = {});
 
 // Withdraws, on `connection` to `server`, the jobs this process created there and gave up on before their
 // document was confirmed (the server went silent): those still waiting without a document. Called at each

@@ -16,8 +16,11 @@
 #include "platform/report/ServerJobs.h"
 #include "tests/support/Servers.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <chrono>
 #include <functional>
@@ -231,4 +234,93 @@ TEST_F(CupsAnswers, OnlyThePrintServersOwnAnswerSaysAQueueOrAJobIsNotThere)
         }).join();
         qputenv("CUPS_SERVER", m_queue.server.toUtf8());
     }
+}
+
+// A print server's address whose port is not a number from 1 to 65535 (libcups would take 99999 for 34463,
+// 0 or "abc" for 631) is refused, saying so with the address as written, and nothing is asked of any server:
+// from the environment (a print), from a claim (the question about a key) and from the settings (client.conf's
+// ServerName). Each refused address below would otherwise reach the relay, which forwards to the real server.
+TEST_F(CupsAnswers, APortOutsideOneTo65535IsRefusedNotAskedOnAnother)
+{
+    CupsRelay relay(m_queue.server);
+    const QString past = QString::number(relay.port() + 65536); // libcups's port for it is the relay's
+    std::unique_ptr<CupsRelay> relay6;
+    try {
+        relay6 = std::make_unique<CupsRelay>(m_queue.server, true);
+    } catch (const std::exception&) {
+        std::cout << "no IPv6 loopback: its rows are left out" << std::endl;
+    }
+    struct Row {
+        QString address;
+        bool refused;
+    };
+    std::vector<Row> rows = {
+        {QStringLiteral("127.0.0.1:0"), true},       {QStringLiteral("127.0.0.1:1"), false},
+        {QStringLiteral("127.0.0.1:65535"), false},  {QStringLiteral("127.0.0.1:65536"), true},
+        {QStringLiteral("127.0.0.1:99999"), true},   {QStringLiteral("127.0.0.1:") + past, true},
+        {QStringLiteral("127.0.0.1:abc"), true},     {QStringLiteral("127.0.0.1:631abc"), true},
+        {QStringLiteral("127.0.0.1:-1"), true},      {QStringLiteral("[::1]:99999"), true},
+        {QStringLiteral("[::1]:0"), true},           {relay.server(), false},
+    };
+    if (relay6)
+        rows.push_back({QStringLiteral("[::1]:%1").arg(relay6->port() + 65536), true});
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", m_queue.server.toUtf8()); });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.address.toStdString());
+        const QString written = QStringLiteral("\"%1\"").arg(row.address);
+        const QString range = QStringLiteral("um número de 1 a 65535");
+        qputenv("CUPS_SERVER", row.address.toUtf8());
+        const ScopedJobKey keyed(newKey());
+        std::thread([&] {
+            const ScopedSentJobs sent;
+            const auto counted = qScopeGuard(
+                [&] { EXPECT_EQ(sent.jobs().size(), row.address == relay.server() ? 1u : 0u); });
+            try {
+                PrintRoad::toPrinter(blankLabel(), m_queue.queue, 1);
+                EXPECT_FALSE(row.refused) << "printed";
+            } catch (const Error& e) {
+                const QString said = e.message();
+                EXPECT_EQ(said.contains(range), row.refused) << e.what();
+                if (row.refused) {
+                    EXPECT_TRUE(said.contains(written)) << e.what();
+                    EXPECT_TRUE(said.contains(QStringLiteral("CUPS_SERVER"))) << e.what();
+                } else {
+                    EXPECT_TRUE(said.contains(CupsServer::noAnswer(row.address.toUtf8()))) << e.what();
+                }
+            }
+        }).join();
+
+        qputenv("CUPS_SERVER", m_queue.server.toUtf8());
+        const KeyAnswer claim = askJobsWithKey(row.address.toUtf8(), m_queue.queue, currentJobKey());
+        if (row.address == relay.server()) {
+            EXPECT_EQ(int(claim.outcome), int(KeyAnswer::Outcome::Answered));
+        } else {
+            EXPECT_FALSE(claim.answered());
+            EXPECT_EQ(claim.failure.contains(range), row.refused) << claim.failure.toStdString();
+            EXPECT_EQ(claim.failure.contains(written), row.refused) << claim.failure.toStdString();
+        }
+    }
+
+    // The settings: the server named in the user's client.conf, with no CUPS_SERVER (read on a thread that
+    // has not read them yet).
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".cups")));
+    QFile conf(home.filePath(QStringLiteral(".cups/client.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    const QString address = QStringLiteral("127.0.0.1:") + past;
+    conf.write("# the shop's print server\nServerName " + address.toUtf8() + "\n");
+    conf.close();
+    const QByteArray ownHome = qgetenv("HOME");
+    const auto backHome = qScopeGuard([&] { qputenv("HOME", ownHome); });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("CUPS_SERVER");
+    std::thread([&] {
+        QString failure;
+        const QueueState state = queueState(m_queue.queue, &failure);
+        EXPECT_FALSE(state.known);
+        EXPECT_TRUE(failure.contains(QStringLiteral("\"%1\"").arg(address))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("um número de 1 a 65535"))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("client.conf"))) << failure.toStdString();
+    }).join();
 }

@@ -9,6 +9,7 @@
 #include "platform/report/JobKey.h"
 #include "platform/report/PrintRoad.h"
 #include "platform/report/PrintSink.h"
+#include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ServerJobs.h"
 #include "tests/support/Servers.h"
@@ -212,6 +213,78 @@ TEST_F(CupsOutcome, AJobsNameKeepsItsKeyWholeWhateverItsTitle)
     EXPECT_EQ(int(jobs.front().state), int(JobFate::Finished));
     EXPECT_EQ(jobsWithKey(m_queue.queue, newKey()).value_or(std::vector<KeyedJob>{{1}}).size(), 0u);
     EXPECT_EQ(jobsWithKey(m_queue.queue, key.left(8)).value_or(std::vector<KeyedJob>{{1}}).size(), 0u);
+}
+
+// A job whose creation went unanswered is withdrawn at the next contact, and only that job: a new print of the
+// same label (same title, same key) whose document is still on its way when another thread asks the server for
+// the key is left to print.
+TEST_F(CupsOutcome, AJobGivenUpNeverCancelsANewJobOfItsName)
+{
+    const QString key = newKey();
+    const QString title = QStringLiteral("Repetido%1").arg(QCoreApplication::applicationPid());
+    const QString name = jobName(title, key);
+    CupsRelay relay(m_queue.server);
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    ASSERT_NO_THROW(PrintRoad::toPrinter(sheet(QStringLiteral("Aquecimento")), m_queue.queue, 1));
+    const QSet<QString> before = pdfFiles(m_queue.outputDir);
+    const ScopedJobKey keyed(key);
+    const ScopedJobTitle named(title);
+
+    // The request that creates the job reaches the server, which makes an empty job of it; its answer is lost.
+    relay.dropAnswersAfter(name.toUtf8());
+    {
+        const ScopedSentJobs sent;
+        try {
+            PrintRoad::toPrinter(sheet(title), m_queue.queue, 1);
+            ADD_FAILURE() << "counted as printed without an answer";
+        } catch (const UnconfirmedJob& e) {
+            ADD_FAILURE() << "no document went, yet: " << e.what();
+        } catch (const Error& e) {
+            std::cout << e.what() << std::endl;
+        }
+        EXPECT_TRUE(sent.jobs().empty());
+    }
+    relay.forward();
+
+    // The same label printed again, as another thread does: created, its document not sent yet.
+    http_t* http = httpConnect2(m_queue.server.section(u':', 0, 0).toUtf8().constData(),
+                                m_queue.server.section(u':', 1).toInt(), nullptr, AF_UNSPEC,
+                                HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    ASSERT_TRUE(http);
+    const auto closing = qScopeGuard([&] { httpClose(http); });
+    const QByteArray uri = "ipp://localhost/printers/" + m_queue.queue.toUtf8();
+    ipp_t* create = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name.toUtf8().constData());
+    ipp_t* created = cupsDoRequest(http, create, "/printers/");
+    const int newJob = ippGetInteger(ippFindAttribute(created, "job-id", IPP_TAG_INTEGER), 0);
+    ippDelete(created);
+    ASSERT_GT(newJob, 0) << cupsLastErrorString();
+
+    // Meanwhile the phone queue asks for the key: the job given up is withdrawn, the new one is left alone.
+    const KeyAnswer asked = askJobsWithKey(relay.server().toUtf8(), m_queue.queue, key);
+    ASSERT_TRUE(asked.answered()) << asked.failure.toStdString();
+    ASSERT_EQ(asked.jobs.size(), 2u);
+    const KeyedJob& givenUp = asked.jobs.front().id == newJob ? asked.jobs.back() : asked.jobs.front();
+    const KeyedJob& again = asked.jobs.front().id == newJob ? asked.jobs.front() : asked.jobs.back();
+    ASSERT_EQ(again.id, newJob);
+    EXPECT_EQ(int(givenUp.state), int(JobFate::Cancelled));
+    EXPECT_FALSE(givenUp.hasDocument);
+    ASSERT_EQ(int(again.state), int(JobFate::Waiting)) << "the new job was cancelled for the one given up";
+
+    // Its document arrives, and it prints.
+    const QByteArray pdf = PrinterOutput::printerPdf(sheet(title), 203, 1);
+    const QByteArray queue = m_queue.queue.toUtf8();
+    ASSERT_EQ(cupsStartDocument(http, queue.constData(), newJob, title.toUtf8().constData(), CUPS_FORMAT_PDF, 1),
+              HTTP_STATUS_CONTINUE);
+    ASSERT_EQ(cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())), HTTP_STATUS_CONTINUE);
+    EXPECT_LE(cupsFinishDocument(http, queue.constData()), IPP_STATUS_OK_EVENTS_COMPLETE) << cupsLastErrorString();
+    EXPECT_TRUE(printedAs(m_queue.outputDir, before, title, true));
+    const std::vector<KeyedJob> jobs = settledJobs(key);
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const KeyedJob& job : jobs)
+        EXPECT_EQ(int(job.state), int(job.id == newJob ? JobFate::Finished : JobFate::Cancelled)) << job.id;
 }
 
 // A server that does not answer the question is said, within the limit, not taken for "no such job".

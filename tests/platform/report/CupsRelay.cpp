@@ -61,6 +61,7 @@ struct CupsRelay::State {
     Mode mode = Mode::Forward;
     int msPerByte = 0;     // Trickle
     std::string reply;     // Canned
+    std::string needle = "%PDF-"; // what marks a connection's document (MuteAfterDocuments)
     bool quit = false;
     int changes = 0, seen = 0; // mode changes asked for, and taken in by the loop
     std::condition_variable applied;
@@ -105,6 +106,7 @@ struct CupsRelay::State {
             const Mode now = mode;
             const int pace = msPerByte;
             const std::string canned = reply;
+            const std::string marker = now == Mode::MuteAfterDocuments ? needle : std::string("%PDF-");
             if (seenChanges != changes)
                 silenced = false; // every mode asked for anew starts unsilenced
             if (now == Mode::Closed) {
@@ -156,7 +158,7 @@ struct CupsRelay::State {
                         continue;
                     const ssize_t n = ::recv(up ? p.client : p.server, buffer, sizeof buffer, 0);
                     if (n > 0 && up && p.after == After::Open && now != Mode::Forward &&
-                        std::string_view(buffer, size_t(n)).find("%PDF-") != std::string_view::npos) {
+                        std::string_view(buffer, size_t(n)).find(marker) != std::string_view::npos) {
                         const bool passes = now == Mode::MuteAfterDocuments || now == Mode::SilentAfterDocument;
                         p.after = now == Mode::TrickleAfterDocuments ? After::AnswersTrickled
                                   : passes                           ? After::AnswersDropped
@@ -283,6 +285,15 @@ namespace reporttest {
 
 void CupsRelay::dropAnswersAfterDocuments()
 {
+    dropAnswersAfter("%PDF-");
+}
+
+void CupsRelay::dropAnswersAfter(const QByteArray& needle)
+{
+    {
+        const std::lock_guard<std::mutex> lock(d->m);
+        d->needle = needle.toStdString();
+    }
     d->set(Mode::MuteAfterDocuments);
 }
 

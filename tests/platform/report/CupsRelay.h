@@ -10,6 +10,8 @@
 //  - dropAnswersAfterDocuments(): a connection that carries a document passes it whole to the server, and
 //    nothing the server says on it comes back; other connections pass as before (a server whose answer to the
 //    document was lost);
+//  - dropAnswersAfter(): the same for a connection once it carried `needle` (a job's name: the request that
+//    creates the job reaches the server, its answer is lost);
 //  - silentAfterDocument(): the first document passes whole (or, `passDocument` false, is dropped), and from
 //    then on nothing is answered on any connection, old or new, until another mode is set;
 //  - trickle(): passes everything both ways, but the server's answers come back one byte every `msPerByte`
@@ -44,6 +46,7 @@ public:
     void close();
     void swallowDocuments();
     void dropAnswersAfterDocuments();
+    void dropAnswersAfter(const QByteArray& needle);
     void silentAfterDocument(bool passDocument);
     void trickle(int msPerByte);
     void trickleAfterDocuments(int msPerByte);
