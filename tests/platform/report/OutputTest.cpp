@@ -535,13 +535,19 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
          {QStringLiteral("até 91,44 m de comprimento")}},
         {"gondola label's text in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), QRectF(1, 1, 98, 27), {}, {},
          {QStringLiteral("sem imprimir 2,03 mm em cima e 2,03 mm embaixo"), QStringLiteral("2,1 mm no comprimento")}},
+        // A dot row of its digits in each border, which no move clears: asked, however little it is.
+        {"gondola label's digits a dot into the border", bordered, {100, 29}, QRectF(1, 1.98, 98, 25.03),
+         QRectF(1, 1.98, 98, 25.03), {}, {}, {QStringLiteral("0,1 mm no comprimento")}},
         {"gondola label's frame in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), QRectF(2, 4, 90, 20),
          {100, 29}, {}, {}},
         {"drawing moved clear of the top border", bordered, {100, 29}, QRectF(1, 0.5, 98, 19.5),
          QRectF(1, 0.5, 98, 19.5), {100, 29}, {0, std::ceil(1.532 / dot300) * dot300}, {}},
-        // Clear of the top by a whole dot more would put it 0.03 mm into the bottom border.
+        // Clear of the top takes 13 dots, which put it 0.03 mm into the bottom border; 12 leave a dot row of it in
+        // the top one: not moved, asked.
         {"drawing moved no further than the opposite border", bordered, {100, 29}, QRectF(1, 1, 98, 24.9),
-         QRectF(1, 1, 98, 24.9), {100, 29}, {0, 12 * dot300}, {}},
+         QRectF(1, 1, 98, 24.9), {}, {}, {QStringLiteral("1,1 mm no comprimento")}},
+        {"drawing moved clear of both borders", bordered, {100, 29}, QRectF(1, 1, 98, 24.8),
+         QRectF(1, 1, 98, 24.8), {100, 29}, {0, 13 * dot300}, {}},
         {"drawing clear of the border", bordered, {100, 29}, QRectF(0, 3, 100, 20), QRectF(0, 3, 100, 20), {100, 29},
          {}, {}},
         {"A4 sheet whose borders cut frames only", laser, {210, 297}, QRectF(4.7, 10.9, 200.5, 275.6),
