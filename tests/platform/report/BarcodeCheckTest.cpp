@@ -34,7 +34,7 @@ QImage symbolAt(const BarcodeGeometry& g, int module, double dpi)
     img.fill(Qt::white);
     QPainter p(&img);
     EXPECT_TRUE(
-        Barcode::paint(p, QRectF(8, 8, width, height), g, Qt::black, Distance::dots(1, dpi), 0, 0, module, false));
+        Barcode::paint(p, QRectF(8, 8, width, height), g, Qt::black, Distance::dots(1, dpi), {}, module, false));
     p.end();
     return img;
 }
