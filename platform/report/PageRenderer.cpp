@@ -283,31 +283,44 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
         BarcodeDrawing& d = drawings[i];
         if (!d.size.isValid())
             continue;
-        BarcodeRoom& room = d.room;
-        room.before = d.gapBefore;
-        room.after = d.gapAfter;
-        auto digitsRoom = [k](double ink, double edge, double head) {
-            return std::min({ink - kClearOfInkMm, std::max(0.0, edge - kClearOfEdgeMm), head}) * k;
+        auto roomFor = [&](bool onHead) {
+            BarcodeRoom room;
+            room.before = d.gapBefore;
+            room.after = d.gapAfter;
+            auto digitsRoom = [k, onHead](double ink, double edge, double head) {
+                return std::min({ink - kClearOfInkMm, std::max(0.0, edge - kClearOfEdgeMm), onHead ? head : kFar}) *
+                       k;
+            };
+            room.digitsBefore = digitsRoom(d.beside.ink.first, d.beside.edge.first, d.beside.head.first);
+            room.digitsAfter = digitsRoom(d.beside.ink.second, d.beside.edge.second, d.beside.head.second);
+            for (const bool before : {true, false}) {
+                const PreparedItem* other = before ? d.limitBefore : d.limitAfter;
+                if (!other)
+                    continue;
+                const BarcodeDrawing& o = drawings[indexOf(other)];
+                if (!o.size.isValid() || (o.limitBefore != &page.items[i] && o.limitAfter != &page.items[i]))
+                    continue;
+                const double theirs = o.limitBefore == &page.items[i] ? o.gapBefore : o.gapAfter;
+                double& mine = before ? room.before : room.after;
+                mine = std::min(mine, theirs) / 2;
+                double& digits = before ? room.digitsBefore : room.digitsAfter;
+                digits = std::min(digits, mine - kClearOfInkMm / 2 * k);
+            }
+            if (onHead) {
+                room.lostBefore = std::max(0.0, -d.beside.head.first * k);
+                room.lostAfter = std::max(0.0, -d.beside.head.second * k);
+            }
+            return room;
         };
-        room.digitsBefore = digitsRoom(d.beside.ink.first, d.beside.edge.first, d.beside.head.first);
-        room.digitsAfter = digitsRoom(d.beside.ink.second, d.beside.edge.second, d.beside.head.second);
-        for (const bool before : {true, false}) {
-            const PreparedItem* other = before ? d.limitBefore : d.limitAfter;
-            if (!other)
-                continue;
-            const BarcodeDrawing& o = drawings[indexOf(other)];
-            if (!o.size.isValid() || (o.limitBefore != &page.items[i] && o.limitAfter != &page.items[i]))
-                continue;
-            const double theirs = o.limitBefore == &page.items[i] ? o.gapBefore : o.gapAfter;
-            double& mine = before ? room.before : room.after;
-            mine = std::min(mine, theirs) / 2;
-            double& digits = before ? room.digitsBefore : room.digitsAfter;
-            digits = std::min(digits, mine - kClearOfInkMm / 2 * k);
+        // On the head where a readable module fits there, else as on a printer whose head holds the box (a
+        // 4-inch head then cuts it, and the print to one asks).
+        for (const bool onHead : {true, false}) {
+            if (!onHead && (d.module > 0 || (d.beside.head.first >= 0 && d.beside.head.second >= 0)))
+                break;
+            d.room = roomFor(onHead);
+            d.module = Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.room,
+                                            Distance::mm(1 / k));
         }
-        room.lostBefore = std::max(0.0, -d.beside.head.first * k);
-        room.lostAfter = std::max(0.0, -d.beside.head.second * k);
-        d.module = Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), room,
-                                        Distance::mm(1 / k));
     }
     return drawings;
 }
