@@ -381,19 +381,6 @@ Placement placement(const BarcodeGeometry& g, int module, double width, const Ba
     return {};
 }
 
-// Where the bars begin: the whole symbol centred on the box, moved as little as needed to keep the bars in the
-// box and the quiet zones in the blank around it; where the whole quiet zones do not fit, the blank there is
-// shared out between them in their proportion.
-double barsStart(const BarcodeGeometry& g, int module, double width, const BarcodeRoom& room, const Placement& place)
-{
-    const double ink = double(g.inkModules()) * module;
-    double start = (width - double(g.modulesWide) * module) / 2.0 + double(g.quietLeft) * module;
-    if (place.leastQuiet)
-        start = (width + room.before + room.after - ink) * g.quietLeft / std::max(1, g.quietLeft + g.quietRight) -
-                room.before;
-    return std::clamp(start, place.lo, std::max(place.lo, place.hi));
-}
-
 QFont digitsFont()
 {
     QFont font(QStringLiteral("Arial"));
@@ -413,6 +400,49 @@ double largestFontSize(const BarcodeGeometry& g)
 int layoutDigitsPx(double height, Distance unit)
 {
     return std::max(1, int(std::floor(std::min(height * 0.22, Distance::mm(3) / unit) + kSlack)));
+}
+
+// Where the bars begin: the whole symbol centred on the part of the box the printer prints, moved as little as
+// needed to keep the bars there and the quiet zones in the blank around it; where the whole quiet zones do not
+// fit, the blank there is shared out between them in their proportion.
+// On EAN and UPC the outer digits lie beside the bars: the bars move, within that range, as far as the outer
+// digits at the size the box gives them (`digitsPx`, 0 for none) need to stay in their room, or, where they do not
+// both fit, to where both fall short alike.
+double barsStart(const BarcodeGeometry& g, int module, double width, const BarcodeRoom& room, const Placement& place,
+                 int digitsPx)
+{
+    const double ink = double(g.inkModules()) * module;
+    double start = room.lostBefore + (width - room.lostBefore - room.lostAfter - double(g.modulesWide) * module) / 2.0 +
+                   double(g.quietLeft) * module;
+    if (place.leastQuiet)
+        start = (width + room.before + room.after - ink) * g.quietLeft / std::max(1, g.quietLeft + g.quietRight) -
+                room.before;
+    double lo = place.lo, hi = std::max(place.lo, place.hi);
+    if (g.digitsBetweenGuards && digitsPx > 0 && !g.texts.empty()) {
+        QFont font = digitsFont();
+        font.setPixelSize(digitsPx);
+        const QFontMetricsF fm(font);
+        const double maxFs = largestFontSize(g), sx = module / 2.0;
+        double least = lo, most = hi; // a device unit spare for the start rounded onto whole units
+        for (const auto& t : g.texts) {
+            const double need = fm.horizontalAdvance(t.text) * t.fontSize / maxFs + 1;
+            // The text's reach from the bars' start (see digitRooms).
+            if (t.halign == 2)
+                least = std::max(least, -room.digitsBefore + need - std::max((t.baseline.x() - g.inkLeft) * sx,
+                                                                             -2.0 * module));
+            else if (t.halign == 1)
+                most = std::min(most, width + room.digitsAfter - need -
+                                          std::min((t.baseline.x() - g.inkLeft) * sx,
+                                                   double(g.inkModules() + 2) * module));
+        }
+        if (least <= most) {
+            lo = least;
+            hi = most;
+        } else {
+            start = std::clamp((least + most) / 2, lo, hi);
+        }
+    }
+    return std::clamp(start, lo, hi);
 }
 
 // The room of each line of digits along the box, device units from its left edge, for bars beginning at
@@ -436,11 +466,12 @@ std::vector<DigitRoom> digitRooms(const BarcodeGeometry& g, int module, double s
             rooms.push_back({std::max(0.0, from), std::min(width, to)});
             continue;
         }
+        // The outer digits stand where zint puts them, or, short of room, as near as two modules to the guard.
         const double anchor = x0 + t.baseline.x() * sx;
         if (t.halign == 2) {
-            rooms.push_back({from, anchor});
+            rooms.push_back({from, std::max(anchor, start - 2.0 * module)});
         } else if (t.halign == 1) {
-            rooms.push_back({anchor, to});
+            rooms.push_back({std::min(anchor, start + double(g.inkModules()) * module + 2.0 * module), to});
         } else {
             DigitRoom r{from, to};
             for (const QRectF& bar : g.bars) {
@@ -516,8 +547,8 @@ int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, 
             break;
         const Placement place = placement(g, module, width, room);
         // A unit spare for the bars' start rounded onto whole device units.
-        const int px =
-            fittingDigitsPx(g, digitRooms(g, module, barsStart(g, module, width, room, place), width, room), full, 1);
+        const int px = fittingDigitsPx(
+            g, digitRooms(g, module, barsStart(g, module, width, room, place, full), width, room), full, 1);
         if (px >= full)
             return module;
         if (px > bestPx) {
@@ -544,7 +575,8 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
         return false;
     const double sx = module / 2.0; // device units per zint unit
     const double lo = place.lo, hi = place.hi;
-    double start = barsStart(g, module, target.width(), room, place);
+    const int fullPx = g.fixedRatio || g.texts.empty() ? 0 : layoutDigitsPx(target.height(), unit);
+    double start = barsStart(g, module, target.width(), room, place, fullPx);
     double h = g.fixedRatio ? g.size.height() * sx : target.height();
     double y0 = target.top() + (target.height() - h) / 2.0;
 
@@ -575,7 +607,7 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     double capHeight = 0;
     double descent = 0;
     if (!g.texts.empty() && !g.fixedRatio) {
-        px = fittingDigitsPx(g, rooms, layoutDigitsPx(target.height(), unit), 0);
+        px = fittingDigitsPx(g, rooms, fullPx, 0);
         font.setPixelSize(px);
         const QFontMetricsF fm(font, painter.device());
         capHeight = fm.capHeight();
