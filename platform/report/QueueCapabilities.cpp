@@ -256,10 +256,12 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     const PaperMargins margins = marginsFor(placement.paperMm);
     const QRectF printable(margins.left, margins.top, paperW - margins.left - margins.right,
                            paperH - margins.top - margins.bottom);
-    // The rounding of paper sizes is forgiven at the paper's own edges only: where the queue leaves a border,
-    // ink a single dot into it is ink the printer does not print.
-    const double tolLeft = margins.left > 0 ? 0 : sizeToleranceMm, tolRight = margins.right > 0 ? 0 : sizeToleranceMm;
-    const double tolTop = margins.top > 0 ? 0 : sizeToleranceMm, tolBottom = margins.bottom > 0 ? 0 : sizeToleranceMm;
+    // The rounding of paper sizes is forgiven at the paper's own edges only (a border of less than half a dot is
+    // the rounding of one): where the queue leaves a border, ink a single dot into it is ink it does not print.
+    const double halfDot = 25.4 / (dpi > 0 ? dpi : 1200) / 2;
+    auto tolerance = [halfDot](double border) { return border >= halfDot ? 0.0 : sizeToleranceMm; };
+    const double tolLeft = tolerance(margins.left), tolRight = tolerance(margins.right);
+    const double tolTop = tolerance(margins.top), tolBottom = tolerance(margins.bottom);
     // A page that lies wholly in what the queue prints goes as it is, without looking at its drawing.
     if (printable.adjusted(-tolLeft, -tolTop, tolRight, tolBottom).contains(QRectF(QPointF(0, 0), pageMm)))
         return placement;
