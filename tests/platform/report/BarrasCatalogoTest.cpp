@@ -188,8 +188,8 @@ std::pair<QRectF, double> alargada(const QRectF& caixa, double rotacao, double m
 }
 
 // The blank beside a barcode's box before and after it along its bars (see alargada), in millimetres, up to the
-// nearest text, picture, filled box or barcode box level with it, texts by their whole boxes whatever they hold; a gap to
-// another barcode's box counts half, the other half being that barcode's.
+// nearest text, picture, filled box or barcode box level with it, texts by their whole boxes whatever they hold; a
+// gap to another barcode's box counts half, the other half being that barcode's.
 std::pair<double, double> vaoAteCaixas(const report::PreparedPage& pagina, const report::PreparedItem& o)
 {
     const int giro = ((int(std::lround(o.rotation)) % 360) + 360) % 360;
@@ -715,7 +715,8 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                         << onde << ": digits " << antes << " mm from the label's edge";
                     EXPECT_GE(depois, std::min(1.0, largura - o.rectMm.right()) - pontoMm)
                         << onde << ": digits " << depois << " mm from the label's edge";
-                    EXPECT_GE(d.tintaAlheia, 0.5 - pontoMm) << onde << ": digits " << d.tintaAlheia << " mm from other ink";
+                    EXPECT_GE(d.tintaAlheia, 0.5 - pontoMm)
+                        << onde << ": digits " << d.tintaAlheia << " mm from other ink";
                     if (qEnvironmentVariableIsSet("ETIQUETA_BARRAS_MEDIDAS"))
                         std::printf("MEDIDA %s %d digitos %.2f borda %.2f %.2f tinta %.2f modulo %.3f\n", onde.c_str(),
                                     dpi, alturas[indice][dpi], antes, depois, d.tintaAlheia, mm);
