@@ -350,188 +350,234 @@ namespace {
 
 constexpr double kSlack = 1e-6;
 
-// Where the bars of a symbol `module` units wide may begin, from the box's left edge: `quietLeft` and
-// `quietRight` modules of blank no further than the blank beyond the box, the bars inside the box or, with
-// `barsInBlank`, also in that blank. Empty (lo > hi) when they cannot.
-std::pair<double, double> inkStartRange(const BarcodeGeometry& g, int module, double width, double before, double after,
-                                        bool barsInBlank, int quietLeft, int quietRight)
+// Where the bars of a symbol `module` units wide may begin, from the box's left edge: inside the part of the box
+// the printer prints, with `quietLeft` and `quietRight` modules of blank no further than the blank beyond the
+// box. Empty (lo > hi) when they cannot.
+std::pair<double, double> inkStartRange(const BarcodeGeometry& g, int module, double width, const BarcodeRoom& room,
+                                        int quietLeft, int quietRight)
 {
     const double ink = double(g.inkModules()) * module;
-    const double lo = quietLeft * module - before;
-    const double hi = width + after - ink - double(quietRight) * module;
-    if (barsInBlank)
-        return {lo, hi};
-    return {std::max(0.0, lo), std::min(width - ink, hi)};
+    const double lo = std::max(room.lostBefore, quietLeft * module - room.before);
+    const double hi = std::min(width - room.lostAfter - ink, width + room.after - ink - double(quietRight) * module);
+    return {lo, hi};
 }
 
 // How a symbol `module` units wide lies along its box: the range its bars may begin in, with the whole quiet
-// zones where they fit (the bars in the box, else also in the blank beside it), else with the least ones.
+// zones where they fit, else with the least ones.
 struct Placement {
     double lo = 0, hi = -1;
-    bool barsInBlank = false;
     bool leastQuiet = false;
     bool fits() const { return lo <= hi + kSlack; }
 };
 
-Placement placement(const BarcodeGeometry& g, int module, double width, double before, double after)
+Placement placement(const BarcodeGeometry& g, int module, double width, const BarcodeRoom& room)
 {
-    for (const bool least : {false, true})
-        for (const bool barsInBlank : {false, true}) {
-            const auto [lo, hi] =
-                inkStartRange(g, module, width, before, after, barsInBlank, least ? g.leastQuietLeft : g.quietLeft,
-                              least ? g.leastQuietRight : g.quietRight);
-            if (lo <= hi + kSlack)
-                return {lo, hi, barsInBlank, least};
-        }
+    for (const bool least : {false, true}) {
+        const auto [lo, hi] = inkStartRange(g, module, width, room, least ? g.leastQuietLeft : g.quietLeft,
+                                            least ? g.leastQuietRight : g.quietRight);
+        if (lo <= hi + kSlack)
+            return {lo, hi, least};
+    }
     return {};
+}
+
+QFont digitsFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+double largestFontSize(const BarcodeGeometry& g)
+{
+    double maxFs = 0;
+    for (const auto& t : g.texts)
+        maxFs = std::max(maxFs, t.fontSize);
+    return maxFs;
+}
+
+// The size of the digits the box gives them, in whole device units: a fifth of its height, at most 3 mm.
+int layoutDigitsPx(double height, Distance unit)
+{
+    return std::max(1, int(std::floor(std::min(height * 0.22, Distance::mm(3) / unit) + kSlack)));
+}
+
+// Where the bars begin: the whole symbol centred on the part of the box the printer prints, moved as little as
+// needed to keep the bars there and the quiet zones in the blank around it; where the whole quiet zones do not
+// fit, the blank there is shared out between them in their proportion.
+// On EAN and UPC the outer digits lie beside the bars: the bars move, within that range, as far as the outer
+// digits at the size the box gives them (`digitsPx`, 0 for none) need to stay in their room, or, where they do not
+// both fit, to where both fall short alike.
+double barsStart(const BarcodeGeometry& g, int module, double width, const BarcodeRoom& room, const Placement& place,
+                 int digitsPx)
+{
+    const double ink = double(g.inkModules()) * module;
+    double start = room.lostBefore + (width - room.lostBefore - room.lostAfter - double(g.modulesWide) * module) / 2.0 +
+                   double(g.quietLeft) * module;
+    if (place.leastQuiet)
+        start = (width + room.before + room.after - ink) * g.quietLeft / std::max(1, g.quietLeft + g.quietRight) -
+                room.before;
+    double lo = place.lo, hi = std::max(place.lo, place.hi);
+    if (g.digitsBetweenGuards && digitsPx > 0 && !g.texts.empty()) {
+        QFont font = digitsFont();
+        font.setPixelSize(digitsPx);
+        const QFontMetricsF fm(font);
+        const double maxFs = largestFontSize(g), sx = module / 2.0;
+        double least = lo, most = hi; // a device unit spare for the start rounded onto whole units
+        for (const auto& t : g.texts) {
+            const double need = fm.horizontalAdvance(t.text) * t.fontSize / maxFs + 1;
+            // The text's reach from the bars' start (see digitRooms).
+            if (t.halign == 2)
+                least = std::max(least, -room.digitsBefore + need - std::max((t.baseline.x() - g.inkLeft) * sx,
+                                                                             -2.0 * module));
+            else if (t.halign == 1)
+                most = std::min(most, width + room.digitsAfter - need -
+                                          std::min((t.baseline.x() - g.inkLeft) * sx,
+                                                   double(g.inkModules() + 2) * module));
+        }
+        if (least <= most) {
+            lo = least;
+            hi = most;
+        } else {
+            start = std::clamp((least + most) / 2, lo, hi);
+        }
+    }
+    return std::clamp(start, lo, hi);
+}
+
+// The room of each line of digits along the box, device units from its left edge, for bars beginning at
+// `start`: on EAN and UPC a group lies between the guards around its anchor (half a module, and at least a device
+// unit, clear of each) and the outer digits beyond the bars, as far as the room lets them; any other symbol's
+// single line lies in the box, as far as the room lets it.
+struct DigitRoom {
+    double left, right;
+};
+
+std::vector<DigitRoom> digitRooms(const BarcodeGeometry& g, int module, double start, double width,
+                                  const BarcodeRoom& room)
+{
+    const double sx = module / 2.0;
+    const double x0 = start - g.inkLeft * sx; // zint's origin
+    const double from = -room.digitsBefore, to = width + room.digitsAfter;
+    const double guardMargin = std::max(1.0, module / 2.0);
+    std::vector<DigitRoom> rooms;
+    for (const auto& t : g.texts) {
+        if (!g.digitsBetweenGuards) {
+            rooms.push_back({std::max(0.0, from), std::min(width, to)});
+            continue;
+        }
+        // The outer digits stand where zint puts them, or, short of room, as near as two modules to the guard.
+        const double anchor = x0 + t.baseline.x() * sx;
+        if (t.halign == 2) {
+            rooms.push_back({from, std::max(anchor, start - 2.0 * module)});
+        } else if (t.halign == 1) {
+            rooms.push_back({std::min(anchor, start + double(g.inkModules()) * module + 2.0 * module), to});
+        } else {
+            DigitRoom r{from, to};
+            for (const QRectF& bar : g.bars) {
+                if (bar.bottom() <= g.barBottom + 0.5)
+                    continue; // an ordinary bar, above the digits
+                const double left = x0 + bar.left() * sx, right = x0 + bar.right() * sx;
+                if (bar.right() <= t.baseline.x())
+                    r.left = std::max(r.left, right + guardMargin);
+                else if (bar.left() >= t.baseline.x())
+                    r.right = std::min(r.right, left - guardMargin);
+            }
+            rooms.push_back(r);
+        }
+    }
+    return rooms;
+}
+
+// The largest size, in whole device units and no larger than `most`, at which every line of digits fits its
+// room less `spare` units; at least 1.
+int fittingDigitsPx(const BarcodeGeometry& g, const std::vector<DigitRoom>& rooms, int most, double spare)
+{
+    if (g.texts.empty())
+        return most;
+    QFont font = digitsFont();
+    const double maxFs = largestFontSize(g);
+    int px = most;
+    for (int attempt = 0; attempt < 64 && px > 1; ++attempt) {
+        font.setPixelSize(px);
+        const QFontMetricsF fm(font);
+        double worst = 0; // the most any line needs of its room
+        for (size_t i = 0; i < g.texts.size(); ++i) {
+            const double need = fm.horizontalAdvance(g.texts[i].text) * g.texts[i].fontSize / maxFs;
+            const double has = rooms[i].right - rooms[i].left - spare;
+            worst = std::max(worst, has > 0 ? need / has : 1e9);
+        }
+        if (worst <= 1 + kSlack)
+            return px;
+        // The advance grows with the size: straight to the size that fits, else one unit smaller.
+        px = std::max(1, std::min(px - 1, int(std::floor(px / worst))));
+    }
+    return std::max(1, px);
 }
 
 } // namespace
 
-int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, double before, double after,
+int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, const BarcodeRoom& room,
                          Distance unit)
 {
     const int ink = g.inkModules();
     if (ink <= 0 || width <= 0 || unit <= Distance())
         return 0;
-    auto fits = [&](int module, bool barsInBlank) {
-        const auto [lo, hi] =
-            inkStartRange(g, module, width, before, after, barsInBlank, g.leastQuietLeft, g.leastQuietRight);
-        return lo <= hi + kSlack && (!g.fixedRatio || double(g.modulesHigh) * module <= height + kSlack);
-    };
-    const int wished = std::max(1, int(std::ceil(kReadableModule / unit - kSlack)));
     const int readable = readableUnits(unit);
-    // Wider bars read more surely than a quiet zone beyond the least a decoder takes: the widest module whose
-    // bars stay in the box.
-    int inBox = int(std::floor(width / ink + kSlack));
-    while (inBox >= readable && !fits(inBox, false))
-        --inBox;
-    if (inBox >= wished)
-        return inBox;
-    // Bars too narrow to read misread more than bars reaching into the blank label beside their box: the bars
-    // may use it too, up to the wished module and no further.
-    for (int module = wished; module > std::max(inBox, readable - 1); --module)
-        if (fits(module, true))
+    // The modules whose bars fit, widest first.
+    std::vector<int> fitting;
+    for (int module = int(std::floor((width - room.lostBefore - room.lostAfter) / ink + kSlack)); module >= readable;
+         --module)
+        if (placement(g, module, width, room).fits() &&
+            (!g.fixedRatio || double(g.modulesHigh) * module <= height + kSlack))
+            fitting.push_back(module);
+    if (fitting.empty())
+        return 0;
+    if (g.texts.empty() || g.fixedRatio)
+        return fitting.front();
+    // The widest module whose digits keep the size the box gives them, down to the module of 0.25 mm (narrower
+    // bars for the digits' sake would print a finer printer's barcode narrower than a coarser one's); where none
+    // does, the one whose digits come out largest, the wider of equals.
+    const int wished = std::max(1, int(std::ceil(kReadableModule / unit - kSlack)));
+    const int floorModule = std::min(wished, fitting.front());
+    const int full = layoutDigitsPx(height, unit);
+    int best = 0, bestPx = 0;
+    for (const int module : fitting) {
+        if (module < floorModule)
+            break;
+        const Placement place = placement(g, module, width, room);
+        // A unit spare for the bars' start rounded onto whole device units.
+        const int px = fittingDigitsPx(
+            g, digitRooms(g, module, barsStart(g, module, width, room, place, full), width, room), full, 1);
+        if (px >= full)
             return module;
-    return inBox >= readable ? inBox : 0;
+        if (px > bestPx) {
+            best = module;
+            bestPx = px;
+        }
+    }
+    return best > 0 ? best : fitting.front();
 }
 
 bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,
-                    Distance unit, double before, double after, int module, bool barInset)
+                    Distance unit, const BarcodeRoom& room, int module, bool barInset)
 {
     if (g.size.isEmpty() || target.isEmpty() || g.modulesWide <= 0 || unit <= Distance())
         return false;
     // Whole device units (printer dots on a label printer): bars of uneven widths, or bars cut at the box's
     // edge, are what scanners misread.
     if (module <= 0)
-        module = moduleUnits(g, target.width(), target.height(), before, after, unit);
+        module = moduleUnits(g, target.width(), target.height(), room, unit);
     if (module < 1)
         return false;
-    const Placement place = placement(g, module, target.width(), before, after);
+    const Placement place = placement(g, module, target.width(), room);
     if (!place.fits())
         return false;
     const double sx = module / 2.0; // device units per zint unit
-
-    // Where the bars begin: the whole symbol centred on the box, moved as little as needed to keep the bars in
-    // the box (or, where the module needs it, in the blank beside it) and the quiet zones in the blank around
-    // it; where the whole quiet zones do not fit, the blank there is shared out between them in their
-    // proportion. Then onto whole device units.
     const double lo = place.lo, hi = place.hi;
-    const double ink = double(g.inkModules()) * module;
-    double start = (target.width() - double(g.modulesWide) * module) / 2.0 + double(g.quietLeft) * module;
-    if (place.leastQuiet)
-        start =
-            (target.width() + before + after - ink) * g.quietLeft / std::max(1, g.quietLeft + g.quietRight) - before;
-    start = std::clamp(start, lo, std::max(lo, hi));
-
-    // The room of each line of digits, in zint units: on EAN and UPC a group lies between the guards around
-    // its anchor and the outer digits in the quiet zones; any other symbol's single line takes the box.
-    struct Room {
-        double left, right, margin;
-    };
-    // The quiet zones as they are drawn: the outer digits of EAN and UPC stay in them.
-    const double quietStart = g.inkLeft - 2.0 * std::min(double(g.quietLeft), (start + before) / module);
-    const double quietEnd =
-        g.inkRight + 2.0 * std::min(double(g.quietRight), (target.width() + after - start - ink) / module);
-    // A group keeps half a module, and at least a device unit, clear of each guard.
-    const double guardMargin = std::max(1.0, module / 2.0);
-    std::vector<Room> rooms;
-    for (const auto& t : g.texts) {
-        if (!g.digitsBetweenGuards) {
-            rooms.push_back({quietStart, quietEnd, 0});
-            continue;
-        }
-        const double anchor = t.baseline.x();
-        if (t.halign == 2) {
-            rooms.push_back({quietStart, anchor, 0});
-        } else if (t.halign == 1) {
-            rooms.push_back({anchor, quietEnd, 0});
-        } else {
-            Room r{quietStart, quietEnd, guardMargin};
-            for (const QRectF& bar : g.bars) {
-                if (bar.bottom() <= g.barBottom + 0.5)
-                    continue; // an ordinary bar, above the digits
-                if (bar.right() <= anchor)
-                    r.left = std::max(r.left, bar.right());
-                else if (bar.left() >= anchor)
-                    r.right = std::min(r.right, bar.left());
-            }
-            rooms.push_back(r);
-        }
-    }
-
-    // The digits take their size from the box: a fifth of its height, at most 3 mm, shrunk until every line
-    // fits its room.
-    QFont font(QStringLiteral("Arial"));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    double maxFs = 0;
-    for (const auto& t : g.texts)
-        maxFs = std::max(maxFs, t.fontSize);
-    auto roomWidth = [&](size_t i) {
-        const Room& r = rooms[i];
-        if (!g.digitsBetweenGuards)
-            return std::min(target.width(), (r.right - r.left) * sx);
-        return (r.right - r.left) * sx - 2 * r.margin;
-    };
-    double px = 0;
-    double capHeight = 0;
-    double descent = 0;
-    if (!g.texts.empty() && !g.fixedRatio) {
-        px = std::min(target.height() * 0.22, Distance::mm(3) / unit);
-        for (int attempt = 0; attempt < 40 && px > 1; ++attempt) {
-            font.setPixelSize(std::max(1, int(std::floor(px))));
-            const QFontMetricsF fm(font, painter.device());
-            bool fits = true;
-            for (size_t i = 0; i < g.texts.size(); ++i)
-                if (fm.horizontalAdvance(g.texts[i].text) * g.texts[i].fontSize / maxFs > roomWidth(i))
-                    fits = false;
-            if (fits)
-                break;
-            px *= 0.92;
-        }
-        font.setPixelSize(std::max(1, int(std::floor(px))));
-        const QFontMetricsF fm(font, painter.device());
-        capHeight = fm.capHeight();
-        // Digits sit on the baseline; letters such as Q and J reach below it.
-        for (const auto& t : g.texts)
-            for (QChar ch : t.text)
-                if (!ch.isDigit())
-                    descent = fm.descent();
-    }
-
-    double h;
-    double barH;
-    double extension = 0; // how far guard bars and bearers go below the ordinary bars
-    const double gap = capHeight * 0.25;
-    if (g.fixedRatio) {
-        h = g.size.height() * sx;
-        barH = g.barBottom * sx;
-    } else {
-        h = target.height();
-        barH = h - (capHeight > 0 ? capHeight + gap + std::max(gap, descent) : 0);
-        extension = capHeight > 0 ? capHeight * 0.5 + gap : 0;
-    }
-    const double belowUnits = g.size.height() - g.barBottom;
+    const int fullPx = g.fixedRatio || g.texts.empty() ? 0 : layoutDigitsPx(target.height(), unit);
+    double start = barsStart(g, module, target.width(), room, place, fullPx);
+    double h = g.fixedRatio ? g.size.height() * sx : target.height();
     double y0 = target.top() + (target.height() - h) / 2.0;
 
     // Bar edges on whole device units: round the bars' corner in device space, where quarter-turned boxes
@@ -551,6 +597,37 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
         y0 = std::clamp(back.y(), target.top(), std::max(target.top(), target.bottom() - h));
     }
     const double x0 = target.left() + start - g.inkLeft * sx; // zint's origin
+
+    // The digits at the size the box gives them, or as large as their rooms let them (the module was chosen to
+    // keep that size wherever a module does).
+    QFont font = digitsFont();
+    const double maxFs = largestFontSize(g);
+    const std::vector<DigitRoom> rooms = digitRooms(g, module, start, target.width(), room);
+    int px = 0;
+    double capHeight = 0;
+    double descent = 0;
+    if (!g.texts.empty() && !g.fixedRatio) {
+        px = fittingDigitsPx(g, rooms, fullPx, 0);
+        font.setPixelSize(px);
+        const QFontMetricsF fm(font, painter.device());
+        capHeight = fm.capHeight();
+        // Digits sit on the baseline; letters such as Q and J reach below it.
+        for (const auto& t : g.texts)
+            for (QChar ch : t.text)
+                if (!ch.isDigit())
+                    descent = fm.descent();
+    }
+
+    double barH;
+    double extension = 0; // how far guard bars and bearers go below the ordinary bars
+    const double gap = capHeight * 0.25;
+    if (g.fixedRatio) {
+        barH = g.barBottom * sx;
+    } else {
+        barH = h - (capHeight > 0 ? capHeight + gap + std::max(gap, descent) : 0);
+        extension = capHeight > 0 ? capHeight * 0.5 + gap : 0;
+    }
+    const double belowUnits = g.size.height() - g.barBottom;
 
     auto mapY = [&](double y) {
         if (g.fixedRatio)
@@ -592,11 +669,7 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
                 x -= tw / 2.0;
             else if (t.halign == 2)
                 x -= tw;
-            double left = target.left(), right = target.right();
-            if (g.digitsBetweenGuards) {
-                left = x0 + rooms[i].left * sx + rooms[i].margin;
-                right = x0 + rooms[i].right * sx - rooms[i].margin;
-            }
+            const double left = target.left() + rooms[i].left, right = target.left() + rooms[i].right;
             x = std::clamp(x, left, std::max(left, right - tw));
             painter.drawText(QPointF(x, baseline), t.text);
         }

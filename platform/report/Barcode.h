@@ -76,6 +76,16 @@ std::pair<int, int> quietZoneModules(Symbology symbology);
 // Code and ITF-14 keep theirs.
 std::pair<int, int> leastQuietZoneModules(Symbology symbology);
 
+// What lies beyond a barcode's box along its bars, in device units, before its left end and after its right one.
+struct BarcodeRoom {
+    double before = 0, after = 0; // blank label, where the quiet zones may lie (never the bars)
+    // How far the digits may reach beyond the ends (negative: how far short of them they stop), so they keep
+    // clear of other ink and of the label's edge.
+    double digitsBefore = 0, digitsAfter = 0;
+    // How much of the box, from each end, the printer does not print (a head narrower than the label).
+    double lostBefore = 0, lostAfter = 0;
+};
+
 class Barcode {
 public:
     // Encodes `data`. On data that does not fit the symbology returns nullptr and puts the reason (Portuguese)
@@ -85,25 +95,25 @@ public:
     static std::shared_ptr<const BarcodeGeometry> encode(Symbology symbology, const QString& data, bool showText,
                                                          QString* reason);
 
-    // The module, in whole device units `unit` long, for a box `width` x `height` units with `before` and `after`
-    // units of blank label beyond its left and right edges (along the bars' direction): the widest that keeps the
-    // bars inside the box with at least their least quiet zones (leastQuietZoneModules) inside it or in that
-    // blank; where that is narrower than kReadableModule, the widest up to kReadableModule with the bars also in
-    // the blank. A wider module is never given up for more quiet zone. 0 when no readable module (readableUnits)
-    // fits.
-    static int moduleUnits(const BarcodeGeometry& geometry, double width, double height, double before,
-                           double after, Distance unit);
+    // The module, in whole device units `unit` long, for a box `width` x `height` units with `room` around it:
+    // the widest whose bars stay in the part of the box the printer prints, with at least their least quiet
+    // zones (leastQuietZoneModules) inside the box or in the blank beside it, and whose digits keep the size the
+    // box gives them inside their room; where no module of kReadableModule or wider keeps that size, the one of
+    // those whose digits come out largest. A wider module is never given up for more quiet zone. 0 when no
+    // readable module (readableUnits) fits.
+    static int moduleUnits(const BarcodeGeometry& geometry, double width, double height, const BarcodeRoom& room,
+                           Distance unit);
 
-    // Draws the geometry inside `target` (device units of the painter, each `unit` long), the quiet zones (and
-    // the bars, where the module needs it) allowed into `before` and `after` units of blank beyond its left and
-    // right edges: at `module` device units (0: the one of moduleUnits), bar edges on whole device units, the
-    // whole quiet zones where they fit, else the blank shared out in their proportion, the bars over the height
-    // the digits leave, the digits sized from the box and, on EAN and UPC, between the guards. Draws nothing and
-    // returns false when the module does not fit.
+    // Draws the geometry inside `target` (device units of the painter, each `unit` long), the quiet zones
+    // allowed into the blank of `room`: at `module` device units (0: the one of moduleUnits), bar edges on whole
+    // device units, the bars inside the box, the whole quiet zones where they fit, else the blank shared out in
+    // their proportion, the bars over the height the digits leave, the digits sized from the box (a fifth of its
+    // height, at most 3 mm, smaller only where their room is narrower) and, on EAN and UPC, between the guards.
+    // Draws nothing and returns false when the module does not fit.
     // `barInset`: each bar drawn a fraction of a unit inside its dots, for a rasteriser that paints every dot an
     // edge touches (only when the device units are the printer's own dots).
     static bool paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& geometry, const QColor& colour,
-                      Distance unit, double before = 0, double after = 0, int module = 0, bool barInset = true);
+                      Distance unit, const BarcodeRoom& room = {}, int module = 0, bool barInset = true);
 };
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "platform/report/PageRenderer.h"
 
 #include "platform/report/LargeTextPainter.h"
+#include "platform/report/QueueCapabilities.h"
 #include "platform/report/TextFitting.h"
 
 #include <QFont>
@@ -143,16 +144,30 @@ std::vector<QRectF> inkRects(const PreparedItem& item)
     return rects;
 }
 
-// The blank label beyond a barcode's box before and after it along its bars' direction, in millimetres: up to
-// the page's edge or the nearest object that may put ink level with the box. The quiet zones may lie there
-// when the box is too narrow for them. `limits` gets the barcodes, if any, whose boxes end the blank before and
-// after.
-std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedItem& barcode,
-                                      std::pair<const PreparedItem*, const PreparedItem*>* limits = nullptr)
+// What lies beyond a barcode's box before and after it along its bars' direction, in millimetres: the nearest
+// object that may put ink level with the box, the page's edge, and the end of a 4-inch head on a roll made
+// for one. Each pair is {before, after}; far away where there is none.
+struct Beside {
+    std::pair<double, double> ink, edge, head;
+    std::pair<const PreparedItem*, const PreparedItem*> limits{nullptr, nullptr}; // barcodes nearest, if any
+    // The blank label the quiet zones may take: up to the nearest ink or the page's edge.
+    std::pair<double, double> blank() const
+    {
+        return {std::max(0.0, std::min(ink.first, edge.first)), std::max(0.0, std::min(ink.second, edge.second))};
+    }
+};
+
+constexpr double kFar = 1e9;
+
+// The widest head label printers come in, and the roll a printer of that head takes (its liner and guides):
+// a label page wider than the head and no wider than that roll is made for it, and what lies beyond the head
+// never prints.
+constexpr double kFourInchHeadMm = 101.6;
+
+Beside besideBarcode(const PreparedPage& page, const PreparedItem& barcode)
 {
     const QRectF b = barcode.rectMm;
-    double left = b.left(), right = page.sizeMm.width() - b.right();
-    double up = b.top(), down = page.sizeMm.height() - b.bottom();
+    double left = kFar, right = kFar, up = kFar, down = kFar;
     const PreparedItem *byLeft = nullptr, *byRight = nullptr, *byUp = nullptr, *byDown = nullptr;
     // Narrows the blank before and after the box's span [lo, hi] on one axis by a rectangle's span [from, to]
     // on it, when the rectangle is level with the box on the other axis; notes what narrowed it.
@@ -186,55 +201,66 @@ std::pair<double, double> blankBeside(const PreparedPage& page, const PreparedIt
                 narrow(r.top(), r.bottom(), b.top(), b.bottom(), up, down, &other, byUp, byDown);
         }
     }
-    left = std::max(0.0, left);
-    right = std::max(0.0, right);
-    up = std::max(0.0, up);
-    down = std::max(0.0, down);
+    const double edgeLeft = b.left(), edgeRight = page.sizeMm.width() - b.right();
+    const double edgeUp = b.top(), edgeDown = page.sizeMm.height() - b.bottom();
+    // Nearer the page's edge than any ink: no barcode ends the blank there.
+    if (edgeLeft < left)
+        byLeft = nullptr;
+    if (edgeRight < right)
+        byRight = nullptr;
+    if (edgeUp < up)
+        byUp = nullptr;
+    if (edgeDown < down)
+        byDown = nullptr;
+    const double w = page.sizeMm.width();
+    const bool roll = QueueCapabilities::standardSheet(page.sizeMm).isEmpty() && w > kFourInchHeadMm + eps &&
+                      w <= kFourInchHeadMm + QueueCapabilities::kRollBeyondHeadMm + eps;
+    const double headRight = roll ? kFourInchHeadMm - b.right() : kFar;
     // The painter turns the box counter-clockwise by `rotation`: a quarter turn puts the symbol's left end
-    // at the bottom of the page.
+    // at the bottom of the page. A head cuts a turned symbol across its bars, not along them.
     const int turn = int(std::lround(barcode.rotation)) % 360;
-    std::pair<double, double> blank{0, 0};
-    std::pair<const PreparedItem*, const PreparedItem*> by{nullptr, nullptr};
+    Beside beside{{0, 0}, {0, 0}, {kFar, kFar}};
     switch (turn < 0 ? turn + 360 : turn) {
     case 0:
-        blank = {left, right};
-        by = {byLeft, byRight};
+        beside = {{left, right}, {edgeLeft, edgeRight}, {kFar, headRight}, {byLeft, byRight}};
         break;
     case 90:
-        blank = {down, up};
-        by = {byDown, byUp};
+        beside = {{down, up}, {edgeDown, edgeUp}, {kFar, kFar}, {byDown, byUp}};
         break;
     case 180:
-        blank = {right, left};
-        by = {byRight, byLeft};
+        beside = {{right, left}, {edgeRight, edgeLeft}, {headRight, kFar}, {byRight, byLeft}};
         break;
     case 270:
-        blank = {up, down};
-        by = {byUp, byDown};
+        beside = {{up, down}, {edgeUp, edgeDown}, {kFar, kFar}, {byUp, byDown}};
         break;
     default:
         break;
     }
-    if (limits)
-        *limits = by;
-    return blank;
+    return beside;
 }
 
-// How each barcode of the page is drawn, index by index of the page's items: the blank beside its box (device
+// How each barcode of the page is drawn, index by index of the page's items: what lies beside its box (device
 // units) and its module, the widest its own box holds in its own share of the blank, whatever the other boxes
 // print. A gap two barcodes' boxes share is split between them at its middle (where tags of a strip meet): a
-// symbol's quiet zone never counts the neighbour's. A barcode no readable module fits (Barcode::readableUnits)
-// gets a module of 0 and draws nothing, alone: the print checks ask before a label goes without it.
+// symbol's quiet zone never counts the neighbour's, and its digits keep a quarter of a millimetre short of the
+// middle. Its digits keep half a millimetre clear of other ink and, where the box leaves room for it, a
+// millimetre from the label's edge (a roll drifting by half a millimetre loses no digit), and stay on the
+// head. A barcode no readable module fits (Barcode::readableUnits) gets a module of 0 and draws nothing,
+// alone: the print checks ask before a label goes without it.
 struct BarcodeDrawing {
-    double before = 0, after = 0;
+    BarcodeRoom room;
     int module = 0;
     QSizeF size; // the box, device units, along the bars and across them
     const PreparedItem *limitBefore = nullptr, *limitAfter = nullptr; // barcodes ending the blank
-    double gapBefore = 0, gapAfter = 0; // the blank as found, before any sharing
+    double gapBefore = 0, gapAfter = 0; // the blank as found, before any sharing (device units)
+    Beside beside; // millimetres
 };
 
 std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
 {
+    // Digits keep this far from other ink, and from the label's edge where the box leaves room for it.
+    constexpr double kClearOfInkMm = 0.5;
+    constexpr double kClearOfEdgeMm = 1.0;
     std::vector<BarcodeDrawing> drawings(page.items.size());
     for (size_t i = 0; i < page.items.size(); ++i) {
         const PreparedItem& item = page.items[i];
@@ -244,11 +270,11 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
         d.size = item.rectMm.size() * k;
         if (quarterTurned(item.rotation))
             d.size.transpose();
-        std::pair<const PreparedItem*, const PreparedItem*> limits;
-        const auto [before, after] = blankBeside(page, item, &limits);
+        d.beside = besideBarcode(page, item);
+        const auto [before, after] = d.beside.blank();
         d.gapBefore = before * k;
         d.gapAfter = after * k;
-        std::tie(d.limitBefore, d.limitAfter) = limits;
+        std::tie(d.limitBefore, d.limitAfter) = d.beside.limits;
     }
     auto indexOf = [&page](const PreparedItem* item) { return size_t(item - page.items.data()); };
     // A gap box `i` shares with another barcode's box is cut at its middle, so neither symbol's quiet zone lies
@@ -257,21 +283,44 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
         BarcodeDrawing& d = drawings[i];
         if (!d.size.isValid())
             continue;
-        d.before = d.gapBefore;
-        d.after = d.gapAfter;
-        for (const bool before : {true, false}) {
-            const PreparedItem* other = before ? d.limitBefore : d.limitAfter;
-            if (!other)
-                continue;
-            const BarcodeDrawing& o = drawings[indexOf(other)];
-            if (!o.size.isValid() || (o.limitBefore != &page.items[i] && o.limitAfter != &page.items[i]))
-                continue;
-            const double theirs = o.limitBefore == &page.items[i] ? o.gapBefore : o.gapAfter;
-            double& mine = before ? d.before : d.after;
-            mine = std::min(mine, theirs) / 2;
+        auto roomFor = [&](bool onHead) {
+            BarcodeRoom room;
+            room.before = d.gapBefore;
+            room.after = d.gapAfter;
+            auto digitsRoom = [k, onHead](double ink, double edge, double head) {
+                return std::min({ink - kClearOfInkMm, std::max(0.0, edge - kClearOfEdgeMm), onHead ? head : kFar}) *
+                       k;
+            };
+            room.digitsBefore = digitsRoom(d.beside.ink.first, d.beside.edge.first, d.beside.head.first);
+            room.digitsAfter = digitsRoom(d.beside.ink.second, d.beside.edge.second, d.beside.head.second);
+            for (const bool before : {true, false}) {
+                const PreparedItem* other = before ? d.limitBefore : d.limitAfter;
+                if (!other)
+                    continue;
+                const BarcodeDrawing& o = drawings[indexOf(other)];
+                if (!o.size.isValid() || (o.limitBefore != &page.items[i] && o.limitAfter != &page.items[i]))
+                    continue;
+                const double theirs = o.limitBefore == &page.items[i] ? o.gapBefore : o.gapAfter;
+                double& mine = before ? room.before : room.after;
+                mine = std::min(mine, theirs) / 2;
+                double& digits = before ? room.digitsBefore : room.digitsAfter;
+                digits = std::min(digits, mine - kClearOfInkMm / 2 * k);
+            }
+            if (onHead) {
+                room.lostBefore = std::max(0.0, -d.beside.head.first * k);
+                room.lostAfter = std::max(0.0, -d.beside.head.second * k);
+            }
+            return room;
+        };
+        // On the head where a readable module fits there, else as on a printer whose head holds the box (a
+        // 4-inch head then cuts it, and the print to one asks).
+        for (const bool onHead : {true, false}) {
+            if (!onHead && (d.module > 0 || (d.beside.head.first >= 0 && d.beside.head.second >= 0)))
+                break;
+            d.room = roomFor(onHead);
+            d.module = Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.room,
+                                            Distance::mm(1 / k));
         }
-        d.module = Barcode::moduleUnits(*page.items[i].barcode, d.size.width(), d.size.height(), d.before, d.after,
-                                        Distance::mm(1 / k));
     }
     return drawings;
 }
@@ -518,8 +567,7 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
         case ObjectKind::Barcode: {
             const BarcodeDrawing& d = drawings[i];
             if (d.module > 0)
-                Barcode::paint(p, local, *item.barcode, item.color, Distance::mm(1 / k), d.before, d.after, d.module,
-                               barInset);
+                Barcode::paint(p, local, *item.barcode, item.color, Distance::mm(1 / k), d.room, d.module, barInset);
             else if (item.showText)
                 drawCodeAlone(p, local, item.barcodeData, item.color, k);
             break;

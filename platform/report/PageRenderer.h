@@ -23,7 +23,7 @@ public:
     // for barcodes drawn nowhere), as paint() draws it.
     static std::vector<int> barcodeModules(const PreparedPage& page, double dotsPerMm);
 
-    // The blank a barcode's quiet zones (and, in a narrow box, its bars) take beside its box at 0.25 mm a module
+    // The blank a barcode's quiet zones (and EAN and UPC outer digits) take beside its box at 0.25 mm a module
     // is kept from the texts beside it: the texts among the items from `from` on whose boxes must shrink, and
     // their new boxes (page millimetres). Texts count by their boxes there, so what they say never moves the bars.
     static std::vector<std::pair<size_t, QRectF>> clearBesideBarcodes(const PreparedPage& page, size_t from);

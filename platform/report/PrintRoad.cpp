@@ -155,7 +155,7 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
         const PreparedItem& item = page.items[i];
         if (!isContent(item))
             continue;
-        // A text or a picture paints within its box; a barcode's bars may reach into the blank beside it.
+        // A text or a picture paints within its box; a barcode's outer digits may reach into the blank beside it.
         const QRectF reach = item.kind == ObjectKind::Barcode
                                  ? item.rectMm.adjusted(-item.rectMm.width(), -1, item.rectMm.width(), 1)
                                  : item.rectMm.adjusted(-0.5, -0.5, 0.5, 0.5);

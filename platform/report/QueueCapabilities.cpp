@@ -256,9 +256,14 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     const PaperMargins margins = marginsFor(placement.paperMm);
     const QRectF printable(margins.left, margins.top, paperW - margins.left - margins.right,
                            paperH - margins.top - margins.bottom);
+    // The rounding of paper sizes is forgiven at the paper's own edges only (a border of less than half a dot is
+    // the rounding of one): where the queue leaves a border, ink a single dot into it is ink it does not print.
+    const double halfDot = 25.4 / (dpi > 0 ? dpi : 1200) / 2;
+    auto tolerance = [halfDot](double border) { return border >= halfDot ? 0.0 : sizeToleranceMm; };
+    const double tolLeft = tolerance(margins.left), tolRight = tolerance(margins.right);
+    const double tolTop = tolerance(margins.top), tolBottom = tolerance(margins.bottom);
     // A page that lies wholly in what the queue prints goes as it is, without looking at its drawing.
-    if (printable.adjusted(-sizeToleranceMm, -sizeToleranceMm, sizeToleranceMm, sizeToleranceMm)
-            .contains(QRectF(QPointF(0, 0), pageMm)))
+    if (printable.adjusted(-tolLeft, -tolTop, tolRight, tolBottom).contains(QRectF(QPointF(0, 0), pageMm)))
         return placement;
     const QRectF drawn = drawing.ink ? drawing.ink() : QRectF(QPointF(0, 0), pageMm);
     if (drawn.isEmpty())
@@ -269,38 +274,40 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     // label's drawing that lies on its paper moves: ink beyond what the printer prints at all is not brought
     // onto it, and a sheet's labels are cut where they are.
     const double dot = 25.4 / (dpi > 0 ? dpi : 1200);
-    // The side it moves to may keep the border's rounding; the side it moves from is kept clear.
-    auto along = [&](double from, double to, double low, double high, double extent) -> double {
-        if ((from >= low - sizeToleranceMm && to <= high + sizeToleranceMm) || sheet)
+    // Within the rounding of the paper's own edges (tolLow, tolHigh); no ink into a border.
+    auto along = [&](double from, double to, double low, double high, double extent, double tolLow,
+                     double tolHigh) -> double {
+        if ((from >= low - tolLow && to <= high + tolHigh) || sheet)
             return 0;
         if (from < -sizeToleranceMm || to > extent + sizeToleranceMm)
             return 0;
-        if (from < low) {
-            const double most = std::floor((high - to) / dot + 1e-9);
-            for (const double want : {low, low - sizeToleranceMm})
-                if (const double least = std::ceil((want - from) / dot - 1e-9); least <= most)
-                    return least * dot;
+        if (from < low - tolLow) {
+            const double most = std::floor((high + tolHigh - to) / dot + 1e-9);
+            if (const double least = std::ceil((low - from) / dot - 1e-9); least <= most)
+                return least * dot;
             return 0;
         }
-        const double least = std::ceil((low - from) / dot - 1e-9);
-        for (const double want : {high, high + sizeToleranceMm})
-            if (const double most = std::floor((want - to) / dot + 1e-9); most >= least)
-                return most * dot;
+        const double least = std::ceil((low - tolLow - from) / dot - 1e-9);
+        if (const double most = std::floor((high - to) / dot + 1e-9); most >= least)
+            return most * dot;
         return 0;
     };
-    const double dx = along(drawn.left(), drawn.right(), printable.left(), printable.right(), paperW);
-    const double dy = along(drawn.top(), drawn.bottom(), printable.top(), printable.bottom(), paperH);
+    const double dx =
+        along(drawn.left(), drawn.right(), printable.left(), printable.right(), paperW, tolLeft, tolRight);
+    const double dy =
+        along(drawn.top(), drawn.bottom(), printable.top(), printable.bottom(), paperH, tolTop, tolBottom);
     placement.shiftMm = QPointF(dx, dy);
 
     // What the printer leaves out, in page millimetres, and how much of the drawing lies there.
     const QRectF page(QPointF(0, 0), pageMm);
     const QRectF shown = printable.translated(-dx, -dy);
-    const double cutX = std::max(0.0, shown.left() - drawn.left()) + std::max(0.0, drawn.right() - shown.right());
-    const double cutY = std::max(0.0, shown.top() - drawn.top()) + std::max(0.0, drawn.bottom() - shown.bottom());
-    if (cutX <= sizeToleranceMm && cutY <= sizeToleranceMm)
+    // Each side's cut, less the rounding of a paper's own edge.
+    auto cutBy = [](double beyond, double tol) { return beyond > tol ? beyond : 0.0; };
+    const double cutX = cutBy(shown.left() - drawn.left(), tolLeft) + cutBy(drawn.right() - shown.right(), tolRight);
+    const double cutY = cutBy(shown.top() - drawn.top(), tolTop) + cutBy(drawn.bottom() - shown.bottom(), tolBottom);
+    if (cutX <= 0 && cutY <= 0)
         return placement;
-    // A little within the tolerance is not counted as cut.
-    const QRectF kept = shown.adjusted(-sizeToleranceMm, -sizeToleranceMm, sizeToleranceMm, sizeToleranceMm);
+    const QRectF kept = shown.adjusted(-tolLeft, -tolTop, tolRight, tolBottom);
     std::vector<QRectF> outside;
     for (const QRectF& area : {QRectF(QPointF(page.left(), page.top()), QPointF(kept.left(), page.bottom())),
                                QRectF(QPointF(kept.right(), page.top()), QPointF(page.right(), page.bottom())),
@@ -315,7 +322,7 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     // How much of the drawing it would cut, to the tenth of a millimetre above, and what lies there; then why,
     // in the queue's own numbers: a page wider or longer than it prints, the border it leaves. A page it takes
     // whole (an A4 sheet on a laser) is cut by the border only, and said so.
-    const bool acrossCut = cutX > sizeToleranceMm, lengthCut = cutY > sizeToleranceMm;
+    const bool acrossCut = cutX > 0, lengthCut = cutY > 0;
     QStringList room;
     if (acrossCut && paperW < pageMm.width() - sizeToleranceMm)
         room << QStringLiteral("imprime até %1 de largura").arg(length(paperW));

@@ -42,7 +42,10 @@ protected:
     QString renderizar(const QString& dono, const QString& nome, const QStringList& extra)
     {
         const QString png = pasta.filePath(nome + QString::number(++m_vez) + QStringLiteral(".png"));
-        EXPECT_FALSE(layoutsdemo::renderizar(*banco, {.dono = dono, .nome = nome, .outros = extra}, png).isNull());
+        EXPECT_FALSE(layoutsdemo::renderizar(
+                         *banco, {.dono = dono, .nome = nome, .outros = extra, .dpi = layoutsdemo::dpiDasBarras(nome)},
+                         png)
+                         .isNull());
         return png;
     }
 
@@ -95,7 +98,7 @@ TEST_F(LayoutsListaTest, EveryLayoutRendersAtItsCatalogueSizeWithABarcodeZbarRea
                                         QStringLiteral("--field"),
                                         QLatin1String(c.dataset) + QStringLiteral(".codigobarra=") + codigo});
         const QImage imagem(png);
-        EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * 203));
+        EXPECT_EQ(imagem.width(), qRound(cat->largura / 25.4 * layoutsdemo::dpiDasBarras(nome)));
         const QStringList lidos = reporttest::decodeFile(png);
         if (!c.leitura) {
             EXPECT_TRUE(lidos.isEmpty()) << lidos.join(u' ').toStdString();

@@ -34,7 +34,7 @@ QImage symbolAt(const BarcodeGeometry& g, int module, double dpi)
     img.fill(Qt::white);
     QPainter p(&img);
     EXPECT_TRUE(
-        Barcode::paint(p, QRectF(8, 8, width, height), g, Qt::black, Distance::dots(1, dpi), 0, 0, module, false));
+        Barcode::paint(p, QRectF(8, 8, width, height), g, Qt::black, Distance::dots(1, dpi), {}, module, false));
     p.end();
     return img;
 }
@@ -199,14 +199,15 @@ TEST(BarcodeReadability, TheLeastQuietZonesAreReadWithInkRightBeyondThem)
 
 namespace {
 
-// A 60 x 30 mm shelf label: a Code 128 of the product's code beside its price, as the catalogue's 6 x 3 cm label.
-std::unique_ptr<Layout> etiquetaComPreco(double larguraBarras = 31)
+// A 60 x 30 mm shelf label: a Code 128 of the product's code beside its price, as the catalogue's 6 x 3 cm label,
+// its box wide enough for the bars of 13 digits at 0.25 mm (31.2 mm at 300 dpi).
+std::unique_ptr<Layout> etiquetaComPreco(double larguraBarras = 34)
 {
     return layoutFromJson(QStringLiteral(R"({"format": "etiqueta-layout/1", "name": "teste", "pages": [{"width": 60,
         "height": 30, "bands": [{"kind": "page", "objects": [
         {"type": "barcode", "name": "Barras", "left": 1.5, "top": 10, "width": %1, "height": 19,
          "symbology": "code128", "data": "[codigo]", "showText": true},
-        {"type": "text", "name": "Preco", "left": 33.5, "top": 10, "width": 25, "height": 12, "text": "[preco]",
+        {"type": "text", "name": "Preco", "left": 36.5, "top": 10, "width": 22, "height": 12, "text": "[preco]",
          "font": {"family": "Arial", "size": 26, "bold": true}, "align": "right", "valign": "center",
          "wordWrap": false, "shrinkToFit": true}]}]}]})")
                               .arg(larguraBarras)

@@ -1,13 +1,16 @@
-// Every barcode of every catalogue layout as a printer of 203 and of 300 dpi receives it, filled from the demo
+// Every barcode of every catalogue layout as a printer of 203, 300 and 600 dpi receives it, filled from the demo
 // shop as render-layout fills it (in this process, one database session for the whole entry) with each code the
 // program gives the layout (8, 12, 13 and 14 digits where its symbology takes any, or the alternative code) and a
 // price of four digits ("R$ 1.234,50"): either asked about by the print check, as the list of questions says, and
-// then drawn without the bars, or read back by zbar; bars whole, in their box or the blank label beside it, of
-// modules of at least 0.25 mm (whole dots) where the symbol fits at that size, and of the widest whole-dot module
-// the box holds (a 300-dpi module narrower than the 203-dpi one is only one a dot wider does not fit); the least
-// quiet zone of its symbology blank on the page, inside the box or beside it;
-// on EAN and UPC the digits clear of the guards; and, for a product without a barcode, nothing at all where the
-// barcode would be. The catalogue is cut in slices, one CTest entry each, so they run side by side.
+// then drawn without the bars, or read back by zbar; bars whole and inside their box (and, on a roll made for a
+// 4-inch head, on the head where a readable module fits there), of modules of at least 0.25 mm (whole dots) where
+// the symbol fits at that size, and of the widest whole-dot module the box holds where the digits do not lie
+// beside the bars (a finer printer's module no narrower than the 203-dpi one, but for a dot); the least quiet
+// zone of its symbology blank on the page, inside the box or beside it; on EAN and UPC the digits clear of the
+// guards; the digits as tall at every resolution, but for a dot, half a millimetre clear of other ink beside
+// them and a millimetre from the label's edge where the box leaves that room; and, for a product without a
+// barcode, nothing at all where the barcode would be. The catalogue is cut in slices, one CTest entry each, so
+// they run side by side.
 #include "platform/report/BarcodeCheck.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
@@ -25,6 +28,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <set>
@@ -54,6 +58,15 @@ const std::map<QString, int>& modulosEstreitos()
         {QStringLiteral("TDMModelosEtiqueta/frxREtDest2x1LogoTpMOD7"), 11},
         {QStringLiteral("TFEtiquetaNF/frxrprtEtDestacavel2x1LogoTopoMOD4"), 11},
         {QStringLiteral("TFImprimeEtiqueta/frxrprtEtDestacavel2x1LogoTopoMOD3"), 11},
+        // Bars stay in their box, never in the blank beside it: Code 128 of 13 digits (123 modules, 30.8 mm at
+        // 0.25 mm) in a box of 31 mm with 1.5 mm to the label's edge; Code 39 of 8 digits (129 modules, 32.3 mm)
+        // and EAN-8 (67 modules, 16.8 mm) in the list's gondola boxes.
+        {QStringLiteral("TFImprimeEtiqueta/frxR6x31Etiqueta"), 13},
+        {QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxRCODE39GondolaMOD4"), 8},
+        {QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxREAN8GondolaMOD4"), 8},
+        // The third tag of a 106 mm strip on a 4-inch head: 101.6 mm less 71.9 leave 29.7 mm for the 112 modules
+        // of a Code 128 of 14 digits (28.4 mm at 0.254).
+        {QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD16"), 14},
     };
     return nomes;
 }
@@ -80,6 +93,10 @@ const std::map<std::pair<QString, int>, std::set<int>>& perguntas()
         {{QStringLiteral("TDMModelosEtiqueta/frxREtDest2x1LogoTpMOD7"), 203}, {11}},
         {{QStringLiteral("TFEtiquetaNF/frxrprtEtDestacavel2x1LogoTopoMOD4"), 203}, {11}},
         {{QStringLiteral("TFImprimeEtiqueta/frxrprtEtDestacavel2x1LogoTopoMOD3"), 203}, {11}},
+        // Bars that would reach beyond their box at two dots of 203 dpi (see modulosEstreitos).
+        {{QStringLiteral("TFImprimeEtiqueta/frxR6x31Etiqueta"), 203}, {13}},
+        {{QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxRCODE39GondolaMOD4"), 203}, {8}},
+        {{QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxREAN8GondolaMOD4"), 203}, {8}},
     };
     return nomes;
 }
@@ -171,8 +188,8 @@ std::pair<QRectF, double> alargada(const QRectF& caixa, double rotacao, double m
 }
 
 // The blank beside a barcode's box before and after it along its bars (see alargada), in millimetres, up to the
-// nearest text, picture or barcode box level with it, texts by their whole boxes whatever they hold; a gap to
-// another barcode's box counts half, the other half being that barcode's.
+// nearest text, picture, filled box or barcode box level with it, texts by their whole boxes whatever they hold; a
+// gap to another barcode's box counts half, the other half being that barcode's.
 std::pair<double, double> vaoAteCaixas(const report::PreparedPage& pagina, const report::PreparedItem& o)
 {
     const int giro = ((int(std::lround(o.rotation)) % 360) + 360) % 360;
@@ -189,6 +206,7 @@ std::pair<double, double> vaoAteCaixas(const report::PreparedPage& pagina, const
     for (const report::PreparedItem& outro : pagina.items) {
         const bool conta = outro.kind == report::ObjectKind::Text ||
                            (outro.kind == report::ObjectKind::Picture && !outro.picture.isNull()) ||
+                           (outro.fill.isValid() && outro.fill.alpha() > 0) ||
                            (outro.kind == report::ObjectKind::Barcode && outro.barcode);
         const auto [s0, s1] = atraves(outro.rectMm);
         if (&outro == &o || !conta || s1 <= t0 + 1e-6 || s0 >= t1 - 1e-6)
@@ -374,6 +392,109 @@ std::string digitosContraGuardas(const QImage& img, const reporttest::BarInk& m)
     return {};
 }
 
+// What a barcode drew beside its bars, measured on the page (rotation 0, as every barcode of the catalogue): the
+// digits' ink, with what else the page draws level with them.
+struct Digitos {
+    bool algum = false;
+    int topo = 0, base = 0;          // rows of the digits' ink, page pixels
+    int esquerda = 0, direita = 0;   // columns of the leading and trailing digits' outer ink, page pixels
+    int barrasDe = -1, barrasAte = -1; // columns of the bars on their scan row, page pixels
+    double tintaAlheia = 1e9;        // millimetres from the digits to the nearest other ink on their rows
+};
+
+// The page at `k` pixels a millimetre in the pixels `area`, without item `i`'s ink: its colour transparent, so
+// every box stays where it is and the others draw as they do.
+QImage semOItem(const report::PreparedPage& pagina, size_t i, const QRect& area, double k)
+{
+    report::PreparedPage copia = pagina;
+    copia.items[i].color = Qt::transparent;
+    QImage img(area.size(), QImage::Format_RGB32);
+    img.setDotsPerMeterX(int(std::lround(k * 1000)));
+    img.setDotsPerMeterY(int(std::lround(k * 1000)));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.translate(-area.topLeft());
+    report::PageRenderer::paint(p, copia, k, true);
+    return img;
+}
+
+// `larga`: the page millimetres the barcode's ink may lie in along its bars.
+Digitos medirDigitos(const QImage& pagina, const report::PreparedPage& preparada, size_t i, double k,
+                     const QRectF& larga)
+{
+    Digitos d;
+    const report::PreparedItem& o = preparada.items[i];
+    // The box's rows, along the whole page: bars and digits of a barcode stay level with its box.
+    const QRect area = QRect(0, int(std::floor(o.rectMm.top() * k)), pagina.width(),
+                             int(std::ceil(o.rectMm.height() * k)) + 1)
+                           .intersected(pagina.rect());
+    const QImage tudo = pagina.copy(area);
+    const QImage sem = semOItem(preparada, i, area, k);
+    QImage so(tudo.size(), QImage::Format_RGB32);
+    so.fill(Qt::white);
+    // Text drawn on another image may differ by a grey level at its edges: the barcode's ink is what is blank
+    // without it, where the barcode may lie.
+    const int de = std::max(0, int(std::floor(larga.left() * k)) - 1);
+    const int ate = std::min(so.width() - 1, int(std::ceil(larga.right() * k)) + 1);
+    for (int y = 0; y < so.height(); ++y)
+        for (int x = de; x <= ate; ++x)
+            if (tinta(tudo, x, y) && qGray(sem.pixel(x, y)) > 200)
+                so.setPixel(x, y, qRgb(0, 0, 0));
+    const reporttest::BarInk m = reporttest::measureBars(so.copy(0, 0, so.width(), std::max(1, so.height() / 2)));
+    if (m.module <= 0)
+        return d;
+    d.barrasDe = m.first;
+    d.barrasAte = m.last;
+    auto comoLinha = [&](int y) {
+        for (int x = m.first; x <= m.last; ++x)
+            if (tinta(so, x, y) != tinta(so, x, m.row))
+                return false;
+        return true;
+    };
+    int fimBarras = m.row;
+    while (fimBarras + 1 < so.height() && comoLinha(fimBarras + 1))
+        ++fimBarras;
+    // Guard bars and bearers go on below the bars: their columns are no digit's.
+    std::vector<bool> guarda(size_t(so.width()), false);
+    for (int x = m.first; x <= m.last && fimBarras + 1 < so.height(); ++x)
+        guarda[size_t(x)] = tinta(so, x, fimBarras + 1) && tinta(so, x, m.row);
+    d.topo = so.height();
+    d.base = -1;
+    d.esquerda = so.width();
+    d.direita = -1;
+    for (int y = fimBarras + 1; y < so.height(); ++y)
+        for (int x = 0; x < so.width(); ++x)
+            if (!guarda[size_t(x)] && tinta(so, x, y)) {
+                d.topo = std::min(d.topo, y);
+                d.base = std::max(d.base, y);
+                d.esquerda = std::min(d.esquerda, x);
+                d.direita = std::max(d.direita, x);
+            }
+    d.algum = d.base >= d.topo;
+    if (!d.algum)
+        return d;
+    for (int y = d.topo; y <= d.base; ++y) {
+        std::vector<int> digitos, outros;
+        for (int x = 0; x < so.width(); ++x) {
+            if (!guarda[size_t(x)] && tinta(so, x, y))
+                digitos.push_back(x);
+            else if (tinta(sem, x, y))
+                outros.push_back(x);
+        }
+        for (int x : digitos) {
+            const auto it = std::lower_bound(outros.begin(), outros.end(), x);
+            if (it != outros.end())
+                d.tintaAlheia = std::min(d.tintaAlheia, (*it - x - 1) / k);
+            if (it != outros.begin())
+                d.tintaAlheia = std::min(d.tintaAlheia, (x - *std::prev(it) - 1) / k);
+        }
+    }
+    d.topo += area.top();
+    d.base += area.top();
+    return d;
+}
+
 void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& layout, const QString& codigo,
                                        const std::map<QString, QString>& vars)
 {
@@ -387,7 +508,9 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
         if (o.kind == report::ObjectKind::Barcode)
             tamanho = std::max(tamanho, o.barcodeData.size());
     std::map<size_t, double> modulos203; // millimetres, by item
-    for (int dpi : {203, 300}) {
+    std::map<size_t, std::map<int, double>> alturas; // the digits' height in millimetres, by item and resolution
+    std::map<size_t, std::map<int, double>> modulosMm; // and the module they print with
+    for (int dpi : {203, 300, 600}) {
         // Asked about by the check before printing, or printed and read back.
         const QString pergunta = report::missingBarcodes(*preparado, dpi);
         const auto listada = perguntas().find({nome, dpi});
@@ -538,20 +661,33 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                 ++livreAte;
             const double quietoDe = std::max(double(livreDe), desvio - vaoAntes * k);
             const double quietoAte = std::min(double(livreAte + 1), desvio + caixa.width() + vaoDepois * k);
+            // On a roll made for a 4-inch head the bars stay on it where a readable module fits there.
+            const double largura = pagina->sizeMm.width();
+            const bool rolo = largura > 101.6 && largura <= 108 && std::lround(o.rotation) % 360 == 0;
+            const int minimo = report::readableUnits(report::Distance::dots(1, dpi));
+            const double cabeca = desvio + (101.6 - o.rectMm.left()) * k;
+            const bool naCabeca = rolo && g.inkModules() * minimo <= cabeca - desvio;
             auto cabe = [&](int modulo) {
                 const double de = std::max(double(desvio), quietoDe + g.leastQuietLeft * modulo);
-                const double ate = std::min(double(desvio + caixa.width()), quietoAte - g.leastQuietRight * modulo);
+                const double ate = std::min({double(desvio + caixa.width()), quietoAte - g.leastQuietRight * modulo,
+                                             naCabeca ? cabeca : 1e9});
                 return de + g.inkModules() * modulo + 1 <= ate &&
                        (!g.fixedRatio || g.modulesHigh * modulo <= caixa.height());
             };
             const double mm = m.module / k;
-            std::string menorQue203;
             if (dpi == 203)
                 modulos203[indice] = mm;
-            else if (const auto em203 = modulos203.find(indice); em203 != modulos203.end() && mm < em203->second - 1e-9)
-                menorQue203 = ", narrower than its " + std::to_string(em203->second) + " mm at 203 dpi,";
-            EXPECT_FALSE(cabe(m.module + 1)) << onde << ": module of " << m.module << " dots (" << mm << " mm)"
-                                             << menorQue203 << " where " << m.module + 1 << " fit";
+            else if (const auto em203 = modulos203.find(indice); em203 != modulos203.end()) {
+                EXPECT_GE(mm, em203->second - 1 / k + 1e-9)
+                    << onde << ": module of " << mm << " mm, narrower than its " << em203->second << " mm at 203 dpi";
+            }
+            // EAN and UPC digits lie beside the bars: a wider module may push them to the label's edge or another
+            // ink, and is given up for their size (measured below).
+            const bool digitosAoLado = g.digitsBetweenGuards && o.showText;
+            if (!digitosAoLado) {
+                EXPECT_FALSE(cabe(m.module + 1)) << onde << ": module of " << m.module << " dots (" << mm
+                                                 << " mm) where " << m.module + 1 << " fit";
+            }
 
             reporttest::BarInk naFaixa = m;
             naFaixa.width = faixa.width();
@@ -561,12 +697,53 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                 const std::string falha = digitosContraGuardas(faixa, naFaixa);
                 EXPECT_TRUE(falha.empty()) << onde << ": " << falha;
             }
+            // On the page: the bars inside their box and, on a roll made for a 4-inch head, on the head where a
+            // readable module fits there; the digits clear of the label's edge and of other ink beside them.
+            if (std::lround(o.rotation) % 360 == 0) {
+                const Digitos d = medirDigitos(imgPagina, *pagina, indice, k, larga);
+                const double pontoMm = 1 / k;
+                EXPECT_GE(d.barrasDe / k, o.rectMm.left() - pontoMm) << onde << ": bars before their box";
+                EXPECT_LE((d.barrasAte + 1) / k, o.rectMm.right() + pontoMm) << onde << ": bars beyond their box";
+                EXPECT_FALSE(naCabeca && (d.barrasAte + 1) / k > 101.6 + pontoMm)
+                    << onde << ": bars end at " << (d.barrasAte + 1) / k
+                    << " mm, beyond a 4-inch head, where a module of " << minimo << " dots fits";
+                if (d.algum && o.showText && !g.texts.empty()) {
+                    alturas[indice][dpi] = (d.base - d.topo + 1) / k;
+                    modulosMm[indice][dpi] = mm;
+                    const double antes = d.esquerda / k, depois = largura - (d.direita + 1) / k;
+                    EXPECT_GE(antes, std::min(1.0, o.rectMm.left()) - pontoMm)
+                        << onde << ": digits " << antes << " mm from the label's edge";
+                    EXPECT_GE(depois, std::min(1.0, largura - o.rectMm.right()) - pontoMm)
+                        << onde << ": digits " << depois << " mm from the label's edge";
+                    EXPECT_GE(d.tintaAlheia, 0.5 - pontoMm)
+                        << onde << ": digits " << d.tintaAlheia << " mm from other ink";
+                    if (qEnvironmentVariableIsSet("ETIQUETA_BARRAS_MEDIDAS"))
+                        std::printf("MEDIDA %s %d digitos %.2f borda %.2f %.2f tinta %.2f modulo %.3f\n", onde.c_str(),
+                                    dpi, alturas[indice][dpi], antes, depois, d.tintaAlheia, mm);
+                }
+            }
+
             // The symbol with its quiet zones, read alone.
             const int de = std::max(0, primeira - g.quietLeft * m.module - 2);
             const int ate = std::min(faixa.width() - 1, ultima + g.quietRight * m.module + 2);
             const QStringList leituras = reporttest::decode(comBorda(faixa.copy(de, 0, ate - de + 1, faixa.height()), 8));
             EXPECT_TRUE(layoutsdemo::leu(leituras, o.barcodeData))
                 << onde << " read as: " << leituras.join(u' ').toStdString();
+        }
+    }
+    // The digits as tall at every resolution as where they are tallest, but for a dot of each, where the module
+    // is as wide (EAN and UPC digit groups lie between guards a module apart: a box no module of 0.25 mm fits
+    // prints narrower modules at one resolution than at another, and smaller groups).
+    for (const auto& [indice, porDpi] : alturas) {
+        const auto maior = std::max_element(porDpi.begin(), porDpi.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+        for (const auto& [dpi, altura] : porDpi) {
+            if (modulosMm[indice][dpi] >= modulosMm[indice][maior->first] * 0.97) {
+                EXPECT_GE(altura, maior->second - 25.4 / dpi - 25.4 / maior->first)
+                << nome.toStdString() << ' ' << pagina->items[indice].name.toStdString() << " (\""
+                << pagina->items[indice].barcodeData.toStdString() << "\"): digits of " << altura << " mm at " << dpi
+                << " dpi, " << maior->second << " mm at " << maior->first << " dpi";
+            }
         }
     }
 }
@@ -577,7 +754,7 @@ void BarrasCatalogo::conferirSemCodigo(const LayoutCatalogo& c, report::Layout& 
     const report::PreparedPage* pagina = preparar(layout, c, semCodigo, {}, vars);
     if (!pagina)
         return;
-    for (int dpi : {203, 300}) {
+    for (int dpi : {203, 300, 600}) {
         const QImage img = imagem(*pagina, c, semCodigo, dpi);
         const double k = dpi / 25.4;
         for (const report::PreparedItem& o : pagina->items) {
@@ -649,7 +826,7 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
             EXPECT_TRUE(estreito) << c.nome.toStdString()
                                   << ": every module is at least 0.25 mm, take it off the list of narrow boxes";
         }
-        for (int dpi : {203, 300})
+        for (int dpi : {203, 300, 600})
             if (perguntas().count({c.dono + u'/' + c.nome, dpi})) {
                 EXPECT_TRUE(perguntados.count({c.dono + u'/' + c.nome, dpi}))
                     << c.nome.toStdString() << " is listed as asked about at " << dpi << " dpi and never was";

@@ -39,8 +39,8 @@ std::unique_ptr<Layout> barcodePage(const QString& symbology, double rotation = 
                           {"symbology", symbology},
                           {"data", "[dados]"},
                           {"rotation", rotation}};
-    return layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "B", "pages": [{"width": 60, "height": 40,
-        "bands": [{"kind": "page", "objects": [)" +
+    return layoutFromJson(QStringLiteral(R"({"format": "etiqueta-layout/1", "name": "B", "pages": [{"width": 60,
+        "height": %1, "bands": [{"kind": "page", "objects": [)").arg(std::max(40.0, height + 10)).toUtf8() +
                           QJsonDocument(obj).toJson(QJsonDocument::Compact) + "]}]}]}");
 }
 
@@ -85,7 +85,7 @@ TEST(BarcodeOutput, EveryTypeDecodesBackFromA300DpiPage)
         SCOPED_TRACE(std::string(c.symbology) + " " + c.data);
         for (double rotation : {0.0, 90.0}) {
             const bool turned = rotation != 0;
-            auto layout = barcodePage(QString::fromLatin1(c.symbology), rotation, turned ? 34 : 54, turned ? 34 : 30);
+            auto layout = barcodePage(QString::fromLatin1(c.symbology), rotation, turned ? 34 : 54, turned ? 38 : 30);
             layout->setVariable(QStringLiteral("dados"), QString::fromUtf8(c.data));
             const PreparedReport& r = layout->prepare();
             ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
@@ -138,10 +138,9 @@ TEST(BarcodeOutput, DataThatDoesNotFitDrawsNothingAndTheLabelStillPrints)
     }
 }
 
-// A barcode's bars stay in its box, or the blank label beside it, in modules of at least 0.25 mm (2 dots at
-// 203 dpi, 3 at 300), which the page's blank always holds here; its symbology's quiet zones are blank, in the
-// box or beside it. Also in boxes where in the box alone only a module of one dot fits, and in quarter-turned
-// boxes.
+// A barcode's bars stay in its box, in modules of at least 0.25 mm (2 dots at 203 dpi, 3 at 300), which the
+// boxes here hold; its symbology's quiet zones are blank, in the box or in the blank beside it. Also in boxes
+// the bars fill at 2 dots, and in quarter-turned boxes.
 TEST(BarcodeOutput, BarsStayInTheirBoxWithTheQuietZoneAndDecode)
 {
     struct Case {
@@ -154,11 +153,11 @@ TEST(BarcodeOutput, BarsStayInTheirBoxWithTheQuietZoneAndDecode)
     };
     const Case cases[] = {
         {"ean13", "7891234567895", 28.5, 14, 0, 11, 7, "EAN-13:7891234567895"},
-        {"ean13", "7891234567895", 14.5, 9, 0, 11, 7, "EAN-13:7891234567895"},
-        {"ean13", "7891234567895", 30, 20, 90, 11, 7, "EAN-13:7891234567895"},
+        {"ean13", "7891234567895", 24.5, 9, 0, 11, 7, "EAN-13:7891234567895"},
+        {"ean13", "7891234567895", 30, 28, 90, 11, 7, "EAN-13:7891234567895"},
         {"ean8", "96385074", 20, 10, 0, 7, 7, "EAN-8:96385074"},
         {"upca", "036000291452", 30, 12, 0, 9, 9, "UPC-A:036000291452"},
-        {"code128c", "17891234567892", 38, 17.6, 0, 10, 10, "CODE-128:17891234567892"},
+        {"code128c", "17891234567892", 40, 17.6, 0, 10, 10, "CODE-128:17891234567892"},
         {"gs1-128", "17891234567892", 44, 17.6, 0, 10, 10, "CODE-128:17891234567892"},
         {"code39", "1234", 23.8, 14, 0, 10, 10, "CODE-39:1234"},
         {"code93", "ETQ93", 22, 10, 0, 10, 10, "CODE-93:ETQ93"},
@@ -187,9 +186,11 @@ TEST(BarcodeOutput, BarsStayInTheirBoxWithTheQuietZoneAndDecode)
                         found.contains(QStringLiteral("EAN-13:0") + QString::fromLatin1(c.decoded).section(u':', 1)))
                 << found.join(u'|').toStdString();
             // Measured where only bars lie, with the blank before and after the box: bars in the box at least.
-            EXPECT_GT(measureBars(crop.copy(0, 0, crop.width(), crop.height() / 2)).module, 0);
+            const BarInk inBox = measureBars(crop.copy(0, 0, crop.width(), crop.height() / 2));
+            EXPECT_GT(inBox.module, 0);
             const BarInk ink = measureBars(around.copy(0, 0, around.width(), around.height() / 2));
             ASSERT_GT(ink.module, 0);
+            EXPECT_EQ(inBox.last - inBox.first, ink.last - ink.first) << "bars beyond the box";
             EXPECT_GE(ink.module, dpi < 250 ? 2 : 3);
             EXPECT_GE(ink.leftMargin() + 1, c.left * ink.module) << "module " << ink.module << " px";
             EXPECT_GE(ink.rightMargin() + 1, c.right * ink.module) << "module " << ink.module << " px";
@@ -197,11 +198,11 @@ TEST(BarcodeOutput, BarsStayInTheirBoxWithTheQuietZoneAndDecode)
     }
 }
 
-// Bars too wide for a short box reach into the blank label beside it, never over other ink: with ink against
-// both ends of the box they stay in it at the widest readable whole-dot module it holds, or, where it holds none,
-// are asked about and left out. The boxes of a field repeated across a strip print one symbol with one module,
-// however much blank lies beside each, with the quiet zones there are where the whole ones do not fit.
-TEST(BarcodeOutput, BarsUseTheBlankBesideAShortBoxAndRepeatedBoxesPrintAlike)
+// Bars too wide for a short box never reach beyond it, however much blank lies beside it: they stay in it at the
+// widest readable whole-dot module it holds, or, where it holds none, are asked about and left out. The boxes of
+// a field repeated across a strip print one symbol with one module, however much blank lies beside each, with the
+// quiet zones there are where the whole ones do not fit.
+TEST(BarcodeOutput, BarsStayInAShortBoxAndRepeatedBoxesPrintAlike)
 {
     auto caixa = [](const char* symbology, double left, double width) {
         return QJsonObject{{"type", "barcode"},     {"name", QStringLiteral("B%1").arg(left)},
@@ -220,13 +221,15 @@ TEST(BarcodeOutput, BarsUseTheBlankBesideAShortBoxAndRepeatedBoxesPrintAlike)
         int module203, module300; // dots, in every box; 0 for bars left out
     };
     const Case cases[] = {
-        // An EAN-13 box of 22 mm: 95 modules of 2 dots at 203 dpi take 23.8 mm, and the quiet zones 4.5 more.
-        {"blank beside", 46, {caixa("ean13", 12, 22)}, 2, 3},
+        // An EAN-13 box of 22 mm: 95 modules of 2 dots at 203 dpi take 23.8 mm, and the quiet zones 4.5 more;
+        // at 300 dpi 2 dots take 16.1 mm.
+        {"blank beside", 46, {caixa("ean13", 12, 22)}, 0, 2},
         {"ink against the box", 46, {tinta(10), caixa("ean13", 12, 22), tinta(34)}, 0, 2},
         // Three 33.93 mm boxes of a 13-digit Code 39 (194 modules and 14 of least quiet zones), 0.7 and 1.4 mm
         // apart: 2 dots at 300 dpi fit with the least quiet zones beside the outer ones, at 203 nothing does.
+        // (On a page of 106 mm, a roll for a 4-inch head, the third box would end beyond the head.)
         {"a strip",
-         106,
+         110,
          {caixa("code39", 0.7, 33.93), caixa("code39", 36.03, 33.93), caixa("code39", 71.37, 33.93)},
          0,
          2},
@@ -285,7 +288,8 @@ TEST(BarcodeOutput, DigitsTakeTheirSizeFromTheBox)
     const double dpi = 203;
     std::map<QString, int> heights;
     for (const char* data : {"6", "137", "004711"}) {
-        auto layout = barcodePage(QStringLiteral("code39"), 0, 24, 10);
+        // 27 mm hold the bars of "004711" (103 modules) at 2 dots.
+        auto layout = barcodePage(QStringLiteral("code39"), 0, 27, 10);
         layout->setVariable(QStringLiteral("dados"), QString::fromLatin1(data));
         const PreparedReport& r = layout->prepare();
         ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
@@ -535,13 +539,19 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
          {QStringLiteral("até 91,44 m de comprimento")}},
         {"gondola label's text in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), QRectF(1, 1, 98, 27), {}, {},
          {QStringLiteral("sem imprimir 2,03 mm em cima e 2,03 mm embaixo"), QStringLiteral("2,1 mm no comprimento")}},
+        // A dot row of its digits in each border, which no move clears: asked, however little it is.
+        {"gondola label's digits a dot into the border", bordered, {100, 29}, QRectF(1, 1.98, 98, 25.03),
+         QRectF(1, 1.98, 98, 25.03), {}, {}, {QStringLiteral("0,1 mm no comprimento")}},
         {"gondola label's frame in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), QRectF(2, 4, 90, 20),
          {100, 29}, {}, {}},
         {"drawing moved clear of the top border", bordered, {100, 29}, QRectF(1, 0.5, 98, 19.5),
          QRectF(1, 0.5, 98, 19.5), {100, 29}, {0, std::ceil(1.532 / dot300) * dot300}, {}},
-        // Clear of the top by a whole dot more would put it 0.03 mm into the bottom border.
+        // Clear of the top takes 13 dots, which put it 0.03 mm into the bottom border; 12 leave a dot row of it in
+        // the top one: not moved, asked.
         {"drawing moved no further than the opposite border", bordered, {100, 29}, QRectF(1, 1, 98, 24.9),
-         QRectF(1, 1, 98, 24.9), {100, 29}, {0, 12 * dot300}, {}},
+         QRectF(1, 1, 98, 24.9), {}, {}, {QStringLiteral("1,1 mm no comprimento")}},
+        {"drawing moved clear of both borders", bordered, {100, 29}, QRectF(1, 1, 98, 24.8),
+         QRectF(1, 1, 98, 24.8), {100, 29}, {0, 13 * dot300}, {}},
         {"drawing clear of the border", bordered, {100, 29}, QRectF(0, 3, 100, 20), QRectF(0, 3, 100, 20), {100, 29},
          {}, {}},
         {"A4 sheet whose borders cut frames only", laser, {210, 297}, QRectF(4.7, 10.9, 200.5, 275.6),

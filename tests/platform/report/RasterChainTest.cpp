@@ -876,6 +876,7 @@ TEST_F(RasterChain, AFourInchHeadTakesWhatItsDrawingFitsAndRefusesWhatWouldBeCut
         for (const QString& question : questions) {
             EXPECT_TRUE(question.contains(QStringLiteral("101,6 mm de largura"))) << question.toStdString();
             EXPECT_TRUE(question.contains(QStringLiteral("o texto \"CAFE TORRADO 500G\""))) << question.toStdString();
+            EXPECT_FALSE(question.contains(QStringLiteral("o código de barras"))) << question.toStdString();
         }
     // zbar reports a code it finds several times in one image once: the strip's three labels, which carry the
     // same code, are read one by one.
@@ -886,11 +887,10 @@ TEST_F(RasterChain, AFourInchHeadTakesWhatItsDrawingFitsAndRefusesWhatWouldBeCut
         // A strip whose title the head cuts is whole but for that.
         if (i % 2 == 1 || asked[i / 2].isEmpty())
             whole[i] = wholeProblem(drawn[i], dots, jobs[i].queue->kind, {code});
-        // Where the head cuts the last label's bars too (a finer head gives that code wider bars), the question
-        // says so: those bars may be cut, the others not.
-        const bool barsAsked = i % 2 == 0 && asked[i / 2].join(u' ').contains(QStringLiteral("o código de barras"));
+        // Every label's code, the last one's too: its bars take the widest module that keeps them on the head,
+        // at every resolution.
         if (i % 2 == 0)
-            for (int third = 0; third < (barsAsked ? 2 : 3); ++third)
+            for (int third = 0; third < 3; ++third)
                 if (!decode(dots.copy(third * dots.width() / 3, 0, dots.width() / 3, dots.height())).contains(code))
                     whole[i] += QStringLiteral("the code of label %1 does not decode; ").arg(third + 1);
     });
