@@ -573,6 +573,10 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
     for (const LinhaTresEtiquetas& linha : EmpacotarTresPorLinha(fila)) {
         if (!progresso.atualizar())
             break;
+        // The main window's grid shows a product of the row being printed, not where the walk over the list
+        // left it.
+        if (linha.posicoes[0])
+            janela.ZQuery1->locate(QStringLiteral("codproduto"), *linha.posicoes[0]);
         QStringList nomes;
         std::array<int, 3> tamanhos{};
         for (int k = 0; k < 3; ++k) {

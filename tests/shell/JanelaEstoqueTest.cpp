@@ -435,6 +435,58 @@ TEST_F(JanelaEstoqueTest, ThreeAcrossRowsShareProductsAndTheLastOnePrintsWithBla
               janela().DatasetRelatorio(L("frxDBDatasetProduto2")));
 }
 
+// While a run prints, the main window's grid is on the product being printed (on a row of three, one of its
+// products), never on another one: label by label and three across.
+TEST_F(JanelaEstoqueTest, TheGridShowsOnlyTheProductBeingPrinted)
+{
+    // What the grid shows at each job, held against the products the job's title names.
+    class OlhaGrade : public report::PrintSink {
+    public:
+        OlhaGrade(TFImprimeEtiqueta& janela, report::RecordingSink& gravador) : m_janela(janela), m_gravador(gravador)
+        {
+        }
+        void deliver(const report::PrintJob& job) override
+        {
+            const QModelIndex atual = m_janela.DBGridC1->currentIndex();
+            const db::Query& produtos = *m_janela.ZQuery1;
+            const QString mostrado =
+                atual.isValid()
+                    ? produtos.valueAt(atual.row(), produtos.fieldByName(QStringLiteral("descricao")).column())
+                          .toString()
+                          .trimmed()
+                    : QStringLiteral("(nenhuma linha)");
+            if (!job.title.contains(mostrado))
+                outros << mostrado + QStringLiteral(" durante \"") + job.title + u'"';
+            m_gravador.deliver(job);
+        }
+        QStringList outros;
+
+    private:
+        TFImprimeEtiqueta& m_janela;
+        report::RecordingSink& m_gravador;
+    };
+    // Coffee 4, rice 1, soap 2; milk, the last product by code, none.
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 4 WHERE codproduto = 101"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 1 WHERE codproduto = 102"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 2 WHERE codproduto = 104"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0 WHERE codproduto = 107"));
+    for (const QString& modelo : {gondola, L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6")}) {
+        SCOPED_TRACE(modelo.toStdString());
+        loja->gravador().clear();
+        loja->configurar(QStringLiteral("modelo"), modelo);
+        ASSERT_TRUE(loja->irPara(lojateste::CodAlternativo));
+        OlhaGrade grade(janela(), loja->gravador());
+        const report::ScopedJobRecorder instalada(&grade);
+        const QList<testsupport::ShownDialog> mostrados = imprimirTudo();
+        EXPECT_TRUE(mostrados.last().text.startsWith(L("Impressão do estoque concluída.")))
+            << mostrados.last().text.toStdString();
+        EXPECT_GE(trabalhos().size(), 3u);
+        EXPECT_TRUE(grade.outros.isEmpty()) << grade.outros.join(u'\n').toStdString();
+        // Back on the row the user had.
+        EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodAlternativo);
+    }
+}
+
 // A product whose barcode the label's symbology cannot encode gets no label, label by label or on a row of
 // three: it is named with the others left without one, and the run goes on.
 TEST_F(JanelaEstoqueTest, ABarcodeTheLabelCannotEncodeIsNamedAndTheRunGoesOn)
