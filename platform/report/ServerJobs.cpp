@@ -302,6 +302,27 @@ std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QStri
         }
         fates[i] = withdraw(connection, jobs[i], why);
     }
+    // The listing's state of a job left at the server is as old as the listing: the one printing then may have
+    // ended while the others were withdrawn. Asked again, so that what is still to come is the server's word now.
+    std::vector<SentJob> left;
+    std::vector<size_t> where;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (fates[i] == JobFate::Printing || fates[i] == JobFate::Waiting) {
+            left.push_back(jobs[i]);
+            where.push_back(i);
+        }
+    if (!left.empty() && !connection.unanswered()) {
+        QString later;
+        const std::vector<JobFate> now = fatesOn(connection, left, later);
+        for (size_t k = 0; k < where.size() && k < now.size(); ++k) {
+            JobFate& fate = fates[where[k]];
+            // One seen printing that the server forgot since printed (a server that keeps no finished job).
+            if (now[k] == JobFate::Gone && fate == JobFate::Printing)
+                fate = JobFate::Finished;
+            else if (now[k] != JobFate::Unknown)
+                fate = now[k];
+        }
+    }
     if (failure)
         *failure = why;
     return fates;

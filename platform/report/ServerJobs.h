@@ -36,7 +36,7 @@ std::vector<JobFate> serverJobFates(const std::vector<SentJob>& jobs, QString* f
 // whole. Each job is held before it is cancelled, and cancelled only if the printer had not started it by
 // then: one that starts between the question and the hold is released and prints whole, from its start,
 // instead of being cut in the middle of a label. Each job's fate afterwards (Withdrawn for each one
-// cancelled). `failure` (when given) hears why some are Unknown or still Waiting (the server refused).
+// cancelled; the others as the server tells them once the withdrawals are done). `failure` (when given) hears why some are Unknown or still Waiting (the server refused).
 std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QString* failure = nullptr);
 
 // A job found by its key: its number, what became of it (Waiting, Printing, Finished or Cancelled), and
