@@ -544,10 +544,21 @@ const ReasonText* reasonText(const QString& reason)
     return nullptr;
 }
 
+// A reason the server gives while the queue prints as it should: the backend waiting for the printer to finish
+// a job, or any "-report" (information only).
+bool printsAnyway(const QString& reason)
+{
+    return reason == QLatin1String("cups-waiting-for-job-completed") || reason.endsWith(QLatin1String("-report"));
+}
+
 } // namespace
 
 QString QueueState::describe(const QString& printer) const
 {
+    QStringList reasons;
+    for (const QString& reason : this->reasons)
+        if (!printsAnyway(reason))
+            reasons << reason;
     if (!known || (!stopped && reasons.isEmpty()))
         return {};
     // Each reason once, in plain words (one this program has no words for as the server names it); what to do

@@ -33,9 +33,12 @@ bool FluxoEstoque::aguardarImpressora(qint64 etiquetas)
             break;
         QString espera;
         if (!semResposta) {
-            espera = QStringLiteral("Aguardando a impressora: %1 na fila.").arg(quantasEtiquetas(naFila().second));
+            // A printer that prints is not waited for: the run only keeps little of itself ahead of it.
+            const QString etiquetas = quantasEtiquetas(naFila().second);
             if (const QString estado = estadoDaFila(semResposta); !estado.isEmpty())
-                espera += u'\n' + estado;
+                espera = QStringLiteral("Aguardando a impressora: %1 na fila.\n").arg(etiquetas) + estado;
+            else
+                espera = QStringLiteral("A impressora está imprimindo: %1 na fila.").arg(etiquetas);
         }
         if (semResposta) {
             // A server restarting, or out of reach for a moment, is asked again; the run gives up on it only once

@@ -401,6 +401,12 @@ bool aguardando(const QString& texto)
     return texto.contains(QStringLiteral("Aguardando a impressora"));
 }
 
+// The run keeps a few jobs ahead of a printer that prints: it says so, without calling it a wait.
+bool imprimindo(const QString& texto)
+{
+    return texto.contains(QString::fromUtf8("A impressora está imprimindo: "));
+}
+
 void clicarCancelar(QWidget* janela)
 {
     QTest::mouseClick(janela->findChild<QPushButton*>(QStringLiteral("btnCancelar")), Qt::LeftButton);
@@ -850,6 +856,8 @@ TEST(EstoqueCups, TheWaitSaysWhyTheQueueStopsAndWhatToDo)
          parada + QString::fromUtf8("o servidor informa \"cups-missing-filter-warning\".\n"
                                     "Confira a impressora e retome a fila no servidor, ou Cancelar.")},
         {"imprimindo", {true, false, false, {}, {}}, {}},
+        // The backend waiting for the printer to finish the job it prints.
+        {"imprimindo um trabalho", {true, false, false, {"cups-waiting-for-job-completed", "other-report"}, {}}, {}},
         {"sem resposta", {false, true, false, {}, {}}, {}},
     };
     for (const auto& c : casos) {
@@ -956,9 +964,9 @@ TEST(EstoqueCups, ALargeStockOnASlowPrinterStopsWithinOneJobOfTheCancel)
     Relogio::time_point cancelamento;
     QString naEspera;
     QStringList titulos;
-    // Waiting for the printer, which read one job whole and works on the next.
+    // Ahead of the printer, which read one job whole and works on the next.
     Vigia vigia({{[&](const QString& t) {
-                      return aguardando(t) && !l.impressora.documentos().empty() && l.impressora.lendo();
+                      return imprimindo(t) && !l.impressora.documentos().empty() && l.impressora.lendo();
                   },
                   [&](QWidget* janela) {
                       naEspera = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
@@ -976,7 +984,7 @@ TEST(EstoqueCups, ALargeStockOnASlowPrinterStopsWithinOneJobOfTheCancel)
     ASSERT_TRUE(esvaziar(l.fila, l.impressora));
 
     // Three jobs of ten at the server while the printer works: the one it prints and two behind it.
-    static const QRegularExpression naFila(QStringLiteral("Aguardando a impressora: (\\d+) etiquetas na fila."));
+    static const QRegularExpression naFila(QString::fromUtf8("^[^\\n]*\\n[^\\n]*\\nA impressora está imprimindo: (\\d+) etiquetas na fila.$"));
     const int ahead = naFila.match(naEspera).captured(1).toInt();
     EXPECT_GE(ahead, EtiquetasPorTrabalho) << naEspera.toStdString();
     EXPECT_LE(ahead, 3 * EtiquetasPorTrabalho) << naEspera.toStdString();

@@ -15,6 +15,7 @@
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/runs/ImpressaoEstoque.h"
+#include "shell/runs/JanelaEstoque.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFConfiguracao.h"
 #include "tests/dispatch/LojaTeste.h"
@@ -485,6 +486,30 @@ TEST_F(JanelaEstoqueTest, TheGridShowsOnlyTheProductBeingPrinted)
         // Back on the row the user had.
         EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodAlternativo);
     }
+}
+
+// The run's window is as tall as what it says: taller while a stopped queue's reasons show, and back to its
+// height, with no blank band, once they are gone.
+TEST(JanelaEstoqueAltura, TheWindowGetsBackItsHeightOnceALongWaitIsOver)
+{
+    QWidget principal;
+    JanelaEstoque janela(principal, 100, false, L("Produtos enviados: 1 de 9\nEtiquetas enviadas: 3 de 100"));
+    QWidget* dialogo = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("ProgressoEstoque"))
+            dialogo = w;
+    ASSERT_NE(dialogo, nullptr);
+    const QString andamento = L("Produtos enviados: 3 de 9\nEtiquetas enviadas: 30 de 100");
+    ASSERT_TRUE(janela.esperar(andamento + L("\nA impressora está imprimindo: 30 etiquetas na fila."), 1));
+    const int altura = dialogo->height();
+    ASSERT_TRUE(janela.esperar(andamento + L("\nAguardando a impressora: 30 etiquetas na fila.\nA fila \"Etiquetadora\" "
+                                             "está parada no servidor: alguém a pausou lá; a impressora está sem "
+                                             "papel.\nMensagem do servidor: \"sem papel\".\nColoque papel e retome a "
+                                             "fila, ou Cancelar."),
+                               1));
+    EXPECT_GT(dialogo->height(), altura);
+    ASSERT_TRUE(janela.esperar(andamento + L("\nA impressora está imprimindo: 30 etiquetas na fila."), 1));
+    EXPECT_EQ(dialogo->height(), altura);
 }
 
 // A product whose barcode the label's symbology cannot encode gets no label, label by label or on a row of
