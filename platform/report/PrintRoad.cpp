@@ -245,7 +245,7 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
         queue = CupsQueue::find(printerName);
     } catch (const Error& e) {
         if (const QString told = withWhatToCheck(e.message(), printerName); !told.isEmpty())
-            throw Error(told);
+            throw ServerUnanswered(told);
         throw;
     }
     const JobDrawing drawing = checkedDrawing(report, queue.get(), printerName);
@@ -260,8 +260,9 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
     if (sent.gone)
         throw Error(CupsQueue::unknownMessage(printerName));
     const QString failed = QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(printerName, sent.failure);
-    const QString told = withWhatToCheck(failed, printerName);
-    throw Error(told.isEmpty() ? failed : told);
+    if (const QString told = withWhatToCheck(failed, printerName); !told.isEmpty())
+        throw ServerUnanswered(told);
+    throw Error(failed);
 }
 
 void PrintRoad::toFile(const PreparedReport& report, const QString& printerName, int copies, const QString& path)

@@ -311,8 +311,8 @@ TEST_F(JanelaEstoqueTest, APreviewRunStopsBetweenPreviews)
 }
 
 // A printer that takes a number of jobs and fails the next one (a print server that stopped answering): the
-// labels that went before it are in the closing message with the error, label by label and three across; a
-// job the server got whole but never confirmed is said to be maybe still coming.
+// labels that went before it are in the closing message with the error and where to start again, label by label
+// and three across; a job the server got whole but never confirmed is said to need a look at the queue.
 TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
 {
     class ImpressoraQueFalha : public report::PrintSink {
@@ -341,13 +341,17 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
         QString modelo;
         const char* enviadas;
         const char* semConfirmacao;
+        const char* retomar;
     } casos[] = {
         // Rice's two barcodes (4 labels each) go, coffee's job fails.
-        {gondola, "8 de 17", nullptr},
+        {gondola, "8 de 17", nullptr, "101 - CAFE TORRADO 500G"},
         // Coffee's job reached the server, which did not confirm it.
-        {gondola, "8 de 17", "Enviadas ao servidor, que não confirmou o trabalho (podem sair na impressora): 2 etiquetas.\n"},
+        {gondola, "8 de 17",
+         "Enviadas ao servidor, que não confirmou se o trabalho as recebeu (confira a fila da impressora antes de "
+         "imprimir de novo): 2 etiquetas.\n",
+         "101 - CAFE TORRADO 500G"},
         // Coffee's row of three goes, rice's fails.
-        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6", nullptr},
+        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6", nullptr, "102 - ARROZ TIPO 1 5KG"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.modelo.toStdString());
@@ -363,6 +367,11 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
         EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque interrompida por um erro. Etiquetas enviadas: %1.\n%2\n"
                                        "Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu")
                                          .arg(L(caso.enviadas), L(caso.semConfirmacao ? caso.semConfirmacao : ""))))
+            << aviso.toStdString();
+        // Where to start again: the product whose job failed, at its first label not sent.
+        EXPECT_TRUE(aviso.contains(L("\nPara continuar, recomece pelo produto %1, a partir da etiqueta 1 de %2 dele.")
+                                       .arg(L(caso.retomar))
+                                       .arg(caso.modelo == gondola ? 2 : 3)))
             << aviso.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
