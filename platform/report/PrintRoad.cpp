@@ -262,6 +262,8 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
     const QString failed = QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(printerName, sent.failure);
     if (const QString told = withWhatToCheck(failed, printerName); !told.isEmpty())
         throw ServerUnanswered(told);
+    if (sent.unanswered)
+        throw ServerUnanswered(failed);
     throw Error(failed);
 }
 
