@@ -553,7 +553,7 @@ bool printsAnyway(const QString& reason)
 
 } // namespace
 
-QString QueueState::describe(const QString& printer) const
+QString QueueState::describe(const QString& printer, bool cancelable) const
 {
     QStringList reasons;
     for (const QString& reason : this->reasons)
@@ -573,14 +573,28 @@ QString QueueState::describe(const QString& printer) const
         if (r && (!first || qstrcmp(first->keyword, "paused") == 0))
             first = r;
     }
-    const QString todo = first ? QString::fromUtf8(first->todo)
-                               : QStringLiteral("Confira a impressora e retome a fila no servidor, ou Cancelar.");
+    QString todo = first ? QString::fromUtf8(first->todo)
+                         : QStringLiteral("Confira a impressora e retome a fila no servidor, ou Cancelar.");
+    if (!cancelable)
+        todo.replace(QStringLiteral(", ou Cancelar."), QStringLiteral("."));
     QString text = stopped ? QStringLiteral("A fila \"%1\" está parada no servidor").arg(printer)
                            : QStringLiteral("A fila \"%1\" informa").arg(printer);
     text += said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said.join(QStringLiteral("; ")) + u'.';
     if (!message.isEmpty())
         text += QStringLiteral("\nMensagem do servidor: \"%1\".").arg(message);
     return text + u'\n' + todo;
+}
+
+QString QueueState::waitingLabels(const QString& printer, int labels) const
+{
+    if (!known || !stopped)
+        return {};
+    const QString queue = printer.section(u'/', 0, 0);
+    return QStringLiteral("Aguardando a impressora: %1 na fila.\n").arg(labels == 1 ? QStringLiteral("1 etiqueta")
+                                                                                    : QStringLiteral("%1 etiquetas").arg(labels)) +
+           describe(queue, false) +
+           (labels == 1 ? QStringLiteral("\nA etiqueta fica na fila e sai quando ela for retomada.")
+                        : QStringLiteral("\nAs etiquetas ficam na fila e saem quando ela for retomada."));
 }
 
 UnconfirmedOutcome settleUnconfirmedJob(const QString& printer, int jobId, QString* failure)

@@ -85,8 +85,12 @@ struct QueueState {
     QStringList reasons;  // printer-state-reasons, "none" left out
     QString message;      // printer-state-message, as the administrator or the driver wrote it
     // What a person waiting for the queue reads: why it does not print in plain words, the server's own
-    // message, and what to do (its last line); empty when it prints and the server has nothing to say.
-    QString describe(const QString& printer) const;
+    // message, and what to do (its last line, with the run's "Cancelar" as the other way out when `cancelable`);
+    // empty when it prints and the server has nothing to say.
+    QString describe(const QString& printer, bool cancelable = true) const;
+    // What the user of a print whose `labels` labels went to the stopped queue of `printer` reads: that they
+    // wait in the queue, why, and what to do; empty when the queue is not stopped.
+    QString waitingLabels(const QString& printer, int labels) const;
 };
 // The state of the queue of `printer` ("Fila" or "Fila/instancia"). `failure` (when given) hears why it is
 // not known.

@@ -7,6 +7,8 @@
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ServerJobs.h"
+#include "platform/report/SendingNotice.h"
+#include "shell/Aplicacao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dispatch/FilaCups.h"
 #include "tests/dispatch/LojaTeste.h"
@@ -708,6 +710,43 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
                   QString::fromUtf8("Impressão do estoque interrompida por um erro. Etiquetas enviadas: 0 de 60.\n\n") +
                       report::PrinterOutput::unknownPrinterMessage(QStringLiteral("Fila-Que-Nao-Existe")));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// A single label printed from the main window onto a queue paused at the server prints nothing until the queue
+// goes on: the user is told so, in the stock run's words, with what to do. On a queue that prints nothing is said.
+TEST(EstoqueCups, ASingleLabelLeftInAPausedQueueIsSaidInTheStockRunsWords)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const lojateste::FilaCups cups;
+    const FilaParada parada(*testsupport::cupsPdfQueue());
+    lojateste::Loja loja(QStringLiteral("shell_etiqueta_fila_parada"));
+    cups.ligar(loja, Modelo::Etiqueta65x1());
+    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
+    ASSERT_TRUE(loja.irPara(lojateste::CodCafe));
+    report::setWaitingNotice(AvisarEtiquetasNaFila);
+    const auto semAviso = qScopeGuard([] { report::setWaitingNotice({}); });
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        loja.janela().BitBtn2Click();
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        EXPECT_EQ(dialogos.shown().first().text.toStdString(),
+                  QString::fromUtf8("Aguardando a impressora: 1 etiqueta na fila.\nA fila \"%1\" está parada no "
+                                    "servidor: alguém a pausou lá.\nMensagem do servidor: \"sem papel\".\nResolva o que "
+                                    "impede a impressão e retome a fila no servidor.\nA etiqueta fica na fila e sai "
+                                    "quando ela for retomada.")
+                      .arg(parada.nome())
+                      .toStdString());
+        EXPECT_EQ(parada.titulos().size(), 1);
+    }
+    parada.ligar();
+    {
+        testsupport::ModalAnswerer nenhum;
+        loja.janela().BitBtn2Click();
+        EXPECT_TRUE(nenhum.shown().isEmpty()) << nenhum.shown().first().text.toStdString();
     }
 }
 
