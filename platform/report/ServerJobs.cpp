@@ -545,10 +545,11 @@ const ReasonText* reasonText(const QString& reason)
 }
 
 // A reason the server gives while the queue prints as it should: the backend waiting for the printer to finish
-// a job, or any "-report" (information only).
+// a job, or a "-report" (information only) of none of the causes above ("offline-report" is a printer off).
 bool printsAnyway(const QString& reason)
 {
-    return reason == QLatin1String("cups-waiting-for-job-completed") || reason.endsWith(QLatin1String("-report"));
+    return reason == QLatin1String("cups-waiting-for-job-completed") ||
+           (reason.endsWith(QLatin1String("-report")) && !reasonText(reason));
 }
 
 } // namespace

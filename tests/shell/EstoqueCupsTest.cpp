@@ -922,8 +922,11 @@ TEST(EstoqueCups, TheWaitSaysWhyTheQueueStopsAndWhatToDo)
          parada + QString::fromUtf8("o servidor informa \"cups-missing-filter-warning\".\n"
                                     "Confira a impressora e retome a fila no servidor, ou Cancelar.")},
         {"imprimindo", {true, false, false, {}, {}}, {}},
-        // The backend waiting for the printer to finish the job it prints.
+        // The backend waiting for the printer to finish the job it prints, and a report of nothing wrong.
         {"imprimindo um trabalho", {true, false, false, {"cups-waiting-for-job-completed", "other-report"}, {}}, {}},
+        {"impressora desligada", {true, false, false, {"cups-waiting-for-job-completed", "offline-report"}, {}},
+         QString::fromUtf8("A fila \"Etiquetadora_Loja\" informa: a impressora está desligada ou desconectada.\n"
+                           "Ligue a impressora, confira o cabo ou a rede e retome a fila, ou Cancelar.")},
         {"sem resposta", {false, true, false, {}, {}}, {}},
     };
     for (const auto& c : casos) {
