@@ -2,7 +2,9 @@
 // barcode readable by zbar; the whole shop's run, asked first, keeps only a few jobs ahead of the printer, says
 // why a paused queue does not print, and cancelled it takes those the printer has not started off the server
 // again, as its closing message counts (a job cancelled at the server apart). On a printer that reads slowly a
-// large stock goes in small jobs, and a cancel at any moment lets at most the job being printed come out.
+// large stock goes in small jobs, and a cancel at any moment lets at most the job being printed come out. A
+// print server silent for a while, or during a document's send, is waited for and every label prints once; a
+// single label left in a paused queue is said in the run's words.
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrinterOutput.h"
