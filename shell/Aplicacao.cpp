@@ -101,6 +101,15 @@ void ConfigurarAplicacao(QCoreApplication& app)
     vcl::installKeyboardReturn(app);
     report::setDefaultPrintQuestion(PerguntarAntesDeImprimir);
     report::setSendingNotice(AvisarEnvioEtiqueta);
+    report::setWaitingNotice(AvisarEtiquetasNaFila);
+}
+
+void AvisarEtiquetasNaFila(const QString& texto)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<const QApplication*>(app) || QThread::currentThread() != app->thread())
+        return;
+    vcl::messageDlg(texto, vcl::MsgDlgType::Warning, vcl::mbOK);
 }
 
 std::function<void()> AvisarEnvioEtiqueta(const QString& impressora)

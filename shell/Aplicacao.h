@@ -16,8 +16,9 @@ void PrepararLocalidade();
 // <temp>/runtime-<uid> (mode 0700), as Qt itself would pick. A folder there that is not this user's own is not
 // used (Qt then says so).
 void PrepararPastaDeExecucao();
-// Also installs PerguntarAntesDeImprimir as the program's question before a label a person may still print, and
-// AvisarEnvioEtiqueta as its notice while a label is sent.
+// Also installs PerguntarAntesDeImprimir as the program's question before a label a person may still print,
+// AvisarEnvioEtiqueta as its notice while a label is sent, and AvisarEtiquetasNaFila as what a print that left
+// its labels in a paused queue says.
 void ConfigurarAplicacao(QCoreApplication& app);
 // "Sim" / "Não" on the window's thread (Escape and the close box answer no); no on any other thread.
 bool PerguntarAntesDeImprimir(const QString& pergunta);
@@ -25,6 +26,9 @@ bool PerguntarAntesDeImprimir(const QString& pergunta);
 // a wait cursor, painted at once (with whatever dialog closed before it gone from the screen); returns what takes
 // them away. Nothing on any other thread.
 std::function<void()> AvisarEnvioEtiqueta(const QString& impressora);
+// On the window's thread: `texto` (the labels wait in a paused queue, why and what to do) in a warning box;
+// nothing on any other thread.
+void AvisarEtiquetasNaFila(const QString& texto);
 // Installs Qt's pt_BR translation (Debian's qt6-translations-l10n); false when it is not installed, and the
 // dialogs of Qt stay in English.
 bool CarregarTraducaoQt(QCoreApplication& app);

@@ -715,6 +715,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
                                       "ele foi cancelado e nada foi impresso")
                            .arg(jobId)
                            .arg(QString::fromUtf8(server));
+        sent.unanswered = true;
         return sent;
     }
     // The whole document went out and nobody can say now whether it reached the job: only the server can tell

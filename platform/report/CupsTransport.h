@@ -50,6 +50,9 @@ public:
         int jobId = 0;
         QString failure;   // why it did not print; empty when the server took the whole document
         bool gone = false; // the server no longer knows the queue
+        // The server went silent on the job, which it holds without its document or was withdrawn: nothing of
+        // it prints, and it may go again once the server answers.
+        bool unanswered = false;
     };
     Sent send(const QByteArray& pdf, const QString& title, const QSizeF& paperMm) const;
 

@@ -9,6 +9,7 @@
 #include "platform/report/QueueCapabilities.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/SendingNotice.h"
+#include "platform/report/ServerJobs.h"
 
 #include <QImage>
 #include <QPainter>
@@ -72,6 +73,25 @@ QString withWhatToCheck(const QString& failure, const QString& printerName)
                                     "acessível a partir deste computador, e se a impressora \"%2\" está ligada e "
                                     "conectada (cabo ou rede); depois imprima de novo.")
                          .arg(QString::fromUtf8(server), printerName);
+}
+
+// A job that went to a queue paused at the server prints nothing until someone resumes it: its user is told so,
+// once per print (a list's many jobs), in the words of the stock run's wait. A run that follows its own jobs
+// (the stock run, the phone queue) says it in its own way. The question is bounded as every other.
+void tellIfQueueStopped(const QString& printerName, int labels)
+{
+    if (followingSentJobs())
+        return;
+    thread_local std::weak_ptr<PrintRun> told;
+    const PrintRunHandle run = currentPrintRun();
+    if (run && told.lock() == run)
+        return;
+    const QString text = queueState(printerName).waitingLabels(printerName, labels);
+    if (text.isEmpty())
+        return;
+    told = run;
+    const PausedSendingNotice notice; // the sending notice off while the user reads
+    tellWaiting(text);
 }
 
 } // namespace
@@ -246,7 +266,7 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
         queue = CupsQueue::find(printerName);
     } catch (const Error& e) {
         if (const QString told = withWhatToCheck(e.message(), printerName); !told.isEmpty())
-            throw Error(told);
+            throw ServerUnanswered(told);
         throw;
     }
     const JobDrawing drawing = checkedDrawing(report, queue.get(), printerName);
@@ -254,15 +274,20 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
     const QString title = jobTitle();
     const CupsQueue::Sent sent = queue->send(pdf, title, drawing.pages.front().paperMm);
     if (sent.failure.isEmpty()) {
-        noteSentJob({printerName, sent.jobId, int(report.pages.size()) * copies});
+        const int pages = int(report.pages.size()) * copies;
+        noteSentJob({printerName, sent.jobId, pages});
+        tellIfQueueStopped(printerName, pages);
         return;
     }
     CupsQueue::forget(printerName);
     if (sent.gone)
         throw Error(CupsQueue::unknownMessage(printerName));
     const QString failed = QStringLiteral("Não foi possível imprimir em \"%1\": %2").arg(printerName, sent.failure);
-    const QString told = withWhatToCheck(failed, printerName);
-    throw Error(told.isEmpty() ? failed : told);
+    if (const QString told = withWhatToCheck(failed, printerName); !told.isEmpty())
+        throw ServerUnanswered(told);
+    if (sent.unanswered)
+        throw ServerUnanswered(failed);
+    throw Error(failed);
 }
 
 void PrintRoad::toFile(const PreparedReport& report, const QString& printerName, int copies, const QString& path)

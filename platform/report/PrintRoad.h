@@ -24,8 +24,8 @@ public:
 
     // The job to `printerName`. Throws report::RefusedLabel for a label that cannot print as it stands (nothing
     // sent), report::UnconfirmedJob for a document that went out whole and that the server never confirmed (it
-    // may print), and report::Error for anything else, when nothing will print (for a server that did not
-    // answer, with what to check). A job the server confirmed is told to report::noteSentJob. The program's
+    // may print), report::ServerUnanswered for a server that did not answer before the whole document went
+    // (with what to check; nothing will print), and report::Error for anything else, when nothing will print. A job the server confirmed is told to report::noteSentJob. The program's
     // sending notice (report::ScopedSendingNotice) shows while the server is asked.
     static void toPrinter(const PreparedReport& report, const QString& printerName, int copies);
     // The same document written to `path`, drawn for `printerName` as the job to it would be (a file for no

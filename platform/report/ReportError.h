@@ -50,6 +50,14 @@ private:
     QString m_leftOut;
 };
 
+// The print server did not answer while a job was going to it, before its whole document did: nothing of the
+// job prints (a job it may have made empty is withdrawn at the next contact), so it may be sent again once the
+// server answers. The message says what to check.
+class ServerUnanswered : public Error {
+public:
+    using Error::Error;
+};
+
 // The whole document reached the print server but the server never confirmed the job (it went silent, and the
 // withdrawal got no answer either): it may print or not, and only the server can tell later. `title` is the job's
 // name at the server, by which it can be found; `jobId` is its number when the server gave one (else 0).

@@ -38,6 +38,31 @@ void setSendingNotice(SendingNotice notice)
     installedNotice() = std::move(notice);
 }
 
+namespace {
+WaitingNotice& installedWaitingNotice()
+{
+    static WaitingNotice notice;
+    return notice;
+}
+} // namespace
+
+void setWaitingNotice(WaitingNotice notice)
+{
+    QMutexLocker lock(&noticeMutex);
+    installedWaitingNotice() = std::move(notice);
+}
+
+void tellWaiting(const QString& text)
+{
+    WaitingNotice notice;
+    {
+        QMutexLocker lock(&noticeMutex);
+        notice = installedWaitingNotice();
+    }
+    if (notice)
+        notice(text);
+}
+
 ScopedSendingNotice::ScopedSendingNotice(const QString& printerName)
     : m_printerName(printerName), m_outer(std::exchange(t_notice, this))
 {

@@ -43,4 +43,11 @@ private:
     ScopedSendingNotice* m_paused = nullptr;
 };
 
+// What the user reads once a print left its labels waiting in a queue that does not print (paused at the
+// server): shown by the program's window, installed at start; without one nothing shows.
+using WaitingNotice = std::function<void(const QString& text)>;
+void setWaitingNotice(WaitingNotice notice);
+// Tells `text` through the installed notice.
+void tellWaiting(const QString& text);
+
 } // namespace report

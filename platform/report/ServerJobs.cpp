@@ -311,6 +311,27 @@ std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QStri
         }
         fates[i] = withdraw(connection, jobs[i], why);
     }
+    // The listing's state of a job left at the server is as old as the listing: the one printing then may have
+    // ended while the others were withdrawn. Asked again, so that what is still to come is the server's word now.
+    std::vector<SentJob> left;
+    std::vector<size_t> where;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (fates[i] == JobFate::Printing || fates[i] == JobFate::Waiting) {
+            left.push_back(jobs[i]);
+            where.push_back(i);
+        }
+    if (!left.empty() && !connection.unanswered()) {
+        QString later;
+        const std::vector<JobFate> now = fatesOn(connection, left, later);
+        for (size_t k = 0; k < where.size() && k < now.size(); ++k) {
+            JobFate& fate = fates[where[k]];
+            // One seen printing that the server forgot since printed (a server that keeps no finished job).
+            if (now[k] == JobFate::Gone && fate == JobFate::Printing)
+                fate = JobFate::Finished;
+            else if (now[k] != JobFate::Unknown)
+                fate = now[k];
+        }
+    }
     if (failure)
         *failure = why;
     return fates;
@@ -545,10 +566,22 @@ const ReasonText* reasonText(const QString& reason)
     return nullptr;
 }
 
+// A reason the server gives while the queue prints as it should: the backend waiting for the printer to finish
+// a job, or a "-report" (information only) of none of the causes above ("offline-report" is a printer off).
+bool printsAnyway(const QString& reason)
+{
+    return reason == QLatin1String("cups-waiting-for-job-completed") ||
+           (reason.endsWith(QLatin1String("-report")) && !reasonText(reason));
+}
+
 } // namespace
 
-QString QueueState::describe(const QString& printer) const
+QString QueueState::describe(const QString& printer, bool cancelable) const
 {
+    QStringList reasons;
+    for (const QString& reason : this->reasons)
+        if (!printsAnyway(reason))
+            reasons << reason;
     if (!known || (!stopped && reasons.isEmpty()))
         return {};
     // Each reason once, in plain words (one this program has no words for as the server names it); what to do
@@ -563,14 +596,50 @@ QString QueueState::describe(const QString& printer) const
         if (r && (!first || qstrcmp(first->keyword, "paused") == 0))
             first = r;
     }
-    const QString todo = first ? QString::fromUtf8(first->todo)
-                               : QStringLiteral("Confira a impressora e retome a fila no servidor, ou Cancelar.");
+    QString todo = first ? QString::fromUtf8(first->todo)
+                         : QStringLiteral("Confira a impressora e retome a fila no servidor, ou Cancelar.");
+    if (!cancelable)
+        todo.replace(QStringLiteral(", ou Cancelar."), QStringLiteral("."));
     QString text = stopped ? QStringLiteral("A fila \"%1\" está parada no servidor").arg(printer)
                            : QStringLiteral("A fila \"%1\" informa").arg(printer);
     text += said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said.join(QStringLiteral("; ")) + u'.';
     if (!message.isEmpty())
         text += QStringLiteral("\nMensagem do servidor: \"%1\".").arg(message);
     return text + u'\n' + todo;
+}
+
+QString QueueState::waitingLabels(const QString& printer, int labels) const
+{
+    if (!known || !stopped)
+        return {};
+    const QString queue = printer.section(u'/', 0, 0);
+    return QStringLiteral("Aguardando a impressora: %1 na fila.\n").arg(labels == 1 ? QStringLiteral("1 etiqueta")
+                                                                                    : QStringLiteral("%1 etiquetas").arg(labels)) +
+           describe(queue, false) +
+           (labels == 1 ? QStringLiteral("\nA etiqueta fica na fila e sai quando ela for retomada.")
+                        : QStringLiteral("\nAs etiquetas ficam na fila e saem quando ela for retomada."));
+}
+
+UnconfirmedOutcome settleUnconfirmedJob(const QString& printer, int jobId, QString* failure)
+{
+    ServerConnection connection;
+    QString why;
+    const JobStatus job = jobStatus(connection, printer, jobId, &why);
+    if (job.gone)
+        return UnconfirmedOutcome::Forgotten;
+    if (!job.answered) {
+        if (failure)
+            *failure = why;
+        return UnconfirmedOutcome::Silent;
+    }
+    // Its size counts its document's bytes rounded up to the next KiB: any document shows.
+    if (job.kOctets > 0 || job.started || job.fate == JobFate::Printing || job.fate == JobFate::Finished)
+        return UnconfirmedOutcome::HoldsDocument;
+    if (job.fate == JobFate::Cancelled || cancelJob(connection, printer, jobId))
+        return UnconfirmedOutcome::WithoutDocument;
+    if (failure)
+        *failure = failureOf(connection);
+    return UnconfirmedOutcome::Silent;
 }
 
 } // namespace report

@@ -36,7 +36,7 @@ std::vector<JobFate> serverJobFates(const std::vector<SentJob>& jobs, QString* f
 // whole. Each job is held before it is cancelled, and cancelled only if the printer had not started it by
 // then: one that starts between the question and the hold is released and prints whole, from its start,
 // instead of being cut in the middle of a label. Each job's fate afterwards (Withdrawn for each one
-// cancelled). `failure` (when given) hears why some are Unknown or still Waiting (the server refused).
+// cancelled; the others as the server tells them once the withdrawals are done). `failure` (when given) hears why some are Unknown or still Waiting (the server refused).
 std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QString* failure = nullptr);
 
 // A job found by its key: its number, what became of it (Waiting, Printing, Finished or Cancelled), and
@@ -85,8 +85,12 @@ struct QueueState {
     QStringList reasons;  // printer-state-reasons, "none" left out
     QString message;      // printer-state-message, as the administrator or the driver wrote it
     // What a person waiting for the queue reads: why it does not print in plain words, the server's own
-    // message, and what to do (its last line); empty when it prints and the server has nothing to say.
-    QString describe(const QString& printer) const;
+    // message, and what to do (its last line, with the run's "Cancelar" as the other way out when `cancelable`);
+    // empty when it prints and the server has nothing to say.
+    QString describe(const QString& printer, bool cancelable = true) const;
+    // What the user of a print whose `labels` labels went to the stopped queue of `printer` reads: that they
+    // wait in the queue, why, and what to do; empty when the queue is not stopped.
+    QString waitingLabels(const QString& printer, int labels) const;
 };
 // The state of the queue of `printer` ("Fila" or "Fila/instancia"). `failure` (when given) hears why it is
 // not known.
@@ -127,5 +131,15 @@ void abandonJob(const QByteArray& server, const QString& printer, const QString&
 // document was confirmed (the server went silent): those still waiting without a document. Called at each
 // new contact with a server; stops at the first silence.
 void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& server);
+
+// What the server says, once it answers again, of job `jobId` of `printer`, whose whole document went out and
+// that it never confirmed (report::UnconfirmedJob).
+enum class UnconfirmedOutcome {
+    Silent,          // no answer yet (`failure` says why)
+    HoldsDocument,   // it holds its document (or printed): it counts, and is not sent again
+    WithoutDocument, // without its document it printed nothing: withdrawn now, or ended at the server already
+    Forgotten,       // the server no longer knows it: nobody can say whether it printed
+};
+UnconfirmedOutcome settleUnconfirmedJob(const QString& printer, int jobId, QString* failure = nullptr);
 
 } // namespace report

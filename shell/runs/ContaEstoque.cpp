@@ -23,7 +23,8 @@ QString etiquetasNoServidor(const DestinoDasEtiquetas& d)
         linhas << QStringLiteral("Ainda na fila do servidor, sem confirmação de impressão: %1.")
                       .arg(quantasEtiquetas(d.sairao));
     if (d.semConfirmacao > 0)
-        linhas << QStringLiteral("Enviadas ao servidor, que não confirmou o trabalho (podem sair na impressora): %1.")
+        linhas << QStringLiteral("Enviadas ao servidor, que não confirmou se o trabalho as recebeu (confira a fila da "
+                                 "impressora antes de imprimir de novo): %1.")
                       .arg(quantasEtiquetas(d.semConfirmacao));
     if (d.canceladas > 0)
         linhas << QStringLiteral("Canceladas no servidor: %1.").arg(numeroComMilhares(d.canceladas));
@@ -65,9 +66,14 @@ qint64 SemEtiqueta::deixadas() const
 
 void ContaEstoque::enviou(qint64 codproduto, qint64 etiquetas)
 {
-    m_enviados.insert(codproduto);
+    m_enviados[codproduto] += etiquetas;
     m_enviadas += etiquetas;
     m_enviadasAgora += etiquetas;
+}
+
+void ContaEstoque::produto(qint64 codproduto, const QString& descricao, qint64 etiquetas, bool doInicio)
+{
+    m_emCurso = EmCurso{codproduto, descricao, etiquetas, doInicio ? 0 : m_enviados.value(codproduto)};
 }
 
 void ContaEstoque::passou(qint64 etiquetas)
@@ -117,6 +123,19 @@ QString ContaEstoque::mensagemFinal(bool cancelada, const DestinoDasEtiquetas& d
         mensagem += QStringLiteral("\nDeixadas de fora pela resposta \"Não\": %1.").arg(numeroComMilhares(deixadas));
     if (!m_erro.isEmpty())
         mensagem += QStringLiteral("\n\n") + m_erro;
+    // Where to start again without printing a label twice: the product under way, at its first label not sent.
+    if (!m_erro.isEmpty() && m_enviadas > 0 && m_emCurso) {
+        const qint64 feitas = m_enviados.value(m_emCurso->codproduto) - m_emCurso->antes;
+        mensagem += feitas < m_emCurso->etiquetas
+                        ? QStringLiteral("\nPara continuar, recomece pelo produto %1 - %2, a partir da etiqueta %3 de %4 "
+                                         "dele.")
+                              .arg(m_emCurso->codproduto)
+                              .arg(m_emCurso->descricao.trimmed(), numeroComMilhares(feitas + 1),
+                                   numeroComMilhares(m_emCurso->etiquetas))
+                        : QStringLiteral("\nPara continuar, recomece pelo produto seguinte ao %1 - %2.")
+                              .arg(m_emCurso->codproduto)
+                              .arg(m_emCurso->descricao.trimmed());
+    }
     if (const std::vector<SemEtiqueta::Produto>& lista = semEtiqueta.produtos(); !lista.empty()) {
         QStringList linhas;
         for (size_t i = 0; i < lista.size() && i < MaximoNomeados; ++i)

@@ -2,9 +2,11 @@
 // through with, the products it left without a label, and the closing message that says all of it.
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +22,7 @@ struct DestinoDasEtiquetas {
     qint64 retiradas = 0;      // withdrawn by the run's cancel
     qint64 canceladas = 0;     // cancelled at the server by someone else
     qint64 semRegistro = 0;    // forgotten by the server before they were seen printing
-    qint64 semConfirmacao = 0; // went whole, and the server never confirmed the job: they may print
+    qint64 semConfirmacao = 0; // went whole, and the run ended before the server said whether the job holds them
     QString falhaFila;         // why not all could be withdrawn
 };
 
@@ -58,6 +60,9 @@ public:
     void passou(qint64 etiquetas);
     // The labels the run is through with, and those sent of the next ones meanwhile: what its bar shows.
     qint64 feitas() const { return m_passadas + m_enviadasAgora; }
+    // The product whose labels go now, `etiquetas` of them; with `doInicio` its labels are counted from the first
+    // one the run sent of it, else from now (a product's next barcode row).
+    void produto(qint64 codproduto, const QString& descricao, qint64 etiquetas, bool doInicio);
     // The run ended in an error: what it says, after the count.
     void falhou(const QString& erro) { m_erro = erro; }
 
@@ -68,7 +73,8 @@ public:
     // The count while the run goes: products and labels sent, of the run's.
     QString andamento() const;
     // The closing message: how many labels went, of the run's total, and how many to files; what became of them
-    // when the run was `cancelada`; why it stopped when a job failed; the products left without a label.
+    // when the run was `cancelada`; why it stopped when a job failed, and from which product and label to start
+    // again; the products left without a label.
     QString mensagemFinal(bool cancelada, const DestinoDasEtiquetas& destino, const SemEtiqueta& semEtiqueta) const;
     // What became of the labels sent, once a cancelled run withdrew what it could: printed, printing or still to
     // print, withdrawn, cancelled at the server by someone else; empty when the run followed no job at a print
@@ -78,7 +84,14 @@ public:
 private:
     qint64 m_produtos;
     qint64 m_etiquetas;
-    QSet<qint64> m_enviados;
+    QHash<qint64, qint64> m_enviados; // labels sent of each product
+    struct EmCurso {
+        qint64 codproduto = 0;
+        QString descricao;
+        qint64 etiquetas = 0;
+        qint64 antes = 0; // its labels sent before it was named
+    };
+    std::optional<EmCurso> m_emCurso;
     qint64 m_enviadas = 0;
     qint64 m_emArquivo = 0;
     qint64 m_passadas = 0;      // labels of the rows the run is through with

@@ -21,7 +21,82 @@ report::JobFate destinoAgora(report::JobFate antes, report::JobFate agora)
     return agora == report::JobFate::Gone && antes == report::JobFate::Printing ? report::JobFate::Finished : agora;
 }
 
+QString enderecoServidor()
+{
+    return QString::fromUtf8(report::CupsServer::address());
+}
+
+// What the window says while the print server does not answer: why, what the run waits for and how long at
+// most, what to check.
+QString textoSemResposta(const QString& falha, const QString& aguarda)
+{
+    return QStringLiteral("Sem resposta do servidor de impressão: %1.\n%2 (espera até 1 minuto sem resposta).\n"
+                          "Verifique se o servidor de impressão (CUPS) em %3 está funcionando e acessível a partir "
+                          "deste computador, ou Cancelar.")
+        .arg(falha, aguarda, enderecoServidor());
+}
+
+// Why the run ends once the server has been silent for the whole wait, and what to check.
+QString semRespostaFinal(const QString& impressora, const QString& falha)
+{
+    return QStringLiteral("Não foi possível continuar a impressão em \"%1\": %2, e 1 minuto se passou sem resposta. "
+                          "Verifique se o servidor de impressão (CUPS) em %3 está funcionando e acessível a partir "
+                          "deste computador, e se a impressora \"%1\" está ligada e conectada (cabo ou rede).")
+        .arg(impressora, falha, enderecoServidor());
+}
+
 } // namespace
+
+bool FluxoEstoque::esperarServidor(const QString& impressora, const QString& falha, const QString& aguarda)
+{
+    if (!m_semResposta.isValid())
+        m_semResposta.start();
+    if (m_semResposta.hasExpired(EsperaServidorMs))
+        throw report::Error(semRespostaFinal(impressora, falha));
+    return m_esperar(textoSemResposta(falha, aguarda), IntervaloServidorMs);
+}
+
+bool FluxoEstoque::aguardarServidor(const QString& impressora)
+{
+    QString falha = report::CupsServer::noAnswer(report::CupsServer::address());
+    for (;;) {
+        if (!esperarServidor(impressora, falha,
+                             QStringLiteral("A etiqueta não saiu e vai de novo quando ele responder")))
+            return false;
+        const report::QueueState estado = report::queueState(impressora, &falha);
+        if (!estado.silent)
+            return true; // a refusal now is the next job's to tell
+    }
+}
+
+FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, int paginas)
+{
+    if (e.jobId() <= 0)
+        throw e;
+    const QString aguarda =
+        QStringLiteral("O servidor não confirmou o trabalho %1 (%2). Quando ele responder, o trabalho é conferido: "
+                       "se chegou inteiro, conta; se não, é retirado e vai de novo")
+            .arg(e.jobId())
+            .arg(quantasEtiquetas(m_indo));
+    QString falha = report::CupsServer::noAnswer(report::CupsServer::address());
+    for (;;) {
+        if (!esperarServidor(e.printer(), falha, aguarda)) {
+            report::noteSentJob({e.printer(), e.jobId(), paginas});
+            return Incerto::Cancelada;
+        }
+        switch (report::settleUnconfirmedJob(e.printer(), e.jobId(), &falha)) {
+        case report::UnconfirmedOutcome::Silent:
+            continue;
+        case report::UnconfirmedOutcome::WithoutDocument:
+            return Incerto::Reenviar;
+        case report::UnconfirmedOutcome::HoldsDocument:
+        case report::UnconfirmedOutcome::Forgotten:
+            // Followed as the others: one the server forgot is counted apart, never sent twice.
+            report::noteSentJob({e.printer(), e.jobId(), paginas});
+            return Incerto::Chegou;
+        }
+    }
+}
 
 bool FluxoEstoque::aguardarImpressora(qint64 etiquetas)
 {
@@ -33,23 +108,24 @@ bool FluxoEstoque::aguardarImpressora(qint64 etiquetas)
             break;
         QString espera;
         if (!semResposta) {
-            espera = QStringLiteral("Aguardando a impressora: %1 na fila.").arg(quantasEtiquetas(naFila().second));
+            // A printer that prints is not waited for: the run only keeps little of itself ahead of it.
+            const QString etiquetas = quantasEtiquetas(naFila().second);
             if (const QString estado = estadoDaFila(semResposta); !estado.isEmpty())
-                espera += u'\n' + estado;
+                espera = QStringLiteral("Aguardando a impressora: %1 na fila.\n").arg(etiquetas) + estado;
+            else
+                espera = QStringLiteral("A impressora está imprimindo: %1 na fila.").arg(etiquetas);
         }
         if (semResposta) {
-            // A server restarting, or out of reach for a moment, is asked again; the run gives up on it only once
-            // it has been silent since the first unanswered look for as long as a job waits for it.
+            // A server restarting, or out of reach for a while, is asked again; the run gives up on it only once
+            // it has been silent since the first unanswered look for the whole wait.
             if (!m_semResposta.isValid())
                 m_semResposta = olhar;
-            if (m_semResposta.hasExpired(report::kServerSilenceLimitMs))
-                throw report::Error(QStringLiteral("Não foi possível acompanhar a impressão em \"%1\": %2")
-                                        .arg(semResposta->impressora, semResposta->falha));
-            espera = QStringLiteral("Sem resposta do servidor de impressão: %1. Perguntando de novo…")
-                         .arg(semResposta->falha);
-        } else {
-            m_semResposta.invalidate();
+            if (!esperarServidor(semResposta->impressora, semResposta->falha,
+                                 QStringLiteral("A impressão continua quando ele responder")))
+                return false;
+            continue;
         }
+        m_semResposta.invalidate();
         if (!m_esperar(espera, IntervaloFilaMs))
             return false;
     }
@@ -75,6 +151,8 @@ void FluxoEstoque::etiquetasDosTrabalhos(qint64 etiquetas)
         m_trabalhos.push_back({jobs[i], dele, report::JobFate::Waiting});
         restantes -= dele;
     }
+    if (jobs.size() > m_antes)
+        m_semResposta.invalidate(); // the server answered for a whole job
     m_antes = jobs.size();
     m_indo = 0;
 }

@@ -1,13 +1,16 @@
 // The stock run against the print server. The run follows its jobs there and keeps only a few of them unprinted:
 // a shop's stock is tens of thousands of labels, which sent at once would keep every other label of the shop
 // behind them and go on printing after a cancel. Once the printer lags, the run waits for it ("Aguardando a
-// impressora"), with what the server says of the queue when it does not print. A server that leaves a look
-// unanswered (a restart, a link down for a moment) is asked again, and given up on only once it has been silent
-// for as long as a job waits for it. A cancel withdraws the run's jobs the printer has not started. In preview
-// mode it tells what the user printed from each preview, and where.
+// impressora"), with what the server says of the queue when it does not print. A server that leaves a look or a
+// job unanswered (a restart, a link down for a while) is waited for, the window saying so and what to check, and
+// given up on only once it has been silent for a minute; a job whose document went and that it did not confirm
+// is asked about once it answers: counted when it holds its document, withdrawn and sent again when not. A cancel
+// withdraws the run's jobs the printer has not started. In preview mode it tells what the user printed from each
+// preview, and where.
 #pragma once
 
 #include "platform/report/PrintSink.h"
+#include "platform/report/ReportError.h"
 #include "platform/report/ServerJobs.h"
 #include "shell/runs/ContaEstoque.h"
 
@@ -34,8 +37,24 @@ public:
     // The print call since enviando() sent `etiquetas` labels: the server's new jobs carry them, in proportion
     // to their pages.
     void etiquetasDosTrabalhos(qint64 etiquetas);
-    // The job about to go reached the server whole, which never confirmed it: its labels may print.
+    // The job about to go reached the server whole, which never confirmed it, and the run ends without knowing
+    // whether it holds its document.
     void semConfirmacao() { m_semConfirmacao += std::exchange(m_indo, 0); }
+
+    // The print server did not answer while a job for `impressora` went, before its whole document did: waits
+    // until it answers again, saying so with what to check and how long at most. True once it answers; false
+    // once the run was cancelled. Throws report::Error, saying what to check, once the server has left the run
+    // without an answer for EsperaServidorMs.
+    bool aguardarServidor(const QString& impressora);
+    // A job of `paginas` pages whose whole document went out and that the server did not confirm: once the
+    // server answers, one that holds its document counts as sent, one without it is withdrawn and goes again.
+    enum class Incerto {
+        Chegou,    // it counts (told to report::noteSentJob)
+        Reenviar,  // nothing of it prints: the job goes again
+        Cancelada, // the run was cancelled meanwhile: it counts, for the cancel to withdraw it if it can
+    };
+    // Throws as aguardarServidor(), and `e` itself for a job whose number the server never said.
+    Incerto conferir(const report::UnconfirmedJob& e, int paginas);
 
     // What the user printed from a preview: labels to a printer, and to files.
     struct DaPrevia {
@@ -69,8 +88,14 @@ private:
     std::optional<SemResposta> perguntarAoServidor();
     QString estadoDaFila(std::optional<SemResposta>& semResposta) const;
 
-    // The printer is asked this often while the run waits for it.
+    // The printer is asked this often while the run waits for it; a silent server, this often.
     static constexpr int IntervaloFilaMs = 250;
+    static constexpr int IntervaloServidorMs = 1000;
+    // How long the run waits for a print server that left it without an answer (a restart, a link down, a
+    // scheduler stopped) before it ends; every answer and every job confirmed starts it again.
+    static constexpr int EsperaServidorMs = 60000;
+
+    bool esperarServidor(const QString& impressora, const QString& falha, const QString& aguarda);
     // The run's jobs the printer may have unfinished at once: a few, so that the printer never waits for the
     // next one, and few labels, so that another user's label waits behind little.
     static constexpr qint64 MaximoTrabalhosNaFila = 3;

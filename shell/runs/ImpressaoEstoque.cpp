@@ -241,6 +241,14 @@ public:
     }
     void etiquetasDosTrabalhos(qint64 etiquetas) { m_fluxo.etiquetasDosTrabalhos(etiquetas); }
     void semConfirmacao() { m_fluxo.semConfirmacao(); }
+    bool aguardarServidor(const QString& impressora) { return m_fluxo.aguardarServidor(impressora); }
+    FluxoEstoque::Incerto conferir(const report::UnconfirmedJob& e, int paginas) { return m_fluxo.conferir(e, paginas); }
+    // The product whose labels go now, `etiquetas` of them; with `doInicio`, counted from the product's first
+    // label sent by the run, else from now: where a run that ends starts again.
+    void produto(qint64 codproduto, const QString& descricao, qint64 etiquetas, bool doInicio)
+    {
+        m_conta.produto(codproduto, descricao, etiquetas, doInicio);
+    }
     void abrindoPrevia() { m_fluxo.abrindoPrevia(); }
     void fechouPrevia(qint64 codproduto)
     {
@@ -298,11 +306,31 @@ int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque
         preparar();
         progresso.enviando(qint64(parte) * porCopia);
         int n = 0;
-        try {
-            n = R.printCopies(parte);
-        } catch (const report::UnconfirmedJob&) {
-            progresso.semConfirmacao();
-            throw;
+        // A print server that does not answer is waited for, and the job sent again only when nothing of it
+        // can print: never twice.
+        for (bool enviado = false; !enviado;) {
+            const QString impressora = R.printOptions().printerName;
+            try {
+                n = R.printCopies(parte);
+                enviado = true;
+            } catch (const report::ServerUnanswered&) {
+                if (!progresso.aguardarServidor(impressora))
+                    return enviadas;
+                preparar();
+            } catch (const report::UnconfirmedJob& e) {
+                FluxoEstoque::Incerto incerto = FluxoEstoque::Incerto::Reenviar;
+                try {
+                    incerto = progresso.conferir(e, parte);
+                } catch (...) {
+                    progresso.semConfirmacao();
+                    throw;
+                }
+                enviado = incerto != FluxoEstoque::Incerto::Reenviar;
+                if (enviado)
+                    n = parte;
+                else
+                    preparar();
+            }
         }
         progresso.etiquetasDosTrabalhos(qint64(n) * porCopia);
         enviou(n);
@@ -454,6 +482,7 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
 
         // The product's labels go in small jobs of copies of the label; its preview is one to look at, not one
         // per unit.
+        progresso.produto(codproduto, descricao, copias, false);
         int enviadas = 0;
         try {
             if (direta) {
@@ -554,6 +583,9 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
     QHash<qint64, int> linhaDoProduto;
     for (int i = 0; i < vagas->recordCount(); ++i)
         linhaDoProduto.insert(vagas->valueAt(i, colunaCodigo).toLongLong(), i);
+    QHash<qint64, qint64> etiquetasDoProduto;
+    for (const EtiquetasProduto& p : fila)
+        etiquetasDoProduto.insert(p.codigo, copiasDaLinha(p.quantidade));
 
     report::Layout& R = report::layout(layout.dono, layout.nome);
     std::vector<std::unique_ptr<LinhaDeConsulta>> posicoes;
@@ -573,6 +605,10 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
     for (const LinhaTresEtiquetas& linha : EmpacotarTresPorLinha(fila)) {
         if (!progresso.atualizar())
             break;
+        // The main window's grid shows a product of the row being printed, not where the walk over the list
+        // left it.
+        if (linha.posicoes[0])
+            janela.ZQuery1->locate(QStringLiteral("codproduto"), *linha.posicoes[0]);
         QStringList nomes;
         std::array<int, 3> tamanhos{};
         for (int k = 0; k < 3; ++k) {
@@ -588,6 +624,12 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
             porCopia += produto ? 1 : 0;
         const auto passou = qScopeGuard(
             [&progresso, &linha, porCopia] { progresso.passou(qint64(copiasDaLinha(linha.copias)) * porCopia); });
+        // A run that ends here starts again from the row's first product, counted from its first label.
+        if (const std::optional<qint64> primeiro = linha.posicoes[0]) {
+            const int indice = linhaDoProduto.value(*primeiro, -1);
+            progresso.produto(*primeiro, indice >= 0 ? vagas->valueAt(indice, colunaDescricao).toString() : QString(),
+                              etiquetasDoProduto.value(*primeiro), true);
+        }
         const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, nomes));
         int enviadas = 0;
         try {

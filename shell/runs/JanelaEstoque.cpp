@@ -187,7 +187,7 @@ bool JanelaEstoque::perguntarSaida()
                            vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
 }
 
-// The window grows to show its whole text at its width, and stays on the screen.
+// The window is as tall as its whole text at its width, and stays on the screen.
 void JanelaEstoque::mostrar(const QString& texto)
 {
     m_texto->setText(texto);
@@ -197,7 +197,8 @@ void JanelaEstoque::mostrar(const QString& texto)
     disposicao->activate();
     const int altura = disposicao->hasHeightForWidth() ? disposicao->totalHeightForWidth(m_dialogo->width())
                                                        : disposicao->totalSizeHint().height();
-    if (altura > m_dialogo->height())
+    // Back to its text's height once a longer text (a stopped queue's reasons) has gone: no blank band.
+    if (altura != m_dialogo->height())
         m_dialogo->resize(m_dialogo->width(), altura);
     const QScreen* tela = m_dialogo->screen();
     if (!tela || !m_dialogo->isVisible())

@@ -2,11 +2,15 @@
 // barcode readable by zbar; the whole shop's run, asked first, keeps only a few jobs ahead of the printer, says
 // why a paused queue does not print, and cancelled it takes those the printer has not started off the server
 // again, as its closing message counts (a job cancelled at the server apart). On a printer that reads slowly a
-// large stock goes in small jobs, and a cancel at any moment lets at most the job being printed come out.
+// large stock goes in small jobs, and a cancel at any moment lets at most the job being printed come out. A
+// print server silent for a while, or during a document's send, is waited for and every label prints once; a
+// single label left in a paused queue is said in the run's words.
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ServerJobs.h"
+#include "platform/report/SendingNotice.h"
+#include "shell/Aplicacao.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dispatch/FilaCups.h"
 #include "tests/dispatch/LojaTeste.h"
@@ -125,6 +129,30 @@ public:
             QStringLiteral("lpstat"), {QStringLiteral("-h"), m_servidor, QStringLiteral("-W"), QStringLiteral("completed"),
                                        QStringLiteral("-o"), m_nome});
         return terminados.contains(QStringLiteral("%1-%2 ").arg(m_nome).arg(id));
+    }
+    // The titles of the jobs the printer finished, in the order they came.
+    QStringList impressos() const
+    {
+        http_t* http =
+            httpConnect2(m_servidor.section(u':', 0, 0).toUtf8().constData(), m_servidor.section(u':', 1).toInt(),
+                         nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
+        if (!http) {
+            ADD_FAILURE() << "no answer from " << m_servidor.toStdString();
+            return {};
+        }
+        cups_job_t* trabalhos = nullptr;
+        const int n = cupsGetJobs2(http, &trabalhos, m_nome.toUtf8().constData(), 0, CUPS_WHICHJOBS_COMPLETED);
+        std::vector<std::pair<int, QString>> lidos;
+        for (int i = 0; i < n; ++i)
+            if (trabalhos[i].state == IPP_JSTATE_COMPLETED)
+                lidos.emplace_back(trabalhos[i].id, QString::fromUtf8(trabalhos[i].title));
+        cupsFreeJobs(n, trabalhos);
+        httpClose(http);
+        std::sort(lidos.begin(), lidos.end());
+        QStringList t;
+        for (const auto& [id, titulo] : lidos)
+            t << titulo;
+        return t;
     }
     // The titles of the jobs not finished (with `todos`, of every job the server keeps), in the order they came.
     QStringList titulos(bool todos = false) const
@@ -401,6 +429,12 @@ bool aguardando(const QString& texto)
     return texto.contains(QStringLiteral("Aguardando a impressora"));
 }
 
+// The run keeps a few jobs ahead of a printer that prints: it says so, without calling it a wait.
+bool imprimindo(const QString& texto)
+{
+    return texto.contains(QString::fromUtf8("A impressora está imprimindo: "));
+}
+
 void clicarCancelar(QWidget* janela)
 {
     QTest::mouseClick(janela->findChild<QPushButton*>(QStringLiteral("btnCancelar")), Qt::LeftButton);
@@ -415,7 +449,7 @@ int enviadas(const QString& texto)
 
 
 // The shop prints `produtos` items of one gondola label each on the stopped queue. Its "Estoque" button.
-QToolButton* naFilaParada(lojateste::Loja& loja, const lojateste::FilaCups& fila, const FilaParada& parada, int produtos)
+QToolButton* naFilaParada(lojateste::Loja& loja, const lojateste::FilaCups& fila, const FilaTeste& parada, int produtos)
 {
     loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
     loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
@@ -681,6 +715,43 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
     }
 }
 
+// A single label printed from the main window onto a queue paused at the server prints nothing until the queue
+// goes on: the user is told so, in the stock run's words, with what to do. On a queue that prints nothing is said.
+TEST(EstoqueCups, ASingleLabelLeftInAPausedQueueIsSaidInTheStockRunsWords)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const lojateste::FilaCups cups;
+    const FilaParada parada(*testsupport::cupsPdfQueue());
+    lojateste::Loja loja(QStringLiteral("shell_etiqueta_fila_parada"));
+    cups.ligar(loja, Modelo::Etiqueta65x1());
+    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
+    ASSERT_TRUE(loja.irPara(lojateste::CodCafe));
+    report::setWaitingNotice(AvisarEtiquetasNaFila);
+    const auto semAviso = qScopeGuard([] { report::setWaitingNotice({}); });
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        loja.janela().BitBtn2Click();
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        EXPECT_EQ(dialogos.shown().first().text.toStdString(),
+                  QString::fromUtf8("Aguardando a impressora: 1 etiqueta na fila.\nA fila \"%1\" está parada no "
+                                    "servidor: alguém a pausou lá.\nMensagem do servidor: \"sem papel\".\nResolva o que "
+                                    "impede a impressão e retome a fila no servidor.\nA etiqueta fica na fila e sai "
+                                    "quando ela for retomada.")
+                      .arg(parada.nome())
+                      .toStdString());
+        EXPECT_EQ(parada.titulos().size(), 1);
+    }
+    parada.ligar();
+    {
+        testsupport::ModalAnswerer nenhum;
+        loja.janela().BitBtn2Click();
+        EXPECT_TRUE(nenhum.shown().isEmpty()) << nenhum.shown().first().text.toStdString();
+    }
+}
+
 namespace {
 
 // A print server of the test's own, with a PDF queue, stopped at the end: one that forgets each job as soon as
@@ -812,7 +883,10 @@ TEST(EstoqueCups, ARunRidesOutAPrintServerRestart)
     ASSERT_TRUE(dialogos.done());
     EXPECT_EQ(vigia.feitos(), 2u);
     EXPECT_TRUE(semResposta.endsWith(QString::fromUtf8("\nSem resposta do servidor de impressão: o CUPS não respondeu "
-                                                       "(%1). Perguntando de novo…")
+                                                       "(%1).\nA impressão continua quando ele responder (espera até 1 "
+                                                       "minuto sem resposta).\nVerifique se o servidor de impressão "
+                                                       "(CUPS) em %1 está funcionando e acessível a partir deste "
+                                                       "computador, ou Cancelar.")
                                          .arg(servidor.fila().server)))
         << semResposta.toStdString();
     EXPECT_EQ(dialogos.shown().last().text.toStdString(),
@@ -850,6 +924,11 @@ TEST(EstoqueCups, TheWaitSaysWhyTheQueueStopsAndWhatToDo)
          parada + QString::fromUtf8("o servidor informa \"cups-missing-filter-warning\".\n"
                                     "Confira a impressora e retome a fila no servidor, ou Cancelar.")},
         {"imprimindo", {true, false, false, {}, {}}, {}},
+        // The backend waiting for the printer to finish the job it prints, and a report of nothing wrong.
+        {"imprimindo um trabalho", {true, false, false, {"cups-waiting-for-job-completed", "other-report"}, {}}, {}},
+        {"impressora desligada", {true, false, false, {"cups-waiting-for-job-completed", "offline-report"}, {}},
+         QString::fromUtf8("A fila \"Etiquetadora_Loja\" informa: a impressora está desligada ou desconectada.\n"
+                           "Ligue a impressora, confira o cabo ou a rede e retome a fila, ou Cancelar.")},
         {"sem resposta", {false, true, false, {}, {}}, {}},
     };
     for (const auto& c : casos) {
@@ -858,9 +937,9 @@ TEST(EstoqueCups, TheWaitSaysWhyTheQueueStopsAndWhatToDo)
     }
 }
 
-// The print server stops answering while the run waits for the printer: the run does not hang on it; within
-// seconds it ends with its count and why. Cancelled just then, the jobs it could not withdraw are said to be
-// still coming.
+// The print server stops answering for good while the run waits for the printer: the run waits for it a minute
+// at most, saying so, then ends with its count, what to check and where to start again. Cancelled just then, the
+// jobs it could not withdraw are said to be still coming.
 TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
 {
     REQUIRE_POSTGRES();
@@ -893,7 +972,7 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
         QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(vigia.feitos(), 1u);
-        EXPECT_LT(relogio.elapsed(), 60000); // the server's 5 s limit, not libcups's endless wait
+        EXPECT_LT(relogio.elapsed(), 180000); // the run's minute, not libcups's endless wait
         EXPECT_EQ(dialogos.shown().last().text,
                   cancelar ? QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 3 de 20.\n"
                                                "Já impressas: 0. Ainda sairão na impressora: 3. Retiradas da fila: 0.\n"
@@ -901,11 +980,103 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
                                  .arg(mudo)
                            : QString::fromUtf8("Impressão do estoque interrompida por um erro. Etiquetas enviadas: 3 "
                                                "de 20.\nAinda na fila do servidor, sem confirmação de impressão: 3 "
-                                               "etiquetas.\n\nNão foi possível acompanhar a impressão em \"%1\": %2")
-                                 .arg(parada.nome(), mudo));
+                                               "etiquetas.\n\nNão foi possível continuar a impressão em \"%1\": %2, e "
+                                               "1 minuto se passou sem resposta. Verifique se o servidor de impressão "
+                                               "(CUPS) em %3 está funcionando e acessível a partir deste computador, e "
+                                               "se a impressora \"%1\" está ligada e conectada (cabo ou rede).\nPara "
+                                               "continuar, recomece pelo produto 1004 - ITEM 1004, a partir da "
+                                               "etiqueta 1 de 1 dele.")
+                                 .arg(parada.nome(), mudo, relay.server()));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         // The server heard of no cancel: the jobs wait there.
         EXPECT_EQ(parada.titulos().size(), cancelar ? 6 : 3);
+    }
+}
+
+// The print server goes silent in the middle of a run that prints: for 12 s, or for 2 s while a document is on its
+// way, the document lost or whole. The run waits for it, saying what it waits for, what to check and Cancelar,
+// and once it answers goes on: a job left without its document is withdrawn and sent again, one holding it is
+// counted. Every label prints once, and the run ends with all of them sent.
+TEST(EstoqueCups, ARunRidesOutAServerOutageAndASendItDidNotConfirm)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const lojateste::FilaCups cups;
+    const FilaTeste fila(*testsupport::cupsPdfQueue(), QStringLiteral("-estoque-queda"));
+    lojateste::Loja loja(QStringLiteral("shell_estoque_queda"));
+    constexpr int produtos = 20;
+    QToolButton* estoque = naFilaParada(loja, cups, fila, produtos);
+    const QByteArray antes = qgetenv("CUPS_SERVER");
+    const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
+    QStringList esperados;
+    for (int i = 1001; i <= 1000 + produtos; ++i)
+        esperados << QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM %1").arg(i);
+
+    const struct {
+        const char* caso;
+        int apos; // labels sent when the server goes silent
+        std::function<void(reporttest::CupsRelay&)> calar;
+        int voltaMs;     // after the run said the server does not answer (the outage: after it began)
+        bool descontado; // the outage is timed from its beginning
+    } casos[] = {
+        {"servidor parado por 12 s", 5, [](reporttest::CupsRelay& r) { r.freeze(); }, 12000, true},
+        // Right after the first job: the next one goes without a look at the server, which refuses it.
+        {"servidor fora do ar ao enviar", 1, [](reporttest::CupsRelay& r) { r.close(); }, 2000, false},
+        {"reinício durante o envio, documento perdido", 5,
+         [](reporttest::CupsRelay& r) { r.silentAfterDocument(false); }, 2000, false},
+        {"reinício durante o envio, documento inteiro", 5,
+         [](reporttest::CupsRelay& r) { r.silentAfterDocument(true); }, 2000, false},
+        // The document's connection goes silent, the others answer: the job is withdrawn at once.
+        {"documento sem resposta", 5, [](reporttest::CupsRelay& r) { r.swallowDocuments(); }, 2000, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        const QStringList antesDoCaso = fila.impressos();
+        reporttest::CupsRelay relay(testsupport::cupsPdfQueue()->server);
+        relay.forward();
+        qputenv("CUPS_SERVER", relay.server().toUtf8());
+        QObject contexto;
+        QString semResposta;
+        const auto voltar = [&] { QTimer::singleShot(caso.voltaMs, &contexto, [&] { relay.forward(); }); };
+        Vigia vigia({{[&](const QString& t) { return enviadas(t) >= caso.apos; },
+                      [&](QWidget*) {
+                          caso.calar(relay);
+                          if (caso.descontado)
+                              voltar();
+                      }},
+                     {[](const QString& t) { return t.contains(QString::fromUtf8("Sem resposta do servidor")); },
+                      [&](QWidget* janela) {
+                          semResposta = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
+                          if (!caso.descontado)
+                              voltar();
+                      }}});
+        testsupport::ModalAnswerer dialogos(180000);
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(estoque, Qt::LeftButton);
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(vigia.feitos(), 2u);
+        EXPECT_TRUE(semResposta.contains(QString::fromUtf8("(espera até 1 minuto sem resposta).\nVerifique se o servidor "
+                                                           "de impressão (CUPS) em %1 está funcionando e acessível a "
+                                                           "partir deste computador, ou Cancelar.")
+                                             .arg(relay.server())))
+            << semResposta.toStdString();
+        EXPECT_EQ(dialogos.shown().last().text.toStdString(),
+                  QString::fromUtf8("Impressão do estoque concluída. Etiquetas enviadas: %1 de %1.")
+                      .arg(produtos)
+                      .toStdString());
+        // Every label printed once.
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!fila.ativos().empty() && relogio.elapsed() < 60000)
+            QTest::qWait(100);
+        QStringList impressos = fila.impressos().mid(int(antesDoCaso.size()));
+        impressos.sort();
+        EXPECT_EQ(impressos, esperados);
+        EXPECT_TRUE(fila.ativos().empty());
+        if (HasFailure())
+            break;
     }
 }
 
@@ -956,9 +1127,9 @@ TEST(EstoqueCups, ALargeStockOnASlowPrinterStopsWithinOneJobOfTheCancel)
     Relogio::time_point cancelamento;
     QString naEspera;
     QStringList titulos;
-    // Waiting for the printer, which read one job whole and works on the next.
+    // Ahead of the printer, which read one job whole and works on the next.
     Vigia vigia({{[&](const QString& t) {
-                      return aguardando(t) && !l.impressora.documentos().empty() && l.impressora.lendo();
+                      return imprimindo(t) && !l.impressora.documentos().empty() && l.impressora.lendo();
                   },
                   [&](QWidget* janela) {
                       naEspera = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
@@ -976,7 +1147,7 @@ TEST(EstoqueCups, ALargeStockOnASlowPrinterStopsWithinOneJobOfTheCancel)
     ASSERT_TRUE(esvaziar(l.fila, l.impressora));
 
     // Three jobs of ten at the server while the printer works: the one it prints and two behind it.
-    static const QRegularExpression naFila(QStringLiteral("Aguardando a impressora: (\\d+) etiquetas na fila."));
+    static const QRegularExpression naFila(QString::fromUtf8("^[^\\n]*\\n[^\\n]*\\nA impressora está imprimindo: (\\d+) etiquetas na fila.$"));
     const int ahead = naFila.match(naEspera).captured(1).toInt();
     EXPECT_GE(ahead, EtiquetasPorTrabalho) << naEspera.toStdString();
     EXPECT_LE(ahead, 3 * EtiquetasPorTrabalho) << naEspera.toStdString();

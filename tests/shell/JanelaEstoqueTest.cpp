@@ -15,6 +15,7 @@
 #include "shell/ConsultasJanelaPrincipal.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/runs/ImpressaoEstoque.h"
+#include "shell/runs/JanelaEstoque.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/TFConfiguracao.h"
 #include "tests/dispatch/LojaTeste.h"
@@ -310,8 +311,8 @@ TEST_F(JanelaEstoqueTest, APreviewRunStopsBetweenPreviews)
 }
 
 // A printer that takes a number of jobs and fails the next one (a print server that stopped answering): the
-// labels that went before it are in the closing message with the error, label by label and three across; a
-// job the server got whole but never confirmed is said to be maybe still coming.
+// labels that went before it are in the closing message with the error and where to start again, label by label
+// and three across; a job the server got whole but never confirmed is said to need a look at the queue.
 TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
 {
     class ImpressoraQueFalha : public report::PrintSink {
@@ -340,13 +341,17 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
         QString modelo;
         const char* enviadas;
         const char* semConfirmacao;
+        const char* retomar;
     } casos[] = {
         // Rice's two barcodes (4 labels each) go, coffee's job fails.
-        {gondola, "8 de 17", nullptr},
+        {gondola, "8 de 17", nullptr, "101 - CAFE TORRADO 500G"},
         // Coffee's job reached the server, which did not confirm it.
-        {gondola, "8 de 17", "Enviadas ao servidor, que não confirmou o trabalho (podem sair na impressora): 2 etiquetas.\n"},
+        {gondola, "8 de 17",
+         "Enviadas ao servidor, que não confirmou se o trabalho as recebeu (confira a fila da impressora antes de "
+         "imprimir de novo): 2 etiquetas.\n",
+         "101 - CAFE TORRADO 500G"},
         // Coffee's row of three goes, rice's fails.
-        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6", nullptr},
+        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6", nullptr, "102 - ARROZ TIPO 1 5KG"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.modelo.toStdString());
@@ -362,6 +367,11 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
         EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque interrompida por um erro. Etiquetas enviadas: %1.\n%2\n"
                                        "Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu")
                                          .arg(L(caso.enviadas), L(caso.semConfirmacao ? caso.semConfirmacao : ""))))
+            << aviso.toStdString();
+        // Where to start again: the product whose job failed, at its first label not sent.
+        EXPECT_TRUE(aviso.contains(L("\nPara continuar, recomece pelo produto %1, a partir da etiqueta 1 de %2 dele.")
+                                       .arg(L(caso.retomar))
+                                       .arg(caso.modelo == gondola ? 2 : 3)))
             << aviso.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
@@ -433,6 +443,82 @@ TEST_F(JanelaEstoqueTest, ThreeAcrossRowsShareProductsAndTheLastOnePrintsWithBla
     // The layout reads the window's slot queries again, as the dispatcher's blocks fill them.
     EXPECT_EQ(report::layout(L("TFImprimeEtiqueta"), L("frxR3por1MOD4")).dataSource(L("frxDBDatasetProduto2")),
               janela().DatasetRelatorio(L("frxDBDatasetProduto2")));
+}
+
+// While a run prints, the main window's grid is on the product being printed (on a row of three, one of its
+// products), never on another one: label by label and three across.
+TEST_F(JanelaEstoqueTest, TheGridShowsOnlyTheProductBeingPrinted)
+{
+    // What the grid shows at each job, held against the products the job's title names.
+    class OlhaGrade : public report::PrintSink {
+    public:
+        OlhaGrade(TFImprimeEtiqueta& janela, report::RecordingSink& gravador) : m_janela(janela), m_gravador(gravador)
+        {
+        }
+        void deliver(const report::PrintJob& job) override
+        {
+            const QModelIndex atual = m_janela.DBGridC1->currentIndex();
+            const db::Query& produtos = *m_janela.ZQuery1;
+            const QString mostrado =
+                atual.isValid()
+                    ? produtos.valueAt(atual.row(), produtos.fieldByName(QStringLiteral("descricao")).column())
+                          .toString()
+                          .trimmed()
+                    : QStringLiteral("(nenhuma linha)");
+            if (!job.title.contains(mostrado))
+                outros << mostrado + QStringLiteral(" durante \"") + job.title + u'"';
+            m_gravador.deliver(job);
+        }
+        QStringList outros;
+
+    private:
+        TFImprimeEtiqueta& m_janela;
+        report::RecordingSink& m_gravador;
+    };
+    // Coffee 4, rice 1, soap 2; milk, the last product by code, none.
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 4 WHERE codproduto = 101"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 1 WHERE codproduto = 102"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 2 WHERE codproduto = 104"));
+    loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0 WHERE codproduto = 107"));
+    for (const QString& modelo : {gondola, L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6")}) {
+        SCOPED_TRACE(modelo.toStdString());
+        loja->gravador().clear();
+        loja->configurar(QStringLiteral("modelo"), modelo);
+        ASSERT_TRUE(loja->irPara(lojateste::CodAlternativo));
+        OlhaGrade grade(janela(), loja->gravador());
+        const report::ScopedJobRecorder instalada(&grade);
+        const QList<testsupport::ShownDialog> mostrados = imprimirTudo();
+        EXPECT_TRUE(mostrados.last().text.startsWith(L("Impressão do estoque concluída.")))
+            << mostrados.last().text.toStdString();
+        EXPECT_GE(trabalhos().size(), 3u);
+        EXPECT_TRUE(grade.outros.isEmpty()) << grade.outros.join(u'\n').toStdString();
+        // Back on the row the user had.
+        EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodAlternativo);
+    }
+}
+
+// The run's window is as tall as what it says: taller while a stopped queue's reasons show, and back to its
+// height, with no blank band, once they are gone.
+TEST(JanelaEstoqueAltura, TheWindowGetsBackItsHeightOnceALongWaitIsOver)
+{
+    QWidget principal;
+    JanelaEstoque janela(principal, 100, false, L("Produtos enviados: 1 de 9\nEtiquetas enviadas: 3 de 100"));
+    QWidget* dialogo = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("ProgressoEstoque"))
+            dialogo = w;
+    ASSERT_NE(dialogo, nullptr);
+    const QString andamento = L("Produtos enviados: 3 de 9\nEtiquetas enviadas: 30 de 100");
+    ASSERT_TRUE(janela.esperar(andamento + L("\nA impressora está imprimindo: 30 etiquetas na fila."), 1));
+    const int altura = dialogo->height();
+    ASSERT_TRUE(janela.esperar(andamento + L("\nAguardando a impressora: 30 etiquetas na fila.\nA fila \"Etiquetadora\" "
+                                             "está parada no servidor: alguém a pausou lá; a impressora está sem "
+                                             "papel.\nMensagem do servidor: \"sem papel\".\nColoque papel e retome a "
+                                             "fila, ou Cancelar."),
+                               1));
+    EXPECT_GT(dialogo->height(), altura);
+    ASSERT_TRUE(janela.esperar(andamento + L("\nA impressora está imprimindo: 30 etiquetas na fila."), 1));
+    EXPECT_EQ(dialogo->height(), altura);
 }
 
 // A product whose barcode the label's symbology cannot encode gets no label, label by label or on a row of
