@@ -462,8 +462,8 @@ protected:
 // A station on machine M printed on M's server A and died after the server took its job, before the job's id
 // reached the table. A station on another machine, whose own server B has a queue of the same name, cannot
 // reach M's server (it listens on M's loopback only): it leaves the claim, says so once, and prints nothing.
-// A station on M whose own server is B asks A, finds the job by the claim's key and marks the request: the
-// request printed once, on A.
+// A station on M whose own server is B asks A for the job whose number the claim holds and marks the request:
+// the request printed once, on A.
 TEST_F(FilaMobileServidoresTest, AClaimIsSettledOnlyByTheServerThatTookItsJob)
 {
     const qint64 pedido = pedir();
@@ -500,8 +500,7 @@ TEST_F(FilaMobileServidoresTest, AClaimIsSettledOnlyByTheServerThatTookItsJob)
         mesmaMaquina->acertar();
     EXPECT_TRUE(coluna(pedido, "impresso").toBool());
     EXPECT_EQ(mesmaMaquina->drenar(filaA.queue), 0);
-    EXPECT_TRUE(logDeErros().contains(QStringLiteral("achados no servidor de impressão pela chave da reserva: marcado "
-                                                     "impresso, sem imprimir de novo")))
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral(", trabalhos %1/%2#").arg(servidorA, filaA.queue)))
         << logDeErros().toStdString();
     EXPECT_EQ(trabalhos(servidorA, filaA.queue, chave), 1);
     EXPECT_EQ(trabalhos(servidorB, filaA.queue, chave), 0);
