@@ -778,8 +778,8 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         }
         if (!impressos.isEmpty()) {
             if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
-                RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1 no servidor de impressão: marcado "
-                                                            "impresso, sem imprimir de novo")
+                RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1: marcado impresso, sem imprimir de "
+                                                            "novo")
                                                  .arg(EscaparParaLog(impressos.join(QStringLiteral(", ")))));
             acertado();
             return;

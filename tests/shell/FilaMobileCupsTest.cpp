@@ -231,12 +231,13 @@ TEST_F(FilaMobileCupsTest, AStationStartedAgainAfterTheMarkFailedFindsItsJobByTh
     aceitarConexoes(true);
     EXPECT_FALSE(impresso(pedido));
     const QString destino = testsupport::cupsPdfQueue()->server + u'/' + fila->nome();
-    EXPECT_TRUE(coluna(pedido, "reservatrabalhos").toString().startsWith(destino + u'#'));
+    const QString trabalhos = coluna(pedido, "reservatrabalhos").toString();
+    EXPECT_TRUE(trabalhos.startsWith(destino + u'#')) << trabalhos.toStdString();
     EXPECT_EQ(coluna(pedido, "reservaimpressora").toString(), destino);
     reiniciarEstacao();
     tickAteImpressos({pedido});
     EXPECT_TRUE(impresso(pedido));
-    EXPECT_TRUE(logDeErros().contains(QStringLiteral(" no servidor de impressão: marcado impresso, sem imprimir de novo")))
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral(", trabalhos %1: marcado impresso, sem imprimir de novo").arg(trabalhos)))
         << logDeErros().toStdString();
     EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE PRIMEIRO")), 1);
 }
