@@ -710,13 +710,43 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             }
         };
         const std::vector<TrabalhoCriado> criados = trabalhosCriados(r.trabalhos);
+        const QByteArray proprio = report::CupsServer::address();
+        const QString nadaEnviado = QStringLiteral("nenhum trabalho criado no servidor de impressão: nada foi enviado");
+        if (criados.empty() && (r.impressoras.isEmpty() || r.chave.isEmpty())) {
+            liberar(nadaEnviado);
+            return;
+        }
         if (criados.empty()) {
-            liberar(QStringLiteral("nenhum trabalho criado no servidor de impressão: nada foi enviado"));
+            // Its check passed and no job's number reached it: nothing went out, unless the row was restored from
+            // a copy taken in between. The server it checked is asked for the claim's key; what that server cannot
+            // tell (names it hides, no answer) does not hold the claim.
+            std::vector<DestinoReservaMobile> destinos;
+            for (const QString& entrada : r.impressoras)
+                if (DestinoReservaMobile d = DestinoDaReservaMobile(entrada, r.estacao, m_estacao.maquina, proprio);
+                    d.semConsulta.isEmpty())
+                    destinos.push_back(std::move(d));
+            const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
+            if (!resposta)
+                return;
+            QStringList achados;
+            for (size_t i = 0; i < destinos.size(); ++i)
+                for (const report::KeyedJob& j : resposta->respostas.at(i).jobs)
+                    if (j.state != report::JobFate::Cancelled && j.hasDocument)
+                        achados << QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila + u'#' +
+                                       QString::number(j.id);
+            if (achados.isEmpty()) {
+                liberar(nadaEnviado);
+                return;
+            }
+            if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
+                RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1 achados no servidor de impressão pela "
+                                                            "chave da reserva: marcado impresso, sem imprimir de novo")
+                                                 .arg(EscaparParaLog(achados.join(QStringLiteral(", ")))));
+            acertado();
             return;
         }
         // A job still without its document after a job's way is one whose sender is gone: it never prints.
         const bool retirar = r.reservadoemMs < m_agoraMs - qint64(envio.count()) * 1000;
-        const QByteArray proprio = report::CupsServer::address();
         std::vector<DestinoReservaMobile> destinos;
         QStringList semConsulta;
         for (const TrabalhoCriado& t : criados) {
@@ -1198,8 +1228,7 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select m.codimpetiqueta, m.codproduto, m.reservaestacao, "
                             "coalesce(nullif(m.reservachave, ''), m.reservadoem::text, '') as identidade, "
-                            "coalesce((extract(epoch from m.reservadoem) * 1000)::bigint, 0) as desde, "
-                            "(select p.descricao from produto p where p.codproduto = m.codproduto) as descricao "
+                            "coalesce((extract(epoch from m.reservadoem) * 1000)::bigint, 0) as desde "
                             "from imprimiretiquetamobile m where m.impresso = false and m.reservaestacao is not null "
                             "and (m.reservadoem is null or m.reservadoem < now() - make_interval(secs => :aviso)) "
                             "order by m.codimpetiqueta"));
@@ -1209,7 +1238,6 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
     for (q.first(); !q.eof(); q.next())
         lista.push_back({q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger(),
                          q.fieldByName(QStringLiteral("codproduto")).asInteger(),
-                         q.fieldByName(QStringLiteral("descricao")).asString().trimmed(),
                          q.fieldByName(QStringLiteral("reservaestacao")).asString(),
                          q.fieldByName(QStringLiteral("identidade")).asString(),
                          q.fieldByName(QStringLiteral("desde")).asInteger(),

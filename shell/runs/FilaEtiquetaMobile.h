@@ -84,7 +84,6 @@ inline constexpr std::chrono::seconds PrazoAvisoMobile{5 * 60};
 struct PedidoMobileParado {
     qint64 codimpetiqueta = 0;
     qint64 codproduto = 0;
-    QString descricao; // the product's, as the list names it
     QString estacao;   // the station that claimed it
     QString identidade; // the claim's key (or time): a person's choice applies to this claim only
     qint64 desdeMs = 0; // the claim's last check, or its claim

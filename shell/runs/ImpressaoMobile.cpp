@@ -264,11 +264,10 @@ void MostrarPedidosParados(TFImprimeEtiqueta& janela, const std::vector<PedidoMo
     const PedidoMobileParado& p = parados.front();
     aviso->setProperty("pedido", QVariant::fromValue(p));
     QString texto =
-        QStringLiteral("O pedido %1 do celular (produto %2%3) está reservado desde %4 e não foi impresso nem "
-                       "acertado: %5. Confira na impressora se a etiqueta saiu: se não saiu, clique em \"Imprimir "
+        QStringLiteral("O pedido %1 do celular (produto %2) está reservado desde %3 e não foi impresso nem "
+                       "acertado: %4. Confira na impressora se a etiqueta saiu: se não saiu, clique em \"Imprimir "
                        "de novo\"; se saiu, clique em \"Deixar como impresso\".")
             .arg(QString::number(p.codimpetiqueta), QString::number(p.codproduto),
-                 p.descricao.isEmpty() ? QString() : QStringLiteral(", ") + p.descricao,
                  p.desdeMs > 0 ? QDateTime::fromMSecsSinceEpoch(p.desdeMs).toLocalTime().toString(
                                      QStringLiteral("dd/MM/yyyy HH:mm"))
                                : QStringLiteral("hora desconhecida"),

@@ -538,7 +538,7 @@ TEST_F(JanelaFilaMobileTest, ARequestNoStationCanSettleIsShownInTheWindowWithWha
     }
     ASSERT_TRUE(avisoVisivel());
     const QString texto = aviso()->text();
-    EXPECT_TRUE(texto.startsWith(QStringLiteral("O pedido %1 do celular (produto %2, ").arg(parado).arg(lojateste::CodCafe)))
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("O pedido %1 do celular (produto %2) ").arg(parado).arg(lojateste::CodCafe)))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("está reservado desde "))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("não se sabe se ele foi impresso: o servidor de impressão que recebeu "
