@@ -323,8 +323,11 @@ void drenarComFalhas(bool compartilhado)
     // Each kind at each step, then a quarter as many again drawn from the seed. A copy taken at the claim, before
     // any check, restored after the print, is a pending request again as far as anyone can tell (a restore the
     // README names): the restore starts at the check. The product list is read right after the claim.
-    auto valida = [](PassoFila passo, Tipo tipo) {
-        return (tipo != Restauro || passo != PassoFila::Reserva) && (tipo != Lista || passo == PassoFila::Reserva);
+    // On the shared server, a copy taken after the check and before the job's number reached the claim is such a
+    // restore too, for a station that cannot see the names of that user's jobs.
+    auto valida = [compartilhado](PassoFila passo, Tipo tipo) {
+        return (tipo != Restauro || passo > (compartilhado ? PassoFila::Conferencia : PassoFila::Reserva)) &&
+               (tipo != Lista || passo == PassoFila::Reserva);
     };
     std::vector<Falha> falhas;
     for (int passo = 0; passo < Passos; ++passo)
