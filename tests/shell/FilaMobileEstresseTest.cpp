@@ -351,11 +351,11 @@ void drenarComFalhas(bool compartilhado)
         f.estacao = int(sorte.bounded(4));
         f.silencioMs = 500 + int(sorte.bounded(2000));
     }
-    // On the shared server, a station of the first machine's user killed before its job leaves a claim that the
-    // other user's stations settle, though the server hides that user's job names from them.
+    // On the shared server, a station of the first machine's user killed at a step leaves a claim that the other
+    // user's stations settle, though the server hides that user's job names from them.
     if (compartilhado)
         for (Falha& f : falhas)
-            if (f.tipo == Morte && f.outraMaquina && f.passo <= PassoFila::Conferencia)
+            if (f.tipo == Morte && f.outraMaquina)
                 f.estacao = int(sorte.bounded(2));
 
     if (::geteuid() != 0) {
