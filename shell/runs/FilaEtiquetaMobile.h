@@ -8,15 +8,18 @@
 // key of the claim's own (`reservaestacao`, `reservadoem`, `reservachave`). The jobs of the request carry that
 // key in their names at the print server, which keeps its jobs, so the server can always be asked whether a
 // claim printed. Just before each job the claim is checked again on the queue's connection and refreshed (its
-// time, the printer); a claim that is no longer this station's prints nothing. Once the print server accepted
-// the jobs their ids go into `reservatrabalhos`; the mark (`impresso`) then replaces the claim.
+// time, the printer); a claim that is no longer this station's prints nothing. Once the print server created a
+// job, and before its document goes, the job's number with its server goes into `reservatrabalhos` (a claim
+// that cannot take it withdraws the job); the mark (`impresso`) then replaces the claim.
 //
 // A claim nobody is working on (its station ended, lost its connection, or the server never confirmed a job) is
-// settled by asking: jobs recorded, or found by the key at the print server that took them, mean it printed,
-// and it is marked; a claim that never reached its check before a job, or whose key that server does not know
-// once the job would have arrived, is given back and prints; a server that does not answer this station,
-// refuses it, hides from it the job names it needs, or cannot be asked from this machine, leaves the claim for
-// a later tick or another station. The check writes that server's address with the queue, since each machine
+// settled by the state of the jobs it lists, asked by number of the server that created them (a server tells
+// every host that, whatever names it hides): a job printed or holding its document means it printed, and it is
+// marked; jobs cancelled, or without their document once a job's way has passed (withdrawn), printed nothing,
+// and a claim that lists no job sent nothing: given back, it prints. A server that does not answer this
+// station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or another
+// station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
+// settled by the claim's key as before, and wait while the server hides job names from this station. The check writes that server's address with the queue, since each machine
 // may have a print server of its own with a queue of the same name. Each server is asked on a thread of its
 // own: the window never waits for one, nor one server for another. A station settles its own
 // claims at its ticks and starts; any station settles those of a station no session holds once they are older
