@@ -646,6 +646,14 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
             abandonJob(server, m_name, name, 0, mark);
         return sent;
     }
+    try {
+        jobCreated(server, m_name, jobId);
+    } catch (...) {
+        // Its sender cannot keep its number where it must: the job goes away empty.
+        if (!cancelJob(connection, m_name, jobId))
+            abandonJob(server, m_name, name, jobId);
+        throw;
+    }
     http_status_t started = HTTP_STATUS_ERROR;
     if (!connection.unanswered()) {
         const ServerConnection::Question asking(connection);

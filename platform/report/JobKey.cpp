@@ -1,10 +1,23 @@
 #include "platform/report/JobKey.h"
 
+#include <utility>
+
 namespace report {
 
 namespace {
 thread_local QString threadKey;
+thread_local ScopedJobCreated::Hook threadCreated;
 } // namespace
+
+ScopedJobCreated::ScopedJobCreated(Hook hook) : m_previous(std::exchange(threadCreated, std::move(hook))) {}
+
+ScopedJobCreated::~ScopedJobCreated() { threadCreated = std::move(m_previous); }
+
+void jobCreated(const QByteArray& server, const QString& printer, int jobId)
+{
+    if (threadCreated)
+        threadCreated(server, printer, jobId);
+}
 
 ScopedJobKey::ScopedJobKey(const QString& key) : m_previous(threadKey) { threadKey = key; }
 

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace report {
 
 // Marks the jobs this thread sends while the object lives with `key` (letters, digits and '-' only); the key
@@ -24,6 +26,26 @@ private:
 
 // This thread's key (empty: none).
 QString currentJobKey();
+
+// Told of each job this thread creates at the print server while the object lives, after the server gave
+// its number and before its document goes: the server (as CupsServer::address() writes it), the queue and the
+// number. Whatever it throws stops that job: the job is withdrawn at the server, nothing of it is sent, and the
+// exception goes on to whoever printed. A caller that must know a job by its number before it can print
+// (the phone queue writes it into its claim) hooks in here; the one before it comes back afterwards.
+class ScopedJobCreated {
+public:
+    using Hook = std::function<void(const QByteArray& server, const QString& printer, int jobId)>;
+    explicit ScopedJobCreated(Hook hook);
+    ~ScopedJobCreated();
+    ScopedJobCreated(const ScopedJobCreated&) = delete;
+    ScopedJobCreated& operator=(const ScopedJobCreated&) = delete;
+
+private:
+    Hook m_previous;
+};
+
+// Called by the print road once the server created job `jobId`, before its document goes.
+void jobCreated(const QByteArray& server, const QString& printer, int jobId);
 
 // The name a job titled `title` gets at the server: the title, then a blank and `key` when there is one. A
 // name holds at most kMostJobNameBytes bytes of UTF-8 (the print protocol's limit): the title is shortened,

@@ -375,6 +375,41 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
     return answer;
 }
 
+KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, const std::vector<int>& ids,
+                          const QString& key, bool withdrawEmpty)
+{
+    KeyAnswer answer;
+    const ThreadServer on(server);
+    ServerConnection connection;
+    if (!connection.http()) {
+        answer.failure = CupsServer::noAnswer(server);
+        return answer;
+    }
+    withdrawAbandonedJobs(connection, server);
+    const QString queue = printer.section(u'/', 0, 0);
+    for (const int id : ids) {
+        QString failure;
+        const JobStatus status = jobStatus(connection, queue, id, &failure);
+        if (!status.answered && !status.gone) {
+            answer.outcome = connection.unanswered() ? KeyAnswer::Outcome::Silent : KeyAnswer::Outcome::Refused;
+            answer.failure = failure.isEmpty() ? CupsServer::noAnswer(server) : failure;
+            answer.jobs.clear();
+            return answer;
+        }
+        // A number the server gave again to another job (its spool cleared) is not ours.
+        const bool ours = status.name.isEmpty() || key.isEmpty() || status.name == key ||
+                          status.name.endsWith(u' ' + key);
+        KeyedJob job{id, status.gone || !ours ? JobFate::Gone : status.fate,
+                     status.kOctets > 0 || status.started || status.fate == JobFate::Finished};
+        if (withdrawEmpty && job.state == JobFate::Waiting && !job.hasDocument &&
+            cancelJob(connection, queue, id))
+            job.state = JobFate::Withdrawn;
+        answer.jobs.push_back(job);
+    }
+    answer.outcome = KeyAnswer::Outcome::Answered;
+    return answer;
+}
+
 std::optional<std::vector<KeyedJob>> jobsWithKey(const QString& printer, const QString& key, QString* failure)
 {
     KeyAnswer answer = askJobsWithKey(CupsServer::address(), printer, key);

@@ -73,6 +73,14 @@ struct KeyAnswer {
 // The asking thread's own server is as it was afterwards.
 KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const QString& key);
 
+// The jobs `ids` of `printer` on `server`, asked by their numbers, which a print server answers every host
+// whatever job names it hides: each one's state (Gone for a job the server no longer knows, or one whose name,
+// where shown, does not carry `key`) and whether its document arrived, in the order given. With
+// `withdrawEmpty`, a job waiting without its document is withdrawn (told as Withdrawn); one the server would
+// not let this user withdraw stays Waiting. Answered only when every job was.
+KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, const std::vector<int>& ids,
+                          const QString& key, bool withdrawEmpty);
+
 // The same on this thread's print server; nullopt when it did not answer or refused the question (`failure`,
 // when given, says why). A queue the server does not have holds no job.
 std::optional<std::vector<KeyedJob>> jobsWithKey(const QString& printer, const QString& key, QString* failure = nullptr);

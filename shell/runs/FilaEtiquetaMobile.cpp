@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/report/CupsTransport.h"
+#include "platform/report/CupsServer.h"
 #include "platform/report/JobKey.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
@@ -50,19 +51,21 @@ const QString colunaHoraReserva = QStringLiteral("(extract(epoch from reservadoe
 // station is claiming at this moment is skipped, not waited for; the outer condition, checked again on the
 // row as it is when its lock is had, keeps a claim just committed by another station. Times are the server's
 // instants, whatever each station's session zone.
-QString sqlReserva(bool comDestino)
+// The claim's list of jobs starts empty, not NULL: its jobs' numbers are written as the print server creates
+// them, before any document goes, so an empty list says nothing was sent (a NULL one is an earlier version's).
+QString sqlReserva(bool comDestino, bool ate)
 {
     return QStringLiteral(
                "update imprimiretiquetamobile set reservaestacao = :estacao, reservadoem = now(), "
-               "reservachave = :chave, reservaimpressora = null, reservatrabalhos = null "
+               "reservachave = :chave, reservaimpressora = null, reservatrabalhos = '' "
                "where codimpetiqueta = (select codimpetiqueta from imprimiretiquetamobile "
-               "where impresso = false and reservaestacao is null and %1 "
+               "where impresso = false and reservaestacao is null and %1%3 "
                "order by codimpetiqueta limit 1 for update skip locked) "
                "and impresso = false and reservaestacao is null "
                "returning *, reservadoem::text as reservadoemtexto, %2")
         .arg(comDestino ? QStringLiteral("coddestinoetiqueta = :coddestinoetiqueta")
                         : QStringLiteral("coddestinoetiqueta is null"),
-             colunaHoraReserva);
+             colunaHoraReserva, ate ? QStringLiteral(" and codimpetiqueta <= :ate") : QString());
 }
 
 // Each statement on a claim names it by its key (a claim of an older program, without one, by its time; one
@@ -85,6 +88,9 @@ const QString sqlLiberaParada =
                                "reservadoem < to_timestamp(:desde / 1000.0) - make_interval(secs => :envio))");
 const QString sqlTrabalhos = QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :trabalhos ") +
                              condicaoReserva;
+// Given back by a station that is not printing it, by the jobs its claim lists (none: nothing was sent) as they
+// stood when the print servers were asked: a job written since keeps it.
+const QString sqlLiberaNumerada = sqlLibera + QStringLiteral(" and reservatrabalhos = :trabalhos");
 const QString sqlConfere = QStringLiteral("update imprimiretiquetamobile set reservaestacao = :estacao, "
                                           "reservadoem = now(), reservaimpressora = :impressoras ") +
                            condicaoReserva;
@@ -152,6 +158,40 @@ bool reservaNaTabela(db::Connection& conexao, qint64 codigo, const QString& iden
                .toInt() > 0;
 }
 
+// A job of a claim as its list keeps it: "<servidor>/<fila>#<número>", entries apart by ", ".
+struct TrabalhoCriado {
+    QString entrada; // "<servidor>/<fila>"
+    int numero = 0;
+};
+std::vector<TrabalhoCriado> trabalhosCriados(const QString& lista)
+{
+    std::vector<TrabalhoCriado> t;
+    for (const QString& item : lista.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        const qsizetype cerquilha = item.lastIndexOf(u'#');
+        const int numero = cerquilha > 0 ? item.mid(cerquilha + 1).toInt() : 0;
+        t.push_back({cerquilha > 0 ? item.left(cerquilha) : item, numero});
+    }
+    return t;
+}
+
+// "host:port" or "[v6]:port", as CupsServer::address() writes a server; the port's digits as written.
+const QRegularExpression& padraoEndereco();
+
+// Whether a claim's list holds the jobs the print server created, written before their documents went (empty,
+// or "<servidor>/<fila>#<n>"), rather than the jobs it accepted, written after ("<fila>#<n>": an earlier
+// version's, or a print road that does not tell a job's creation), or nothing an earlier version wrote (NULL).
+bool listaDeCriados(const QVariant& lista)
+{
+    if (lista.isNull())
+        return false;
+    const std::vector<TrabalhoCriado> t = trabalhosCriados(lista.toString());
+    if (t.empty())
+        return true;
+    const QString& entrada = t.front().entrada;
+    const QString servidor = entrada.left(std::max<qsizetype>(0, entrada.lastIndexOf(u'/')));
+    return servidor.startsWith(u'/') || padraoEndereco().match(servidor).hasMatch();
+}
+
 QString textoTrabalhos(const std::vector<report::SentJob>& trabalhos)
 {
     QStringList t;
@@ -167,7 +207,6 @@ QString entradaImpressora(const QString& impressora)
     return QString::fromUtf8(report::CupsServer::address()) + u'/' + impressora.section(u'/', 0, 0);
 }
 
-// "host:port" or "[v6]:port", as CupsServer::address() writes a server; the port's digits as written.
 const QRegularExpression& padraoEndereco()
 {
     static const QRegularExpression endereco(QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[^\\s/:\\[\\]]+):(\\d+)$"));
@@ -281,8 +320,13 @@ public:
         if (destinos.empty())
             return Resposta{{}, desdeMs};
         QString id = QString::number(codigo) + u'|' + chave;
-        for (const DestinoReservaMobile& d : destinos)
+        for (const DestinoReservaMobile& d : destinos) {
             id += u'|' + QString::fromUtf8(d.servidor) + u'/' + d.fila;
+            for (const int n : d.numeros)
+                id += u'#' + QString::number(n);
+            if (d.retirar)
+                id += u'!';
+        }
         const std::lock_guard trava(m->trava);
         m->usadas.insert(id);
         if (const auto it = m->respostas.find(id); it != m->respostas.end()) {
@@ -402,8 +446,11 @@ private:
             const Item item = std::move(itens.front());
             itens.pop_front();
             trava.unlock();
-            report::KeyAnswer a =
-                report::askJobsWithKey(servidor, item.pergunta->destinos[item.destino].fila, item.pergunta->chave);
+            const DestinoReservaMobile& d = item.pergunta->destinos[item.destino];
+            report::KeyAnswer a = d.numeros.empty()
+                                      ? report::askJobsWithKey(servidor, d.fila, item.pergunta->chave)
+                                      : report::askJobsByNumber(servidor, d.fila, d.numeros, item.pergunta->chave,
+                                                                d.retirar);
             trava.lock();
             Pergunta& p = *item.pergunta;
             p.resposta.respostas[item.destino] = std::move(a);
@@ -426,6 +473,9 @@ class ImpressaoReservada : public report::PrintSink {
 public:
     ImpressaoReservada(FilaEtiquetaMobile& fila)
         : m_fila(fila), m_chave(fila.chave()), m_pergunta([](const QString&) { return false; }),
+          m_criado([&fila](const QByteArray& servidor, const QString& impressora, int numero) {
+              fila.anotarCriado(servidor, impressora, numero);
+          }),
           m_anterior(report::installJobRecorder(this))
     {
     }
@@ -451,6 +501,7 @@ private:
     FilaEtiquetaMobile& m_fila;
     report::ScopedJobKey m_chave;
     report::ScopedPrintQuestion m_pergunta;
+    report::ScopedJobCreated m_criado;
     report::PrintSink* m_anterior;
 };
 
@@ -619,6 +670,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     if (propria && !r.incerto) {
         const qint64 marcados = executar(sqlMarca, parametrosReserva(codigo, r));
         m_estacao.ditos.erase(codigo);
+        m_estacao.motivosEspera.erase(codigo);
         const QString pedido =
             QStringLiteral("Pedido %1 do %2").arg(QString::number(codigo), DescricaoPedidoMobile(r.pedido));
         RegistrarFilaMobile(marcados > 0 ? pedido + QStringLiteral(", já impresso antes: marcado agora, sem "
@@ -631,6 +683,151 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     const QString inicio = QStringLiteral("pedido %1: reservado por %2 em %3")
                                .arg(QString::number(codigo), EscaparParaLog(r.estacao),
                                     r.reservadoem.isEmpty() ? QStringLiteral("(sem hora)") : horaReserva(r.reservadoemMs));
+    // Left to a station that can tell (this one, later, or one on the claiming machine): told once in the log,
+    // and kept for the window.
+    const auto aguardar = [&](const QString& dito, const QString& motivo) {
+        m_estacao.motivosEspera[codigo] = motivo;
+        QString& antes = m_estacao.ditos[codigo];
+        if (antes != dito) {
+            antes = dito;
+            RegistrarFilaMobile(inicio + QStringLiteral(", aguarda: %1; nada é impresso de novo até o servidor "
+                                                        "dizer se tem seus trabalhos")
+                                             .arg(EscaparParaLog(motivo)));
+        }
+    };
+    const auto acertado = [&] {
+        m_estacao.ditos.erase(codigo);
+        m_estacao.motivosEspera.erase(codigo);
+    };
+    if (r.numerada) {
+        // Its jobs' numbers were written before their documents went: the jobs the list names are all it sent.
+        const auto liberar = [&](const QString& motivo) {
+            QVariantMap params = parametrosReserva(codigo, r);
+            params.insert(QStringLiteral("trabalhos"), r.trabalhos);
+            if (executar(sqlLiberaNumerada, params) > 0) {
+                acertado();
+                RegistrarFilaMobile(inicio + QStringLiteral(", liberado (%1)").arg(motivo));
+            }
+        };
+        const std::vector<TrabalhoCriado> criados = trabalhosCriados(r.trabalhos);
+        const QByteArray proprio = report::CupsServer::address();
+        const QString nadaEnviado = QStringLiteral("nenhum trabalho criado no servidor de impressão: nada foi enviado");
+        if (criados.empty() && (r.impressoras.isEmpty() || r.chave.isEmpty())) {
+            liberar(nadaEnviado);
+            return;
+        }
+        if (criados.empty()) {
+            // Its check passed and no job's number reached it: nothing went out, unless the row was restored from
+            // a copy taken in between. The server it checked is asked for the claim's key; what that server cannot
+            // tell (names it hides, no answer) does not hold the claim.
+            std::vector<DestinoReservaMobile> destinos;
+            for (const QString& entrada : r.impressoras)
+                if (DestinoReservaMobile d = DestinoDaReservaMobile(entrada, r.estacao, m_estacao.maquina, proprio);
+                    d.semConsulta.isEmpty())
+                    destinos.push_back(std::move(d));
+            const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
+            if (!resposta)
+                return;
+            QStringList achados;
+            for (size_t i = 0; i < destinos.size(); ++i)
+                for (const report::KeyedJob& j : resposta->respostas.at(i).jobs)
+                    if (j.state != report::JobFate::Cancelled && j.hasDocument)
+                        achados << QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila + u'#' +
+                                       QString::number(j.id);
+            if (achados.isEmpty()) {
+                liberar(nadaEnviado);
+                return;
+            }
+            if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
+                RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1 achados no servidor de impressão pela "
+                                                            "chave da reserva: marcado impresso, sem imprimir de novo")
+                                                 .arg(EscaparParaLog(achados.join(QStringLiteral(", ")))));
+            acertado();
+            return;
+        }
+        // A job still without its document after a job's way is one whose sender is gone: it never prints.
+        const bool retirar = r.reservadoemMs < m_agoraMs - qint64(envio.count()) * 1000;
+        std::vector<DestinoReservaMobile> destinos;
+        QStringList semConsulta;
+        for (const TrabalhoCriado& t : criados) {
+            DestinoReservaMobile d = DestinoDaReservaMobile(t.entrada, r.estacao, m_estacao.maquina, proprio);
+            if (t.numero < 1)
+                d.semConsulta = QStringLiteral("o trabalho \"%1\" da reserva não tem número").arg(t.entrada);
+            if (!d.semConsulta.isEmpty()) {
+                semConsulta << d.semConsulta;
+                continue;
+            }
+            const auto mesmo = std::find_if(destinos.begin(), destinos.end(), [&](const DestinoReservaMobile& o) {
+                return o.servidor == d.servidor && o.fila == d.fila;
+            });
+            if (mesmo != destinos.end()) {
+                mesmo->numeros.push_back(t.numero);
+                continue;
+            }
+            d.numeros = {t.numero};
+            d.retirar = retirar;
+            destinos.push_back(std::move(d));
+        }
+        if (!semConsulta.isEmpty()) {
+            aguardar(semConsulta.join(u'\n'), semConsulta.join(QStringLiteral("; ")));
+            return;
+        }
+        const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
+        if (!resposta)
+            return; // asked off this thread; the answer is taken at a later settling
+        QStringList impressos, semResposta;
+        bool aCaminho = false;
+        for (size_t i = 0; i < destinos.size(); ++i) {
+            const report::KeyAnswer& a = resposta->respostas.at(i);
+            const QString onde = QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila;
+            if (!a.answered()) {
+                semResposta << a.failure;
+                continue;
+            }
+            for (const report::KeyedJob& j : a.jobs) {
+                const QString trabalho = onde + u'#' + QString::number(j.id);
+                switch (j.state) {
+                case report::JobFate::Finished:
+                case report::JobFate::Printing:
+                    impressos << trabalho;
+                    break;
+                case report::JobFate::Gone:
+                    // Printed, and dropped from a server that keeps no finished job: never printed twice.
+                    impressos << trabalho + QStringLiteral(" (o servidor não o conhece mais)");
+                    break;
+                case report::JobFate::Waiting:
+                    if (j.hasDocument)
+                        impressos << trabalho;
+                    else if (!destinos[i].retirar)
+                        aCaminho = true; // its document may be on its way
+                    break;
+                default: // cancelled or aborted, or withdrawn empty: it prints nothing
+                    break;
+                }
+            }
+        }
+        if (!impressos.isEmpty()) {
+            if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
+                RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1: marcado impresso, sem imprimir de "
+                                                            "novo")
+                                                 .arg(EscaparParaLog(impressos.join(QStringLiteral(", ")))));
+            acertado();
+            return;
+        }
+        if (!semResposta.isEmpty()) {
+            const QString motivo = semResposta.join(QStringLiteral("; "));
+            aguardar(motivo, QStringLiteral("o servidor de impressão que recebeu seus trabalhos não atende esta "
+                                            "estação (%1)")
+                                 .arg(motivo));
+            return;
+        }
+        if (aCaminho)
+            return;
+        liberar(QStringLiteral("seus trabalhos %1 não foram impressos: cancelados no servidor de impressão, ou "
+                               "sem documento")
+                    .arg(r.trabalhos));
+        return;
+    }
     QString trabalhos = r.trabalhos;
     QString origem = QStringLiteral("aceitos pelo servidor de impressão");
     qint64 desde = m_agoraMs;
@@ -699,14 +896,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             dito += motivo;
         }
         if (achados.empty() && !aguarda.isEmpty()) {
-            // Left to a station that can tell (this one, later, or one on the claiming machine): told once.
-            QString& antes = m_estacao.ditos[codigo];
-            if (antes != dito) {
-                antes = dito;
-                RegistrarFilaMobile(inicio + QStringLiteral(", aguarda: %1; nada é impresso de novo até o servidor "
-                                                            "dizer se tem seus trabalhos")
-                                                 .arg(EscaparParaLog(aguarda.join(QStringLiteral("; ")))));
-            }
+            aguardar(dito, aguarda.join(QStringLiteral("; ")));
             return;
         }
         if (!achados.empty()) {
@@ -720,14 +910,14 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
             RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1 %2: marcado impresso, sem imprimir de novo")
                                              .arg(EscaparParaLog(trabalhos), origem));
-        m_estacao.ditos.erase(codigo);
+        acertado();
         return;
     }
     QVariantMap params = parametrosReserva(codigo, r);
     params.insert(QStringLiteral("envio"), qint64(envio.count()));
     params.insert(QStringLiteral("desde"), desde);
     if (executar(sqlLiberaParada, params) > 0) {
-        m_estacao.ditos.erase(codigo);
+        acertado();
         RegistrarFilaMobile(inicio + QStringLiteral(", liberado (%1)").arg(motivos.join(QStringLiteral("; "))));
     }
 }
@@ -789,6 +979,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         r.chave = q.fieldByName(QStringLiteral("reservachave")).asString();
         r.impressoras = q.fieldByName(QStringLiteral("reservaimpressora")).asString().split(u'\n', Qt::SkipEmptyParts);
         r.trabalhos = q.fieldByName(QStringLiteral("reservatrabalhos")).asString();
+        r.numerada = listaDeCriados(q.fieldByName(QStringLiteral("reservatrabalhos")).value());
         r.pedido = {codigo, q.fieldByName(QStringLiteral("codproduto")).asInteger(),
                     q.fieldByName(QStringLiteral("qtdimp")).asInteger(),
                     q.fieldByName(QStringLiteral("nomebotao")).asString(), false};
@@ -817,20 +1008,23 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     }
     // What was told of claims settled elsewhere since.
     std::erase_if(m_estacao.ditos, [&](const auto& d) { return !vistos.count(d.first); });
+    std::erase_if(m_estacao.motivosEspera, [&](const auto& d) { return !vistos.count(d.first); });
 }
 
-std::optional<PedidoEtiquetaMobile> FilaEtiquetaMobile::reservar(std::optional<qint64> destino)
+std::optional<PedidoEtiquetaMobile> FilaEtiquetaMobile::reservar(std::optional<qint64> destino, std::optional<qint64> ate)
 {
     if (m_reservado)
         throw vcl::Exception(QStringLiteral("A fila mobile já tem um pedido reservado."));
     tomarNome();
     const QString chave = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_verifica.close();
-    m_verifica.setSql(sqlReserva(destino.has_value()));
+    m_verifica.setSql(sqlReserva(destino.has_value(), ate.has_value()));
     m_verifica.paramByName(QStringLiteral("estacao")).setText(m_estacao.nome);
     m_verifica.paramByName(QStringLiteral("chave")).setText(chave);
     if (destino)
         m_verifica.paramByName(QStringLiteral("coddestinoetiqueta")).setInteger(*destino);
+    if (ate)
+        m_verifica.paramByName(QStringLiteral("ate")).setInteger(*ate);
     m_verifica.open();
     if (m_verifica.isEmpty()) {
         m_verifica.close();
@@ -848,6 +1042,7 @@ std::optional<PedidoEtiquetaMobile> FilaEtiquetaMobile::reservar(std::optional<q
     m_reserva = {};
     m_reserva.estacao = m_estacao.nome;
     m_reserva.chave = chave;
+    m_reserva.numerada = true;
     m_reserva.reservadoem = campo("reservadoemtexto").asString();
     m_reserva.reservadoemMs = campo("reservadoemms").asInteger();
     m_reserva.pedido = p;
@@ -914,7 +1109,6 @@ DesfechoPedidoMobile FilaEtiquetaMobile::imprimirReservado(const std::function<s
         m_reserva.incerto = true;
         if (!e.printer().isEmpty() && !m_reserva.impressoras.contains(entradaImpressora(e.printer())))
             m_reserva.impressoras << entradaImpressora(e.printer());
-        m_reserva.trabalhos = textoTrabalhos(enviados.jobs());
         m_estacao.naoMarcados[*m_reservado] = m_reserva;
         m_reservado.reset();
         m_verifica.close();
@@ -963,11 +1157,15 @@ void FilaEtiquetaMobile::anotarTrabalhos(const std::vector<report::SentJob>& tra
     if (const auto& antes = antesDaMarca())
         antes(*m_reservado);
     passoFila(PassoFila::Trabalhos, *m_reservado);
-    m_reserva.trabalhos = textoTrabalhos(trabalhos);
-    // Remembered first: from here on the request is printed, whatever the table can be told.
+    // Remembered: from here on the request is printed, whatever the table can be told. Its jobs' numbers are
+    // in the claim since the server created them.
     m_estacao.naoMarcados[*m_reservado] = m_reserva;
-    if (m_reserva.trabalhos.isEmpty())
+    if (!m_reserva.trabalhos.isEmpty() || trabalhos.empty())
         return;
+    // Accepted through a road that did not tell their creation: written as accepted, which means printed.
+    m_reserva.trabalhos = textoTrabalhos(trabalhos);
+    m_reserva.numerada = false;
+    m_estacao.naoMarcados[*m_reservado] = m_reserva;
     try {
         QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
         params.insert(QStringLiteral("trabalhos"), m_reserva.trabalhos);
@@ -975,6 +1173,25 @@ void FilaEtiquetaMobile::anotarTrabalhos(const std::vector<report::SentJob>& tra
     } catch (...) {
         // The mark, next, tries a fresh connection; the station remembers the request meanwhile.
     }
+}
+
+void FilaEtiquetaMobile::anotarCriado(const QByteArray& servidor, const QString& impressora, int numero)
+{
+    if (!m_reservado)
+        return;
+    const QString lista =
+        (m_reserva.trabalhos.isEmpty() ? QString() : m_reserva.trabalhos + QStringLiteral(", ")) +
+        QStringLiteral("%1/%2#%3").arg(QString::fromUtf8(servidor), impressora.section(u'/', 0, 0)).arg(numero);
+    QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
+    params.insert(QStringLiteral("trabalhos"), lista);
+    // Not written, the job goes away empty (the print road withdraws it) and nothing of it prints.
+    if (executar(sqlTrabalhos, params) == 0)
+        throw ReservaMobilePerdida(
+            QStringLiteral("o pedido não tem mais a reserva desta estação (%1): foi liberado ou acertado por outra "
+                           "estação enquanto esta estava sem conexão com o banco de dados, ou o banco foi "
+                           "restaurado")
+                .arg(m_estacao.nome));
+    m_reserva.trabalhos = lista;
 }
 
 void FilaEtiquetaMobile::concluir()
@@ -1003,6 +1220,64 @@ void FilaEtiquetaMobile::concluir()
         RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, impresso: o pedido não tem mais a reserva desta estação "
                                            "(banco restaurado ou reserva liberada); não foi marcado")
                                 .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido)));
+}
+
+std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds aviso)
+{
+    tomarNome();
+    db::Query q(&m_conexao);
+    q.setSql(QStringLiteral("select m.codimpetiqueta, m.codproduto, m.reservaestacao, "
+                            "coalesce(nullif(m.reservachave, ''), m.reservadoem::text, '') as identidade, "
+                            "coalesce((extract(epoch from m.reservadoem) * 1000)::bigint, 0) as desde "
+                            "from imprimiretiquetamobile m where m.impresso = false and m.reservaestacao is not null "
+                            "and (m.reservadoem is null or m.reservadoem < now() - make_interval(secs => :aviso)) "
+                            "order by m.codimpetiqueta"));
+    q.paramByName(QStringLiteral("aviso")).setInteger(aviso.count());
+    q.open();
+    std::vector<PedidoMobileParado> lista;
+    for (q.first(); !q.eof(); q.next())
+        lista.push_back({q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger(),
+                         q.fieldByName(QStringLiteral("codproduto")).asInteger(),
+                         q.fieldByName(QStringLiteral("reservaestacao")).asString(),
+                         q.fieldByName(QStringLiteral("identidade")).asString(),
+                         q.fieldByName(QStringLiteral("desde")).asInteger(),
+                         {}});
+    q.close();
+    std::map<QString, bool> presentes;
+    for (PedidoMobileParado& p : lista) {
+        if (const auto it = m_estacao.motivosEspera.find(p.codimpetiqueta); it != m_estacao.motivosEspera.end()) {
+            p.motivo = QStringLiteral("não se sabe se ele foi impresso: %1").arg(it->second);
+            continue;
+        }
+        auto [it, novo] = presentes.try_emplace(p.estacao, false);
+        if (novo)
+            it->second = p.estacao == m_estacao.nome || estacaoPresente(m_conexao, p.estacao);
+        p.motivo = it->second ? QStringLiteral("a estação %1 está com ele e ainda não terminou").arg(p.estacao)
+                              : QStringLiteral("a estação %1 parou antes de terminá-lo, e nenhuma estação "
+                                               "conseguiu saber ainda se ele foi impresso")
+                                    .arg(p.estacao);
+    }
+    return lista;
+}
+
+bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool imprimirDeNovo)
+{
+    tomarNome();
+    const QVariantMap params = {{QStringLiteral("codimpetiqueta"), pedido.codimpetiqueta},
+                                {QStringLiteral("identidade"), pedido.identidade}};
+    if (executar(imprimirDeNovo ? sqlLibera : sqlMarca, params) == 0)
+        return false;
+    m_estacao.ditos.erase(pedido.codimpetiqueta);
+    m_estacao.motivosEspera.erase(pedido.codimpetiqueta);
+    m_estacao.naoMarcados.erase(pedido.codimpetiqueta);
+    RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 por decisão de quem está na "
+                                       "estação %5")
+                            .arg(QString::number(pedido.codimpetiqueta), QString::number(pedido.codproduto),
+                                 EscaparParaLog(pedido.estacao),
+                                 imprimirDeNovo ? QStringLiteral("liberado para imprimir de novo")
+                                                : QStringLiteral("dado como impresso, sem imprimir de novo"),
+                                 m_estacao.nome));
+    return true;
 }
 
 void FilaEtiquetaMobile::desistir() noexcept

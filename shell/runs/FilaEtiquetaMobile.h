@@ -8,15 +8,18 @@
 // key of the claim's own (`reservaestacao`, `reservadoem`, `reservachave`). The jobs of the request carry that
 // key in their names at the print server, which keeps its jobs, so the server can always be asked whether a
 // claim printed. Just before each job the claim is checked again on the queue's connection and refreshed (its
-// time, the printer); a claim that is no longer this station's prints nothing. Once the print server accepted
-// the jobs their ids go into `reservatrabalhos`; the mark (`impresso`) then replaces the claim.
+// time, the printer); a claim that is no longer this station's prints nothing. Once the print server created a
+// job, and before its document goes, the job's number with its server goes into `reservatrabalhos` (a claim
+// that cannot take it withdraws the job); the mark (`impresso`) then replaces the claim.
 //
 // A claim nobody is working on (its station ended, lost its connection, or the server never confirmed a job) is
-// settled by asking: jobs recorded, or found by the key at the print server that took them, mean it printed,
-// and it is marked; a claim that never reached its check before a job, or whose key that server does not know
-// once the job would have arrived, is given back and prints; a server that does not answer this station,
-// refuses it, hides from it the job names it needs, or cannot be asked from this machine, leaves the claim for
-// a later tick or another station. The check writes that server's address with the queue, since each machine
+// settled by the state of the jobs it lists, asked by number of the server that created them (a server tells
+// every host that, whatever names it hides): a job printed or holding its document means it printed, and it is
+// marked; jobs cancelled, or without their document once a job's way has passed (withdrawn), printed nothing,
+// and a claim that lists no job sent nothing: given back, it prints. A server that does not answer this
+// station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or another
+// station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
+// settled by the claim's key as before, and wait while the server hides job names from this station. The check writes that server's address with the queue, since each machine
 // may have a print server of its own with a queue of the same name. Each server is asked on a thread of its
 // own: the window never waits for one, nor one server for another. A station settles its own
 // claims at its ticks and starts; any station settles those of a station no session holds once they are older
@@ -75,6 +78,21 @@ inline constexpr std::chrono::seconds PrazoReservaMobile{10 * 60};
 // not know is given back only once its check is older than this, so a job on its way is found first.
 inline constexpr std::chrono::seconds PrazoEnvioMobile{2 * 60};
 
+// How long a claim may stay unsettled before every station's window shows it, with why and what a person can
+// do: past the time another station takes over the claim of one that is gone (PrazoReservaMobile) is too long
+// for a shop to wait unaware; a claim older than this is shown whoever holds it.
+inline constexpr std::chrono::seconds PrazoAvisoMobile{5 * 60};
+
+// A request whose claim waits longer than PrazoAvisoMobile, as a window shows it.
+struct PedidoMobileParado {
+    qint64 codimpetiqueta = 0;
+    qint64 codproduto = 0;
+    QString estacao;   // the station that claimed it
+    QString identidade; // the claim's key (or time): a person's choice applies to this claim only
+    qint64 desdeMs = 0; // the claim's last check, or its claim
+    QString motivo;     // why it waits, in the shop's words
+};
+
 // Where a claim's job went, as its check wrote it into `reservaimpressora` ("<servidor>/<fila>", the server as
 // report::CupsServer::address() writes it), and the print server to ask about it.
 struct DestinoReservaMobile {
@@ -82,6 +100,10 @@ struct DestinoReservaMobile {
     QString fila;
     // Why this station cannot ask about the line (empty: it asks `servidor`); the claim then waits.
     QString semConsulta;
+    // The claim's jobs there, asked by their numbers (none: asked by the claim's key), and whether those
+    // waiting without their document are withdrawn.
+    std::vector<int> numeros;
+    bool retirar = false;
 };
 // The server to ask for one line `entrada` of a claim made by station `estacao` ("<máquina>#<n>"), from a
 // station on machine `maquina` whose own print server is `proprio`. A loopback address or a local socket is
@@ -117,6 +139,9 @@ struct EstacaoFilaMobile {
         QStringList impressoras; // where its jobs went, as checked before each one ("<servidor>/<fila>")
         QString trabalhos;   // the jobs the print server accepted for it
         bool incerto = false; // a job the server took without confirming: asked of the server
+        // Its jobs' numbers are written as the print server creates them, before their documents go (this
+        // version's claims): `trabalhos` lists every job it may have printed, "<servidor>/<fila>#<n>".
+        bool numerada = false;
         PedidoEtiquetaMobile pedido;
     };
     std::map<qint64, Reserva> naoMarcados;
@@ -126,6 +151,9 @@ struct EstacaoFilaMobile {
     // What the log was last told of a claim that waits (a server that does not answer): told once, not at
     // every tick.
     std::map<qint64, QString> ditos;
+    // Why a claim waits, as this station last found it, for the window (a server that does not answer, or
+    // hides what it needs).
+    std::map<qint64, QString> motivosEspera;
 
     // Whether a question to a print server is still waiting for its answer.
     bool perguntandoAoServidor() const;
@@ -177,8 +205,10 @@ public:
     // used at the next settling. Each settled claim is told in the error log. Database errors are thrown;
     // FilaMobileAguarda while the claim columns are missing.
     void acertar(std::chrono::seconds prazo = PrazoReservaMobile, std::chrono::seconds envio = PrazoEnvioMobile);
-    // Claims and commits the oldest pending unclaimed request for `destino`. None when there is none.
-    std::optional<PedidoEtiquetaMobile> reservar(std::optional<qint64> destino);
+    // Claims and commits the oldest pending unclaimed request for `destino`, numbered `ate` or less when given.
+    // None when there is none.
+    std::optional<PedidoEtiquetaMobile> reservar(std::optional<qint64> destino,
+                                                 std::optional<qint64> ate = std::nullopt);
     // Prints the claimed request through `imprimir` (which returns why it printed nothing, or none) with the
     // claim's key on its jobs, the claim checked before each job, and a question about a label's faults
     // answered no (nobody is there to answer it), then records the outcome. A print that failed before any
@@ -192,6 +222,10 @@ public:
     // The jobs the print server accepted for the claimed request: kept here and written into the claim. A
     // write that fails is left to the mark (and to the next settling).
     void anotarTrabalhos(const std::vector<report::SentJob>& trabalhos);
+    // A job of the claimed request the print server has just created, before its document goes: its number,
+    // with the server and queue, is written into the claim. Throws ReservaMobilePerdida when the claim is no
+    // longer this station's, database errors when it cannot be written; the job then prints nothing.
+    void anotarCriado(const QByteArray& servidor, const QString& impressora, int numero);
     // Marks the claimed request printed in place of the claim. When the claim's connection fails, on a fresh
     // connection of the same settings; when that fails too, the station keeps it and the error is thrown: the
     // next settling marks it, without printing it again.
@@ -200,6 +234,13 @@ public:
     // back now is settled at the next tick.
     void desistir() noexcept;
     bool reservado() const { return m_reservado.has_value(); }
+    // The requests claimed longer ago than `aviso` and not settled, oldest first, each with why it waits: what
+    // this station found, or else whether its station is still at it.
+    std::vector<PedidoMobileParado> parados(std::chrono::seconds aviso);
+    // A person's choice on a request that waits, for that claim only (false: it was settled meanwhile, or
+    // claimed again). `imprimirDeNovo` gives the claim back, so the request prints at the next claim (twice, if
+    // it had printed); otherwise it is marked printed without printing again. Told in the error log.
+    bool decidirParado(const PedidoMobileParado& pedido, bool imprimirDeNovo);
     const QString& estacao() const { return m_estacao.nome; }
     // The claimed request's key (empty when none is claimed).
     QString chave() const { return m_reservado ? m_reserva.chave : QString(); }

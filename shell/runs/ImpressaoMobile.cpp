@@ -18,7 +18,11 @@
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QSignalBlocker>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -200,7 +204,79 @@ void lerLista(TFImprimeEtiqueta& janela, const std::function<void()>& leitura)
     }
 }
 
+// A person's choice on the request the window shows as waiting, made on the queue's own connection.
+void decidirPedidoParado(TFImprimeEtiqueta& janela, const PedidoMobileParado& pedido, bool imprimirDeNovo)
+{
+    if (imprimirDeNovo &&
+        vcl::messageDlg(QStringLiteral("Imprimir de novo o pedido %1 do celular? Se a etiqueta dele já saiu na "
+                                       "impressora, ela sairá outra vez.")
+                            .arg(pedido.codimpetiqueta),
+                        vcl::MsgDlgType::Confirmation, vcl::mbYesNo) != vcl::mrYes)
+        return;
+    try {
+        FilaEtiquetaMobile fila(conexaoDaFila(janela), *janela.VerificaEtiquetaMobile, *janela.QryImprimiuEtiqueta,
+                                estadoDaJanela(janela).estacao);
+        fila.decidirParado(pedido, imprimirDeNovo);
+        MostrarPedidosParados(janela, fila.parados(prazosFila().aviso));
+    } catch (...) {
+        vcl::messageDlg(QStringLiteral("O pedido %1 do celular não pôde ser alterado: %2")
+                            .arg(QString::number(pedido.codimpetiqueta),
+                                 vcl::exceptionMessage(std::current_exception())),
+                        vcl::MsgDlgType::Error, vcl::mbOK);
+    }
+}
+
 } // namespace
+
+void MostrarPedidosParados(TFImprimeEtiqueta& janela, const std::vector<PedidoMobileParado>& parados)
+{
+    auto* aviso = janela.findChild<QWidget*>(QStringLiteral("AvisoPedidosMobile"));
+    if (parados.empty()) {
+        if (aviso)
+            janela.statusBar()->hide();
+        return;
+    }
+    if (!aviso) {
+        aviso = new QWidget;
+        aviso->setObjectName(QStringLiteral("AvisoPedidosMobile"));
+        auto* linha = new QHBoxLayout(aviso);
+        linha->setContentsMargins(4, 2, 4, 2);
+        auto* texto = new QLabel(aviso);
+        texto->setObjectName(QStringLiteral("TextoPedidosMobile"));
+        texto->setWordWrap(true);
+        texto->setTextFormat(Qt::PlainText);
+        linha->addWidget(texto, 1);
+        for (const bool deNovo : {true, false}) {
+            auto* botao = new QPushButton(deNovo ? QStringLiteral("Imprimir de novo")
+                                                 : QStringLiteral("Deixar como impresso"),
+                                          aviso);
+            botao->setObjectName(deNovo ? QStringLiteral("ImprimirPedidoMobileDeNovo")
+                                        : QStringLiteral("DeixarPedidoMobile"));
+            QObject::connect(botao, &QPushButton::clicked, aviso, [&janela, aviso, deNovo] {
+                const auto pedido = aviso->property("pedido").value<PedidoMobileParado>();
+                decidirPedidoParado(janela, pedido, deNovo);
+            });
+            linha->addWidget(botao);
+        }
+        janela.statusBar()->addWidget(aviso, 1);
+    }
+    // The oldest one, with its choice; the others after it is settled.
+    const PedidoMobileParado& p = parados.front();
+    aviso->setProperty("pedido", QVariant::fromValue(p));
+    QString texto =
+        QStringLiteral("O pedido %1 do celular (produto %2) está reservado desde %3 e não foi impresso nem "
+                       "acertado: %4. Confira na impressora se a etiqueta saiu: se não saiu, clique em \"Imprimir "
+                       "de novo\"; se saiu, clique em \"Deixar como impresso\".")
+            .arg(QString::number(p.codimpetiqueta), QString::number(p.codproduto),
+                 p.desdeMs > 0 ? QDateTime::fromMSecsSinceEpoch(p.desdeMs).toLocalTime().toString(
+                                     QStringLiteral("dd/MM/yyyy HH:mm"))
+                               : QStringLiteral("hora desconhecida"),
+                 p.motivo);
+    if (parados.size() > 1)
+        texto += QStringLiteral(" Há mais %1 pedido(s) do celular esperando.").arg(parados.size() - 1);
+    aviso->findChild<QLabel*>(QStringLiteral("TextoPedidosMobile"))->setText(texto);
+    janela.statusBar()->show();
+}
 
 EstacaoFilaMobile& EstacaoFilaDaJanela(TFImprimeEtiqueta& janela) { return estadoDaJanela(janela).estacao; }
 
@@ -273,11 +349,7 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
                 conexao
                     .selectValue(QStringLiteral("select coalesce(max(codimpetiqueta), 0) from imprimiretiquetamobile"))
                     .toLongLong();
-            while (const std::optional<PedidoEtiquetaMobile> pedido = fila.reservar(destino)) {
-                if (pedido->codimpetiqueta > ultimo) {
-                    fila.desistir();
-                    break;
-                }
+            while (const std::optional<PedidoEtiquetaMobile> pedido = fila.reservar(destino, ultimo)) {
                 if (!comoEstava)
                     comoEstava.emplace(janela);
                 try {
@@ -298,6 +370,7 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
                 }
                 janela.fundopretomobile = false;
             }
+            MostrarPedidosParados(janela, fila.parados(prazosFila().aviso));
         } catch (const FilaMobileAguarda&) {
             // Said in the log once; the queue tries again at every tick, and polling goes on.
         } catch (...) {

@@ -5,10 +5,12 @@
 #include <QString>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class TFImprimeEtiqueta;
 struct PedidoEtiquetaMobile;
 struct EstacaoFilaMobile;
+struct PedidoMobileParado;
 
 // One tick: does nothing while the settings switch `etiquetamobile` is off, or while a label job or any
 // modal window is open (the next tick tries again). Otherwise settles this station's claims left from before
@@ -27,6 +29,11 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela);
 // What the window's queue keeps between ticks (its station's name, the claims it remembers, its questions to
 // the print servers).
 EstacaoFilaMobile& EstacaoFilaDaJanela(TFImprimeEtiqueta& janela);
+
+// The requests whose claims wait longer than they should (FilaEtiquetaMobile::parados), shown at the foot of
+// the main window: the oldest one, since when and why, with its two choices ("Imprimir de novo", "Deixar como
+// impresso"); nothing shown when there are none. Each tick shows them anew.
+void MostrarPedidosParados(TFImprimeEtiqueta& janela, const std::vector<PedidoMobileParado>& parados);
 
 
 // Prints one claimed request as its button would; the request's product, never the list's current row.

@@ -16,6 +16,8 @@
 //  - 3, the row restored: the request's row as it stands is copied, and written back once the station has
 //    claimed its next request (after this one printed);
 //  - 4, the product list in use: another session takes the product table for itself until the tick is over.
+// A fault at the claim that lets the station go on (the print server silent) must land on a request this
+// station goes on to print: "devolvida <id> <pedido>" when its tick gave that request back before its check.
 // "falha <id> <pedido>" says a fault happened, "feito <id>" that it is over, once the tick it hit ended (the
 // killed process says nothing more; its test sees it end). "pausa" and "segue" stop and resume the ticks.
 // "parada <texto>" says the tick stopped the polling with that error; "inesperado <texto>", a dialog nobody
@@ -96,6 +98,8 @@ public:
         try {
             if (m_copia && passo == PassoFila::Reserva && pedido != m_copia->pedido)
                 restaurar();
+            if (m_naReserva && passo == PassoFila::Conferencia && pedido == m_naReserva->second)
+                m_naReserva.reset();
             // A request refused as it stands reaches no job: the fault waits for one that prints.
             if (!m_armada || m_armada->passo != passo || !imprimivel(pedido))
                 return;
@@ -110,6 +114,8 @@ public:
                 std::raise(SIGKILL);
                 break;
             case 2:
+                if (passo == PassoFila::Reserva)
+                    m_naReserva = std::pair{a.id, pedido};
                 dizer(QStringLiteral("calar %1").arg(a.id));
                 for (QString linha = ouvir(-1); linha != QLatin1String("ok"); linha = ouvir(-1))
                     tratar(linha);
@@ -131,6 +137,10 @@ public:
     // The tick a fault hit is over: the next fault comes on what it left, not into it.
     void tickTerminado()
     {
+        if (m_naReserva) {
+            dizer(QStringLiteral("devolvida %1 %2").arg(m_naReserva->first).arg(m_naReserva->second));
+            m_naReserva.reset();
+        }
         if (m_travada) {
             try {
                 lado().rollback();
@@ -249,6 +259,7 @@ private:
     TFImprimeEtiqueta& m_janela;
     std::optional<Armada> m_armada;
     std::optional<int> m_calada;
+    std::optional<std::pair<int, qint64>> m_naReserva; // a claim-step fault and its request, until its check
     std::optional<int> m_aoFimDoTick;
     std::optional<Copia> m_copia;
     bool m_travada = false;

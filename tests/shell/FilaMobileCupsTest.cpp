@@ -210,10 +210,11 @@ TEST_F(FilaMobileCupsTest, ARequestWhoseJobWasAcceptedIsNeverPrintedAgain)
     EXPECT_EQ(trabalhosDe(QStringLiteral("FILA MOBILE SEGUNDO")), 1);
 }
 
-// The job went out, and neither its id nor the mark reached the table (the server refused every connection);
-// then the program ends, and what it remembered with it. Started again, the station finds its claim without
-// ids, asks the print server for the claim's key, finds the job and marks the request: printed once.
-TEST_F(FilaMobileCupsTest, AStationStartedAgainAfterTheIdsAndTheMarkFailedFindsItsJobByTheClaimsKey)
+// The job went out, and the mark did not reach the table (the server refused every connection); then the
+// program ends, and what it remembered with it. The job's number was written into the claim before its
+// document went: started again, the station asks the print server for that job, finds it printed and marks
+// the request: printed once.
+TEST_F(FilaMobileCupsTest, AStationStartedAgainAfterTheMarkFailedFindsItsJobByTheNumberInTheClaim)
 {
     const qint64 pedido = pedir(201);
     DefinirAntesDaMarcaMobile([&](qint64) {
@@ -229,13 +230,14 @@ TEST_F(FilaMobileCupsTest, AStationStartedAgainAfterTheIdsAndTheMarkFailedFindsI
     DefinirAntesDaMarcaMobile({});
     aceitarConexoes(true);
     EXPECT_FALSE(impresso(pedido));
-    EXPECT_TRUE(coluna(pedido, "reservatrabalhos").isNull());
-    EXPECT_EQ(coluna(pedido, "reservaimpressora").toString(), testsupport::cupsPdfQueue()->server + u'/' + fila->nome());
+    const QString destino = testsupport::cupsPdfQueue()->server + u'/' + fila->nome();
+    const QString trabalhos = coluna(pedido, "reservatrabalhos").toString();
+    EXPECT_TRUE(trabalhos.startsWith(destino + u'#')) << trabalhos.toStdString();
+    EXPECT_EQ(coluna(pedido, "reservaimpressora").toString(), destino);
     reiniciarEstacao();
     tickAteImpressos({pedido});
     EXPECT_TRUE(impresso(pedido));
-    EXPECT_TRUE(logDeErros().contains(QStringLiteral("achados no servidor de impressão pela chave da reserva: marcado "
-                                                     "impresso, sem imprimir de novo")))
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral(", trabalhos %1: marcado impresso, sem imprimir de novo").arg(trabalhos)))
         << logDeErros().toStdString();
     EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE PRIMEIRO")), 1);
 }

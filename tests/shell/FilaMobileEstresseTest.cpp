@@ -1,6 +1,8 @@
-// The phone queue's promise held against faults put exactly at the steps of a request, in the shop's own shape:
+// The phone queue's promise held against faults put exactly at the steps of a request, in the shop's own shapes:
 // two machines, each with its own print server, which the machine's programs reach on its local socket (the
-// same path on both machines, each its own), and other machines by the machine's name. Four stations (two
+// same path on both machines, each its own), and other machines by the machine's name; or two machines whose
+// stations run as two different system users and print on one print server shared over the network, which
+// shows each user the names of its own jobs only (CUPS' default job privacy). Four stations (two
 // instances on each machine), each a process running the program's main window and its own tick, drain
 // requests that come with each fault, while a station, at its claim, its check before the job, the job sent, the
 // document confirmed, the ids or the mark, has its database session ended, is killed (its claims then settled by the
@@ -43,6 +45,7 @@
 #include <set>
 
 #include <csignal>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -104,8 +107,8 @@ public:
     QString pastaSocket() const { return m_pasta + QStringLiteral("/socket"); }
     QByteArray servidor() const { return (m_host + QStringLiteral(":631")).toUtf8(); }
 
-    // Empty when it started; else why not.
-    QString iniciar()
+    // Empty when it started; else why not. `privado`: job names shown to their owners only.
+    QString iniciar(bool privado = false)
     {
         QDir().mkpath(pastaSocket());
         int codigo = -1;
@@ -136,6 +139,9 @@ public:
         QByteArray texto = f.readAll();
         f.close();
         texto.replace("Allow from 127.0.0.1", "Allow from 127.0.0.0/8");
+        if (privado)
+            texto.replace("<Policy default>\n",
+                          "<Policy default>\n  JobPrivateAccess default\n  JobPrivateValues default\n");
         texto.prepend("Listen " + m_host.toUtf8() + ":631\nListen " + QFile::encodeName(pastaSocket()) +
                       "/cups.sock\n");
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size())
@@ -253,6 +259,18 @@ std::function<void()> montarSocket(const QString& origem, const QString& destino
     };
 }
 
+// A station of another system user (nobody): its own groups, ids and home.
+std::function<void()> comoOutroUsuario()
+{
+    return [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            static const char erro[] = "estação: não pôde rodar como outro usuário do sistema\n";
+            (void)!::write(STDERR_FILENO, erro, sizeof erro - 1);
+            ::_exit(98);
+        }
+    };
+}
+
 // The faults, as the station process numbers them (EstacaoFilaMobileProcesso.cpp), and the steps they hit.
 enum Tipo { Conexao, Morte, Silencio, Restauro, Lista, Tipos };
 const char* const nomesTipo[] = {"sessão encerrada", "estação morta", "servidor calado", "linha restaurada",
@@ -290,7 +308,7 @@ QString barras(int n)
     return doze + QString::number((10 - soma % 10) % 10);
 }
 
-TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWhateverFailsAtEachStep)
+void drenarComFalhas(bool compartilhado)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
@@ -298,15 +316,18 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
                                 ? qEnvironmentVariable("FILA_MOBILE_SEED").toUInt()
                                 : QRandomGenerator::global()->generate();
     std::cout << "FILA_MOBILE_SEED=" << semente << std::endl;
-    RecordProperty("FILA_MOBILE_SEED", std::to_string(semente));
+    testing::Test::RecordProperty("FILA_MOBILE_SEED", std::to_string(semente));
     const std::string comSemente = " (FILA_MOBILE_SEED=" + std::to_string(semente) + ")";
     QRandomGenerator sorte(semente);
 
     // Each kind at each step, then a quarter as many again drawn from the seed. A copy taken at the claim, before
     // any check, restored after the print, is a pending request again as far as anyone can tell (a restore the
     // README names): the restore starts at the check. The product list is read right after the claim.
-    auto valida = [](PassoFila passo, Tipo tipo) {
-        return (tipo != Restauro || passo != PassoFila::Reserva) && (tipo != Lista || passo == PassoFila::Reserva);
+    // On the shared server, a copy taken after the check and before the job's number reached the claim is such a
+    // restore too, for a station that cannot see the names of that user's jobs.
+    auto valida = [compartilhado](PassoFila passo, Tipo tipo) {
+        return (tipo != Restauro || passo > (compartilhado ? PassoFila::Conferencia : PassoFila::Reserva)) &&
+               (tipo != Lista || passo == PassoFila::Reserva);
     };
     std::vector<Falha> falhas;
     for (int passo = 0; passo < Passos; ++passo)
@@ -330,6 +351,12 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
         f.estacao = int(sorte.bounded(4));
         f.silencioMs = 500 + int(sorte.bounded(2000));
     }
+    // On the shared server, a station of the first machine's user killed at a step leaves a claim that the other
+    // user's stations settle, though the server hides that user's job names from them.
+    if (compartilhado)
+        for (Falha& f : falhas)
+            if (f.tipo == Morte && f.outraMaquina)
+                f.estacao = int(sorte.bounded(2));
 
     if (::geteuid() != 0) {
         if (testsupport::serversRequired())
@@ -345,16 +372,31 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
     // Each machine's server on an address of the loopback network of this run's own.
     QRandomGenerator& qualquer = *QRandomGenerator::global();
     const QString rede = QStringLiteral("127.%1.%2.").arg(1 + qualquer.bounded(254)).arg(1 + qualquer.bounded(254));
-    std::unique_ptr<Maquina> maquinas[2] = {
-        std::make_unique<Maquina>(QStringLiteral("caixa"), pasta.path(), rede + u'1', fila),
-        std::make_unique<Maquina>(QStringLiteral("balcao"), pasta.path(), rede + u'2', fila)};
+    const QString nomesMaquina[2] = {QStringLiteral("caixa"), QStringLiteral("balcao")};
+    // The print servers, and each machine's: its own, or the one they share.
+    std::vector<std::unique_ptr<Maquina>> maquinas;
+    Maquina* servidorDe[2] = {};
+    if (compartilhado) {
+        maquinas.push_back(std::make_unique<Maquina>(QStringLiteral("servidor"), pasta.path(), rede + u'1', fila));
+        servidorDe[0] = servidorDe[1] = maquinas[0].get();
+    } else {
+        for (int i = 0; i < 2; ++i) {
+            maquinas.push_back(std::make_unique<Maquina>(nomesMaquina[i], pasta.path(), rede + QString::number(i + 1), fila));
+            servidorDe[i] = maquinas[i].get();
+        }
+    }
     for (auto& m : maquinas) {
-        const QString erro = m->iniciar();
+        const QString erro = m->iniciar(compartilhado);
         ASSERT_TRUE(erro.isEmpty()) << m->nome().toStdString() << ": " << erro.toStdString();
     }
     const QString pastaMaquina = pasta.filePath(QStringLiteral("maquina"));
     QDir().mkpath(pastaMaquina);
-    {
+    // A home of the other user's, and the logs it writes.
+    const QString casa = pasta.filePath(QStringLiteral("casa"));
+    QDir().mkpath(casa);
+    const auto todos = QFile::Permissions(0x7777);
+    QFile::setPermissions(casa, todos);
+    if (!compartilhado) {
         QProcess sonda;
         sonda.setChildProcessModifier(montarSocket(maquinas[0]->pastaSocket(), pastaMaquina));
         sonda.start(QStringLiteral("true"), {});
@@ -396,10 +438,11 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
     // Times of a test: a claim of a station gone is settled after 3 s; a job is sent within 20 s of its check.
     ambiente.insert(QStringLiteral("FILA_PRAZO"), QStringLiteral("3"));
     ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("20"));
-    ambiente.insert(QStringLiteral("CUPS_SERVER"), pastaMaquina + QStringLiteral("/cups.sock"));
+    ambiente.insert(QStringLiteral("CUPS_SERVER"), compartilhado ? QString::fromUtf8(servidorDe[0]->servidor())
+                                                                 : pastaMaquina + QStringLiteral("/cups.sock"));
     ambiente.insert(QStringLiteral("ETIQUETA_MAQUINAS"),
                     QStringLiteral("%1=%2;%3=%4")
-                        .arg(maquinas[0]->nome(), maquinas[0]->host(), maquinas[1]->nome(), maquinas[1]->host()));
+                        .arg(nomesMaquina[0], servidorDe[0]->host(), nomesMaquina[1], servidorDe[1]->host()));
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString programa = testsupport::binaryDir() + QStringLiteral("/tests/shell/estacao_fila_mobile");
 
@@ -418,12 +461,19 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
         Estacao& e = estacoes[i];
         const QString log = pasta.filePath(QStringLiteral("log%1").arg(inicios++));
         QDir().mkpath(log);
+        QFile::setPermissions(log, todos);
         QProcessEnvironment daMaquina = ambiente;
-        daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), maquinas[e.maquina]->nome());
+        daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[e.maquina]);
         e.processo = std::make_unique<QProcess>();
-        e.processo->setProcessEnvironment(daMaquina);
         e.processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        e.processo->setChildProcessModifier(montarSocket(maquinas[e.maquina]->pastaSocket(), pastaMaquina));
+        if (compartilhado && e.maquina == 1) {
+            daMaquina.insert(QStringLiteral("HOME"), casa);
+            daMaquina.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            e.processo->setChildProcessModifier(comoOutroUsuario());
+        } else if (!compartilhado) {
+            e.processo->setChildProcessModifier(montarSocket(servidorDe[e.maquina]->pastaSocket(), pastaMaquina));
+        }
+        e.processo->setProcessEnvironment(daMaquina);
         e.processo->start(programa, {log, fim});
         e.saida.clear();
         EXPECT_TRUE(e.processo->waitForStarted(30000)) << programa.toStdString();
@@ -581,7 +631,7 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
     };
     auto terminar = [&] {
         const Falha& f = falhas[*atual];
-        maquinas[estacoes[f.estacao].maquina]->falar();
+        servidorDe[estacoes[f.estacao].maquina]->falar();
         atual.reset();
         calado = falou = aguardaAcerto = false;
         todas(false);
@@ -607,6 +657,12 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
                     ADD_FAILURE() << "estação " << i << ": " << linha.toStdString() << comSemente;
                     continue;
                 }
+                if (p[0] == QLatin1String("devolvida")) {
+                    ADD_FAILURE() << "estação " << i << ": a falha " << p.value(1).toStdString()
+                                  << " caiu no pedido " << p.value(2).toStdString()
+                                  << ", que a estação devolveu sem imprimir" << comSemente;
+                    continue;
+                }
                 if (p[0] == QLatin1String("parada")) {
                     std::cout << "estação " << i << " " << linha.toStdString() << std::endl;
                     continue;
@@ -628,7 +684,7 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
                 } else if (p[0] == QLatin1String("feito")) {
                     terminar();
                 } else if (p[0] == QLatin1String("calar")) {
-                    maquinas[e.maquina]->calar();
+                    servidorDe[e.maquina]->calar();
                     e.processo->write("ok\n");
                     calado = true;
                     calada.start();
@@ -664,7 +720,7 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
                     .selectValue(
                         QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
                                        "and not impresso and reservaestacao like :m"),
-                        {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), maquinas[m]->nome() + u'#' + u'%'}})
+                        {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), nomesMaquina[m] + u'#' + u'%'}})
                     .toInt() == 0) {
                 iniciar(f.estacao);
                 terminar();
@@ -715,6 +771,17 @@ TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWh
     std::cout << "acertados em " << relogio.elapsed() / 1000 << " s" << std::endl;
     parar();
     verificar(true, QStringLiteral("no fim"));
+}
+
+TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWhateverFailsAtEachStep)
+{
+    drenarComFalhas(false);
+}
+
+// The same on one print server shared over the network, the two machines' stations as two system users.
+TEST(FilaMobileEstresse, StationsOfTwoSystemUsersOnOneSharedPrintServerPrintEveryRequestExactlyOnce)
+{
+    drenarComFalhas(true);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/report/ServerJobs.h"
 #include "shell/AtualizacaoBanco.h"
 #include "shell/runs/FilaEtiquetaMobile.h"
+#include "shell/runs/PassosFila.h"
 #include "tests/platform/report/CupsRelay.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/shell/BancoTeste.h"
@@ -25,10 +26,12 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUuid>
 
 #include <arpa/inet.h>
+#include <cups/cups.h>
 #include <atomic>
 #include <netinet/in.h>
 #include <poll.h>
@@ -421,6 +424,40 @@ protected:
                             &codigo);
         ASSERT_EQ(codigo, 0) << saida.toStdString();
     }
+    // A job named `nome` created on `fila` of `servidor` by system user `usuario`, with a small document or
+    // (as a station that died between creating it and sending its document leaves it) without one; its number.
+    static int trabalhoCriado(const QString& servidor, const QString& fila, const QString& nome, const char* usuario,
+                              bool comDocumento)
+    {
+        http_t* http = httpConnect2(servidor.section(u':', 0, 0).toUtf8().constData(), servidor.section(u':', 1).toInt(),
+                                    nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
+        if (!http)
+            return 0;
+        const QByteArray uri = "ipp://localhost/printers/" + fila.toUtf8();
+        ipp_t* pedido = ippNewRequest(IPP_OP_CREATE_JOB);
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, usuario);
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, nome.toUtf8().constData());
+        ipp_t* resposta = cupsDoRequest(http, pedido, "/");
+        ipp_attribute_t* a = resposta ? ippFindAttribute(resposta, "job-id", IPP_TAG_INTEGER) : nullptr;
+        const int id = a ? ippGetInteger(a, 0) : 0;
+        ippDelete(resposta);
+        if (id > 0 && comDocumento) {
+            ipp_t* envio = ippNewRequest(IPP_OP_SEND_DOCUMENT);
+            ippAddString(envio, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+            ippAddInteger(envio, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+            ippAddString(envio, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, usuario);
+            ippAddString(envio, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "text/plain");
+            ippAddBoolean(envio, IPP_TAG_OPERATION, "last-document", 1);
+            QTemporaryFile texto;
+            texto.open();
+            texto.write("etiqueta\n");
+            texto.flush();
+            ippDelete(cupsDoFileRequest(http, envio, "/", texto.fileName().toLocal8Bit().constData()));
+        }
+        httpClose(http);
+        return id;
+    }
     static QString chaveNova() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
     // A request claimed by `estacao`, a station that is gone, an hour ago (or at no time), with its job sent
     // to `impressora`.
@@ -462,8 +499,8 @@ protected:
 // A station on machine M printed on M's server A and died after the server took its job, before the job's id
 // reached the table. A station on another machine, whose own server B has a queue of the same name, cannot
 // reach M's server (it listens on M's loopback only): it leaves the claim, says so once, and prints nothing.
-// A station on M whose own server is B asks A, finds the job by the claim's key and marks the request: the
-// request printed once, on A.
+// A station on M whose own server is B asks A for the job whose number the claim holds and marks the request:
+// the request printed once, on A.
 TEST_F(FilaMobileServidoresTest, AClaimIsSettledOnlyByTheServerThatTookItsJob)
 {
     const qint64 pedido = pedir();
@@ -500,8 +537,7 @@ TEST_F(FilaMobileServidoresTest, AClaimIsSettledOnlyByTheServerThatTookItsJob)
         mesmaMaquina->acertar();
     EXPECT_TRUE(coluna(pedido, "impresso").toBool());
     EXPECT_EQ(mesmaMaquina->drenar(filaA.queue), 0);
-    EXPECT_TRUE(logDeErros().contains(QStringLiteral("achados no servidor de impressão pela chave da reserva: marcado "
-                                                     "impresso, sem imprimir de novo")))
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral(", trabalhos %1/%2#").arg(servidorA, filaA.queue)))
         << logDeErros().toStdString();
     EXPECT_EQ(trabalhos(servidorA, filaA.queue, chave), 1);
     EXPECT_EQ(trabalhos(servidorB, filaA.queue, chave), 0);
@@ -666,6 +702,97 @@ TEST_F(FilaMobileServidoresTest, ClaimsWhoseServerCannotTellThisStationWaitAndNo
         marcar(pedido);
     }
     EXPECT_GT(naoEncontrado.pedidos(), 0);
+}
+
+// Claims of a station that is gone, on a server that hides the names of other users' jobs from this station (as
+// CUPS does for a remote root, or for staff logged in as different users): each claim's jobs are known by the
+// numbers written into it as the server created them, before their documents went, which the server tells
+// every host. No number: nothing was sent, given back and printed once. A job without its document: withdrawn,
+// given back, printed once. A job with its document, or one the server no longer knows: marked, not printed
+// again.
+TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByTheirJobNumbers)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    const QString destino = servidorB + u'/' + filaA.queue;
+    const QString chaveImpressa = chaveNova(), chaveVazia = chaveNova();
+    const int impresso =
+        trabalhoCriado(servidorB, filaA.queue, QStringLiteral("pedido ") + chaveImpressa, "outrousuario", true);
+    const int vazio =
+        trabalhoCriado(servidorB, filaA.queue, QStringLiteral("pedido ") + chaveVazia, "outrousuario", false);
+    ASSERT_GT(impresso, 0);
+    ASSERT_GT(vazio, 0);
+    // The server shows another user's job by name until it has printed.
+    QElapsedTimer relogio;
+    relogio.start();
+    while (report::askJobsWithKey(servidorB.toUtf8(), filaA.queue, chaveImpressa).hiddenNames == 0 &&
+           relogio.elapsed() < 60000)
+        QThread::msleep(200);
+    ASSERT_GT(report::askJobsWithKey(servidorB.toUtf8(), filaA.queue, chaveImpressa).hiddenNames, 0);
+    struct Caso {
+        const char* nome;
+        QString chave;
+        QString trabalhos;
+        bool marcado;
+        QString dito;
+    };
+    const Caso casos[] = {
+        {"nenhum trabalho criado", chaveNova(), QStringLiteral(""), false,
+         QStringLiteral(", liberado (nenhum trabalho criado no servidor de impressão: nada foi enviado)")},
+        {"trabalho sem documento", chaveVazia, QStringLiteral("%1#%2").arg(destino).arg(vazio), false,
+         QStringLiteral(", liberado (seus trabalhos %1#%2 não foram impressos").arg(destino).arg(vazio)},
+        {"trabalho impresso", chaveImpressa, QStringLiteral("%1#%2").arg(destino).arg(impresso), true,
+         QStringLiteral(", trabalhos %1#%2: marcado impresso").arg(destino).arg(impresso)},
+        {"trabalho que o servidor esqueceu", chaveNova(), destino + QStringLiteral("#999999"), true,
+         QStringLiteral("#999999 (o servidor não o conhece mais): marcado impresso")},
+    };
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
+    auto y = estacao(QStringLiteral("balcao"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), c.chave, destino);
+        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
+                         {{"t", c.trabalhos}, {"c", pedido}});
+        for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+            y->acertar();
+        EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+        EXPECT_EQ(coluna(pedido, "impresso").toBool(), c.marcado);
+        EXPECT_TRUE(logDeErros().contains(c.dito)) << logDeErros().toStdString();
+        EXPECT_EQ(y->drenar(filaA.queue), c.marcado ? 0 : 1);
+        marcar(pedido);
+    }
+    const report::KeyAnswer retirado = report::askJobsByNumber(servidorB.toUtf8(), filaA.queue, {vazio}, chaveVazia, false);
+    ASSERT_EQ(retirado.jobs.size(), 1u);
+    EXPECT_EQ(retirado.jobs[0].state, report::JobFate::Cancelled);
+}
+
+// The claim is taken from the station in the instant after its check (another station settled it while this
+// one's link was down): the job the server has just created cannot have its number written into the claim, so
+// it is withdrawn before its document goes, and nothing of it prints.
+TEST_F(FilaMobileServidoresTest, AJobWhoseNumberCannotBeWrittenIntoTheClaimIsWithdrawnBeforeItsDocument)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    const qint64 pedido = pedir();
+    auto x = estacao(QStringLiteral("caixa"));
+    const std::optional<PedidoEtiquetaMobile> p = x->fila->reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    const QString chave = coluna(pedido, "reservachave").toString();
+    DefinirPassosFila([&](PassoFila passo, qint64) {
+        if (passo == PassoFila::Conferencia)
+            conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservaestacao = null, reservadoem = "
+                                            "null, reservachave = null, reservaimpressora = null, reservatrabalhos = "
+                                            "null where codimpetiqueta = :c"),
+                             {{"c", pedido}});
+    });
+    const auto semPassos = qScopeGuard([] { DefinirPassosFila({}); });
+    EXPECT_EQ(x->fila->imprimirReservado([&] { return Estacao::imprimir(filaA.queue, pedido); }),
+              DesfechoPedidoMobile::Perdido);
+    const report::KeyAnswer r = report::askJobsWithKey(servidorA.toUtf8(), filaA.queue, chave);
+    ASSERT_TRUE(r.answered()) << r.failure.toStdString();
+    ASSERT_EQ(r.jobs.size(), 1u);
+    EXPECT_EQ(r.jobs[0].state, report::JobFate::Cancelled);
+    EXPECT_FALSE(r.jobs[0].hasDocument);
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
 }
 
 // A server that answers a byte now and then holds the question about its own claim, never the questions about

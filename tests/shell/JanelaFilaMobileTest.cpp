@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -502,6 +504,73 @@ TEST_F(JanelaFilaMobileTest, StartUpStartsThePollingByArquivoIniAndEstoqueFollow
     EXPECT_FALSE(janela().Timer1->isActive());
     vcl::freeForm(DMConexao);
     qunsetenv("PGPASSWORD");
+}
+
+} // namespace
+
+namespace {
+
+// A request claimed by a station that is gone, on a machine called "localhost", whose print server no other
+// machine can ask: it cannot be settled, and after the stated time every window says which request, since when,
+// why, and what a person can do. "Deixar como impresso" marks it without printing; "Imprimir de novo", once
+// confirmed, gives it back and it prints once. A claim younger than the stated time is not shown.
+TEST_F(JanelaFilaMobileTest, ARequestNoStationCanSettleIsShownInTheWindowWithWhatAPersonCanDo)
+{
+    db::Connection& c = loja->conexao();
+    auto reservar = [&](qint64 pedido, const QString& idade) {
+        c.execute(QStringLiteral("update imprimiretiquetamobile set reservaestacao = 'localhost#1', reservadoem = "
+                                 "now() - cast(:idade as interval), reservachave = :chave, reservaimpressora = "
+                                 "'127.0.0.1:631/Termica-Caixa', reservatrabalhos = '127.0.0.1:631/Termica-Caixa#5' "
+                                 "where codimpetiqueta = :c"),
+                  {{"idade", idade}, {"chave", QStringLiteral("chave-%1").arg(pedido)}, {"c", pedido}});
+    };
+    const qint64 recente = pedir(lojateste::CodArroz, 1, QStringLiteral("BitBtn2"));
+    reservar(recente, QStringLiteral("1 minute"));
+    const qint64 parado = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    const qint64 outro = pedir(lojateste::CodCafe, 1, QStringLiteral("BitBtn2"));
+    for (const qint64 p : {parado, outro})
+        reservar(p, QStringLiteral("20 minutes"));
+    auto aviso = [&] { return janela().findChild<QLabel*>(QStringLiteral("TextoPedidosMobile")); };
+    auto avisoVisivel = [&] { return aviso() && aviso()->isVisibleTo(&janela()); };
+    for (int vez = 0; vez < 100 && !avisoVisivel(); ++vez) {
+        tick();
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(avisoVisivel());
+    const QString texto = aviso()->text();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("O pedido %1 do celular (produto %2) ").arg(parado).arg(lojateste::CodCafe)))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("está reservado desde "))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("não se sabe se ele foi impresso: o servidor de impressão que recebeu "
+                                              "seus trabalhos é o da própria máquina da estação, chamada \"localhost\"")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("clique em \"Imprimir de novo\"")) &&
+                texto.contains(QStringLiteral("clique em \"Deixar como impresso\"")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Há mais 1 pedido(s) do celular esperando."))) << texto.toStdString();
+
+    auto botao = [&](const char* nome) { return janela().findChild<QPushButton*>(QLatin1String(nome)); };
+    ASSERT_TRUE(botao("DeixarPedidoMobile"));
+    botao("DeixarPedidoMobile")->click();
+    EXPECT_TRUE(impresso(parado));
+    EXPECT_TRUE(aviso()->text().startsWith(QStringLiteral("O pedido %1 do celular").arg(outro)))
+        << aviso()->text().toStdString();
+    {
+        ModalAnswerer confirma;
+        confirma.expect().clickButton(QStringLiteral("Sim"));
+        botao("ImprimirPedidoMobileDeNovo")->click();
+        EXPECT_TRUE(confirma.done());
+    }
+    EXPECT_FALSE(avisoVisivel());
+    tick();
+    EXPECT_TRUE(impresso(outro));
+    EXPECT_EQ(trabalhos().size(), 1u);
+    EXPECT_FALSE(impresso(recente));
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("pedido %1 (produto %2), reservado por localhost#1: dado como "
+                                                     "impresso, sem imprimir de novo")
+                                          .arg(parado)
+                                          .arg(lojateste::CodCafe)))
+        << logDeErros().toStdString();
 }
 
 } // namespace
