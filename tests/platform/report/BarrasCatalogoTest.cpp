@@ -58,12 +58,6 @@ const std::map<QString, int>& modulosEstreitos()
         {QStringLiteral("TDMModelosEtiqueta/frxREtDest2x1LogoTpMOD7"), 11},
         {QStringLiteral("TFEtiquetaNF/frxrprtEtDestacavel2x1LogoTopoMOD4"), 11},
         {QStringLiteral("TFImprimeEtiqueta/frxrprtEtDestacavel2x1LogoTopoMOD3"), 11},
-        // Bars stay in their box, never in the blank beside it: Code 128 of 13 digits (123 modules, 30.8 mm at
-        // 0.25 mm) in a box of 31 mm with 1.5 mm to the label's edge; Code 39 of 8 digits (129 modules, 32.3 mm)
-        // and EAN-8 (67 modules, 16.8 mm) in the list's gondola boxes.
-        {QStringLiteral("TFImprimeEtiqueta/frxR6x31Etiqueta"), 13},
-        {QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxRCODE39GondolaMOD4"), 8},
-        {QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxREAN8GondolaMOD4"), 8},
         // The third tag of a 106 mm strip on a 4-inch head: 101.6 mm less 71.9 leave 29.7 mm for the 112 modules
         // of a Code 128 of 14 digits (28.4 mm at 0.254).
         {QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD16"), 14},
@@ -93,10 +87,6 @@ const std::map<std::pair<QString, int>, std::set<int>>& perguntas()
         {{QStringLiteral("TDMModelosEtiqueta/frxREtDest2x1LogoTpMOD7"), 203}, {11}},
         {{QStringLiteral("TFEtiquetaNF/frxrprtEtDestacavel2x1LogoTopoMOD4"), 203}, {11}},
         {{QStringLiteral("TFImprimeEtiqueta/frxrprtEtDestacavel2x1LogoTopoMOD3"), 203}, {11}},
-        // Bars that would reach beyond their box at two dots of 203 dpi (see modulosEstreitos).
-        {{QStringLiteral("TFImprimeEtiqueta/frxR6x31Etiqueta"), 203}, {13}},
-        {{QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxRCODE39GondolaMOD4"), 203}, {8}},
-        {{QStringLiteral("TFListaSelecionaProdutoEtiqueta/frxREAN8GondolaMOD4"), 203}, {8}},
     };
     return nomes;
 }

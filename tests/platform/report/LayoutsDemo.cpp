@@ -92,10 +92,6 @@ int dpiDasBarras(const QString& nome)
         QStringLiteral("frxR3por1MOD17"),                  QStringLiteral("frxR11por3"),
         QStringLiteral("frxREtDest2x1LogoTpMOD7"),         QStringLiteral("frxrprtEtDestacavel2x1LogoTopoMOD4"),
         QStringLiteral("frxrprtEtDestacavel2x1LogoTopoMOD3"),
-        // Bars that stay in their box only at finer dots: a Code 128 of 13 digits in 31 mm beside the label's
-        // edge, a Code 39 of 8 digits in 25.9 mm, an EAN-8 whose box a text overlaps at its top.
-        QStringLiteral("frxR6x31Etiqueta"),                QStringLiteral("frxRCODE39GondolaMOD4"),
-        QStringLiteral("frxREAN8GondolaMOD4"),
     };
     return estreitos.contains(nome) ? 300 : 203;
 }
