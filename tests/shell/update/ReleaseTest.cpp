@@ -66,8 +66,8 @@ TEST(ProgressoRelease, TheStatusLineSaysWhatWasDownloadedOfTheTotalTheSpeedAndTh
         {3203 * 1024, -1, 32.5, "Baixado 3.203 KB  -  Velocidade 32,50 KB/s"}, // a size the server did not say
     };
     for (const auto& c : casos)
-        EXPECT_EQ(TAtualizacaoSistema::TextoProgressoDownload(c.baixados, c.total, c.kbPorSegundo),
-                  QString::fromUtf8(c.texto));
+        EXPECT_EQ(TAtualizacaoSistema::TextoProgressoDownload(c.baixados, c.total, c.kbPorSegundo).toStdString(),
+                  std::string(c.texto));
 }
 
 // The release download shows its progress in the update window while it runs: the bar counts the bytes, the
