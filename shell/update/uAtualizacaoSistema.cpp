@@ -1,7 +1,7 @@
 #include "shell/update/uAtualizacaoSistema.h"
 
-#include "platform/vcl/Application.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/IniFile.h"
 #include "shell/update/ArquivoZip.h"
 #include "shell/update/ArquivosInfo.h"
@@ -187,8 +187,7 @@ QString TAtualizacaoSistema::TextoProgressoDownload(qint64 baixados, qint64 tota
         const double faltam = double(qMax<qint64>(total - baixados, 0)) / 1024.0 / kbPorSegundo;
         const qint64 segundos = qint64(std::ceil(faltam));
         texto += QStringLiteral("  - Tempo estimado para o término ") +
-                 rtl::format(QStringLiteral("%.2d:%.2d:%.2d"),
-                             {segundos / 3600, segundos / 60 % 60, segundos % 60});
+                 rtl::format(QStringLiteral("%.2d:%.2d:%.2d"), {segundos / 3600, segundos / 60 % 60, segundos % 60});
     }
     return texto;
 }

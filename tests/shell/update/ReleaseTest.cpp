@@ -60,9 +60,11 @@ TEST(ProgressoRelease, TheStatusLineSaysWhatWasDownloadedOfTheTotalTheSpeedAndTh
     } casos[] = {
         {3203 * 1024, 24586 * 1024, 32.5,
          "Baixado 3.203 de 24.586 KB  -  Velocidade 32,50 KB/s  - Tempo estimado para o término 00:10:58"},
-        {0, 102400 * 1024, 10, "Baixado 0 de 102.400 KB  -  Velocidade 10,00 KB/s  - Tempo estimado para o término 02:50:40"},
-        {1500, 1500, 1234.567, "Baixado 1 de 1 KB  -  Velocidade 1234,57 KB/s  - Tempo estimado para o término 00:00:00"},
-        {0, 4096, 0, "Baixado 0 de 4 KB  -  Velocidade 0,00 KB/s"},                // no speed yet: no time
+        {0, 102400 * 1024, 10,
+         "Baixado 0 de 102.400 KB  -  Velocidade 10,00 KB/s  - Tempo estimado para o término 02:50:40"},
+        {1500, 1500, 1234.567,
+         "Baixado 1 de 1 KB  -  Velocidade 1234,57 KB/s  - Tempo estimado para o término 00:00:00"},
+        {0, 4096, 0, "Baixado 0 de 4 KB  -  Velocidade 0,00 KB/s"},            // no speed yet: no time
         {3203 * 1024, -1, 32.5, "Baixado 3.203 KB  -  Velocidade 32,50 KB/s"}, // a size the server did not say
     };
     for (const auto& c : casos)
@@ -96,13 +98,14 @@ TEST_F(UnidadeAtualizacao, TheReleaseDownloadShowsItsProgressInTheUpdateWindow)
     EXPECT_FALSE(janela.isVisible());
     EXPECT_EQ(maximo, total);
     EXPECT_EQ(barra->value(), total);
-    const QRegularExpression forma(QStringLiteral(
-        "^Baixado (\\d{1,3}(\\.\\d{3})*) de 2\\.048 KB  -  Velocidade \\d+,\\d\\d KB/s"
-        "(  - Tempo estimado para o término \\d\\d:\\d\\d:\\d\\d)?$"));
+    const QRegularExpression forma(
+        QStringLiteral("^Baixado (\\d{1,3}(\\.\\d{3})*) de 2\\.048 KB  -  Velocidade \\d+,\\d\\d KB/s"
+                       "(  - Tempo estimado para o término \\d\\d:\\d\\d:\\d\\d)?$"));
     int comTempo = 0;
     for (const QString& linha : linhas) {
         EXPECT_TRUE(forma.match(linha).hasMatch()) << linha.toStdString();
-        comTempo += linha.contains(QStringLiteral("Tempo estimado")) && !linha.startsWith(QStringLiteral("Baixado 2.048 "));
+        comTempo +=
+            linha.contains(QStringLiteral("Tempo estimado")) && !linha.startsWith(QStringLiteral("Baixado 2.048 "));
     }
     // Seen on the way, not only at the end.
     EXPECT_GE(comTempo, 1) << linhas.join(u'\n').toStdString();
