@@ -34,6 +34,13 @@ void SlotProduto::limpar()
 {
     m_codigo->clear();
     m_lookup->Limpar();
+    m_naoEncontrado.clear();
+}
+
+QString SlotProduto::codigoNaoEncontrado() const
+{
+    const QString digitado = m_codigo->text().trimmed();
+    return !preenchido() && !m_naoEncontrado.isEmpty() && digitado == m_naoEncontrado ? digitado : QString();
 }
 
 QVariant SlotProduto::campoAtual(const QString& campo) const
@@ -89,14 +96,17 @@ void SlotProduto::buscarChave(const QString& campo, const QString& texto)
         const qint64 codigo = rtl::strToInt64(texto.trimmed());
         if (codigo <= 0) {
             definirChave(QVariant());
+            naoEncontrado(texto);
             return;
         }
         procurado = codigo;
     }
-    if (m_lista->localizar(campo, procurado))
+    if (m_lista->localizar(campo, procurado)) {
         definirChave(m_lista->campo(m_lista->campoChave()));
-    else
+    } else {
         definirChave(QVariant());
+        naoEncontrado(texto);
+    }
 }
 
 namespace {
@@ -139,6 +149,7 @@ void SlotProduto::buscarPrefixoBarras(const QString& texto)
     if (m_lista->rowCount() == 0) {
         m_lista->removerFiltro();
         definirChave(QVariant());
+        naoEncontrado(texto);
         return;
     }
     definirChave(m_lista->chave(0));

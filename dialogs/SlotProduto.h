@@ -1,7 +1,8 @@
 // A product slot of a picker or composer: a code edit, a lookup combo and the slot's own view of the shared
 // product list, with the ways a typed code finds its product. Every rule works on values: what was typed is
 // compared as it stands (a quote, % or _ is a character like any other) and never becomes part of a filter
-// text or a statement. A code that names no product leaves the slot empty, without a message; a product code
+// text or a statement. A code that names no product leaves the slot empty, without a message, and is kept as
+// the slot's code not found until another code is looked up (its picker refuses it at OK); a product code
 // that is no whole number is refused with the conversion error and the slot keeps what it held.
 #pragma once
 
@@ -40,6 +41,12 @@ public:
     // Leaving the lookup: the code edit shows the chosen product's code, or nothing.
     void mostrarCodigo();
 
+    // The code typed in the code edit that found no product, while the slot is empty and the edit still
+    // shows it; empty otherwise. Such a slot is not an empty slot: its label would print blank.
+    QString codigoNaoEncontrado() const;
+    // The lookup of `texto` found nothing (the slot is emptied by the caller).
+    void naoEncontrado(const QString& texto) { m_naoEncontrado = texto.trimmed(); }
+
     // ---- Typed code -> product ----
     // The first row whose `campo` equals the text; `codproduto` takes the text as a whole number (throws
     // rtl::ConvertError, the slot unchanged, when it is not one).
@@ -59,4 +66,5 @@ private:
     QLineEdit* m_codigo;
     LookupProduto* m_lookup;
     ListaSlot* m_lista;
+    QString m_naoEncontrado;
 };

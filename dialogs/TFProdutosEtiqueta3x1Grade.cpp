@@ -113,8 +113,10 @@ void TFProdutosEtiqueta3x1Grade::seguirProduto(SlotProduto& slot, bool focar)
     grade.abrir(&janela().ZConnection1, comGrade ? produto : 0);
     // A colour of another product is never offered: the colours are those of the product's own variants.
     cor.abrir(&janela().ZConnection1, produto);
+    // Leaving the product for the next field of its slot, the focus ends on the colour lookup; the grade list
+    // stands on its first grade.
     if (comGrade && focar && (QApplication::focusWidget() == cor.lookup() || QApplication::focusWidget() == grade.lookup()))
-        grade.lookup()->setFocus(Qt::TabFocusReason);
+        cor.lookup()->setFocus(Qt::TabFocusReason);
 }
 
 void TFProdutosEtiqueta3x1Grade::SaidaCodigo(SlotProduto& slot)

@@ -154,7 +154,12 @@ void TFProdutosEtiqueta3x1Preco::SaidaLookup(SlotProduto& slot)
 
 void TFProdutosEtiqueta3x1Preco::btnBtn_QtdEtOkClick()
 {
-    switch (CaminhoDoModelo(ModeloConfigurado(), ConfiguracaoLigada(QStringLiteral("etiquetadeprecoproduto")))) {
+    const Caminho caminho =
+        CaminhoDoModelo(ModeloConfigurado(), ConfiguracaoLigada(QStringLiteral("etiquetadeprecoproduto")));
+    // Price labels print no product: their code edits play no part.
+    if (caminho != Caminho::Precos && !CodigosDigitadosEncontrados())
+        return;
+    switch (caminho) {
     case Caminho::Quantidades:
         if (!okQuantidades())
             return;

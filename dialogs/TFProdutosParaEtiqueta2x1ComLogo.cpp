@@ -80,9 +80,11 @@ void TFProdutosParaEtiqueta2x1ComLogo::SaidaCodigo(SlotProduto& slot)
 
 void TFProdutosParaEtiqueta2x1ComLogo::SaidaLookup(SlotProduto& slot)
 {
-    if (!slot.preenchido())
-        slot.codigo()->clear();
-    else if (ModeloLogo())
+    // A typed code that found no product stays, for OK to name it.
+    if (!slot.preenchido()) {
+        if (slot.codigoNaoEncontrado().isEmpty())
+            slot.codigo()->clear();
+    } else if (ModeloLogo())
         slot.codigo()->setText(slot.campoAtual(QStringLiteral("codalternativoa")).toString());
     else
         slot.codigo()->setText(QString::number(slot.codproduto()));
@@ -95,6 +97,8 @@ void TFProdutosParaEtiqueta2x1ComLogo::btnBtn_QtdEtOkClick()
     QString* tamanhos[] = {&j.tamanho1, &j.tamanho2};
     QString* refs[] = {&j.ref1, &j.ref2};
     QLineEdit* edits[] = {edttamanho1, edttamanho2};
+    if (!CodigosDigitadosEncontrados())
+        return;
     const bool logo = ModeloLogo();
     for (int i = 0; i < 2; ++i) {
         SlotProduto& slot = slotProduto(i + 1);

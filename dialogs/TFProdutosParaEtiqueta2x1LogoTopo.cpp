@@ -131,6 +131,8 @@ void TFProdutosParaEtiqueta2x1LogoTopo::pesquisar(SlotProduto& slot, const QVari
     definir("codalternativoa", codalternativoa);
     q.open();
     slot.definirChave(q.isEmpty() ? QVariant() : QVariant(int(q.fieldByName(QStringLiteral("codproduto")).asInteger())));
+    if (q.isEmpty())
+        slot.naoEncontrado(slot.codigo()->text());
 }
 
 void TFProdutosParaEtiqueta2x1LogoTopo::SaidaCodigo(SlotProduto& slot)
@@ -158,8 +160,12 @@ void TFProdutosParaEtiqueta2x1LogoTopo::SaidaCodigo(SlotProduto& slot)
 
 void TFProdutosParaEtiqueta2x1LogoTopo::SaidaLookup(SlotProduto& slot)
 {
-    // The code edit shows the slot's own product, whatever the other slot searched.
-    slot.codigo()->setText(slot.preenchido() ? QString::number(slot.codproduto()) : QString());
+    // The code edit shows the slot's own product, whatever the other slot searched; a typed text that found
+    // none stays, for OK to name it.
+    if (slot.preenchido())
+        slot.codigo()->setText(QString::number(slot.codproduto()));
+    else if (slot.codigoNaoEncontrado().isEmpty())
+        slot.codigo()->clear();
     const QString modelo = Modelo();
     if (slot.preenchido() && (modelo == LogoTopo || modelo == Etiqueta10x8))
         extras(slot).codigoBarra->setText(slot.campoAtual(QStringLiteral("codigobarra")).toString());
@@ -167,19 +173,10 @@ void TFProdutosParaEtiqueta2x1LogoTopo::SaidaLookup(SlotProduto& slot)
 
 namespace {
 
-// False, after a message, when a slot's typed code found no product or no slot holds one: the labels would
-// come out blank. The picker stays open for the user to correct or cancel.
-bool produtosEncontrados(const TFSeletorProdutos& seletor)
+// False, after a message, when no slot holds a product: the labels would come out blank. The picker stays
+// open for the user to correct or cancel.
+bool algumProduto(const TFSeletorProdutos& seletor)
 {
-    for (int i = 1; i <= seletor.quantidadeSlots(); ++i) {
-        const SlotProduto& slot = seletor.slotProduto(i);
-        const QString digitado = slot.codigo()->text().trimmed();
-        if (!slot.preenchido() && !digitado.isEmpty()) {
-            vcl::showMessage(QStringLiteral("Produto não encontrado: \"%1\".").arg(digitado));
-            slot.codigo()->setFocus();
-            return false;
-        }
-    }
     for (int i = 1; i <= seletor.quantidadeSlots(); ++i)
         if (seletor.slotProduto(i).preenchido())
             return true;
@@ -192,7 +189,7 @@ bool produtosEncontrados(const TFSeletorProdutos& seletor)
 
 void TFProdutosParaEtiqueta2x1LogoTopo::btnBtn_QtdEtOkClick()
 {
-    if (!produtosEncontrados(*this))
+    if (!CodigosDigitadosEncontrados() || !algumProduto(*this))
         return;
     TFImprimeEtiqueta& j = janela();
     const QString modelo = Modelo();

@@ -7,6 +7,7 @@
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExitFilter.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
@@ -128,6 +129,19 @@ void TFSeletorProdutos::FormShow()
         QListaProdutos->setConnection(&janela().ZConnection1);
     QListaProdutos->open();
     AjustarExtras();
+}
+
+bool TFSeletorProdutos::CodigosDigitadosEncontrados()
+{
+    for (const auto& slot : m_slots) {
+        const QString digitado = slot->codigoNaoEncontrado();
+        if (digitado.isEmpty())
+            continue;
+        vcl::showMessage(QStringLiteral("Produto não encontrado: \"%1\".").arg(digitado));
+        slot->codigo()->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TFSeletorProdutos::Confirmar()

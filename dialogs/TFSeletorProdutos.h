@@ -81,6 +81,9 @@ protected:
     // default without clearing anything).
     virtual void Cancelar() { FecharCancelado(); }
 
+    // False, after a message naming it, when a slot's typed code found no product: its label would print
+    // blank. The picker stays open on that code, for the user to correct it or cancel.
+    bool CodigosDigitadosEncontrados();
     // OK: `cancelado` False and the picker closes.
     void Confirmar();
     // Closes, `cancelado` True, after the picker's own clearing.

@@ -5,6 +5,7 @@
 #include "jobs/ImprimirLayout.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
@@ -136,6 +137,9 @@ void TFEtiquetaAvulsaOtica::BtnImprimirClick()
             quantidade[k]->setText(QStringLiteral("0"));
 
     report::Layout& layout = report::layout(QStringLiteral("TFEtiquetaAvulsaOtica"), QStringLiteral("frxREtiquetaparaOtica"));
+    // The rows are one print, whose questions name the model the shop chose.
+    const QString modelo = ConfiguracaoTexto(QStringLiteral("modelo"));
+    const report::ScopedPrintRun impressao(modelo);
     for (int k = 0; k < 4; ++k) {
         if (copias[k] <= 0)
             continue;
@@ -156,8 +160,7 @@ void TFEtiquetaAvulsaOtica::BtnImprimirClick()
             l.setVariable(QStringLiteral("referencia"), referencia[k]->text());
             l.setVariable(QStringLiteral("valor"), rtl::formatMoney(valor[k]->value())); // "R$ 12,50"
         };
-        const report::ScopedJobTitle titulo(
-            report::jobTitle(ConfiguracaoTexto(QStringLiteral("modelo")), referencia[k]->text()));
+        const report::ScopedJobTitle titulo(report::jobTitle(modelo, referencia[k]->text()));
         ImprimirLayout(layout, o);
     }
     for (int k = 0; k < 4; ++k)

@@ -8,6 +8,7 @@
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/QueryDataSource.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
@@ -232,6 +233,9 @@ void TFEtiquetaCliente::BitBtn2Click()
     const report::ScopedJobTitle titulo(
         report::jobTitle(modeloCliente ? modelo : QStringLiteral("Etiqueta de Cliente"),
                          QClienteEtiqueta->fieldByName(QStringLiteral("razaosocialnome")).asString()));
+    // The volumes are one print, whose questions name the model the shop chose (none for the plain customer
+    // label, which is no model of the shop's).
+    const report::ScopedPrintRun impressao(modeloCliente ? modelo : QString());
     OpcoesImprimirLayout o;
     o.origem = OrigemConfiguracao::Principal;
     o.testeModo = TesteModo::DiretaOuVisualiza;

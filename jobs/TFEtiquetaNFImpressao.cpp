@@ -392,13 +392,15 @@ bool TFEtiquetaNF::fileirasDeTres(Trabalho& t, int modelo)
         if (modelo == 8)
             l.setVariable(QStringLiteral("emitente"), ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
         l.printOptions().showDialog = false;
+        // A previewed row carries its copies and printer, so printing from the preview gives what printing
+        // gives.
+        l.printOptions().printerName = t.impressora;
+        l.printOptions().copies = f.copias;
         if (previa) {
             l.showPreview();
             continue;
         }
         l.prepare();
-        l.printOptions().printerName = t.impressora;
-        l.printOptions().copies = f.copias;
         if (l.print())
             t.resumo.enviar(int(std::count_if(f.linhas.begin(), f.linhas.end(), [](int x) { return x != SlotVazio; })) *
                             f.copias);

@@ -55,7 +55,8 @@ const char* const camposOrdemMarcador[] = {"codproduto", "codigobarra", "codalte
 } // namespace
 
 TFListaProdutosMarcador::TFListaProdutosMarcador(QWidget* parent, db::Connection* conexao)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_conexao(conexao)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_conexao(conexao)
 {
     setObjectName(QStringLiteral("FListaProdutosMarcador"));
     setWindowTitle(QStringLiteral("Lista Produtos"));
@@ -300,4 +301,8 @@ void TFListaProdutosMarcador::BitBtn2Click()
     done(vcl::mrCancel);
 }
 
-void TFListaProdutosMarcador::reject() {}
+void TFListaProdutosMarcador::reject()
+{
+    // The close box and Esc are "Cancelar".
+    BitBtn2Click();
+}

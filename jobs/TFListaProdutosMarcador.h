@@ -45,7 +45,7 @@ public Q_SLOTS:
     void chkMarcadorClick();
     void BitBtn1Click();
     void BitBtn2Click();
-    // Escape does not close the list; "Cancelar" does.
+    // The window's close box and Esc: what "Cancelar" does.
     void reject() override;
 
 protected:

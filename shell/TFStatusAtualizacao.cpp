@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
+#include <limits>
 
 TFStatusAtualizacao* FStatusAtualizacao = nullptr;
 
@@ -73,4 +75,26 @@ void TFStatusAtualizacao::terminar()
 void TFStatusAtualizacao::processarEventos()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFStatusAtualizacao::iniciarDownload(qint64 total)
+{
+    mostrar();
+    // The bar counts bytes; a size not known shows it busy.
+    m_ui->ProgressBar1->setRange(0, int(std::clamp<qint64>(total, 0, std::numeric_limits<int>::max())));
+    m_ui->ProgressBar1->setValue(0);
+}
+
+void TFStatusAtualizacao::progressoDownload(qint64 baixados, const QString& status)
+{
+    const int maximo = m_ui->ProgressBar1->maximum();
+    if (maximo > 0)
+        m_ui->ProgressBar1->setValue(int(std::clamp<qint64>(baixados, 0, maximo)));
+    LbStatus->setText(status);
+}
+
+void TFStatusAtualizacao::terminarDownload(const QString& status)
+{
+    LbStatus->setText(status);
+    hide();
 }

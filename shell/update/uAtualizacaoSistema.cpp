@@ -1,5 +1,6 @@
 #include "shell/update/uAtualizacaoSistema.h"
 
+#include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/IniFile.h"
 #include "shell/update/ArquivoZip.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -172,6 +175,23 @@ TAtualizacaoSistema::TResultado TAtualizacaoSistema::VerificarRelease(QSqlDataba
     return TResultado::Continuar;
 }
 
+QString TAtualizacaoSistema::TextoProgressoDownload(qint64 baixados, qint64 total, double kbPorSegundo)
+{
+    const auto kb = [](qint64 bytes) { return rtl::formatFloat(QStringLiteral("###,###,##0"), double(bytes / 1024)); };
+    QString texto = QStringLiteral("Baixado ") + kb(baixados);
+    if (total > 0)
+        texto += QStringLiteral(" de ") + kb(total);
+    texto += QStringLiteral(" KB  -  Velocidade ") + rtl::formatFloat(QStringLiteral("0.00"), kbPorSegundo) +
+             QStringLiteral(" KB/s");
+    if (total > 0 && kbPorSegundo > 0) {
+        const double faltam = double(qMax<qint64>(total - baixados, 0)) / 1024.0 / kbPorSegundo;
+        const qint64 segundos = qint64(std::ceil(faltam));
+        texto += QStringLiteral("  - Tempo estimado para o término ") +
+                 rtl::format(QStringLiteral("%.2d:%.2d:%.2d"), {segundos / 3600, segundos / 60 % 60, segundos % 60});
+    }
+    return texto;
+}
+
 bool TAtualizacaoSistema::BaixarAtualizacaoSistema(const QString& caminho)
 {
     TCDownload download;
@@ -180,12 +200,27 @@ bool TAtualizacaoSistema::BaixarAtualizacaoSistema(const QString& caminho)
     download.SetConfiguracaoSsl(FConfig.Ssl);
     download.SetTempoLimite(FConfig.TempoLimiteDownloadMs);
     bool sucesso = false;
+    qint64 total = -1;
+    bool mostrado = false;
+    QElapsedTimer desde;
     QEventLoop laco;
-    vcl::connect(&download, &TCDownload::OnIniciaDownload, this, [this](const QString&, qint64 total) {
-        FStatus = QStringLiteral("Baixado 0 de %1 KB").arg(qMax<qint64>(total, 0) / 1024);
+    vcl::connect(&download, &TCDownload::OnIniciaDownload, this, [&](const QString&, qint64 tamanho) {
+        total = tamanho;
+        desde.start();
+        FStatus = TextoProgressoDownload(0, total, 0);
+        if (Progresso) {
+            mostrado = true;
+            Progresso->iniciarDownload(total);
+            Progresso->progressoDownload(0, FStatus);
+        }
     });
-    vcl::connect(&download, &TCDownload::OnRecebeDados, this, [this](const QString&, int velocidade, qint64 feitos) {
-        FStatus = QStringLiteral("Baixado %1 KB  -  Velocidade %2 KB/s").arg(feitos / 1024).arg(velocidade);
+    vcl::connect(&download, &TCDownload::OnRecebeDados, this, [&](const QString&, int, qint64 feitos) {
+        // The average since the start, to the hundredth.
+        const qint64 ms = desde.isValid() ? desde.elapsed() : 0;
+        const double kbPorSegundo = ms > 0 ? double(feitos) / 1024.0 * 1000.0 / double(ms) : 0.0;
+        FStatus = TextoProgressoDownload(feitos, total, kbPorSegundo);
+        if (Progresso)
+            Progresso->progressoDownload(feitos, FStatus);
     });
     vcl::connect(&download, &TCDownload::OnTerminarDownload, &laco, [&](bool, bool ok, const QString&) {
         sucesso = ok;
@@ -194,6 +229,8 @@ bool TAtualizacaoSistema::BaixarAtualizacaoSistema(const QString& caminho)
     });
     if (download.Baixar(caminho))
         laco.exec(QEventLoop::ExcludeUserInputEvents);
+    if (mostrado)
+        Progresso->terminarDownload(FStatus);
     if (!sucesso)
         GravarNaoTentarAtualizar(true);
     return sucesso;

@@ -41,6 +41,18 @@ struct TConfigAtualizacaoSistema {
     static TConfigAtualizacaoSistema Ler(const QString& arquivoIni);
 };
 
+// What the release download shows while it runs: the program's update progress window.
+class ProgressoDownload {
+public:
+    virtual ~ProgressoDownload() = default;
+    // The download starts: the window shows, its bar from 0 to `total` bytes (below 1: not known).
+    virtual void iniciarDownload(qint64 total) = 0;
+    // `baixados` bytes so far, and the status line.
+    virtual void progressoDownload(qint64 baixados, const QString& status) = 0;
+    // The download ended with this word; the window closes.
+    virtual void terminarDownload(const QString& status) = 0;
+};
+
 class TAtualizacaoSistema : public QObject {
     Q_OBJECT
 public:
@@ -59,8 +71,13 @@ public:
     TResultado VerificarRelease(QSqlDatabase nuvem);
     bool LerNaoTentarAtualizar();
     void GravarNaoTentarAtualizar(bool valor);
-    // Downloads `caminho` as NomeSistema + ".zip" into the program folder and waits for it to end.
+    // Downloads `caminho` as NomeSistema + ".zip" into the program folder and waits for it to end, bounded by
+    // the download's own time limits, showing its progress in `Progresso`.
     bool BaixarAtualizacaoSistema(const QString& caminho);
+    // The status line of the download: "Baixado 1.203 de 24.586 KB  -  Velocidade 32,03 KB/s  - Tempo
+    // estimado para o término 00:12:02"; without " de ..." and the time when the size is not known, and
+    // without the time while no speed is.
+    static QString TextoProgressoDownload(qint64 baixados, qint64 total, double kbPorSegundo);
     // Checks and unpacks the downloaded archive over the program, keeping the old executable as
     // NomeSistema + "_" + release. False (with naotentaratualizar set) when nothing was installed.
     bool InstalarAtualizacaoSistema();
@@ -72,6 +89,8 @@ public:
 
     QString Status() const { return FStatus; }
 
+    // The window the download shows its progress in (the update progress window); none: it runs unseen.
+    ProgressoDownload* Progresso = nullptr;
     std::function<void(const QString&)> AvisarUsuario;
     std::function<bool(const QString& programa, const QStringList& argumentos)> IniciarPrograma;
 

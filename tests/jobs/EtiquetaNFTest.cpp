@@ -383,6 +383,36 @@ TEST_F(EtiquetaNFTest, EachModelPrintsEveryLabelOfTheInvoiceOnItsLayouts)
     EXPECT_FALSE(loja->janela().ZQuery1->filtered());
 }
 
+// A previewed row carries its copies and printer, so what is printed from the preview is what a direct print
+// gives: invoice 7007's line of 6 labels is one row of three in 2 copies on the configured printer.
+TEST_F(EtiquetaNFTest, PreviewedRowsCarryTheCopiesAndPrinterOfADirectPrint)
+{
+    TFEtiquetaNF& f = notaDoFornecedor(2, QStringLiteral("7007"));
+    for (const char* modelo : {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 16", "3cm Largura x 2cm Altura = 3 Etiquetas MOD 22"}) {
+        std::map<QString, QStringList> porTipo;
+        for (const QString& tipo : {ImpressaoDireta, VisualizarImpressao}) {
+            SCOPED_TRACE(std::string(modelo) + " / " + tipo.toStdString());
+            loja->configurar(QStringLiteral("modelo"), QString::fromUtf8(modelo));
+            loja->configurar(QStringLiteral("tipoimpressao"), tipo);
+            loja->gravador().clear();
+            ModalAnswerer dialogos;
+            if (tipo == ImpressaoDireta)
+                dialogos.expect().clickButton(QStringLiteral("OK")); // the count sent
+            f.BtnImprimirClick();
+            EXPECT_TRUE(dialogos.done());
+            for (const report::RecordedJob& job : loja->gravador().jobs()) {
+                EXPECT_EQ(job.kind, tipo == ImpressaoDireta ? report::JobKind::Print : report::JobKind::Preview);
+                EXPECT_FALSE(job.showDialog);
+                porTipo[tipo] << QStringLiteral("%1 x%2 em %3").arg(job.layoutName).arg(job.copies).arg(job.printerName);
+            }
+        }
+        const QString layout = QString::fromUtf8(modelo).endsWith(QLatin1String("16")) ? QStringLiteral("frxREan133por1MOD16")
+                                                                                        : QStringLiteral("frxREan133por1MOD22");
+        EXPECT_EQ(porTipo[ImpressaoDireta].join(u';'), layout + QStringLiteral(" x2 em ") + Impressora) << modelo;
+        EXPECT_EQ(porTipo[VisualizarImpressao].join(u';'), porTipo[ImpressaoDireta].join(u';')) << modelo;
+    }
+}
+
 TEST_F(EtiquetaNFTest, RowsPairsAndSheetsCarryTheLinesValuesAndBlankFreeSlots)
 {
     TFEtiquetaNF& f = notaDoFornecedor();

@@ -10,6 +10,7 @@
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/ReportError.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -111,8 +113,12 @@ protected:
 
 TEST_F(ListaProdutosMarcadorTest, TheDispatcherOpensAFreshUnmarkedListAndOtherStationsMarksSurvive)
 {
-    for (const QString& modelo : {Mod65, Mod65Dois, Mod30, Mod24}) {
-        SCOPED_TRACE(modelo.toStdString());
+    // Each model's list is closed another way: "Cancelar", Esc and the close box do the same.
+    enum class Fechar { Cancelar, Esc, CaixaFechar };
+    const std::pair<QString, Fechar> casos[] = {
+        {Mod65, Fechar::Cancelar}, {Mod65Dois, Fechar::Esc}, {Mod30, Fechar::CaixaFechar}, {Mod24, Fechar::Esc}};
+    for (const auto& [modelo, fechar] : casos) {
+        SCOPED_TRACE(modelo.toStdString() + " " + std::to_string(int(fechar)));
         ContextoImpressao.ModeloImpressao = modelo;
         ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
         ModalAnswerer dialogos;
@@ -121,16 +127,33 @@ TEST_F(ListaProdutosMarcadorTest, TheDispatcherOpensAFreshUnmarkedListAndOtherSt
             .run([&](QWidget* w) {
                 auto* f = static_cast<TFListaProdutosMarcador*>(w);
                 EXPECT_EQ(f->windowTitle(), QStringLiteral("Lista Produtos"));
-                EXPECT_FALSE(f->windowFlags() & Qt::WindowCloseButtonHint);
+                EXPECT_TRUE(f->windowFlags() & Qt::WindowCloseButtonHint);
                 EXPECT_EQ(f->QListaProduto->recordCount(), 85); // the arroz twice: two barcodes
                 for (f->QListaProduto->first(); !f->QListaProduto->eof(); f->QListaProduto->next())
                     EXPECT_FALSE(f->QListaProduto->fieldByName(QStringLiteral("marcadoretiqueta")).asBoolean());
-                QTest::keyClick(f, Qt::Key_Escape); // does not close it
-                EXPECT_TRUE(f->isVisible());
                 f->chkMarcador->click(); // every listed row, in the list
                 EXPECT_EQ(f->chkMarcador->text(), QStringLiteral("Desmarcar Todas"));
                 f->BitBtn1->click();
-                f->BitBtn2->click(); // "Cancelar" closes it
+                const auto impressos = trabalhos().size();
+                switch (fechar) {
+                case Fechar::Cancelar:
+                    f->BitBtn2->click();
+                    break;
+                case Fechar::Esc:
+                    f->DBGridC1->setFocus(); // from the grid, where the user works
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+                    break;
+                case Fechar::CaixaFechar:
+                    EXPECT_TRUE(f->close());
+                    break;
+                }
+                // Closed as "Cancelar" closes it: its marks gone with the list, nothing more printed.
+                EXPECT_FALSE(f->isVisible());
+                EXPECT_EQ(f->result(), int(vcl::mrCancel));
+                EXPECT_FALSE(f->QListaProduto->isActive());
+                EXPECT_FALSE(f->chkMarcador->isChecked());
+                EXPECT_EQ(f->chkMarcador->text(), QStringLiteral("Marcar Todas"));
+                EXPECT_EQ(trabalhos().size(), impressos);
             });
         loja->gravador().clear();
         ImprimirEtiqueta(loja->janela(), 13);

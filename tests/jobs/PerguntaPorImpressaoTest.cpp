@@ -193,8 +193,9 @@ TEST_F(PerguntaPorImpressaoTest, AnInvoiceOfSeveralJobsAsksOnceNamingItsModelAnd
     impressao.esperarPerguntas(2, modelo);
 }
 
-// The optician's labels of two references, on the default printer: a job each, one question; in preview mode
-// each reference is previewed and printed from its preview, and the preview's question is not asked again.
+// The optician's labels of two references, on the default printer: a job each, one question naming the model;
+// in preview mode each reference is previewed and printed from its preview, and the preview's question is not
+// asked again.
 TEST_F(PerguntaPorImpressaoTest, OpticianLabelsAskOnceAlsoWhenPrintedFromTheirPreviews)
 {
     const QByteArray lpdest = qgetenv("LPDEST");
@@ -205,7 +206,8 @@ TEST_F(PerguntaPorImpressaoTest, OpticianLabelsAskOnceAlsoWhenPrintedFromTheirPr
         else
             qputenv("LPDEST", lpdest);
     });
-    loja->configurar(QStringLiteral("modelo"), QStringLiteral("8,3cm Largura x 1,3cm Altura = 1 Etiqueta"));
+    const QString modelo = QStringLiteral("8,3cm Largura x 1,3cm Altura = 1 Etiqueta");
+    loja->configurar(QStringLiteral("modelo"), modelo);
     const auto preencher = [](QWidget* w) {
         auto* f = static_cast<TFEtiquetaAvulsaOtica*>(w);
         const char* referencias[] = {"ARMACAO", "ESTOJO"};
@@ -233,18 +235,20 @@ TEST_F(PerguntaPorImpressaoTest, OpticianLabelsAskOnceAlsoWhenPrintedFromTheirPr
         clicar("BitBtn3");
         EXPECT_TRUE(dialogos.done());
         EXPECT_EQ(impressao.trabalhos(), 2);
-        impressao.esperarPerguntas(1);
+        impressao.esperarPerguntas(1, modelo);
     }
 }
 
-// A customer's shipping label of three volumes: three jobs, one question, the copies asked between them.
+// A customer's shipping label of three volumes: three jobs, one question naming the model, the copies asked
+// between them.
 TEST_F(PerguntaPorImpressaoTest, ACustomersVolumesAskOnce)
 {
     db::Connection& c = loja->conexao();
     c.execute(QStringLiteral("INSERT INTO cidade (codcidade, nomecidade, uf) VALUES (1, 'GOIANIA', 'GO')"));
     c.execute(QStringLiteral("INSERT INTO cliente (codcliente, razaosocialnome, logradouro, numero, complemento, bairro, "
                              "cep, codcidade) VALUES (3, 'ADEGA DO ZE', 'AV. BRASIL', '5', '', 'CENTRO', '74000-000', 1)"));
-    loja->configurar(QStringLiteral("modelo"), QStringLiteral("6cm Largura x 9cm Altura = 1 Etiqueta MOD2"));
+    const QString modelo = QStringLiteral("6cm Largura x 9cm Altura = 1 Etiqueta MOD2");
+    loja->configurar(QStringLiteral("modelo"), modelo);
     Impressao impressao(true);
     ModalAnswerer dialogos;
     dialogos.expect()
@@ -256,7 +260,7 @@ TEST_F(PerguntaPorImpressaoTest, ACustomersVolumesAskOnce)
     clicar("BitBtn8");
     EXPECT_TRUE(dialogos.done());
     EXPECT_EQ(impressao.trabalhos(), 3);
-    impressao.esperarPerguntas(1);
+    impressao.esperarPerguntas(1, modelo);
 }
 
 // "Imprimir" on a strip of three products chosen in its picker: three jobs, one question naming the model.

@@ -93,14 +93,14 @@ TEST_F(GradeTest, GradePickerOffersEachProductsOwnGradesAndColoursAndHandsBackTh
         ModalAnswerer dialogos;
         dialogos.expect()
             .run([&](QWidget*) {
-                // Grid product: its grades by variant, its colours once each, the focus on its grade.
+                // Grid product: its grades by variant, its colours once each, the focus on its colour.
                 Digitar(seletor.edt1, L("105"));
                 PassarPor(seletor.DBLookupComboBox1);
                 EXPECT_EQ(seletor.edt1->text(), L("105"));
                 EXPECT_TRUE(seletor.DBLookupComboBox4->isEnabled());
                 EXPECT_EQ(itens(seletor.DBLookupComboBox4), QStringList({L("G"), L("P"), L("P"), L("M"), L("XG")}));
                 EXPECT_EQ(itens(seletor.DBLookupComboBox7), QStringList({L("AZUL"), L("VERDE")}));
-                EXPECT_EQ(QApplication::focusWidget(), seletor.DBLookupComboBox4);
+                EXPECT_EQ(QApplication::focusWidget(), seletor.DBLookupComboBox7);
                 EscolherVariante(seletor.DBLookupComboBox4, 2); // P, the green one
                 EscolherVariante(seletor.DBLookupComboBox7, 1); // VERDE
 

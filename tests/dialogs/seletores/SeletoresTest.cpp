@@ -402,6 +402,76 @@ TEST_F(SeletoresTest, CancelAndTheCloseButtonHandBackCancelledAndWriteNothing)
     }
 }
 
+// A code typed and not found is no empty slot: OK names it, stays open on it and hands nothing back; emptied,
+// the slot prints blank as an empty slot does.
+TEST_F(SeletoresTest, ATypedCodeThatFindsNoProductIsNamedAtOkAndHandsNothingBack)
+{
+    struct Caso {
+        const char* modelo;
+        const char* ausente; // typed in slot 1
+        const char* achado;  // typed in slot 2
+        std::function<TFSeletorProdutos*(QWidget*)> criar;
+        int produto2; // what slot 2 hands back
+    };
+    const Caso casos[] = {
+        {"3cm Largura x 2cm Altura = 3 Etiquetas Com Logo", "999", "101",
+         [](QWidget* p) { return new TFProdutosEtiqueta3x1Preco(p); }, 101},
+        {ComPrecos, "999", "101", [](QWidget* p) { return new TFProdutosEtiqueta3x1Preco(p); }, 101},
+        {"8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo", "CAM-10", "cam-10",
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1ComLogo(p); }, CodCamisa},
+        {"8cm Largura x 5,5cm Altura = 2 Etiquetas MOD3", "999", "105",
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1ComLogo(p); }, CodCamisa},
+        {"8cm Largura x 5,5cm Altura = 2 Etiquetas Logo Topo", "nada disso", "arroz",
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1LogoTopo(p); }, 102},
+    };
+    TFImprimeEtiqueta& j = janela();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        modelo(c.modelo);
+        deixar(j.QProduto1, 103);
+        deixar(j.QProduto2, 103);
+        j.codprod1 = j.codprod2 = 77;
+        j.cancelado = true;
+        const bool quantidades = L(c.modelo) == L(ComPrecos);
+        std::unique_ptr<TFSeletorProdutos> seletor(c.criar(&j));
+        SlotProduto& um = seletor->slotProduto(1);
+        SlotProduto& dois = seletor->slotProduto(2);
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget* w) {
+                Digitar(um.codigo(), L(c.ausente));
+                EXPECT_FALSE(um.preenchido());
+                PassarPor(um.lookup()); // leaving the lookup keeps the code
+                EXPECT_EQ(um.codigo()->text(), L(c.ausente));
+                Digitar(dois.codigo(), L(c.achado));
+                if (quantidades)
+                    Digitar(w->findChild<QLineEdit*>(QStringLiteral("edtquantidade2")), L("2"));
+            })
+            .clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect()
+            .run([&](QWidget*) {
+                EXPECT_EQ(seletor->focusWidget(), um.codigo());
+                EXPECT_TRUE(j.cancelado);
+                EXPECT_EQ(produtoDe(j.QProduto2), 103); // nothing handed back
+                EXPECT_EQ(j.codprod2, 77);
+                Digitar(um.codigo(), QString());
+            })
+            .clickButton(L("OK"));
+        seletor->exec();
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_EQ(dialogos.shown().size(), 3);
+        EXPECT_EQ(dialogos.shown().at(1).text, L("Produto não encontrado: \"%1\".").arg(L(c.ausente)));
+        EXPECT_FALSE(j.cancelado);
+        if (quantidades) {
+            EXPECT_EQ(std::vector<int>({j.codprod1, j.codprod2}), std::vector<int>({0, c.produto2}));
+        } else {
+            EXPECT_EQ(produtoDe(j.QProduto1), 0);
+            EXPECT_EQ(produtoDe(j.QProduto2), c.produto2);
+        }
+    }
+}
+
 // ---- Two- and four-slot pickers ----
 
 TEST_F(SeletoresTest, TwoSlotPickerShowsThePriceOfTheProductAndKeepsItsEntriesUntilCancel)
@@ -681,6 +751,7 @@ TEST_F(SeletoresTest, LogoOnTopFindsByDescriptionAndHandsBackTheTypedBarcodeSize
                 EXPECT_EQ(chave(seletor.DBLookupComboBox2).toInt(), CodDesconto);
                 Digitar(seletor.edt2, L("nada disso"));
                 EXPECT_FALSE(seletor.slotProduto(2).preenchido());
+                Digitar(seletor.edt2, QString()); // emptied: a slot left empty prints blank
                 Digitar(seletor.edttamanho1, L("M"));
                 Digitar(seletor.EdtCodigoBarra1, L("78a91234567895")); // only digits get in
                 EXPECT_EQ(seletor.EdtCodigoBarra1->text(), lojateste::BarrasCafe);

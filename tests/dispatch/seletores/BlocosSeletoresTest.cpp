@@ -258,6 +258,26 @@ TEST_F(BlocosSeletoresTest, LogoOnTopWithNoProductFoundSaysSoAndPrintsNothing)
     EXPECT_TRUE(loja->janela().cancelado);
 }
 
+// The pickers that look products up by their codes say which typed code found none, and stay open on it: no
+// label without a product is printed.
+TEST_F(BlocosSeletoresTest, APickersTypedCodeThatFindsNoProductIsNamedAndNothingPrints)
+{
+    for (const char* modelo :
+         {"8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo", "3cm Largura x 2cm Altura = 3 Etiquetas Com Logo"}) {
+        SCOPED_TRACE(modelo);
+        loja->gravador().clear();
+        ModalAnswerer dialogos;
+        dialogos.expect().run([](QWidget* s) { Digitar(edit(s, "edt1"), L("999")); }).clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect().clickButton(L("Cancelar"));
+        imprimir(modelo);
+        ASSERT_TRUE(dialogos.done());
+        ASSERT_EQ(dialogos.shown().size(), 3);
+        EXPECT_EQ(dialogos.shown().at(1).text, L("Produto não encontrado: \"999\"."));
+        EXPECT_TRUE(jobs().empty());
+    }
+}
+
 // A job as the packing tests write it: the products of positions 1 to 3 (A = CAFE, B = ARROZ, C = SABONETE,
 // _ = blank) and the copies.
 QString linha(const report::RecordedJob& job)

@@ -2,16 +2,21 @@
 // of the executable through `executavel` on PostgreSQL, with the stand-in program as the running executable.
 #include "Comum.h"
 #include "ElfTeste.h"
+#include "ServidorFluxo.h"
 #include "ServidorHttp.h"
+#include "shell/TFStatusAtualizacao.h"
 #include "shell/update/uAtualizacaoSistema.h"
 
 #include "tests/support/Servers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +50,67 @@ protected:
     std::unique_ptr<TAtualizacaoSistema> unidade;
     QStringList avisos;
 };
+
+TEST(ProgressoRelease, TheStatusLineSaysWhatWasDownloadedOfTheTotalTheSpeedAndTheTimeLeft)
+{
+    const struct {
+        qint64 baixados, total;
+        double kbPorSegundo;
+        const char* texto;
+    } casos[] = {
+        {3203 * 1024, 24586 * 1024, 32.5,
+         "Baixado 3.203 de 24.586 KB  -  Velocidade 32,50 KB/s  - Tempo estimado para o término 00:10:58"},
+        {0, 102400 * 1024, 10,
+         "Baixado 0 de 102.400 KB  -  Velocidade 10,00 KB/s  - Tempo estimado para o término 02:50:40"},
+        {1500, 1500, 1234.567,
+         "Baixado 1 de 1 KB  -  Velocidade 1234,57 KB/s  - Tempo estimado para o término 00:00:00"},
+        {0, 4096, 0, "Baixado 0 de 4 KB  -  Velocidade 0,00 KB/s"},            // no speed yet: no time
+        {3203 * 1024, -1, 32.5, "Baixado 3.203 KB  -  Velocidade 32,50 KB/s"}, // a size the server did not say
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TAtualizacaoSistema::TextoProgressoDownload(c.baixados, c.total, c.kbPorSegundo).toStdString(),
+                  std::string(c.texto));
+}
+
+// The release download shows its progress in the update window while it runs: the bar counts the bytes, the
+// status line follows; the window closes when the download ends.
+TEST_F(UnidadeAtualizacao, TheReleaseDownloadShowsItsProgressInTheUpdateWindow)
+{
+    const qint64 total = 2 * 1024 * 1024;
+    ServidorFluxo servidor(ServidorFluxo::Forma::GotaAGota, total, 40, 128 * 1024);
+    TFStatusAtualizacao janela;
+    auto* barra = janela.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(barra, nullptr);
+    unidade->Progresso = &janela;
+    QStringList linhas;
+    int maximo = -1;
+    QTimer amostra;
+    QObject::connect(&amostra, &QTimer::timeout, [&] {
+        if (!janela.isVisible())
+            return;
+        maximo = barra->maximum();
+        if (linhas.isEmpty() || linhas.last() != janela.LbStatus->text())
+            linhas << janela.LbStatus->text();
+    });
+    amostra.start(5);
+    EXPECT_TRUE(unidade->BaixarAtualizacaoSistema(servidor.Url(QStringLiteral("/ImprimeEtiqueta.zip"))));
+    amostra.stop();
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(maximo, total);
+    EXPECT_EQ(barra->value(), total);
+    const QRegularExpression forma(
+        QStringLiteral("^Baixado (\\d{1,3}(\\.\\d{3})*) de 2\\.048 KB  -  Velocidade \\d+,\\d\\d KB/s"
+                       "(  - Tempo estimado para o término \\d\\d:\\d\\d:\\d\\d)?$"));
+    int comTempo = 0;
+    for (const QString& linha : linhas) {
+        EXPECT_TRUE(forma.match(linha).hasMatch()) << linha.toStdString();
+        comTempo +=
+            linha.contains(QStringLiteral("Tempo estimado")) && !linha.startsWith(QStringLiteral("Baixado 2.048 "));
+    }
+    // Seen on the way, not only at the end.
+    EXPECT_GE(comTempo, 1) << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(unidade->Status(), QStringLiteral("Download Finalizado."));
+}
 
 class ReleaseTest : public UnidadeAtualizacao {
 protected:
