@@ -297,8 +297,14 @@ void TFConfiguracao::BitBtn1Click()
     try {
         gravada = gravarSeInalterada(*escolhas);
     } catch (const db::Error& e) {
-        // The form stays open with the user's choices; the row goes back to what the database holds.
+        // The form stays open with the user's choices; the row goes back to what the database holds, so the
+        // prints never use what was not saved (on a lost link, the main window reads it again on the new one).
         descartarAlteracoes();
+        try {
+            t->refreshRecord();
+        } catch (const db::Error&) {
+            // The error that stopped the write is the one the user needs.
+        }
         throw db::Error(QStringLiteral("A configuração não foi gravada: %1").arg(e.message()), e.kind(),
                         e.serverCode());
     } catch (...) {
