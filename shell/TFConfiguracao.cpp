@@ -1,5 +1,6 @@
 #include "shell/TFConfiguracao.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/vcl/Application.h"
@@ -39,6 +40,23 @@ void mostrarValor(QComboBox* combo, const QStringList& lista, const QString& val
     combo->setCurrentIndex(indice);
     if (indice < 0)
         combo->setEditText(valor);
+}
+
+// A NULL and an empty text are different settings here, as they are to the prints.
+bool mesmosValores(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].isNull() != b[i].isNull() || a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+QString ConfiguracaoNaoCarregada()
+{
+    return QStringLiteral("A configuração de etiquetas não está carregada: verifique a conexão com o banco de dados.");
 }
 
 const QString OpcoesEtiqueta[] = {QStringLiteral("Padrão"), QStringLiteral("Etiqueta Principal"),
@@ -143,25 +161,74 @@ void TFConfiguracao::FormShow()
 
     // Without an answer from the print server, no stored printer is said to be missing.
     m_semListaImpressoras.clear();
-    const QStringList impressoras =
-        m_impressoras ? m_impressoras() : report::PrinterOutput::printerNames(&m_semListaImpressoras);
-    for (QComboBox* combo : {ui->ComboBox3, ui->ComboBox6, ui->ComboBox7}) {
-        combo->clear();
-        combo->addItems(impressoras);
-    }
+    m_listaImpressoras = m_impressoras ? m_impressoras() : report::PrinterOutput::printerNames(&m_semListaImpressoras);
+    lerEMostrarLinha();
+}
 
+QVariantList TFConfiguracao::valoresMostrados() const
+{
+    static const char* const colunas[] = {
+        "modelo", "tipoimpressao", "selecaoimpressora", "selecaoimpressoraoferta", "impressoraetiqueta3carreiras",
+        "modeloetiquetaoferta", "tipoimpressaooferta", "imagemproduto", "imagemselosim",
+        "razaosocialnomealternativo", "cnpjcpfalternativo", "rodapeetiquetas", "enderecoalternativo",
+        "telefonealternativo", "codigosim", "logoetiquetamod7oferta", "logoetiquetamod8oferta", "qrcode",
+        "codbarraauto", "imprimirestoque", "opcaoescolheretiqueta", "pesquisaavancadaproduto"};
+    const db::Table* t = tabela();
+    QVariantList valores;
+    for (const char* coluna : colunas)
+        valores << t->fieldByName(QLatin1String(coluna)).value();
+    for (const CaixaColuna& c : m_caixas)
+        valores << t->fieldByName(c.coluna).value();
+    return valores;
+}
+
+bool TFConfiguracao::lerEMostrarLinha()
+{
     db::Table* t = tabela();
-    m_ausentes.clear();
-    if (!t || !t->isActive() || t->isEmpty()) {
-        ui->LbAvisoImpressora->setText(QStringLiteral("A configuração de etiquetas não está carregada: verifique a "
-                                                      "conexão com o banco de dados."));
+    m_lidos.reset();
+    QString erroLeitura;
+    if (t && t->isActive()) {
+        // Another station may have saved since this one read the row: the form shows what the database holds,
+        // and the prints of this station use it from now on.
+        try {
+            const std::optional<QVariantList> antes =
+                t->isEmpty() ? std::nullopt : std::optional<QVariantList>(valoresMostrados());
+            descartarAlteracoes();
+            t->refresh();
+            t->first();
+            if (!t->isEmpty() && (!antes || !mesmosValores(*antes, valoresMostrados())))
+                Q_EMIT configuracaoRelida();
+        } catch (const db::Error& e) {
+            erroLeitura = e.message();
+        }
+    }
+    if (!erroLeitura.isEmpty() || !t || !t->isActive() || t->isEmpty()) {
+        ui->LbAvisoImpressora->setText(
+            erroLeitura.isEmpty()
+                ? ConfiguracaoNaoCarregada()
+                : QStringLiteral("Não foi possível ler a configuração de etiquetas do banco de dados (%1). Nada "
+                                 "pode ser gravado: feche esta janela e abra de novo.")
+                      .arg(erroLeitura));
         ui->LbAvisoImpressora->setVisible(true);
         ui->BitBtn1->setEnabled(false);
-        return;
+        return false;
     }
+    mostrarLinha();
+    return true;
+}
+
+void TFConfiguracao::mostrarLinha()
+{
+    db::Table* t = tabela();
+    m_lidos = valoresMostrados();
     ui->BitBtn1->setEnabled(true);
     auto campo = [t](const char* nome) { return t->fieldByName(QLatin1String(nome)); };
 
+    m_ausentes.clear();
+    for (QComboBox* combo : {ui->ComboBox3, ui->ComboBox6, ui->ComboBox7}) {
+        combo->clear();
+        combo->addItems(m_listaImpressoras);
+    }
     MostrarModeloETipo();
     selecionarImpressora(ui->ComboBox3, campo("selecaoimpressora").asString());
     selecionarImpressora(ui->ComboBox6, campo("selecaoimpressoraoferta").asString());
@@ -220,49 +287,39 @@ void TFConfiguracao::FormShow()
 void TFConfiguracao::BitBtn1Click()
 {
     db::Table* t = tabela();
-    if (!t || !t->isActive() || t->isEmpty())
-        throw vcl::Exception(QStringLiteral("A configuração de etiquetas não está carregada: verifique a conexão com "
-                                            "o banco de dados."));
+    if (!t || !t->isActive() || t->isEmpty() || !m_lidos)
+        throw vcl::Exception(ConfiguracaoNaoCarregada());
     // A model or print mode outside its list would print nothing: the user picks one before anything is saved.
     const std::optional<EscolhasDasListas> escolhas = escolhasDasListas();
     if (!escolhas)
         return;
-    auto definir = [t](const char* nome, const QVariant& valor) {
-        t->fieldByName(QLatin1String(nome)).setValue(valor);
-    };
+    bool gravada = false;
     try {
-        t->edit();
-        definir("modelo", escolhas->modelo);
-        definir("tipoimpressao", escolhas->tipoImpressao);
-        definir("selecaoimpressora", ui->ComboBox3->currentText());
-        definir("modeloetiquetaoferta", escolhas->modeloOferta);
-        definir("tipoimpressaooferta", escolhas->tipoImpressaoOferta);
-        definir("selecaoimpressoraoferta", ui->ComboBox6->currentText());
-        definir("impressoraetiqueta3carreiras", ui->ComboBox7->currentText());
-        definir("imagemproduto", ui->edtlogomarcaetiqueta->text());
-        definir("razaosocialnomealternativo", ui->Edit1->text());
-        definir("cnpjcpfalternativo", ui->Edit2->text());
-        definir("rodapeetiquetas", ui->Edit3->text());
-        definir("enderecoalternativo", ui->Edit5->text());
-        definir("telefonealternativo", ui->Edit4->text());
-        definir("imagemselosim", ui->edtSelosim->text());
-        definir("qrcode", ui->edtQrCode->text());
-        definir("codigosim", ui->EdtCodigoSim->text());
-        definir("logoetiquetamod7oferta", ui->edtlogoetiquetamod7oferta->text());
-        definir("logoetiquetamod8oferta", ui->edtlogoetiquetamod8oferta->text());
-        if (rgcodbarraauto->checkedId() >= 0)
-            definir("codbarraauto", rgcodbarraauto->checkedId());
-        definir("imprimirestoque", RadioGroup1->checkedId() > 0);
-        if (RGOpcaoEtiqueta->checkedId() >= 0)
-            definir("opcaoescolheretiqueta", OpcoesEtiqueta[RGOpcaoEtiqueta->checkedId()]);
-        for (const CaixaColuna& c : m_caixas)
-            t->fieldByName(c.coluna).setValue(c.caixa->isChecked());
-        t->post();
-        t->applyUpdates();
+        gravada = gravarSeInalterada(*escolhas);
+    } catch (const db::Error& e) {
+        // The form stays open with the user's choices; the row goes back to what the database holds, so the
+        // prints never use what was not saved (on a lost link, the main window reads it again on the new one).
+        descartarAlteracoes();
+        try {
+            t->refreshRecord();
+        } catch (const db::Error&) {
+            // The error that stopped the write is the one the user needs.
+        }
+        throw db::Error(QStringLiteral("A configuração não foi gravada: %1").arg(e.message()), e.kind(),
+                        e.serverCode());
     } catch (...) {
-        // The form stays open with the user's choices; the row goes back to what the database holds.
         descartarAlteracoes();
         throw;
+    }
+    if (!gravada) {
+        // Another station's settings are not overwritten unseen: the form shows them, the user decides again.
+        mostrarLinha();
+        Q_EMIT configuracaoRelida();
+        vcl::messageDlg(QStringLiteral("A configuração foi alterada em outra estação depois que esta janela foi "
+                                       "aberta. Nada foi gravado: a janela mostra agora a configuração gravada no "
+                                       "banco de dados. Confira, refaça suas alterações e clique em Gravar."),
+                        vcl::MsgDlgType::Warning, vcl::mbOK);
+        return;
     }
 
     // The station's switch is written once the shared row is safe; it takes effect at the next start.
@@ -272,6 +329,65 @@ void TFConfiguracao::BitBtn1Click()
     vcl::showMessage(QStringLiteral("Configuração Salva com Sucesso"));
     Q_EMIT configuracaoGravada();
     accept();
+}
+
+bool TFConfiguracao::gravarSeInalterada(const EscolhasDasListas& escolhas)
+{
+    db::Table* t = tabela();
+    db::Connection& conexao = *t->connection();
+    // Another station saving at this moment holds the row a moment only; longer, the user is told to retry.
+    const db::LockWaitLimit limite(conexao, std::chrono::seconds(5));
+    db::Transaction transacao(conexao);
+    try {
+        // The row is locked until the write is committed, so no station's save falls between the look and it.
+        conexao.selectValue(
+            QStringLiteral("SELECT codimprimeetiqueta FROM %1 WHERE codimprimeetiqueta = :chave FOR UPDATE")
+                .arg(t->tableName()),
+            {{QStringLiteral("chave"), t->fieldByName(QStringLiteral("codimprimeetiqueta")).value()}});
+        t->refreshRecord();
+    } catch (const db::Error& e) {
+        if (!db::lockWaitExpired(e))
+            throw;
+        throw db::Error(QStringLiteral("outra estação está gravando a configuração neste momento; tente de novo em "
+                                       "instantes"),
+                        db::Error::Kind::Statement, e.serverCode());
+    }
+    if (!mesmosValores(valoresMostrados(), *m_lidos))
+        return false;
+
+    auto definir = [t](const char* nome, const QVariant& valor) {
+        t->fieldByName(QLatin1String(nome)).setValue(valor);
+    };
+    t->edit();
+    definir("modelo", escolhas.modelo);
+    definir("tipoimpressao", escolhas.tipoImpressao);
+    definir("selecaoimpressora", ui->ComboBox3->currentText());
+    definir("modeloetiquetaoferta", escolhas.modeloOferta);
+    definir("tipoimpressaooferta", escolhas.tipoImpressaoOferta);
+    definir("selecaoimpressoraoferta", ui->ComboBox6->currentText());
+    definir("impressoraetiqueta3carreiras", ui->ComboBox7->currentText());
+    definir("imagemproduto", ui->edtlogomarcaetiqueta->text());
+    definir("razaosocialnomealternativo", ui->Edit1->text());
+    definir("cnpjcpfalternativo", ui->Edit2->text());
+    definir("rodapeetiquetas", ui->Edit3->text());
+    definir("enderecoalternativo", ui->Edit5->text());
+    definir("telefonealternativo", ui->Edit4->text());
+    definir("imagemselosim", ui->edtSelosim->text());
+    definir("qrcode", ui->edtQrCode->text());
+    definir("codigosim", ui->EdtCodigoSim->text());
+    definir("logoetiquetamod7oferta", ui->edtlogoetiquetamod7oferta->text());
+    definir("logoetiquetamod8oferta", ui->edtlogoetiquetamod8oferta->text());
+    if (rgcodbarraauto->checkedId() >= 0)
+        definir("codbarraauto", rgcodbarraauto->checkedId());
+    definir("imprimirestoque", RadioGroup1->checkedId() > 0);
+    if (RGOpcaoEtiqueta->checkedId() >= 0)
+        definir("opcaoescolheretiqueta", OpcoesEtiqueta[RGOpcaoEtiqueta->checkedId()]);
+    for (const CaixaColuna& c : m_caixas)
+        t->fieldByName(c.coluna).setValue(c.caixa->isChecked());
+    t->post();
+    t->applyUpdates();
+    transacao.commit();
+    return true;
 }
 
 std::vector<TFConfiguracao::CaixaDeLista> TFConfiguracao::caixasDeLista() const

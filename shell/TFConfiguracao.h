@@ -1,6 +1,8 @@
 // The settings form: edits the label settings row (`tabimprimeetiqueta`) and this station's mobile-queue
 // switch in arquivo.ini. Nothing is written until "Gravar"; "Cancelar" leaves the row and the file as they
-// were. A stored printer that is no longer installed keeps its name (shown, and saved as it was) with a
+// were. Every station shares the row: opening the form reads it again from the database, and "Gravar" writes
+// what is on the screen only when no other station changed the row since; otherwise it says so and shows the
+// row as it is now. A stored printer that is no longer installed keeps its name (shown, and saved as it was) with a
 // warning; when the print server gives no list of printers, the warning says so instead.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +67,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // The row was saved: the main window updates its "Estoque" button and barcode search caption.
     void configuracaoGravada();
+    // The row read again holds another station's changes: the main window updates the same.
+    void configuracaoRelida();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +93,15 @@ private:
     };
     std::vector<CaixaDeLista> caixasDeLista() const;
     void selecionarImpressora(QComboBox* combo, const QString& valor);
+    // Reads the row again from the database and shows it; false (with the reason under the printers, and
+    // "Gravar" off) when it cannot be read.
+    bool lerEMostrarLinha();
+    void mostrarLinha();
+    // The row's values of the columns this form shows, in a fixed order.
+    QVariantList valoresMostrados() const;
+    // Writes the screen's values into the row, locked, when the row still holds what was read; false when
+    // another station changed it (nothing written).
+    bool gravarSeInalterada(const EscolhasDasListas& escolhas);
     void escolherFigura(QLineEdit* destino);
     void descartarAlteracoes();
 
@@ -96,7 +110,9 @@ private:
     QString m_caminhoIni;
     std::function<QStringList()> m_impressoras;
     QStringList m_ausentes;
-    QString m_semListaImpressoras; // why the print server gave no list of printers
+    QStringList m_listaImpressoras; // the printers offered, as last asked
+    QString m_semListaImpressoras;  // why the print server gave no list of printers
+    std::optional<QVariantList> m_lidos; // valoresMostrados() when the row was last read; none = not read
 };
 
 extern TFConfiguracao* FConfiguracao;

@@ -458,6 +458,10 @@ void TFImprimeEtiqueta::FormShow()
                 &TFImprimeEtiqueta::AjustarPesquisaCodigoBarras, Qt::UniqueConnection);
         connect(FConfiguracao, &TFConfiguracao::configuracaoGravada, this, &TFImprimeEtiqueta::habilitarEstoque,
                 Qt::UniqueConnection);
+        connect(FConfiguracao, &TFConfiguracao::configuracaoRelida, this,
+                &TFImprimeEtiqueta::AjustarPesquisaCodigoBarras, Qt::UniqueConnection);
+        connect(FConfiguracao, &TFConfiguracao::configuracaoRelida, this, &TFImprimeEtiqueta::habilitarEstoque,
+                Qt::UniqueConnection);
     }
 
     EtapasJanelaPrincipal etapas;

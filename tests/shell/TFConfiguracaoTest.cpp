@@ -1,6 +1,6 @@
 // The settings form on the offscreen platform over a real settings row: the lists it offers (models, print
 // modes, the printers of the test CUPS server), "Gravar" writing the row and arquivo.ini, "Cancelar" writing
-// nothing, and a stored printer the system no longer knows kept with a warning.
+// nothing, a stored printer the system no longer knows kept with a warning, and two stations sharing the row.
 #include "shell/TFConfiguracao.h"
 #include "controls/FuncoesUteis.h"
 #include "platform/vcl/Application.h"
@@ -180,6 +180,150 @@ TEST_F(TFConfiguracaoTest, GravarWritesTheRowAndTheStationSwitch)
     EXPECT_TRUE(ui.DBCheckBox15->isChecked());
     EXPECT_TRUE(ui.cbEtiquetaMobile->isChecked());
     EXPECT_TRUE(ui.RGOpcaoEtiqueta_2->isChecked());
+}
+
+// Two stations share the settings row: station B writes through a connection of its own, as its program would.
+class TFConfiguracaoDuasEstacoesTest : public TFConfiguracaoTest {
+protected:
+    void SetUp() override
+    {
+        TFConfiguracaoTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        conexaoB = bancoteste::conectar(*banco);
+        tabelaB = std::make_unique<db::Table>(conexaoB.get());
+        AbrirConfiguracaoEtiqueta(*tabelaB);
+        form->setListaImpressoras([] { return QStringList{QStringLiteral("Zebra")}; });
+    }
+    void TearDown() override
+    {
+        tabelaB.reset();
+        conexaoB.reset();
+        TFConfiguracaoTest::TearDown();
+    }
+    void gravarNaEstacaoB(const char* coluna, const QVariant& valor)
+    {
+        tabelaB->edit();
+        tabelaB->fieldByName(QLatin1String(coluna)).setValue(valor);
+        tabelaB->post();
+        tabelaB->applyUpdates();
+    }
+    // Clicks "Gravar" and answers the message it shows; returns that message.
+    QString gravar()
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(form->ui->BitBtn1, Qt::LeftButton);
+        if (!dialogos.waitDone())
+            return QStringLiteral("(nenhuma mensagem)");
+        return dialogos.shown().at(0).text;
+    }
+
+    const QString modeloB = QStringLiteral("10,5cm Largura x 6cm Altura = 3 Etiquetas Mod 3");
+    const QString modeloPadrao = QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta");
+    const QString salva = QStringLiteral("Configuração Salva com Sucesso");
+    std::unique_ptr<db::Connection> conexaoB;
+    std::unique_ptr<db::Table> tabelaB;
+};
+
+// Station B saved a model after station A read the row: A's form shows B's model, and saving an unrelated
+// change on A keeps it; A's prints use the row as saved.
+TEST_F(TFConfiguracaoDuasEstacoesTest, OpeningShowsWhatTheDatabaseHoldsAndSavingKeepsIt)
+{
+    ASSERT_TRUE(ModelosEtiqueta().contains(modeloB));
+    gravarNaEstacaoB("modelo", modeloB);
+    gravarNaEstacaoB("imprimirestoque", true);
+    QSignalSpy relida(form.get(), &TFConfiguracao::configuracaoRelida);
+    form->show();
+    Ui::TFConfiguracao& ui = *form->ui;
+    EXPECT_EQ(ui.ComboBox1->currentText(), modeloB);
+    EXPECT_TRUE(ui.RadioGroup1_1->isChecked());
+    EXPECT_EQ(relida.count(), 1); // the main window's "Estoque" button follows
+    EXPECT_EQ(tabela->fieldByName(QStringLiteral("modelo")).asString(), modeloB);
+
+    ui.Edit3->setText(QStringLiteral("Rodapé da estação A"));
+    EXPECT_EQ(gravar(), salva);
+    EXPECT_EQ(noBanco("modelo").toString(), modeloB);
+    EXPECT_EQ(noBanco("rodapeetiquetas").toString(), QStringLiteral("Rodapé da estação A"));
+    EXPECT_EQ(tabela->fieldByName(QStringLiteral("modelo")).asString(), modeloB);
+    EXPECT_EQ(tabela->fieldByName(QStringLiteral("rodapeetiquetas")).asString(), QStringLiteral("Rodapé da estação A"));
+
+    // Opened again, the form shows the saved row; a model chosen on A is written even when it is the one A
+    // had read before B's change.
+    form->show();
+    EXPECT_EQ(ui.ComboBox1->currentText(), modeloB);
+    ui.ComboBox1->setCurrentIndex(ui.ComboBox1->findText(modeloPadrao, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    EXPECT_EQ(gravar(), salva);
+    EXPECT_EQ(noBanco("modelo").toString(), modeloPadrao);
+}
+
+// Station B saves while A's form is open: A's "Gravar" overwrites nothing, says so, and shows B's settings;
+// a second "Gravar" writes what is then on the screen.
+TEST_F(TFConfiguracaoDuasEstacoesTest, ARowChangedElsewhereWhileTheFormIsOpenIsShownBeforeAnythingIsOverwritten)
+{
+    form->show();
+    Ui::TFConfiguracao& ui = *form->ui;
+    EXPECT_EQ(ui.ComboBox1->currentText(), modeloPadrao);
+    gravarNaEstacaoB("modelo", modeloB);
+    gravarNaEstacaoB("impressaounica", true);
+
+    QSignalSpy gravada(form.get(), &TFConfiguracao::configuracaoGravada);
+    ui.Edit3->setText(QStringLiteral("Rodapé da estação A"));
+    const QString aviso = gravar();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("A configuração foi alterada em outra estação"))) << aviso.toStdString();
+    EXPECT_EQ(gravada.count(), 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(noBanco("modelo").toString(), modeloB);
+    EXPECT_TRUE(noBanco("impressaounica").toBool());
+    EXPECT_TRUE(noBanco("rodapeetiquetas").isNull());
+    EXPECT_FALSE(QFile::exists(caminhoIni));
+    // The form and this station's row show B's settings now.
+    EXPECT_EQ(ui.ComboBox1->currentText(), modeloB);
+    EXPECT_TRUE(ui.DBCheckBox11->isChecked());
+    EXPECT_TRUE(ui.Edit3->text().isEmpty());
+    EXPECT_EQ(tabela->fieldByName(QStringLiteral("modelo")).asString(), modeloB);
+    EXPECT_FALSE(tabela->updatesPending());
+
+    ui.Edit3->setText(QStringLiteral("Rodapé da estação A"));
+    EXPECT_EQ(gravar(), salva);
+    EXPECT_EQ(gravada.count(), 1);
+    EXPECT_EQ(noBanco("modelo").toString(), modeloB);
+    EXPECT_TRUE(noBanco("impressaounica").toBool());
+    EXPECT_EQ(noBanco("rodapeetiquetas").toString(), QStringLiteral("Rodapé da estação A"));
+}
+
+// A change of a column the form does not show (the main window's last search) is no conflict; a row locked
+// by a station saving at that moment makes "Gravar" wait a bounded time and say that nothing was saved.
+TEST_F(TFConfiguracaoDuasEstacoesTest, OtherColumnsAreNoConflictAndALockedRowIsABoundedWait)
+{
+    form->show();
+    Ui::TFConfiguracao& ui = *form->ui;
+    conexaoB->execute(QStringLiteral("UPDATE imprimeetiqueta SET ultimapesquisa = 'ARROZ'"));
+    ui.Edit3->setText(QStringLiteral("Primeiro rodapé"));
+    EXPECT_EQ(gravar(), salva);
+    EXPECT_EQ(noBanco("rodapeetiquetas").toString(), QStringLiteral("Primeiro rodapé"));
+    EXPECT_EQ(noBanco("ultimapesquisa").toString(), QStringLiteral("ARROZ"));
+
+    form->show();
+    // Before the bound existed the write waited for the lock without end; the test's own limit stops that.
+    conexao->execute(QStringLiteral("SET statement_timeout = 30000"));
+    db::Transaction travaB(*conexaoB);
+    conexaoB->selectValue(QStringLiteral("SELECT codimprimeetiqueta FROM imprimeetiqueta FOR UPDATE"));
+    QStringList erros;
+    const auto anterior = vcl::setExceptionHook([&](const QString& m) { erros << m; });
+    ui.Edit3->setText(QStringLiteral("Segundo rodapé"));
+    QTest::mouseClick(ui.BitBtn1, Qt::LeftButton);
+    vcl::setExceptionHook(anterior);
+    travaB.rollback();
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_EQ(erros.at(0), QStringLiteral("A configuração não foi gravada: outra estação está gravando a "
+                                          "configuração neste momento; tente de novo em instantes"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(noBanco("rodapeetiquetas").toString(), QStringLiteral("Primeiro rodapé"));
+    EXPECT_EQ(tabela->fieldByName(QStringLiteral("rodapeetiquetas")).asString(), QStringLiteral("Primeiro rodapé"));
+    EXPECT_FALSE(tabela->updatesPending());
+    EXPECT_EQ(gravar(), salva);
+    EXPECT_EQ(noBanco("rodapeetiquetas").toString(), QStringLiteral("Segundo rodapé"));
 }
 
 // A model or print mode is one of its list: a stored value in other letter case selects that item and is

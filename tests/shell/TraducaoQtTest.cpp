@@ -92,8 +92,12 @@ TEST(TraducaoQt, TipoEDataDaJanelaDeArquivoEmPortugues)
     sonda.setProcessEnvironment(ambiente);
     sonda.start(testsupport::binaryDir() + QStringLiteral("/tests/shell/sonda_localidade"), {pasta});
     ASSERT_TRUE(sonda.waitForFinished(30000));
+    // The probe's own failure, or a sanitizer's report on it, fails the test even when it printed its lines.
+    const std::string erros = sonda.readAllStandardError().toStdString();
+    EXPECT_EQ(sonda.exitStatus(), QProcess::NormalExit) << erros;
+    EXPECT_EQ(sonda.exitCode(), 0) << erros;
     const QStringList linhas = QString::fromUtf8(sonda.readAllStandardOutput()).split(u'\n');
-    ASSERT_GE(linhas.size(), 2) << sonda.readAllStandardError().toStdString();
+    ASSERT_GE(linhas.size(), 2) << erros;
     EXPECT_EQ(linhas[0], QStringLiteral("Pasta"));
     const QDateTime data = QFileInfo(pasta).lastModified();
     EXPECT_EQ(linhas[1], QLocale(QLocale::Portuguese, QLocale::Brazil).toString(data, QLocale::ShortFormat));

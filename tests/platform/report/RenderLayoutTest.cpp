@@ -127,6 +127,20 @@ TEST_F(RenderLayoutTest, FillsTheButcherRowAndEveryFieldOfTheProductRow)
     }
 }
 
+// The sanitizers end a program with status 1 by default, the tool's own error status: in a sanitizer build a
+// report on the tool must not pass for the error the test expects, so a report ends it with another status.
+QProcessEnvironment ambienteSemStatusDeSanitizer()
+{
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const QString& variavel : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS"),
+                                    QStringLiteral("UBSAN_OPTIONS")}) {
+        const QString opcoes = ambiente.value(variavel);
+        ambiente.insert(variavel, opcoes + (opcoes.isEmpty() ? QString() : QStringLiteral(":")) +
+                                      QStringLiteral("exitcode=86"));
+    }
+    return ambiente;
+}
+
 // A shop database without one of the program's own tables (the print log), an empty database and one the
 // tool cannot reach: each ends the tool with status 1 and the reason, and no picture is written.
 TEST_F(RenderLayoutTest, ADatabaseItCannotReadEndsTheToolWithAnError)
@@ -148,6 +162,7 @@ TEST_F(RenderLayoutTest, ADatabaseItCannotReadEndsTheToolWithAnError)
         });
         const QString png = pasta.filePath(QStringLiteral("vazia.png"));
         QProcess ferramenta;
+        ferramenta.setProcessEnvironment(ambienteSemStatusDeSanitizer());
         ferramenta.start(QStringLiteral(RENDER_LAYOUT_TESTE),
                          {QStringLiteral("--layout"), QStringLiteral("TFImprimeEtiqueta/frxREAN13Gondola"),
                           QStringLiteral("--db"), conninfo, QStringLiteral("--out"), png});
@@ -156,6 +171,7 @@ TEST_F(RenderLayoutTest, ADatabaseItCannotReadEndsTheToolWithAnError)
         EXPECT_EQ(ferramenta.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(ferramenta.exitCode(), 1) << mensagens.toStdString();
         EXPECT_TRUE(mensagens.contains(QLatin1String("render-layout: "))) << mensagens.toStdString();
+        EXPECT_FALSE(mensagens.contains(QLatin1String("Sanitizer"))) << mensagens.toStdString();
         EXPECT_FALSE(QFileInfo::exists(png));
     }
 }
