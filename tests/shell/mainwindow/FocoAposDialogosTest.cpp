@@ -211,12 +211,25 @@ TEST_F(FocoAposDialogos, AposAMensagemDaConfiguracaoALeituraChegaAJanelaPrincipa
         const QString codigo = vez % 2 ? BarrasDemo : BarrasOrdemB;
         const qint64 produto = vez % 2 ? produtoDemo : 7701;
         (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == janela.get(); }, 10000);
+        // A scan only shows its product: any message it opens is a failure, said with its text and closed, so
+        // the test ends instead of waiting on it.
+        QString mensagem;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                mensagem += caixa->text() + u' ';
+                caixa->done(QMessageBox::Ok);
+            }
+        });
+        vigia.start(500);
         ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), codigo}));
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return codigoAtual() == produto && janela->Edit3->text() == codigo; }, 10000))
             << "a leitura " << codigo.toStdString() << " não chegou à janela principal (janela ativa: "
             << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "nenhuma")
             << ", código de barras: \"" << janela->Edit3->text().toStdString() << "\", produto " << codigoAtual() << ")";
+        vigia.stop();
+        EXPECT_TRUE(mensagem.isEmpty()) << "a leitura abriu a mensagem: " << mensagem.toStdString();
         if (HasFailure())
             return;
     }
