@@ -853,6 +853,10 @@ void TFImprimeEtiqueta::lerCodigo()
 bool TFImprimeEtiqueta::teclaDeLeitura(QObject* alvo, QKeyEvent* tecla)
 {
     QWidget* foco = QApplication::focusWidget();
+    // Taking the keyboard back after a dialog, the window may get a key before any of its widgets has the
+    // focus: a scan's first digit then counts as one typed outside the edits, not as lost.
+    if (!foco && alvo == this && isActiveWindow())
+        foco = this;
     if (alvo != foco || !foco || foco->window() != this || !ZQuery1->isActive())
         return false;
     const auto edits = EditsPesquisa();

@@ -194,6 +194,18 @@ TEST_F(LeituraNaJanela, UmCodigoDesconhecidoEDepoisUmConhecido)
     }
 }
 
+// The window made active again before any of its controls has the cursor (as after a dialog closes): a scan's
+// first digit still reaches "Código de Barras", and the scan finds its own product.
+TEST_F(LeituraNaJanela, UmaLeituraAntesDeUmControleTerOCursor)
+{
+    abrirParaImprimir(true, VisualizarImpressao);
+    pesquisar(janela->Edit2, QStringLiteral("2370"));
+    ativar();
+    foco()->clearFocus();
+    ASSERT_EQ(foco(), nullptr);
+    lerOrdemB(VisualizarImpressao);
+}
+
 // A description, supplier or brand that no row holds leaves the row of before on the screen; "Imprimir" names
 // the search and prints nothing. With the description as a filter the list is empty, and says the same.
 TEST_F(LeituraNaJanela, UmaPesquisaSemResultadoEDepoisImprimir)
