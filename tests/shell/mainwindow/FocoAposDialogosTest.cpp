@@ -140,6 +140,19 @@ protected:
         JanelaPrincipal::SetUp();
     }
 
+    // The X window that has the X server's keyboard focus (0 when xdotool cannot tell within 5 s).
+    static WId focoDoServidorX()
+    {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        if (!p.waitForFinished(5000)) {
+            p.kill();
+            p.waitForFinished(1000);
+            return 0;
+        }
+        return WId(p.readAllStandardOutput().trimmed().toULongLong());
+    }
+
     // Runs xdotool with `args` through the X server and waits for it, the window going on meanwhile.
     static bool xdotool(const QStringList& args)
     {
@@ -211,6 +224,9 @@ TEST_F(FocoAposDialogos, AposAMensagemDaConfiguracaoALeituraChegaAJanelaPrincipa
         const QString codigo = vez % 2 ? BarrasDemo : BarrasOrdemB;
         const qint64 produto = vez % 2 ? produtoDemo : 7701;
         (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == janela.get(); }, 10000);
+        // The X server's own keyboard focus follows a moment later than Qt's active window: a person's scan never
+        // comes within that moment, so the test's does not either.
+        const bool focoX = QTest::qWaitFor([&] { return focoDoServidorX() == janela->winId(); }, 5000);
         // A scan only shows its product: any message it opens is a failure, said with its text and closed, so
         // the test ends instead of waiting on it.
         QString mensagem;
@@ -229,7 +245,8 @@ TEST_F(FocoAposDialogos, AposAMensagemDaConfiguracaoALeituraChegaAJanelaPrincipa
             << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "nenhuma")
             << ", código de barras: \"" << janela->Edit3->text().toStdString() << "\", produto " << codigoAtual() << ")";
         vigia.stop();
-        EXPECT_TRUE(mensagem.isEmpty()) << "a leitura abriu a mensagem: " << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.isEmpty()) << "a leitura abriu a mensagem: " << mensagem.toStdString()
+                                        << (focoX ? "" : " (o teclado do servidor X não chegou à janela em 5 s)");
         if (HasFailure())
             return;
     }
