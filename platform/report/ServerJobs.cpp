@@ -337,16 +337,35 @@ std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QStri
     return fates;
 }
 
+namespace {
+
+// Whether `connection` reaches `server` (else `answer` says it does not); jobs given up there earlier are
+// withdrawn first, so no question about a claim counts them.
+bool readyToAsk(ServerConnection& connection, const QByteArray& server, KeyAnswer& answer)
+{
+    if (!connection.http()) {
+        answer.failure = CupsServer::noAnswer(server);
+        return false;
+    }
+    withdrawAbandonedJobs(connection, server);
+    return true;
+}
+
+// A job's name carries a claim's key: the key alone, or after the title and a blank.
+bool carriesKey(const QString& name, const QString& key)
+{
+    return name == key || name.endsWith(u' ' + key);
+}
+
+} // namespace
+
 KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const QString& key)
 {
     KeyAnswer answer;
     const ThreadServer on(server);
     ServerConnection connection;
-    if (!connection.http()) {
-        answer.failure = CupsServer::noAnswer(server);
+    if (!readyToAsk(connection, server, answer))
         return answer;
-    }
-    withdrawAbandonedJobs(connection, server);
     const std::optional<std::vector<ListedJob>> listed =
         listJobs(connection, printer, "all", Whose::Anyone, answer.failure);
     if (!listed) {
@@ -362,12 +381,11 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
     }
     answer.outcome = KeyAnswer::Outcome::Answered;
     answer.failure.clear();
-    const QString suffix = u' ' + key;
     for (const ListedJob& job : *listed) {
         // Every job has a name ("Untitled" when its sender gave none): one without was kept from this user.
         if (job.name.isEmpty())
             ++answer.hiddenNames;
-        else if (!key.isEmpty() && (job.name == key || job.name.endsWith(suffix)))
+        else if (!key.isEmpty() && carriesKey(job.name, key))
             answer.jobs.push_back({job.id, fateOfState(job.state),
                                    job.kOctets > 0 || job.state == IPP_JSTATE_PROCESSING ||
                                        job.state == IPP_JSTATE_COMPLETED});
@@ -381,11 +399,8 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
     KeyAnswer answer;
     const ThreadServer on(server);
     ServerConnection connection;
-    if (!connection.http()) {
-        answer.failure = CupsServer::noAnswer(server);
+    if (!readyToAsk(connection, server, answer))
         return answer;
-    }
-    withdrawAbandonedJobs(connection, server);
     const QString queue = printer.section(u'/', 0, 0);
     for (const int id : ids) {
         QString failure;
@@ -397,8 +412,7 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
             return answer;
         }
         // A number the server gave again to another job (its spool cleared) is not ours.
-        const bool ours = status.name.isEmpty() || key.isEmpty() || status.name == key ||
-                          status.name.endsWith(u' ' + key);
+        const bool ours = status.name.isEmpty() || key.isEmpty() || carriesKey(status.name, key);
         KeyedJob job{id, status.gone || !ours ? JobFate::Gone : status.fate,
                      status.kOctets > 0 || status.started || status.fate == JobFate::Finished};
         if (withdrawEmpty && job.state == JobFate::Waiting && !job.hasDocument &&
