@@ -444,7 +444,15 @@ void drenarComFalhas(bool compartilhado)
                     QStringLiteral("%1=%2;%3=%4")
                         .arg(nomesMaquina[0], servidorDe[0]->host(), nomesMaquina[1], servidorDe[1]->host()));
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const QString programa = testsupport::binaryDir() + QStringLiteral("/tests/shell/estacao_fila_mobile");
+    QString programa = testsupport::binaryDir() + QStringLiteral("/tests/shell/estacao_fila_mobile");
+    if (compartilhado) {
+        // The other system user may not reach the build folder (a clone under a folder of mode 700): the stations
+        // run a copy in this run's folder, which every user reaches.
+        const QString copia = pasta.filePath(QStringLiteral("estacao_fila_mobile"));
+        ASSERT_TRUE(QFile::copy(programa, copia)) << programa.toStdString();
+        QFile::setPermissions(copia, QFile::Permissions(0x7555));
+        programa = copia;
+    }
 
     // Four stations, two instances on each machine.
     struct Estacao {
