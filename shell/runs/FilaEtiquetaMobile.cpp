@@ -718,8 +718,9 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         }
         if (criados.empty()) {
             // Its check passed and no job's number reached it: nothing went out, unless the row was restored from
-            // a copy taken in between. The server it checked is asked for the claim's key; what that server cannot
-            // tell (names it hides, no answer) does not hold the claim.
+            // a copy taken in between. The server it checked is asked for the claim's key. Names it hides do not
+            // hold the claim; a server that does not answer does, until it answers (the restored row's job may
+            // be on it).
             std::vector<DestinoReservaMobile> destinos;
             for (const QString& entrada : r.impressoras)
                 if (DestinoReservaMobile d = DestinoDaReservaMobile(entrada, r.estacao, m_estacao.maquina, proprio);
@@ -728,12 +729,23 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
             if (!resposta)
                 return;
-            QStringList achados;
-            for (size_t i = 0; i < destinos.size(); ++i)
-                for (const report::KeyedJob& j : resposta->respostas.at(i).jobs)
+            QStringList achados, semResposta;
+            for (size_t i = 0; i < destinos.size(); ++i) {
+                const report::KeyAnswer& a = resposta->respostas.at(i);
+                if (!a.answered())
+                    semResposta << a.failure;
+                for (const report::KeyedJob& j : a.jobs)
                     if (j.state != report::JobFate::Cancelled && j.hasDocument)
                         achados << QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila + u'#' +
                                        QString::number(j.id);
+            }
+            if (achados.isEmpty() && !semResposta.isEmpty()) {
+                const QString motivo = semResposta.join(QStringLiteral("; "));
+                aguardar(motivo, QStringLiteral("o servidor de impressão que conferiu a reserva não atende esta "
+                                                "estação (%1)")
+                                     .arg(motivo));
+                return;
+            }
             if (achados.isEmpty()) {
                 liberar(nadaEnviado);
                 return;

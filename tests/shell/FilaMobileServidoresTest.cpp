@@ -666,6 +666,7 @@ TEST_F(FilaMobileServidoresTest, ClaimsWhoseServerCannotTellThisStationWaitAndNo
         QString chave;
         QString impressora;
         QString dito;
+        QVariant trabalhos = QVariant(); // "" for a claim whose check passed and no job's number was written
     };
     const Caso casos[] = {
         {"nomes ocultos", QStringLiteral("caixa#7"), chaveOculta, servidorB + u'/' + filaA.queue,
@@ -673,6 +674,11 @@ TEST_F(FilaMobileServidoresTest, ClaimsWhoseServerCannotTellThisStationWaitAndNo
              .arg(servidorB)},
         {"HTTP 404", QStringLiteral("caixa#7"), chaveNova(), naoEncontrado.endereco() + u'/' + filaA.queue,
          QStringLiteral(", aguarda: o servidor de impressão que recebeu seus trabalhos não atende esta estação (")},
+        // Its job may be there, the row restored from a copy taken before the number was written.
+        {"HTTP 404, conferida e sem número", QStringLiteral("caixa#7"), chaveNova(),
+         naoEncontrado.endereco() + u'/' + filaA.queue,
+         QStringLiteral(", aguarda: o servidor de impressão que conferiu a reserva não atende esta estação ("),
+         QStringLiteral("")},
         {"máquina chamada localhost", QStringLiteral("localhost#1"), chaveNova(), servidorA + u'/' + filaA.queue,
          QStringLiteral(", aguarda: o servidor de impressão que recebeu seus trabalhos é o da própria máquina da "
                         "estação, chamada \"localhost\"")},
@@ -689,6 +695,10 @@ TEST_F(FilaMobileServidoresTest, ClaimsWhoseServerCannotTellThisStationWaitAndNo
         SCOPED_TRACE(c.nome);
         QFile::remove(CaminhoLogErro());
         const qint64 pedido = reservaDeixada(c.estacao, c.chave, c.impressora);
+        if (!c.trabalhos.isNull())
+            conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where "
+                                            "codimpetiqueta = :c"),
+                             {{"t", c.trabalhos}, {"c", pedido}});
         for (int tick = 0; tick < 3; ++tick) {
             y->acertar();
             EXPECT_EQ(y->drenar(filaA.queue), 0);
