@@ -643,7 +643,8 @@ TEST_F(FilaMobileServidoresTest, ClaimsWithoutKeyTimeOrQueueAreGivenBackAndTheLo
 
 // Claims of a station that is gone, whose server cannot tell this station whether their job is there: one
 // that hides the job names from this system user (as CUPS does by default for a request from another host),
-// anything at the claim's address that answers HTTP 404 rather than the print server's own answer, the own
+// anything at the claim's address that answers HTTP 404 rather than the print server's own answer (for a claim
+// whose jobs were listed, and for one whose check passed before any job number was written), the own
 // server of a machine called "localhost" (from another machine that name is the asking machine itself, whose
 // server is not the one that took the job), and a port that is no port. Each claim is left as it is, the
 // log says why once, and nothing is printed again at any tick.
