@@ -709,6 +709,18 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
                 RegistrarFilaMobile(inicio + QStringLiteral(", liberado (%1)").arg(motivo));
             }
         };
+        // Jobs of it the servers hold: printed (or printing), marked without printing again.
+        const auto marcarImpresso = [&](const QStringList& trabalhos, const QString& como) {
+            if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
+                RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1%2: marcado impresso, sem imprimir de novo")
+                                                 .arg(EscaparParaLog(trabalhos.join(QStringLiteral(", "))), como));
+            acertado();
+        };
+        const auto semAtender = [&](const QStringList& falhas, const QString& servidor) {
+            const QString motivo = falhas.join(QStringLiteral("; "));
+            aguardar(motivo, QStringLiteral("o servidor de impressão que %1 não atende esta estação (%2)")
+                                 .arg(servidor, motivo));
+        };
         const std::vector<TrabalhoCriado> criados = trabalhosCriados(r.trabalhos);
         const QByteArray proprio = report::CupsServer::address();
         const QString nadaEnviado = QStringLiteral("nenhum trabalho criado no servidor de impressão: nada foi enviado");
@@ -739,22 +751,12 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
                         achados << QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila + u'#' +
                                        QString::number(j.id);
             }
-            if (achados.isEmpty() && !semResposta.isEmpty()) {
-                const QString motivo = semResposta.join(QStringLiteral("; "));
-                aguardar(motivo, QStringLiteral("o servidor de impressão que conferiu a reserva não atende esta "
-                                                "estação (%1)")
-                                     .arg(motivo));
-                return;
-            }
-            if (achados.isEmpty()) {
+            if (!achados.isEmpty())
+                marcarImpresso(achados, QStringLiteral(" achados no servidor de impressão pela chave da reserva"));
+            else if (!semResposta.isEmpty())
+                semAtender(semResposta, QStringLiteral("conferiu a reserva"));
+            else
                 liberar(nadaEnviado);
-                return;
-            }
-            if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
-                RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1 achados no servidor de impressão pela "
-                                                            "chave da reserva: marcado impresso, sem imprimir de novo")
-                                                 .arg(EscaparParaLog(achados.join(QStringLiteral(", ")))));
-            acertado();
             return;
         }
         // A job still without its document after a job's way is one whose sender is gone: it never prints.
@@ -819,18 +821,11 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             }
         }
         if (!impressos.isEmpty()) {
-            if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
-                RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1: marcado impresso, sem imprimir de "
-                                                            "novo")
-                                                 .arg(EscaparParaLog(impressos.join(QStringLiteral(", ")))));
-            acertado();
+            marcarImpresso(impressos, QString());
             return;
         }
         if (!semResposta.isEmpty()) {
-            const QString motivo = semResposta.join(QStringLiteral("; "));
-            aguardar(motivo, QStringLiteral("o servidor de impressão que recebeu seus trabalhos não atende esta "
-                                            "estação (%1)")
-                                 .arg(motivo));
+            semAtender(semResposta, QStringLiteral("recebeu seus trabalhos"));
             return;
         }
         if (aCaminho)
