@@ -148,6 +148,15 @@ QString horaReserva(qint64 reservadoemMs)
     return QDateTime::fromMSecsSinceEpoch(reservadoemMs).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
+// The claim was taken from this station between two of its steps.
+ReservaMobilePerdida reservaPerdida(const QString& estacao)
+{
+    return ReservaMobilePerdida(
+        QStringLiteral("o pedido não tem mais a reserva desta estação (%1): foi liberado ou acertado por outra "
+                       "estação enquanto esta estava sem conexão com o banco de dados, ou o banco foi restaurado")
+            .arg(estacao));
+}
+
 // Whether the claim is still in the table as this station knows it.
 bool reservaNaTabela(db::Connection& conexao, qint64 codigo, const QString& identidadeReserva)
 {
@@ -1074,11 +1083,7 @@ void FilaEtiquetaMobile::conferir(const QString& impressora)
     params.insert(QStringLiteral("estacao"), m_estacao.nome);
     params.insert(QStringLiteral("impressoras"), impressoras.isEmpty() ? QVariant() : QVariant(impressoras.join(u'\n')));
     if (executar(sqlConfere, params) == 0)
-        throw ReservaMobilePerdida(
-            QStringLiteral("o pedido não tem mais a reserva desta estação (%1): foi liberado ou acertado por outra "
-                           "estação enquanto esta estava sem conexão com o banco de dados, ou o banco foi "
-                           "restaurado")
-                .arg(m_estacao.nome));
+        throw reservaPerdida(m_estacao.nome);
     m_reserva.estacao = m_estacao.nome;
     m_reserva.impressoras = impressoras;
     passoFila(PassoFila::Conferencia, *m_reservado);
@@ -1193,11 +1198,7 @@ void FilaEtiquetaMobile::anotarCriado(const QByteArray& servidor, const QString&
     params.insert(QStringLiteral("trabalhos"), lista);
     // Not written, the job goes away empty (the print road withdraws it) and nothing of it prints.
     if (executar(sqlTrabalhos, params) == 0)
-        throw ReservaMobilePerdida(
-            QStringLiteral("o pedido não tem mais a reserva desta estação (%1): foi liberado ou acertado por outra "
-                           "estação enquanto esta estava sem conexão com o banco de dados, ou o banco foi "
-                           "restaurado")
-                .arg(m_estacao.nome));
+        throw reservaPerdida(m_estacao.nome);
     m_reserva.trabalhos = lista;
 }
 
