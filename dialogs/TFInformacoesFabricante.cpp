@@ -1,5 +1,6 @@
 #include "dialogs/TFInformacoesFabricante.h"
 
+#include "controls/TEnterTabC.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -8,6 +9,8 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
 
@@ -39,6 +42,13 @@ TFInformacoesFabricante::TFInformacoesFabricante(QWidget* parent)
     btnCancelar->setKind(vcl::PictureButton::Cancel);
     vcl::connect(btnGravar, &QPushButton::clicked, this, &TFInformacoesFabricante::btnGravarClick);
     vcl::connect(btnCancelar, &QPushButton::clicked, this, &TFInformacoesFabricante::btnCancelarClick);
+
+    EnterTabC1 = new TEnterTabC(this);
+    EnterTabC1->setObjectName(QStringLiteral("EnterTabC1"));
+    EnterTabC1->setEnterAsTab(true);
+    // A name or an address longer than its edit shows its beginning once the cursor has left it.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        vcl::connect(e, &QLineEdit::editingFinished, e, [e] { e->setCursorPosition(0); });
 }
 
 TFInformacoesFabricante::~TFInformacoesFabricante()
@@ -78,7 +88,37 @@ void TFInformacoesFabricante::FormShow()
             return;
         }
     }
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->setCursorPosition(0);
     Edit1->setFocus();
+}
+
+QList<std::pair<QLineEdit*, QLabel*>> TFInformacoesFabricante::nutrientes() const
+{
+    return {{edtValorEner, ui->LabelN1},    {edtCarboidratos, ui->LabelN2}, {edtAcucaresTotais, ui->LabelN3},
+            {edtAcucaresAdd, ui->LabelN4},  {edtProteinas, ui->LabelN5},    {edtGordTotais, ui->LabelN6},
+            {edtGordSatu, ui->LabelN7},     {edtGordTrans, ui->LabelN8},    {edtFibrasAlimen, ui->LabelN9},
+            {edtSodio, ui->LabelN10}};
+}
+
+// The label prints each amount as typed: only digits with a decimal comma, or nothing.
+bool TFInformacoesFabricante::nutrientesValidos()
+{
+    static const QRegularExpression numero(QStringLiteral("^[0-9]+(,[0-9]+)?$"));
+    for (const auto& [edit, legenda] : nutrientes()) {
+        const QString valor = edit->text().trimmed();
+        if (valor.isEmpty() || numero.match(valor).hasMatch()) {
+            edit->setText(valor);
+            continue;
+        }
+        vcl::showMessage(QStringLiteral("O valor de \"%1\" não é um número: \"%2\". Digite só o número, com vírgula "
+                                        "nos decimais (ex: 0,5).")
+                             .arg(legenda->text(), valor));
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void TFInformacoesFabricante::keyPressEvent(QKeyEvent* event)
@@ -93,6 +133,8 @@ void TFInformacoesFabricante::keyPressEvent(QKeyEvent* event)
 
 void TFInformacoesFabricante::btnGravarClick()
 {
+    if (nutrientesNaEtiqueta && !nutrientesValidos())
+        return;
     nome_fabricante = Edit1->text();
     cnpj_fabricante = Edit2->text();
     telefone_fabricante = Edit3->text();

@@ -1,12 +1,16 @@
 // The manufacturer data of the nutrition and butcher labels: name, CNPJ, telephone, address and storage
 // temperature, proposed from the shop's own company (or, when the user wants it, from the alternative
 // company of the settings), and the nutrient values the caller fills in and reads back. A borderless window
-// created for one job and freed after it, so every job starts with empty edits.
+// created for one job and freed after it, so every job starts with empty edits. Enter moves to the next field.
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <utility>
 
+class QLabel;
 class QLineEdit;
+class TEnterTabC;
 namespace vcl {
 class PictureButton;
 }
@@ -49,10 +53,14 @@ public:
     QLineEdit* edtSodio;
     vcl::PictureButton* btnGravar; // "Imprimir"
     vcl::PictureButton* btnCancelar;
+    TEnterTabC* EnterTabC1;
 
     // Set by the caller before showing.
     EmpresaEmitente emitente;
     EmpresaAlternativa alternativa;
+    // Set by the caller when the nutrient edits print on the label as typed: "Imprimir" then refuses a value
+    // that is not a number, naming its field, and the window stays open on it.
+    bool nutrientesNaEtiqueta = false;
 
     // Handed back by "Imprimir"; `cancelado` is true unless "Imprimir" closed the window.
     QString nome_fabricante;
@@ -62,6 +70,9 @@ public:
     QString temperatura_fabricante;
     bool cancelado = true;
 
+    // The nutrient edits with their captions, in the order the window shows them.
+    QList<std::pair<QLineEdit*, QLabel*>> nutrientes() const;
+
 public Q_SLOTS:
     void FormShow();
     void btnGravarClick();
@@ -70,6 +81,9 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool nutrientesValidos();
 };
 
 extern TFInformacoesFabricante* FInformacoesFabricante;

@@ -141,6 +141,14 @@ bool nutriCopiasAntes(TFImprimeEtiqueta& janela)
     return !nutriDireta() || PerguntarCopiasPadrao(janela) > 0;
 }
 
+// A weight of 0 is no weight: a product without one (the column's default) or a weight left empty prints
+// no "Peso" caption.
+QString nutriPesoInformado(const QString& peso)
+{
+    const std::optional<rtl::Currency> numero = nutricao::LerQuantidade(peso);
+    return numero && *numero == rtl::Currency(0) ? QString() : peso.trimmed();
+}
+
 // N12.
 void nutriDatasNoLayout(TFImprimeEtiqueta& janela, report::Layout& R, bool fabricacao, bool validade, bool peso)
 {
@@ -149,7 +157,7 @@ void nutriDatasNoLayout(TFImprimeEtiqueta& janela, report::Layout& R, bool fabri
     if (validade)
         R.setVariable(QStringLiteral("validade"), janela.validade);
     if (peso)
-        R.setVariable(QStringLiteral("peso"), janela.pesoinfonutricional);
+        R.setVariable(QStringLiteral("peso"), nutriPesoInformado(janela.pesoinfonutricional));
 }
 
 // The packing date asked in the date dialog into `fabricacao`; false when it was cancelled.
@@ -184,7 +192,8 @@ QString nutriPorcao100(TFImprimeEtiqueta& janela)
 
 QString nutriPesoLiquido(TFImprimeEtiqueta& janela)
 {
-    return QStringLiteral("PESO LIQ.: ") + nutriInfo(janela, "peso") + QStringLiteral("Kg");
+    const QString peso = nutriPesoInformado(nutriInfo(janela, "peso"));
+    return peso.isEmpty() ? QString() : QStringLiteral("PESO LIQ.: ") + peso + QStringLiteral("Kg");
 }
 
 // ---- Warnings, portion weight and manufacturer ----
@@ -328,6 +337,7 @@ std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela,
         for (const auto& [edit, coluna] : campos)
             if (valores == NutriValores::DoProduto || edit == d.edtTemperatura)
                 edit->setText(CampoProduto(janela, coluna));
+        d.nutrientesNaEtiqueta = valores == NutriValores::Digitados;
         d.exec();
         janela.cancelado = d.cancelado;
         if (d.cancelado)

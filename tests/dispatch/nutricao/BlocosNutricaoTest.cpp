@@ -15,8 +15,13 @@
 #include "shell/ContextoImpressao.h"
 #include "tests/dispatch/acougue/LojaAcougue.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
 
 using namespace lojaacougue;
 using testsupport::ModalAnswerer;
@@ -554,6 +559,183 @@ TEST_F(BlocosNutricaoTest, Acougue6PrintsTheAmountsTypedForThePortion)
     EXPECT_TRUE(impressos().isEmpty());
     EXPECT_EQ(r.shown().back().text, L("Nenhum valor nutricional da porção foi informado para o produto 231 - "
                                        "BOLO DE CENOURA. Nada foi impresso."));
+}
+
+// The unit in a caption's closing brackets: "Sódio (mg)" gives "mg".
+QString unidade(const QString& legenda)
+{
+    static const QRegularExpression entreParenteses(QStringLiteral("\\(([^()]+)\\)\\s*$"));
+    return entreParenteses.match(legenda).captured(1);
+}
+
+const char* const EditsNutrientes[] = {"edtValorEner",  "edtCarboidratos", "edtAcucaresTotais", "edtAcucaresAdd",
+                                       "edtProteinas",  "edtGordTotais",   "edtGordSatu",       "edtGordTrans",
+                                       "edtFibrasAlimen", "edtSodio"};
+
+// "Açougue 6" as a person fills it: ten amounts each ended by Enter, from the first nutrient on. Each lands in
+// its own field and prints in its own row, and each field asks in the unit its row prints.
+TEST_F(BlocosNutricaoTest, Acougue6TakesAmountsTypedWithEnterEachInTheUnitOfItsRow)
+{
+    QStringList valores;
+    for (int i = 0; i < 10; ++i)
+        valores << QStringLiteral("1,%1").arg(i + 11); // none of them a figure the product prints itself
+    QStringList legendas;
+    modo(Modo::Direto);
+    produto(CodBolo, "6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 6");
+    {
+        ModalAnswerer r;
+        r.expect()
+            .expectName(L("FInformacoesFabricante"))
+            .run([&](QWidget* w) {
+                w->findChild<QLineEdit*>(L("edtValorEner"))->setFocus();
+                for (int i = 0; i < 10; ++i) {
+                    QWidget* foco = QApplication::focusWidget();
+                    ASSERT_NE(foco, nullptr);
+                    ASSERT_EQ(foco->objectName(), L(EditsNutrientes[i]));
+                    QTest::keyClicks(foco, valores[i]);
+                    QTest::keyClick(foco, Qt::Key_Return);
+                }
+                for (const char* nome : EditsNutrientes) {
+                    const auto* e = w->findChild<QLineEdit*>(L(nome));
+                    QString legenda;
+                    for (const QLabel* l : w->findChildren<QLabel*>())
+                        if (l->buddy() == e)
+                            legenda = l->text();
+                    legendas << legenda;
+                }
+            })
+            .clickButton(L("Imprimir"));
+        responder(r, D::Gramatura);
+        responder(r, D::Copias, 1);
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+    }
+    ASSERT_EQ(impressos(), QStringList{L("frx6cm9cmInfoNutri")});
+    const report::RecordedPage& pagina = loja->gravador().jobsPerCopy().front().pages.front();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(EditsNutrientes[i]);
+        const report::RecordedObject* valor = nullptr;
+        for (const report::RecordedObject& o : pagina.objects)
+            if (o.text == valores[i])
+                valor = &o;
+        ASSERT_NE(valor, nullptr) << "not printed: " << qPrintable(valores[i]);
+        // The row's caption: the leftmost text on the value's line.
+        const report::RecordedObject* legenda = nullptr;
+        for (const report::RecordedObject& o : pagina.objects)
+            if (o.kind == report::ObjectKind::Text && qAbs(o.rectMm.top() - valor->rectMm.top()) < 0.5 &&
+                (!legenda || o.rectMm.left() < legenda->rectMm.left()))
+                legenda = &o;
+        ASSERT_NE(legenda, nullptr);
+        EXPECT_FALSE(unidade(legenda->text).isEmpty()) << qPrintable(legenda->text);
+        EXPECT_EQ(unidade(legendas.value(i)), unidade(legenda->text))
+            << "dialog: " << qPrintable(legendas.value(i)) << ", label: " << qPrintable(legenda->text);
+    }
+}
+
+// An amount that is not a number is refused at "Imprimir" naming its field; the dialog stays open on it with
+// everything typed, and the label prints once it is mended.
+TEST_F(BlocosNutricaoTest, Acougue6RefusesAnAmountThatIsNotANumberNamingItsField)
+{
+    const struct {
+        const char* edit;
+        const char* digitado;
+        const char* legenda;
+    } casos[] = {{"edtValorEner", "250000261770,500,06", "Valor Energético (kcal)"},
+                 {"edtSodio", "0,06 g", "Sódio (mg)"},
+                 {"edtProteinas", "1.5", "Proteínas (g)"},
+                 {"edtCarboidratos", "-3", "Carboidratos (g)"}};
+    modo(Modo::Direto);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.edit);
+        produto(CodBolo, "6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 6");
+        ModalAnswerer r;
+        r.expect()
+            .expectName(L("FInformacoesFabricante"))
+            .typeText(L("20"), L("edtGordTotais"))
+            .typeText(L(c.digitado), L(c.edit))
+            .clickButton(L("Imprimir"));
+        r.expect().clickButton(L("OK"));
+        r.expect()
+            .expectName(L("FInformacoesFabricante"))
+            .run([&c](QWidget* w) {
+                EXPECT_EQ(w->focusWidget(), w->findChild<QLineEdit*>(L(c.edit)));
+                EXPECT_EQ(w->findChild<QLineEdit*>(L(c.edit))->text(), L(c.digitado));
+                EXPECT_EQ(w->findChild<QLineEdit*>(L("edtGordTotais"))->text(), L("20"));
+            })
+            .typeText(L("7"), L(c.edit))
+            .clickButton(L("Imprimir"));
+        responder(r, D::Gramatura);
+        responder(r, D::Copias, 1);
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        ASSERT_GE(r.shown().size(), 2);
+        EXPECT_EQ(r.shown().at(1).text, L("O valor de \"%1\" não é um número: \"%2\". Digite só o número, com "
+                                          "vírgula nos decimais (ex: 0,5).")
+                                            .arg(L(c.legenda), L(c.digitado)));
+        ASSERT_EQ(impressos(), QStringList{L("frx6cm9cmInfoNutri")});
+        EXPECT_EQ(texto("Memo26"), L("20"));
+    }
+}
+
+// A weight of 0, the product column's default or a weight left empty in the dates dialog, is no weight: its
+// caption is not printed, and the rest of its line is. A real weight prints with its caption.
+TEST_F(BlocosNutricaoTest, AWeightOfZeroPrintsNoWeightCaption)
+{
+    const struct {
+        const char* modelo;
+        bool copiasAntes;
+        const char* objeto;        // where the weight prints
+        const char* comPeso;       // its text for 2,5
+        const char* semPeso;       // what prints in its place for 0 ("" nothing)
+        const char* objetoSemPeso; // the line without the weight, when the layout has one
+    } casos[] = {
+        {"10cm Largura x 4cm Altura = 1 Etiqueta", true, "Memo2", "PESO LIQ.: 2,5Kg", "", ""},
+        {"10cm Largura x 4cm Altura = 1 Etiqueta MOD 3", true, "Memo2", "PESO LIQ.: 2,5Kg", "", ""},
+        {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 2", false, "Memo1", "Peso: 2,5 Kg   Validade: 5 dias",
+         "Validade: 5 dias", "Memo1SemPeso"},
+        {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 3", false, "Memo1", "Peso: 2,5 Kg   Validade: 5 dias",
+         "Validade: 5 dias", "Memo1SemPeso"},
+        {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 6", false, "Memo2", "Peso: 2,5", "", ""},
+        {"9cm Largura x 6cm Altura = 1 Etq. Inf.Nut. MOD 8", false, "MemoPeso", "Peso: 2,5", "", ""},
+    };
+    const auto pesoDoBolo = [](const char* peso) {
+        loja->conexao().execute(L("UPDATE produto SET peso = %1 WHERE codproduto = 231").arg(L(peso)));
+    };
+    const auto zerar = qScopeGuard([&pesoDoBolo] { pesoDoBolo("0"); });
+    modo(Modo::Direto);
+    for (const auto& c : casos) {
+        for (const char* peso : {"0", "2.5"}) {
+            SCOPED_TRACE(testing::Message() << c.modelo << " peso " << peso);
+            pesoDoBolo(peso);
+            produto(CodBolo, c.modelo);
+            {
+                ModalAnswerer r;
+                if (c.copiasAntes)
+                    responder(r, D::Copias, 1);
+                // The dates dialog's weight: as the product's, left empty when it has none.
+                r.expect()
+                    .expectName(L("FDatasFabVal"))
+                    .typeText(L("01122026"), L("DateEdit1"))
+                    .typeText(QLatin1String(peso) == QLatin1String("0") ? QString() : L("2,5"), L("EditPesoProduto"))
+                    .clickButton(L("OK"));
+                if (!c.copiasAntes)
+                    responder(r, D::Copias, 1);
+                ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+            }
+            ASSERT_EQ(impressos().size(), 1);
+            if (QLatin1String(peso) != QLatin1String("0")) {
+                EXPECT_EQ(texto(c.objeto), L(c.comPeso));
+                if (*c.objetoSemPeso) {
+                    EXPECT_EQ(texto(c.objetoSemPeso), L("<oculto>"));
+                }
+                continue;
+            }
+            EXPECT_TRUE(texto(c.objeto).isEmpty() || texto(c.objeto) == L("<oculto>")) << qPrintable(texto(c.objeto));
+            if (*c.objetoSemPeso) {
+                EXPECT_EQ(texto(c.objetoSemPeso), L(c.semPeso));
+            }
+            for (const report::RecordedObject& o : loja->gravador().jobsPerCopy().front().pages.front().objects)
+                EXPECT_FALSE(o.text.contains(L("PESO"), Qt::CaseInsensitive)) << qPrintable(o.text);
+        }
+    }
 }
 
 // The 60 x 90 MOD 2 label names its producer: the shop itself, from its issuer data, in both modes.

@@ -194,8 +194,8 @@ TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPrevie
     } casos[] = {
         {"6cm Largura x 3cm Altura = 1 Etiqueta MOD5", "frxREtiqueta60x30", Resposta::Nenhuma, "BarCode1",
          "7891234567895"},
-        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD1", "frxREtiqueta60x401Etcod39", Resposta::Nenhuma, "MemoCodigo",
-         "Cód.: 103"},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD1", "frxREtiqueta60x401Etcod39", Resposta::Nenhuma, "BarCode1",
+         "7891234567895"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta MOD10", "frxREtiqueta60x40Mod10", Resposta::Nenhuma, "MemoDescricao",
          "CAFE TORRADO 500G"},
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 7", "frxR3por1MOD7", Resposta::Nenhuma, "BarCode3",
@@ -295,6 +295,17 @@ TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPrevie
         EXPECT_TRUE(dialogos.shown().at(0).text.contains(L("\"Outro\"")));
     }
     EXPECT_TRUE(sink.jobs().empty());
+}
+
+// The 6 x 4 cm MOD1 label is its description over its barcode: no product code line.
+TEST_F(BlocosUmLayoutTest, SixByFourMod1PrintsTheDescriptionAndTheBarcodeOnly)
+{
+    imprimir(103, "6cm Largura x 4cm Altura = 1 Etiqueta MOD1");
+    ASSERT_EQ(impressos(), QStringList{L("frxREtiqueta60x401Etcod39")});
+    QStringList impresso;
+    for (const report::RecordedObject& o : sink.jobs()[0].pages[0].objects)
+        impresso << (o.kind == report::ObjectKind::Barcode ? o.barcodeData : o.text);
+    EXPECT_EQ(impresso, (QStringList{L("CAFE TORRADO 500G"), L("7891234567895")}));
 }
 
 TEST_F(BlocosUmLayoutTest, ModelsThatChooseByBarcodeLength)
