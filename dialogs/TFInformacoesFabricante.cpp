@@ -46,9 +46,8 @@ TFInformacoesFabricante::TFInformacoesFabricante(QWidget* parent)
     EnterTabC1 = new TEnterTabC(this);
     EnterTabC1->setObjectName(QStringLiteral("EnterTabC1"));
     EnterTabC1->setEnterAsTab(true);
-    // A name or an address longer than its edit shows its beginning once the cursor has left it.
     for (QLineEdit* e : findChildren<QLineEdit*>())
-        vcl::connect(e, &QLineEdit::editingFinished, e, [e] { e->setCursorPosition(0); });
+        e->installEventFilter(this);
 }
 
 TFInformacoesFabricante::~TFInformacoesFabricante()
@@ -119,6 +118,25 @@ bool TFInformacoesFabricante::nutrientesValidos()
         return false;
     }
     return true;
+}
+
+// A name or an address longer than its edit shows its beginning: once the cursor has left it, and while it is
+// all selected on the way in (typing still replaces it whole).
+bool TFInformacoesFabricante::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* e = qobject_cast<QLineEdit*>(watched);
+    if (e && event->type() == QEvent::FocusOut)
+        e->setCursorPosition(0);
+    if (e && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(
+            e,
+            [e] {
+                const qsizetype n = e->text().size();
+                if (e->hasFocus() && n > 0 && e->selectedText() == e->text())
+                    e->setSelection(int(n), -int(n));
+            },
+            Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFInformacoesFabricante::keyPressEvent(QKeyEvent* event)

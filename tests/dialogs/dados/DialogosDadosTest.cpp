@@ -269,6 +269,50 @@ TEST(TFInformacoesFabricante, ProposesTheShopOrTheAlternativeCompanyAndHandsBack
     }
 }
 
+// A name or an address longer than its edit shows its beginning: in the field the window opens on (all of it
+// selected, so typing replaces it), in the others, and in one left with Enter, which moves to the next field.
+TEST(TFInformacoesFabricante, EveryEditShowsTheStartOfWhatItHoldsAndEnterMovesOn)
+{
+    vcl::ensureForm(FInformacoesFabricante);
+    TFInformacoesFabricante& d = *FInformacoesFabricante;
+    d.emitente = {L("FRIGORIFICO E DISTRIBUIDORA DE CARNES BOI BOM DO VALE DO JEQUITINHONHA LTDA"),
+                  L("12.345.678/0001-90"),
+                  L("(31) 3333-4444"),
+                  L("AVENIDA DOS BANDEIRANTES"),
+                  L("1500"),
+                  L("JARDIM CANADÁ"),
+                  L("30100-000"),
+                  L("BELO HORIZONTE"),
+                  L("MG")};
+    d.edtTemperatura->setText(L("ENTRE -18 E -12 GRAUS CELSIUS, LONGE DE PRODUTOS CRUS E DE PRODUTOS PRONTOS"));
+    ModalAnswerer r;
+    r.expect()
+        .run([&d](QWidget* w) {
+            QCoreApplication::processEvents();
+            ASSERT_EQ(w->focusWidget(), d.Edit1);
+            EXPECT_EQ(d.Edit1->selectedText(), d.Edit1->text());
+            for (const QLineEdit* e : w->findChildren<QLineEdit*>())
+                EXPECT_EQ(e->cursorPosition(), 0) << qPrintable(e->objectName()) << ": " << qPrintable(e->text());
+            // Through the fields with Enter, the last one typed over.
+            QTest::keyClick(d.Edit1, Qt::Key_Return);
+            EXPECT_EQ(w->focusWidget(), d.Edit2);
+            QTest::keyClick(d.Edit2, Qt::Key_Return);
+            QTest::keyClick(d.Edit3, Qt::Key_Return);
+            ASSERT_EQ(w->focusWidget(), d.edtTemperatura);
+            QTest::keyClicks(d.edtTemperatura, L("MANTER CONGELADO ENTRE -18 E -12 GRAUS, NUNCA RECONGELAR APÓS ABERTO"));
+            QTest::keyClick(d.edtTemperatura, Qt::Key_Return);
+            EXPECT_EQ(w->focusWidget(), d.edtValorEner);
+            for (const QLineEdit* e : {d.Edit1, d.Edit2, d.Edit3, d.edtTemperatura})
+                EXPECT_EQ(e->cursorPosition(), 0) << qPrintable(e->objectName());
+        })
+        .clickButton(L("Imprimir"));
+    d.exec();
+    EXPECT_FALSE(d.cancelado);
+    EXPECT_EQ(d.temperatura_fabricante, L("MANTER CONGELADO ENTRE -18 E -12 GRAUS, NUNCA RECONGELAR APÓS ABERTO"));
+    EXPECT_EQ(d.nome_fabricante, L("FRIGORIFICO E DISTRIBUIDORA DE CARNES BOI BOM DO VALE DO JEQUITINHONHA LTDA"));
+    vcl::freeForm(FInformacoesFabricante);
+}
+
 // ---- Prices ----
 
 TEST(TFConfirmarDados, HandsBackTheTermsAndRefusesEmptyOrZero)
