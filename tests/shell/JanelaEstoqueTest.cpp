@@ -644,7 +644,7 @@ TEST(JanelaEstoqueAltura, TheWindowGetsBackItsHeightOnceALongWaitIsOver)
     const int altura = dialogo->height();
     ASSERT_TRUE(janela.esperar(andamento + L("\nAguardando a impressora: 30 etiquetas na fila.\nA fila \"Etiquetadora\" "
                                              "está parada no servidor: alguém a pausou lá; a impressora está sem "
-                                             "papel.\nMensagem do servidor: \"sem papel\".\nColoque papel e retome a "
+                                             "papel.\nTexto do servidor, como ele o escreveu: \"sem papel\".\nColoque papel e retome a "
                                              "fila, ou Cancelar."),
                                1));
     EXPECT_GT(dialogo->height(), altura);
