@@ -365,6 +365,19 @@ bool esvaziar(const FilaTeste& fila, const ImpressoraLenta& impressora)
     return false;
 }
 
+// Once the queue has no job left (a minute at most), the titles of the jobs it printed since it had printed
+// `antes`, in order of title.
+QStringList impressosDesde(const FilaTeste& fila, const QStringList& antes)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!fila.ativos().empty() && relogio.elapsed() < 60000)
+        QTest::qWait(100);
+    QStringList impressos = fila.impressos().mid(int(antes.size()));
+    impressos.sort();
+    return impressos;
+}
+
 // The closing message of a cancelled run, in numbers.
 struct Fim {
     int enviadas = -1, impressas = -1, sairao = -1, retiradas = -1, canceladas = 0, semRegistro = 0;
@@ -1021,16 +1034,10 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
         EXPECT_TRUE(seguir.shown().first().text.contains(QString::fromUtf8("Continuar de onde parou?")));
         EXPECT_EQ(seguir.shown().last().text.toStdString(),
                   "Impressão do estoque concluída. Etiquetas enviadas: 17 de 17.");
-        QElapsedTimer espera;
-        espera.start();
-        while (!parada.ativos().empty() && espera.elapsed() < 60000)
-            QTest::qWait(100);
-        QStringList impressos = parada.impressos().mid(int(antesDeSeguir.size()));
-        impressos.sort();
         QStringList esperados;
         for (int i = 1001; i <= 1020; ++i)
             esperados << QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM %1").arg(i);
-        EXPECT_EQ(impressos, esperados);
+        EXPECT_EQ(impressosDesde(parada, antesDeSeguir), esperados);
         parada.parar(QStringLiteral("sem papel"));
     }
 }
@@ -1109,13 +1116,7 @@ TEST(EstoqueCups, ARunRidesOutAServerOutageAndASendItDidNotConfirm)
                       .arg(produtos)
                       .toStdString());
         // Every label printed once.
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!fila.ativos().empty() && relogio.elapsed() < 60000)
-            QTest::qWait(100);
-        QStringList impressos = fila.impressos().mid(int(antesDoCaso.size()));
-        impressos.sort();
-        EXPECT_EQ(impressos, esperados);
+        EXPECT_EQ(impressosDesde(fila, antesDoCaso), esperados);
         EXPECT_TRUE(fila.ativos().empty());
         if (HasFailure())
             break;
