@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-
 #include <QtGlobal>
 
 #include <utility>

@@ -55,7 +55,7 @@ struct ItemEstoque {
     QString descricao;
     QString codigobarra;  // the stock row's barcode (label by label); empty three across
     qint64 etiquetas = 0; // to print
-    qint64 total = 0;     // of the row in the run it was first part of: its labels before `etiquetas` went then
+    qint64 total = 0;     // the row's labels in the run it first belonged to: its last `etiquetas` are these
 };
 
 // What a run that ended early left to print, in its order, and with which model; kept for the station's next

@@ -860,8 +860,9 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
 
     std::optional<std::pair<int, int>> intervalo;
     const bool pedeIntervalo = !continuacao && ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque"));
-    if (pedeIntervalo && (!perguntarIntervalo(intervalo) ||
-                          (!intervalo && !confirmarEstoqueInteiro(totalDoPlano(planoEtiquetaPorEtiqueta(estoque)).etiquetas))))
+    if (pedeIntervalo &&
+        (!perguntarIntervalo(intervalo) ||
+         (!intervalo && !confirmarEstoqueInteiro(totalDoPlano(planoEtiquetaPorEtiqueta(estoque)).etiquetas))))
         return;
     if (intervalo) {
         estoque.setFilter(filtroIntervalo(*intervalo));
@@ -928,9 +929,10 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
             // on with.
             qCWarning(lcEstoque).noquote() << "impressão do estoque interrompida:" << e.message();
             progresso->falhou(e.message());
+            // A new run that reached nothing leaves nothing to go on with: the next one starts over as well.
             std::vector<ItemEstoque> restante =
                 tres ? restanteTresPorLinha(plano, linhas, andamento) : restanteEtiquetaPorEtiqueta(plano, andamento);
-            if (!restante.empty())
+            if (!restante.empty() && (continuacao || totalDoPlano(restante).etiquetas < total.etiquetas))
                 deixada = ContinuacaoEstoque{c.ModeloImpressao, QDateTime::currentDateTime(), std::move(restante)};
             c.ContadorLaco = 0;
             janela.LimpaCampos();

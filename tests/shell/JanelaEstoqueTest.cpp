@@ -425,10 +425,12 @@ TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
         QStringList faltam;   // what the closing message of each run that ends early says is left
         std::map<QString, int> etiquetas;
     } casos[] = {
-        // Rice's rows 10 + 2 each; coffee's second job of 10 fails, then its third once the run goes on.
+        // Rice's rows 10 + 2 each; coffee's second job of 10 fails, then at once again once the run goes on (what
+        // is left stays as it was), then its third.
         {gondola,
-         {5, 7},
+         {5, 6, 8},
          {L("22 etiquetas (2 produtos), a começar pela etiqueta 11 de 25 do produto 101 - CAFE TORRADO 500G"),
+          L("22 etiquetas (2 produtos), a começar pela etiqueta 11 de 25 do produto 101 - CAFE TORRADO 500G"),
           L("12 etiquetas (2 produtos), a começar pela etiqueta 21 de 25 do produto 101 - CAFE TORRADO 500G")},
          {{QStringLiteral("7896543210982"), 12}, {QStringLiteral("96385074"), 12},
           {lojateste::BarrasCafe, 25}, {QStringLiteral("7890000000017"), 7}}},
@@ -466,7 +468,7 @@ TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
             EXPECT_TRUE(nao.shown().at(1).text.startsWith(L("Nenhum Intervalo Selecionado.")));
             EXPECT_EQ(trabalhos().size(), antes);
         }
-        for (int vez = 0; vez < 3 && avisos.last().contains(L("Continuar de onde parou?")); ++vez) {
+        for (int vez = 0; vez <= caso.faltam.size() && avisos.last().contains(L("Continuar de onde parou?")); ++vez) {
             ModalAnswerer dialogos;
             dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
             dialogos.expect().clickButton(QStringLiteral("Sim"));
@@ -481,11 +483,11 @@ TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
                       QStringList({QStringLiteral("Sim"), QString::fromUtf8("Não"), QStringLiteral("Cancelar")}));
             avisos << dialogos.shown().last().text;
         }
-        ASSERT_EQ(avisos.size(), 3) << avisos.join(u'\n').toStdString();
-        for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(avisos.size(), caso.faltam.size() + 1) << avisos.join(u'\n').toStdString();
+        for (int i = 0; i < caso.faltam.size(); ++i)
             EXPECT_TRUE(avisos[i].contains(comoContinuar(caso.faltam[i].toUtf8().constData())))
                 << avisos[i].toStdString();
-        EXPECT_TRUE(avisos[2].startsWith(L("Impressão do estoque concluída."))) << avisos[2].toStdString();
+        EXPECT_TRUE(avisos.last().startsWith(L("Impressão do estoque concluída."))) << avisos.last().toStdString();
 
         // Every label of each barcode (three across: of each product, on its position) once.
         std::map<QString, int> impressas;
