@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QtGlobal>
 
 #include <utility>
+#include <vector>
 
 namespace report {
 
@@ -29,6 +31,22 @@ thread_local PrintRunHandle run;
 struct PrintRun {
     QString model;
     QHash<QString, bool> answers;
+    std::vector<std::function<void()>> atEnd;
+
+    PrintRun() = default;
+    PrintRun(const PrintRun&) = delete;
+    PrintRun& operator=(const PrintRun&) = delete;
+    // The print is over once no one holds it: what it left to say is said now. A destructor lets nothing out.
+    ~PrintRun()
+    {
+        for (const std::function<void()>& tell : std::exchange(atEnd, {})) {
+            try {
+                tell();
+            } catch (...) {
+                qWarning("aviso do fim da impressão não mostrado");
+            }
+        }
+    }
 };
 
 bool askToPrint(const QString& question)
@@ -64,6 +82,14 @@ QString printRunModel()
 PrintRunHandle currentPrintRun()
 {
     return run;
+}
+
+void atPrintRunEnd(std::function<void()> tell)
+{
+    if (run)
+        run->atEnd.push_back(std::move(tell));
+    else
+        tell();
 }
 
 PrintRunHandle newPrintRun()

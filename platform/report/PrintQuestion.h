@@ -47,6 +47,9 @@ using PrintRunHandle = std::shared_ptr<PrintRun>;
 
 // The print under way on this thread; empty outside one.
 PrintRunHandle currentPrintRun();
+// Runs `tell` once the print under way on this thread is over (its user's action done, a preview that goes on
+// with it closed), at once outside one: what a print's jobs leave to say is said once, of all of them.
+void atPrintRunEnd(std::function<void()> tell);
 // A print of its own, nothing answered yet.
 PrintRunHandle newPrintRun();
 

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace report {
 
@@ -76,22 +78,47 @@ QString withWhatToCheck(const QString& failure, const QString& printerName)
 }
 
 // A job that went to a queue paused at the server prints nothing until someone resumes it: its user is told so,
-// once per print (a list's many jobs), in the words of the stock run's wait. A run that follows its own jobs
-// (the stock run, the phone queue) says it in its own way. The question is bounded as every other.
+// in the words of the stock run's wait, once the print is over, with the labels of all its jobs that wait there (a
+// list's or an invoice's many jobs). A run that follows its own jobs (the stock run, the phone queue) says it in
+// its own way. Each question is bounded as every other; a queue found paused is not asked again in that print.
 void tellIfQueueStopped(const QString& printerName, int labels)
 {
     if (followingSentJobs())
         return;
-    thread_local std::weak_ptr<PrintRun> told;
     const PrintRunHandle run = currentPrintRun();
-    if (run && told.lock() == run)
+    if (!run) {
+        const QString text = queueState(printerName).waitingLabels(printerName, labels);
+        if (!text.isEmpty()) {
+            const PausedSendingNotice notice; // the sending notice off while the user reads
+            tellWaiting(text);
+        }
         return;
-    const QString text = queueState(printerName).waitingLabels(printerName, labels);
-    if (text.isEmpty())
+    }
+    // The print's labels left in each paused queue, said at its end.
+    struct Waiting {
+        QueueState state;
+        int labels = 0;
+    };
+    using Queues = std::map<QString, Waiting>;
+    thread_local std::weak_ptr<PrintRun> counted;
+    thread_local std::shared_ptr<Queues> queues;
+    if (counted.lock() != run || !queues) {
+        counted = run;
+        queues = std::make_shared<Queues>();
+        atPrintRunEnd([left = queues] {
+            for (const auto& [printer, waiting] : *left) {
+                const PausedSendingNotice notice;
+                tellWaiting(waiting.state.waitingLabels(printer, waiting.labels));
+            }
+        });
+    }
+    if (const auto known = queues->find(printerName); known != queues->end()) {
+        known->second.labels += labels;
         return;
-    told = run;
-    const PausedSendingNotice notice; // the sending notice off while the user reads
-    tellWaiting(text);
+    }
+    const QueueState state = queueState(printerName);
+    if (!state.waitingLabels(printerName, labels).isEmpty())
+        queues->emplace(printerName, Waiting{state, labels});
 }
 
 } // namespace

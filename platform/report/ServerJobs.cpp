@@ -596,7 +596,62 @@ const ReasonText reasonTexts[] = {
     {"timed-out", "o servidor não consegue falar com a impressora",
      "Confira se a impressora está ligada e conectada, ou Cancelar."},
     {"paused", "alguém a pausou lá", "Resolva o que impede a impressão e retome a fila no servidor, ou Cancelar."},
+    {"interlock-open", "a tampa da impressora está aberta", "Feche a tampa e retome a fila, ou Cancelar."},
+    {"input-tray-missing", "falta a bandeja de papel da impressora", "Coloque a bandeja e retome a fila, ou Cancelar."},
+    {"output-area-full", "a saída de papel da impressora está cheia",
+     "Esvazie a saída de papel e retome a fila, ou Cancelar."},
+    {"media-low", "o papel da impressora está acabando", "Tenha papel à mão; a fila continua, ou Cancelar."},
+    {"marker-supply-low", "a fita ou a tinta da impressora está acabando",
+     "Tenha fita ou tinta à mão; a fila continua, ou Cancelar."},
+    {"toner-low", "a fita ou a tinta da impressora está acabando",
+     "Tenha fita ou tinta à mão; a fila continua, ou Cancelar."},
+    {"spool-area-full", "o servidor de impressão está sem espaço para trabalhos",
+     "Libere espaço no servidor de impressão e retome a fila, ou Cancelar."},
+    {"cups-missing-filter", "falta no servidor o programa que prepara os trabalhos para esta impressora",
+     "Reinstale o driver da impressora no servidor, ou Cancelar."},
+    {"cups-insecure-filter", "o servidor recusou o programa que prepara os trabalhos para esta impressora",
+     "Reinstale o driver da impressora no servidor, ou Cancelar."},
 };
+
+// Messages CUPS and its backends write for a queue (printer-state-message), in English, in plain words; `reason`
+// is the printer-state-reason that says the same, so that the message is not said twice.
+struct MessageText {
+    const char* english; // compared without regard to case, without its final stop
+    const char* says;
+    const char* reason;
+};
+const MessageText messageTexts[] = {
+    {"Paused", "a fila foi pausada", "paused"},
+    {"Rejecting Jobs", "a fila não aceita trabalhos novos", nullptr},
+    {"Ready to print", "pronta para imprimir", nullptr},
+    {"Connecting to printer", "conectando à impressora", "connecting-to-device"},
+    {"Connected to printer", "conectado à impressora", nullptr},
+    {"The printer is not responding", "a impressora não está respondendo", "timed-out"},
+    {"Printer is not responding", "a impressora não está respondendo", "timed-out"},
+    {"The printer is unreachable at this time", "a impressora não pode ser alcançada agora", nullptr},
+    {"Unable to locate printer", "não foi possível localizar a impressora", nullptr},
+    {"The printer is offline", "a impressora está desligada ou desconectada", "offline"},
+    {"Waiting for printer to become available", "esperando a impressora ficar disponível", nullptr},
+    {"Waiting for job to complete", "esperando o trabalho terminar", nullptr},
+    {"Waiting for printer to finish", "esperando a impressora terminar", nullptr},
+    {"Sending data to printer", "enviando dados à impressora", nullptr},
+    {"The printer is in use", "a impressora está ocupada", nullptr},
+    {"The printer is busy", "a impressora está ocupada", nullptr},
+    {"Printer is busy", "a impressora está ocupada", nullptr},
+    {"There was an unrecoverable USB error", "houve um erro na conexão USB com a impressora", nullptr},
+    {"Filter failed", "falhou no servidor o programa que prepara o trabalho para a impressora", nullptr},
+};
+
+const MessageText* messageText(QString message)
+{
+    message = message.trimmed();
+    while (message.endsWith(u'.') || message.endsWith(u'!'))
+        message.chop(1);
+    for (const MessageText& m : messageTexts)
+        if (message.compare(QLatin1String(m.english), Qt::CaseInsensitive) == 0)
+            return &m;
+    return nullptr;
+}
 
 QString withoutSeverity(QString reason)
 {
@@ -652,8 +707,17 @@ QString QueueState::describe(const QString& printer, bool cancelable) const
     QString text = stopped ? QStringLiteral("A fila \"%1\" está parada no servidor").arg(printer)
                            : QStringLiteral("A fila \"%1\" informa").arg(printer);
     text += said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said.join(QStringLiteral("; ")) + u'.';
-    if (!message.isEmpty())
-        text += QStringLiteral("\nMensagem do servidor: \"%1\".").arg(message);
+    // The queue's message: in plain words when it is one of the print server's own (unless the reasons said it
+    // already); any other as the server has it, marked so, for it may be the administrator's or the driver's.
+    if (const MessageText* m = messageText(message)) {
+        bool said = false;
+        for (const QString& reason : reasons)
+            said = said || (m->reason && withoutSeverity(reason) == QLatin1String(m->reason));
+        if (!said)
+            text += QStringLiteral("\nO servidor diz: %1.").arg(QString::fromUtf8(m->says));
+    } else if (!message.isEmpty()) {
+        text += QStringLiteral("\nTexto do servidor, como ele o escreveu: \"%1\".").arg(message);
+    }
     return text + u'\n' + todo;
 }
 

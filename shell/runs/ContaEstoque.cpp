@@ -64,16 +64,52 @@ qint64 SemEtiqueta::deixadas() const
     return n;
 }
 
+qint64 ContinuacaoEstoque::etiquetas() const
+{
+    qint64 n = 0;
+    for (const ItemEstoque& i : itens)
+        n += i.etiquetas;
+    return n;
+}
+
+qint64 ContinuacaoEstoque::produtos() const
+{
+    QSet<qint64> codigos;
+    for (const ItemEstoque& i : itens)
+        codigos.insert(i.codproduto);
+    return codigos.size();
+}
+
+QString ContinuacaoEstoque::oQueFalta() const
+{
+    if (itens.empty())
+        return {};
+    const ItemEstoque& primeiro = itens.front();
+    const qint64 n = produtos();
+    return QStringLiteral("%1 (%2), a começar pela etiqueta %3 de %4 do produto %5 - %6")
+        .arg(quantasEtiquetas(etiquetas()),
+             numeroComMilhares(n) + (n == 1 ? QStringLiteral(" produto") : QStringLiteral(" produtos")),
+             numeroComMilhares(primeiro.total - primeiro.etiquetas + 1), numeroComMilhares(primeiro.total))
+        .arg(primeiro.codproduto)
+        .arg(primeiro.descricao.trimmed());
+}
+
+QString ContinuacaoEstoque::pergunta() const
+{
+    const QString quando = parou.date() == QDate::currentDate()
+                               ? QStringLiteral("das %1").arg(parou.toString(QStringLiteral("HH:mm")))
+                               : QStringLiteral("de %1").arg(parou.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")));
+    return QStringLiteral("A impressão do estoque %1 parou antes do fim. Faltam %2.\n\nContinuar de onde parou?\n"
+                          "\"Sim\" imprime só as que faltam; \"Não\" começa uma impressão nova do estoque; "
+                          "\"Cancelar\" não imprime nada.")
+        .arg(quando, oQueFalta());
+}
+
 void ContaEstoque::enviou(qint64 codproduto, qint64 etiquetas)
 {
     m_enviados[codproduto] += etiquetas;
     m_enviadas += etiquetas;
     m_enviadasAgora += etiquetas;
-}
-
-void ContaEstoque::produto(qint64 codproduto, const QString& descricao, qint64 etiquetas, bool doInicio)
-{
-    m_emCurso = EmCurso{codproduto, descricao, etiquetas, doInicio ? 0 : m_enviados.value(codproduto)};
 }
 
 void ContaEstoque::passou(qint64 etiquetas)
@@ -106,7 +142,7 @@ QString ContaEstoque::destinoDasEtiquetas(const DestinoDasEtiquetas& d)
 }
 
 QString ContaEstoque::mensagemFinal(bool cancelada, const DestinoDasEtiquetas& destino,
-                                    const SemEtiqueta& semEtiqueta) const
+                                    const SemEtiqueta& semEtiqueta, const ContinuacaoEstoque* continuacao) const
 {
     const QString como = !m_erro.isEmpty() ? QStringLiteral("interrompida por um erro")
                          : cancelada       ? QStringLiteral("cancelada")
@@ -123,18 +159,14 @@ QString ContaEstoque::mensagemFinal(bool cancelada, const DestinoDasEtiquetas& d
         mensagem += QStringLiteral("\nDeixadas de fora pela resposta \"Não\": %1.").arg(numeroComMilhares(deixadas));
     if (!m_erro.isEmpty())
         mensagem += QStringLiteral("\n\n") + m_erro;
-    // Where to start again without printing a label twice: the product under way, at its first label not sent.
-    if (!m_erro.isEmpty() && m_enviadas > 0 && m_emCurso) {
-        const qint64 feitas = m_enviados.value(m_emCurso->codproduto) - m_emCurso->antes;
-        mensagem += feitas < m_emCurso->etiquetas
-                        ? QStringLiteral("\nPara continuar, recomece pelo produto %1 - %2, a partir da etiqueta %3 de %4 "
-                                         "dele.")
-                              .arg(m_emCurso->codproduto)
-                              .arg(m_emCurso->descricao.trimmed(), numeroComMilhares(feitas + 1),
-                                   numeroComMilhares(m_emCurso->etiquetas))
-                        : QStringLiteral("\nPara continuar, recomece pelo produto seguinte ao %1 - %2.")
-                              .arg(m_emCurso->codproduto)
-                              .arg(m_emCurso->descricao.trimmed());
+    // How to go on: the run's next "Estoque" offers to print what it did not reach, and only that.
+    if (!m_erro.isEmpty() && continuacao && !continuacao->itens.empty()) {
+        mensagem += QStringLiteral("\nPara continuar sem repetir etiquetas, clique em \"Estoque\" de novo nesta estação, "
+                                   "sem fechar o programa, e responda \"Sim\" a \"Continuar de onde parou?\": sairão "
+                                   "só as que faltam, %1.")
+                        .arg(continuacao->oQueFalta());
+        if (destino.semConfirmacao > 0)
+            mensagem += QStringLiteral(" As enviadas sem confirmação não estão entre elas.");
     }
     if (const std::vector<SemEtiqueta::Produto>& lista = semEtiqueta.produtos(); !lista.empty()) {
         QStringList linhas;

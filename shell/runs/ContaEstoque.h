@@ -2,6 +2,7 @@
 // through with, the products it left without a label, and the closing message that says all of it.
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -47,6 +48,31 @@ private:
     std::unordered_map<qint64, size_t> m_indice;
 };
 
+// One stock row of a run (three across: one product) and its labels. A run that ends early keeps those it did
+// not reach, so that the next run goes on from there and prints each label once.
+struct ItemEstoque {
+    qint64 codproduto = 0;
+    QString descricao;
+    QString codigobarra;  // the stock row's barcode (label by label); empty three across
+    qint64 etiquetas = 0; // to print
+    qint64 total = 0;     // the row's labels in the run it first belonged to: its last `etiquetas` are these
+};
+
+// What a run that ended early left to print, in its order, and with which model; kept for the station's next
+// "Estoque" to go on from there.
+struct ContinuacaoEstoque {
+    QString modelo;
+    QDateTime parou;
+    std::vector<ItemEstoque> itens;
+
+    qint64 etiquetas() const;
+    qint64 produtos() const;
+    // "55 etiquetas (4 produtos), a começar pela etiqueta 6 de 10 do produto 2 - CAFÉ"
+    QString oQueFalta() const;
+    // The question of the next run: when it stopped, what is left, and what each answer does.
+    QString pergunta() const;
+};
+
 class ContaEstoque {
 public:
     // A run of `etiquetas` labels of `produtos` products.
@@ -60,9 +86,6 @@ public:
     void passou(qint64 etiquetas);
     // The labels the run is through with, and those sent of the next ones meanwhile: what its bar shows.
     qint64 feitas() const { return m_passadas + m_enviadasAgora; }
-    // The product whose labels go now, `etiquetas` of them; with `doInicio` its labels are counted from the first
-    // one the run sent of it, else from now (a product's next barcode row).
-    void produto(qint64 codproduto, const QString& descricao, qint64 etiquetas, bool doInicio);
     // The run ended in an error: what it says, after the count.
     void falhou(const QString& erro) { m_erro = erro; }
 
@@ -73,9 +96,10 @@ public:
     // The count while the run goes: products and labels sent, of the run's.
     QString andamento() const;
     // The closing message: how many labels went, of the run's total, and how many to files; what became of them
-    // when the run was `cancelada`; why it stopped when a job failed, and from which product and label to start
-    // again; the products left without a label.
-    QString mensagemFinal(bool cancelada, const DestinoDasEtiquetas& destino, const SemEtiqueta& semEtiqueta) const;
+    // when the run was `cancelada`; why it stopped when a job failed, and how to go on with what it left
+    // (`continuacao`, when it left any); the products left without a label.
+    QString mensagemFinal(bool cancelada, const DestinoDasEtiquetas& destino, const SemEtiqueta& semEtiqueta,
+                          const ContinuacaoEstoque* continuacao = nullptr) const;
     // What became of the labels sent, once a cancelled run withdrew what it could: printed, printing or still to
     // print, withdrawn, cancelled at the server by someone else; empty when the run followed no job at a print
     // server.
@@ -85,13 +109,6 @@ private:
     qint64 m_produtos;
     qint64 m_etiquetas;
     QHash<qint64, qint64> m_enviados; // labels sent of each product
-    struct EmCurso {
-        qint64 codproduto = 0;
-        QString descricao;
-        qint64 etiquetas = 0;
-        qint64 antes = 0; // its labels sent before it was named
-    };
-    std::optional<EmCurso> m_emCurso;
     qint64 m_enviadas = 0;
     qint64 m_emArquivo = 0;
     qint64 m_passadas = 0;      // labels of the rows the run is through with

@@ -115,21 +115,57 @@ struct TotalEstoque {
     qint64 etiquetas = 0;
 };
 
-// What the stock rows give, as the run prints them (each row's count within the copies limit).
-TotalEstoque totalDoEstoque(db::Query& estoque)
+TotalEstoque totalDoPlano(const std::vector<ItemEstoque>& plano)
 {
     TotalEstoque total;
     QSet<qint64> produtos;
-    const int quantidade = estoque.fieldByName(QStringLiteral("quantidade")).column();
-    const int codigo = estoque.fieldByName(QStringLiteral("codproduto")).column();
-    for (int i = 0, n = estoque.recordCount(); i < n; ++i) {
-        const int etiquetas = copiasDaLinha(etiquetasDoEstoque(estoque.valueAt(i, quantidade)));
-        total.etiquetas += etiquetas;
-        if (etiquetas > 0)
-            produtos.insert(estoque.valueAt(i, codigo).toLongLong());
+    for (const ItemEstoque& item : plano) {
+        total.etiquetas += item.etiquetas;
+        produtos.insert(item.codproduto);
     }
     total.produtos = produtos.size();
     return total;
+}
+
+// The label-by-label run's rows: the stock rows (filter on) that give a label, in the list's order, each with its
+// count within the copies limit.
+std::vector<ItemEstoque> planoEtiquetaPorEtiqueta(db::Query& estoque)
+{
+    std::vector<ItemEstoque> plano;
+    const int codigo = estoque.fieldByName(QStringLiteral("codproduto")).column();
+    const int descricao = estoque.fieldByName(QStringLiteral("descricao")).column();
+    const int quantidade = estoque.fieldByName(QStringLiteral("quantidade")).column();
+    const int barras = estoque.fieldByName(QStringLiteral("codigobarra")).column();
+    for (int i = 0, n = estoque.recordCount(); i < n; ++i) {
+        const qint64 etiquetas = etiquetasDoEstoque(estoque.valueAt(i, quantidade));
+        if (etiquetas < 1)
+            continue;
+        const qint64 copias = copiasDaLinha(etiquetas);
+        plano.push_back({estoque.valueAt(i, codigo).toLongLong(), estoque.valueAt(i, descricao).toString(),
+                         estoque.valueAt(i, barras).toString(), copias, copias});
+    }
+    return plano;
+}
+
+// Where a run is in its plan: the item under way (a stock row, or a row of three) and its copies the run is
+// through with: sent, or gone whole to a server that never confirmed them (never sent again).
+struct Andamento {
+    size_t item = 0;
+    qint64 copias = 0;
+};
+
+// What a label-by-label run that stopped at `andamento` did not reach.
+std::vector<ItemEstoque> restanteEtiquetaPorEtiqueta(const std::vector<ItemEstoque>& plano, const Andamento& andamento)
+{
+    std::vector<ItemEstoque> restante;
+    for (size_t i = andamento.item; i < plano.size(); ++i) {
+        ItemEstoque item = plano[i];
+        if (i == andamento.item)
+            item.etiquetas -= std::min(item.etiquetas, andamento.copias);
+        if (item.etiquetas > 0)
+            restante.push_back(std::move(item));
+    }
+    return restante;
 }
 
 // Asks for the range when the settings want one; a code left empty asks for none (the whole shop). False when
@@ -154,6 +190,17 @@ bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
     return true;
 }
 
+// A question of the run before it prints, captioned "Confirmar": Enter answers "Não"; Escape presses
+// "Cancelar" where there is one, else answers "Não", as the close box does: either prints nothing.
+int perguntar(const QString& texto, vcl::MsgDlgButtons botoes)
+{
+    const std::unique_ptr<vcl::MessageDialog> caixa =
+        vcl::createMessageDialog(texto, vcl::MsgDlgType::Confirmation, botoes);
+    caixa->setWindowTitle(QStringLiteral("Confirmar"));
+    caixa->setDefaultModalButton(caixa->findButton(QStringLiteral("No")));
+    return caixa->showModal();
+}
+
 // A run without a range prints every product's stock, hundreds of thousands of labels in a shop: it goes only
 // once the user said so, told how many labels that is. Enter answers "Não".
 bool confirmarEstoqueInteiro(qint64 etiquetas)
@@ -161,8 +208,7 @@ bool confirmarEstoqueInteiro(qint64 etiquetas)
     const QString pergunta = QStringLiteral("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá %1. "
                                             "Deseja Continuar a Impressão?")
                                  .arg(quantasEtiquetas(etiquetas));
-    return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
-                           vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
+    return perguntar(pergunta, vcl::mbYesNo) == vcl::mrYes;
 }
 
 // The same question for a range of codes, with the labels the range gives. Enter answers "Não".
@@ -173,8 +219,42 @@ bool confirmarIntervalo(const std::pair<int, int>& intervalo, qint64 etiquetas)
                                  .arg(intervalo.first)
                                  .arg(intervalo.second)
                                  .arg(quantasEtiquetas(etiquetas));
-    return vcl::messageBox(pergunta, QStringLiteral("Confirmar"),
-                           vcl::MB_YESNO | vcl::MB_ICONQUESTION | vcl::MB_DEFBUTTON2) == vcl::IDYES;
+    return perguntar(pergunta, vcl::mbYesNo) == vcl::mrYes;
+}
+
+// What the window's last run left to print when it ended early, while the program runs: the station's next
+// "Estoque" offers to go on from there. Kept with the window, not in the database: the run, its jobs at the
+// print server and the person who read its closing message are this station's; another station going on with it
+// would race this one and print twice.
+class ContinuacaoDaJanela : public QObject {
+public:
+    static ContinuacaoDaJanela& de(TFImprimeEtiqueta& janela)
+    {
+        const QString nome = QStringLiteral("ContinuacaoEstoque");
+        if (auto* achada = dynamic_cast<ContinuacaoDaJanela*>(
+                janela.findChild<QObject*>(nome, Qt::FindDirectChildrenOnly)))
+            return *achada;
+        auto* nova = new ContinuacaoDaJanela(&janela);
+        nova->setObjectName(nome);
+        return *nova;
+    }
+    std::optional<ContinuacaoEstoque> continuacao;
+
+private:
+    explicit ContinuacaoDaJanela(QObject* janela) : QObject(janela) {}
+};
+
+enum class Continuar { Sim, Nao, Cancelar };
+Continuar perguntarContinuar(const ContinuacaoEstoque& continuacao)
+{
+    switch (perguntar(continuacao.pergunta(), vcl::mbYesNoCancel)) {
+    case vcl::mrYes:
+        return Continuar::Sim;
+    case vcl::mrNo:
+        return Continuar::Nao;
+    default:
+        return Continuar::Cancelar;
+    }
 }
 
 void recusarModelo(TFImprimeEtiqueta& janela, const QString& modelo)
@@ -243,12 +323,6 @@ public:
     void semConfirmacao() { m_fluxo.semConfirmacao(); }
     bool aguardarServidor(const QString& impressora) { return m_fluxo.aguardarServidor(impressora); }
     FluxoEstoque::Incerto conferir(const report::UnconfirmedJob& e, int paginas) { return m_fluxo.conferir(e, paginas); }
-    // The product whose labels go now, `etiquetas` of them; with `doInicio`, counted from the product's first
-    // label sent by the run, else from now: where a run that ends starts again.
-    void produto(qint64 codproduto, const QString& descricao, qint64 etiquetas, bool doInicio)
-    {
-        m_conta.produto(codproduto, descricao, etiquetas, doInicio);
-    }
     void abrindoPrevia() { m_fluxo.abrindoPrevia(); }
     void fechouPrevia(qint64 codproduto)
     {
@@ -273,9 +347,9 @@ public:
     bool cancelado() const { return m_janela.cancelada(); }
     bool fecharJanelaPrincipal() const { return m_janela.fecharPrincipal(); }
     qint64 etiquetasEnviadas() const { return m_conta.etiquetasEnviadas(); }
-    QString mensagemFinal(const SemEtiqueta& semEtiqueta) const
+    QString mensagemFinal(const SemEtiqueta& semEtiqueta, const ContinuacaoEstoque* continuacao) const
     {
-        return m_conta.mensagemFinal(m_janela.cancelada(), m_fluxo.destino(), semEtiqueta);
+        return m_conta.mensagemFinal(m_janela.cancelada(), m_fluxo.destino(), semEtiqueta, continuacao);
     }
 
 private:
@@ -292,10 +366,12 @@ constexpr int MaximoEtiquetasPorTrabalho = 10;
 
 // Sends `copias` copies of a layout, each of `porCopia` labels, in small jobs, each once the printer has
 // room for it (a cancel stops the run within one job). `preparar` sets the layout up before each job (a job
-// leaves it at its design); `enviou` hears the copies of each job sent. Returns the copies sent: fewer when
-// the run was cancelled.
+// leaves it at its design); `enviou` hears the copies of each job sent. `alcancadas` counts the copies sent, and
+// those of a job whose whole document went to a server that never confirmed it, before the run ends on it.
+// Returns the copies sent: fewer when the run was cancelled.
 int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque& progresso,
-                   const std::function<void()>& preparar, const std::function<void(int copias)>& enviou)
+                   const std::function<void()>& preparar, const std::function<void(int copias)>& enviou,
+                   qint64& alcancadas)
 {
     const int porTrabalho = std::max(1, MaximoEtiquetasPorTrabalho / std::max(1, porCopia));
     int enviadas = 0;
@@ -323,6 +399,7 @@ int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque
                     incerto = progresso.conferir(e, parte);
                 } catch (...) {
                     progresso.semConfirmacao();
+                    alcancadas += parte;
                     throw;
                 }
                 enviado = incerto != FluxoEstoque::Incerto::Reenviar;
@@ -334,6 +411,7 @@ int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque
         }
         progresso.etiquetasDosTrabalhos(qint64(n) * porCopia);
         enviou(n);
+        alcancadas += n;
         enviadas += n;
         if (n < parte)
             break;
@@ -427,10 +505,10 @@ private:
     int m_linha = -1;
 };
 
-void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso, SemEtiqueta& semEtiqueta)
+void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, const std::vector<ItemEstoque>& plano, Andamento& andamento,
+                         ProgressoEstoque& progresso, SemEtiqueta& semEtiqueta)
 {
     TContextoImpressao& c = ContextoImpressao;
-    db::Query& estoque = *janela.QListaEstoqueProdutos;
     db::Query& produtos = *janela.ZQuery1;
     const bool direta = c.TipoImpressaoAtual == ImpressaoDireta;
     report::MemoryDataSource codigoDaLinha(QStringLiteral("frxDBDCodigodeBarra"),
@@ -438,16 +516,14 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
     VinculosDaExecucao vinculos;
     QSet<const report::Layout*> vinculados;
     c.ContadorLaco = 0;
-    for (estoque.first(); !estoque.eof(); estoque.next()) {
-        const qint64 etiquetas = etiquetasDoEstoque(estoque.fieldByName(QStringLiteral("quantidade")).value());
-        if (etiquetas < 1)
-            continue;
+    for (size_t i = 0; i < plano.size(); ++i) {
+        andamento = {i, 0};
         if (!progresso.atualizar())
             break;
-        const qint64 codproduto = estoque.fieldByName(QStringLiteral("codproduto")).asInteger();
-        const QString descricao = estoque.fieldByName(QStringLiteral("descricao")).asString();
-        const QString codigobarra = estoque.fieldByName(QStringLiteral("codigobarra")).asString();
-        const int copias = copiasDaLinha(etiquetas);
+        const qint64 codproduto = plano[i].codproduto;
+        const QString& descricao = plano[i].descricao;
+        const QString& codigobarra = plano[i].codigobarra;
+        const int copias = int(plano[i].etiquetas);
         // Counted whole once its labels went (or were left out): a preview's bar shows the labels looked at.
         const auto passou = qScopeGuard([&progresso, copias] { progresso.passou(copias); });
         if (!localizarLinhaEstoque(produtos, codproduto, codigobarra)) {
@@ -482,15 +558,17 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, ProgressoEstoque& progresso,
 
         // The product's labels go in small jobs of copies of the label; its preview is one to look at, not one
         // per unit.
-        progresso.produto(codproduto, descricao, copias, false);
         int enviadas = 0;
         try {
             if (direta) {
                 const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, {descricao}));
-                enviarEmPartes(R, copias, 1, progresso, preparar, [&](int n) {
-                    enviadas += n;
-                    progresso.enviou(codproduto, n);
-                });
+                enviarEmPartes(
+                    R, copias, 1, progresso, preparar,
+                    [&](int n) {
+                        enviadas += n;
+                        progresso.enviou(codproduto, n);
+                    },
+                    andamento.copias);
                 if (progresso.cancelado())
                     break;
             } else {
@@ -540,9 +618,9 @@ std::unique_ptr<db::Query> lerVagas(TFImprimeEtiqueta& janela, const std::vector
 
 // Each product of the list once (the list has one row per barcode; a slot shows the product), in code order,
 // with the labels its stock gives; those without a barcode are left out and named.
-std::vector<EtiquetasProduto> filaTresPorLinha(db::Query& produtos, SemEtiqueta& semEtiqueta)
+std::vector<ItemEstoque> filaTresPorLinha(db::Query& produtos, SemEtiqueta& semEtiqueta)
 {
-    std::vector<EtiquetasProduto> fila;
+    std::vector<ItemEstoque> fila;
     QSet<qint64> vistos;
     for (produtos.first(); !produtos.eof(); produtos.next()) {
         const qint64 codproduto = produtos.fieldByName(QStringLiteral("codproduto")).asInteger();
@@ -557,21 +635,46 @@ std::vector<EtiquetasProduto> filaTresPorLinha(db::Query& produtos, SemEtiqueta&
                                motivoSemLayout(0));
             continue;
         }
-        fila.push_back({codproduto, etiquetas});
+        fila.push_back({codproduto, produtos.fieldByName(QStringLiteral("descricao")).asString(), {}, etiquetas,
+                        etiquetas});
     }
     return fila;
 }
 
-TotalEstoque totalDaFila(const std::vector<EtiquetasProduto>& fila)
+std::vector<EtiquetasProduto> etiquetasDosProdutos(const std::vector<ItemEstoque>& plano)
 {
-    TotalEstoque total{qint64(fila.size()), 0};
-    for (const EtiquetasProduto& p : fila)
-        total.etiquetas += p.quantidade;
-    return total;
+    std::vector<EtiquetasProduto> fila;
+    for (const ItemEstoque& item : plano)
+        fila.push_back({item.codproduto, item.etiquetas});
+    return fila;
+}
+
+// What a three-across run that stopped at `andamento` (a row of `linhas`) did not reach: each product's labels on
+// the rows from there, in the plan's order.
+std::vector<ItemEstoque> restanteTresPorLinha(const std::vector<ItemEstoque>& plano,
+                                              const std::vector<LinhaTresEtiquetas>& linhas, const Andamento& andamento)
+{
+    QHash<qint64, qint64> faltam;
+    for (size_t r = andamento.item; r < linhas.size(); ++r) {
+        qint64 copias = copiasDaLinha(linhas[r].copias);
+        if (r == andamento.item)
+            copias -= std::min(copias, andamento.copias);
+        for (const std::optional<qint64>& produto : linhas[r].posicoes)
+            if (produto)
+                faltam[*produto] += copias;
+    }
+    std::vector<ItemEstoque> restante;
+    for (const ItemEstoque& item : plano)
+        if (const qint64 n = faltam.value(item.codproduto); n > 0) {
+            restante.push_back(item);
+            restante.back().etiquetas = n;
+        }
+    return restante;
 }
 
 void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const std::vector<EtiquetasProduto>& fila,
-                  ProgressoEstoque& progresso, SemEtiqueta& semEtiqueta)
+                  const std::vector<LinhaTresEtiquetas>& linhas, Andamento& andamento, ProgressoEstoque& progresso,
+                  SemEtiqueta& semEtiqueta)
 {
     TContextoImpressao& c = ContextoImpressao;
     if (fila.empty())
@@ -583,9 +686,6 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
     QHash<qint64, int> linhaDoProduto;
     for (int i = 0; i < vagas->recordCount(); ++i)
         linhaDoProduto.insert(vagas->valueAt(i, colunaCodigo).toLongLong(), i);
-    QHash<qint64, qint64> etiquetasDoProduto;
-    for (const EtiquetasProduto& p : fila)
-        etiquetasDoProduto.insert(p.codigo, copiasDaLinha(p.quantidade));
 
     report::Layout& R = report::layout(layout.dono, layout.nome);
     std::vector<std::unique_ptr<LinhaDeConsulta>> posicoes;
@@ -602,7 +702,9 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
                 semEtiqueta.anotar(*produto, vagas->valueAt(indice, colunaDescricao).toString(), motivo, deixadas);
         }
     };
-    for (const LinhaTresEtiquetas& linha : EmpacotarTresPorLinha(fila)) {
+    for (size_t r = 0; r < linhas.size(); ++r) {
+        const LinhaTresEtiquetas& linha = linhas[r];
+        andamento = {r, 0};
         if (!progresso.atualizar())
             break;
         // The main window's grid shows a product of the row being printed, not where the walk over the list
@@ -624,12 +726,6 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
             porCopia += produto ? 1 : 0;
         const auto passou = qScopeGuard(
             [&progresso, &linha, porCopia] { progresso.passou(qint64(copiasDaLinha(linha.copias)) * porCopia); });
-        // A run that ends here starts again from the row's first product, counted from its first label.
-        if (const std::optional<qint64> primeiro = linha.posicoes[0]) {
-            const int indice = linhaDoProduto.value(*primeiro, -1);
-            progresso.produto(*primeiro, indice >= 0 ? vagas->valueAt(indice, colunaDescricao).toString() : QString(),
-                              etiquetasDoProduto.value(*primeiro), true);
-        }
         const report::ScopedJobTitle titulo(tituloTrabalho(c.ModeloImpressao, nomes));
         int enviadas = 0;
         try {
@@ -649,7 +745,8 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
                     for (const std::optional<qint64>& produto : linha.posicoes)
                         if (produto)
                             progresso.enviou(*produto, copias);
-                });
+                },
+                andamento.copias);
         } catch (const report::BarcodeError& e) {
             // The row is not sent: each product on it is named at the end.
             semEtiquetaNaLinha(linha, motivoCodigoInvalido(e), 0);
@@ -745,16 +842,33 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     // The stock list reads the product table too: a table held by another operation is told the same way.
     LerListaProdutos(janela.ZConnection1, [&estoque] { estoque.open(); });
 
+    // A run that ended early left the rest of its labels: offered first, with the model it printed with (another
+    // model's labels are another run).
+    std::optional<ContinuacaoEstoque>& deixada = ContinuacaoDaJanela::de(janela).continuacao;
+    std::optional<ContinuacaoEstoque> continuacao;
+    if (deixada && deixada->modelo == ConfiguracaoTexto(QStringLiteral("modelo"))) {
+        switch (perguntarContinuar(*deixada)) {
+        case Continuar::Sim:
+            continuacao = deixada;
+            break;
+        case Continuar::Nao:
+            break;
+        case Continuar::Cancelar:
+            return;
+        }
+    }
+
     std::optional<std::pair<int, int>> intervalo;
-    const bool pedeIntervalo = ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque"));
+    const bool pedeIntervalo = !continuacao && ConfiguracaoLigada(QStringLiteral("selecionarcodigoimpressaoestoque"));
     if (pedeIntervalo &&
-        (!perguntarIntervalo(intervalo) || (!intervalo && !confirmarEstoqueInteiro(totalDoEstoque(estoque).etiquetas))))
+        (!perguntarIntervalo(intervalo) ||
+         (!intervalo && !confirmarEstoqueInteiro(totalDoPlano(planoEtiquetaPorEtiqueta(estoque)).etiquetas))))
         return;
     if (intervalo) {
         estoque.setFilter(filtroIntervalo(*intervalo));
         estoque.setFiltered(true);
     }
-    if (estoque.isEmpty()) {
+    if (!continuacao && estoque.isEmpty()) {
         vcl::showMessage(QStringLiteral("Não existem produtos para serem impressos."));
         return;
     }
@@ -784,29 +898,42 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         produtos.setIndexFieldNames(QStringLiteral("codproduto"));
         produtos.first();
         const bool tres = execucao == ExecucaoEstoque::TresPorLinha;
-        const std::vector<EtiquetasProduto> fila =
-            tres ? filaTresPorLinha(produtos, semEtiqueta) : std::vector<EtiquetasProduto>{};
-        const TotalEstoque total = tres ? totalDaFila(fila) : totalDoEstoque(estoque);
+        const std::vector<ItemEstoque> plano = continuacao ? continuacao->itens
+                                               : tres      ? filaTresPorLinha(produtos, semEtiqueta)
+                                                           : planoEtiquetaPorEtiqueta(estoque);
+        const std::vector<EtiquetasProduto> fila = tres ? etiquetasDosProdutos(plano) : std::vector<EtiquetasProduto>{};
+        const std::vector<LinhaTresEtiquetas> linhas = EmpacotarTresPorLinha(fila);
+        const TotalEstoque total = totalDoPlano(plano);
         // Without the range question the whole shop is asked for here, once the run can print, with the labels
         // this model's run gives.
-        if (!pedeIntervalo && !confirmarEstoqueInteiro(total.etiquetas))
+        if (!continuacao && !pedeIntervalo && !confirmarEstoqueInteiro(total.etiquetas))
             return;
         // A range is asked for the same way: a typo in its last code would print the whole shop.
         if (intervalo && !confirmarIntervalo(*intervalo, total.etiquetas))
             return;
+        // This run takes the place of what an earlier one left.
+        deixada.reset();
         progresso.emplace(janela, total.produtos, total.etiquetas, c.TipoImpressaoAtual != ImpressaoDireta);
         // The whole run is one print: a label it cannot print whole is asked about once per cause.
         const report::ScopedPrintRun impressao(c.ModeloImpressao);
+        Andamento andamento;
         try {
             if (tres)
-                tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), fila, *progresso, semEtiqueta);
+                tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), fila, linhas, andamento,
+                             *progresso, semEtiqueta);
             else
-                etiquetaPorEtiqueta(janela, *progresso, semEtiqueta);
+                etiquetaPorEtiqueta(janela, plano, andamento, *progresso, semEtiqueta);
         } catch (const report::Error& e) {
             // A job the printer did not take ends the run; the labels sent before it are counted, so that a
-            // second run is not taken for the first.
+            // second run is not taken for the first, and those it did not reach are kept for the next run to go
+            // on with.
             qCWarning(lcEstoque).noquote() << "impressão do estoque interrompida:" << e.message();
             progresso->falhou(e.message());
+            // A new run that reached nothing leaves nothing to go on with: the next one starts over as well.
+            std::vector<ItemEstoque> restante =
+                tres ? restanteTresPorLinha(plano, linhas, andamento) : restanteEtiquetaPorEtiqueta(plano, andamento);
+            if (!restante.empty() && (continuacao || totalDoPlano(restante).etiquetas < total.etiquetas))
+                deixada = ContinuacaoEstoque{c.ModeloImpressao, QDateTime::currentDateTime(), std::move(restante)};
             c.ContadorLaco = 0;
             janela.LimpaCampos();
         }
@@ -814,7 +941,7 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
     progresso->terminar();
     if (progresso->cancelado())
         qCInfo(lcEstoque) << "impressão do estoque cancelada após" << progresso->etiquetasEnviadas() << "etiquetas";
-    vcl::showMessage(progresso->mensagemFinal(semEtiqueta));
+    vcl::showMessage(progresso->mensagemFinal(semEtiqueta, deixada ? &*deixada : nullptr));
     if (progresso->fecharJanelaPrincipal())
         janela.close();
 }

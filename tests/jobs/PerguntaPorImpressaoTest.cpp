@@ -1,7 +1,8 @@
 // Every print that sends more than one job, started as the user starts it (clicks and keys on the real windows,
 // under the program's own application object), on a laser on the test print server whose border cuts every
 // label: each asks once per cause for all its jobs, naming the model as the shop chose it where the print knows
-// it; a second print from a window left open asks again; a preview asks once for itself and the print from it.
+// it; a second print from a window left open asks again; a preview asks once for itself and the print from it. A
+// print whose jobs wait in a queue paused at the server says so once, with the labels of all of them.
 #include "controls/TDBGridC.h"
 #include "jobs/TFEtiquetaAvulsaOtica.h"
 #include "jobs/TFEtiquetaCliente.h"
@@ -13,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
+#include "platform/report/SendingNotice.h"
 #include "platform/vcl/Application.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dialogs/seletores/SeletoresTestes.h"
@@ -54,6 +56,11 @@ public:
     }
     ~Laser() { lpadmin({QStringLiteral("-x"), m_nome}); }
     const QString& nome() const { return m_nome; }
+    // Paused at the server as an administrator does it without writing why.
+    void pausar() const
+    {
+        reporttest::run(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("-h"), m_fila.server, m_nome});
+    }
 
 private:
     void lpadmin(const QStringList& args) const
@@ -191,6 +198,44 @@ TEST_F(PerguntaPorImpressaoTest, AnInvoiceOfSeveralJobsAsksOnceNamingItsModelAnd
     EXPECT_GE(trabalhos[0], 2);
     EXPECT_GE(trabalhos[1] - trabalhos[0], 2);
     impressao.esperarPerguntas(2, modelo);
+}
+
+// An invoice of three lines, a job each, on a queue someone paused at the server: once the print is over it says,
+// once, that the labels of all three wait there, in plain words (not the server's English "Paused").
+TEST_F(PerguntaPorImpressaoTest, AnInvoiceLeftInAPausedQueueIsSaidOnceWithAllItsLabels)
+{
+    loja->configurar(QStringLiteral("modelo"), QStringLiteral("4cm Largura x 4cm Altura = 1 Etiqueta MOD 5"));
+    db::Connection& c = loja->conexao();
+    c.execute(QStringLiteral("INSERT INTO fornecedor (codfornecedor, razaossocialnome) VALUES (1, 'ATACADO CENTRAL')"));
+    c.execute(QStringLiteral("INSERT INTO compra (codcompra, numeronf, codfornecedor) VALUES (1, 5001, 1)"));
+    c.execute(QStringLiteral("INSERT INTO produtocompra (codcompra, codproduto, quantidade, valorunitario, valortotal) "
+                             "VALUES (1, 101, 3, 10, 30), (1, 102, 3, 15, 45), (1, 104, 2, 2, 4)"));
+    laser->pausar();
+    QStringList avisos;
+    report::setWaitingNotice([&avisos](const QString& texto) { avisos << texto; });
+    const auto semAviso = qScopeGuard([] { report::setWaitingNotice({}); });
+    // Whatever the laser's border cuts is printed (no list of the jobs is kept: the print says its own wait).
+    const report::ScopedPrintQuestion sim([](const QString&) { return true; });
+    QString enviado;
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(QStringLiteral("FEtiquetaNF")).run([](QWidget* w) {
+            digitar(static_cast<TFEtiquetaNF*>(w)->Edit1, QStringLiteral("5001"));
+        });
+        dialogos.expect().clickButton(QStringLiteral("Imprimir"));
+        dialogos.expect().run([&](QWidget* w) { enviado = ModalAnswerer::describe(w).text; }).clickButton(QStringLiteral("OK"));
+        dialogos.expect().clickButton(QStringLiteral("Sair"));
+        clicar("BitBtn6");
+        EXPECT_TRUE(dialogos.done());
+    }
+    ASSERT_EQ(avisos.size(), 1) << enviado.toStdString() << "\n" << avisos.join(QStringLiteral("\n--\n")).toStdString();
+    EXPECT_EQ(avisos.front().toStdString(),
+              QString::fromUtf8("Aguardando a impressora: 8 etiquetas na fila.\nA fila \"%1\" está parada no servidor: "
+                                "alguém a pausou lá.\nResolva o que impede a impressão e retome a fila no servidor.\n"
+                                "As etiquetas ficam na fila e saem quando ela for retomada.")
+                  .arg(laser->nome())
+                  .toStdString())
+        << enviado.toStdString();
 }
 
 // The optician's labels of two references, on the default printer: a job each, one question naming the model;

@@ -365,6 +365,19 @@ bool esvaziar(const FilaTeste& fila, const ImpressoraLenta& impressora)
     return false;
 }
 
+// Once the queue has no job left (a minute at most), the titles of the jobs it printed since it had printed
+// `antes`, in order of title.
+QStringList impressosDesde(const FilaTeste& fila, const QStringList& antes)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!fila.ativos().empty() && relogio.elapsed() < 60000)
+        QTest::qWait(100);
+    QStringList impressos = fila.impressos().mid(int(antes.size()));
+    impressos.sort();
+    return impressos;
+}
+
 // The closing message of a cancelled run, in numbers.
 struct Fim {
     int enviadas = -1, impressas = -1, sairao = -1, retiradas = -1, canceladas = 0, semRegistro = 0;
@@ -644,8 +657,8 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
                                          QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1002"),
                                          QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1003")}));
         EXPECT_TRUE(texto.endsWith(QString::fromUtf8("Aguardando a impressora: 3 etiquetas na fila.\nA fila \"%1\" "
-                                                     "está parada no servidor: alguém a pausou lá.\nMensagem do "
-                                                     "servidor: \"sem papel\".\nResolva o que impede a impressão e "
+                                                     "está parada no servidor: alguém a pausou lá.\nTexto do "
+                                                     "servidor, como ele o escreveu: \"sem papel\".\nResolva o que impede a impressão e "
                                                      "retome a fila no servidor, ou Cancelar.")
                                        .arg(parada.nome())))
             << texto.toStdString();
@@ -737,7 +750,7 @@ TEST(EstoqueCups, ASingleLabelLeftInAPausedQueueIsSaidInTheStockRunsWords)
         ASSERT_EQ(dialogos.shown().size(), 1);
         EXPECT_EQ(dialogos.shown().first().text.toStdString(),
                   QString::fromUtf8("Aguardando a impressora: 1 etiqueta na fila.\nA fila \"%1\" está parada no "
-                                    "servidor: alguém a pausou lá.\nMensagem do servidor: \"sem papel\".\nResolva o que "
+                                    "servidor: alguém a pausou lá.\nTexto do servidor, como ele o escreveu: \"sem papel\".\nResolva o que "
                                     "impede a impressão e retome a fila no servidor.\nA etiqueta fica na fila e sai "
                                     "quando ela for retomada.")
                       .arg(parada.nome())
@@ -911,8 +924,20 @@ TEST(EstoqueCups, TheWaitSaysWhyTheQueueStopsAndWhatToDo)
         QString texto;
     } casos[] = {
         {"sem papel", {true, false, true, {"media-empty-error"}, "sem papel"},
-         parada + QString::fromUtf8("a impressora está sem papel.\nMensagem do servidor: \"sem papel\".\n"
-                                    "Coloque papel e retome a fila, ou Cancelar.")},
+         parada + QString::fromUtf8("a impressora está sem papel.\nTexto do servidor, como ele o escreveu: \"sem "
+                                    "papel\".\nColoque papel e retome a fila, ou Cancelar.")},
+        // The print server's own English messages in plain words, not said twice; another one as the server has
+        // it, marked so.
+        {"pausada sem motivo escrito", {true, false, true, {"paused"}, "Paused"},
+         parada + QString::fromUtf8("alguém a pausou lá.\nResolva o que impede a impressão e retome a fila no "
+                                    "servidor, ou Cancelar.")},
+        {"parada, mensagem conhecida", {true, false, true, {}, "The printer is not responding."},
+         parada.chopped(2) + QString::fromUtf8(".\nO servidor diz: a impressora não está respondendo.\n"
+                                               "Confira a impressora e retome a fila no servidor, ou Cancelar.")},
+        {"pausada, mensagem desconhecida", {true, false, true, {"paused"}, "Printer on fire"},
+         parada + QString::fromUtf8("alguém a pausou lá.\nTexto do servidor, como ele o escreveu: \"Printer on "
+                                    "fire\".\nResolva o que impede a impressão e retome a fila no servidor, ou "
+                                    "Cancelar.")},
         // The pause says only that someone stopped it; what stopped the printer says what to do.
         {"pausada e papel preso", {true, false, true, {"paused", "media-jam-error"}, {}},
          parada + QString::fromUtf8("alguém a pausou lá; o papel enroscou na impressora.\n"
@@ -920,8 +945,8 @@ TEST(EstoqueCups, TheWaitSaysWhyTheQueueStopsAndWhatToDo)
         {"tampa aberta, ainda imprimindo", {true, false, false, {"cover-open-warning"}, {}},
          QString::fromUtf8("A fila \"Etiquetadora_Loja\" informa: a tampa da impressora está aberta.\n"
                            "Feche a tampa e retome a fila, ou Cancelar.")},
-        {"motivo sem tradução", {true, false, true, {"cups-missing-filter-warning"}, {}},
-         parada + QString::fromUtf8("o servidor informa \"cups-missing-filter-warning\".\n"
+        {"motivo sem tradução", {true, false, true, {"fuser-over-temp-warning"}, {}},
+         parada + QString::fromUtf8("o servidor informa \"fuser-over-temp-warning\".\n"
                                     "Confira a impressora e retome a fila no servidor, ou Cancelar.")},
         {"imprimindo", {true, false, false, {}, {}}, {}},
         // The backend waiting for the printer to finish the job it prints, and a report of nothing wrong.
@@ -938,8 +963,9 @@ TEST(EstoqueCups, TheWaitSaysWhyTheQueueStopsAndWhatToDo)
 }
 
 // The print server stops answering for good while the run waits for the printer: the run waits for it a minute
-// at most, saying so, then ends with its count, what to check and where to start again. Cancelled just then, the
-// jobs it could not withdraw are said to be still coming.
+// at most, saying so, then ends with its count, what to check and how to go on. Followed once the server is back,
+// the rest prints and every label is printed once in all, as the server's list of printed jobs shows. Cancelled
+// just then, the jobs it could not withdraw are said to be still coming.
 TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
 {
     REQUIRE_POSTGRES();
@@ -984,12 +1010,35 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
                                                "1 minuto se passou sem resposta. Verifique se o servidor de impressão "
                                                "(CUPS) em %3 está funcionando e acessível a partir deste computador, e "
                                                "se a impressora \"%1\" está ligada e conectada (cabo ou rede).\nPara "
-                                               "continuar, recomece pelo produto 1004 - ITEM 1004, a partir da "
-                                               "etiqueta 1 de 1 dele.")
+                                               "continuar sem repetir etiquetas, clique em \"Estoque\" de novo nesta "
+                                               "estação, sem fechar o programa, e responda \"Sim\" a \"Continuar de "
+                                               "onde parou?\": sairão só as que faltam, 17 etiquetas (17 produtos), a "
+                                               "começar pela etiqueta 1 de 1 do produto 1004 - ITEM 1004.")
                                  .arg(parada.nome(), mudo, relay.server()));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         // The server heard of no cancel: the jobs wait there.
-        EXPECT_EQ(parada.titulos().size(), cancelar ? 6 : 3);
+        EXPECT_EQ(parada.titulos().size(), 3);
+        if (cancelar)
+            continue;
+
+        // As the closing message says, once the server answers and the queue goes on again.
+        const QStringList antesDeSeguir = parada.impressos();
+        relay.forward();
+        parada.ligar();
+        testsupport::ModalAnswerer seguir(120000);
+        seguir.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        seguir.expect().clickButton(QStringLiteral("Sim"));
+        seguir.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
+        ASSERT_TRUE(seguir.done());
+        EXPECT_TRUE(seguir.shown().first().text.contains(QString::fromUtf8("Continuar de onde parou?")));
+        EXPECT_EQ(seguir.shown().last().text.toStdString(),
+                  "Impressão do estoque concluída. Etiquetas enviadas: 17 de 17.");
+        QStringList esperados;
+        for (int i = 1001; i <= 1020; ++i)
+            esperados << QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM %1").arg(i);
+        EXPECT_EQ(impressosDesde(parada, antesDeSeguir), esperados);
+        parada.parar(QStringLiteral("sem papel"));
     }
 }
 
@@ -1067,13 +1116,7 @@ TEST(EstoqueCups, ARunRidesOutAServerOutageAndASendItDidNotConfirm)
                       .arg(produtos)
                       .toStdString());
         // Every label printed once.
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!fila.ativos().empty() && relogio.elapsed() < 60000)
-            QTest::qWait(100);
-        QStringList impressos = fila.impressos().mid(int(antesDoCaso.size()));
-        impressos.sort();
-        EXPECT_EQ(impressos, esperados);
+        EXPECT_EQ(impressosDesde(fila, antesDoCaso), esperados);
         EXPECT_TRUE(fila.ativos().empty());
         if (HasFailure())
             break;

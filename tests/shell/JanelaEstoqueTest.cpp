@@ -31,6 +31,8 @@
 #include <utility>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 using lojateste::Loja;
 using testsupport::ModalAnswer;
@@ -310,48 +312,68 @@ TEST_F(JanelaEstoqueTest, APreviewRunStopsBetweenPreviews)
     }
 }
 
+// A printer whose deliveries fail at the given calls (counted from 0 over every job handed to it), as a print
+// server that stops answering fails a job: refused, or, with `semConfirmacao`, taken whole and never confirmed.
+class ImpressoraQueFalha : public report::PrintSink {
+public:
+    ImpressoraQueFalha(report::RecordingSink& gravador, std::set<int> falhas, bool semConfirmacao = false)
+        : m_gravador(gravador), m_falhas(std::move(falhas)), m_semConfirmacao(semConfirmacao)
+    {
+    }
+    void deliver(const report::PrintJob& job) override
+    {
+        const QString erro = L("Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu (127.0.0.1:631)");
+        if (!m_falhas.contains(m_chamadas++))
+            m_gravador.deliver(job);
+        else if (m_semConfirmacao)
+            throw report::UnconfirmedJob(erro, QStringLiteral("Termica-Caixa"), job.title, 0);
+        else
+            throw report::Error(erro);
+    }
+
+private:
+    report::RecordingSink& m_gravador;
+    std::set<int> m_falhas;
+    bool m_semConfirmacao;
+    int m_chamadas = 0;
+};
+
+// What the closing message of a run ended by an error says to do next.
+QString comoContinuar(const char* oQueFalta)
+{
+    return L("\nPara continuar sem repetir etiquetas, clique em \"Estoque\" de novo nesta estação, sem fechar o "
+             "programa, e responda \"Sim\" a \"Continuar de onde parou?\": sairão só as que faltam, %1.")
+        .arg(L(oQueFalta));
+}
+
 // A printer that takes a number of jobs and fails the next one (a print server that stopped answering): the
-// labels that went before it are in the closing message with the error and where to start again, label by label
-// and three across; a job the server got whole but never confirmed is said to need a look at the queue.
+// labels that went before it are in the closing message with the error and how to go on with what is left,
+// label by label and three across; a job the server got whole but never confirmed is said to need a look at the
+// queue, and is not among what is left. A later run of another model is not offered to go on; one of the same
+// model is, and "Não" starts a new run.
 TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
 {
-    class ImpressoraQueFalha : public report::PrintSink {
-    public:
-        ImpressoraQueFalha(report::RecordingSink& gravador, size_t aceitos, bool semConfirmacao)
-            : m_gravador(gravador), m_aceitos(aceitos), m_semConfirmacao(semConfirmacao)
-        {
-        }
-        void deliver(const report::PrintJob& job) override
-        {
-            const QString erro = L("Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu (127.0.0.1:631)");
-            if (m_gravador.jobs().size() < m_aceitos)
-                m_gravador.deliver(job);
-            else if (m_semConfirmacao)
-                throw report::UnconfirmedJob(erro, QStringLiteral("Termica-Caixa"), job.title, 0);
-            else
-                throw report::Error(erro);
-        }
-
-    private:
-        report::RecordingSink& m_gravador;
-        size_t m_aceitos;
-        bool m_semConfirmacao;
-    };
     const struct {
         QString modelo;
         const char* enviadas;
         const char* semConfirmacao;
-        const char* retomar;
+        const char* falta;
+        bool oferecida; // the run before this one left labels to go on with, in this model
     } casos[] = {
-        // Rice's two barcodes (4 labels each) go, coffee's job fails.
-        {gondola, "8 de 17", nullptr, "101 - CAFE TORRADO 500G"},
-        // Coffee's job reached the server, which did not confirm it.
+        // Rice's two barcodes (4 labels each) go, coffee's job fails: coffee's, milk's and bread's rows are left
+        // (the product not in the list went by before it).
+        {gondola, "8 de 17", nullptr,
+         "4 etiquetas (3 produtos), a começar pela etiqueta 1 de 2 do produto 101 - CAFE TORRADO 500G", false},
+        // Coffee's job reached the server, which did not confirm it: it is not left to print again.
         {gondola, "8 de 17",
          "Enviadas ao servidor, que não confirmou se o trabalho as recebeu (confira a fila da impressora antes de "
          "imprimir de novo): 2 etiquetas.\n",
-         "101 - CAFE TORRADO 500G"},
+         "2 etiquetas (2 produtos), a começar pela etiqueta 1 de 1 do produto 107 - LEITE LONGA VIDA. As enviadas sem "
+         "confirmação não estão entre elas",
+         true},
         // Coffee's row of three goes, rice's fails.
-        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6", nullptr, "102 - ARROZ TIPO 1 5KG"},
+        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6", nullptr,
+         "3 etiquetas (1 produto), a começar pela etiqueta 1 de 3 do produto 102 - ARROZ TIPO 1 5KG", false},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.modelo.toStdString());
@@ -361,19 +383,130 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
             loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
             loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 3 WHERE codproduto IN (101, 102)"));
         }
-        ImpressoraQueFalha impressora(loja->gravador(), caso.modelo == gondola ? 2 : 1, caso.semConfirmacao != nullptr);
+        ImpressoraQueFalha impressora(loja->gravador(), {caso.modelo == gondola ? 2 : 1}, caso.semConfirmacao != nullptr);
         const report::ScopedJobRecorder instalada(&impressora);
-        const QString aviso = imprimirTudo().last().text;
+        ModalAnswerer dialogos;
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        if (caso.oferecida)
+            dialogos.expect().clickButton(QString::fromUtf8("Não"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        clicarEstoque();
+        ASSERT_TRUE(dialogos.done());
+        if (caso.oferecida) {
+            EXPECT_TRUE(dialogos.shown().first().text.contains(L("Continuar de onde parou?")));
+        }
+        EXPECT_TRUE(dialogos.shown().at(caso.oferecida ? 1 : 0).text.startsWith(L("Nenhum Intervalo Selecionado.")));
+        const QString aviso = dialogos.shown().last().text;
         EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque interrompida por um erro. Etiquetas enviadas: %1.\n%2\n"
                                        "Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu")
                                          .arg(L(caso.enviadas), L(caso.semConfirmacao ? caso.semConfirmacao : ""))))
             << aviso.toStdString();
-        // Where to start again: the product whose job failed, at its first label not sent.
-        EXPECT_TRUE(aviso.contains(L("\nPara continuar, recomece pelo produto %1, a partir da etiqueta 1 de %2 dele.")
-                                       .arg(L(caso.retomar))
-                                       .arg(caso.modelo == gondola ? 2 : 3)))
-            << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(comoContinuar(caso.falta))) << aviso.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// The shop follows the closing message's words after a run that ended early, as often as it ends so: "Estoque"
+// again, "Sim" to "Continuar de onde parou?". Label by label (in the stock list's order, by description, which
+// is not the codes' order) and three across (by code), cut in the middle of a product, every label prints once
+// in all. Escape on the offer prints nothing and keeps it; "Não" goes to the run's usual questions.
+TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
+{
+    // Coffee 25, rice 12 (two barcodes: 12 labels each label by label), soap 7; the rest none.
+    db::Connection& c = loja->conexao();
+    c.execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    c.execute(QStringLiteral("UPDATE produto SET quantidade = 25 WHERE codproduto = 101"));
+    c.execute(QStringLiteral("UPDATE produto SET quantidade = 12 WHERE codproduto = 102"));
+    c.execute(QStringLiteral("UPDATE produto SET quantidade = 7 WHERE codproduto = 104"));
+    const struct {
+        QString modelo;
+        std::set<int> falhas; // the jobs that fail, over the runs
+        QStringList faltam;   // what the closing message of each run that ends early says is left
+        std::map<QString, int> etiquetas;
+    } casos[] = {
+        // Rice's rows 10 + 2 each; coffee's second job of 10 fails, then at once again once the run goes on (what
+        // is left stays as it was), then its third.
+        {gondola,
+         {5, 6, 8},
+         {L("22 etiquetas (2 produtos), a começar pela etiqueta 11 de 25 do produto 101 - CAFE TORRADO 500G"),
+          L("22 etiquetas (2 produtos), a começar pela etiqueta 11 de 25 do produto 101 - CAFE TORRADO 500G"),
+          L("12 etiquetas (2 produtos), a começar pela etiqueta 21 de 25 do produto 101 - CAFE TORRADO 500G")},
+         {{QStringLiteral("7896543210982"), 12}, {QStringLiteral("96385074"), 12},
+          {lojateste::BarrasCafe, 25}, {QStringLiteral("7890000000017"), 7}}},
+        // Coffee's 8 full rows in jobs of 3, 3 and 2: the second fails; going on, the row coffee's last label
+        // shares with rice.
+        {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"),
+         {1, 4},
+         {L("35 etiquetas (3 produtos), a começar pela etiqueta 10 de 25 do produto 101 - CAFE TORRADO 500G"),
+          L("20 etiquetas (3 produtos), a começar pela etiqueta 25 de 25 do produto 101 - CAFE TORRADO 500G")},
+         {{QStringLiteral("CAFE TORRADO 500G"), 25}, {QStringLiteral("ARROZ TIPO 1 5KG"), 12},
+          {QStringLiteral("SABONETE D'ERVA"), 7}}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo.toStdString());
+        loja->gravador().clear();
+        loja->configurar(QStringLiteral("modelo"), caso.modelo);
+        ImpressoraQueFalha impressora(loja->gravador(), caso.falhas);
+        const report::ScopedJobRecorder instalada(&impressora);
+        QStringList avisos{imprimirTudo().last().text};
+        {
+            // Escape on the offer: nothing printed, nothing else asked.
+            ModalAnswerer dialogos;
+            dialogos.expect().pressKey(Qt::Key_Escape);
+            const size_t antes = trabalhos().size();
+            clicarEstoque();
+            ASSERT_TRUE(dialogos.done());
+            EXPECT_EQ(dialogos.shown().size(), 1);
+            EXPECT_EQ(trabalhos().size(), antes);
+            // "Não", then "Não" to the whole shop: nothing printed either.
+            ModalAnswerer nao;
+            nao.expect().clickButton(QString::fromUtf8("Não"));
+            nao.expect().clickButton(QString::fromUtf8("Não"));
+            clicarEstoque();
+            ASSERT_TRUE(nao.done());
+            EXPECT_TRUE(nao.shown().at(1).text.startsWith(L("Nenhum Intervalo Selecionado.")));
+            EXPECT_EQ(trabalhos().size(), antes);
+        }
+        for (int vez = 0; vez <= caso.faltam.size() && avisos.last().contains(L("Continuar de onde parou?")); ++vez) {
+            ModalAnswerer dialogos;
+            dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+            dialogos.expect().clickButton(QStringLiteral("Sim"));
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+            clicarEstoque();
+            ASSERT_TRUE(dialogos.done());
+            // The offer says what is left, as the closing message before it did.
+            EXPECT_TRUE(dialogos.shown().first().text.contains(
+                L("parou antes do fim. Faltam %1.\n\nContinuar de onde parou?").arg(caso.faltam.value(vez))))
+                << dialogos.shown().first().text.toStdString();
+            EXPECT_EQ(dialogos.shown().first().buttons,
+                      QStringList({QStringLiteral("Sim"), QString::fromUtf8("Não"), QStringLiteral("Cancelar")}));
+            avisos << dialogos.shown().last().text;
+        }
+        ASSERT_EQ(avisos.size(), caso.faltam.size() + 1) << avisos.join(u'\n').toStdString();
+        for (int i = 0; i < caso.faltam.size(); ++i)
+            EXPECT_TRUE(avisos[i].contains(comoContinuar(caso.faltam[i].toUtf8().constData())))
+                << avisos[i].toStdString();
+        EXPECT_TRUE(avisos.last().startsWith(L("Impressão do estoque concluída."))) << avisos.last().toStdString();
+
+        // Every label of each barcode (three across: of each product, on its position) once.
+        std::map<QString, int> impressas;
+        for (const report::RecordedJob& j : trabalhos()) {
+            if (caso.modelo == gondola) {
+                impressas[j.pages.front().find(QStringLiteral("BarCode1"))->barcodeData] += j.copies;
+                continue;
+            }
+            for (int k = 1; k <= 3; ++k)
+                if (const report::RecordedObject* d = j.pages.front().find(QStringLiteral("MemoDescricao%1").arg(k)))
+                    impressas[d->text.trimmed()] += j.copies;
+        }
+        EXPECT_EQ(impressas, caso.etiquetas);
+        // Done: no offer any more.
+        ModalAnswerer nada;
+        nada.expect().clickButton(QString::fromUtf8("Não"));
+        clicarEstoque();
+        ASSERT_TRUE(nada.done());
+        EXPECT_TRUE(nada.shown().first().text.startsWith(L("Nenhum Intervalo Selecionado.")));
     }
 }
 
@@ -513,7 +646,7 @@ TEST(JanelaEstoqueAltura, TheWindowGetsBackItsHeightOnceALongWaitIsOver)
     const int altura = dialogo->height();
     ASSERT_TRUE(janela.esperar(andamento + L("\nAguardando a impressora: 30 etiquetas na fila.\nA fila \"Etiquetadora\" "
                                              "está parada no servidor: alguém a pausou lá; a impressora está sem "
-                                             "papel.\nMensagem do servidor: \"sem papel\".\nColoque papel e retome a "
+                                             "papel.\nTexto do servidor, como ele o escreveu: \"sem papel\".\nColoque papel e retome a "
                                              "fila, ou Cancelar."),
                                1));
     EXPECT_GT(dialogo->height(), altura);
@@ -775,23 +908,31 @@ TEST_F(JanelaEstoqueTest, ACancelledCodeBoxEndsTheRun)
 }
 
 // With no range asked for, one click would print every product's stock: it asks first with the count, and
-// "Não" (also Enter) prints nothing. Confirmed, each job is titled by its model and its product.
+// "Não" (also Enter), Escape or the close box print nothing. Confirmed, each job is titled by its model and its
+// product.
 TEST_F(JanelaEstoqueTest, TheWholeShopPrintsOnlyOnceConfirmedWithTitledJobs)
 {
     loja->configurar(QStringLiteral("modelo"), gondola);
-    for (const bool enter : {true, false}) {
-        SCOPED_TRACE(enter);
+    const struct {
+        const char* como;
+        std::function<void(ModalAnswer&)> responder;
+    } recusas[] = {
+        {"Enter", [](ModalAnswer& a) { a.pressKey(Qt::Key_Return); }},
+        {"Não", [](ModalAnswer& a) { a.clickButton(QString::fromUtf8("Não")); }},
+        {"Escape", [](ModalAnswer& a) { a.pressKey(Qt::Key_Escape); }},
+        {"fechar", [](ModalAnswer& a) { a.close(); }},
+    };
+    for (const auto& recusa : recusas) {
+        SCOPED_TRACE(recusa.como);
         ModalAnswerer dialogos;
-        if (enter)
-            dialogos.expect().pressKey(Qt::Key_Return);
-        else
-            dialogos.expect().clickButton(QStringLiteral("Não"));
+        recusa.responder(dialogos.expect());
         clicarEstoque();
         ASSERT_TRUE(dialogos.done());
         ASSERT_EQ(dialogos.shown().size(), 1);
         EXPECT_EQ(dialogos.shown().at(0).text, L("Nenhum Intervalo Selecionado. O estoque de todos os produtos dá 17 "
                                                  "etiquetas. Deseja Continuar a Impressão?"));
         EXPECT_EQ(dialogos.shown().at(0).buttons, QStringList({QStringLiteral("Sim"), QStringLiteral("Não")}));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_TRUE(trabalhos().empty());
 
