@@ -62,7 +62,7 @@ TFProdutosA4MOD2::TFProdutosA4MOD2(QWidget* parent)
     usarEnterComoTab();
     registrarNaPesquisa(m_tela);
     resize(1257, 483);
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosA4MOD2::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosA4MOD2::btnBtn_QtdCancelClick);
 }
 
@@ -96,10 +96,7 @@ void TFProdutosA4MOD2::SaidaCodigo(SlotProduto& slot)
 
 void TFProdutosA4MOD2::SaidaLookup(SlotProduto& slot)
 {
-    if (slot.preenchido())
-        slot.codigo()->setText(QString::number(slot.codproduto()));
-    else
-        slot.codigo()->clear();
+    slot.mostrarCodigo();
 }
 
 void TFProdutosA4MOD2::PreencherVariaveis(report::Layout& R) const

@@ -45,7 +45,7 @@ TFProdutosA4MOD3::TFProdutosA4MOD3(QWidget* parent)
     usarEnterComoTab();
     registrarNaPesquisa(m_tela);
     resize(324, 405);
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosA4MOD3::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosA4MOD3::btnBtn_QtdCancelClick);
 }
 
@@ -78,10 +78,7 @@ void TFProdutosA4MOD3::SaidaCodigo(SlotProduto& slot)
 
 void TFProdutosA4MOD3::SaidaLookup(SlotProduto& slot)
 {
-    if (slot.preenchido())
-        slot.codigo()->setText(QString::number(slot.codproduto()));
-    else
-        slot.codigo()->clear();
+    slot.mostrarCodigo();
 }
 
 void TFProdutosA4MOD3::PreencherVariaveis(report::Layout& R) const

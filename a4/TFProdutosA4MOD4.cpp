@@ -79,7 +79,7 @@ TFProdutosA4MOD4::TFProdutosA4MOD4(QWidget* parent)
     destino.campo = [this](int codigo) { codprodutopesquisado = codigo; };
     RegistrarTelaPesquisa(m_tela, this, std::move(destino));
     resize(1267, 535);
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosA4MOD4::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosA4MOD4::btnBtn_QtdCancelClick);
 }
 
@@ -113,7 +113,7 @@ void TFProdutosA4MOD4::SaidaLookup(SlotProduto& slot)
         preco(slot.numero())->setValue(rtl::Currency::fromDouble(numeroDoSlot(slot, QStringLiteral("preco"))));
     } else {
         slot.definirChave(QVariant());
-        slot.codigo()->clear();
+        slot.mostrarCodigo();
         preco(slot.numero())->clearValue();
     }
 }

@@ -126,7 +126,7 @@ TFProdutoEtiqueta8x6DuasCarreiras::TFProdutoEtiqueta8x6DuasCarreiras(QWidget* pa
     qVerificaCodigoBarras->setObjectName(QStringLiteral("qVerificaCodigoBarras"));
     qVerificaCodigoBarras->setSql(QString::fromLatin1(sqlVerificaCodigoBarras8x6));
 
-    vcl::connect(btnGravar, &QPushButton::clicked, this, &TFProdutoEtiqueta8x6DuasCarreiras::btnGravarClick);
+    ligarOk(btnGravar, [this] { btnGravarClick(); });
     vcl::connect(btnCancelar, &QPushButton::clicked, this, &TFProdutoEtiqueta8x6DuasCarreiras::btnCancelarClick);
     vcl::connect(PngSpeedButton1, &QPushButton::clicked, this, &TFProdutoEtiqueta8x6DuasCarreiras::PngSpeedButton1Click);
     resize(950, 292);
@@ -163,6 +163,14 @@ void TFProdutoEtiqueta8x6DuasCarreiras::localizaProdutolc(SlotProduto& slot, con
     if (!ok) {
         vcl::showMessage(QStringLiteral("\"%1\" não é um código de produto nem um código de barras cadastrado.")
                              .arg(codproduto));
+        if (!slot.preenchido())
+            slot.naoEncontrado(codproduto);
+        return;
+    }
+    // A code no product has leaves the slot empty and is named at "Imprimir": its tag would print blank.
+    if (slot.lista()->linhaDaChave(codigo) < 0) {
+        slot.definirChave(QVariant());
+        slot.naoEncontrado(codproduto);
         return;
     }
     slot.definirChave(codigo);

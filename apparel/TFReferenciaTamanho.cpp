@@ -1,5 +1,6 @@
 #include "apparel/TFReferenciaTamanho.h"
 
+#include "dialogs/ListaSlot.h"
 #include "dialogs/LookupProduto.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,11 +32,93 @@ const char* const sqlProdutosReferencia = "select p.codproduto, p.descricao, p.c
                                           " on cb.codproduto = p.codproduto\n"
                                           "order by descricao";
 
+// A product of the dialog's list, which holds it once per barcode.
+struct ProdutoListado {
+    int codigo = 0;
+    QString descricao;
+    QStringList barras;
+};
+
+// The list's products, found by their codes and barcodes.
+class ProdutosListados {
+public:
+    explicit ProdutosListados(const db::Query& lista)
+    {
+        if (!lista.isActive())
+            return;
+        const int codigo = lista.findField(QStringLiteral("codproduto")).column();
+        const int descricao = lista.findField(QStringLiteral("descricao")).column();
+        const int alternativo = lista.findField(QStringLiteral("codalternativoa")).column();
+        const int barras = lista.findField(QStringLiteral("codigobarra")).column();
+        for (int linha = 0; linha < lista.recordCount(); ++linha) {
+            ProdutoListado& p = m_produtos[lista.valueAt(linha, codigo).toInt()];
+            p.codigo = lista.valueAt(linha, codigo).toInt();
+            p.descricao = lista.valueAt(linha, descricao).toString().trimmed();
+            const QString alt = lista.valueAt(linha, alternativo).toString().trimmed();
+            if (!alt.isEmpty())
+                m_alternativos.insert(alt, p.codigo);
+            const QString b = lista.valueAt(linha, barras).toString().trimmed();
+            if (!b.isEmpty()) {
+                p.barras << b;
+                m_barras.insert(b, p.codigo);
+            }
+        }
+    }
+    const ProdutoListado* produto(int codigo) const
+    {
+        const auto i = m_produtos.constFind(codigo);
+        return i == m_produtos.cend() ? nullptr : &*i;
+    }
+    // The product a typed code names: its product code, else its alternative code.
+    const ProdutoListado* doCodigo(const QString& texto) const
+    {
+        if (const ProdutoListado* p = produto(int(SlotProduto::CodigoDigitado(texto))))
+            return p;
+        const auto i = m_alternativos.constFind(texto.trimmed());
+        return i == m_alternativos.cend() ? nullptr : produto(*i);
+    }
+    const ProdutoListado* daBarra(const QString& texto) const
+    {
+        const auto i = m_barras.constFind(texto.trimmed());
+        return i == m_barras.cend() ? nullptr : produto(*i);
+    }
+
+private:
+    QHash<int, ProdutoListado> m_produtos;
+    QHash<QString, int> m_alternativos;
+    QHash<QString, int> m_barras;
+};
+
+QString NomeProduto(const ProdutoListado& p)
+{
+    return QStringLiteral("%1 (código %2)").arg(p.descricao).arg(p.codigo);
+}
+
+// Why a typed barcode is not one of the product's; empty when it is, or when it cannot be told (a barcode no
+// product has, for a product without any registered).
+QString BarraDeOutro(const ProdutosListados& lista, const QString& barras, const ProdutoListado& produto,
+                     const QString& qual)
+{
+    const ProdutoListado* dono = lista.daBarra(barras);
+    if (dono && dono->codigo != produto.codigo)
+        return QStringLiteral("o Cód. de Barras \"%1\" é de %2, não de %3, %4.")
+            .arg(barras, NomeProduto(*dono), NomeProduto(produto), qual);
+    if (!dono && !produto.barras.isEmpty())
+        return QStringLiteral("o Cód. de Barras \"%1\" não é um código de barras de %2, %3.")
+            .arg(barras, NomeProduto(produto), qual);
+    return QString();
+}
+
 } // namespace
 
 QString TFReferenciaTamanho::MensagemCampos()
 {
     return QStringLiteral("Preencha os Campos em Negrito!");
+}
+
+QString TFReferenciaTamanho::MensagemFalta(const QString& campo, int etiqueta)
+{
+    return QStringLiteral("%1 Falta: %2 (Etiqueta 0%3).").arg(MensagemCampos(), campo).arg(etiqueta);
 }
 
 TFReferenciaTamanho::TFReferenciaTamanho(QWidget* parent)
@@ -124,7 +208,7 @@ TFReferenciaTamanho::TFReferenciaTamanho(QWidget* parent)
     botoes->addWidget(BitBtn2);
     principal->addLayout(botoes);
     usarEnterComoTab();
-    vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFReferenciaTamanho::BitBtn1Click);
+    ligarOk(BitBtn1, [this] { BitBtn1Click(); });
     vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFReferenciaTamanho::BitBtn2Click);
     vcl::connect(btnCopiar, &QPushButton::clicked, this, &TFReferenciaTamanho::btnCopiarClick);
 }
@@ -147,34 +231,116 @@ void TFReferenciaTamanho::FormShow()
         t.edtDescricao->setVisible(manual);
         t.cbbProdEtq->setVisible(!manual);
     }
+    proporProdutoDaJanela();
     etiquetas[0].edtRef->setFocus();
+}
+
+void TFReferenciaTamanho::proporProdutoDaJanela()
+{
+    const db::Query* q = janela().ZQuery1;
+    if (!q || !q->isActive() || q->isEmpty())
+        return;
+    const int codigo = int(q->fieldByName(QStringLiteral("codproduto")).asInteger());
+    const QString barras = q->fieldByName(QStringLiteral("codigobarra")).asString().trimmed();
+    // The same product as at the last showing leaves the labels as the user left them; a label without a
+    // product takes it anyway.
+    const bool outro = codigo != m_propostoProduto || barras != m_propostoBarras;
+    m_propostoProduto = codigo;
+    m_propostoBarras = barras;
+    const bool manual = DescricaoManual();
+    for (int e = 0; e < 2; ++e) {
+        const Etiqueta& t = etiquetas[size_t(e)];
+        SlotProduto& slot = slotProduto(e + 1);
+        const bool vazia = manual ? t.edtCodProduto->text().trimmed().isEmpty() : slot.codproduto() <= 0;
+        if ((!outro && !vazia) || slot.lista()->linhaDaChave(codigo) < 0)
+            continue;
+        if (manual)
+            t.edtDescricao->setText(q->fieldByName(QStringLiteral("descricao")).asString().trimmed());
+        else
+            slot.definirChave(codigo);
+        t.edtCodProduto->setText(QString::number(codigo));
+        t.edtCodBarra->setText(barras);
+        t.edtPreco->setValue(q->fieldByName(QStringLiteral("preco")).asCurrency());
+    }
 }
 
 bool TFReferenciaTamanho::camposPreenchidos() const
 {
     const bool manual = etiquetas[0].edtDescricao->isVisibleTo(this);
-    for (const Etiqueta& t : etiquetas) {
-        // A lookup left on no product (null, or the 0 that Cancelar leaves) is missing.
-        if (manual ? t.edtDescricao->text().isEmpty() : t.cbbProdEtq->KeyValue().toInt() <= 0)
+    for (int e = 0; e < 2; ++e) {
+        const Etiqueta& t = etiquetas[size_t(e)];
+        auto vazio = [](const QLineEdit* edit) { return edit->text().trimmed().isEmpty(); };
+        const struct {
+            const char* legenda;
+            QWidget* controle;
+            bool falta;
+        } campos[] = {
+            {"Referência", t.edtRef, vazio(t.edtRef)},
+            // A lookup left on no product (null, or the 0 that Cancelar leaves) is missing.
+            {"Descrição Produto", manual ? static_cast<QWidget*>(t.edtDescricao) : t.cbbProdEtq,
+             manual ? vazio(t.edtDescricao) : t.cbbProdEtq->KeyValue().toInt() <= 0},
+            // A price of 0 shows as an empty field, so it is missing too.
+            {"Valor", t.edtPreco, t.edtPreco->formattedText().isEmpty() || t.edtPreco->value() == rtl::Currency()},
+            {"Tamanho", t.edtTamanhoEtq, vazio(t.edtTamanhoEtq)},
+            {"Cor", t.edtCorEtq, vazio(t.edtCorEtq)},
+            {"Cód. Produto", t.edtCodProduto, vazio(t.edtCodProduto)},
+            {"Cód. de Barras", t.edtCodBarra, vazio(t.edtCodBarra)},
+        };
+        for (const auto& c : campos) {
+            if (!c.falta)
+                continue;
+            vcl::showMessage(MensagemFalta(QString::fromUtf8(c.legenda), e + 1));
+            c.controle->setFocus();
             return false;
-        // A price of 0 shows as an empty field, so it is missing too.
-        for (const QString& texto : {t.edtRef->text(), t.edtTamanhoEtq->text(), t.edtCorEtq->text(),
-                                     t.edtPreco->formattedText(), t.edtCodProduto->text(), t.edtCodBarra->text()})
-            if (texto.isEmpty())
-                return false;
-        if (t.edtPreco->value() == rtl::Currency())
-            return false;
+        }
+    }
+    return true;
+}
+
+bool TFReferenciaTamanho::produtosConferem() const
+{
+    const ProdutosListados lista(*QListaProdutos);
+    const bool manual = etiquetas[0].edtDescricao->isVisibleTo(this);
+    for (int e = 0; e < 2; ++e) {
+        const Etiqueta& t = etiquetas[size_t(e)];
+        const QString codigo = t.edtCodProduto->text().trimmed();
+        const QString barras = t.edtCodBarra->text().trimmed();
+        const ProdutoListado* doCodigo = lista.doCodigo(codigo);
+        QString falha;
+        QWidget* campo = t.edtCodBarra;
+        if (!manual) {
+            // The description printed is the product chosen in the list: the code and barcode must be its own.
+            const ProdutoListado* escolhido = lista.produto(t.cbbProdEtq->KeyValue().toInt());
+            const QString qual = QStringLiteral("escolhido em Descrição Produto");
+            if (escolhido && doCodigo != escolhido) {
+                campo = t.edtCodProduto;
+                falha = doCodigo ? QStringLiteral("o Cód. Produto \"%1\" é de %2, não de %3, %4.")
+                                       .arg(codigo, NomeProduto(*doCodigo), NomeProduto(*escolhido), qual)
+                                 : QStringLiteral("o Cód. Produto \"%1\" não é o código de %2, %3.")
+                                       .arg(codigo, NomeProduto(*escolhido), qual);
+            } else if (escolhido) {
+                falha = BarraDeOutro(lista, barras, *escolhido, qual);
+            }
+        } else if (doCodigo) {
+            // A typed description is no product's; the code and the barcode still name one.
+            falha = BarraDeOutro(lista, barras, *doCodigo, QStringLiteral("do Cód. Produto \"%1\"").arg(codigo));
+        } else if (const ProdutoListado* dono = lista.daBarra(barras)) {
+            falha = QStringLiteral("o Cód. de Barras \"%1\" é de %2, não do Cód. Produto \"%3\".")
+                        .arg(barras, NomeProduto(*dono), codigo);
+        }
+        if (falha.isEmpty())
+            continue;
+        vcl::showMessage(QStringLiteral("Etiqueta 0%1: %2 Nada foi impresso.").arg(e + 1).arg(falha));
+        campo->setFocus();
+        return false;
     }
     return true;
 }
 
 void TFReferenciaTamanho::BitBtn1Click()
 {
-    if (!camposPreenchidos()) {
-        vcl::showMessage(MensagemCampos());
-        etiquetas[0].edtRef->setFocus();
+    if (!camposPreenchidos() || !produtosConferem())
         return;
-    }
     // Both dates are checked before anything is handed back: a half-typed date changes nothing.
     for (const Etiqueta& t : etiquetas) {
         if (!t.edtData->isEmpty() && !t.edtData->date().isValid()) {
@@ -212,8 +378,10 @@ void TFReferenciaTamanho::BitBtn1Click()
     // An empty date is no date: the label prints none, never the last job's.
     j.data1 = a.edtData->isEmpty() ? QDateTime() : QDateTime(a.edtData->date(), QTime(0, 0));
     j.data2 = b.edtData->isEmpty() ? QDateTime() : QDateTime(b.edtData->date(), QTime(0, 0));
-    AbrirConsulta(j.qProd015cm75cm, slotProduto(1).codproduto());
-    AbrirConsulta(j.qProd025cm75cm, slotProduto(2).codproduto());
+    // Typed descriptions: the hidden lookups are no part of the labels (a product they kept from a job in the
+    // other mode would print its description beside the typed one).
+    AbrirConsulta(j.qProd015cm75cm, manual ? 0 : slotProduto(1).codproduto());
+    AbrirConsulta(j.qProd025cm75cm, manual ? 0 : slotProduto(2).codproduto());
     Confirmar();
 }
 

@@ -1,7 +1,9 @@
 // "Referência/Tamanho": the data of the two clothing labels printed side by side (reference, product,
-// price, size, colour, sector, product code, barcode, date). "Gravar" checks the bold fields, hands the
-// values to the main window and opens its two slot queries; "Cancelar" clears part of the entries. Created
-// at start-up: the entries stay for the next job.
+// price, size, colour, sector, product code, barcode, date). Each showing proposes the product the main window
+// stands on (the one just scanned) when it is another than the last proposed, or where a label holds none.
+// "Gravar" checks the bold fields (naming the first one missing), then that each label's product, code and
+// barcode belong to one product, hands the values to the main window and opens its two slot queries;
+// "Cancelar" clears part of the entries. Created at start-up: the entries stay for the next job.
 #pragma once
 
 #include "dialogs/TFSeletorProdutos.h"
@@ -40,6 +42,8 @@ public:
     QPushButton* btnCopiar;
 
     static QString MensagemCampos(); // "Preencha os Campos em Negrito!"
+    // The message for a missing field: "Preencha os Campos em Negrito! Falta: Cor (Etiqueta 02)."
+    static QString MensagemFalta(const QString& campo, int etiqueta);
 
     // Typed-description mode (the settings' `utilizardescricaomanualproduto`).
     bool DescricaoManual() const;
@@ -56,7 +60,17 @@ protected:
     void Cancelar() override;
 
 private:
+    // False, after a message naming the first missing bold field (its label, then the field in tab order) with
+    // the focus on it.
     bool camposPreenchidos() const;
+    // False, after a message naming what does not match, when a label's product, code and barcode do not all
+    // belong to one product of the list (a typed description is no product's: only code and barcode then).
+    bool produtosConferem() const;
+    // The main window's product proposed in the labels, at the showing that last proposed it.
+    void proporProdutoDaJanela();
+
+    int m_propostoProduto = 0;
+    QString m_propostoBarras;
 };
 
 extern TFReferenciaTamanho* FReferenciaTamanho;

@@ -67,7 +67,7 @@ void SlotProduto::mostrarCodigo()
 {
     if (preenchido())
         m_codigo->setText(QString::number(codproduto()));
-    else
+    else if (codigoNaoEncontrado().isEmpty())
         m_codigo->clear();
 }
 
@@ -93,10 +93,18 @@ void SlotProduto::buscarChave(const QString& campo, const QString& texto)
     if (campo == m_lista->campoChave()) {
         // A text that is no whole number ("12a") is a typing slip, not a request to empty the slot: the
         // conversion error is shown and the slot keeps its product, so no sheet goes out one label short.
-        const qint64 codigo = rtl::strToInt64(texto.trimmed());
+        qint64 codigo = 0;
+        try {
+            codigo = rtl::strToInt64(texto.trimmed());
+        } catch (...) {
+            if (!preenchido())
+                naoEncontrado(texto);
+            throw;
+        }
         if (codigo <= 0) {
             definirChave(QVariant());
-            naoEncontrado(texto);
+            if (codigo < 0 || m_lista->linhaDaChave(0) < 0)
+                naoEncontrado(texto);
             return;
         }
         procurado = codigo;

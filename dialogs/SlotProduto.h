@@ -2,7 +2,7 @@
 // product list, with the ways a typed code finds its product. Every rule works on values: what was typed is
 // compared as it stands (a quote, % or _ is a character like any other) and never becomes part of a filter
 // text or a statement. A code that names no product leaves the slot empty, without a message, and is kept as
-// the slot's code not found until another code is looked up (its picker refuses it at OK); a product code
+// the slot's code not found until another code is looked up (every picker names it at OK); a product code
 // that is no whole number is refused with the conversion error and the slot keeps what it held.
 #pragma once
 
@@ -38,7 +38,8 @@ public:
     void receberPesquisa(int codproduto);
     // Leaving the code edit: the typed text as a product code; an emptied edit empties the slot.
     void buscarCodigoDigitado();
-    // Leaving the lookup: the code edit shows the chosen product's code, or nothing.
+    // Leaving the lookup: the code edit shows the chosen product's code; with no product, nothing, unless it
+    // shows a typed code that found none (kept, for OK to name it).
     void mostrarCodigo();
 
     // The code typed in the code edit that found no product, while the slot is empty and the edit still
@@ -49,7 +50,8 @@ public:
 
     // ---- Typed code -> product ----
     // The first row whose `campo` equals the text; `codproduto` takes the text as a whole number (throws
-    // rtl::ConvertError, the slot unchanged, when it is not one).
+    // rtl::ConvertError, the slot unchanged, when it is not one; an empty slot then keeps it as not found).
+    // "0" on a list with a blank row (code 0) is that row: the slot is emptied, no code is missing.
     void buscarChave(const QString& campo, const QString& texto);
     // The products whose barcode begins with the text; when none does, the product whose code is the text.
     // The slot's lookup then offers only the rows that passed, until the next code is looked up; when nothing

@@ -70,7 +70,7 @@ TFProdutos3x1Grade::TFProdutos3x1Grade(QWidget* parent)
     QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
     raiz->addWidget(painel);
     usarEnterComoTab();
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutos3x1Grade::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutos3x1Grade::btnBtn_QtdCancelClick);
 }
 

@@ -85,7 +85,7 @@ TFProdutosEtiqueta3x1Grade::TFProdutosEtiqueta3x1Grade(QWidget* parent)
     QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
     raiz->addWidget(painel);
     usarEnterComoTab();
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Grade::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Grade::btnBtn_QtdCancelClick);
 }
 

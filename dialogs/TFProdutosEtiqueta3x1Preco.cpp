@@ -88,7 +88,7 @@ TFProdutosEtiqueta3x1Preco::TFProdutosEtiqueta3x1Preco(QWidget* parent)
     adicionarSlot(edt2, DBLookupComboBox2);
     adicionarSlot(edt3, DBLookupComboBox3);
     usarEnterComoTab();
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Preco::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1Preco::btnBtn_QtdCancelClick);
 }
 
@@ -152,14 +152,20 @@ void TFProdutosEtiqueta3x1Preco::SaidaLookup(SlotProduto& slot)
         slot.codigo()->setText(QString::number(slot.codproduto()));
 }
 
+TFProdutosEtiqueta3x1Preco::Caminho TFProdutosEtiqueta3x1Preco::caminhoAtual()
+{
+    return CaminhoDoModelo(ModeloConfigurado(), ConfiguracaoLigada(QStringLiteral("etiquetadeprecoproduto")));
+}
+
+bool TFProdutosEtiqueta3x1Preco::ProdutosContam() const
+{
+    // Price labels print no product: their code edits play no part.
+    return caminhoAtual() != Caminho::Precos;
+}
+
 void TFProdutosEtiqueta3x1Preco::btnBtn_QtdEtOkClick()
 {
-    const Caminho caminho =
-        CaminhoDoModelo(ModeloConfigurado(), ConfiguracaoLigada(QStringLiteral("etiquetadeprecoproduto")));
-    // Price labels print no product: their code edits play no part.
-    if (caminho != Caminho::Precos && !CodigosDigitadosEncontrados())
-        return;
-    switch (caminho) {
+    switch (caminhoAtual()) {
     case Caminho::Quantidades:
         if (!okQuantidades())
             return;

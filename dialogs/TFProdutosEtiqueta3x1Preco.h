@@ -64,8 +64,11 @@ protected:
     void SaidaLookup(SlotProduto& slot) override;
     void Cancelar() override;
     void done(int resultado) override;
+    bool ProdutosContam() const override;
 
 private:
+    // The path of the model the settings row holds.
+    static Caminho caminhoAtual();
     bool okQuantidades();
     void okProdutos(bool comTamanhos);
     bool okPrecos();

@@ -84,7 +84,7 @@ TFProdutosEtiqueta3x1PrecoMod39::TFProdutosEtiqueta3x1PrecoMod39(QWidget* parent
     CurrencyEdit2 = m_precos[1];
     CurrencyEdit3 = m_precos[2];
     usarEnterComoTab();
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdCancelClick);
 }
 

@@ -102,7 +102,7 @@ TFProdutosEtiquetaA4::TFProdutosEtiquetaA4(QWidget* parent)
     for (int i = 1; i < ordem.size(); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
     usarEnterComoTab();
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosEtiquetaA4::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosEtiquetaA4::btnBtn_QtdCancelClick);
 }
 
@@ -186,12 +186,11 @@ void TFProdutosEtiquetaA4::SaidaCodigo(SlotProduto& slot)
 void TFProdutosEtiquetaA4::SaidaLookup(SlotProduto& slot)
 {
     vcl::CurrencyEdit* avista = valorAVista(slot.numero());
+    slot.mostrarCodigo();
     if (slot.preenchido()) {
-        slot.codigo()->setText(QString::number(slot.codproduto()));
         const QVariant preco = slot.campoAtual(QStringLiteral("preco"));
         avista->setValue(preco.isNull() ? rtl::Currency() : rtl::Currency::fromDouble(preco.toDouble()));
     } else {
-        slot.codigo()->clear();
         avista->clearValue();
     }
 }

@@ -78,7 +78,7 @@ TFSeletorAdesivoA4::TFSeletorAdesivoA4(const QString& caption, const QString& sq
     usarEnterComoTab();
     if (!tela.isEmpty())
         registrarNaPesquisa(tela);
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFSeletorAdesivoA4::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFSeletorAdesivoA4::btnBtn_QtdCancelClick);
 }
 
@@ -102,10 +102,7 @@ void TFSeletorAdesivoA4::SaidaCodigo(SlotProduto& slot)
 
 void TFSeletorAdesivoA4::SaidaLookup(SlotProduto& slot)
 {
-    if (slot.preenchido())
-        slot.codigo()->setText(QString::number(slot.codproduto()));
-    else
-        slot.codigo()->clear();
+    slot.mostrarCodigo();
 }
 
 void TFSeletorAdesivoA4::btnBtn_QtdEtOkClick()

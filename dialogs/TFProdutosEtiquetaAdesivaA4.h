@@ -1,6 +1,7 @@
 // The adhesive A4 sheets' pickers: one product per slot, each slot a whole row of identical labels. A code
 // is looked up by product code; OK points every slot query at its product (an empty slot at none, so its
-// row stays blank) and never refuses. Every close empties the slots, so each showing starts empty.
+// row stays blank) and refuses only a typed code that found no product. Every close empties the slots, so
+// each showing starts empty.
 #pragma once
 
 #include "dialogs/TFSeletorProdutos.h"

@@ -29,7 +29,7 @@ TFProdutosParaEtiqueta2x1::TFProdutosParaEtiqueta2x1(QWidget* parent)
 
     adicionarSlot(Edit1, DBLookupComboBox1);
     adicionarSlot(Edit2, DBLookupComboBox2);
-    vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1::Btn_QtdEtOkClick);
+    ligarOk(Btn_QtdEtOk, [this] { Btn_QtdEtOkClick(); });
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1::Btn_QtdCancelClick);
 }
 
@@ -54,12 +54,11 @@ void TFProdutosParaEtiqueta2x1::AjustarExtras()
 
 void TFProdutosParaEtiqueta2x1::mostrarProduto(SlotProduto& slot)
 {
+    slot.mostrarCodigo();
     if (!slot.preenchido()) {
-        slot.codigo()->clear();
         precoDo(slot)->clearValue();
         return;
     }
-    slot.codigo()->setText(QString::number(slot.codproduto()));
     const QVariant preco = slot.campoAtual(QStringLiteral("preco"));
     precoDo(slot)->setValue(preco.isNull() ? rtl::Currency() : rtl::Currency::fromDouble(preco.toDouble()));
 }

@@ -40,7 +40,7 @@ TFProdutosParaEtiqueta2x1ComLogo::TFProdutosParaEtiqueta2x1ComLogo(QWidget* pare
     adicionarSlot(edt1, DBLookupComboBox1);
     adicionarSlot(edt2, DBLookupComboBox2);
     usarEnterComoTab();
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1ComLogo::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1ComLogo::btnBtn_QtdCancelClick);
 }
 
@@ -97,8 +97,6 @@ void TFProdutosParaEtiqueta2x1ComLogo::btnBtn_QtdEtOkClick()
     QString* tamanhos[] = {&j.tamanho1, &j.tamanho2};
     QString* refs[] = {&j.ref1, &j.ref2};
     QLineEdit* edits[] = {edttamanho1, edttamanho2};
-    if (!CodigosDigitadosEncontrados())
-        return;
     const bool logo = ModeloLogo();
     for (int i = 0; i < 2; ++i) {
         SlotProduto& slot = slotProduto(i + 1);

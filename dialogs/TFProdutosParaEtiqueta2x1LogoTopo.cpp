@@ -77,7 +77,7 @@ TFProdutosParaEtiqueta2x1LogoTopo::TFProdutosParaEtiqueta2x1LogoTopo(QWidget* pa
     adicionarSlot(edt1, DBLookupComboBox1);
     adicionarSlot(edt2, DBLookupComboBox2);
     usarEnterComoTab();
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1LogoTopo::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1LogoTopo::btnBtn_QtdCancelClick);
 }
 
@@ -189,7 +189,7 @@ bool algumProduto(const TFSeletorProdutos& seletor)
 
 void TFProdutosParaEtiqueta2x1LogoTopo::btnBtn_QtdEtOkClick()
 {
-    if (!CodigosDigitadosEncontrados() || !algumProduto(*this))
+    if (!algumProduto(*this))
         return;
     TFImprimeEtiqueta& j = janela();
     const QString modelo = Modelo();

@@ -41,7 +41,7 @@ TFProdutosParaEtiqueta4x1::TFProdutosParaEtiqueta4x1(QWidget* parent)
     adicionarSlot(edt3, DBLookupComboBox3);
     adicionarSlot(edt4, DBLookupComboBox4);
     usarEnterComoTab();
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiqueta4x1::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta4x1::btnBtn_QtdCancelClick);
 }
 
@@ -70,10 +70,7 @@ void TFProdutosParaEtiqueta4x1::SaidaCodigo(SlotProduto& slot)
 
 void TFProdutosParaEtiqueta4x1::SaidaLookup(SlotProduto& slot)
 {
-    if (slot.preenchido())
-        slot.codigo()->setText(QString::number(slot.codproduto()));
-    else
-        slot.codigo()->clear();
+    slot.mostrarCodigo();
 }
 
 void TFProdutosParaEtiqueta4x1::btnBtn_QtdEtOkClick()

@@ -54,7 +54,7 @@ TFProdutosParaEtiquetaA4ComPeso::TFProdutosParaEtiquetaA4ComPeso(QWidget* parent
     QWidget* painel = criarPainelOkCancelar(btnBtn_QtdEtOk, btnBtn_QtdCancel);
     raiz->addWidget(painel);
     usarEnterComoTab();
-    vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFProdutosParaEtiquetaA4ComPeso::btnBtn_QtdEtOkClick);
+    ligarOk(btnBtn_QtdEtOk, [this] { btnBtn_QtdEtOkClick(); });
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiquetaA4ComPeso::btnBtn_QtdCancelClick);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/ContextoImpressao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -131,11 +132,19 @@ void TFSeletorProdutos::FormShow()
     AjustarExtras();
 }
 
+void TFSeletorProdutos::ligarOk(QAbstractButton* ok, std::function<void()> proprio)
+{
+    vcl::connect(ok, &QAbstractButton::clicked, this, [this, proprio = std::move(proprio)] {
+        if (!ProdutosContam() || CodigosDigitadosEncontrados())
+            proprio();
+    });
+}
+
 bool TFSeletorProdutos::CodigosDigitadosEncontrados()
 {
     for (const auto& slot : m_slots) {
         const QString digitado = slot->codigoNaoEncontrado();
-        if (digitado.isEmpty())
+        if (digitado.isEmpty() || !slot->codigo()->isEnabled())
             continue;
         vcl::showMessage(QStringLiteral("Produto não encontrado: \"%1\".").arg(digitado));
         slot->codigo()->setFocus();

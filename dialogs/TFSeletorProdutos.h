@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 class ListaSlot;
 class LookupProduto;
+class QAbstractButton;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -81,8 +83,15 @@ protected:
     // default without clearing anything).
     virtual void Cancelar() { FecharCancelado(); }
 
+    // The picker's OK button (or "Gravar", "Imprimir"): a typed code that found no product is named first and
+    // the picker stays open on it; only then `proprio`, the picker's own OK, runs. Every picker wires its OK
+    // here, so none prints a blank label, or leaves a product out, for such a code.
+    void ligarOk(QAbstractButton* ok, std::function<void()> proprio);
+    // Whether the slots' products play a part in what OK does now (the price labels of one path print none).
+    virtual bool ProdutosContam() const { return true; }
     // False, after a message naming it, when a slot's typed code found no product: its label would print
-    // blank. The picker stays open on that code, for the user to correct it or cancel.
+    // blank. The picker stays open on that code, for the user to correct it or cancel. A slot whose code
+    // edit is disabled prints nothing and is not asked.
     bool CodigosDigitadosEncontrados();
     // OK: `cancelado` False and the picker closes.
     void Confirmar();

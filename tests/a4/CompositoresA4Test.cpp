@@ -130,6 +130,18 @@ TEST_F(CompositoresA4Test, SheetOf22FillsEachPositionFromItsSlotByCodeListAndSea
     seletoresteste::Digitar(f.slotProduto(7).codigo(), L("101"));
     seletoresteste::Digitar(f.slotProduto(7).codigo(), L("99999")); // no such product: the slot empties
     EXPECT_FALSE(f.slotProduto(7).preenchido());
+    {
+        // Its code stays and is named at OK: no sheet goes without that label.
+        seletoresteste::PassarPor(f.slotProduto(7).lookup());
+        ModalAnswerer nomeado;
+        nomeado.expect().clickButton(L("OK"));
+        f.btnBtn_QtdEtOk->click();
+        ASSERT_TRUE(nomeado.waitDone());
+        EXPECT_EQ(nomeado.last().text, L("Produto não encontrado: \"99999\"."));
+        EXPECT_EQ(f.focusWidget(), f.slotProduto(7).codigo());
+        EXPECT_TRUE(trabalhos().empty());
+        seletoresteste::Digitar(f.slotProduto(7).codigo(), L(""));
+    }
     seletoresteste::Digitar(f.slotProduto(13).codigo(), L("102"));
     seletoresteste::Digitar(f.slotProduto(13).codigo(), L(""));     // emptied: the slot empties
     EXPECT_FALSE(f.slotProduto(13).preenchido());

@@ -98,10 +98,19 @@ TEST_F(ProdutosPesadosA4Test, PickerStartsAfreshChecksWeightsAndHandsBackTheStri
     QApplication::processEvents();
     seletoresteste::Digitar(f.codigo(1), L("101"));
     seletoresteste::Digitar(f.codigo(3), L("103"));
-    seletoresteste::Digitar(f.codigo(4), L("99999")); // no such product: blank strip
+    seletoresteste::Digitar(f.codigo(4), L("99999")); // no such product: named at OK
     f.peso(3)->setText(L("1500"));
     f.validade(3)->setText(L("31/01/2028"));
     loja->janela().produto2 = L("de antes");
+    {
+        ModalAnswerer mensagem;
+        mensagem.expect().clickButton(L("OK"));
+        f.btnBtn_QtdEtOk->click();
+        ASSERT_TRUE(mensagem.waitDone());
+        EXPECT_EQ(mensagem.last().text, L("Produto não encontrado: \"99999\"."));
+    }
+    EXPECT_EQ(f.focusWidget(), f.codigo(4));
+    seletoresteste::Digitar(f.codigo(4), L("")); // emptied: a blank strip
 
     // A refused weight: the message, focus on it, nothing written.
     f.peso(1)->setText(L("0"));

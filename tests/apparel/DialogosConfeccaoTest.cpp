@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using lojateste::Loja;
@@ -385,7 +386,7 @@ TEST_F(DialogosConfeccaoTest, SlotsFindABarcodeFirstFillTheReferenceCopyAndClear
     loja->conexao().execute(QStringLiteral("DELETE FROM codigobarra WHERE codigobarra = '102'"));
 }
 
-TEST_F(DialogosConfeccaoTest, ReferenciaRequiresTheBoldFieldsInBothModesAndChecksBothDates)
+TEST_F(DialogosConfeccaoTest, ReferenciaNamesTheMissingBoldFieldInBothModesAndChecksBothDates)
 {
     TFReferenciaTamanho& d = CaixaReferenciaTamanho(&janela());
     d.show();
@@ -402,20 +403,59 @@ TEST_F(DialogosConfeccaoTest, ReferenciaRequiresTheBoldFieldsInBothModesAndCheck
     a.cbbSetor->setCurrentIndex(2);
     a.edtData->setText(U("10/12/2026"));
     Escolher(a.cbbProdEtq, U("CAFE TORRADO 500G"));
+    b.cbbProdEtq->Limpar();
     d.btnCopiarClick();
     EXPECT_EQ(b.edtRef->text(), U("R1"));
     EXPECT_EQ(b.cbbSetor->currentText(), U("FEM"));
     EXPECT_EQ(b.edtPreco->value(), a.edtPreco->value());
+    EXPECT_EQ(b.cbbProdEtq->KeyValue(), QVariant()); // label 02's product is not copied
+    janela().ref01 = U("ANTERIOR");
     {
-        // Label 02's product is not copied: a product chosen only for label 01 is refused.
         ModalAnswerer mensagem;
         mensagem.expect().clickButton(U("OK"));
         d.BitBtn1Click();
-        EXPECT_EQ(mensagem.last().text, TFReferenciaTamanho::MensagemCampos());
+        EXPECT_EQ(mensagem.last().text, U("Preencha os Campos em Negrito! Falta: Descrição Produto (Etiqueta 02)."));
     }
     Escolher(b.cbbProdEtq, U("SABONETE D'ERVA"));
+    b.edtCodProduto->setText(U("104"));
+    b.edtCodBarra->setText(U("7890000000017"));
+
+    // Each bold field left empty is named with its label and takes the focus; nothing is handed back.
+    struct Falta {
+        const char* campo;
+        int etiqueta;
+        QWidget* controle;
+        std::function<void()> esvaziar;
+        std::function<void()> repor;
+    };
+    const Falta faltas[] = {
+        {"Referência", 1, a.edtRef, [&] { a.edtRef->setText(U("  ")); }, [&] { a.edtRef->setText(U("R1")); }},
+        {"Descrição Produto", 1, a.cbbProdEtq, [&] { a.cbbProdEtq->Limpar(); },
+         [&] { Escolher(a.cbbProdEtq, U("CAFE TORRADO 500G")); }},
+        {"Valor", 2, b.edtPreco, [&] { b.edtPreco->setValue(rtl::Currency()); },
+         [&] { b.edtPreco->setValue(rtl::Currency::fromDouble(59.9)); }},
+        {"Tamanho", 2, b.edtTamanhoEtq, [&] { b.edtTamanhoEtq->clear(); }, [&] { b.edtTamanhoEtq->setText(U("M")); }},
+        {"Cor", 1, a.edtCorEtq, [&] { a.edtCorEtq->clear(); }, [&] { a.edtCorEtq->setText(U("AZUL")); }},
+        {"Cód. Produto", 2, b.edtCodProduto, [&] { b.edtCodProduto->clear(); },
+         [&] { b.edtCodProduto->setText(U("104")); }},
+        {"Cód. de Barras", 1, a.edtCodBarra, [&] { a.edtCodBarra->clear(); },
+         [&] { a.edtCodBarra->setText(lojateste::BarrasCafe); }},
+    };
+    for (const Falta& f : faltas) {
+        SCOPED_TRACE(f.campo);
+        f.esvaziar();
+        ModalAnswerer mensagem;
+        mensagem.expect().clickButton(U("OK"));
+        d.BitBtn1Click();
+        ASSERT_TRUE(mensagem.done());
+        EXPECT_EQ(mensagem.last().text, TFReferenciaTamanho::MensagemFalta(U(f.campo), f.etiqueta));
+        EXPECT_TRUE(mensagem.last().text.startsWith(TFReferenciaTamanho::MensagemCampos()));
+        EXPECT_EQ(d.focusWidget(), f.controle);
+        EXPECT_EQ(janela().ref01, U("ANTERIOR"));
+        f.repor();
+    }
+
     b.edtData->setText(U("31/02/2026"));
-    janela().ref01 = U("ANTERIOR");
     {
         ModalAnswerer mensagem;
         mensagem.expect().clickButton(U("OK"));
@@ -444,7 +484,7 @@ TEST_F(DialogosConfeccaoTest, ReferenciaRequiresTheBoldFieldsInBothModesAndCheck
     EXPECT_EQ(a.edtCodBarra->text(), lojateste::BarrasCafe);
     EXPECT_EQ(a.cbbProdEtq->currentText(), QString());
 
-    // Typed-description mode: the lookups are hidden and need no product.
+    // Typed-description mode: the lookups are hidden and need no product, and the label holds none of them.
     loja->configurar(QStringLiteral("utilizardescricaomanualproduto"), true);
     d.show();
     EXPECT_FALSE(a.cbbProdEtq->isVisible());
@@ -453,12 +493,162 @@ TEST_F(DialogosConfeccaoTest, ReferenciaRequiresTheBoldFieldsInBothModesAndCheck
         t->edtTamanhoEtq->setText(U("P"));
         t->edtCorEtq->setText(U("PRETO"));
         t->edtCodProduto->setText(U("9"));
+        t->edtCodBarra->setText(U("2000000000012")); // a code of the shop's own, no product's
         t->edtDescricao->setText(U("VESTIDO"));
+    }
+    d.slotProduto(1).definirChave(lojateste::CodCafe); // kept from a job in the other mode
+    {
+        ModalAnswerer mensagem;
+        mensagem.expect().clickButton(U("OK"));
+        b.edtDescricao->clear();
+        d.BitBtn1Click();
+        EXPECT_EQ(mensagem.last().text, U("Preencha os Campos em Negrito! Falta: Descrição Produto (Etiqueta 02)."));
+        EXPECT_EQ(d.focusWidget(), b.edtDescricao);
+        b.edtDescricao->setText(U("VESTIDO"));
     }
     d.BitBtn1Click();
     EXPECT_FALSE(janela().cancelado);
     EXPECT_EQ(janela().descricao2, U("VESTIDO"));
     EXPECT_TRUE(janela().qProd015cm75cm->isEmpty());
+    EXPECT_TRUE(janela().qProd025cm75cm->isEmpty());
+}
+
+// The label prints the description of the product chosen in the list over the code and barcode typed under
+// it: all three must be one product's (its code or alternative code, one of its barcodes). With typed
+// descriptions the code and barcode still must not name two products.
+TEST_F(DialogosConfeccaoTest, ReferenciaRefusesADescriptionCodeAndBarcodeOfDifferentProducts)
+{
+    const QString cafe = U("CAFE TORRADO 500G (código 101)");
+    const QString arroz = U("ARROZ TIPO 1 5KG (código 102)");
+    const QString escolhido = U(", escolhido em Descrição Produto. Nada foi impresso.");
+    struct Caso {
+        int etiqueta;
+        const char* descricao; // chosen in the list; null: typed-description mode
+        const char* codigo;
+        QString barras;
+        QString mensagem; // empty: accepted
+        bool focoNoCodigo = false;
+    };
+    const Caso casos[] = {
+        // A women's blouse chosen over a men's shirt's code and barcode.
+        {2, "BLUSA REF 12-40 M", "105", U("12%34"),
+         U("Etiqueta 02: o Cód. Produto \"105\" é de CAMISA 1020 AZ-3 (código 105), não de BLUSA REF 12-40 M "
+           "(código 106)") + escolhido, true},
+        {1, "CAFE TORRADO 500G", "102", lojateste::BarrasCafe,
+         U("Etiqueta 01: o Cód. Produto \"102\" é de ") + arroz + U(", não de ") + cafe + escolhido, true},
+        {1, "CAFE TORRADO 500G", "99999", lojateste::BarrasCafe,
+         U("Etiqueta 01: o Cód. Produto \"99999\" não é o código de ") + cafe + escolhido, true},
+        {1, "CAFE TORRADO 500G", "101", U("96385074"),
+         U("Etiqueta 01: o Cód. de Barras \"96385074\" é de ") + arroz + U(", não de ") + cafe + escolhido},
+        {1, "CAFE TORRADO 500G", "101", U("123"),
+         U("Etiqueta 01: o Cód. de Barras \"123\" não é um código de barras de ") + cafe + escolhido},
+        {1, "ARROZ TIPO 1 5KG", "102", U("7896543210982"), {}},     // its second barcode
+        {1, "SABONETE D'ERVA", "ALT-104", U("7890000000017"), {}},  // its alternative code
+        {1, "PAO FRANCES KG", "103", U("2000000000012"), {}},       // no barcode registered: the shop's own
+        {1, nullptr, "101", U("96385074"),
+         U("Etiqueta 01: o Cód. de Barras \"96385074\" é de ") + arroz + U(", não de ") + cafe +
+             U(", do Cód. Produto \"101\". Nada foi impresso.")},
+        {1, nullptr, "9", lojateste::BarrasCafe,
+         U("Etiqueta 01: o Cód. de Barras \"7891234567895\" é de ") + cafe +
+             U(", não do Cód. Produto \"9\". Nada foi impresso.")},
+        {1, nullptr, "102", U("96385074"), {}},
+        {1, nullptr, "9", U("2000000000012"), {}}, // neither is a product's
+    };
+    TFReferenciaTamanho& d = CaixaReferenciaTamanho(&janela());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.descricao ? c.descricao : "(digitada)") + " " + c.codigo);
+        loja->configurar(QStringLiteral("utilizardescricaomanualproduto"), c.descricao == nullptr);
+        d.show();
+        // Both labels valid (the other one on SABONETE), then the case on its label.
+        for (int e = 0; e < 2; ++e) {
+            auto& t = d.etiquetas[size_t(e)];
+            t.edtRef->setText(U("R"));
+            t.edtTamanhoEtq->setText(U("M"));
+            t.edtCorEtq->setText(U("AZUL"));
+            t.edtPreco->setValue(rtl::Currency::fromDouble(10));
+            t.edtDescricao->setText(U("CAMISA"));
+            t.edtCodProduto->setText(U("104"));
+            t.edtCodBarra->setText(U("7890000000017"));
+            if (c.descricao)
+                Escolher(t.cbbProdEtq, U("SABONETE D'ERVA"));
+        }
+        auto& t = d.etiquetas[size_t(c.etiqueta - 1)];
+        if (c.descricao)
+            Escolher(t.cbbProdEtq, U(c.descricao));
+        t.edtCodProduto->setText(U(c.codigo));
+        t.edtCodBarra->setText(c.barras);
+        janela().cancelado = true;
+        janela().codigobarra1 = janela().codigobarra2 = U("ANTERIOR");
+        ModalAnswerer mensagem;
+        if (!c.mensagem.isEmpty())
+            mensagem.expect().clickButton(U("OK"));
+        d.BitBtn1Click();
+        ASSERT_TRUE(mensagem.done());
+        if (c.mensagem.isEmpty()) {
+            EXPECT_FALSE(janela().cancelado);
+            EXPECT_EQ(c.etiqueta == 1 ? janela().codigobarra1 : janela().codigobarra2, c.barras);
+            continue;
+        }
+        EXPECT_EQ(mensagem.last().text, c.mensagem);
+        EXPECT_EQ(d.focusWidget(), c.focoNoCodigo ? t.edtCodProduto : t.edtCodBarra);
+        EXPECT_TRUE(janela().cancelado);
+        EXPECT_EQ(janela().codigobarra1, U("ANTERIOR"));
+        d.hide();
+    }
+    loja->configurar(QStringLiteral("utilizardescricaomanualproduto"), false);
+}
+
+// The product the main window stands on (just scanned) is proposed in both labels: product, code, the barcode
+// read and its price; shown again for the same product, the labels stay as the user left them; a label
+// without a product takes it anyway.
+TEST_F(DialogosConfeccaoTest, ReferenciaProposesTheProductScannedInTheMainWindow)
+{
+    TFReferenciaTamanho& d = CaixaReferenciaTamanho(&janela());
+    d.BitBtn2Click(); // from empty labels
+    auto& a = d.etiquetas[0];
+    auto& b = d.etiquetas[1];
+    auto proposto = [&](const TFReferenciaTamanho::Etiqueta& t, int codigo, const QString& barras, double preco) {
+        EXPECT_EQ(t.cbbProdEtq->KeyValue().toInt(), codigo);
+        EXPECT_EQ(t.edtCodProduto->text(), QString::number(codigo));
+        EXPECT_EQ(t.edtCodBarra->text(), barras);
+        EXPECT_EQ(t.edtPreco->value(), rtl::Currency::fromDouble(preco));
+    };
+    ASSERT_TRUE(loja->irPara(lojateste::CodArroz, U("96385074")));
+    d.show();
+    proposto(a, lojateste::CodArroz, U("96385074"), 21.90);
+    proposto(b, lojateste::CodArroz, U("96385074"), 21.90);
+    EXPECT_EQ(a.cbbProdEtq->currentText(), U("ARROZ TIPO 1 5KG"));
+
+    // The user's own product in label 02 stays while the main window shows the same product.
+    Escolher(b.cbbProdEtq, U("SABONETE D'ERVA"));
+    b.edtCodProduto->setText(U("104"));
+    b.edtCodBarra->setText(U("7890000000017"));
+    d.hide();
+    d.show();
+    proposto(a, lojateste::CodArroz, U("96385074"), 21.90);
+    EXPECT_EQ(b.cbbProdEtq->KeyValue().toInt(), lojateste::CodAlternativo);
+
+    // Another product scanned: both labels take it.
+    d.hide();
+    ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
+    d.show();
+    proposto(a, lojateste::CodCafe, lojateste::BarrasCafe, 15.49);
+    proposto(b, lojateste::CodCafe, lojateste::BarrasCafe, 15.49);
+
+    // After Cancelar the labels hold no product: the same product is proposed again.
+    d.BitBtn2Click();
+    d.show();
+    proposto(a, lojateste::CodCafe, lojateste::BarrasCafe, 15.49);
+    d.BitBtn2Click();
+
+    // Typed descriptions: the description is proposed with the code and barcode.
+    loja->configurar(QStringLiteral("utilizardescricaomanualproduto"), true);
+    d.show();
+    EXPECT_EQ(a.edtDescricao->text(), U("CAFE TORRADO 500G"));
+    EXPECT_EQ(a.edtCodProduto->text(), U("101"));
+    EXPECT_EQ(b.edtCodBarra->text(), lojateste::BarrasCafe);
+    d.BitBtn2Click();
+    loja->configurar(QStringLiteral("utilizardescricaomanualproduto"), false);
 }
 
 } // namespace

@@ -114,12 +114,19 @@ TEST_F(GradeTest, GradePickerOffersEachProductsOwnGradesAndColoursAndHandsBackTh
                 EXPECT_EQ(seletor.DBLookupComboBox8->count(), 0);
                 EXPECT_EQ(seletor.DBLookupComboBox8->currentIndex(), -1);
 
-                // A code no product has leaves the slot without a product.
+                // A code no product has leaves the slot without a product; it stays, for OK to name it.
                 Escolher(seletor.DBLookupComboBox3, L("BLUSA REF 12-40 M"));
                 Digitar(seletor.edt3, L("999"));
                 EXPECT_TRUE(seletor.DBLookupComboBox3->KeyValue().isNull());
                 PassarPor(seletor.DBLookupComboBox3);
-                EXPECT_TRUE(seletor.edt3->text().isEmpty());
+                EXPECT_EQ(seletor.edt3->text(), L("999"));
+            })
+            .clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK")); // "Produto não encontrado: "999"."
+        dialogos.expect()
+            .run([&](QWidget*) {
+                EXPECT_EQ(seletor.focusWidget(), seletor.edt3);
+                Digitar(seletor.edt3, QString()); // emptied: the slot prints blank
             })
             .clickButton(L("OK"));
         seletor.exec();
@@ -219,6 +226,8 @@ TEST_F(GradeTest, SizePickerOffersTheSizesInTheShopsOrderAndNeverHandsBackAnEarl
                 EXPECT_EQ(seletor.DBLookupComboBox6->count(), 0);
             })
             .clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK")); // "Produto não encontrado: "999"."
+        dialogos.expect().run([&](QWidget*) { Digitar(seletor.edt3, QString()); }).clickButton(L("OK"));
         seletor.exec();
         EXPECT_TRUE(dialogos.done());
     }

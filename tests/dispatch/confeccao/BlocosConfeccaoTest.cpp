@@ -341,8 +341,8 @@ TEST_F(BlocosConfeccaoTest, ReferenceSizeModelsPrintTablesAAndB)
             t.edtTamanhoEtq->setText(U("M"));
             t.edtCorEtq->setText(U("AZUL"));
             t.edtPreco->setValue(rtl::Currency::fromDouble(i == 0 ? 59.9 : 100));
-            t.edtCodProduto->setText(U("101"));
-            t.edtCodBarra->setText(lojateste::BarrasCafe);
+            t.edtCodProduto->setText(i == 0 ? U("101") : U("104"));
+            t.edtCodBarra->setText(i == 0 ? lojateste::BarrasCafe : U("7890000000017"));
             t.edtData->clearDate();
         }
         Escolher(d->etiquetas[0].cbbProdEtq, U("CAFE TORRADO 500G"));
@@ -366,7 +366,7 @@ TEST_F(BlocosConfeccaoTest, ReferenceSizeModelsPrintTablesAAndB)
     EXPECT_EQ(a.layoutName, U("frxEtiqueta5cm75cm2EtiquetasMod2"));
     EXPECT_EQ(impresso(a, U("MemoPreco1")), U("R$ 59,90")); // in the money style
     EXPECT_EQ(impresso(a, U("MemoDescricaoLista2")), U("SABONETE D'ERVA")); // lookup mode: the slot's product
-    EXPECT_EQ(impresso(a, U("BarCode2")), lojateste::BarrasCafe);
+    EXPECT_EQ(impresso(a, U("BarCode2")), U("7890000000017"));
     ASSERT_NE(objeto(a, "BarCode2"), nullptr);
     EXPECT_EQ(objeto(a, "BarCode2")->symbology, U("ean13"));
     const report::RecordedJob& b = jobs()[1];
@@ -385,12 +385,13 @@ TEST_F(BlocosConfeccaoTest, ReferenceSizeLabelShowsTheProductLookedUpOnceTypedDe
         return [manual](QWidget* w) {
             auto* d = static_cast<TFReferenciaTamanho*>(w);
             for (auto& t : d->etiquetas) {
+                const bool segunda = &t == &d->etiquetas[1] && !manual;
                 t.edtRef->setText(U("R1"));
                 t.edtTamanhoEtq->setText(U("M"));
                 t.edtCorEtq->setText(U("AZUL"));
                 t.edtPreco->setValue(rtl::Currency::fromDouble(10));
-                t.edtCodProduto->setText(U("101"));
-                t.edtCodBarra->setText(lojateste::BarrasCafe);
+                t.edtCodProduto->setText(segunda ? U("104") : U("101"));
+                t.edtCodBarra->setText(segunda ? U("7890000000017") : lojateste::BarrasCafe);
                 if (manual)
                     Digitar(t.edtDescricao, U("BISCOITO RECHEADO CHOCOLATE 140G C/3 UND"));
             }

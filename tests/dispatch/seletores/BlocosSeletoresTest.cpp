@@ -1,12 +1,16 @@
 // The models printed from product slot pickers, through the dispatcher on a real main window over a small
 // shop: the picker answered as a user would, then what each job printed (recording sink): which layout, how
 // many copies, the texts and barcodes of each position, the logos; and what a cancelled picker prints.
+#include "apparel/TFReferenciaTamanho.h"
+#include "dialogs/LookupProduto.h"
+#include "dialogs/TFSeletorProdutos.h"
 #include "dispatch/BlocosSeletores.h"
 #include "dispatch/Imprimir.h"
 #include "dispatch/rules/LinhasTresEtiquetas.h"
 #include "platform/report/Layout.h"
 #include "platform/report/RecordingSink.h"
 #include "shell/ContextoImpressao.h"
+#include "shell/CriacaoFormularios.h"
 #include "shell/ModelosEtiqueta.h"
 #include "tests/dialogs/seletores/SeletoresTestes.h"
 #include "tests/support/Modal.h"
@@ -18,6 +22,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 using lojateste::Loja;
 using testsupport::ModalAnswer;
@@ -258,26 +263,6 @@ TEST_F(BlocosSeletoresTest, LogoOnTopWithNoProductFoundSaysSoAndPrintsNothing)
     EXPECT_TRUE(loja->janela().cancelado);
 }
 
-// The pickers that look products up by their codes say which typed code found none, and stay open on it: no
-// label without a product is printed.
-TEST_F(BlocosSeletoresTest, APickersTypedCodeThatFindsNoProductIsNamedAndNothingPrints)
-{
-    for (const char* modelo :
-         {"8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo", "3cm Largura x 2cm Altura = 3 Etiquetas Com Logo"}) {
-        SCOPED_TRACE(modelo);
-        loja->gravador().clear();
-        ModalAnswerer dialogos;
-        dialogos.expect().run([](QWidget* s) { Digitar(edit(s, "edt1"), L("999")); }).clickButton(L("OK"));
-        dialogos.expect().clickButton(L("OK"));
-        dialogos.expect().clickButton(L("Cancelar"));
-        imprimir(modelo);
-        ASSERT_TRUE(dialogos.done());
-        ASSERT_EQ(dialogos.shown().size(), 3);
-        EXPECT_EQ(dialogos.shown().at(1).text, L("Produto não encontrado: \"999\"."));
-        EXPECT_TRUE(jobs().empty());
-    }
-}
-
 // A job as the packing tests write it: the products of positions 1 to 3 (A = CAFE, B = ARROZ, C = SABONETE,
 // _ = blank) and the copies.
 QString linha(const report::RecordedJob& job)
@@ -409,6 +394,108 @@ TEST_F(BlocosSeletoresTest, RowsOfThreeArePackedByTheCountsTypedAndPrintedOneJob
                     "Revenda\" cadastrado. Nada foi impresso."));
     }
     loja->conexao().execute(L("UPDATE produto SET precorevenda = 0 WHERE codproduto IN (101, 102, 104)"));
+}
+
+// Every product picker of the program, opened as its model opens it, with a code no product has typed in a
+// slot and the slot's lookup passed by (as Enter does): OK says the code and the picker stays open on it;
+// closed, nothing was printed. Last in this file: it creates every form the program creates at start, to find
+// the pickers none of the models here opened.
+TEST_F(BlocosSeletoresTest, EveryPickerNamesATypedCodeThatFindsNoProductStaysOpenOnItAndPrintsNothing)
+{
+    const QString ausente = QStringLiteral("99999");
+    TFImprimeEtiqueta& janela = loja->janela();
+    struct Caso {
+        const char* modelo;
+        const char* seletor; // the picker's class
+        const char* ok = "OK";
+        std::function<void(QWidget*)> preparar = {};
+        std::function<void()> abrir = {}; // else printed as the model
+    };
+    const auto preencherReferencia = [](QWidget* w) {
+        // Product, code, barcode and price come proposed from the main window's product.
+        for (const auto& t : static_cast<TFReferenciaTamanho*>(w)->etiquetas) {
+            EXPECT_EQ(t.cbbProdEtq->KeyValue().toInt(), lojateste::CodCafe);
+            t.edtRef->setText(L("R1"));
+            t.edtTamanhoEtq->setText(L("M"));
+            t.edtCorEtq->setText(L("AZUL"));
+        }
+    };
+    const auto folha16Oferta = [this, &janela] {
+        loja->configurar(QStringLiteral("opcaoescolheretiqueta"), L("Etiqueta de Oferta"));
+        loja->configurar(QStringLiteral("modeloetiquetaoferta"), L("21cm Largura x 29,7cm Altura = 16 Etiquetas"));
+        ContextoImpressao.ModeloImpressao = L("Gondola ou 3 Carreiras Preco a Prazo");
+        ChaveOpcaoEtiqueta(janela);
+        loja->configurar(QStringLiteral("opcaoescolheretiqueta"), L("Padrão"));
+    };
+    const Caso casos[] = {
+        {"5cm Largura x 7,5cm Altura = 2 Etiquetas", "TFProdutosParaEtiqueta2x1"},
+        {"8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo", "TFProdutosParaEtiqueta2x1ComLogo"},
+        {"9,6cm Largura x 4,3cm Altura = 4 Etiquetas", "TFProdutosParaEtiqueta4x1"},
+        {"21cm Largura x 29,7cm Altura = 4 Etiq. MOD 1", "TFProdutosParaEtiqueta4x1"},
+        {"8cm Largura x 5,5cm Altura = 2 Etiquetas Logo Topo", "TFProdutosParaEtiqueta2x1LogoTopo"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas Com Logo", "TFProdutosEtiqueta3x1Preco"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas Com Preços", "TFProdutosEtiqueta3x1Preco"},
+        {"21cm Largura x 29,7cm Altura = 18 Etiq. MOD 1", "TFProdutosEtiquetaA4"},
+        {"21cm Largura x 29,7cm Altura = 18 Etiquetas", "TFProdutosEtiquetaA4"},
+        {"21cm Largura x 29,7cm Altura = 65 Etiquetas", "TFProdutosEtiquetaAdesivaA4"},
+        {"21cm Largura x 29,7cm Altura = 96 Etiquetas", "TFProdutosEtiquetasAdesivas"},
+        {"10,2cm Largura x 6cm Altura = 3 Etiquetas MOD1", "TFProdutosEtiqueta3x1Grade"},
+        {"3,4cm Largura x 6cm Altura = 3 Etiquetas", "TFProdutos3x1Grade"},
+        {"21cm Largura x 29,7cm Altura = 7 Etiq. MOD 1", "TFProdutosParaEtiquetaA4ComPeso"},
+        {"21cm Largura x 29,7cm Altura = 22 Etiquetas", "TFProdutosA4MOD2"},
+        {"21cm Largura x 29,7cm Altura = 16 Etiquetas", "TFProdutosA4MOD3", "OK", {}, folha16Oferta},
+        {"21cm Largura x 29,7cm Altura = 20 Etiq. MOD1", "TFProdutosA4MOD4"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 39", "TFProdutosEtiqueta3x1PrecoMod39"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 40", "TFProdutosEtiqueta3x1PrecoMod40"},
+        {"10,5cm Largura x 6cm Altura = 3 Etiquetas Mod 3", "TFProdutoEtiqueta8x6DuasCarreiras", "Imprimir"},
+        {"5cm Largura x 7,5cm Altura = 2 Etiquetas Mod 2", "TFReferenciaTamanho", "Gravar", preencherReferencia},
+    };
+    std::set<QString> percorridos;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        loja->novoTrabalho();
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget* w) {
+                auto* seletor = qobject_cast<TFSeletorProdutos*>(w);
+                ASSERT_NE(seletor, nullptr) << w->metaObject()->className();
+                EXPECT_EQ(L(w->metaObject()->className()), L(c.seletor));
+                percorridos.insert(L(w->metaObject()->className()));
+                if (c.preparar)
+                    c.preparar(w);
+                SlotProduto& slot = seletor->slotProduto(1);
+                Digitar(slot.codigo(), ausente);
+                PassarPor(slot.lookup());
+                EXPECT_EQ(slot.codigo()->text(), ausente);
+            })
+            .clickButton(L(c.ok));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect()
+            .run([&](QWidget* w) {
+                // Still open, on the code.
+                EXPECT_EQ(L(w->metaObject()->className()), L(c.seletor));
+                auto* seletor = qobject_cast<TFSeletorProdutos*>(w);
+                ASSERT_NE(seletor, nullptr);
+                EXPECT_EQ(w->focusWidget(), seletor->slotProduto(1).codigo());
+            })
+            .close();
+        if (c.abrir)
+            c.abrir();
+        else
+            imprimir(c.modelo);
+        // Each picker is judged on its own: one that fails does not hide the others.
+        EXPECT_TRUE(dialogos.done());
+        const QString mensagem = dialogos.shown().size() > 1 ? dialogos.shown().at(1).text : QString();
+        EXPECT_TRUE(mensagem.contains(L("\"%1\"").arg(ausente))) << mensagem.toStdString();
+        EXPECT_TRUE(jobs().empty()) << jobs().size() << " trabalho(s) impresso(s)";
+    }
+
+    // Every picker the program has was walked.
+    for (const CriacaoFormulario& f : OrdemCriacaoFormularios())
+        if (f.posicao != 1 && f.criar)
+            f.criar(&janela);
+    for (const TFSeletorProdutos* seletor : janela.findChildren<TFSeletorProdutos*>())
+        EXPECT_EQ(percorridos.count(L(seletor->metaObject()->className())), 1u) << seletor->metaObject()->className();
 }
 
 } // namespace
