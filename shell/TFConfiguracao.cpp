@@ -211,7 +211,8 @@ std::vector<TFConfiguracao::CampoDaLinha> TFConfiguracao::camposDaLinha() const
         {QStringLiteral("tipoimpressao"), ui->ComboBox2, QStringLiteral("Tipo de Impressão")},
         {QStringLiteral("selecaoimpressora"), ui->ComboBox3, QStringLiteral("Selecionar Impressora")},
         {QStringLiteral("selecaoimpressoraoferta"), ui->ComboBox6, QStringLiteral("Selecionar Impressora de ofertas")},
-        {QStringLiteral("impressoraetiqueta3carreiras"), ui->ComboBox7, QStringLiteral("Selecionar Impressora de Etiquetas - 2")},
+        {QStringLiteral("impressoraetiqueta3carreiras"), ui->ComboBox7,
+         QStringLiteral("Selecionar Impressora de Etiquetas - 2")},
         {QStringLiteral("modeloetiquetaoferta"), ui->ComboBox4, QStringLiteral("Modelo Etiqueta de ofertas")},
         {QStringLiteral("tipoimpressaooferta"), ui->ComboBox5, QStringLiteral("Tipo de Impressão de ofertas")},
         {QStringLiteral("imagemproduto"), ui->edtlogomarcaetiqueta, QStringLiteral("Logomarca")},
@@ -222,8 +223,10 @@ std::vector<TFConfiguracao::CampoDaLinha> TFConfiguracao::camposDaLinha() const
         {QStringLiteral("enderecoalternativo"), ui->Edit5, QStringLiteral("Endereço")},
         {QStringLiteral("telefonealternativo"), ui->Edit4, QStringLiteral("Telefone")},
         {QStringLiteral("codigosim"), ui->EdtCodigoSim, QStringLiteral("Nº SIM")},
-        {QStringLiteral("logoetiquetamod7oferta"), ui->edtlogoetiquetamod7oferta, QStringLiteral("LOGO Etiqueta Oferta Mod 7")},
-        {QStringLiteral("logoetiquetamod8oferta"), ui->edtlogoetiquetamod8oferta, QStringLiteral("LOGO Etiqueta Oferta Mod 8")},
+        {QStringLiteral("logoetiquetamod7oferta"), ui->edtlogoetiquetamod7oferta,
+         QStringLiteral("LOGO Etiqueta Oferta Mod 7")},
+        {QStringLiteral("logoetiquetamod8oferta"), ui->edtlogoetiquetamod8oferta,
+         QStringLiteral("LOGO Etiqueta Oferta Mod 8")},
         {QStringLiteral("qrcode"), ui->edtQrCode, QStringLiteral("QrCode")},
         {QStringLiteral("codbarraauto"), rgcodbarraauto, QStringLiteral("Gerar Cód. de Barras")},
         {QStringLiteral("imprimirestoque"), RadioGroup1, QStringLiteral("Impressão")},
@@ -399,8 +402,9 @@ void TFConfiguracao::BitBtn1Click()
         if (daOutra.isEmpty())
             daOutra = mostrarLinhaMantendoAlteracoes(refazer);
         Q_EMIT configuracaoRelida();
-        QString aviso = QStringLiteral("A configuração foi alterada em outra estação depois que esta janela foi aberta. "
-                                       "Nada foi gravado.");
+        QString aviso =
+            QStringLiteral("A configuração foi alterada em outra estação depois que esta janela foi aberta. "
+                           "Nada foi gravado.");
         if (!daOutra.isEmpty())
             aviso += QStringLiteral(" A outra estação mudou %1: a janela mostra agora o que está gravado no banco "
                                     "de dados.")

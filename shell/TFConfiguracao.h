@@ -2,7 +2,8 @@
 // switch in arquivo.ini. Nothing is written until "Gravar"; "Cancelar" leaves the row and the file as they
 // were. Every station shares the row: opening the form reads it again from the database, and "Gravar" writes
 // what is on the screen only when no other station changed the row since; otherwise it shows the row as it is
-// now, names the settings the other station changed and keeps this user's other changes on the screen, unsaved. A stored printer that is no longer installed keeps its name (shown, and saved as it was) with a
+// now, names the settings the other station changed and keeps this user's other changes on the screen, not
+// saved. A stored printer that is no longer installed keeps its name (shown, and saved as it was) with a
 // warning; when the print server gives no list of printers, the warning says so instead.
 #pragma once
 
