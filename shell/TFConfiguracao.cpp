@@ -54,6 +54,45 @@ bool mesmosValores(const QVariantList& a, const QVariantList& b)
     return true;
 }
 
+// What a control of the form shows, and putting it back.
+QVariant valorNaTela(const QObject* controle)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(controle))
+        return combo->currentText();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(controle))
+        return edit->text();
+    if (const auto* caixa = qobject_cast<const QAbstractButton*>(controle))
+        return caixa->isChecked();
+    if (const auto* grupo = qobject_cast<const QButtonGroup*>(controle))
+        return grupo->checkedId();
+    return {};
+}
+
+void mostrarNaTela(QObject* controle, const QVariant& valor)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(controle)) {
+        const int indice = combo->findText(valor.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        combo->setCurrentIndex(indice);
+        if (indice < 0)
+            combo->setEditText(valor.toString());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(controle)) {
+        edit->setText(valor.toString());
+    } else if (auto* caixa = qobject_cast<QAbstractButton*>(controle)) {
+        caixa->setChecked(valor.toBool());
+    } else if (auto* grupo = qobject_cast<QButtonGroup*>(controle)) {
+        if (QAbstractButton* botao = grupo->button(valor.toInt()))
+            botao->setChecked(true);
+    }
+}
+
+QString nomesEntreAspas(const QStringList& nomes)
+{
+    QStringList entreAspas;
+    for (const QString& nome : nomes)
+        entreAspas << u'"' + nome + u'"';
+    return entreAspas.join(QStringLiteral(", "));
+}
+
 QString ConfiguracaoNaoCarregada()
 {
     return QStringLiteral("A configuração de etiquetas não está carregada: verifique a conexão com o banco de dados.");
@@ -165,20 +204,54 @@ void TFConfiguracao::FormShow()
     lerEMostrarLinha();
 }
 
+std::vector<TFConfiguracao::CampoDaLinha> TFConfiguracao::camposDaLinha() const
+{
+    std::vector<CampoDaLinha> campos = {
+        {QStringLiteral("modelo"), ui->ComboBox1, QStringLiteral("Modelo Etiqueta")},
+        {QStringLiteral("tipoimpressao"), ui->ComboBox2, QStringLiteral("Tipo de Impressão")},
+        {QStringLiteral("selecaoimpressora"), ui->ComboBox3, QStringLiteral("Selecionar Impressora")},
+        {QStringLiteral("selecaoimpressoraoferta"), ui->ComboBox6, QStringLiteral("Selecionar Impressora de ofertas")},
+        {QStringLiteral("impressoraetiqueta3carreiras"), ui->ComboBox7,
+         QStringLiteral("Selecionar Impressora de Etiquetas - 2")},
+        {QStringLiteral("modeloetiquetaoferta"), ui->ComboBox4, QStringLiteral("Modelo Etiqueta de ofertas")},
+        {QStringLiteral("tipoimpressaooferta"), ui->ComboBox5, QStringLiteral("Tipo de Impressão de ofertas")},
+        {QStringLiteral("imagemproduto"), ui->edtlogomarcaetiqueta, QStringLiteral("Logomarca")},
+        {QStringLiteral("imagemselosim"), ui->edtSelosim, QStringLiteral("Selo SIM")},
+        {QStringLiteral("razaosocialnomealternativo"), ui->Edit1, QStringLiteral("Razão Social")},
+        {QStringLiteral("cnpjcpfalternativo"), ui->Edit2, QStringLiteral("CNPJ/CPF")},
+        {QStringLiteral("rodapeetiquetas"), ui->Edit3, QStringLiteral("Rodapé")},
+        {QStringLiteral("enderecoalternativo"), ui->Edit5, QStringLiteral("Endereço")},
+        {QStringLiteral("telefonealternativo"), ui->Edit4, QStringLiteral("Telefone")},
+        {QStringLiteral("codigosim"), ui->EdtCodigoSim, QStringLiteral("Nº SIM")},
+        {QStringLiteral("logoetiquetamod7oferta"), ui->edtlogoetiquetamod7oferta,
+         QStringLiteral("LOGO Etiqueta Oferta Mod 7")},
+        {QStringLiteral("logoetiquetamod8oferta"), ui->edtlogoetiquetamod8oferta,
+         QStringLiteral("LOGO Etiqueta Oferta Mod 8")},
+        {QStringLiteral("qrcode"), ui->edtQrCode, QStringLiteral("QrCode")},
+        {QStringLiteral("codbarraauto"), rgcodbarraauto, QStringLiteral("Gerar Cód. de Barras")},
+        {QStringLiteral("imprimirestoque"), RadioGroup1, QStringLiteral("Impressão")},
+        {QStringLiteral("opcaoescolheretiqueta"), RGOpcaoEtiqueta, QStringLiteral("Impressão Principal")},
+        {QStringLiteral("pesquisaavancadaproduto"), ui->CheckBox17, ui->CheckBox17->text()},
+    };
+    for (const CaixaColuna& c : m_caixas)
+        campos.push_back({c.coluna, c.caixa, c.caixa->text()});
+    return campos;
+}
+
 QVariantList TFConfiguracao::valoresMostrados() const
 {
-    static const char* const colunas[] = {
-        "modelo", "tipoimpressao", "selecaoimpressora", "selecaoimpressoraoferta", "impressoraetiqueta3carreiras",
-        "modeloetiquetaoferta", "tipoimpressaooferta", "imagemproduto", "imagemselosim",
-        "razaosocialnomealternativo", "cnpjcpfalternativo", "rodapeetiquetas", "enderecoalternativo",
-        "telefonealternativo", "codigosim", "logoetiquetamod7oferta", "logoetiquetamod8oferta", "qrcode",
-        "codbarraauto", "imprimirestoque", "opcaoescolheretiqueta", "pesquisaavancadaproduto"};
     const db::Table* t = tabela();
     QVariantList valores;
-    for (const char* coluna : colunas)
-        valores << t->fieldByName(QLatin1String(coluna)).value();
-    for (const CaixaColuna& c : m_caixas)
+    for (const CampoDaLinha& c : camposDaLinha())
         valores << t->fieldByName(c.coluna).value();
+    return valores;
+}
+
+QVariantList TFConfiguracao::valoresNaTela() const
+{
+    QVariantList valores;
+    for (const CampoDaLinha& c : camposDaLinha())
+        valores << valorNaTela(c.controle);
     return valores;
 }
 
@@ -258,6 +331,7 @@ void TFConfiguracao::mostrarLinha()
     ui->CheckBox17->setChecked(campo("pesquisaavancadaproduto").asBoolean());
     for (const CaixaColuna& c : m_caixas)
         c.caixa->setChecked(t->fieldByName(c.coluna).asBoolean());
+    m_telaLida = valoresNaTela();
 
     // A stored model or mode outside its list prints nothing; the user sees which before printing again.
     QStringList foraDaLista;
@@ -293,32 +367,55 @@ void TFConfiguracao::BitBtn1Click()
     const std::optional<EscolhasDasListas> escolhas = escolhasDasListas();
     if (!escolhas)
         return;
-    bool gravada = false;
-    try {
-        gravada = gravarSeInalterada(*escolhas);
-    } catch (const db::Error& e) {
-        // The form stays open with the user's choices; the row goes back to what the database holds, so the
-        // prints never use what was not saved (on a lost link, the main window reads it again on the new one).
-        descartarAlteracoes();
+    auto gravar = [&] {
         try {
-            t->refreshRecord();
-        } catch (const db::Error&) {
-            // The error that stopped the write is the one the user needs.
+            return gravarSeInalterada(*escolhas);
+        } catch (const db::Error& e) {
+            // The form stays open with the user's choices; the row goes back to what the database holds, so the
+            // prints never use what was not saved (on a lost link, the main window reads it again on the new one).
+            descartarAlteracoes();
+            try {
+                t->refreshRecord();
+            } catch (const db::Error&) {
+                // The error that stopped the write is the one the user needs.
+            }
+            throw db::Error(QStringLiteral("A configuração não foi gravada: %1").arg(e.message()), e.kind(),
+                            e.serverCode());
+        } catch (...) {
+            descartarAlteracoes();
+            throw;
         }
-        throw db::Error(QStringLiteral("A configuração não foi gravada: %1").arg(e.message()), e.kind(),
-                        e.serverCode());
-    } catch (...) {
-        descartarAlteracoes();
-        throw;
+    };
+    bool gravada = gravar();
+    QStringList daOutra;
+    QStringList refazer;
+    if (!gravada) {
+        // Another station's settings are not overwritten unseen: the form shows them, with this user's changes
+        // to the settings the other station did not touch still on the screen, and the user decides again.
+        daOutra = mostrarLinhaMantendoAlteracoes(refazer);
+        // A change the screen does not show (a setting never saved, NULL, saved empty) hides nothing from the
+        // user: the screen is written as it stands.
+        if (daOutra.isEmpty())
+            gravada = gravar();
     }
     if (!gravada) {
-        // Another station's settings are not overwritten unseen: the form shows them, the user decides again.
-        mostrarLinha();
+        if (daOutra.isEmpty())
+            daOutra = mostrarLinhaMantendoAlteracoes(refazer);
         Q_EMIT configuracaoRelida();
-        vcl::messageDlg(QStringLiteral("A configuração foi alterada em outra estação depois que esta janela foi "
-                                       "aberta. Nada foi gravado: a janela mostra agora a configuração gravada no "
-                                       "banco de dados. Confira, refaça suas alterações e clique em Gravar."),
-                        vcl::MsgDlgType::Warning, vcl::mbOK);
+        QString aviso =
+            QStringLiteral("A configuração foi alterada em outra estação depois que esta janela foi aberta. "
+                           "Nada foi gravado.");
+        if (!daOutra.isEmpty())
+            aviso += QStringLiteral(" A outra estação mudou %1: a janela mostra agora o que está gravado no banco "
+                                    "de dados.")
+                         .arg(nomesEntreAspas(daOutra));
+        if (!refazer.isEmpty())
+            aviso += QStringLiteral(" Sua alteração em %1 foi substituída pela da outra estação; refaça-a se "
+                                    "quiser mantê-la.")
+                         .arg(nomesEntreAspas(refazer));
+        aviso += QStringLiteral(" Suas alterações nos outros campos continuam na janela, ainda não gravadas: "
+                                "confira e clique em Gravar.");
+        vcl::messageDlg(aviso, vcl::MsgDlgType::Warning, vcl::mbOK);
         return;
     }
 
@@ -329,6 +426,28 @@ void TFConfiguracao::BitBtn1Click()
     vcl::showMessage(QStringLiteral("Configuração Salva com Sucesso"));
     Q_EMIT configuracaoGravada();
     accept();
+}
+
+QStringList TFConfiguracao::mostrarLinhaMantendoAlteracoes(QStringList& refazer)
+{
+    // Compared as the screen shows them: what the user saw before and sees now, what the user typed.
+    const QVariantList telaLida = m_telaLida;
+    const QVariantList tela = valoresNaTela();
+    mostrarLinha();
+    const std::vector<CampoDaLinha> campos = camposDaLinha();
+    QStringList daOutra;
+    for (size_t i = 0; i < campos.size(); ++i) {
+        const qsizetype n = qsizetype(i);
+        const bool alteradoAqui = tela[n] != telaLida[n];
+        if (m_telaLida[n] != telaLida[n]) {
+            daOutra << campos[i].nome;
+            if (alteradoAqui && tela[n] != m_telaLida[n])
+                refazer << campos[i].nome;
+        } else if (alteradoAqui) {
+            mostrarNaTela(campos[i].controle, tela[n]);
+        }
+    }
+    return daOutra;
 }
 
 bool TFConfiguracao::gravarSeInalterada(const EscolhasDasListas& escolhas)

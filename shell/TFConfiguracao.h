@@ -1,8 +1,9 @@
 // The settings form: edits the label settings row (`tabimprimeetiqueta`) and this station's mobile-queue
 // switch in arquivo.ini. Nothing is written until "Gravar"; "Cancelar" leaves the row and the file as they
 // were. Every station shares the row: opening the form reads it again from the database, and "Gravar" writes
-// what is on the screen only when no other station changed the row since; otherwise it says so and shows the
-// row as it is now. A stored printer that is no longer installed keeps its name (shown, and saved as it was) with a
+// what is on the screen only when no other station changed the row since; otherwise it shows the row as it is
+// now, names the settings the other station changed and keeps this user's other changes on the screen, not
+// saved. A stored printer that is no longer installed keeps its name (shown, and saved as it was) with a
 // warning; when the print server gives no list of printers, the warning says so instead.
 #pragma once
 
@@ -92,12 +93,26 @@ private:
         QString EscolhasDasListas::*destino;
     };
     std::vector<CaixaDeLista> caixasDeLista() const;
+    // A column of the row as the form shows it: the control (a combo box, an edit, a check box or a group of
+    // radio buttons) and its name in messages.
+    struct CampoDaLinha {
+        QString coluna;
+        QObject* controle;
+        QString nome;
+    };
+    std::vector<CampoDaLinha> camposDaLinha() const;
+    // What each control of camposDaLinha() holds on the screen, in that order.
+    QVariantList valoresNaTela() const;
+    // After a save refused for another station's change: the row as it is now, with this user's changes to
+    // the settings the other station did not touch put back on the screen. Returns the names of the settings
+    // that show another station's value now, and (`refazer`) those among them this user had set otherwise.
+    QStringList mostrarLinhaMantendoAlteracoes(QStringList& refazer);
     void selecionarImpressora(QComboBox* combo, const QString& valor);
     // Reads the row again from the database and shows it; false (with the reason under the printers, and
     // "Gravar" off) when it cannot be read.
     bool lerEMostrarLinha();
     void mostrarLinha();
-    // The row's values of the columns this form shows, in a fixed order.
+    // The row's values of the columns this form shows, in the order of camposDaLinha().
     QVariantList valoresMostrados() const;
     // Writes the screen's values into the row, locked, when the row still holds what was read; false when
     // another station changed it (nothing written).
@@ -113,6 +128,7 @@ private:
     QStringList m_listaImpressoras; // the printers offered, as last asked
     QString m_semListaImpressoras;  // why the print server gave no list of printers
     std::optional<QVariantList> m_lidos; // valoresMostrados() when the row was last read; none = not read
+    QVariantList m_telaLida;             // valoresNaTela() when the row was last shown
 };
 
 extern TFConfiguracao* FConfiguracao;

@@ -69,6 +69,10 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::WindowActivate:
+            // A busy window manager's focus may reach a message only after Enter closed it: that gives the keyboard
+            // to no window of the program, and the window beneath is still owed it.
+            if (w->isHidden())
+                break;
             m_holder = w;
             m_owed = false;
             m_recent.removeAll(w);

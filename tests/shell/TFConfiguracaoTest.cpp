@@ -208,12 +208,13 @@ protected:
         tabelaB->post();
         tabelaB->applyUpdates();
     }
-    // Clicks "Gravar" and answers the message it shows; returns that message.
-    QString gravar()
+    // Clicks "Gravar" (on station A's form unless another is given) and answers the message it shows; returns
+    // that message.
+    QString gravar(TFConfiguracao* janela = nullptr)
     {
         testsupport::ModalAnswerer dialogos;
         dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(form->ui->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick((janela ? janela : form.get())->ui->BitBtn1, Qt::LeftButton);
         if (!dialogos.waitDone())
             return QStringLiteral("(nenhuma mensagem)");
         return dialogos.shown().at(0).text;
@@ -257,48 +258,79 @@ TEST_F(TFConfiguracaoDuasEstacoesTest, OpeningShowsWhatTheDatabaseHoldsAndSaving
     EXPECT_EQ(noBanco("modelo").toString(), modeloPadrao);
 }
 
-// Station B saves while A's form is open: A's "Gravar" overwrites nothing, says so, and shows B's settings;
-// a second "Gravar" writes what is then on the screen.
-TEST_F(TFConfiguracaoDuasEstacoesTest, ARowChangedElsewhereWhileTheFormIsOpenIsShownBeforeAnythingIsOverwritten)
+// Stations A and B each have the settings window open; B saves a model and "Impressão Única de Etiqueta".
+// A's "Gravar" then overwrites nothing and names what B changed; A's window shows B's values there and keeps A's
+// own changes to the other settings (a text, a box, a printer, a radio choice), unsaved; a second "Gravar"
+// writes both. A's change to the model B also changed gives way to B's and is named.
+TEST_F(TFConfiguracaoDuasEstacoesTest, ASaveRefusedForAnotherStationsChangeKeepsThisUsersOtherChanges)
 {
+    TFConfiguracao formB;
+    formB.setTabela(tabelaB.get());
+    formB.setCaminhoArquivoIni(QDir(pasta.path()).filePath(QStringLiteral("arquivoB.ini")));
+    formB.setListaImpressoras([] { return QStringList{QStringLiteral("Zebra")}; });
+    form->setListaImpressoras([] { return QStringList{QStringLiteral("Zebra"), QStringLiteral("Argox")}; });
     form->show();
+    formB.show();
     Ui::TFConfiguracao& ui = *form->ui;
     EXPECT_EQ(ui.ComboBox1->currentText(), modeloPadrao);
-    gravarNaEstacaoB("modelo", modeloB);
-    gravarNaEstacaoB("impressaounica", true);
+    const QString modeloA = QStringLiteral("6cm Largura x 4cm Altura = 1 Etiqueta MOD1");
+    ASSERT_TRUE(ModelosEtiqueta().contains(modeloA));
+
+    formB.ui->ComboBox1->setCurrentIndex(formB.ui->ComboBox1->findText(modeloB));
+    formB.ui->DBCheckBox11->setChecked(true);
+    EXPECT_EQ(gravar(&formB), salva);
 
     QSignalSpy gravada(form.get(), &TFConfiguracao::configuracaoGravada);
+    ui.ComboBox1->setCurrentIndex(ui.ComboBox1->findText(modeloA));
     ui.Edit3->setText(QStringLiteral("Rodapé da estação A"));
+    ui.DBCheckBox13->setChecked(true);
+    ui.ComboBox3->setCurrentIndex(ui.ComboBox3->findText(QStringLiteral("Argox")));
+    ui.RGOpcaoEtiqueta_2->setChecked(true);
     const QString aviso = gravar();
     EXPECT_TRUE(aviso.startsWith(QStringLiteral("A configuração foi alterada em outra estação"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("mudou \"Modelo Etiqueta\", \"Impressão Única de Etiqueta\":")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Sua alteração em \"Modelo Etiqueta\" foi substituída")))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("Rodapé"))) << aviso.toStdString();
     EXPECT_EQ(gravada.count(), 0);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(noBanco("modelo").toString(), modeloB);
     EXPECT_TRUE(noBanco("impressaounica").toBool());
-    EXPECT_TRUE(noBanco("rodapeetiquetas").isNull());
+    EXPECT_TRUE(noBanco("rodapeetiquetas").toString().isEmpty());
+    EXPECT_FALSE(noBanco("etiquetacomfundopreto").toBool());
     EXPECT_FALSE(QFile::exists(caminhoIni));
-    // The form and this station's row show B's settings now.
+    // B's values where B changed the row; A's own changes elsewhere, still only on the screen.
     EXPECT_EQ(ui.ComboBox1->currentText(), modeloB);
     EXPECT_TRUE(ui.DBCheckBox11->isChecked());
-    EXPECT_TRUE(ui.Edit3->text().isEmpty());
+    EXPECT_EQ(ui.Edit3->text(), QStringLiteral("Rodapé da estação A"));
+    EXPECT_TRUE(ui.DBCheckBox13->isChecked());
+    EXPECT_EQ(ui.ComboBox3->currentText(), QStringLiteral("Argox"));
+    EXPECT_TRUE(ui.RGOpcaoEtiqueta_2->isChecked());
     EXPECT_EQ(tabela->fieldByName(QStringLiteral("modelo")).asString(), modeloB);
+    EXPECT_TRUE(tabela->fieldByName(QStringLiteral("rodapeetiquetas")).asString().isEmpty());
     EXPECT_FALSE(tabela->updatesPending());
 
-    ui.Edit3->setText(QStringLiteral("Rodapé da estação A"));
     EXPECT_EQ(gravar(), salva);
     EXPECT_EQ(gravada.count(), 1);
     EXPECT_EQ(noBanco("modelo").toString(), modeloB);
     EXPECT_TRUE(noBanco("impressaounica").toBool());
     EXPECT_EQ(noBanco("rodapeetiquetas").toString(), QStringLiteral("Rodapé da estação A"));
+    EXPECT_TRUE(noBanco("etiquetacomfundopreto").toBool());
+    EXPECT_EQ(noBanco("selecaoimpressora").toString(), QStringLiteral("Argox"));
+    EXPECT_EQ(noBanco("opcaoescolheretiqueta").toString(), QStringLiteral("Etiqueta de Oferta"));
 }
 
-// A change of a column the form does not show (the main window's last search) is no conflict; a row locked
-// by a station saving at that moment makes "Gravar" wait a bounded time and say that nothing was saved.
+// A change of a column the form does not show (the main window's last search), or one the screen does not
+// show (a text never saved, NULL, saved empty by another station's window), is no conflict; a row locked by a
+// station saving at that moment makes "Gravar" wait a bounded time and say that nothing was saved.
 TEST_F(TFConfiguracaoDuasEstacoesTest, OtherColumnsAreNoConflictAndALockedRowIsABoundedWait)
 {
     form->show();
     Ui::TFConfiguracao& ui = *form->ui;
     conexaoB->execute(QStringLiteral("UPDATE imprimeetiqueta SET ultimapesquisa = 'ARROZ'"));
+    ASSERT_TRUE(noBanco("razaosocialnomealternativo").isNull());
+    conexaoB->execute(QStringLiteral("UPDATE imprimeetiqueta SET razaosocialnomealternativo = ''"));
     ui.Edit3->setText(QStringLiteral("Primeiro rodapé"));
     EXPECT_EQ(gravar(), salva);
     EXPECT_EQ(noBanco("rodapeetiquetas").toString(), QStringLiteral("Primeiro rodapé"));
