@@ -11,6 +11,7 @@
 #include "dispatch/BlocosGondola.h"
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/EscolhaLayout.h"
+#include "dispatch/rules/Nutricao.h"
 #include "dispatch/rules/TextosDigitados.h"
 #include "dispatch/rules/ValoresDigitados.h"
 #include "jobs/ConfiguracaoImpressao.h"
@@ -449,7 +450,7 @@ Seguir BlocoDatado6x9MOD2(TFImprimeEtiqueta& janela)
     PassoComPreparo(janela, R, [&] {
         R.setVariable(QStringLiteral("fabricacao"), janela.fabricacao);
         R.setVariable(QStringLiteral("validade"), janela.validade);
-        R.setVariable(QStringLiteral("peso"), janela.pesoinfonutricional);
+        R.setVariable(QStringLiteral("peso"), nutricao::PesoInformado(janela.pesoinfonutricional));
         R.setVariable(QStringLiteral("pesoembalado"), janela.pesoembaladoproduto);
         blocos::BarrasPeloTamanho(R, codigo, 1);
     });

@@ -141,14 +141,6 @@ bool nutriCopiasAntes(TFImprimeEtiqueta& janela)
     return !nutriDireta() || PerguntarCopiasPadrao(janela) > 0;
 }
 
-// A weight of 0 is no weight: a product without one (the column's default) or a weight left empty prints
-// no "Peso" caption.
-QString nutriPesoInformado(const QString& peso)
-{
-    const std::optional<rtl::Currency> numero = nutricao::LerQuantidade(peso);
-    return numero && *numero == rtl::Currency(0) ? QString() : peso.trimmed();
-}
-
 // N12.
 void nutriDatasNoLayout(TFImprimeEtiqueta& janela, report::Layout& R, bool fabricacao, bool validade, bool peso)
 {
@@ -157,7 +149,7 @@ void nutriDatasNoLayout(TFImprimeEtiqueta& janela, report::Layout& R, bool fabri
     if (validade)
         R.setVariable(QStringLiteral("validade"), janela.validade);
     if (peso)
-        R.setVariable(QStringLiteral("peso"), nutriPesoInformado(janela.pesoinfonutricional));
+        R.setVariable(QStringLiteral("peso"), nutricao::PesoInformado(janela.pesoinfonutricional));
 }
 
 // The packing date asked in the date dialog into `fabricacao`; false when it was cancelled.
@@ -192,7 +184,7 @@ QString nutriPorcao100(TFImprimeEtiqueta& janela)
 
 QString nutriPesoLiquido(TFImprimeEtiqueta& janela)
 {
-    const QString peso = nutriPesoInformado(nutriInfo(janela, "peso"));
+    const QString peso = nutricao::PesoInformado(nutriInfo(janela, "peso"));
     return peso.isEmpty() ? QString() : QStringLiteral("PESO LIQ.: ") + peso + QStringLiteral("Kg");
 }
 

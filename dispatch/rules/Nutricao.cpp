@@ -30,6 +30,12 @@ std::optional<rtl::Currency> LerQuantidade(const QString& texto)
     return valor;
 }
 
+QString PesoInformado(const QString& peso)
+{
+    const std::optional<rtl::Currency> numero = LerQuantidade(peso);
+    return numero && *numero == rtl::Currency(0) ? QString() : peso.trimmed();
+}
+
 AvisosAltoEm AvaliarAltoEm(const QString& tipoalimento, rtl::Currency acucaresAdicionados,
                            rtl::Currency gordurasSaturadas, rtl::Currency sodio)
 {

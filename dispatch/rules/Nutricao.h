@@ -13,6 +13,9 @@ namespace nutricao {
 
 // A typed amount ("7,5", "600", "0,25"): nullopt for an empty text or one that is not a number.
 std::optional<rtl::Currency> LerQuantidade(const QString& texto);
+// A weight as a label prints it: empty for 0 (the column's default) or an empty text, so its caption is left
+// out; the text as typed otherwise.
+QString PesoInformado(const QString& peso);
 
 // Where a nutrient picture stands: its design place, or the design place of the added-sugar picture (slot
 // 1) or of the saturated-fat picture (slot 2), closing up towards the heading.

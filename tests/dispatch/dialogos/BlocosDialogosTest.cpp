@@ -571,6 +571,29 @@ TEST_F(BlocosDialogosTest, DatedLabelAndMod21PrintTheDatesOfTheDialog)
     EXPECT_EQ(texto("MemoPesoEmbalado"), L("Peso Emb.: 350"));
     EXPECT_EQ(texto("MemoRazao"), L("ACOUGUE BOI BOM LTDA"));
 
+    // The portion's weight as typed; none typed (or 0) leaves "de ... g" out rather than print "Porção de  g".
+    for (const char* peso : {"200", "", "0"}) {
+        SCOPED_TRACE(peso);
+        loja->gravador().clear();
+        {
+            ModalAnswerer r;
+            r.expect()
+                .expectName(M("FDatasFabVal"))
+                .typeText(M("10122026"), M("DateEdit1"))
+                .typeText(M(peso), M("EditPesoProduto"))
+                .clickButton(M("OK"));
+            responderCopias(r, 1);
+            BlocoDatado6x9MOD2(janela());
+        }
+        if (*peso && QLatin1String(peso) != QLatin1String("0")) {
+            EXPECT_TRUE(texto("MemoPorcao").startsWith(L("Porção de 200 g"))) << qPrintable(texto("MemoPorcao"));
+            EXPECT_EQ(texto("MemoPorcaoSemPeso"), L("<oculto>"));
+        } else {
+            EXPECT_EQ(texto("MemoPorcao"), L("<oculto>"));
+            EXPECT_EQ(texto("MemoPorcaoSemPeso"), L("Porção 100 g")); // the product's portion count alone
+        }
+    }
+
     produto(CodLinguica, "3cm Largura x 2cm Altura = 3 Etiquetas MOD 21");
     {
         ModalAnswerer r;
