@@ -227,7 +227,8 @@ bool TFEtiquetaAvulsaMod1::PesquisaProduto(const QString& qtd, const QString& co
     QPesquisaProduto->paramByName(QStringLiteral("codproduto")).setValue(codigo);
     QPesquisaProduto->open();
     if (QPesquisaProduto->isEmpty()) {
-        vcl::showMessage(QStringLiteral("Produto não localizado!"));
+        // Named, as every picker names a code it cannot find: the field is emptied for it to be typed again.
+        vcl::showMessage(QStringLiteral("Produto não localizado! Código \"%1\".").arg(codproduto.trimmed()));
         ValorLinha = {};
         for (QLabel* l : {lblProduto, lblEstoque, lblUnitario})
             l->clear();

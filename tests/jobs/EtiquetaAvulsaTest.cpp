@@ -104,7 +104,7 @@ TEST_F(EtiquetaAvulsaTest, LinesLookUpTheirProductAndTheTotalAddsTheShownValues)
         digitar(4, 1, QStringLiteral("999"));
         EXPECT_TRUE(dialogos.done());
         EXPECT_EQ(dialogos.shown().size(), 1);
-        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Produto não localizado!"));
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Produto não localizado! Código \"999\"."));
     }
     EXPECT_TRUE(f.edt[10]->text().isEmpty());
     EXPECT_EQ(f.focusWidget(), f.edt[10]);
