@@ -238,8 +238,8 @@ Beside besideBarcode(const PreparedPage& page, const PreparedItem& barcode, cons
 // print. A gap two barcodes' boxes share is split between them at its middle (where tags of a strip meet): a
 // symbol's quiet zone never counts the neighbour's, and its digits keep a quarter of a millimetre short of the
 // middle. Its digits keep half a millimetre clear of other ink and, where the box leaves room for it, a
-// millimetre from the label's edge (a roll drifting by half a millimetre loses no digit), and stay on the
-// head. A barcode no readable module fits (Barcode::readableUnits) gets a module of 0 and draws nothing,
+// millimetre from the label's edge (a roll drifting by half a millimetre loses no digit), and stay on what the
+// printer prints across the page. A barcode no readable module fits (Barcode::readableUnits) gets a module of 0 and draws nothing,
 // alone: the print checks ask before a label goes without it.
 struct BarcodeDrawing {
     BarcodeRoom room;
@@ -370,8 +370,8 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, const Prep
             }
             return room;
         };
-        // On the head where a readable module fits there, else as on a printer whose head holds the box (a
-        // 4-inch head then cuts it, and the print to one asks).
+        // On what the printer prints where a readable module fits there, else as on a printer that prints the
+        // whole box (the head or border then cuts it, and the print asks).
         for (const bool onHead : {true, false}) {
             if (!onHead && (d.module > 0 || (d.beside.head.first >= 0 && d.beside.head.second >= 0)))
                 break;
