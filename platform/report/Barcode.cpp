@@ -540,7 +540,7 @@ int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, 
     // does, the one whose digits come out largest, the wider of equals.
     const int wished = std::max(1, int(std::ceil(kReadableModule / unit - kSlack)));
     const int floorModule = std::min(wished, fitting.front());
-    const int full = layoutDigitsPx(height, unit);
+    const int full = layoutDigitsPx(room.digitsBox > 0 ? room.digitsBox : height, unit);
     int best = 0, bestPx = 0;
     for (const int module : fitting) {
         if (module < floorModule)
@@ -559,6 +559,21 @@ int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, 
     return best > 0 ? best : fitting.front();
 }
 
+int Barcode::digitsUnits(const BarcodeGeometry& g, double width, double height, const BarcodeRoom& room, Distance unit,
+                         int module)
+{
+    if (module < 1 || g.inkModules() <= 0 || unit <= Distance())
+        return -1;
+    const Placement place = placement(g, module, width, room);
+    if (!place.fits() || (g.fixedRatio && double(g.modulesHigh) * module > height + kSlack))
+        return -1;
+    if (g.texts.empty() || g.fixedRatio)
+        return 0;
+    const int full = layoutDigitsPx(room.digitsBox > 0 ? room.digitsBox : height, unit);
+    return fittingDigitsPx(g, digitRooms(g, module, barsStart(g, module, width, room, place, full), width, room), full,
+                           1);
+}
+
 bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeometry& g, const QColor& colour,
                     Distance unit, const BarcodeRoom& room, int module, bool barInset)
 {
@@ -575,7 +590,9 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
         return false;
     const double sx = module / 2.0; // device units per zint unit
     const double lo = place.lo, hi = place.hi;
-    const int fullPx = g.fixedRatio || g.texts.empty() ? 0 : layoutDigitsPx(target.height(), unit);
+    const int fullPx = g.fixedRatio || g.texts.empty()
+                           ? 0
+                           : layoutDigitsPx(room.digitsBox > 0 ? room.digitsBox : target.height(), unit);
     double start = barsStart(g, module, target.width(), room, place, fullPx);
     double h = g.fixedRatio ? g.size.height() * sx : target.height();
     double y0 = target.top() + (target.height() - h) / 2.0;

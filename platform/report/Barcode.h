@@ -84,6 +84,9 @@ struct BarcodeRoom {
     double digitsBefore = 0, digitsAfter = 0;
     // How much of the box, from each end, the printer does not print (a head narrower than the label).
     double lostBefore = 0, lostAfter = 0;
+    // The height of the box the layout drew, which sizes the digits, where the bars were shortened to keep
+    // clear of what lies above or below them; 0: the box's own.
+    double digitsBox = 0;
 };
 
 class Barcode {
@@ -103,6 +106,10 @@ public:
     // readable module (readableUnits) fits.
     static int moduleUnits(const BarcodeGeometry& geometry, double width, double height, const BarcodeRoom& room,
                            Distance unit);
+    // The size, in whole device units, of the digits drawn with `module` units (as paint() draws them): 0 for a
+    // symbol without digits, -1 when that module's bars do not fit.
+    static int digitsUnits(const BarcodeGeometry& geometry, double width, double height, const BarcodeRoom& room,
+                           Distance unit, int module);
 
     // Draws the geometry inside `target` (device units of the painter, each `unit` long), the quiet zones
     // allowed into the blank of `room`: at `module` device units (0: the one of moduleUnits), bar edges on whole

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <set>
 
@@ -31,18 +32,34 @@ struct Missing {
     int finerDpi = 0;       // the least of kFinerDpi that prints them all; 0 when none does
 };
 
-Missing missingAt(const PreparedReport& report, int dpi)
+PrintedSpan printedOn(const QueueCapabilities* queue, const PreparedPage& page)
+{
+    return queue ? queue->printedAcross(page.sizeMm) : PrintedSpan{};
+}
+
+bool hasBarcodes(const PreparedPage& page)
+{
+    return std::any_of(page.items.begin(), page.items.end(),
+                       [](const PreparedItem& item) { return item.kind == ObjectKind::Barcode && item.barcode; });
+}
+
+// "nesta etiqueta", "na etiqueta \"MODELO\"".
+QString onTheLabel()
+{
+    const QString model = printRunModel();
+    return model.isEmpty() ? QStringLiteral("nesta etiqueta") : QStringLiteral("na etiqueta \"%1\"").arg(model);
+}
+
+Missing missingAt(const PreparedReport& report, int dpi, const QueueCapabilities* queue)
 {
     Missing missing;
     bool everyOneFits = true;
     std::set<std::pair<QString, int>> named;
     for (const PreparedPage& page : report.pages) {
-        bool barcodes = false;
-        for (const PreparedItem& item : page.items)
-            barcodes = barcodes || (item.kind == ObjectKind::Barcode && item.barcode);
-        if (!barcodes)
+        if (!hasBarcodes(page))
             continue;
-        const std::vector<int> modules = PageRenderer::barcodeModules(page, dpi / 25.4);
+        const PrintedSpan printed = printedOn(queue, page);
+        const std::vector<int> modules = PageRenderer::barcodeModules(page, dpi / 25.4, printed);
         std::vector<std::pair<int, std::vector<int>>> finer; // computed for a page only when one does not fit
         for (size_t i = 0; i < page.items.size(); ++i) {
             const PreparedItem& item = page.items[i];
@@ -53,7 +70,7 @@ Missing missingAt(const PreparedReport& report, int dpi)
             if (finer.empty())
                 for (const int d : kFinerDpi)
                     if (d > dpi)
-                        finer.emplace_back(d, PageRenderer::barcodeModules(page, d / 25.4));
+                        finer.emplace_back(d, PageRenderer::barcodeModules(page, d / 25.4, printed));
             const auto fits = std::find_if(finer.begin(), finer.end(), [&](const auto& at) { return at.second[i] > 0; });
             if (fits == finer.end())
                 everyOneFits = false;
@@ -69,9 +86,7 @@ Missing missingAt(const PreparedReport& report, int dpi)
 QString saidOf(const Missing& missing, int dpi)
 {
     const bool one = missing.codes.size() == 1;
-    const QString model = printRunModel();
-    const QString where =
-        model.isEmpty() ? QStringLiteral("nesta etiqueta") : QStringLiteral("na etiqueta \"%1\"").arg(model);
+    const QString where = onTheLabel();
     QString need;
     if (missing.finerDpi > 0)
         need = (one ? QStringLiteral(" (precisa de %1 dpi)") : QStringLiteral(" (precisam de %1 dpi)")).arg(missing.finerDpi);
@@ -86,17 +101,58 @@ QString saidOf(const Missing& missing, int dpi)
         .arg(need);
 }
 
+// The barcodes printed with bars narrower than 0.25 mm, each code once, and the narrowest bars (millimetres).
+struct Narrow {
+    QStringList codes;
+    double narrowestMm = 0;
+};
+
+Narrow narrowAt(const PreparedReport& report, int dpi, const QueueCapabilities* queue)
+{
+    Narrow narrow;
+    std::set<std::pair<QString, int>> named;
+    const double dotMm = 25.4 / dpi;
+    for (const PreparedPage& page : report.pages) {
+        if (!hasBarcodes(page))
+            continue;
+        const std::vector<int> modules = PageRenderer::barcodeModules(page, dpi / 25.4, printedOn(queue, page));
+        for (size_t i = 0; i < page.items.size(); ++i) {
+            const PreparedItem& item = page.items[i];
+            const double mm = modules[i] * dotMm;
+            if (item.kind != ObjectKind::Barcode || !item.barcode || modules[i] <= 0 ||
+                mm >= kReadableModule.toMm() - 1e-3)
+                continue;
+            narrow.narrowestMm = narrow.codes.isEmpty() ? mm : std::min(narrow.narrowestMm, mm);
+            if (named.insert({item.barcodeData, int(item.symbology)}).second)
+                narrow.codes << item.barcodeData;
+        }
+    }
+    return narrow;
+}
+
+QString saidOf(const Narrow& narrow, int dpi)
+{
+    const bool one = narrow.codes.size() == 1;
+    return (one ? QStringLiteral("O código de barras %1 sairia %2 na impressora de %3 dpi com barras de %4, mais "
+                                 "finas que 0,25 mm, que nem todo leitor lê.")
+                : QStringLiteral("Os códigos de barras %1 sairiam %2 na impressora de %3 dpi com barras de até %4, "
+                                 "mais finas que 0,25 mm, que nem todo leitor lê."))
+        .arg(listed(narrow.codes), onTheLabel())
+        .arg(dpi)
+        .arg(QueueCapabilities::length(std::floor(narrow.narrowestMm * 100 + 1e-6) / 100));
+}
+
 } // namespace
 
-QString missingBarcodes(const PreparedReport& report, int dpi)
+QString missingBarcodes(const PreparedReport& report, int dpi, const QueueCapabilities* queue)
 {
     if (dpi <= 0)
         return {};
-    const Missing missing = missingAt(report, dpi);
+    const Missing missing = missingAt(report, dpi, queue);
     return missing.codes.isEmpty() ? QString() : saidOf(missing, dpi);
 }
 
-void askAboutMissingBarcodes(const PreparedReport& report, int dpi)
+void askAboutMissingBarcodes(const PreparedReport& report, int dpi, const QueueCapabilities* queue)
 {
     for (const PreparedPage& page : report.pages)
         for (const PreparedItem& item : page.items)
@@ -104,7 +160,7 @@ void askAboutMissingBarcodes(const PreparedReport& report, int dpi)
                 throw BarcodeError(item.name, item.barcodeData, item.barcodeError);
     if (dpi <= 0)
         return;
-    const Missing missing = missingAt(report, dpi);
+    const Missing missing = missingAt(report, dpi, queue);
     if (missing.codes.isEmpty())
         return;
     const bool one = missing.codes.size() == 1;
@@ -117,6 +173,24 @@ void askAboutMissingBarcodes(const PreparedReport& report, int dpi)
         throw DeclinedLabel(QStringLiteral("%1 Nada foi impresso.").arg(said),
                             one ? QStringLiteral("o código de barras não cabe na etiqueta nesta impressora")
                                 : QStringLiteral("os códigos de barras não cabem na etiqueta nesta impressora"));
+}
+
+QString narrowBarcodes(const PreparedReport& report, int dpi, const QueueCapabilities* queue)
+{
+    if (dpi <= 0)
+        return {};
+    const Narrow narrow = narrowAt(report, dpi, queue);
+    return narrow.codes.isEmpty() ? QString() : saidOf(narrow, dpi);
+}
+
+void askAboutNarrowBarcodes(const PreparedReport& report, int dpi, const QueueCapabilities* queue)
+{
+    const QString said = narrowBarcodes(report, dpi, queue);
+    if (said.isEmpty())
+        return;
+    if (!askToPrintOnce(QStringLiteral("barras finas %1").arg(dpi), said + QStringLiteral("\n\nImprimir assim mesmo?")))
+        throw DeclinedLabel(QStringLiteral("%1 Nada foi impresso.").arg(said),
+                            QStringLiteral("o código de barras sairia com barras mais finas que 0,25 mm nesta impressora"));
 }
 
 } // namespace report

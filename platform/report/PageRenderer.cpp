@@ -145,8 +145,9 @@ std::vector<QRectF> inkRects(const PreparedItem& item)
 }
 
 // What lies beyond a barcode's box before and after it along its bars' direction, in millimetres: the nearest
-// object that may put ink level with the box, the page's edge, and the end of a 4-inch head on a roll made
-// for one. Each pair is {before, after}; far away where there is none.
+// object that may put ink level with the box, the page's edge, and the end of what the printer prints across
+// the page (negative where the box reaches beyond it). Each pair is {before, after}; far away where there is
+// none.
 struct Beside {
     std::pair<double, double> ink, edge, head;
     std::pair<const PreparedItem*, const PreparedItem*> limits{nullptr, nullptr}; // barcodes nearest, if any
@@ -159,12 +160,7 @@ struct Beside {
 
 constexpr double kFar = 1e9;
 
-// The widest head label printers come in, and the roll a printer of that head takes (its liner and guides):
-// a label page wider than the head and no wider than that roll is made for it, and what lies beyond the head
-// never prints.
-constexpr double kFourInchHeadMm = 101.6;
-
-Beside besideBarcode(const PreparedPage& page, const PreparedItem& barcode)
+Beside besideBarcode(const PreparedPage& page, const PreparedItem& barcode, const PrintedSpan& printed)
 {
     const QRectF b = barcode.rectMm;
     double left = kFar, right = kFar, up = kFar, down = kFar;
@@ -212,23 +208,21 @@ Beside besideBarcode(const PreparedPage& page, const PreparedItem& barcode)
         byUp = nullptr;
     if (edgeDown < down)
         byDown = nullptr;
-    const double w = page.sizeMm.width();
-    const bool roll = QueueCapabilities::standardSheet(page.sizeMm).isEmpty() && w > kFourInchHeadMm + eps &&
-                      w <= kFourInchHeadMm + QueueCapabilities::kRollBeyondHeadMm + eps;
-    const double headRight = roll ? kFourInchHeadMm - b.right() : kFar;
+    const double headLeft = printed.from > 0 ? b.left() - printed.from : kFar;
+    const double headRight = printed.to < kFar ? printed.to - b.right() : kFar;
     // The painter turns the box counter-clockwise by `rotation`: a quarter turn puts the symbol's left end
     // at the bottom of the page. A head cuts a turned symbol across its bars, not along them.
     const int turn = int(std::lround(barcode.rotation)) % 360;
     Beside beside{{0, 0}, {0, 0}, {kFar, kFar}};
     switch (turn < 0 ? turn + 360 : turn) {
     case 0:
-        beside = {{left, right}, {edgeLeft, edgeRight}, {kFar, headRight}, {byLeft, byRight}};
+        beside = {{left, right}, {edgeLeft, edgeRight}, {headLeft, headRight}, {byLeft, byRight}};
         break;
     case 90:
         beside = {{down, up}, {edgeDown, edgeUp}, {kFar, kFar}, {byDown, byUp}};
         break;
     case 180:
-        beside = {{right, left}, {edgeRight, edgeLeft}, {headRight, kFar}, {byRight, byLeft}};
+        beside = {{right, left}, {edgeRight, edgeLeft}, {headRight, headLeft}, {byRight, byLeft}};
         break;
     case 270:
         beside = {{up, down}, {edgeUp, edgeDown}, {kFar, kFar}, {byUp, byDown}};
@@ -244,8 +238,8 @@ Beside besideBarcode(const PreparedPage& page, const PreparedItem& barcode)
 // print. A gap two barcodes' boxes share is split between them at its middle (where tags of a strip meet): a
 // symbol's quiet zone never counts the neighbour's, and its digits keep a quarter of a millimetre short of the
 // middle. Its digits keep half a millimetre clear of other ink and, where the box leaves room for it, a
-// millimetre from the label's edge (a roll drifting by half a millimetre loses no digit), and stay on the
-// head. A barcode no readable module fits (Barcode::readableUnits) gets a module of 0 and draws nothing,
+// millimetre from the label's edge (a roll drifting by half a millimetre loses no digit), and stay on what the
+// printer prints across the page. A barcode no readable module fits (Barcode::readableUnits) gets a module of 0 and draws nothing,
 // alone: the print checks ask before a label goes without it.
 struct BarcodeDrawing {
     BarcodeRoom room;
@@ -256,7 +250,67 @@ struct BarcodeDrawing {
     Beside beside; // millimetres
 };
 
-std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
+// A barcode's bars end half a millimetre short of what lies above and below them (across the bars): a text's
+// box, a line, a picture, another barcode's box; and a dot and a half more at `k` dots a millimetre, for the
+// bars' edge rounded onto whole dots. The bars give up that much of their height, a quarter of the box at most
+// on each side; what lies further into the box is the layout's to move, and what lies beside the bars is their
+// quiet zones' and digits' business. The page with its barcodes' boxes so narrowed, in `storage` when any is.
+const PreparedPage& withBarcodesClear(const PreparedPage& page, PreparedPage& storage, double k)
+{
+    constexpr double eps = 1e-6;
+    const double kClearMm = 0.5 + 1.5 / k;
+    std::vector<std::pair<size_t, QRectF>> narrowed;
+    for (size_t b = 0; b < page.items.size(); ++b) {
+        const PreparedItem& bar = page.items[b];
+        const long turn = ((std::lround(bar.rotation) % 360) + 360) % 360;
+        if (bar.kind != ObjectKind::Barcode || !bar.barcode || turn % 90 != 0)
+            continue;
+        const bool upright = turn == 90 || turn == 270; // the bars run across the page
+        const QRectF& box = bar.rectMm;
+        auto along = [upright](const QRectF& r) {
+            return upright ? std::pair{r.top(), r.bottom()} : std::pair{r.left(), r.right()};
+        };
+        auto across = [upright](const QRectF& r) {
+            return upright ? std::pair{r.left(), r.right()} : std::pair{r.top(), r.bottom()};
+        };
+        const auto [lo, hi] = along(box);
+        const auto [top, bottom] = across(box);
+        const double most = (bottom - top) / 4;
+        double trimTop = 0, trimBottom = 0;
+        for (size_t i = 0; i < page.items.size(); ++i) {
+            if (i == b)
+                continue;
+            for (const QRectF& r : inkRects(page.items[i])) {
+                const auto [a0, a1] = along(r);
+                const auto [s0, s1] = across(r);
+                if (a1 <= lo + eps || a0 >= hi - eps || (s0 <= top + eps && s1 >= bottom - eps))
+                    continue;
+                if (s0 < top && s1 <= top + most)
+                    trimTop = std::max(trimTop, std::min(most, s1 + kClearMm - top));
+                else if (s1 > bottom && s0 >= bottom - most)
+                    trimBottom = std::max(trimBottom, std::min(most, bottom + kClearMm - s0));
+            }
+        }
+        if (trimTop <= eps && trimBottom <= eps)
+            continue;
+        narrowed.emplace_back(b, upright ? QRectF(QPointF(top + trimTop, lo), QPointF(bottom - trimBottom, hi))
+                                         : QRectF(QPointF(lo, top + trimTop), QPointF(hi, bottom - trimBottom)));
+    }
+    if (narrowed.empty())
+        return page;
+    storage = page;
+    for (const auto& [index, box] : narrowed)
+        storage.items[index].rectMm = box;
+    return storage;
+}
+
+// The resolution of the coarsest label printers: a finer printer prints no barcode narrower than they do.
+constexpr double kCoarsestDotsPerMm = 203 / 25.4;
+
+// `page` with its barcodes' boxes clear of what lies above and below them (withBarcodesClear), `layout` as the
+// layout drew it, whose boxes size the digits.
+std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, const PreparedPage& layout, double k,
+                                            const PrintedSpan& printed)
 {
     // Digits keep this far from other ink, and from the label's edge where the box leaves room for it.
     constexpr double kClearOfInkMm = 0.5;
@@ -270,7 +324,7 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
         d.size = item.rectMm.size() * k;
         if (quarterTurned(item.rotation))
             d.size.transpose();
-        d.beside = besideBarcode(page, item);
+        d.beside = besideBarcode(page, item, printed);
         const auto [before, after] = d.beside.blank();
         d.gapBefore = before * k;
         d.gapAfter = after * k;
@@ -283,8 +337,12 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
         BarcodeDrawing& d = drawings[i];
         if (!d.size.isValid())
             continue;
+        QSizeF drawn = layout.items[i].rectMm.size() * k;
+        if (quarterTurned(layout.items[i].rotation))
+            drawn.transpose();
         auto roomFor = [&](bool onHead) {
             BarcodeRoom room;
+            room.digitsBox = drawn.height();
             room.before = d.gapBefore;
             room.after = d.gapAfter;
             auto digitsRoom = [k, onHead](double ink, double edge, double head) {
@@ -312,8 +370,8 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
             }
             return room;
         };
-        // On the head where a readable module fits there, else as on a printer whose head holds the box (a
-        // 4-inch head then cuts it, and the print to one asks).
+        // On what the printer prints where a readable module fits there, else as on a printer that prints the
+        // whole box (the head or border then cuts it, and the print asks).
         for (const bool onHead : {true, false}) {
             if (!onHead && (d.module > 0 || (d.beside.head.first >= 0 && d.beside.head.second >= 0)))
                 break;
@@ -322,14 +380,42 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, double k)
                                             Distance::mm(1 / k));
         }
     }
+    // A finer printer never prints a code narrower than the coarsest one does where that width fits: the module
+    // chosen for the digits' size on a finer grid (their sizes round otherwise) gives way to the least whole-dot
+    // module as wide as the 203-dpi one, when its bars fit and its digits come out no smaller than they do at
+    // 203 dpi or with the narrower module.
+    if (k > kCoarsestDotsPerMm * 1.01) {
+        const std::vector<BarcodeDrawing> coarse = barcodeDrawings(page, layout, kCoarsestDotsPerMm, printed);
+        const Distance unit = Distance::mm(1 / k), coarseUnit = Distance::mm(1 / kCoarsestDotsPerMm);
+        for (size_t i = 0; i < drawings.size(); ++i) {
+            BarcodeDrawing& d = drawings[i];
+            const BarcodeDrawing& c = coarse[i];
+            if (d.module <= 0 || c.module <= 0)
+                continue;
+            const int wide = int(std::ceil(c.module * k / kCoarsestDotsPerMm - 1e-6));
+            if (d.module >= wide)
+                continue;
+            const BarcodeGeometry& g = *page.items[i].barcode;
+            const int digits = Barcode::digitsUnits(g, d.size.width(), d.size.height(), d.room, unit, wide);
+            if (digits < 0)
+                continue;
+            const int chosen = Barcode::digitsUnits(g, d.size.width(), d.size.height(), d.room, unit, d.module);
+            const int coarseDigits = Barcode::digitsUnits(g, c.size.width(), c.size.height(), c.room, coarseUnit,
+                                                          c.module);
+            if (digits >= chosen || digits * unit.toMm() >= coarseDigits * coarseUnit.toMm() - 1e-6)
+                d.module = wide;
+        }
+    }
     return drawings;
 }
 
 } // namespace
 
-std::vector<int> PageRenderer::barcodeModules(const PreparedPage& page, double dotsPerMm)
+std::vector<int> PageRenderer::barcodeModules(const PreparedPage& page, double dotsPerMm, const PrintedSpan& printed)
 {
-    const std::vector<BarcodeDrawing> drawings = barcodeDrawings(page, dotsPerMm);
+    PreparedPage storage;
+    const std::vector<BarcodeDrawing> drawings =
+        barcodeDrawings(withBarcodesClear(page, storage, dotsPerMm), page, dotsPerMm, printed);
     std::vector<int> modules(drawings.size(), 0);
     for (size_t i = 0; i < drawings.size(); ++i)
         modules[i] = drawings[i].module;
@@ -479,9 +565,12 @@ QString PageRenderer::elidedToFit(const QString& text, const FontSpec& font, con
     return TextFitting::elided(text, font, layoutBox(rectMm, rotation), wordWrap);
 }
 
-void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool raster, bool barInset)
+void PageRenderer::paint(QPainter& p, const PreparedPage& given, double k, bool raster, bool barInset,
+                         const PrintedSpan& printed)
 {
-    const std::vector<BarcodeDrawing> drawings = barcodeDrawings(page, k);
+    PreparedPage storage;
+    const PreparedPage& page = withBarcodesClear(given, storage, k);
+    const std::vector<BarcodeDrawing> drawings = barcodeDrawings(page, given, k, printed);
     for (size_t i = 0; i < page.items.size(); ++i) {
         const PreparedItem& item = page.items[i];
         p.save();
@@ -582,7 +671,7 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& page, double k, bool r
     }
 }
 
-QImage PageRenderer::toImage(const PreparedPage& page, double dpi)
+QImage PageRenderer::toImage(const PreparedPage& page, double dpi, const PrintedSpan& printed)
 {
     const double k = dpi / 25.4;
     QImage image(std::max(1, int(std::lround(page.sizeMm.width() * k))),
@@ -592,7 +681,7 @@ QImage PageRenderer::toImage(const PreparedPage& page, double dpi)
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    paint(painter, page, k, true);
+    paint(painter, page, k, true, true, printed);
     painter.end();
     return image;
 }

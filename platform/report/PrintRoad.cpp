@@ -45,10 +45,13 @@ void checkCopies(const QString& printerName, int copies)
     }
 }
 
-// A barcode no readable module fits is asked about; the label prints without it, or nothing prints.
-void checkBarcodes(const PreparedReport& report, int dpi)
+// A barcode no readable module fits is asked about (the label prints without it, or nothing prints), and so is
+// one whose bars would print narrower than 0.25 mm, on what the queue prints across each page.
+void checkBarcodes(const PreparedReport& report, const QueueCapabilities* queue)
 {
-    askAboutMissingBarcodes(report, dpi > 0 ? dpi : kCoarsestDpi);
+    const int dpi = queue && queue->resolution() > 0 ? queue->resolution() : kCoarsestDpi;
+    askAboutMissingBarcodes(report, dpi, queue);
+    askAboutNarrowBarcodes(report, dpi, queue);
 }
 
 // The queue a job to `printerName` is drawn for; none for no printer named.
@@ -60,7 +63,7 @@ std::shared_ptr<const CupsQueue> queueFor(const QString& printerName)
 // The barcodes judged and the pages placed for the queue (or for no printer), as a job to it would be.
 JobDrawing checkedDrawing(const PreparedReport& report, const CupsQueue* queue, const QString& printerName)
 {
-    checkBarcodes(report, queue ? queue->capabilities().resolution() : 0);
+    checkBarcodes(report, queue ? &queue->capabilities() : nullptr);
     return PrintRoad::drawingFor(report, queue ? &queue->capabilities() : nullptr, printerName);
 }
 
@@ -123,9 +126,9 @@ void tellIfQueueStopped(const QString& printerName, int labels)
 
 } // namespace
 
-QRectF PrintRoad::drawnMm(const PreparedPage& page, int dpi)
+QRectF PrintRoad::drawnMm(const PreparedPage& page, int dpi, const PrintedSpan& printed)
 {
-    const QImage image = PageRenderer::toImage(page, dpi);
+    const QImage image = PageRenderer::toImage(page, dpi, printed);
     int left = image.width(), right = -1, top = -1, bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -150,7 +153,8 @@ QRectF PrintRoad::drawnMm(const PreparedPage& page, int dpi)
     return QRectF(left / k, top / k, (right + 1 - left) / k, (bottom + 1 - top) / k);
 }
 
-QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi)
+QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi,
+                                 const PrintedSpan& printed)
 {
     auto isContent = [](const PreparedItem& item) {
         return item.kind == ObjectKind::Text || item.kind == ObjectKind::Barcode || item.kind == ObjectKind::Picture;
@@ -180,7 +184,7 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
         {
             QPainter painter(&image);
             painter.translate(-from);
-            PageRenderer::paint(painter, drawn, k, true, false);
+            PageRenderer::paint(painter, drawn, k, true, false, printed);
         }
         for (int y = 0; y < image.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -249,13 +253,14 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
     int questioned = 0;
     for (const PreparedPage& page : report.pages) {
         if (!queue) {
-            drawing.pages.push_back({page.sizeMm, {}});
+            drawing.pages.push_back({page.sizeMm, {}, {}});
             continue;
         }
         const int inkDpi = inkDpiFor(page.sizeMm);
+        const PrintedSpan printed = queue->printedAcross(page.sizeMm);
         const QueueCapabilities::PageDrawing drawn{
-            [&] { return drawnMm(page, inkDpi); },
-            [&](const std::vector<QRectF>& areas) { return contentIn(page, areas, inkDpi); }};
+            [&] { return drawnMm(page, inkDpi, printed); },
+            [&](const std::vector<QRectF>& areas) { return contentIn(page, areas, inkDpi, printed); }};
         const QueueCapabilities::Placement placed = queue->place(page.sizeMm, drawn, printerName, drawing.dpi);
         if (!placed.refusal.isEmpty())
             throw RefusedLabel(placed.refusal);
@@ -263,7 +268,7 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
             question = placed.question;
             declined = placed.declined;
         }
-        drawing.pages.push_back({placed.paperMm, placed.shiftMm});
+        drawing.pages.push_back({placed.paperMm, placed.shiftMm, printed});
     }
     if (questioned > 1) {
         const QString pages =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/QueueCapabilities.h"
 
 #include <QRectF>
 #include <QString>
@@ -37,11 +38,13 @@ public:
     // pages would be drawn at, for the preview to draw them alike.
     static int forPreview(const PreparedReport& report, const QString& printerName);
 
-    // Where a page's ink lies, in page millimetres, seen at `dpi`; empty when it draws nothing.
-    static QRectF drawnMm(const PreparedPage& page, int dpi);
+    // Where a page's ink lies, in page millimetres, seen at `dpi` with its barcodes kept on `printed`; empty when
+    // it draws nothing.
+    static QRectF drawnMm(const PreparedPage& page, int dpi, const PrintedSpan& printed = {});
     // Its texts, barcodes and pictures whose ink, seen at `dpi`, lies in any of `areasMm` (page millimetres), as
     // the shop names them ("o texto \"CAFE\"", "o código de barras 789…"); blank and frame lines do not count.
-    static QStringList contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi);
+    static QStringList contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi,
+                                 const PrintedSpan& printed = {});
     // How the pages are drawn for a queue that prints as `queue` says (nullptr: no queue known); a border that
     // would cut a text or bars is asked about (report::askToPrintOnce); throws report::RefusedLabel for a page
     // the queue cannot take, report::DeclinedLabel for one whose cut the user declined.

@@ -106,7 +106,7 @@ QByteArray drawnPdf(const PreparedReport& report, const JobDrawing& drawing)
             // A drawing moved clear of the queue's border moves by whole dots, its bars staying on them.
             painter.save();
             painter.translate(std::round(paper.shiftMm.x() * dotsPerMm), std::round(paper.shiftMm.y() * dotsPerMm));
-            PageRenderer::paint(painter, report.pages[i], dotsPerMm, false, drawing.barInset);
+            PageRenderer::paint(painter, report.pages[i], dotsPerMm, false, drawing.barInset, paper.printed);
             painter.restore();
         }
         painter.end();
@@ -121,7 +121,7 @@ JobDrawing pagesAsTheyAre(const PreparedReport& report, int dpi, bool barInset)
     drawing.dpi = dpi;
     drawing.barInset = barInset;
     for (const PreparedPage& page : report.pages)
-        drawing.pages.push_back({page.sizeMm, {}});
+        drawing.pages.push_back({page.sizeMm, {}, {}});
     return drawing;
 }
 

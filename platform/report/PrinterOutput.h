@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/report/PrintSink.h"
+#include "platform/report/QueueCapabilities.h"
 
 #include <QPointF>
 #include <QSizeF>
@@ -18,8 +19,8 @@ namespace report {
 
 // How a job's pages are drawn for where they go: on a grid of `dpi` dots per inch, each bar a fraction of a dot
 // inside its dots (`barInset`, only where the dots are a printer's own), each page on its paper moved by its
-// shift (see QueueCapabilities::place), in the whole points the print server makes of the paper
-// (`wholePoints`).
+// shift (see QueueCapabilities::place), its barcodes kept on what the printer prints across it (`printed`), in
+// the whole points the print server makes of the paper (`wholePoints`).
 struct JobDrawing {
     int dpi = 1200;
     bool barInset = false;
@@ -27,6 +28,7 @@ struct JobDrawing {
     struct Page {
         QSizeF paperMm;
         QPointF shiftMm;
+        PrintedSpan printed;
     };
     std::vector<Page> pages;
 };

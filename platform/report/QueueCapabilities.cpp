@@ -213,6 +213,43 @@ QByteArray QueueCapabilities::standardSheet(const QSizeF& pageMm)
     return {};
 }
 
+QSizeF QueueCapabilities::paperFor(const QSizeF& pageMm) const
+{
+    const bool sized = m_widest > 0 && m_longest > 0;
+    QSizeF paper(sized && pageMm.width() > m_widest + sizeToleranceMm ? m_widest : pageMm.width(),
+                 sized && pageMm.height() > m_longest + sizeToleranceMm ? m_longest : pageMm.height());
+    // A standard sheet is the queue's own, as its driver sizes it (a PPD's A4 of 595 x 842 points): a page a
+    // fraction of a point off it would be centred on it, every bar off the printer's dots.
+    if (!standardSheet(pageMm).isEmpty()) {
+        auto own = [&](const auto& list) {
+            for (const auto& listed : list)
+                if (sameSize(listed.mm, pageMm, 0.2) && standardSheet(listed.mm) == standardSheet(pageMm)) {
+                    paper = listed.mm;
+                    return true;
+                }
+            return false;
+        };
+        if (!own(m_ppdSizes))
+            own(m_papers);
+    }
+    return paper;
+}
+
+PrintedSpan QueueCapabilities::printedAcross(const QSizeF& pageMm) const
+{
+    const QSizeF paper = paperFor(pageMm);
+    const PaperMargins margins = marginsFor(paper);
+    // A border under half a dot is the rounding of a size, as where the drawing is placed.
+    const double halfDot = 25.4 / (m_dpi > 0 ? m_dpi : 1200) / 2;
+    PrintedSpan span;
+    if (margins.left >= halfDot)
+        span.from = margins.left;
+    const double right = paper.width() - (margins.right >= halfDot ? margins.right : 0);
+    if (right < pageMm.width() - sizeToleranceMm)
+        span.to = right;
+    return span;
+}
+
 QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, const PageDrawing& drawing,
                                                       const QString& printerName, int dpi) const
 {
@@ -235,24 +272,8 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
                                      length(m_widest + kRollBeyondHeadMm));
         return placement;
     }
-    double paperW = sized && pageMm.width() > m_widest + sizeToleranceMm ? m_widest : pageMm.width();
-    double paperH = sized && pageMm.height() > m_longest + sizeToleranceMm ? m_longest : pageMm.height();
-    // A standard sheet is the queue's own, as its driver sizes it (a PPD's A4 of 595 x 842 points): a page a
-    // fraction of a point off it would be centred on it, every bar off the printer's dots.
-    if (sheet) {
-        auto own = [&](const auto& list) {
-            for (const auto& paper : list)
-                if (sameSize(paper.mm, pageMm, 0.2) && standardSheet(paper.mm) == standardSheet(pageMm)) {
-                    paperW = paper.mm.width();
-                    paperH = paper.mm.height();
-                    return true;
-                }
-            return false;
-        };
-        if (!own(m_ppdSizes))
-            own(m_papers);
-    }
-    placement.paperMm = QSizeF(paperW, paperH);
+    placement.paperMm = paperFor(pageMm);
+    const double paperW = placement.paperMm.width(), paperH = placement.paperMm.height();
     const PaperMargins margins = marginsFor(placement.paperMm);
     const QRectF printable(margins.left, margins.top, paperW - margins.left - margins.right,
                            paperH - margins.top - margins.bottom);

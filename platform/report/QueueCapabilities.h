@@ -15,6 +15,15 @@
 
 namespace report {
 
+// What a printer prints across a page, in page millimetres from its left edge: a head narrower than the page
+// (a 4-inch head on a 106 mm roll) and the border the queue leaves. The whole page where nothing is known of the
+// printer (a file, a preview): no head cuts it.
+struct PrintedSpan {
+    double from = 0;
+    double to = 1e9;
+    bool whole() const { return from <= 0 && to >= 1e9; }
+};
+
 // Unprinted border in millimetres.
 struct PaperMargins {
     double left = 0, right = 0, top = 0, bottom = 0;
@@ -74,6 +83,10 @@ public:
     };
     Placement place(const QSizeF& pageMm, const PageDrawing& drawing, const QString& printerName, int dpi) const;
 
+    // What it prints across a page of `pageMm` drawn where it is: from its border on the left to its width or
+    // its border on the right, whichever comes first; the whole page where it prints all of its width.
+    PrintedSpan printedAcross(const QSizeF& pageMm) const;
+
     // How much wider than the widest it prints a printer takes a roll (its liner and guides): 108 mm on a
     // 4-inch head.
     static constexpr double kRollBeyondHeadMm = 6.4;
@@ -87,6 +100,10 @@ public:
     static QString length(double mm);
 
 private:
+    // The paper a page of `pageMm` is printed on: the page, less what lies beyond the widest and longest the
+    // queue prints; a standard sheet as the queue's own driver sizes it.
+    QSizeF paperFor(const QSizeF& pageMm) const;
+
     struct PpdSize {
         QSizeF mm;
         PaperMargins margins;

@@ -83,13 +83,19 @@ struct Impressao {
     {
     }
     int trabalhos() const { return int(enviados.jobs().size()); }
-    // `vezes` questions, each naming `modelo` when one is given.
-    void esperarPerguntas(int vezes, const QString& modelo = {}) const
+    // `vezes` questions of a label the printer would cut and `finas` of bars narrower than 0.25 mm, each naming
+    // `modelo` when one is given.
+    void esperarPerguntas(int vezes, const QString& modelo = {}, int finas = 0) const
     {
         const std::string ditas = perguntas.join(u'\n').toStdString();
-        EXPECT_EQ(perguntas.size(), vezes) << ditas;
+        EXPECT_EQ(perguntas.size(), vezes + finas) << ditas;
+        const QString fina = QStringLiteral("mais finas que 0,25 mm");
+        EXPECT_EQ(perguntas.filter(fina).size(), finas) << ditas;
         for (const QString& p : perguntas)
-            EXPECT_TRUE(modelo.isEmpty() || p.contains(QStringLiteral("do modelo \"%1\" sairia cortada").arg(modelo)))
+            EXPECT_TRUE(modelo.isEmpty() ||
+                        p.contains((p.contains(fina) ? QStringLiteral("na etiqueta \"%1\"")
+                                                     : QStringLiteral("do modelo \"%1\" sairia cortada"))
+                                       .arg(modelo)))
                 << ditas;
     }
 
@@ -327,7 +333,8 @@ TEST_F(PerguntaPorImpressaoTest, AStripOfThreeProductsAsksOnce)
     clicar("BitBtn2");
     EXPECT_TRUE(dialogos.done());
     EXPECT_EQ(impressao.trabalhos(), 3);
-    impressao.esperarPerguntas(1, modelo);
+    // The third tag's code at 2 dots of 300 dpi: asked about too.
+    impressao.esperarPerguntas(1, modelo, 1);
 }
 
 // The labels of the products whose prices changed, all marked: a job each, one question.
@@ -431,7 +438,8 @@ TEST_F(PerguntaPorImpressaoTest, TheMarkedProductsSheetsAskOnce)
     clicar("BitBtn2");
     EXPECT_TRUE(dialogos.done());
     EXPECT_EQ(impressao.trabalhos(), 2);
-    impressao.esperarPerguntas(1, modelo);
+    // The outer labels' codes kept off the laser's border at 2 dots of 300 dpi: asked about too.
+    impressao.esperarPerguntas(1, modelo, 1);
 }
 
 } // namespace

@@ -58,9 +58,6 @@ const std::map<QString, int>& modulosEstreitos()
         {QStringLiteral("TDMModelosEtiqueta/frxREtDest2x1LogoTpMOD7"), 11},
         {QStringLiteral("TFEtiquetaNF/frxrprtEtDestacavel2x1LogoTopoMOD4"), 11},
         {QStringLiteral("TFImprimeEtiqueta/frxrprtEtDestacavel2x1LogoTopoMOD3"), 11},
-        // The third tag of a 106 mm strip on a 4-inch head: 101.6 mm less 71.9 leave 29.7 mm for the 112 modules
-        // of a Code 128 of 14 digits (28.4 mm at 0.254).
-        {QStringLiteral("TFImprimeEtiqueta/frxREan143por1MOD16"), 14},
     };
     return nomes;
 }
@@ -324,6 +321,13 @@ protected:
     bool estreito = false; // a module below 0.25 mm in the layout looked at
     void conferirSemCodigo(const LayoutCatalogo& c, report::Layout& layout, const std::map<QString, QString>& vars);
 
+    // What the slice measured, by resolution, said at its end: codes drawn, under 0.25 mm, narrower than at
+    // 203 dpi, the narrowest module and the least clearance to other ink (millimetres).
+    struct Medidas {
+        std::map<int, int> codigos, finos, maisEstreitos;
+        std::map<int, double> menorModulo, menorFolga;
+    } medidas;
+
     const report::PreparedReport* preparado = nullptr; // the last prepared
     std::set<std::pair<QString, int>> perguntados;     // (layout, dpi) the check asked about
     int produto = 0;
@@ -390,7 +394,49 @@ struct Digitos {
     int esquerda = 0, direita = 0;   // columns of the leading and trailing digits' outer ink, page pixels
     int barrasDe = -1, barrasAte = -1; // columns of the bars on their scan row, page pixels
     double tintaAlheia = 1e9;        // millimetres from the digits to the nearest other ink on their rows
+    double folga = 1e9; // millimetres from any of the barcode's ink (bars, digits) to the nearest other ink
+    std::string folgaOnde; // where that ink lies: "above", "below", "beside"
 };
+
+// Looked for this far around a barcode's ink: clearances from it to other ink are measured up to here.
+constexpr double kFolgaMm = 1.0;
+
+// The least distance, in millimetres, from a pixel of `codigo` to one of `outros` (images of the same size), up
+// to kFolgaMm: between the pixels' edges, so ink in the next pixel is 0 mm away.
+double menorFolga(const QImage& codigo, const QImage& outros, double k, std::string& onde)
+{
+    const int r = int(std::ceil(kFolgaMm * k)) + 1;
+    const int w = outros.width(), h = outros.height();
+    // Counts of other ink up to each pixel, to skip the code's pixels with none within r at once.
+    std::vector<int> soma(size_t(w + 1) * size_t(h + 1), 0);
+    auto at = [&](int x, int y) -> int& { return soma[size_t(y) * size_t(w + 1) + size_t(x)]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            at(x + 1, y + 1) = at(x, y + 1) + at(x + 1, y) - at(x, y) + (tinta(outros, x, y) ? 1 : 0);
+    double menor2 = 1e18;
+    int ondeX = 0, ondeY = 0, paraX = 0, paraY = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!tinta(codigo, x, y))
+                continue;
+            const int x0 = std::max(0, x - r), x1 = std::min(w, x + r + 1);
+            const int y0 = std::max(0, y - r), y1 = std::min(h, y + r + 1);
+            if (at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == 0)
+                continue;
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx)
+                    if (tinta(outros, xx, yy)) {
+                        const double dx = std::max(0, std::abs(xx - x) - 1), dy = std::max(0, std::abs(yy - y) - 1);
+                        if (dx * dx + dy * dy < menor2) {
+                            menor2 = dx * dx + dy * dy;
+                            ondeX = x; ondeY = y; paraX = xx; paraY = yy;
+                        }
+                    }
+        }
+    if (menor2 < 1e17)
+        onde = std::abs(paraY - ondeY) > std::abs(paraX - ondeX) ? (paraY < ondeY ? "above" : "below") : "beside";
+    return std::min(kFolgaMm, std::sqrt(menor2) / k);
+}
 
 // The page at `k` pixels a millimetre in the pixels `area`, without item `i`'s ink: its colour transparent, so
 // every box stays where it is and the others draw as they do.
@@ -415,12 +461,30 @@ Digitos medirDigitos(const QImage& pagina, const report::PreparedPage& preparada
 {
     Digitos d;
     const report::PreparedItem& o = preparada.items[i];
-    // The box's rows, along the whole page: bars and digits of a barcode stay level with its box.
-    const QRect area = QRect(0, int(std::floor(o.rectMm.top() * k)), pagina.width(),
-                             int(std::ceil(o.rectMm.height() * k)) + 1)
-                           .intersected(pagina.rect());
+    // The box's rows, along the whole page: bars and digits of a barcode stay level with its box; and the rows
+    // above and below it where other ink may come near.
+    const QRect caixa = QRect(0, int(std::floor(o.rectMm.top() * k)), pagina.width(),
+                              int(std::ceil(o.rectMm.height() * k)) + 1)
+                            .intersected(pagina.rect());
+    const int mais = int(std::ceil(kFolgaMm * k)) + 1;
+    const QRect perto = caixa.adjusted(0, -mais, 0, mais).intersected(pagina.rect());
+    const QImage semPerto = semOItem(preparada, i, perto, k);
+    {
+        // Other ink that is no other item's: none; the barcode's own ink is what is blank without it.
+        const QImage tudoPerto = pagina.copy(perto);
+        QImage codigo(tudoPerto.size(), QImage::Format_RGB32);
+        codigo.fill(Qt::white);
+        const int de = std::max(0, int(std::floor(larga.left() * k)) - 1);
+        const int ate = std::min(codigo.width() - 1, int(std::ceil(larga.right() * k)) + 1);
+        for (int y = 0; y < codigo.height(); ++y)
+            for (int x = de; x <= ate; ++x)
+                if (tinta(tudoPerto, x, y) && qGray(semPerto.pixel(x, y)) > 200)
+                    codigo.setPixel(x, y, qRgb(0, 0, 0));
+        d.folga = menorFolga(codigo, semPerto, k, d.folgaOnde);
+    }
+    const QRect area = caixa;
     const QImage tudo = pagina.copy(area);
-    const QImage sem = semOItem(preparada, i, area, k);
+    const QImage sem = semPerto.copy(area.translated(0, -perto.top()));
     QImage so(tudo.size(), QImage::Format_RGB32);
     so.fill(Qt::white);
     // Text drawn on another image may differ by a grey level at its edges: the barcode's ink is what is blank
@@ -503,6 +567,7 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
     for (int dpi : {203, 300, 600}) {
         // Asked about by the check before printing, or printed and read back.
         const QString pergunta = report::missingBarcodes(*preparado, dpi);
+        const QString finas = report::narrowBarcodes(*preparado, dpi);
         const auto listada = perguntas().find({nome, dpi});
         const bool naLista = listada != perguntas().end() && listada->second.count(int(tamanho)) > 0;
         const QImage imgPagina = imagem(*pagina, c, produto, dpi);
@@ -651,26 +716,41 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                 ++livreAte;
             const double quietoDe = std::max(double(livreDe), desvio - vaoAntes * k);
             const double quietoAte = std::min(double(livreAte + 1), desvio + caixa.width() + vaoDepois * k);
-            // On a roll made for a 4-inch head the bars stay on it where a readable module fits there.
             const double largura = pagina->sizeMm.width();
-            const bool rolo = largura > 101.6 && largura <= 108 && std::lround(o.rotation) % 360 == 0;
-            const int minimo = report::readableUnits(report::Distance::dots(1, dpi));
-            const double cabeca = desvio + (101.6 - o.rectMm.left()) * k;
-            const bool naCabeca = rolo && g.inkModules() * minimo <= cabeca - desvio;
             auto cabe = [&](int modulo) {
                 const double de = std::max(double(desvio), quietoDe + g.leastQuietLeft * modulo);
-                const double ate = std::min({double(desvio + caixa.width()), quietoAte - g.leastQuietRight * modulo,
-                                             naCabeca ? cabeca : 1e9});
+                const double ate = std::min(double(desvio + caixa.width()), quietoAte - g.leastQuietRight * modulo);
                 return de + g.inkModules() * modulo + 1 <= ate &&
                        (!g.fixedRatio || g.modulesHigh * modulo <= caixa.height());
             };
             const double mm = m.module / k;
+            // As wide as at 203 dpi wherever the least whole-dot module that wide fits the box with its quiet
+            // zones (whole dots of a finer printer come no nearer); never narrower by a dot or more.
+            double em203mm = 0;
             if (dpi == 203)
                 modulos203[indice] = mm;
             else if (const auto em203 = modulos203.find(indice); em203 != modulos203.end()) {
+                em203mm = em203->second;
                 EXPECT_GE(mm, em203->second - 1 / k + 1e-9)
                     << onde << ": module of " << mm << " mm, narrower than its " << em203->second << " mm at 203 dpi";
+                // EAN and UPC digits lie beside the bars: a module that would shrink them is given up (their
+                // heights are compared below).
+                const int tanto = int(std::ceil(em203->second * k - 1e-6));
+                EXPECT_FALSE(m.module < tanto && cabe(tanto) && !(g.digitsBetweenGuards && o.showText))
+                    << onde << ": module of " << mm << " mm, narrower than its " << em203->second
+                    << " mm at 203 dpi where " << tanto << " dots fit";
+                if (m.module < tanto)
+                    medidas.maisEstreitos[dpi] += 1;
             }
+            // Under 0.25 mm only where the print asks about it, naming the code.
+            if (mm < report::kReadableModule.toMm() - 1e-3) {
+                EXPECT_TRUE(finas.contains(o.barcodeData))
+                    << onde << ": module of " << mm << " mm, under 0.25 mm, and the print does not ask: "
+                    << finas.toStdString();
+                medidas.finos[dpi] += 1;
+            }
+            medidas.codigos[dpi] += 1;
+            medidas.menorModulo[dpi] = std::min(medidas.menorModulo.count(dpi) ? medidas.menorModulo[dpi] : 1e9, mm);
             // EAN and UPC digits lie beside the bars: a wider module may push them to the label's edge or another
             // ink, and is given up for their size (measured below).
             const bool digitosAoLado = g.digitsBetweenGuards && o.showText;
@@ -687,16 +767,19 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                 const std::string falha = digitosContraGuardas(faixa, naFaixa);
                 EXPECT_TRUE(falha.empty()) << onde << ": " << falha;
             }
-            // On the page: the bars inside their box and, on a roll made for a 4-inch head, on the head where a
-            // readable module fits there; the digits clear of the label's edge and of other ink beside them.
+            // On the page: the bars inside their box, the whole code (bars and digits) half a millimetre clear of
+            // other ink, the digits clear of the label's edge and of other ink beside them.
             if (std::lround(o.rotation) % 360 == 0) {
                 const Digitos d = medirDigitos(imgPagina, *pagina, indice, k, larga);
                 const double pontoMm = 1 / k;
                 EXPECT_GE(d.barrasDe / k, o.rectMm.left() - pontoMm) << onde << ": bars before their box";
                 EXPECT_LE((d.barrasAte + 1) / k, o.rectMm.right() + pontoMm) << onde << ": bars beyond their box";
-                EXPECT_FALSE(naCabeca && (d.barrasAte + 1) / k > 101.6 + pontoMm)
-                    << onde << ": bars end at " << (d.barrasAte + 1) / k
-                    << " mm, beyond a 4-inch head, where a module of " << minimo << " dots fits";
+                EXPECT_GE(d.folga, 0.5 - 1e-3)
+                    << onde << ": the code's ink " << d.folga << " mm from other ink " << d.folgaOnde << " it";
+                medidas.menorFolga[dpi] = std::min(medidas.menorFolga.count(dpi) ? medidas.menorFolga[dpi] : 1e9, d.folga);
+                if (qEnvironmentVariableIsSet("ETIQUETA_BARRAS_MEDIDAS"))
+                    std::printf("FOLGA %s %.3f %s modulo %.3f a203 %.3f\n", onde.c_str(), d.folga, d.folgaOnde.c_str(),
+                                mm, em203mm);
                 if (d.algum && o.showText && !g.texts.empty()) {
                     alturas[indice][dpi] = (d.base - d.topo + 1) / k;
                     modulosMm[indice][dpi] = mm;
@@ -825,6 +908,11 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
         layout.clearVariables();
     }
     EXPECT_GT(vistos, 0);
+    for (const auto& [dpi, n] : medidas.codigos)
+        std::printf("%d dpi: %d codes, %d under 0.25 mm, %d narrower than at 203 dpi, narrowest %.3f mm, least "
+                    "clearance to other ink %.2f mm\n",
+                    dpi, n, medidas.finos[dpi], medidas.maisEstreitos[dpi], medidas.menorModulo[dpi],
+                    medidas.menorFolga[dpi]);
     // Every narrow box and every refusal listed is a layout of the catalogue.
     auto existe = [&catalogo](const QString& nome) {
         return std::any_of(catalogo.begin(), catalogo.end(),

@@ -6,6 +6,8 @@
 #include "platform/report/BarcodeCheck.h"
 
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintRoad.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/QueueCapabilities.h"
@@ -626,6 +628,96 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
     EXPECT_NEAR(drawn.right(), 100.92, 0.1);
     EXPECT_NEAR(drawn.top(), 1, 0.1);
     EXPECT_TRUE(PrintRoad::drawnMm(PreparedPage{{50, 30}, {}}, 300).isEmpty());
+}
+
+// The head is the queue's: the third tag of a 106 mm strip (a Code 128 of 14 digits, its box from 73.4 mm on)
+// keeps the module of 0.254 mm where nothing is known of the printer and on a printer wider than the strip, and
+// on a 4-inch head at 300 dpi narrows to 2 dots, ending on the head, which the print asks about once, naming the
+// code; declined, nothing prints.
+TEST(QueueOutput, ABarcodeKeepsToTheQueuesHeadAndANarrowerModuleIsAskedAbout)
+{
+    auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "tira", "pages": [{"width": 106,
+        "height": 20, "bands": [{"kind": "page", "objects": [
+        {"type": "barcode", "name": "Barras", "left": 73.4, "top": 2, "width": 31, "height": 14,
+         "symbology": "code128c", "data": "17891234567895", "showText": true}]}]}]})");
+    const PreparedReport& r = layout->prepare();
+    ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    const PreparedPage& page = r.pages.at(0);
+    QueueFacts fourInchFacts = fourInchQueue();
+    fourInchFacts.defaultDpi = 300;
+    const QueueCapabilities fourInch(fourInchFacts);
+    QueueFacts widerFacts = fourInchFacts;
+    widerFacts.papers.push_back({{108, 165.1}, {}});
+    const QueueCapabilities wider(widerFacts);
+    const double k = 300 / 25.4;
+
+    EXPECT_TRUE(wider.printedAcross(page.sizeMm).whole());
+    const PrintedSpan head = fourInch.printedAcross(page.sizeMm);
+    EXPECT_DOUBLE_EQ(head.to, 101.6);
+    EXPECT_EQ(head.from, 0);
+    EXPECT_EQ(PageRenderer::barcodeModules(page, k).at(0), 3);
+    EXPECT_EQ(PageRenderer::barcodeModules(page, k, wider.printedAcross(page.sizeMm)).at(0), 3);
+    EXPECT_EQ(PageRenderer::barcodeModules(page, k, head).at(0), 2);
+    EXPECT_EQ(narrowBarcodes(r, 300), QString());
+    EXPECT_EQ(narrowBarcodes(r, 300, &wider), QString());
+    // On the head, and read there.
+    QImage image = PageRenderer::toImage(page, 300, head);
+    const BarInk ink = measureBars(cropMm(image, 300, QRectF(60, 2, 46, 8)));
+    EXPECT_LE(60 + (ink.last + 1) / k, 101.6 + 1e-9);
+    QPainter(&image).fillRect(QRectF(101.6 * k, 0, image.width(), image.height()), Qt::white);
+    EXPECT_TRUE(decode(image).contains(QStringLiteral("CODE-128:17891234567895"))) << decode(image).join(u' ').toStdString();
+
+    const QString said = narrowBarcodes(r, 300, &fourInch);
+    for (const char* part : {"17891234567895", "300 dpi", "0,16 mm", "0,25 mm"})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(part))) << said.toStdString();
+    const ScopedPrintRun run(QStringLiteral("3 Etiquetas MOD 16"));
+    EXPECT_TRUE(narrowBarcodes(r, 300, &fourInch).contains(QStringLiteral("\"3 Etiquetas MOD 16\"")));
+    int asked = 0;
+    {
+        const ScopedPrintQuestion no([&](const QString&) { return ++asked, false; });
+        EXPECT_THROW(askAboutNarrowBarcodes(r, 300, &fourInch), DeclinedLabel);
+        EXPECT_THROW(askAboutNarrowBarcodes(r, 300, &fourInch), DeclinedLabel);
+        EXPECT_NO_THROW(askAboutNarrowBarcodes(r, 300, &wider));
+    }
+    EXPECT_EQ(asked, 1);
+    // The job's pages carry the head they are drawn for; none for no queue.
+    const ScopedPrintQuestion yes([](const QString&) { return true; });
+    EXPECT_DOUBLE_EQ(PrintRoad::drawingFor(r, &fourInch, QStringLiteral("Zebra")).pages.at(0).printed.to, 101.6);
+    EXPECT_TRUE(PrintRoad::drawingFor(r, nullptr, QString()).pages.at(0).printed.whole());
+}
+
+// The bars end half a millimetre short of a text's box above them and of one below, giving up some of their
+// height (a price's comma reached to 0.13 mm of the bars).
+TEST(BarcodeOutput, BarsKeepHalfAMillimetreFromWhatLiesAboveAndBelow)
+{
+    auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "folga", "pages": [{"width": 50,
+        "height": 24, "bands": [{"kind": "page", "objects": [
+        {"type": "text", "name": "Preco", "left": 5, "top": 1, "width": 40, "height": 5, "text": "R$ 1.234,50",
+         "font": {"family": "Arial", "size": 14, "bold": true}, "align": "center", "valign": "bottom"},
+        {"type": "barcode", "name": "Barras", "left": 5, "top": 6.1, "width": 40, "height": 12,
+         "symbology": "ean13", "data": "7891234567895", "showText": true},
+        {"type": "text", "name": "Desc", "left": 5, "top": 18.2, "width": 40, "height": 4, "text": "CAFE",
+         "font": {"family": "Arial", "size": 9}, "align": "center", "valign": "top"}]}]}]})");
+    const PreparedReport& r = layout->prepare();
+    ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    for (const double dpi : {203.0, 300.0, 600.0}) {
+        SCOPED_TRACE(dpi);
+        const double k = dpi / 25.4;
+        const QImage page = PageRenderer::toImage(r.pages.at(0), dpi);
+        const BarInk ink = measureBars(cropMm(page, dpi, QRectF(5, 6.1, 40, 12)));
+        ASSERT_GT(ink.module, 0);
+        // The code's rows: ink between the texts' boxes.
+        int top = -1, bottom = -1;
+        for (int y = int(std::ceil(6 * k)); y < int(18.2 * k); ++y)
+            for (int x = int(5 * k); x < int(45 * k); ++x)
+                if (qGray(page.pixel(x, y)) < 128) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        EXPECT_GE(top / k, 6.0 + 0.5) << "bars from " << top / k << " mm";
+        EXPECT_LE((bottom + 1) / k, 18.2 - 0.5) << "digits to " << (bottom + 1) / k << " mm";
+        EXPECT_TRUE(decode(page).contains(QStringLiteral("EAN-13:7891234567895")));
+    }
 }
 
 // A file for no printer is drawn on a label printer's dots (203 dpi), as its barcodes are judged: each bar and
