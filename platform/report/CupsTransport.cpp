@@ -697,6 +697,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     if (answered)
         job = jobStatus(connection, m_name, jobId);
     if (answered && (!job.answered || (job.kOctets != 0 && !finishedBadly(job)))) {
+        jobAccepted(server, m_name, jobId);
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
         return sent;
@@ -710,6 +711,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     ServerConnection again({}, kLastQuestionLimitMs);
     const JobStatus later = jobStatus(again, m_name, jobId);
     if (later.answered && !finishedBadly(later) && later.kOctets > 0) {
+        jobAccepted(server, m_name, jobId);
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
         return sent;
