@@ -553,8 +553,11 @@ void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& serve
         bool settled = job.jobId > 0; // a job by its number no longer waiting has been settled otherwise
         for (auto it = listed->second->begin(); it != listed->second->end();) {
             // Without its number, by its mark alone (and its name, where the server shows it): a job of the same
-            // name may be a new print of the same label, its document on its way.
-            const bool same = job.jobId > 0 ? it->id == job.jobId
+            // name may be a new print of the same label, its document on its way. By its number, and its mark
+            // where both are known: a server that lost its jobs (killed before it wrote them down) gives their
+            // numbers again, to jobs of other prints.
+            const bool same = job.jobId > 0 ? it->id == job.jobId && (job.mark.isEmpty() || it->mark.isEmpty() ||
+                                                                      it->mark == job.mark)
                                             : !job.mark.isEmpty() && it->mark == job.mark &&
                                                   (it->name.isEmpty() || it->name == job.name);
             if (!same) {

@@ -308,6 +308,44 @@ DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QStrin
     return d;
 }
 
+namespace {
+
+// A claim's jobs (made by station `estacao`, settled on machine `maquina`) grouped by the print server and
+// queue to ask them of, each with its numbers. `semConsulta` hears why a job cannot be asked from here;
+// `ondeCada` (when given) each job's group, in the list's order (none: npos).
+std::vector<DestinoReservaMobile> destinosDosTrabalhos(const std::vector<TrabalhoCriado>& criados,
+                                                       const QString& estacao, const QString& maquina,
+                                                       QStringList& semConsulta, std::vector<size_t>* ondeCada = nullptr)
+{
+    const QByteArray proprio = report::CupsServer::address();
+    std::vector<DestinoReservaMobile> destinos;
+    for (const TrabalhoCriado& t : criados) {
+        DestinoReservaMobile d = DestinoDaReservaMobile(t.entrada, estacao, maquina, proprio);
+        if (t.numero < 1)
+            d.semConsulta = QStringLiteral("o trabalho \"%1\" da reserva não tem número").arg(t.entrada);
+        if (!d.semConsulta.isEmpty()) {
+            semConsulta << d.semConsulta;
+            if (ondeCada)
+                ondeCada->push_back(size_t(-1));
+            continue;
+        }
+        const auto mesmo = std::find_if(destinos.begin(), destinos.end(), [&](const DestinoReservaMobile& o) {
+            return o.servidor == d.servidor && o.fila == d.fila;
+        });
+        if (ondeCada)
+            ondeCada->push_back(size_t(mesmo - destinos.begin()));
+        if (mesmo != destinos.end()) {
+            mesmo->numeros.push_back(t.numero);
+            continue;
+        }
+        d.numeros = {t.numero};
+        destinos.push_back(std::move(d));
+    }
+    return destinos;
+}
+
+} // namespace
+
 // Questions about claims' keys to print servers, each server asked on a thread of its own (at most
 // MaxServidoresPerguntados at once; more servers wait for a free thread), so a server that is silent or
 // answers slowly holds its own questions only, never another server's, nor the window. A server's questions
@@ -785,32 +823,18 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         }
         // A job still without its document after a job's way is one whose sender is gone: it never prints.
         const bool retirar = r.reservadoemMs < m_agoraMs - qint64(envio.count()) * 1000;
-        std::vector<DestinoReservaMobile> destinos;
         QStringList semConsulta;
+        std::vector<size_t> ondeCada;
+        std::vector<DestinoReservaMobile> destinos =
+            destinosDosTrabalhos(criados, r.estacao, m_estacao.maquina, semConsulta, &ondeCada);
+        for (DestinoReservaMobile& d : destinos)
+            d.retirar = retirar;
         // The jobs whose whole document the server took, by where they are asked and their numbers.
         const QStringList aceitos = r.documentos.split(QStringLiteral(", "), Qt::SkipEmptyParts);
         std::set<std::pair<size_t, int>> comDocumento;
-        for (const TrabalhoCriado& t : criados) {
-            DestinoReservaMobile d = DestinoDaReservaMobile(t.entrada, r.estacao, m_estacao.maquina, proprio);
-            if (t.numero < 1)
-                d.semConsulta = QStringLiteral("o trabalho \"%1\" da reserva não tem número").arg(t.entrada);
-            if (!d.semConsulta.isEmpty()) {
-                semConsulta << d.semConsulta;
-                continue;
-            }
-            const auto mesmo = std::find_if(destinos.begin(), destinos.end(), [&](const DestinoReservaMobile& o) {
-                return o.servidor == d.servidor && o.fila == d.fila;
-            });
-            if (aceitos.contains(t.entrada + u'#' + QString::number(t.numero)))
-                comDocumento.emplace(size_t(mesmo - destinos.begin()), t.numero);
-            if (mesmo != destinos.end()) {
-                mesmo->numeros.push_back(t.numero);
-                continue;
-            }
-            d.numeros = {t.numero};
-            d.retirar = retirar;
-            destinos.push_back(std::move(d));
-        }
+        for (size_t k = 0; k < criados.size(); ++k)
+            if (aceitos.contains(criados[k].entrada + u'#' + QString::number(criados[k].numero)))
+                comDocumento.emplace(ondeCada[k], criados[k].numero);
         if (!semConsulta.isEmpty()) {
             aguardar(semConsulta.join(u'\n'), semConsulta.join(QStringLiteral("; ")));
             return;
@@ -1387,24 +1411,8 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     // An earlier version's list names jobs the server accepted, which no withdrawal undoes.
     if (!listaDeCriados(lista))
         return retirada;
-    const QByteArray proprio = report::CupsServer::address();
-    std::vector<DestinoReservaMobile> destinos;
-    for (const TrabalhoCriado& t : trabalhosCriados(lista.toString())) {
-        DestinoReservaMobile d = DestinoDaReservaMobile(t.entrada, estacao, m_estacao.maquina, proprio);
-        if (t.numero < 1 || !d.semConsulta.isEmpty()) {
-            retirada.semRetirar << (d.semConsulta.isEmpty() ? t.entrada : d.semConsulta);
-            continue;
-        }
-        const auto mesmo = std::find_if(destinos.begin(), destinos.end(), [&](const DestinoReservaMobile& o) {
-            return o.servidor == d.servidor && o.fila == d.fila;
-        });
-        if (mesmo != destinos.end()) {
-            mesmo->numeros.push_back(t.numero);
-        } else {
-            d.numeros = {t.numero};
-            destinos.push_back(std::move(d));
-        }
-    }
+    const std::vector<DestinoReservaMobile> destinos = destinosDosTrabalhos(
+        trabalhosCriados(lista.toString()), estacao, m_estacao.maquina, retirada.semRetirar);
     for (const DestinoReservaMobile& d : destinos) {
         const QString onde = QString::fromUtf8(d.servidor) + u'/' + d.fila;
         const report::KeyAnswer a = report::askJobsByNumber(d.servidor, d.fila, d.numeros, chave, true);

@@ -789,6 +789,43 @@ TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByThe
     EXPECT_EQ(retirado.jobs[0].state, report::JobFate::Cancelled);
 }
 
+// "Imprimir de novo" on a request whose claim waits withdraws the claim's jobs first, at the server that took
+// them. A job still without its document (its station stood still before sending it, and may send it yet) is
+// withdrawn: the request is given back and prints once. A job the server holds with its document cannot be
+// withdrawn: the request is marked printed instead, and the person is told.
+TEST_F(FilaMobileServidoresTest, PrintingAgainWithdrawsTheClaimsJobsFirstAndAJobWithItsDocumentMakesItPrinted)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
+    const QString destino = servidorB + u'/' + filaA.queue;
+    auto y = estacao(QStringLiteral("balcao"));
+    for (const bool comDocumento : {false, true}) {
+        SCOPED_TRACE(comDocumento ? "com documento" : "sem documento");
+        const QString chave = chaveNova();
+        const int trabalho =
+            trabalhoCriado(servidorB, filaA.queue, QStringLiteral("pedido ") + chave, "outrousuario", comDocumento);
+        ASSERT_GT(trabalho, 0);
+        const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chave, destino);
+        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
+                         {{"t", QStringLiteral("%1#%2").arg(destino).arg(trabalho)}, {"c", pedido}});
+        const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+        const auto parado = std::find_if(parados.begin(), parados.end(),
+                                         [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+        ASSERT_NE(parado, parados.end());
+        QString dito;
+        EXPECT_TRUE(y->fila->decidirParado(*parado, true, &dito));
+        EXPECT_EQ(coluna(pedido, "impresso").toBool(), comDocumento);
+        EXPECT_EQ(dito.isEmpty(), !comDocumento) << dito.toStdString();
+        const report::KeyAnswer depois =
+            report::askJobsByNumber(servidorB.toUtf8(), filaA.queue, {trabalho}, chave, false);
+        ASSERT_EQ(depois.jobs.size(), 1u);
+        EXPECT_EQ(depois.jobs[0].state == report::JobFate::Cancelled, !comDocumento);
+        EXPECT_EQ(y->drenar(filaA.queue), comDocumento ? 0 : 1);
+        marcar(pedido);
+    }
+}
+
 // The claim is taken from the station in the instant after its check (another station settled it while this
 // one's link was down): the job the server has just created cannot have its number written into the claim, so
 // it is withdrawn before its document goes, and nothing of it prints.
