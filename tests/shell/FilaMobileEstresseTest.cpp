@@ -4,14 +4,19 @@
 // stations run as two different system users and print on one print server shared over the network, which
 // shows each user the names of its own jobs only (CUPS' default job privacy). Four stations (two
 // instances on each machine), each a process running the program's main window and its own tick, drain
-// requests that come with each fault, while a station, at its claim, its check before the job, the job sent, the
-// document confirmed, the ids or the mark, has its database session ended, is killed (its claims then settled by the
-// other machine, or by anyone), meets a silent print server, has the request's row restored afterwards from a
-// copy taken there, or finds the product list held by another session. Every run puts each kind of fault at each
-// step, and more drawn from the seed, in an order and on stations drawn from it. After each fault and at the end,
-// the print servers' own record (every job they hold, by the product each request names) and the stations' logs
-// show each request printed at most once and never refused wrongly; at the end, each printed exactly once or
-// refused with its reason. A station that ends other than by the test's kill, or with a status other than 0
+// requests that come with each fault, while a station, at its claim, its check before the job, the job created,
+// the job sent, the document confirmed, the ids or the mark, has its database session ended, is killed (its
+// claims then settled by the other machine, or by anyone), meets a silent print server, has the request's row
+// restored afterwards from a copy taken there, finds the product list held by another session, has its job
+// purged at the server (and is killed at once), or has its print server killed in the middle of the document
+// (the job's spool file kept, cut or removed) and started again. The first machine's server keeps its jobs,
+// stopped; the second's, and the shared one, keep no finished job and print. Every run puts each kind of fault
+// at each step it fits, and more drawn from the seed, in an order and on stations drawn from it. After each
+// fault and at the end, the print servers' own record (every job they hold, and those a server printed, by its
+// page log, by the product each request names) and the stations' logs show each request printed at most once,
+// never marked printed without a job, and never refused wrongly; at the end every request printed exactly once
+// or was refused with its reason, or waits shown in every station's window, where the test chooses as a person
+// who looked at the printer ("Imprimir de novo" for one that did not print), and it then prints once. A station that ends other than by the test's kill, or with a status other than 0
 // (a sanitizer's report), fails the run. The seed is printed; FILA_MOBILE_SEED replays the same faults at the
 // same steps.
 #include "controls/FuncoesUteis.h"
@@ -32,6 +37,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -209,10 +215,16 @@ public:
             ::kill(pid_t(m_cupsd.processId()), SIGCONT);
     }
 
-    // The jobs that printed or hold a document and were neither cancelled nor aborted, by number and name;
-    // none when the server (on `servidor`: host and port, or a socket) did not answer.
+    // The jobs that printed or hold a document and were neither cancelled nor aborted, by number and name (its
+    // product, "ESTRESSE <código>", where it names one: a job listed and then printed is one); none when the
+    // server (on `servidor`: host and port, or a socket) did not answer.
     std::optional<std::set<std::pair<int, QString>>> trabalhos(const QByteArray& servidor) const
     {
+        static const QRegularExpression produto(QStringLiteral("ESTRESSE \\d+"));
+        const auto doProduto = [](const QString& nome) {
+            const QRegularExpressionMatch m = produto.match(nome);
+            return m.hasMatch() ? m.captured(0) : nome;
+        };
         const qsizetype doisPontos = servidor.lastIndexOf(':');
         const QByteArray host = servidor.startsWith('/') ? servidor : servidor.left(doisPontos);
         http_t* http =
@@ -238,7 +250,7 @@ public:
         int numero = 0, estado = 0, octetos = 0;
         auto guardar = [&] {
             if (!nome.isEmpty() && estado != IPP_JSTATE_CANCELED && estado != IPP_JSTATE_ABORTED && octetos > 0)
-                nomes.emplace(numero, nome);
+                nomes.emplace(numero, doProduto(nome));
             nome.clear();
             numero = estado = octetos = 0;
         };
@@ -264,7 +276,7 @@ public:
         if (!m_historico && log.open(QIODevice::ReadOnly))
             for (const QString& l : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
                 if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch())
-                    nomes.emplace(m.captured(1).toInt(), m.captured(2));
+                    nomes.emplace(m.captured(1).toInt(), doProduto(m.captured(2)));
         return nomes;
     }
     std::optional<std::set<std::pair<int, QString>>> trabalhos() const { return trabalhos(servidor()); }
@@ -540,9 +552,10 @@ void drenarComFalhas(bool compartilhado)
     ambiente.insert(QStringLiteral("FILA_PG_USER"), s.user);
     ambiente.insert(QStringLiteral("FILA_PG_PASSWORD"), s.password);
     ambiente.insert(QStringLiteral("FILA_PG_DATABASE"), banco.name());
-    // Times of a test: a claim of a station gone is settled after 3 s; a job is sent within 20 s of its check.
+    // Times of a test: a claim of a station gone is settled after 3 s; a job is sent within 10 s of its check (one slower is withdrawn
+    // and its request printed again, once).
     ambiente.insert(QStringLiteral("FILA_PRAZO"), QStringLiteral("3"));
-    ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("20"));
+    ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("10"));
     // A claim not settled within 4 s is shown in the windows.
     ambiente.insert(QStringLiteral("FILA_AVISO"), QStringLiteral("4"));
     ambiente.insert(QStringLiteral("CUPS_SERVER"), compartilhado ? QString::fromUtf8(servidorDe[0]->servidor())
@@ -710,6 +723,22 @@ void drenarComFalhas(bool compartilhado)
                 ++vezes[pedido];
         return vezes;
     };
+    // What the stations' logs say of a request, for a promise broken.
+    auto historia = [&](qint64 pedido) {
+        const QRegularExpression dele(QStringLiteral("^Erro *: .*[Pp]edido %1[ :,].*$").arg(pedido),
+                                      QRegularExpression::MultilineOption);
+        std::string texto;
+        for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (auto m = dele.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();)
+                texto += "\n  " + QFileInfo(f.fileName()).dir().dirName().toStdString() + ": " +
+                         m.next().captured(0).toStdString();
+        }
+        return texto;
+    };
     auto verificar = [&](bool final, const QString& depois) {
         SCOPED_TRACE(depois.toStdString() + comSemente);
         std::set<qint64> marcados;
@@ -744,10 +773,11 @@ void drenarComFalhas(bool compartilhado)
                     << "pedido recusado " << pedido << " sem o motivo \"" << motivo.toStdString() << "\" no log";
                 continue;
             }
-            EXPECT_LE(vezes, 1) << "pedido " << pedido << " impresso " << vezes << " vezes";
+            EXPECT_LE(vezes, 1) << "pedido " << pedido << " impresso " << vezes << " vezes" << historia(pedido);
             EXPECT_FALSE(recusados.count(pedido))
                 << "pedido " << pedido << " recusado: " << recusados[pedido].toStdString();
-            EXPECT_TRUE(!marcado || vezes > 0) << "pedido " << pedido << " marcado impresso sem trabalho";
+            EXPECT_TRUE(!marcado || vezes > 0)
+                << "pedido " << pedido << " marcado impresso sem trabalho" << historia(pedido);
         }
         EXPECT_TRUE(!final || marcados.size() == pedidos.size())
             << pedidos.size() - marcados.size() << " pedidos pendentes";
