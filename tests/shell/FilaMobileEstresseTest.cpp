@@ -552,8 +552,8 @@ void drenarComFalhas(bool compartilhado)
     ambiente.insert(QStringLiteral("FILA_PG_USER"), s.user);
     ambiente.insert(QStringLiteral("FILA_PG_PASSWORD"), s.password);
     ambiente.insert(QStringLiteral("FILA_PG_DATABASE"), banco.name());
-    // Times of a test: a claim of a station gone is settled after 3 s; a job is sent within 10 s of its check (one slower is withdrawn
-    // and its request printed again, once).
+    // Times of a test: a claim of a station gone is settled after 3 s; a job is sent within 10 s of its check
+    // (one slower is withdrawn, and its request printed again, once).
     ambiente.insert(QStringLiteral("FILA_PRAZO"), QStringLiteral("3"));
     ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("10"));
     // A claim not settled within 4 s is shown in the windows.
