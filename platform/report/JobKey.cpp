@@ -22,7 +22,10 @@ void jobCreated(const QByteArray& server, const QString& printer, int jobId)
 
 ScopedJobAccepted::ScopedJobAccepted(Hook hook) : m_previous(std::exchange(threadAccepted, std::move(hook))) {}
 
-ScopedJobAccepted::~ScopedJobAccepted() { threadAccepted = std::move(m_previous); }
+ScopedJobAccepted::~ScopedJobAccepted()
+{
+    threadAccepted = std::move(m_previous);
+}
 
 void jobAccepted(const QByteArray& server, const QString& printer, int jobId) noexcept
 {

@@ -556,10 +556,10 @@ void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& serve
             // name may be a new print of the same label, its document on its way. By its number, and its mark
             // where both are known: a server that lost its jobs (killed before it wrote them down) gives their
             // numbers again, to jobs of other prints.
-            const bool same = job.jobId > 0 ? it->id == job.jobId && (job.mark.isEmpty() || it->mark.isEmpty() ||
-                                                                      it->mark == job.mark)
-                                            : !job.mark.isEmpty() && it->mark == job.mark &&
-                                                  (it->name.isEmpty() || it->name == job.name);
+            const bool same =
+                job.jobId > 0
+                    ? it->id == job.jobId && (job.mark.isEmpty() || it->mark.isEmpty() || it->mark == job.mark)
+                    : !job.mark.isEmpty() && it->mark == job.mark && (it->name.isEmpty() || it->name == job.name);
             if (!same) {
                 ++it;
                 continue;

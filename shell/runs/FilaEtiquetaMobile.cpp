@@ -315,7 +315,8 @@ namespace {
 // `ondeCada` (when given) each job's group, in the list's order (none: npos).
 std::vector<DestinoReservaMobile> destinosDosTrabalhos(const std::vector<TrabalhoCriado>& criados,
                                                        const QString& estacao, const QString& maquina,
-                                                       QStringList& semConsulta, std::vector<size_t>* ondeCada = nullptr)
+                                                       QStringList& semConsulta,
+                                                       std::vector<size_t>* ondeCada = nullptr)
 {
     const QByteArray proprio = report::CupsServer::address();
     std::vector<DestinoReservaMobile> destinos;
@@ -688,8 +689,8 @@ void FilaEtiquetaMobile::conferirColunas()
     }
     const QString motivo = QStringLiteral(
         "A tabela imprimiretiquetamobile não tem as colunas reservaestacao, reservadoem (com fuso horário), "
-        "reservatrabalhos, reservachave, reservaimpressora e reservadocumentos, que o programa acrescenta ao iniciar e tenta de novo "
-        "a cada minuto: veja o log de erros. Até lá os pedidos do celular aguardam.");
+        "reservatrabalhos, reservachave, reservaimpressora e reservadocumentos, que o programa acrescenta ao iniciar "
+        "e tenta de novo a cada minuto: veja o log de erros. Até lá os pedidos do celular aguardam.");
     if (!std::exchange(m_estacao.colunasDitas, true))
         RegistrarFilaMobile(motivo);
     throw FilaMobileAguarda(motivo);
@@ -1030,7 +1031,8 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     // connection), those of stations gone, and those no station of this program made (no key, no time).
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select codimpetiqueta, codproduto, qtdimp, nomebotao, reservaestacao, "
-                            "reservadoem::text as reservadoem, %1, reservachave, reservaimpressora, reservatrabalhos, reservadocumentos, "
+                            "reservadoem::text as reservadoem, %1, reservachave, reservaimpressora, reservatrabalhos, "
+                            "reservadocumentos, "
                             "(reservadoem is null or reservachave = '' or reservaestacao = '') as incompleta "
                             "from imprimiretiquetamobile where impresso = false and reservaestacao is not null and "
                             "(reservaestacao = :estacao or reservadoem < now() - make_interval(secs => :prazo) or "
@@ -1363,11 +1365,11 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
                                   "na impressora; dado como impresso, sem imprimir de novo")
                        .arg(retirada.comDocumento.join(QStringLiteral(", ")));
             if (dito)
-                *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: o servidor de "
-                                       "impressão já tem o documento da etiqueta dele (%2), que sai ou já saiu na "
-                                       "impressora. Ele ficou marcado como impresso.")
-                            .arg(QString::number(pedido.codimpetiqueta),
-                                 retirada.comDocumento.join(QStringLiteral(", ")));
+                *dito =
+                    QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: o servidor de "
+                                   "impressão já tem o documento da etiqueta dele (%2), que sai ou já saiu na "
+                                   "impressora. Ele ficou marcado como impresso.")
+                        .arg(QString::number(pedido.codimpetiqueta), retirada.comDocumento.join(QStringLiteral(", ")));
         } else if (!retirada.semRetirar.isEmpty()) {
             como += QStringLiteral(" (os trabalhos dele não puderam ser retirados: %1)")
                         .arg(retirada.semRetirar.join(QStringLiteral("; ")));
@@ -1411,8 +1413,8 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     // An earlier version's list names jobs the server accepted, which no withdrawal undoes.
     if (!listaDeCriados(lista))
         return retirada;
-    const std::vector<DestinoReservaMobile> destinos = destinosDosTrabalhos(
-        trabalhosCriados(lista.toString()), estacao, m_estacao.maquina, retirada.semRetirar);
+    const std::vector<DestinoReservaMobile> destinos =
+        destinosDosTrabalhos(trabalhosCriados(lista.toString()), estacao, m_estacao.maquina, retirada.semRetirar);
     for (const DestinoReservaMobile& d : destinos) {
         const QString onde = QString::fromUtf8(d.servidor) + u'/' + d.fila;
         const report::KeyAnswer a = report::askJobsByNumber(d.servidor, d.fila, d.numeros, chave, true);

@@ -20,14 +20,14 @@
 // marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
 // process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job the server
 // no longer knows (a server without job history forgets printed and cancelled jobs alike) counts as printed
-// only where `reservadocumentos` records it; otherwise nobody can tell, and the claim waits for a person. A server that does not answer this
-// station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or another
-// station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
-// settled by the claim's key as before, and wait while the server hides job names from this station. The check writes that server's address with the queue, since each machine
-// may have a print server of its own with a queue of the same name. Each server is asked on a thread of its
-// own: the window never waits for one, nor one server for another. A station settles its own
-// claims at its ticks and starts; any station settles those of a station no session holds once they are older
-// than PrazoReservaMobile, and a claim without its key or its time (not this program's) at once.
+// only where `reservadocumentos` records it; otherwise nobody can tell, and the claim waits for a person. A server that
+// does not answer this station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or
+// another station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
+// settled by the claim's key as before, and wait while the server hides job names from this station. The check writes
+// that server's address with the queue, since each machine may have a print server of its own with a queue of the same
+// name. Each server is asked on a thread of its own: the window never waits for one, nor one server for another. A
+// station settles its own claims at its ticks and starts; any station settles those of a station no session holds once
+// they are older than PrazoReservaMobile, and a claim without its key or its time (not this program's) at once.
 //
 // A station's name is the machine's name and the first free number, "<máquina>#<n>", held by a session lock
 // on the queue's connection: a second instance on the same machine gets the next number, and a station that
@@ -141,7 +141,7 @@ struct EstacaoFilaMobile {
         QString reservadoem; // as the server wrote it, in this session's words: tells a keyless claim apart
         qint64 reservadoemMs = 0; // the same instant, for the log
         QStringList impressoras; // where its jobs went, as checked before each one ("<servidor>/<fila>")
-        QString trabalhos;   // the jobs the print server created for it (an earlier version's: accepted)
+        QString trabalhos;       // the jobs the print server created for it (an earlier version's: accepted)
         // Those of its jobs whose whole document the print server said it took, as `trabalhos` writes them:
         // they count as printed even where the server forgets them.
         QString documentos;
@@ -268,8 +268,8 @@ private:
     // The claim `params` names (codimpetiqueta, identidade), its jobs withdrawn where they wait without their
     // document.
     struct RetiradaReserva {
-        bool existe = false;   // the claim is still as the person saw it
-        QVariant trabalhos;    // its list of jobs as read
+        bool existe = false;      // the claim is still as the person saw it
+        QVariant trabalhos;       // its list of jobs as read
         QStringList comDocumento; // jobs the server holds with their document, or printed
         QStringList semRetirar;   // jobs that could not be withdrawn, with why
     };

@@ -203,8 +203,9 @@ private:
     {
         const QString lista =
             lado()
-                .selectValue(QStringLiteral("select reservatrabalhos from imprimiretiquetamobile where codimpetiqueta = :p"),
-                             {{QStringLiteral("p"), pedido}})
+                .selectValue(
+                    QStringLiteral("select reservatrabalhos from imprimiretiquetamobile where codimpetiqueta = :p"),
+                    {{QStringLiteral("p"), pedido}})
                 .toString();
         return lista.section(u'#', -1).toInt();
     }

@@ -16,9 +16,9 @@
 // page log, by the product each request names) and the stations' logs show each request printed at most once,
 // never marked printed without a job, and never refused wrongly; at the end every request printed exactly once
 // or was refused with its reason, or waits shown in every station's window, where the test chooses as a person
-// who looked at the printer ("Imprimir de novo" for one that did not print), and it then prints once. A station that ends other than by the test's kill, or with a status other than 0
-// (a sanitizer's report), fails the run. The seed is printed; FILA_MOBILE_SEED replays the same faults at the
-// same steps.
+// who looked at the printer ("Imprimir de novo" for one that did not print), and it then prints once. A station that
+// ends other than by the test's kill, or with a status other than 0 (a sanitizer's report), fails the run. The seed is
+// printed; FILA_MOBILE_SEED replays the same faults at the same steps.
 #include "controls/FuncoesUteis.h"
 #include "dispatch/CatalogoModelos.h"
 #include "platform/db/Connection.h"
@@ -351,11 +351,16 @@ std::function<void()> comoOutroUsuario()
 
 // The faults, as the station process numbers them (EstacaoFilaMobileProcesso.cpp), and the steps they hit.
 enum Tipo { Conexao, Morte, Silencio, Restauro, Lista, Expurgo, ExpurgoMorte, Derrubada, Tipos };
-const char* const nomesTipo[] = {"sessão encerrada", "estação morta",        "servidor calado",
-                                 "linha restaurada", "lista em uso",         "trabalho expurgado",
-                                 "trabalho expurgado e estação morta",      "servidor morto no documento"};
-const char* const nomesPasso[] = {"reserva",          "conferência", "trabalho criado", "trabalho enviado",
-                                  "documento confirmado", "ids",     "marca"};
+const char* const nomesTipo[] = {"sessão encerrada",
+                                 "estação morta",
+                                 "servidor calado",
+                                 "linha restaurada",
+                                 "lista em uso",
+                                 "trabalho expurgado",
+                                 "trabalho expurgado e estação morta",
+                                 "servidor morto no documento"};
+const char* const nomesPasso[] = {
+    "reserva", "conferência", "trabalho criado", "trabalho enviado", "documento confirmado", "ids", "marca"};
 // Whether the station is killed by the fault.
 bool mata(Tipo t)
 {
@@ -379,8 +384,8 @@ QString nome(const Falha& f)
     return QStringLiteral("%1 em %2 (estação %3%4)")
         .arg(QString::fromUtf8(nomesTipo[f.tipo]), QString::fromUtf8(nomesPasso[int(f.passo)]))
         .arg(f.estacao)
-        .arg(mata(f.tipo)    ? (f.outraMaquina ? QStringLiteral(", acertada pela outra máquina")
-                                                  : QStringLiteral(", acertada por qualquer estação"))
+        .arg(mata(f.tipo)          ? (f.outraMaquina ? QStringLiteral(", acertada pela outra máquina")
+                                                     : QStringLiteral(", acertada por qualquer estação"))
              : f.tipo == Derrubada ? QStringLiteral(", documento no servidor %1")
                                          .arg(QStringList{"mantido", "cortado", "apagado"}.at(f.spool))
                                    : QString());
@@ -497,8 +502,8 @@ void drenarComFalhas(bool compartilhado)
         servidorDe[0] = servidorDe[1] = maquinas[0].get();
     } else {
         for (int i = 0; i < 2; ++i) {
-            maquinas.push_back(std::make_unique<Maquina>(nomesMaquina[i], pasta.path(), rede + QString::number(i + 1),
-                                                         fila, i == 0));
+            maquinas.push_back(
+                std::make_unique<Maquina>(nomesMaquina[i], pasta.path(), rede + QString::number(i + 1), fila, i == 0));
             servidorDe[i] = maquinas[i].get();
         }
     }
@@ -805,7 +810,8 @@ void drenarComFalhas(bool compartilhado)
     QElapsedTimer olhouLogs;
     auto aguardaNoLog = [&](qint64 pedido) {
         const QRegularExpression aguarda(
-            QStringLiteral("pedido %1: reservado por [^\\n]*, aguarda: o servidor de impressão não conhece mais").arg(pedido));
+            QStringLiteral("pedido %1: reservado por [^\\n]*, aguarda: o servidor de impressão não conhece mais")
+                .arg(pedido));
         for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
              it.hasNext();) {
             QFile f(it.next());
@@ -921,11 +927,10 @@ void drenarComFalhas(bool compartilhado)
             olhouLogs.start();
             const Falha& f = falhas[*atual];
             const int m = estacoes[f.estacao].maquina;
-            if (conexao
-                        .selectValue(
-                            QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
-                                           "and not impresso and reservaestacao like :m"),
-                            {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), nomesMaquina[m] + u'#' + u'%'}})
+            if (conexao.selectValue(
+                           QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
+                                          "and not impresso and reservaestacao like :m"),
+                           {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), nomesMaquina[m] + u'#' + u'%'}})
                         .toInt() == 0 ||
                 aguardaNoLog(f.pedido)) {
                 iniciar(f.estacao);
@@ -979,26 +984,25 @@ void drenarComFalhas(bool compartilhado)
         servir();
         // Shown alike in every window, and by one (the station that tried) as a request nobody can tell of.
         const qint64 mostrado = estacoes[0].aviso;
-        const bool emTodas =
-            mostrado > 0 &&
-            std::all_of(std::begin(estacoes), std::end(estacoes),
-                        [&](const Estacao& e) { return e.processo && e.aviso == mostrado; }) &&
-            std::any_of(std::begin(estacoes), std::end(estacoes), [&](const Estacao& e) {
-                return e.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso"));
-            });
+        const bool emTodas = mostrado > 0 &&
+                             std::all_of(std::begin(estacoes), std::end(estacoes),
+                                         [&](const Estacao& e) { return e.processo && e.aviso == mostrado; }) &&
+                             std::any_of(std::begin(estacoes), std::end(estacoes), [&](const Estacao& e) {
+                                 return e.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso"));
+                             });
         const bool pendente =
-            emTodas && conexao
-                               .selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where "
-                                                           "codimpetiqueta = :p and not impresso"),
-                                            {{QStringLiteral("p"), mostrado}})
+            emTodas && conexao.selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where "
+                                                          "codimpetiqueta = :p and not impresso"),
+                                           {{QStringLiteral("p"), mostrado}})
                                .toInt() > 0;
         if (pendente && (mostrado != escolhido || escolha.elapsed() > 10000)) {
             const std::optional<std::map<qint64, int>> vezes = impressoes();
             if (!vezes)
                 break;
             const int saiu = vezes->count(mostrado) ? vezes->at(mostrado) : 0;
-            std::cout << "pedido " << mostrado << " aguarda em todas as estações: "
-                      << estacoes[0].textoAviso.toStdString() << "; saiu " << saiu << " vez(es)" << std::endl;
+            std::cout << "pedido " << mostrado
+                      << " aguarda em todas as estações: " << estacoes[0].textoAviso.toStdString() << "; saiu " << saiu
+                      << " vez(es)" << std::endl;
             estacoes[int(mostrado % 4)].processo->write(
                 QStringLiteral("decidir %1 %2\n").arg(mostrado).arg(saiu == 0 ? "novo" : "impresso").toUtf8());
             escolhido = mostrado;

@@ -759,8 +759,8 @@ TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByThe
         {"trabalho que o servidor esqueceu com o documento", chaveNova(), destino + QStringLiteral("#999999"), true,
          QStringLiteral("#999999 (o servidor não o conhece mais; recebeu o documento inteiro): marcado impresso"),
          destino + QStringLiteral("#999999")},
-        {"trabalho que o servidor esqueceu sem registro do documento", chaveNova(),
-         destino + QStringLiteral("#999998"), false,
+        {"trabalho que o servidor esqueceu sem registro do documento", chaveNova(), destino + QStringLiteral("#999998"),
+         false,
          QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1#999998, e não há registro "
                         "de que ele recebeu o documento inteiro")
              .arg(destino),
@@ -772,9 +772,10 @@ TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByThe
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), c.chave, destino);
-        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :d "
-                                        "where codimpetiqueta = :c"),
-                         {{"t", c.trabalhos}, {"d", c.documentos}, {"c", pedido}});
+        conexao->execute(
+            QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :d "
+                           "where codimpetiqueta = :c"),
+            {{"t", c.trabalhos}, {"d", c.documentos}, {"c", pedido}});
         for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull() && !logDeErros().contains(c.dito);
              ++tick)
             y->acertar();
@@ -807,8 +808,9 @@ TEST_F(FilaMobileServidoresTest, PrintingAgainWithdrawsTheClaimsJobsFirstAndAJob
             trabalhoCriado(servidorB, filaA.queue, QStringLiteral("pedido ") + chave, "outrousuario", comDocumento);
         ASSERT_GT(trabalho, 0);
         const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chave, destino);
-        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
-                         {{"t", QStringLiteral("%1#%2").arg(destino).arg(trabalho)}, {"c", pedido}});
+        conexao->execute(
+            QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
+            {{"t", QStringLiteral("%1#%2").arg(destino).arg(trabalho)}, {"c", pedido}});
         const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
         const auto parado = std::find_if(parados.begin(), parados.end(),
                                          [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });

@@ -31,7 +31,8 @@ public:
     {
         // The filters run as lp, which must reach the folder.
         QFile::setPermissions(m_pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther);
         m_ligado = ligar();
         m_fila = {QStringLiteral("127.0.0.1:%1").arg(m_porta), m_nomeFila, m_pasta.filePath(QStringLiteral("pdf"))};
     }
