@@ -651,9 +651,10 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     } catch (...) {
         // Its sender cannot keep its number where it must: the job goes away empty.
         if (!cancelJob(connection, m_name, jobId))
-            abandonJob(server, m_name, name, jobId);
+            abandonJob(server, m_name, name, jobId, mark);
         throw;
     }
+    printStep(PrintStep::JobCreated);
     http_status_t started = HTTP_STATUS_ERROR;
     if (!connection.unanswered()) {
         const ServerConnection::Question asking(connection);
@@ -666,7 +667,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         // A job left without its document would wait in the queue: withdrawn now, or at the next contact with a
         // server that does not answer now (a document cut short never reaches the job).
         if (connection.unanswered()) {
-            abandonJob(server, m_name, name, jobId);
+            abandonJob(server, m_name, name, jobId, mark);
         } else {
             {
                 const ServerConnection::Question asking(connection);
@@ -697,6 +698,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     if (answered)
         job = jobStatus(connection, m_name, jobId);
     if (answered && (!job.answered || (job.kOctets != 0 && !finishedBadly(job)))) {
+        jobAccepted(server, m_name, jobId);
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
         return sent;
@@ -709,7 +711,10 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     // one still without it is withdrawn, so that it does not print later unannounced.
     ServerConnection again({}, kLastQuestionLimitMs);
     const JobStatus later = jobStatus(again, m_name, jobId);
-    if (later.answered && !finishedBadly(later) && later.kOctets > 0) {
+    // Whole: a server killed while it took the document may come back holding part of it (its size counts
+    // whole KiB, rounded up).
+    if (later.answered && !finishedBadly(later) && later.kOctets > 0 && later.kOctets >= (pdf.size() + 1023) / 1024) {
+        jobAccepted(server, m_name, jobId);
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
         return sent;
@@ -728,7 +733,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     }
     // The whole document went out and nobody can say now whether it reached the job: only the server can tell
     // later (its job by this name or number). Withdrawn at the next contact if it is still without a document.
-    abandonJob(server, m_name, name, jobId);
+    abandonJob(server, m_name, name, jobId, mark);
     throw UnconfirmedJob(QStringLiteral("Não foi possível confirmar a impressão em \"%1\": o CUPS não confirmou o "
                                         "recebimento do trabalho %2 (%3); confira a fila da impressora antes de "
                                         "imprimir de novo")

@@ -7,6 +7,7 @@ namespace report {
 namespace {
 thread_local QString threadKey;
 thread_local ScopedJobCreated::Hook threadCreated;
+thread_local ScopedJobAccepted::Hook threadAccepted;
 } // namespace
 
 ScopedJobCreated::ScopedJobCreated(Hook hook) : m_previous(std::exchange(threadCreated, std::move(hook))) {}
@@ -17,6 +18,24 @@ void jobCreated(const QByteArray& server, const QString& printer, int jobId)
 {
     if (threadCreated)
         threadCreated(server, printer, jobId);
+}
+
+ScopedJobAccepted::ScopedJobAccepted(Hook hook) : m_previous(std::exchange(threadAccepted, std::move(hook))) {}
+
+ScopedJobAccepted::~ScopedJobAccepted()
+{
+    threadAccepted = std::move(m_previous);
+}
+
+void jobAccepted(const QByteArray& server, const QString& printer, int jobId) noexcept
+{
+    if (!threadAccepted)
+        return;
+    try {
+        threadAccepted(server, printer, jobId);
+    } catch (...) {
+        // The document is at the server: the job counts whatever its caller could not keep.
+    }
 }
 
 ScopedJobKey::ScopedJobKey(const QString& key) : m_previous(threadKey) { threadKey = key; }

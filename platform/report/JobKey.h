@@ -47,6 +47,26 @@ private:
 // Called by the print road once the server created job `jobId`, before its document goes.
 void jobCreated(const QByteArray& server, const QString& printer, int jobId);
 
+// Told of each job of this thread whose whole document the print server said it took (its answer to the
+// document, or its word, asked again, that the job holds it), while the object lives, before anything else is
+// done with the job: the server, the queue and the number, as ScopedJobCreated tells them. The job goes on
+// whatever the hook does: what it throws is dropped. The phone queue writes it into its claim, its own record
+// that the job counts even once the server has forgotten it.
+class ScopedJobAccepted {
+public:
+    using Hook = ScopedJobCreated::Hook;
+    explicit ScopedJobAccepted(Hook hook);
+    ~ScopedJobAccepted();
+    ScopedJobAccepted(const ScopedJobAccepted&) = delete;
+    ScopedJobAccepted& operator=(const ScopedJobAccepted&) = delete;
+
+private:
+    Hook m_previous;
+};
+
+// Called by the print road once the server took the whole document of job `jobId`.
+void jobAccepted(const QByteArray& server, const QString& printer, int jobId) noexcept;
+
 // The name a job titled `title` gets at the server: the title, then a blank and `key` when there is one. A
 // name holds at most kMostJobNameBytes bytes of UTF-8 (the print protocol's limit): the title is shortened,
 // never the key.

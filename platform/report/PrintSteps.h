@@ -7,6 +7,7 @@
 namespace report {
 
 enum class PrintStep {
+    JobCreated,        // the server created the job and its number was told (report::jobCreated); no document yet
     DocumentSent,      // the whole document written to the server, its answer not read yet
     DocumentConfirmed, // the server said it holds the job with its document
 };

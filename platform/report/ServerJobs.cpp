@@ -10,6 +10,8 @@
 #include <cups/cups.h>
 #include <map>
 #include <mutex>
+#include <set>
+#include <tuple>
 
 namespace report {
 
@@ -65,6 +67,35 @@ std::optional<ipp_status_t> askAboutJob(ServerConnection& connection, ipp_op_t o
 bool accepted(ipp_status_t status)
 {
     return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+// The jobs this process withdrew, for the whole process: a server that keeps no finished job forgets a job
+// cancelled there as it forgets a printed one, and only this record tells the one from the other.
+struct WithdrawnJobs {
+    std::mutex mutex;
+    std::set<std::tuple<QByteArray, QString, int>> jobs;
+};
+WithdrawnJobs& withdrawnJobs()
+{
+    static auto* const jobs = new WithdrawnJobs;
+    return *jobs;
+}
+
+void noteWithdrawn(const QString& printer, int jobId)
+{
+    WithdrawnJobs& all = withdrawnJobs();
+    const std::lock_guard lock(all.mutex);
+    all.jobs.emplace(CupsServer::address(), printer.section(u'/', 0, 0), jobId);
+}
+
+// Cancel-Job for job `jobId` of `printer`, asked of a job seen without its document: noted as withdrawn here
+// when the server took it, or said it has no such job (it went without printing).
+std::optional<ipp_status_t> cancelAndNote(ServerConnection& connection, const QString& printer, int jobId)
+{
+    const std::optional<ipp_status_t> status = askAboutJob(connection, IPP_OP_CANCEL_JOB, printer, jobId);
+    if (status && (accepted(*status) || *status == IPP_STATUS_ERROR_NOT_FOUND))
+        noteWithdrawn(printer, jobId);
+    return status;
 }
 
 // A job of a queue as the server lists it; `state` as the server says it (job-state).
@@ -222,7 +253,7 @@ JobFate withdraw(ServerConnection& connection, const SentJob& job, QString& fail
         failure = released ? refusal() : CupsServer::noAnswer(CupsServer::address());
         return released ? JobFate::Waiting : JobFate::Unknown;
     }
-    const std::optional<ipp_status_t> cancelled = askAboutJob(connection, IPP_OP_CANCEL_JOB, job.printer, job.id);
+    const std::optional<ipp_status_t> cancelled = cancelAndNote(connection, job.printer, job.id);
     if (cancelled && accepted(*cancelled))
         return JobFate::Withdrawn;
     failure = cancelled ? refusal() : CupsServer::noAnswer(CupsServer::address());
@@ -415,6 +446,9 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
         const bool ours = status.name.isEmpty() || key.isEmpty() || carriesKey(status.name, key);
         KeyedJob job{id, status.gone || !ours ? JobFate::Gone : status.fate,
                      status.kOctets > 0 || status.started || status.fate == JobFate::Finished};
+        // One this process withdrew, which a server without history forgets at once: it printed nothing.
+        if (job.state == JobFate::Gone && withdrawnHere(server, queue, id))
+            job = {id, JobFate::Withdrawn, false};
         if (withdrawEmpty && job.state == JobFate::Waiting && !job.hasDocument &&
             cancelJob(connection, queue, id))
             job.state = JobFate::Withdrawn;
@@ -467,8 +501,15 @@ JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jo
 
 bool cancelJob(ServerConnection& connection, const QString& printer, int jobId)
 {
-    const std::optional<ipp_status_t> status = askAboutJob(connection, IPP_OP_CANCEL_JOB, printer, jobId);
+    const std::optional<ipp_status_t> status = cancelAndNote(connection, printer, jobId);
     return status && accepted(*status);
+}
+
+bool withdrawnHere(const QByteArray& server, const QString& printer, int jobId)
+{
+    WithdrawnJobs& all = withdrawnJobs();
+    const std::lock_guard lock(all.mutex);
+    return all.jobs.count({server, printer.section(u'/', 0, 0), jobId}) > 0;
 }
 
 QByteArray newJobMark()
@@ -512,10 +553,13 @@ void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& serve
         bool settled = job.jobId > 0; // a job by its number no longer waiting has been settled otherwise
         for (auto it = listed->second->begin(); it != listed->second->end();) {
             // Without its number, by its mark alone (and its name, where the server shows it): a job of the same
-            // name may be a new print of the same label, its document on its way.
-            const bool same = job.jobId > 0 ? it->id == job.jobId
-                                            : !job.mark.isEmpty() && it->mark == job.mark &&
-                                                  (it->name.isEmpty() || it->name == job.name);
+            // name may be a new print of the same label, its document on its way. By its number, and its mark
+            // where both are known: a server that lost its jobs (killed before it wrote them down) gives their
+            // numbers again, to jobs of other prints.
+            const bool same =
+                job.jobId > 0
+                    ? it->id == job.jobId && (job.mark.isEmpty() || it->mark.isEmpty() || it->mark == job.mark)
+                    : !job.mark.isEmpty() && it->mark == job.mark && (it->name.isEmpty() || it->name == job.name);
             if (!same) {
                 ++it;
                 continue;
@@ -523,7 +567,7 @@ void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& serve
             settled = true;
             if (!waitsWithoutDocument(*it))
                 break; // its document came after all: it prints
-            const std::optional<ipp_status_t> heard = askAboutJob(connection, IPP_OP_CANCEL_JOB, queue, it->id);
+            const std::optional<ipp_status_t> heard = cancelAndNote(connection, queue, it->id);
             if (!heard) {
                 settled = false;
                 break;

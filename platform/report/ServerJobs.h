@@ -75,7 +75,8 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
 
 // The jobs `ids` of `printer` on `server`, asked by their numbers, which a print server answers every host
 // whatever job names it hides: each one's state (Gone for a job the server no longer knows, or one whose name,
-// where shown, does not carry `key`) and whether its document arrived, in the order given. With
+// where shown, does not carry `key`; Withdrawn for one forgotten after this process withdrew it) and whether its
+// document arrived, in the order given. With
 // `withdrawEmpty`, a job waiting without its document is withdrawn (told as Withdrawn); one the server would
 // not let this user withdraw stays Waiting. Answered only when every job was.
 KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, const std::vector<int>& ids,
@@ -122,6 +123,10 @@ struct JobStatus {
 JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jobId, QString* failure = nullptr);
 // Withdraws job `jobId` of `printer`; false when the server did not answer or refused.
 bool cancelJob(ServerConnection& connection, const QString& printer, int jobId);
+// Whether this process withdrew job `jobId` of `printer` on `server` (as CupsServer::address() writes it):
+// Cancel-Job taken by the server, here or by any question of this file. A server that keeps no finished job
+// forgets such a job as it forgets a printed one; this tells them apart for the process that withdrew it.
+bool withdrawnHere(const QByteArray& server, const QString& printer, int jobId);
 
 // A job attribute this program gives each job it creates, with a value of that job's own (newJobMark), so that a
 // job whose creation went unanswered is known at the server without its number: never by its name, which a new

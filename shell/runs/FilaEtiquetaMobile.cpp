@@ -53,11 +53,12 @@ const QString colunaHoraReserva = QStringLiteral("(extract(epoch from reservadoe
 // instants, whatever each station's session zone.
 // The claim's list of jobs starts empty, not NULL: its jobs' numbers are written as the print server creates
 // them, before any document goes, so an empty list says nothing was sent (a NULL one is an earlier version's).
+// So does its list of the jobs whose whole document the server took, written as the server says so.
 QString sqlReserva(bool comDestino, bool ate)
 {
     return QStringLiteral(
                "update imprimiretiquetamobile set reservaestacao = :estacao, reservadoem = now(), "
-               "reservachave = :chave, reservaimpressora = null, reservatrabalhos = '' "
+               "reservachave = :chave, reservaimpressora = null, reservatrabalhos = '', reservadocumentos = '' "
                "where codimpetiqueta = (select codimpetiqueta from imprimiretiquetamobile "
                "where impresso = false and reservaestacao is null and %1%3 "
                "order by codimpetiqueta limit 1 for update skip locked) "
@@ -76,7 +77,7 @@ const QString condicaoReserva =
                    "coalesce(nullif(reservachave, ''), reservadoem::text, '') = :identidade");
 const QString limpaReserva =
     QStringLiteral("reservaestacao = null, reservadoem = null, reservachave = null, reservaimpressora = null, "
-                   "reservatrabalhos = null ");
+                   "reservatrabalhos = null, reservadocumentos = null ");
 const QString sqlMarca = QStringLiteral("update imprimiretiquetamobile set impresso = TRUE, ") + limpaReserva +
                          condicaoReserva;
 const QString sqlLibera = QStringLiteral("update imprimiretiquetamobile set ") + limpaReserva + condicaoReserva;
@@ -88,9 +89,11 @@ const QString sqlLiberaParada =
                                "reservadoem < to_timestamp(:desde / 1000.0) - make_interval(secs => :envio))");
 const QString sqlTrabalhos = QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :trabalhos ") +
                              condicaoReserva;
+const QString sqlDocumentos =
+    QStringLiteral("update imprimiretiquetamobile set reservadocumentos = :documentos ") + condicaoReserva;
 // Given back by a station that is not printing it, by the jobs its claim lists (none: nothing was sent) as they
 // stood when the print servers were asked: a job written since keeps it.
-const QString sqlLiberaNumerada = sqlLibera + QStringLiteral(" and reservatrabalhos = :trabalhos");
+const QString sqlLiberaNumerada = sqlLibera + QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos");
 const QString sqlConfere = QStringLiteral("update imprimiretiquetamobile set reservaestacao = :estacao, "
                                           "reservadoem = now(), reservaimpressora = :impressoras ") +
                            condicaoReserva;
@@ -209,6 +212,14 @@ QString textoTrabalhos(const std::vector<report::SentJob>& trabalhos)
     return t.join(QStringLiteral(", "));
 }
 
+// `lista` with one more job, "<servidor>/<fila>#<número>" (instances are the client's own: the server knows the
+// queue).
+QString comTrabalho(const QString& lista, const QByteArray& servidor, const QString& impressora, int numero)
+{
+    return (lista.isEmpty() ? QString() : lista + QStringLiteral(", ")) +
+           QStringLiteral("%1/%2#%3").arg(QString::fromUtf8(servidor), impressora.section(u'/', 0, 0)).arg(numero);
+}
+
 // A line of `reservaimpressora`: the print server this thread sends to, then the queue (instances are the
 // client's own: the server knows the queue).
 QString entradaImpressora(const QString& impressora)
@@ -296,6 +307,45 @@ DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QStrin
     }
     return d;
 }
+
+namespace {
+
+// A claim's jobs (made by station `estacao`, settled on machine `maquina`) grouped by the print server and
+// queue to ask them of, each with its numbers. `semConsulta` hears why a job cannot be asked from here;
+// `ondeCada` (when given) each job's group, in the list's order (none: npos).
+std::vector<DestinoReservaMobile> destinosDosTrabalhos(const std::vector<TrabalhoCriado>& criados,
+                                                       const QString& estacao, const QString& maquina,
+                                                       QStringList& semConsulta,
+                                                       std::vector<size_t>* ondeCada = nullptr)
+{
+    const QByteArray proprio = report::CupsServer::address();
+    std::vector<DestinoReservaMobile> destinos;
+    for (const TrabalhoCriado& t : criados) {
+        DestinoReservaMobile d = DestinoDaReservaMobile(t.entrada, estacao, maquina, proprio);
+        if (t.numero < 1)
+            d.semConsulta = QStringLiteral("o trabalho \"%1\" da reserva não tem número").arg(t.entrada);
+        if (!d.semConsulta.isEmpty()) {
+            semConsulta << d.semConsulta;
+            if (ondeCada)
+                ondeCada->push_back(size_t(-1));
+            continue;
+        }
+        const auto mesmo = std::find_if(destinos.begin(), destinos.end(), [&](const DestinoReservaMobile& o) {
+            return o.servidor == d.servidor && o.fila == d.fila;
+        });
+        if (ondeCada)
+            ondeCada->push_back(size_t(mesmo - destinos.begin()));
+        if (mesmo != destinos.end()) {
+            mesmo->numeros.push_back(t.numero);
+            continue;
+        }
+        d.numeros = {t.numero};
+        destinos.push_back(std::move(d));
+    }
+    return destinos;
+}
+
+} // namespace
 
 // Questions about claims' keys to print servers, each server asked on a thread of its own (at most
 // MaxServidoresPerguntados at once; more servers wait for a free thread), so a server that is silent or
@@ -485,6 +535,9 @@ public:
           m_criado([&fila](const QByteArray& servidor, const QString& impressora, int numero) {
               fila.anotarCriado(servidor, impressora, numero);
           }),
+          m_aceito([&fila](const QByteArray& servidor, const QString& impressora, int numero) {
+              fila.anotarAceito(servidor, impressora, numero);
+          }),
           m_anterior(report::installJobRecorder(this))
     {
     }
@@ -511,6 +564,7 @@ private:
     report::ScopedJobKey m_chave;
     report::ScopedPrintQuestion m_pergunta;
     report::ScopedJobCreated m_criado;
+    report::ScopedJobAccepted m_aceito;
     report::PrintSink* m_anterior;
 };
 
@@ -609,9 +663,9 @@ void FilaEtiquetaMobile::conferirColunas()
                    .selectValue(QStringLiteral(
                        "select count(*) from information_schema.columns where table_schema = current_schema() and "
                        "table_name = 'imprimiretiquetamobile' and (column_name in ('reservaestacao', "
-                       "'reservatrabalhos', 'reservachave', 'reservaimpressora') or (column_name = 'reservadoem' "
-                       "and data_type = 'timestamp with time zone'))"))
-                   .toInt() < 5;
+                       "'reservatrabalhos', 'reservachave', 'reservaimpressora', 'reservadocumentos') or "
+                       "(column_name = 'reservadoem' and data_type = 'timestamp with time zone'))"))
+                   .toInt() < 6;
     };
     if (!faltam())
         return;
@@ -635,8 +689,8 @@ void FilaEtiquetaMobile::conferirColunas()
     }
     const QString motivo = QStringLiteral(
         "A tabela imprimiretiquetamobile não tem as colunas reservaestacao, reservadoem (com fuso horário), "
-        "reservatrabalhos, reservachave e reservaimpressora, que o programa acrescenta ao iniciar e tenta de novo "
-        "a cada minuto: veja o log de erros. Até lá os pedidos do celular aguardam.");
+        "reservatrabalhos, reservachave, reservaimpressora e reservadocumentos, que o programa acrescenta ao iniciar "
+        "e tenta de novo a cada minuto: veja o log de erros. Até lá os pedidos do celular aguardam.");
     if (!std::exchange(m_estacao.colunasDitas, true))
         RegistrarFilaMobile(motivo);
     throw FilaMobileAguarda(motivo);
@@ -770,27 +824,18 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         }
         // A job still without its document after a job's way is one whose sender is gone: it never prints.
         const bool retirar = r.reservadoemMs < m_agoraMs - qint64(envio.count()) * 1000;
-        std::vector<DestinoReservaMobile> destinos;
         QStringList semConsulta;
-        for (const TrabalhoCriado& t : criados) {
-            DestinoReservaMobile d = DestinoDaReservaMobile(t.entrada, r.estacao, m_estacao.maquina, proprio);
-            if (t.numero < 1)
-                d.semConsulta = QStringLiteral("o trabalho \"%1\" da reserva não tem número").arg(t.entrada);
-            if (!d.semConsulta.isEmpty()) {
-                semConsulta << d.semConsulta;
-                continue;
-            }
-            const auto mesmo = std::find_if(destinos.begin(), destinos.end(), [&](const DestinoReservaMobile& o) {
-                return o.servidor == d.servidor && o.fila == d.fila;
-            });
-            if (mesmo != destinos.end()) {
-                mesmo->numeros.push_back(t.numero);
-                continue;
-            }
-            d.numeros = {t.numero};
+        std::vector<size_t> ondeCada;
+        std::vector<DestinoReservaMobile> destinos =
+            destinosDosTrabalhos(criados, r.estacao, m_estacao.maquina, semConsulta, &ondeCada);
+        for (DestinoReservaMobile& d : destinos)
             d.retirar = retirar;
-            destinos.push_back(std::move(d));
-        }
+        // The jobs whose whole document the server took, by where they are asked and their numbers.
+        const QStringList aceitos = r.documentos.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+        std::set<std::pair<size_t, int>> comDocumento;
+        for (size_t k = 0; k < criados.size(); ++k)
+            if (aceitos.contains(criados[k].entrada + u'#' + QString::number(criados[k].numero)))
+                comDocumento.emplace(ondeCada[k], criados[k].numero);
         if (!semConsulta.isEmpty()) {
             aguardar(semConsulta.join(u'\n'), semConsulta.join(QStringLiteral("; ")));
             return;
@@ -798,7 +843,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
         if (!resposta)
             return; // asked off this thread; the answer is taken at a later settling
-        QStringList impressos, semResposta;
+        QStringList impressos, semResposta, esquecidos;
         bool aCaminho = false;
         for (size_t i = 0; i < destinos.size(); ++i) {
             const report::KeyAnswer& a = resposta->respostas.at(i);
@@ -815,8 +860,14 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
                     impressos << trabalho;
                     break;
                 case report::JobFate::Gone:
-                    // Printed, and dropped from a server that keeps no finished job: never printed twice.
-                    impressos << trabalho + QStringLiteral(" (o servidor não o conhece mais)");
+                    // Forgotten by the server (one that keeps no finished job forgets a job cancelled, purged or
+                    // dropped there as it forgets a printed one): it counts only where the claim records that the
+                    // server took its whole document.
+                    if (comDocumento.count({i, j.id}))
+                        impressos << trabalho + QStringLiteral(" (o servidor não o conhece mais; recebeu o documento "
+                                                               "inteiro)");
+                    else
+                        esquecidos << trabalho;
                     break;
                 case report::JobFate::Waiting:
                     if (j.hasDocument)
@@ -835,6 +886,16 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         }
         if (!semResposta.isEmpty()) {
             semAtender(semResposta, QStringLiteral("recebeu seus trabalhos"));
+            return;
+        }
+        if (!esquecidos.isEmpty()) {
+            // Printed and forgotten, or lost there: neither the server nor the claim can tell.
+            const QString lista = esquecidos.join(QStringLiteral(", "));
+            aguardar(QStringLiteral("esquecido ") + lista,
+                     QStringLiteral("o servidor de impressão não conhece mais o trabalho %1, e não há registro de que "
+                                    "ele recebeu o documento inteiro: pode ter sido impresso e apagado pelo servidor, "
+                                    "ou cancelado, expurgado ou perdido lá")
+                         .arg(lista));
             return;
         }
         if (aCaminho)
@@ -971,6 +1032,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select codimpetiqueta, codproduto, qtdimp, nomebotao, reservaestacao, "
                             "reservadoem::text as reservadoem, %1, reservachave, reservaimpressora, reservatrabalhos, "
+                            "reservadocumentos, "
                             "(reservadoem is null or reservachave = '' or reservaestacao = '') as incompleta "
                             "from imprimiretiquetamobile where impresso = false and reservaestacao is not null and "
                             "(reservaestacao = :estacao or reservadoem < now() - make_interval(secs => :prazo) or "
@@ -995,6 +1057,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         r.chave = q.fieldByName(QStringLiteral("reservachave")).asString();
         r.impressoras = q.fieldByName(QStringLiteral("reservaimpressora")).asString().split(u'\n', Qt::SkipEmptyParts);
         r.trabalhos = q.fieldByName(QStringLiteral("reservatrabalhos")).asString();
+        r.documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
         r.numerada = listaDeCriados(q.fieldByName(QStringLiteral("reservatrabalhos")).value());
         r.pedido = {codigo, q.fieldByName(QStringLiteral("codproduto")).asInteger(),
                     q.fieldByName(QStringLiteral("qtdimp")).asInteger(),
@@ -1191,15 +1254,28 @@ void FilaEtiquetaMobile::anotarCriado(const QByteArray& servidor, const QString&
 {
     if (!m_reservado)
         return;
-    const QString lista =
-        (m_reserva.trabalhos.isEmpty() ? QString() : m_reserva.trabalhos + QStringLiteral(", ")) +
-        QStringLiteral("%1/%2#%3").arg(QString::fromUtf8(servidor), impressora.section(u'/', 0, 0)).arg(numero);
+    const QString lista = comTrabalho(m_reserva.trabalhos, servidor, impressora, numero);
     QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
     params.insert(QStringLiteral("trabalhos"), lista);
     // Not written, the job goes away empty (the print road withdraws it) and nothing of it prints.
     if (executar(sqlTrabalhos, params) == 0)
         throw reservaPerdida(m_estacao.nome);
     m_reserva.trabalhos = lista;
+}
+
+void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString& impressora, int numero) noexcept
+{
+    if (!m_reservado)
+        return;
+    try {
+        m_reserva.documentos = comTrabalho(m_reserva.documentos, servidor, impressora, numero);
+        QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
+        params.insert(QStringLiteral("documentos"), m_reserva.documentos);
+        executar(sqlDocumentos, params);
+    } catch (...) {
+        // The station keeps it while it runs, and marks the request; only a station that ends before the mark
+        // leaves the claim without it (the claim then waits where the server forgot the job).
+    }
 }
 
 void FilaEtiquetaMobile::concluir()
@@ -1268,24 +1344,94 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
     return lista;
 }
 
-bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool imprimirDeNovo)
+bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool imprimirDeNovo, QString* dito)
 {
     tomarNome();
-    const QVariantMap params = {{QStringLiteral("codimpetiqueta"), pedido.codimpetiqueta},
-                                {QStringLiteral("identidade"), pedido.identidade}};
-    if (executar(imprimirDeNovo ? sqlLibera : sqlMarca, params) == 0)
+    QVariantMap params = {{QStringLiteral("codimpetiqueta"), pedido.codimpetiqueta},
+                          {QStringLiteral("identidade"), pedido.identidade}};
+    QString como = imprimirDeNovo ? QStringLiteral("liberado para imprimir de novo")
+                                  : QStringLiteral("dado como impresso, sem imprimir de novo");
+    bool liberar = imprimirDeNovo;
+    if (imprimirDeNovo) {
+        // Its jobs withdrawn first at the servers that took them: one still without its document (its station
+        // stood still before sending it) would print besides the new one.
+        const RetiradaReserva retirada = retirarTrabalhos(params);
+        if (!retirada.existe)
+            return false;
+        params.insert(QStringLiteral("trabalhos"), retirada.trabalhos);
+        if (!retirada.comDocumento.isEmpty()) {
+            liberar = false;
+            como = QStringLiteral("não liberado: o servidor de impressão já tem o documento de %1, que sai (ou saiu) "
+                                  "na impressora; dado como impresso, sem imprimir de novo")
+                       .arg(retirada.comDocumento.join(QStringLiteral(", ")));
+            if (dito)
+                *dito =
+                    QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: o servidor de "
+                                   "impressão já tem o documento da etiqueta dele (%2), que sai ou já saiu na "
+                                   "impressora. Ele ficou marcado como impresso.")
+                        .arg(QString::number(pedido.codimpetiqueta), retirada.comDocumento.join(QStringLiteral(", ")));
+        } else if (!retirada.semRetirar.isEmpty()) {
+            como += QStringLiteral(" (os trabalhos dele não puderam ser retirados: %1)")
+                        .arg(retirada.semRetirar.join(QStringLiteral("; ")));
+        }
+    }
+    const QString comoLida = params.contains(QStringLiteral("trabalhos"))
+                                 ? QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos")
+                                 : QString();
+    if (executar((liberar ? sqlLibera : sqlMarca) + comoLida, params) == 0) {
+        if (dito)
+            dito->clear();
         return false;
+    }
     m_estacao.ditos.erase(pedido.codimpetiqueta);
     m_estacao.motivosEspera.erase(pedido.codimpetiqueta);
     m_estacao.naoMarcados.erase(pedido.codimpetiqueta);
     RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 por decisão de quem está na "
                                        "estação %5")
                             .arg(QString::number(pedido.codimpetiqueta), QString::number(pedido.codproduto),
-                                 EscaparParaLog(pedido.estacao),
-                                 imprimirDeNovo ? QStringLiteral("liberado para imprimir de novo")
-                                                : QStringLiteral("dado como impresso, sem imprimir de novo"),
-                                 m_estacao.nome));
+                                 EscaparParaLog(pedido.estacao), como, m_estacao.nome));
     return true;
+}
+
+FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const QVariantMap& params)
+{
+    RetiradaReserva retirada;
+    db::Query q(&m_conexao);
+    q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos from imprimiretiquetamobile ") +
+             condicaoReserva);
+    for (const auto& [nome, valor] : params.asKeyValueRange())
+        q.paramByName(nome).setValue(valor);
+    q.open();
+    if (q.isEmpty())
+        return retirada;
+    retirada.existe = true;
+    const QVariant lista = q.fieldByName(QStringLiteral("reservatrabalhos")).value();
+    const QString estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
+    const QString chave = q.fieldByName(QStringLiteral("reservachave")).asString();
+    q.close();
+    retirada.trabalhos = lista;
+    // An earlier version's list names jobs the server accepted, which no withdrawal undoes.
+    if (!listaDeCriados(lista))
+        return retirada;
+    const std::vector<DestinoReservaMobile> destinos =
+        destinosDosTrabalhos(trabalhosCriados(lista.toString()), estacao, m_estacao.maquina, retirada.semRetirar);
+    for (const DestinoReservaMobile& d : destinos) {
+        const QString onde = QString::fromUtf8(d.servidor) + u'/' + d.fila;
+        const report::KeyAnswer a = report::askJobsByNumber(d.servidor, d.fila, d.numeros, chave, true);
+        if (!a.answered()) {
+            retirada.semRetirar << QStringLiteral("%1: %2").arg(onde, a.failure);
+            continue;
+        }
+        for (const report::KeyedJob& j : a.jobs) {
+            const QString trabalho = onde + u'#' + QString::number(j.id);
+            if (j.state == report::JobFate::Finished || j.state == report::JobFate::Printing ||
+                (j.state == report::JobFate::Waiting && j.hasDocument))
+                retirada.comDocumento << trabalho;
+            else if (j.state == report::JobFate::Waiting)
+                retirada.semRetirar << QStringLiteral("%1: o servidor não deixou retirá-lo").arg(trabalho);
+        }
+    }
+    return retirada;
 }
 
 void FilaEtiquetaMobile::desistir() noexcept
@@ -1293,10 +1439,25 @@ void FilaEtiquetaMobile::desistir() noexcept
     if (!m_reservado)
         return;
     const qint64 codigo = *std::exchange(m_reservado, std::nullopt);
-    m_estacao.naoMarcados.erase(codigo);
     try {
         m_verifica.close();
-        executar(sqlLibera, parametrosReserva(codigo, m_reserva));
+        const std::vector<TrabalhoCriado> criados = trabalhosCriados(m_reserva.trabalhos);
+        if (!std::all_of(criados.begin(), criados.end(), [](const TrabalhoCriado& t) {
+                const qsizetype barra = t.entrada.lastIndexOf(u'/');
+                return report::withdrawnHere(t.entrada.left(barra).toUtf8(), t.entrada.mid(barra + 1), t.numero);
+            })) {
+            // A job of it may still print: given back only once its server has told what became of it
+            // (withdrawn, here or at the next contact, or holding its document), at this station's next settling.
+            m_reserva.incerto = true;
+            m_estacao.naoMarcados[codigo] = m_reserva;
+            return;
+        }
+        // No job, or only jobs this station withdrew: nothing of it prints. A job written since keeps it.
+        m_estacao.naoMarcados.erase(codigo);
+        QVariantMap params = parametrosReserva(codigo, m_reserva);
+        if (!criados.empty())
+            params.insert(QStringLiteral("trabalhos"), m_reserva.trabalhos);
+        executar(criados.empty() ? sqlLibera : sqlLiberaNumerada, params);
     } catch (...) {
         // Left claimed: this station gives it back at its next settling.
     }

@@ -10,20 +10,24 @@
 // claim printed. Just before each job the claim is checked again on the queue's connection and refreshed (its
 // time, the printer); a claim that is no longer this station's prints nothing. Once the print server created a
 // job, and before its document goes, the job's number with its server goes into `reservatrabalhos` (a claim
-// that cannot take it withdraws the job); the mark (`impresso`) then replaces the claim.
+// that cannot take it withdraws the job). Once the server said it took a job's whole document, the job is
+// written the same way into `reservadocumentos`, the station's own record that it counts. The mark
+// (`impresso`) then replaces the claim.
 //
 // A claim nobody is working on (its station ended, lost its connection, or the server never confirmed a job) is
 // settled by the state of the jobs it lists, asked by number of the server that created them (a server tells
 // every host that, whatever names it hides): a job printed or holding its document means it printed, and it is
-// marked; jobs cancelled, or without their document once a job's way has passed (withdrawn), printed nothing,
-// and a claim that lists no job sent nothing: given back, it prints. A server that does not answer this
-// station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or another
-// station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
-// settled by the claim's key as before, and wait while the server hides job names from this station. The check writes that server's address with the queue, since each machine
-// may have a print server of its own with a queue of the same name. Each server is asked on a thread of its
-// own: the window never waits for one, nor one server for another. A station settles its own
-// claims at its ticks and starts; any station settles those of a station no session holds once they are older
-// than PrazoReservaMobile, and a claim without its key or its time (not this program's) at once.
+// marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
+// process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job the server
+// no longer knows (a server without job history forgets printed and cancelled jobs alike) counts as printed
+// only where `reservadocumentos` records it; otherwise nobody can tell, and the claim waits for a person. A server that
+// does not answer this station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or
+// another station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
+// settled by the claim's key as before, and wait while the server hides job names from this station. The check writes
+// that server's address with the queue, since each machine may have a print server of its own with a queue of the same
+// name. Each server is asked on a thread of its own: the window never waits for one, nor one server for another. A
+// station settles its own claims at its ticks and starts; any station settles those of a station no session holds once
+// they are older than PrazoReservaMobile, and a claim without its key or its time (not this program's) at once.
 //
 // A station's name is the machine's name and the first free number, "<máquina>#<n>", held by a session lock
 // on the queue's connection: a second instance on the same machine gets the next number, and a station that
@@ -137,7 +141,10 @@ struct EstacaoFilaMobile {
         QString reservadoem; // as the server wrote it, in this session's words: tells a keyless claim apart
         qint64 reservadoemMs = 0; // the same instant, for the log
         QStringList impressoras; // where its jobs went, as checked before each one ("<servidor>/<fila>")
-        QString trabalhos;   // the jobs the print server accepted for it
+        QString trabalhos;       // the jobs the print server created for it (an earlier version's: accepted)
+        // Those of its jobs whose whole document the print server said it took, as `trabalhos` writes them:
+        // they count as printed even where the server forgets them.
+        QString documentos;
         bool incerto = false; // a job the server took without confirming: asked of the server
         // Its jobs' numbers are written as the print server creates them, before their documents go (this
         // version's claims): `trabalhos` lists every job it may have printed, "<servidor>/<fila>#<n>".
@@ -226,6 +233,10 @@ public:
     // with the server and queue, is written into the claim. Throws ReservaMobilePerdida when the claim is no
     // longer this station's, database errors when it cannot be written; the job then prints nothing.
     void anotarCriado(const QByteArray& servidor, const QString& impressora, int numero);
+    // A job of the claimed request whose whole document the print server said it took: written into the
+    // claim's `reservadocumentos`, this station's record that the job counts even once the server no longer
+    // knows it. Kept by the station when it cannot be written.
+    void anotarAceito(const QByteArray& servidor, const QString& impressora, int numero) noexcept;
     // Marks the claimed request printed in place of the claim. When the claim's connection fails, on a fresh
     // connection of the same settings; when that fails too, the station keeps it and the error is thrown: the
     // next settling marks it, without printing it again.
@@ -238,9 +249,13 @@ public:
     // this station found, or else whether its station is still at it.
     std::vector<PedidoMobileParado> parados(std::chrono::seconds aviso);
     // A person's choice on a request that waits, for that claim only (false: it was settled meanwhile, or
-    // claimed again). `imprimirDeNovo` gives the claim back, so the request prints at the next claim (twice, if
-    // it had printed); otherwise it is marked printed without printing again. Told in the error log.
-    bool decidirParado(const PedidoMobileParado& pedido, bool imprimirDeNovo);
+    // claimed again). `imprimirDeNovo` first withdraws the claim's jobs at the print servers that took them
+    // (asked here, each question bounded), then gives the claim back, so the request prints at the next claim
+    // (twice, if it had printed); a job the server holds with its document cannot be withdrawn, and the
+    // request is marked printed instead (`dito` hears it, for the person). A server that cannot be asked
+    // leaves its jobs as they are, and the person's choice stands. Otherwise it is marked printed without
+    // printing again. Told in the error log.
+    bool decidirParado(const PedidoMobileParado& pedido, bool imprimirDeNovo, QString* dito = nullptr);
     const QString& estacao() const { return m_estacao.nome; }
     // The claimed request's key (empty when none is claimed).
     QString chave() const { return m_reservado ? m_reserva.chave : QString(); }
@@ -250,6 +265,15 @@ private:
     void conferirColunas();
     qint64 executar(const QString& sql, const QVariantMap& params);
     void acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria, std::chrono::seconds envio);
+    // The claim `params` names (codimpetiqueta, identidade), its jobs withdrawn where they wait without their
+    // document.
+    struct RetiradaReserva {
+        bool existe = false;      // the claim is still as the person saw it
+        QVariant trabalhos;       // its list of jobs as read
+        QStringList comDocumento; // jobs the server holds with their document, or printed
+        QStringList semRetirar;   // jobs that could not be withdrawn, with why
+    };
+    RetiradaReserva retirarTrabalhos(const QVariantMap& params);
 
     db::Connection& m_conexao;
     db::Query& m_verifica;

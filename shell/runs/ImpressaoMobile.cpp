@@ -216,8 +216,11 @@ void decidirPedidoParado(TFImprimeEtiqueta& janela, const PedidoMobileParado& pe
     try {
         FilaEtiquetaMobile fila(conexaoDaFila(janela), *janela.VerificaEtiquetaMobile, *janela.QryImprimiuEtiqueta,
                                 estadoDaJanela(janela).estacao);
-        fila.decidirParado(pedido, imprimirDeNovo);
+        QString dito;
+        fila.decidirParado(pedido, imprimirDeNovo, &dito);
         MostrarPedidosParados(janela, fila.parados(prazosFila().aviso));
+        if (!dito.isEmpty())
+            vcl::messageDlg(dito, vcl::MsgDlgType::Information, vcl::mbOK);
     } catch (...) {
         vcl::messageDlg(QStringLiteral("O pedido %1 do celular não pôde ser alterado: %2")
                             .arg(QString::number(pedido.codimpetiqueta),

@@ -35,7 +35,9 @@ void DefinirPassosFila(std::function<void(PassoFila, qint64)> f)
     }
     report::setPrintStepHandler([](report::PrintStep passo) {
         if (const auto& f = tratador())
-            f(passo == report::PrintStep::DocumentSent ? PassoFila::TrabalhoEnviado : PassoFila::DocumentoConfirmado,
+            f(passo == report::PrintStep::JobCreated     ? PassoFila::TrabalhoCriado
+              : passo == report::PrintStep::DocumentSent ? PassoFila::TrabalhoEnviado
+                                                         : PassoFila::DocumentoConfirmado,
               ultimoPedido);
     });
 }

@@ -11,6 +11,7 @@
 enum class PassoFila {
     Reserva,             // the claim committed
     Conferencia,         // the check before a job passed
+    TrabalhoCriado,      // the print server created the job and its number is in the claim; no document yet
     TrabalhoEnviado,     // the job's whole document written to the print server, its answer not read yet
     DocumentoConfirmado, // the print server said it holds the job with its document
     Trabalhos,           // the print ended; its jobs' ids not written yet

@@ -15,16 +15,25 @@
 //    "ok"; "falar <id>" says its tick is over;
 //  - 3, the row restored: the request's row as it stands is copied, and written back once the station has
 //    claimed its next request (after this one printed);
-//  - 4, the product list in use: another session takes the product table for itself until the tick is over.
+//  - 4, the product list in use: another session takes the product table for itself until the tick is over;
+//  - 5, the job purged at the print server: "expurgar <id> <pedido> <trabalho>" (the job's number, as the claim
+//    lists it) asks the test to purge it there, and the station goes on once it reads "ok";
+//  - 6, the same, and then the process killed;
+//  - 7, the print server killed: "derrubar <id> <pedido> <trabalho>" asks the test to kill the station's print
+//    server and start it again, and the station goes on once it reads "ok".
 // A fault at the claim that lets the station go on (the print server silent) must land on a request this
 // station goes on to print: "devolvida <id> <pedido>" when its tick gave that request back before its check.
 // "falha <id> <pedido>" says a fault happened, "feito <id>" that it is over, once the tick it hit ended (the
 // killed process says nothing more; its test sees it end). "pausa" and "segue" stop and resume the ticks.
 // "parada <texto>" says the tick stopped the polling with that error; "inesperado <texto>", a dialog nobody
-// expected (closed).
+// expected (closed). After each tick, "aviso <pedido> <texto>" says which request the window's notice of
+// requests that wait shows, with its text, when it changed ("aviso 0" once it is gone); "decidir <pedido> novo"
+// or "decidir <pedido> impresso" clicks "Imprimir de novo" (confirmed) or "Deixar como impresso" on it, as a
+// person who looked at the printer, between ticks, while the notice shows that request.
 //
 // Arguments: log folder, end file. Environment: FILA_PG_HOST, FILA_PG_PORT, FILA_PG_USER, FILA_PG_PASSWORD,
-// FILA_PG_DATABASE, FILA_PRAZO and FILA_ENVIO (seconds), CUPS_SERVER, ETIQUETA_MAQUINA, ETIQUETA_MAQUINAS.
+// FILA_PG_DATABASE, FILA_PRAZO, FILA_ENVIO and FILA_AVISO (seconds), CUPS_SERVER, ETIQUETA_MAQUINA,
+// ETIQUETA_MAQUINAS.
 #include "controls/FuncoesUteis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -38,6 +47,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -85,6 +95,9 @@ public:
 
     bool pausada() const { return m_pausada; }
 
+    // A person's choices the test sent, taken between ticks: the request and whether to print it again.
+    std::vector<std::pair<qint64, bool>> decisoes() { return std::exchange(m_decisoes, {}); }
+
     // The test's lines that came; "ok" is waited for where a fault needs it.
     void ler()
     {
@@ -117,8 +130,7 @@ public:
                 if (passo == PassoFila::Reserva)
                     m_naReserva = std::pair{a.id, pedido};
                 dizer(QStringLiteral("calar %1").arg(a.id));
-                for (QString linha = ouvir(-1); linha != QLatin1String("ok"); linha = ouvir(-1))
-                    tratar(linha);
+                aguardarOk();
                 m_calada = a.id;
                 break;
             case 3:
@@ -126,6 +138,19 @@ public:
                 break;
             case 4:
                 travarProdutos();
+                m_aoFimDoTick = a.id;
+                break;
+            case 5:
+            case 6:
+                dizer(QStringLiteral("expurgar %1 %2 %3").arg(a.id).arg(pedido).arg(ultimoTrabalho(pedido)));
+                aguardarOk();
+                if (a.tipo == 6)
+                    std::raise(SIGKILL);
+                m_aoFimDoTick = a.id;
+                break;
+            case 7:
+                dizer(QStringLiteral("derrubar %1 %2 %3").arg(a.id).arg(pedido).arg(ultimoTrabalho(pedido)));
+                aguardarOk();
                 m_aoFimDoTick = a.id;
                 break;
             }
@@ -167,10 +192,30 @@ private:
         QVariantMap colunas;
     };
 
+    void aguardarOk()
+    {
+        for (QString linha = ouvir(-1); linha != QLatin1String("ok"); linha = ouvir(-1))
+            tratar(linha);
+    }
+
+    // The number of the last job the claim of `pedido` lists.
+    int ultimoTrabalho(qint64 pedido)
+    {
+        const QString lista =
+            lado()
+                .selectValue(
+                    QStringLiteral("select reservatrabalhos from imprimiretiquetamobile where codimpetiqueta = :p"),
+                    {{QStringLiteral("p"), pedido}})
+                .toString();
+        return lista.section(u'#', -1).toInt();
+    }
+
     void tratar(const QString& linha)
     {
         const QStringList p = linha.split(u' ');
-        if (p.size() == 4 && p[0] == QLatin1String("armar"))
+        if (p.size() == 3 && p[0] == QLatin1String("decidir"))
+            m_decisoes.push_back({p[1].toLongLong(), p[2] == QLatin1String("novo")});
+        else if (p.size() == 4 && p[0] == QLatin1String("armar"))
             m_armada = Armada{p[1].toInt(), PassoFila(p[2].toInt()), p[3].toInt()};
         else if (linha == QLatin1String("pausa"))
             m_pausada = true;
@@ -224,13 +269,13 @@ private:
     {
         db::Query q(&lado());
         q.setSql(QStringLiteral("select impresso, reservaestacao, reservadoem::text as reservadoem, reservachave, "
-                                "reservaimpressora, reservatrabalhos from imprimiretiquetamobile "
+                                "reservaimpressora, reservatrabalhos, reservadocumentos from imprimiretiquetamobile "
                                 "where codimpetiqueta = :p"));
         q.paramByName(QStringLiteral("p")).setValue(pedido);
         q.open();
         Copia c{id, pedido, {}};
-        for (const char* campo :
-             {"impresso", "reservaestacao", "reservadoem", "reservachave", "reservaimpressora", "reservatrabalhos"})
+        for (const char* campo : {"impresso", "reservaestacao", "reservadoem", "reservachave", "reservaimpressora",
+                                  "reservatrabalhos", "reservadocumentos"})
             c.colunas.insert(QLatin1String(campo), q.fieldByName(QLatin1String(campo)).value());
         m_copia = std::move(c);
     }
@@ -243,7 +288,7 @@ private:
             QStringLiteral("update imprimiretiquetamobile set impresso = :impresso, reservaestacao = "
                            ":reservaestacao, reservadoem = cast(:reservadoem as timestamptz), reservachave = "
                            ":reservachave, reservaimpressora = :reservaimpressora, reservatrabalhos = "
-                           ":reservatrabalhos where codimpetiqueta = :p"),
+                           ":reservatrabalhos, reservadocumentos = :reservadocumentos where codimpetiqueta = :p"),
             params);
         dizer(QStringLiteral("feito %1").arg(std::exchange(m_copia, std::nullopt)->id));
     }
@@ -264,6 +309,7 @@ private:
     std::optional<Copia> m_copia;
     bool m_travada = false;
     bool m_pausada = false;
+    std::vector<std::pair<qint64, bool>> m_decisoes;
     std::unique_ptr<db::Connection> m_lado;
 };
 
@@ -280,6 +326,18 @@ void responder(QWidget* dialogo)
         if (l->isVisible() && !l->text().isEmpty())
             textos << l->text();
     const QString texto = textos.join(u' ').simplified();
+    // A person's "Imprimir de novo": confirmed; and what the window says when it could not be done so.
+    const bool escolha = texto.startsWith(QLatin1String("Imprimir de novo o pedido ")) ||
+                         texto.contains(QLatin1String(" não foi liberado para imprimir de novo: "));
+    for (QAbstractButton* b : dialogo->findChildren<QAbstractButton*>()) {
+        const QString botao = semMnemonico(b->text());
+        if (escolha && b->isVisible() && (botao == QLatin1String("Sim") || botao == QLatin1String("OK"))) {
+            if (!texto.startsWith(QLatin1String("Imprimir de novo")))
+                dizer(QStringLiteral("dito ") + texto);
+            b->click();
+            return;
+        }
+    }
     if (texto.endsWith(QLatin1String(" Erro ao verificar etiquetas Mobile"))) {
         for (QAbstractButton* b : dialogo->findChildren<QAbstractButton*>()) {
             if (b->isVisible() && semMnemonico(b->text()) == QLatin1String("OK")) {
@@ -313,7 +371,8 @@ int main(int argc, char** argv)
     s.database = qEnvironmentVariable("FILA_PG_DATABASE");
     s.applicationName = QStringLiteral("estacao estresse");
     DefinirPrazosFila({std::chrono::seconds(qEnvironmentVariableIntValue("FILA_PRAZO")),
-                       std::chrono::seconds(qEnvironmentVariableIntValue("FILA_ENVIO"))});
+                       std::chrono::seconds(qEnvironmentVariableIntValue("FILA_ENVIO")),
+                       std::chrono::seconds(qEnvironmentVariableIntValue("FILA_AVISO"))});
 
     // The program's start as the shop's tests make it: the connection, the settings row, the product list.
     ContextoAplicacao contexto;
@@ -338,6 +397,20 @@ int main(int argc, char** argv)
     polling.setInterval(24 * 3600 * 1000);
     polling.start();
     bool noTick = false;
+    // The request the notice of requests that wait shows, told to the test when it changes.
+    qint64 avisado = 0;
+    QString avisadoTexto;
+    const auto avisar = [&] {
+        const auto* texto = janela.findChild<QLabel*>(QStringLiteral("TextoPedidosMobile"));
+        const bool visivel = texto && texto->isVisibleTo(&janela);
+        const QString agora = visivel ? texto->text() : QString();
+        if (agora == avisadoTexto)
+            return;
+        avisadoTexto = agora;
+        static const QRegularExpression numero(QStringLiteral("^O pedido (\\d+) do celular"));
+        avisado = numero.match(agora).captured(1).toLongLong();
+        dizer(QStringLiteral("aviso %1 %2").arg(avisado).arg(QString(agora).replace(u'\n', u' ')));
+    };
     QTimer ticks;
     ticks.setInterval(150);
     QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
@@ -354,6 +427,16 @@ int main(int argc, char** argv)
         janela.Timer1Timer();
         noTick = false;
         falhas.tickTerminado();
+        avisar();
+        for (const auto& [pedido, deNovo] : falhas.decisoes()) {
+            if (avisado != pedido)
+                continue; // the notice moved on: the test sees it and chooses again
+            auto* botao = janela.findChild<QAbstractButton*>(deNovo ? QStringLiteral("ImprimirPedidoMobileDeNovo")
+                                                                    : QStringLiteral("DeixarPedidoMobile"));
+            if (botao)
+                botao->click();
+            avisar();
+        }
     });
     QTimer dialogos;
     dialogos.setInterval(50);

@@ -16,6 +16,7 @@
 #include "tests/dispatch/LojaTeste.h"
 #include "tests/platform/report/CupsRelay.h"
 #include "tests/platform/report/ReportTestTools.h"
+#include "tests/shell/ServidorCupsProprio.h"
 #include "tests/support/Modal.h"
 #include "tests/support/Sockets.h"
 #include "ui_TFImprimeEtiqueta.h"
@@ -765,77 +766,6 @@ TEST(EstoqueCups, ASingleLabelLeftInAPausedQueueIsSaidInTheStockRunsWords)
     }
 }
 
-namespace {
-
-// A print server of the test's own, with a PDF queue, stopped at the end: one that forgets each job as soon as
-// it ends (CUPS' PreserveJobHistory No, as scripts/servers starts it when asked), or one the test stops and
-// starts again, as a shop's server restarts.
-class ServidorProprio {
-public:
-    explicit ServidorProprio(bool historico) : m_historico(historico), m_porta(testsupport::freePort())
-    {
-        // The filters run as lp, which must reach the folder.
-        QFile::setPermissions(m_pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        m_ligado = ligar();
-        m_fila = {QStringLiteral("127.0.0.1:%1").arg(m_porta), QStringLiteral("EstoqueProprio"),
-                  m_pasta.filePath(QStringLiteral("pdf"))};
-    }
-    ~ServidorProprio() { parar(); }
-    ServidorProprio(const ServidorProprio&) = delete;
-    ServidorProprio& operator=(const ServidorProprio&) = delete;
-
-    bool ligado() const { return m_ligado; }
-    const testsupport::CupsQueue& fila() const { return m_fila; }
-
-    // Stops the scheduler: once this returns, its port refuses every connection.
-    void parar() const
-    {
-        reporttest::run(QStringLiteral("bash"), {script(), QStringLiteral("cups-stop"), m_pasta.path()});
-        QElapsedTimer relogio;
-        relogio.start();
-        while (atende() && relogio.elapsed() < 30000)
-            QThread::msleep(50);
-        EXPECT_FALSE(atende());
-    }
-    // Starts it (again) on its folder and port: the queues and the jobs they held come back with it.
-    bool ligar() const
-    {
-        if (!m_historico)
-            qputenv("CUPS_JOB_HISTORY", "No");
-        int codigo = -1;
-        const QString saida = reporttest::run(
-            QStringLiteral("bash"), {script(), QStringLiteral("cups-start"), m_pasta.path(), QString::number(m_porta),
-                                     QStringLiteral("EstoqueProprio")},
-            &codigo);
-        qunsetenv("CUPS_JOB_HISTORY");
-        EXPECT_EQ(codigo, 0) << saida.toStdString();
-        return codigo == 0;
-    }
-
-private:
-    static QString script() { return testsupport::sourceDir() + QStringLiteral("/scripts/servers"); }
-    bool atende() const
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in endereco{};
-        endereco.sin_family = AF_INET;
-        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        endereco.sin_port = htons(uint16_t(m_porta));
-        const bool conectou = ::connect(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0;
-        ::close(s);
-        return conectou;
-    }
-
-    QTemporaryDir m_pasta;
-    bool m_historico;
-    int m_porta;
-    bool m_ligado = false;
-    testsupport::CupsQueue m_fila;
-};
-
-} // namespace
-
 // On a server that keeps no finished job, a job of the run cancelled there before it printed is gone as a
 // printed one would be: the closing message counts it apart, not as printed.
 TEST(EstoqueCups, AJobGoneFromAServerWithoutHistoryIsNotCountedPrinted)
@@ -843,7 +773,7 @@ TEST(EstoqueCups, AJobGoneFromAServerWithoutHistoryIsNotCountedPrinted)
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
     const lojateste::FilaCups fila;
-    const ServidorProprio servidor(false);
+    const testsupport::ServidorCupsProprio servidor(false);
     ASSERT_TRUE(servidor.ligado());
     const FilaParada parada(servidor.fila());
     lojateste::Loja loja(QStringLiteral("shell_estoque_sem_historico"));
@@ -869,7 +799,7 @@ TEST(EstoqueCups, ARunRidesOutAPrintServerRestart)
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
     const lojateste::FilaCups fila;
-    const ServidorProprio servidor(true);
+    const testsupport::ServidorCupsProprio servidor(true);
     ASSERT_TRUE(servidor.ligado());
     const FilaParada parada(servidor.fila());
     lojateste::Loja loja(QStringLiteral("shell_estoque_reinicio"));

@@ -5,12 +5,13 @@
 #include "controls/FuncoesUteis.h"
 #include "dispatch/CatalogoModelos.h"
 #include "platform/vcl/Forms.h"
+#include "shell/TFAvisoEtiquetaMobile.h"
 #include "shell/runs/FilaEtiquetaMobile.h"
 #include "shell/runs/ImpressaoMobile.h"
-#include "shell/TFAvisoEtiquetaMobile.h"
 #include "tests/dispatch/FilaCups.h"
 #include "tests/platform/report/CupsRelay.h"
 #include "tests/shell/BancoTeste.h"
+#include "tests/shell/ServidorCupsProprio.h"
 #include "tests/support/Modal.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +93,7 @@ protected:
     // The jobs of one product since the test began.
     int trabalhosDe(const QString& descricao)
     {
-        const QString titulo =
-            u' ' + QString(Modelo::Etiqueta65x1()).simplified() + QStringLiteral(" - ") + descricao + u' ';
-        return int(linhasDoLog().mid(jaNoLog).filter(titulo).filter(QStringLiteral(" total ")).size());
+        return int(linhasDoLog().mid(jaNoLog).filter(tituloNoLog(descricao)).filter(QStringLiteral(" total ")).size());
     }
     QVariant coluna(qint64 pedido, const char* nome)
     {
@@ -130,6 +129,11 @@ protected:
             tick();
             EXPECT_TRUE(estacao().aguardarServidor(std::chrono::seconds(60)));
         }
+    }
+    // The name of a job of product `descricao` within a line of a page log.
+    static QString tituloNoLog(const QString& descricao)
+    {
+        return u' ' + QString(Modelo::Etiqueta65x1()).simplified() + QStringLiteral(" - ") + descricao + u' ';
     }
     // Waits for the page log to hold a job of `descricao` and returns how many it holds.
     int trabalhosImpressosDe(const QString& descricao)
@@ -286,6 +290,43 @@ TEST_F(FilaMobileCupsTest, ADocumentTheServerTookWithoutConfirmingIsSettledByThe
     EXPECT_TRUE(impresso(seguinte));
     EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE SEGUNDO")), 1);
     EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE TERCEIRO")), 1);
+}
+
+// On a print server that keeps no finished job, the document went out whole and was lost on the way, and the
+// server then went silent: the job waited there without its document, and the station gave it up. Once the
+// server answers, the station withdraws that job, which the server forgets at once, as it forgets a printed
+// one. The claim's number names a job that printed nothing: the request is given back, not marked printed, and
+// prints once.
+TEST_F(FilaMobileCupsTest, ADocumentLostOnAServerWithoutHistoryIsPrintedOnceNotMarkedPrinted)
+{
+    const testsupport::ServidorCupsProprio servidor(false, QStringLiteral("FilaMobileSemHistorico"));
+    ASSERT_TRUE(servidor.ligado());
+    reporttest::CupsRelay relay(servidor.fila().server);
+    const QByteArray antes = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    const auto volta = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
+    loja->configurar(QStringLiteral("selecaoimpressora"), servidor.fila().queue);
+    const qint64 pedido = pedir(202);
+    relay.silentAfterDocument(false);
+    tick();
+    EXPECT_FALSE(impresso(pedido));
+    const QString trabalhos = coluna(pedido, "reservatrabalhos").toString();
+    EXPECT_TRUE(trabalhos.startsWith(relay.server() + u'/' + servidor.fila().queue + u'#')) << trabalhos.toStdString();
+
+    relay.forward();
+    tickAteImpressos({pedido});
+    EXPECT_TRUE(impresso(pedido));
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("seus trabalhos %1 não foram impressos").arg(trabalhos)))
+        << logDeErros().toStdString();
+    const auto impressos = [&] {
+        return servidor.impressos().filter(tituloNoLog(QStringLiteral("FILA MOBILE SEGUNDO"))).size();
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    while (impressos() == 0 && relogio.elapsed() < 60000)
+        QThread::msleep(200);
+    QThread::msleep(500); // a second job would have come with the first
+    EXPECT_EQ(impressos(), 1);
 }
 
 } // namespace

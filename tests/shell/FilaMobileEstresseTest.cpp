@@ -4,16 +4,21 @@
 // stations run as two different system users and print on one print server shared over the network, which
 // shows each user the names of its own jobs only (CUPS' default job privacy). Four stations (two
 // instances on each machine), each a process running the program's main window and its own tick, drain
-// requests that come with each fault, while a station, at its claim, its check before the job, the job sent, the
-// document confirmed, the ids or the mark, has its database session ended, is killed (its claims then settled by the
-// other machine, or by anyone), meets a silent print server, has the request's row restored afterwards from a
-// copy taken there, or finds the product list held by another session. Every run puts each kind of fault at each
-// step, and more drawn from the seed, in an order and on stations drawn from it. After each fault and at the end,
-// the print servers' own record (every job they hold, by the product each request names) and the stations' logs
-// show each request printed at most once and never refused wrongly; at the end, each printed exactly once or
-// refused with its reason. A station that ends other than by the test's kill, or with a status other than 0
-// (a sanitizer's report), fails the run. The seed is printed; FILA_MOBILE_SEED replays the same faults at the
-// same steps.
+// requests that come with each fault, while a station, at its claim, its check before the job, the job created,
+// the job sent, the document confirmed, the ids or the mark, has its database session ended, is killed (its
+// claims then settled by the other machine, or by anyone), meets a silent print server, has the request's row
+// restored afterwards from a copy taken there, finds the product list held by another session, has its job
+// purged at the server (and is killed at once), or has its print server killed in the middle of the document
+// (the job's spool file kept, cut or removed) and started again. The first machine's server keeps its jobs,
+// stopped; the second's, and the shared one, keep no finished job and print. Every run puts each kind of fault
+// at each step it fits, and more drawn from the seed, in an order and on stations drawn from it. After each
+// fault and at the end, the print servers' own record (every job they hold, and those a server printed, by its
+// page log, by the product each request names) and the stations' logs show each request printed at most once,
+// never marked printed without a job, and never refused wrongly; at the end every request printed exactly once
+// or was refused with its reason, or waits shown in every station's window, where the test chooses as a person
+// who looked at the printer ("Imprimir de novo" for one that did not print), and it then prints once. A station that
+// ends other than by the test's kill, or with a status other than 0 (a sanitizer's report), fails the run. The seed is
+// printed; FILA_MOBILE_SEED replays the same faults at the same steps.
 #include "controls/FuncoesUteis.h"
 #include "dispatch/CatalogoModelos.h"
 #include "platform/db/Connection.h"
@@ -32,6 +37,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -76,12 +82,15 @@ qint64 processoCom(const QByteArrayList& argumentos)
 }
 
 // A machine of the shop and its print server: a cupsd whose queue takes jobs and keeps them, stopped (the
-// server's record of what was sent, nothing printed). The machine's own programs reach it on its local socket,
-// in a folder of the machine's own; other machines at `host`:631, the port a machine's socket is asked on.
+// server's record of what was sent, nothing printed); or, `historico` false, one that keeps no finished job
+// (PreserveJobHistory No) and prints (the PDF queue: its page log is the record of what printed). Either writes
+// its jobs down as it takes them, so a scheduler killed and started again has what it had taken. The machine's
+// own programs reach it on its local socket, in a folder of the machine's own; other machines at `host`:631,
+// the port a machine's socket is asked on.
 class Maquina {
 public:
-    Maquina(const QString& nome, const QString& pasta, const QString& host, const QString& fila)
-        : m_nome(nome), m_pasta(pasta + u'/' + nome), m_host(host), m_fila(fila)
+    Maquina(const QString& nome, const QString& pasta, const QString& host, const QString& fila, bool historico)
+        : m_nome(nome), m_pasta(pasta + u'/' + nome), m_host(host), m_fila(fila), m_historico(historico)
     {
     }
     ~Maquina()
@@ -112,16 +121,20 @@ public:
     {
         QDir().mkpath(pastaSocket());
         int codigo = -1;
+        if (!m_historico)
+            qputenv("CUPS_JOB_HISTORY", "No");
         const QString saida =
             executar(QStringLiteral("bash"),
                      {testsupport::sourceDir() + QStringLiteral("/scripts/servers"), QStringLiteral("cups-start"),
                       m_pasta, QString::number(testsupport::freePort()), m_fila},
                      &codigo);
+        qunsetenv("CUPS_JOB_HISTORY");
         if (codigo != 0)
             return saida;
         m_iniciado = true;
-        executar(QStringLiteral("/usr/sbin/cupsdisable"),
-                 {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(porta()), m_fila});
+        if (m_historico)
+            executar(QStringLiteral("/usr/sbin/cupsdisable"),
+                     {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(porta()), m_fila});
         // Started again on the machine's socket and on the address other machines reach it at: a scheduler
         // takes new addresses only when it starts. It writes its queues down as it stops.
         const QString conf = m_pasta + QStringLiteral("/cups/etc/cupsd.conf");
@@ -143,21 +156,51 @@ public:
             texto.replace("<Policy default>\n",
                           "<Policy default>\n  JobPrivateAccess default\n  JobPrivateValues default\n");
         texto.prepend("Listen " + m_host.toUtf8() + ":631\nListen " + QFile::encodeName(pastaSocket()) +
-                      "/cups.sock\n");
+                      "/cups.sock\nDirtyCleanInterval 0\n");
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size())
             return QStringLiteral("sem ") + conf;
         f.close();
-        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-        m_cupsd.setStandardOutputFile(m_pasta + QStringLiteral("/cupsd.out"));
-        m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
-                      {QStringLiteral("-f"), QStringLiteral("-c"), conf, QStringLiteral("-s"), arquivos});
-        if (!m_cupsd.waitForStarted(30000))
-            return QStringLiteral("o cupsd de %1 não iniciou").arg(m_nome);
-        for (int vez = 0; vez < 150 && !atende(); ++vez)
-            QThread::msleep(200);
-        if (!atende())
-            return QStringLiteral("o cupsd de %1 não atendeu em %2:631 e no socket").arg(m_nome, m_host);
-        return {};
+        return ligar();
+    }
+
+    // The scheduler killed in the middle of a job's document (`trabalho`), the job's spool file as it left it
+    // (`spool` 0), cut to half its size (1) or removed (2), and started again; empty when it answers again.
+    // `perdido`: the file was there (the server writes it once it took the whole document), and now holds part
+    // of it or nothing: the server lost a document it had taken.
+    QString derrubar(int trabalho, int spool, bool& perdido)
+    {
+        falar();
+        m_cupsd.kill();
+        m_cupsd.waitForFinished(30000);
+        QFile documento(m_pasta + QStringLiteral("/cups/spool/d%1-001").arg(trabalho, 5, 10, QLatin1Char('0')));
+        const bool tinha = documento.exists();
+        if (tinha && spool == 1 && documento.open(QIODevice::ReadWrite))
+            documento.resize(documento.size() / 2);
+        else if (tinha && spool == 2)
+            documento.remove();
+        documento.close();
+        perdido = tinha && spool != 0;
+        return ligar();
+    }
+
+    // Jobs purged at this server (cancel -x): gone from its list, as if never sent.
+    bool expurgar(int trabalho)
+    {
+        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
+                                    1, 30000, nullptr);
+        if (!http)
+            return false;
+        ipp_t* pedido = ippNewRequest(IPP_OP_CANCEL_JOB);
+        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", trabalho);
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, "root");
+        ippAddBoolean(pedido, IPP_TAG_OPERATION, "purge-job", 1);
+        ipp_t* resposta = cupsDoRequest(http, pedido, "/jobs/");
+        httpClose(http);
+        const bool feito = resposta && ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+        ippDelete(resposta);
+        return feito;
     }
 
     // The server silent, as one stopped with SIGSTOP, and back.
@@ -172,10 +215,16 @@ public:
             ::kill(pid_t(m_cupsd.processId()), SIGCONT);
     }
 
-    // The names of the jobs that hold a document and were neither cancelled nor aborted; none when the server
-    // (on `servidor`: host and port, or a socket) did not answer.
-    std::optional<QStringList> trabalhos(const QByteArray& servidor) const
+    // The jobs that printed or hold a document and were neither cancelled nor aborted, by number and name (its
+    // product, "ESTRESSE <código>", where it names one: a job listed and then printed is one); none when the
+    // server (on `servidor`: host and port, or a socket) did not answer.
+    std::optional<std::set<std::pair<int, QString>>> trabalhos(const QByteArray& servidor) const
     {
+        static const QRegularExpression produto(QStringLiteral("ESTRESSE \\d+"));
+        const auto doProduto = [](const QString& nome) {
+            const QRegularExpressionMatch m = produto.match(nome);
+            return m.hasMatch() ? m.captured(0) : nome;
+        };
         const qsizetype doisPontos = servidor.lastIndexOf(':');
         const QByteArray host = servidor.startsWith('/') ? servidor : servidor.left(doisPontos);
         http_t* http =
@@ -196,19 +245,21 @@ public:
             ippDelete(resposta);
             return std::nullopt;
         }
-        QStringList nomes;
+        std::set<std::pair<int, QString>> nomes;
         QString nome;
-        int estado = 0, octetos = 0;
+        int numero = 0, estado = 0, octetos = 0;
         auto guardar = [&] {
             if (!nome.isEmpty() && estado != IPP_JSTATE_CANCELED && estado != IPP_JSTATE_ABORTED && octetos > 0)
-                nomes << nome;
+                nomes.emplace(numero, doProduto(nome));
             nome.clear();
-            estado = octetos = 0;
+            numero = estado = octetos = 0;
         };
         for (ipp_attribute_t* a = ippFirstAttribute(resposta); a; a = ippNextAttribute(resposta)) {
             const QByteArray campo = ippGetName(a);
             if (campo.isEmpty())
                 guardar();
+            else if (campo == "job-id")
+                numero = ippGetInteger(a, 0);
             else if (campo == "job-name")
                 nome = QString::fromUtf8(ippGetString(a, 0, nullptr));
             else if (campo == "job-state")
@@ -218,9 +269,17 @@ public:
         }
         guardar();
         ippDelete(resposta);
+        // What printed and was forgotten: the page log's lines ("fila usuário número [hora] total páginas ...
+        // nome ..."), a job once however many lines.
+        QFile log(m_pasta + QStringLiteral("/cups/log/page_log"));
+        static const QRegularExpression linha(QStringLiteral("^\\S+ \\S+ (\\d+) \\[[^]]*\\] total \\d+ (.*)$"));
+        if (!m_historico && log.open(QIODevice::ReadOnly))
+            for (const QString& l : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+                if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch())
+                    nomes.emplace(m.captured(1).toInt(), doProduto(m.captured(2)));
         return nomes;
     }
-    std::optional<QStringList> trabalhos() const { return trabalhos(servidor()); }
+    std::optional<std::set<std::pair<int, QString>>> trabalhos() const { return trabalhos(servidor()); }
 
 private:
     int porta() const
@@ -236,10 +295,29 @@ private:
         return trabalhos().has_value() && trabalhos(QFile::encodeName(pastaSocket()) + "/cups.sock").has_value();
     }
 
+    // The scheduler started on the settings iniciar() wrote, and answering on both its addresses.
+    QString ligar()
+    {
+        const QString conf = m_pasta + QStringLiteral("/cups/etc/cupsd.conf");
+        const QString arquivos = m_pasta + QStringLiteral("/cups/etc/cups-files.conf");
+        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+        m_cupsd.setStandardOutputFile(m_pasta + QStringLiteral("/cupsd.out"), QIODevice::Append);
+        m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
+                      {QStringLiteral("-f"), QStringLiteral("-c"), conf, QStringLiteral("-s"), arquivos});
+        if (!m_cupsd.waitForStarted(30000))
+            return QStringLiteral("o cupsd de %1 não iniciou").arg(m_nome);
+        for (int vez = 0; vez < 150 && !atende(); ++vez)
+            QThread::msleep(200);
+        if (!atende())
+            return QStringLiteral("o cupsd de %1 não atendeu em %2:631 e no socket").arg(m_nome, m_host);
+        return {};
+    }
+
     QString m_nome;
     QString m_pasta;
     QString m_host;
     QString m_fila;
+    bool m_historico = true;
     bool m_iniciado = false;
     bool m_calado = false;
     QProcess m_cupsd;
@@ -272,10 +350,22 @@ std::function<void()> comoOutroUsuario()
 }
 
 // The faults, as the station process numbers them (EstacaoFilaMobileProcesso.cpp), and the steps they hit.
-enum Tipo { Conexao, Morte, Silencio, Restauro, Lista, Tipos };
-const char* const nomesTipo[] = {"sessão encerrada", "estação morta", "servidor calado", "linha restaurada",
-                                 "lista em uso"};
-const char* const nomesPasso[] = {"reserva", "conferência", "trabalho enviado", "documento confirmado", "ids", "marca"};
+enum Tipo { Conexao, Morte, Silencio, Restauro, Lista, Expurgo, ExpurgoMorte, Derrubada, Tipos };
+const char* const nomesTipo[] = {"sessão encerrada",
+                                 "estação morta",
+                                 "servidor calado",
+                                 "linha restaurada",
+                                 "lista em uso",
+                                 "trabalho expurgado",
+                                 "trabalho expurgado e estação morta",
+                                 "servidor morto no documento"};
+const char* const nomesPasso[] = {
+    "reserva", "conferência", "trabalho criado", "trabalho enviado", "documento confirmado", "ids", "marca"};
+// Whether the station is killed by the fault.
+bool mata(Tipo t)
+{
+    return t == Morte || t == ExpurgoMorte;
+}
 constexpr int Passos = int(PassoFila::Marca) + 1;
 
 struct Falha {
@@ -283,6 +373,7 @@ struct Falha {
     Tipo tipo;
     int estacao = 0;
     int silencioMs = 0;        // the least time the server stays silent
+    int spool = 0;             // a killed server's spool file of the job: kept, cut or removed
     bool outraMaquina = false; // a killed station's claims are settled by the other machine's stations
     bool disparada = false;
     qint64 pedido = 0;
@@ -293,9 +384,11 @@ QString nome(const Falha& f)
     return QStringLiteral("%1 em %2 (estação %3%4)")
         .arg(QString::fromUtf8(nomesTipo[f.tipo]), QString::fromUtf8(nomesPasso[int(f.passo)]))
         .arg(f.estacao)
-        .arg(f.tipo == Morte ? (f.outraMaquina ? QStringLiteral(", acertada pela outra máquina")
-                                               : QStringLiteral(", acertada por qualquer estação"))
-                             : QString());
+        .arg(mata(f.tipo)          ? (f.outraMaquina ? QStringLiteral(", acertada pela outra máquina")
+                                                     : QStringLiteral(", acertada por qualquer estação"))
+             : f.tipo == Derrubada ? QStringLiteral(", documento no servidor %1")
+                                         .arg(QStringList{"mantido", "cortado", "apagado"}.at(f.spool))
+                                   : QString());
 }
 
 // An EAN-13 of the shop's own prefix for product `n`.
@@ -325,9 +418,27 @@ void drenarComFalhas(bool compartilhado)
     // README names): the restore starts at the check. The product list is read right after the claim.
     // On the shared server, a copy taken after the check and before the job's number reached the claim is such a
     // restore too, for a station that cannot see the names of that user's jobs.
+    // A job purged at the server: before its document (the document then finds no job), or with its station
+    // killed at once, after the document went and before the server's word reached the claim. The server
+    // killed while it takes a document; a station killed after the job's number and before its document.
     auto valida = [compartilhado](PassoFila passo, Tipo tipo) {
-        return (tipo != Restauro || passo > (compartilhado ? PassoFila::Conferencia : PassoFila::Reserva)) &&
-               (tipo != Lista || passo == PassoFila::Reserva);
+        switch (tipo) {
+        case Restauro:
+            return passo > (compartilhado ? PassoFila::Conferencia : PassoFila::Reserva) &&
+                   passo != PassoFila::TrabalhoCriado;
+        case Lista:
+            return passo == PassoFila::Reserva;
+        case Expurgo:
+            return passo == PassoFila::TrabalhoCriado;
+        case ExpurgoMorte:
+            return passo == PassoFila::TrabalhoCriado || passo == PassoFila::TrabalhoEnviado;
+        case Derrubada:
+            return passo == PassoFila::TrabalhoEnviado;
+        case Morte:
+            return true;
+        default:
+            return passo != PassoFila::TrabalhoCriado;
+        }
     };
     std::vector<Falha> falhas;
     for (int passo = 0; passo < Passos; ++passo)
@@ -337,7 +448,7 @@ void drenarComFalhas(bool compartilhado)
     // A killed station's claim with its job out and no ids is settled by asking the print server that took the
     // job: by the other machine, the ones the base set puts at each step.
     for (Falha& f : falhas)
-        f.outraMaquina = f.tipo == Morte;
+        f.outraMaquina = mata(f.tipo);
     for (size_t extras = falhas.size() / 4; extras > 0;) {
         const Falha f{PassoFila(sorte.bounded(Passos)), Tipo(sorte.bounded(int(Tipos)))};
         if (!valida(f.passo, f.tipo))
@@ -350,13 +461,20 @@ void drenarComFalhas(bool compartilhado)
     for (Falha& f : falhas) {
         f.estacao = int(sorte.bounded(4));
         f.silencioMs = 500 + int(sorte.bounded(2000));
+        f.spool = int(sorte.bounded(3));
     }
-    // On the shared server, a station of the first machine's user killed at a step leaves a claim that the other
-    // user's stations settle, though the server hides that user's job names from them.
-    if (compartilhado)
-        for (Falha& f : falhas)
-            if (f.tipo == Morte && f.outraMaquina)
-                f.estacao = int(sorte.bounded(2));
+    for (Falha& f : falhas) {
+        // On the shared server, a station of the first machine's user killed at a step leaves a claim that the
+        // other user's stations settle, though the server hides that user's job names from them. A server killed
+        // before it wrote a job down gives its number again: asked by a user from whom the server hides the new
+        // job's name, it would pass for the lost one (the README says so), so the first machine's user meets it.
+        if (compartilhado && ((mata(f.tipo) && f.outraMaquina) || f.tipo == Derrubada))
+            f.estacao = int(sorte.bounded(2));
+        // A row restored from before its job's number, once the job printed, is settled by the claim's key, which
+        // only a server that keeps its finished jobs still knows (the README's case of a double print).
+        if (!compartilhado && f.tipo == Restauro && f.passo == PassoFila::Conferencia)
+            f.estacao = int(sorte.bounded(2));
+    }
 
     if (::geteuid() != 0) {
         if (testsupport::serversRequired())
@@ -376,12 +494,16 @@ void drenarComFalhas(bool compartilhado)
     // The print servers, and each machine's: its own, or the one they share.
     std::vector<std::unique_ptr<Maquina>> maquinas;
     Maquina* servidorDe[2] = {};
+    // The shared server, and the second machine's own, keep no finished job and print; the first machine's
+    // keeps them all, stopped.
     if (compartilhado) {
-        maquinas.push_back(std::make_unique<Maquina>(QStringLiteral("servidor"), pasta.path(), rede + u'1', fila));
+        maquinas.push_back(
+            std::make_unique<Maquina>(QStringLiteral("servidor"), pasta.path(), rede + u'1', fila, false));
         servidorDe[0] = servidorDe[1] = maquinas[0].get();
     } else {
         for (int i = 0; i < 2; ++i) {
-            maquinas.push_back(std::make_unique<Maquina>(nomesMaquina[i], pasta.path(), rede + QString::number(i + 1), fila));
+            maquinas.push_back(
+                std::make_unique<Maquina>(nomesMaquina[i], pasta.path(), rede + QString::number(i + 1), fila, i == 0));
             servidorDe[i] = maquinas[i].get();
         }
     }
@@ -435,9 +557,12 @@ void drenarComFalhas(bool compartilhado)
     ambiente.insert(QStringLiteral("FILA_PG_USER"), s.user);
     ambiente.insert(QStringLiteral("FILA_PG_PASSWORD"), s.password);
     ambiente.insert(QStringLiteral("FILA_PG_DATABASE"), banco.name());
-    // Times of a test: a claim of a station gone is settled after 3 s; a job is sent within 20 s of its check.
+    // Times of a test: a claim of a station gone is settled after 3 s; a job is sent within 10 s of its check
+    // (one slower is withdrawn, and its request printed again, once).
     ambiente.insert(QStringLiteral("FILA_PRAZO"), QStringLiteral("3"));
-    ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("20"));
+    ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("10"));
+    // A claim not settled within 4 s is shown in the windows.
+    ambiente.insert(QStringLiteral("FILA_AVISO"), QStringLiteral("4"));
     ambiente.insert(QStringLiteral("CUPS_SERVER"), compartilhado ? QString::fromUtf8(servidorDe[0]->servidor())
                                                                  : pastaMaquina + QStringLiteral("/cups.sock"));
     ambiente.insert(QStringLiteral("ETIQUETA_MAQUINAS"),
@@ -460,6 +585,9 @@ void drenarComFalhas(bool compartilhado)
         std::unique_ptr<QProcess> processo;
         QByteArray saida;
         bool pausada = false;
+        QString log;
+        qint64 aviso = 0; // the request its window's notice shows
+        QString textoAviso;
     };
     Estacao estacoes[4];
     for (int i = 0; i < 4; ++i)
@@ -470,6 +598,9 @@ void drenarComFalhas(bool compartilhado)
         const QString log = pasta.filePath(QStringLiteral("log%1").arg(inicios++));
         QDir().mkpath(log);
         QFile::setPermissions(log, todos);
+        e.log = log;
+        e.aviso = 0;
+        e.textoAviso.clear();
         QProcessEnvironment daMaquina = ambiente;
         daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[e.maquina]);
         e.processo = std::make_unique<QProcess>();
@@ -569,6 +700,50 @@ void drenarComFalhas(bool compartilhado)
     static const QRegularExpression recusa(
         QStringLiteral("Pedido (\\d+) do produto \\d+, quantidade -?\\d+, botão \"[^\"]*\", não impresso: (.*)$"),
         QRegularExpression::MultilineOption);
+    // Documents a killed server had taken and lost (machine, job, request): each one a label the shop's server
+    // took whole, which the program counts, unless the server's record shows that job.
+    std::set<std::tuple<const Maquina*, int, qint64>> perdidos;
+    // How many times each request printed, as the servers' record tells (none when a server did not answer).
+    auto impressoes = [&]() -> std::optional<std::map<qint64, int>> {
+        std::map<qint64, int> vezes;
+        std::set<std::pair<const Maquina*, int>> vistos;
+        for (const auto& m : maquinas) {
+            const auto trabalhos = m->trabalhos();
+            if (!trabalhos) {
+                ADD_FAILURE() << m->nome().toStdString() << " não respondeu";
+                return std::nullopt;
+            }
+            for (const auto& [numero, t] : *trabalhos) {
+                const QRegularExpressionMatch r = nomeTrabalho.match(t);
+                if (!r.hasMatch() || !doProduto.count(r.captured(1).toLongLong())) {
+                    ADD_FAILURE() << t.toStdString();
+                    return std::nullopt;
+                }
+                ++vezes[doProduto[r.captured(1).toLongLong()]];
+                vistos.emplace(m.get(), numero);
+            }
+        }
+        for (const auto& [m, numero, pedido] : perdidos)
+            if (!vistos.count({m, numero}))
+                ++vezes[pedido];
+        return vezes;
+    };
+    // What the stations' logs say of a request, for a promise broken.
+    auto historia = [&](qint64 pedido) {
+        const QRegularExpression dele(QStringLiteral("^Erro *: .*[Pp]edido %1[ :,].*$").arg(pedido),
+                                      QRegularExpression::MultilineOption);
+        std::string texto;
+        for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (auto m = dele.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();)
+                texto += "\n  " + QFileInfo(f.fileName()).dir().dirName().toStdString() + ": " +
+                         m.next().captured(0).toStdString();
+        }
+        return texto;
+    };
     auto verificar = [&](bool final, const QString& depois) {
         SCOPED_TRACE(depois.toStdString() + comSemente);
         std::set<qint64> marcados;
@@ -579,16 +754,9 @@ void drenarComFalhas(bool compartilhado)
             for (q.first(); !q.eof(); q.next())
                 marcados.insert(q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger());
         }
-        std::map<qint64, int> impressoes;
-        for (const auto& m : maquinas) {
-            const std::optional<QStringList> trabalhos = m->trabalhos();
-            ASSERT_TRUE(trabalhos.has_value()) << m->nome().toStdString() << " não respondeu";
-            for (const QString& t : *trabalhos) {
-                const QRegularExpressionMatch r = nomeTrabalho.match(t);
-                ASSERT_TRUE(r.hasMatch() && doProduto.count(r.captured(1).toLongLong())) << t.toStdString();
-                ++impressoes[doProduto[r.captured(1).toLongLong()]];
-            }
-        }
+        const std::optional<std::map<qint64, int>> contadas = impressoes();
+        ASSERT_TRUE(contadas.has_value());
+        std::map<qint64, int> impressoes = *contadas;
         std::map<qint64, QString> recusados;
         for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
              it.hasNext();) {
@@ -610,10 +778,11 @@ void drenarComFalhas(bool compartilhado)
                     << "pedido recusado " << pedido << " sem o motivo \"" << motivo.toStdString() << "\" no log";
                 continue;
             }
-            EXPECT_LE(vezes, 1) << "pedido " << pedido << " impresso " << vezes << " vezes";
+            EXPECT_LE(vezes, 1) << "pedido " << pedido << " impresso " << vezes << " vezes" << historia(pedido);
             EXPECT_FALSE(recusados.count(pedido))
                 << "pedido " << pedido << " recusado: " << recusados[pedido].toStdString();
-            EXPECT_TRUE(!marcado || vezes > 0) << "pedido " << pedido << " marcado impresso sem trabalho";
+            EXPECT_TRUE(!marcado || vezes > 0)
+                << "pedido " << pedido << " marcado impresso sem trabalho" << historia(pedido);
         }
         EXPECT_TRUE(!final || marcados.size() == pedidos.size())
             << pedidos.size() - marcados.size() << " pedidos pendentes";
@@ -636,6 +805,20 @@ void drenarComFalhas(bool compartilhado)
             pausar(i, i != f.estacao);
         estacoes[f.estacao].processo->write(
             QStringLiteral("armar %1 %2 %3\n").arg(*atual).arg(int(f.passo)).arg(int(f.tipo)).toUtf8());
+    };
+    // Whether a station's log says the claim of `pedido` waits: nobody can tell whether it printed.
+    QElapsedTimer olhouLogs;
+    auto aguardaNoLog = [&](qint64 pedido) {
+        const QRegularExpression aguarda(
+            QStringLiteral("pedido %1: reservado por [^\\n]*, aguarda: o servidor de impressão não conhece mais")
+                .arg(pedido));
+        for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly) && aguarda.match(QString::fromUtf8(f.readAll())).hasMatch())
+                return true;
+        }
+        return false;
     };
     auto terminar = [&] {
         const Falha& f = falhas[*atual];
@@ -671,8 +854,13 @@ void drenarComFalhas(bool compartilhado)
                                   << ", que a estação devolveu sem imprimir" << comSemente;
                     continue;
                 }
-                if (p[0] == QLatin1String("parada")) {
+                if (p[0] == QLatin1String("parada") || p[0] == QLatin1String("dito")) {
                     std::cout << "estação " << i << " " << linha.toStdString() << std::endl;
+                    continue;
+                }
+                if (p[0] == QLatin1String("aviso")) {
+                    e.aviso = p.value(1).toLongLong();
+                    e.textoAviso = linha.section(u' ', 2);
                     continue;
                 }
                 if (p.size() < 2 || !atual || p[1].toULongLong() != *atual)
@@ -687,7 +875,7 @@ void drenarComFalhas(bool compartilhado)
                     // station's claims, its own machine's stations wait, and a station that restores a row
                     // claims the next request itself.
                     for (int j = 0; j < 4; ++j)
-                        pausar(j, (f.tipo == Morte && f.outraMaquina && estacoes[j].maquina == e.maquina) ||
+                        pausar(j, (mata(f.tipo) && f.outraMaquina && estacoes[j].maquina == e.maquina) ||
                                       (f.tipo == Restauro && j != i));
                 } else if (p[0] == QLatin1String("feito")) {
                     terminar();
@@ -698,12 +886,25 @@ void drenarComFalhas(bool compartilhado)
                     calada.start();
                 } else if (p[0] == QLatin1String("falar")) {
                     falou = true;
+                } else if (p[0] == QLatin1String("expurgar")) {
+                    const int trabalho = p.value(3).toInt();
+                    EXPECT_TRUE(trabalho > 0 && servidorDe[e.maquina]->expurgar(trabalho))
+                        << "trabalho " << trabalho << " não expurgado" << comSemente;
+                    e.processo->write("ok\n");
+                } else if (p[0] == QLatin1String("derrubar")) {
+                    bool perdido = false;
+                    const int trabalho = p.value(3).toInt();
+                    const QString erro = servidorDe[e.maquina]->derrubar(trabalho, f.spool, perdido);
+                    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << comSemente;
+                    if (perdido)
+                        perdidos.emplace(servidorDe[e.maquina], trabalho, f.pedido);
+                    e.processo->write("ok\n");
                 }
             }
             if (!terminou)
                 continue;
             const bool morta =
-                atual && falhas[*atual].estacao == i && falhas[*atual].tipo == Morte && falhas[*atual].disparada;
+                atual && falhas[*atual].estacao == i && mata(falhas[*atual].tipo) && falhas[*atual].disparada;
             conferirFim(i, morta);
             if (morta && falhas[*atual].outraMaquina) {
                 aguardaAcerto = true;
@@ -720,16 +921,18 @@ void drenarComFalhas(bool compartilhado)
         }
         if (calado && falou && calada.elapsed() >= falhas[*atual].silencioMs)
             terminar();
-        // The killed station's claim is no longer its machine's: the other machine settled it.
-        if (aguardaAcerto) {
+        // The killed station's claim is no longer its machine's: the other machine settled it, or found that
+        // nobody can tell whether it printed (it then waits for a person, at the end).
+        if (aguardaAcerto && (!olhouLogs.isValid() || olhouLogs.elapsed() > 500)) {
+            olhouLogs.start();
             const Falha& f = falhas[*atual];
             const int m = estacoes[f.estacao].maquina;
-            if (conexao
-                    .selectValue(
-                        QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
-                                       "and not impresso and reservaestacao like :m"),
-                        {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), nomesMaquina[m] + u'#' + u'%'}})
-                    .toInt() == 0) {
+            if (conexao.selectValue(
+                           QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
+                                          "and not impresso and reservaestacao like :m"),
+                           {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), nomesMaquina[m] + u'#' + u'%'}})
+                        .toInt() == 0 ||
+                aguardaNoLog(f.pedido)) {
                 iniciar(f.estacao);
                 terminar();
             }
@@ -770,13 +973,46 @@ void drenarComFalhas(bool compartilhado)
     for (const Falha& f : falhas)
         EXPECT_TRUE(f.disparada) << nome(f).toStdString() << comSemente;
 
-    // Everything answers again: every request is settled.
+    // Everything answers again: every request is settled, or shown waiting in every station's window, where a
+    // person who looked at the printer (the servers' record) chooses "Deixar como impresso" for one that printed
+    // and "Imprimir de novo" for one that did not; it then prints once.
     relogio.restart();
+    qint64 escolhido = 0;
+    QElapsedTimer escolha;
+    int escolhas = 0;
     while (pendentes() > 0 && relogio.elapsed() < semProgresso && !testing::Test::HasFatalFailure()) {
         servir();
+        // Shown alike in every window, and by one (the station that tried) as a request nobody can tell of.
+        const qint64 mostrado = estacoes[0].aviso;
+        const bool emTodas = mostrado > 0 &&
+                             std::all_of(std::begin(estacoes), std::end(estacoes),
+                                         [&](const Estacao& e) { return e.processo && e.aviso == mostrado; }) &&
+                             std::any_of(std::begin(estacoes), std::end(estacoes), [&](const Estacao& e) {
+                                 return e.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso"));
+                             });
+        const bool pendente =
+            emTodas && conexao.selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where "
+                                                          "codimpetiqueta = :p and not impresso"),
+                                           {{QStringLiteral("p"), mostrado}})
+                               .toInt() > 0;
+        if (pendente && (mostrado != escolhido || escolha.elapsed() > 10000)) {
+            const std::optional<std::map<qint64, int>> vezes = impressoes();
+            if (!vezes)
+                break;
+            const int saiu = vezes->count(mostrado) ? vezes->at(mostrado) : 0;
+            std::cout << "pedido " << mostrado
+                      << " aguarda em todas as estações: " << estacoes[0].textoAviso.toStdString() << "; saiu " << saiu
+                      << " vez(es)" << std::endl;
+            estacoes[int(mostrado % 4)].processo->write(
+                QStringLiteral("decidir %1 %2\n").arg(mostrado).arg(saiu == 0 ? "novo" : "impresso").toUtf8());
+            escolhido = mostrado;
+            escolha.start();
+            ++escolhas;
+        }
         QThread::msleep(50);
     }
-    std::cout << "acertados em " << relogio.elapsed() / 1000 << " s" << std::endl;
+    std::cout << "acertados em " << relogio.elapsed() / 1000 << " s, " << escolhas << " escolha(s) de quem olhou a "
+              << "impressora" << std::endl;
     parar();
     verificar(true, QStringLiteral("no fim"));
 }

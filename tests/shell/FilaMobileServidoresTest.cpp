@@ -719,8 +719,9 @@ TEST_F(FilaMobileServidoresTest, ClaimsWhoseServerCannotTellThisStationWaitAndNo
 // CUPS does for a remote root, or for staff logged in as different users): each claim's jobs are known by the
 // numbers written into it as the server created them, before their documents went, which the server tells
 // every host. No number: nothing was sent, given back and printed once. A job without its document: withdrawn,
-// given back, printed once. A job with its document, or one the server no longer knows: marked, not printed
-// again.
+// given back, printed once. A job with its document, or one the server no longer knows whose whole document
+// the claim records as taken: marked, not printed again. One the server no longer knows with no such record
+// may have printed or not: the claim waits, and nothing prints.
 TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByTheirJobNumbers)
 {
     qputenv("CUPS_SERVER", servidorA.toUtf8());
@@ -745,6 +746,8 @@ TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByThe
         QString trabalhos;
         bool marcado;
         QString dito;
+        QString documentos = {};
+        bool aguarda = false;
     };
     const Caso casos[] = {
         {"nenhum trabalho criado", chaveNova(), QStringLiteral(""), false,
@@ -753,8 +756,15 @@ TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByThe
          QStringLiteral(", liberado (seus trabalhos %1#%2 não foram impressos").arg(destino).arg(vazio)},
         {"trabalho impresso", chaveImpressa, QStringLiteral("%1#%2").arg(destino).arg(impresso), true,
          QStringLiteral(", trabalhos %1#%2: marcado impresso").arg(destino).arg(impresso)},
-        {"trabalho que o servidor esqueceu", chaveNova(), destino + QStringLiteral("#999999"), true,
-         QStringLiteral("#999999 (o servidor não o conhece mais): marcado impresso")},
+        {"trabalho que o servidor esqueceu com o documento", chaveNova(), destino + QStringLiteral("#999999"), true,
+         QStringLiteral("#999999 (o servidor não o conhece mais; recebeu o documento inteiro): marcado impresso"),
+         destino + QStringLiteral("#999999")},
+        {"trabalho que o servidor esqueceu sem registro do documento", chaveNova(), destino + QStringLiteral("#999998"),
+         false,
+         QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1#999998, e não há registro "
+                        "de que ele recebeu o documento inteiro")
+             .arg(destino),
+         QString(), true},
     };
     qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
     const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
@@ -762,19 +772,60 @@ TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByThe
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), c.chave, destino);
-        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
-                         {{"t", c.trabalhos}, {"c", pedido}});
-        for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+        conexao->execute(
+            QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :d "
+                           "where codimpetiqueta = :c"),
+            {{"t", c.trabalhos}, {"d", c.documentos}, {"c", pedido}});
+        for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull() && !logDeErros().contains(c.dito);
+             ++tick)
             y->acertar();
-        EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+        EXPECT_EQ(coluna(pedido, "reservaestacao").isNull(), !c.aguarda) << logDeErros().toStdString();
         EXPECT_EQ(coluna(pedido, "impresso").toBool(), c.marcado);
         EXPECT_TRUE(logDeErros().contains(c.dito)) << logDeErros().toStdString();
-        EXPECT_EQ(y->drenar(filaA.queue), c.marcado ? 0 : 1);
+        EXPECT_EQ(y->drenar(filaA.queue), c.marcado || c.aguarda ? 0 : 1);
         marcar(pedido);
     }
     const report::KeyAnswer retirado = report::askJobsByNumber(servidorB.toUtf8(), filaA.queue, {vazio}, chaveVazia, false);
     ASSERT_EQ(retirado.jobs.size(), 1u);
     EXPECT_EQ(retirado.jobs[0].state, report::JobFate::Cancelled);
+}
+
+// "Imprimir de novo" on a request whose claim waits withdraws the claim's jobs first, at the server that took
+// them. A job still without its document (its station stood still before sending it, and may send it yet) is
+// withdrawn: the request is given back and prints once. A job the server holds with its document cannot be
+// withdrawn: the request is marked printed instead, and the person is told.
+TEST_F(FilaMobileServidoresTest, PrintingAgainWithdrawsTheClaimsJobsFirstAndAJobWithItsDocumentMakesItPrinted)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
+    const QString destino = servidorB + u'/' + filaA.queue;
+    auto y = estacao(QStringLiteral("balcao"));
+    for (const bool comDocumento : {false, true}) {
+        SCOPED_TRACE(comDocumento ? "com documento" : "sem documento");
+        const QString chave = chaveNova();
+        const int trabalho =
+            trabalhoCriado(servidorB, filaA.queue, QStringLiteral("pedido ") + chave, "outrousuario", comDocumento);
+        ASSERT_GT(trabalho, 0);
+        const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chave, destino);
+        conexao->execute(
+            QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
+            {{"t", QStringLiteral("%1#%2").arg(destino).arg(trabalho)}, {"c", pedido}});
+        const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+        const auto parado = std::find_if(parados.begin(), parados.end(),
+                                         [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+        ASSERT_NE(parado, parados.end());
+        QString dito;
+        EXPECT_TRUE(y->fila->decidirParado(*parado, true, &dito));
+        EXPECT_EQ(coluna(pedido, "impresso").toBool(), comDocumento);
+        EXPECT_EQ(dito.isEmpty(), !comDocumento) << dito.toStdString();
+        const report::KeyAnswer depois =
+            report::askJobsByNumber(servidorB.toUtf8(), filaA.queue, {trabalho}, chave, false);
+        ASSERT_EQ(depois.jobs.size(), 1u);
+        EXPECT_EQ(depois.jobs[0].state == report::JobFate::Cancelled, !comDocumento);
+        EXPECT_EQ(y->drenar(filaA.queue), comDocumento ? 0 : 1);
+        marcar(pedido);
+    }
 }
 
 // The claim is taken from the station in the instant after its check (another station settled it while this
