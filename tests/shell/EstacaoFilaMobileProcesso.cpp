@@ -328,7 +328,7 @@ void responder(QWidget* dialogo)
     const QString texto = textos.join(u' ').simplified();
     // A person's "Imprimir de novo": confirmed; and what the window says when it could not be done so.
     const bool escolha = texto.startsWith(QLatin1String("Imprimir de novo o pedido ")) ||
-                         texto.contains(QLatin1String(" não foi liberado para imprimir de novo: "));
+                         texto.contains(QStringLiteral(" não foi liberado para imprimir de novo: "));
     for (QAbstractButton* b : dialogo->findChildren<QAbstractButton*>()) {
         const QString botao = semMnemonico(b->text());
         if (escolha && b->isVisible() && (botao == QLatin1String("Sim") || botao == QLatin1String("OK"))) {
