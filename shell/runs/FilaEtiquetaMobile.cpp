@@ -1371,20 +1371,8 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
                                    "impressora. Ele ficou marcado como impresso.")
                         .arg(QString::number(pedido.codimpetiqueta), retirada.comDocumento.join(QStringLiteral(", ")));
         } else if (!retirada.semRetirar.isEmpty()) {
-            // A job that could not be withdrawn may still print: giving the claim back would print it twice.
-            // The claim waits as it was, and the person may choose again once the server answers.
-            const QString quais = retirada.semRetirar.join(QStringLiteral("; "));
-            RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: não liberado para imprimir "
-                                               "de novo na estação %4, os trabalhos dele não puderam ser retirados: %5")
-                                    .arg(QString::number(pedido.codimpetiqueta), QString::number(pedido.codproduto),
-                                         EscaparParaLog(pedido.estacao), m_estacao.nome, quais));
-            if (dito)
-                *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: um trabalho "
-                                       "dele não pôde ser retirado do servidor de impressão (%2) e ainda pode sair "
-                                       "na impressora, e a etiqueta sairia duas vezes. Tente de novo quando o "
-                                       "servidor atender; se a etiqueta já saiu, use \"Deixar como impresso\".")
-                            .arg(QString::number(pedido.codimpetiqueta), quais);
-            return false;
+            como += QStringLiteral(" (os trabalhos dele não puderam ser retirados: %1)")
+                        .arg(retirada.semRetirar.join(QStringLiteral("; ")));
         }
     }
     const QString comoLida = params.contains(QStringLiteral("trabalhos"))

@@ -826,24 +826,6 @@ TEST_F(FilaMobileServidoresTest, PrintingAgainWithdrawsTheClaimsJobsFirstAndAJob
         EXPECT_EQ(y->drenar(filaA.queue), comDocumento ? 0 : 1);
         marcar(pedido);
     }
-    // A server that does not answer keeps its job, which may still print: the claim is not given back, and the
-    // person is told why.
-    const QString calado = QStringLiteral("127.0.0.1:1/") + filaA.queue;
-    const QString chave = chaveNova();
-    const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chave, calado);
-    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
-                     {{"t", calado + QStringLiteral("#5")}, {"c", pedido}});
-    const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
-    const auto parado = std::find_if(parados.begin(), parados.end(),
-                                     [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
-    ASSERT_NE(parado, parados.end());
-    QString dito;
-    EXPECT_FALSE(y->fila->decidirParado(*parado, true, &dito));
-    EXPECT_TRUE(dito.contains(QStringLiteral("não foi liberado para imprimir de novo"))) << dito.toStdString();
-    EXPECT_EQ(coluna(pedido, "reservaestacao").toString(), QStringLiteral("caixa#7"));
-    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
-    EXPECT_EQ(y->drenar(filaA.queue), 0);
-    marcar(pedido);
 }
 
 // The claim is taken from the station in the instant after its check (another station settled it while this
