@@ -218,6 +218,12 @@ bool TFReferenciaTamanho::DescricaoManual() const
     return ConfiguracaoLigada(QStringLiteral("utilizardescricaomanualproduto"));
 }
 
+bool TFReferenciaTamanho::ProdutosContam() const
+{
+    // The mode shown, as "Gravar" reads it.
+    return !etiquetas[0].edtDescricao->isVisibleTo(this);
+}
+
 void TFReferenciaTamanho::FormShow()
 {
     TFImprimeEtiqueta& j = janela();

@@ -58,6 +58,8 @@ protected:
     void SaidaCodigo(SlotProduto&) override {}
     void SaidaLookup(SlotProduto&) override {}
     void Cancelar() override;
+    // Typed descriptions stand for the products: the hidden lookups play no part.
+    bool ProdutosContam() const override;
 
 private:
     // False, after a message naming the first missing bold field (its label, then the field in tab order) with

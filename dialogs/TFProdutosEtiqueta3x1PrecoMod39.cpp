@@ -137,14 +137,6 @@ void TFProdutosEtiqueta3x1PrecoMod39::SaidaLookup(SlotProduto& slot)
 
 void TFProdutosEtiqueta3x1PrecoMod39::btnBtn_QtdEtOkClick()
 {
-    bool algum = false;
-    for (int k = 1; k <= 3; ++k)
-        algum = algum || slotProduto(k).preenchido();
-    if (!algum) {
-        vcl::showMessage(QStringLiteral("Informe ao menos um produto!"));
-        edt1->setFocus();
-        return;
-    }
     // Only the filled slots are checked and printed.
     for (int k = 1; k <= 3; ++k) {
         const SlotProduto& slot = slotProduto(k);

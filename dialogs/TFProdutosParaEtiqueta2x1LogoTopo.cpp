@@ -171,26 +171,8 @@ void TFProdutosParaEtiqueta2x1LogoTopo::SaidaLookup(SlotProduto& slot)
         extras(slot).codigoBarra->setText(slot.campoAtual(QStringLiteral("codigobarra")).toString());
 }
 
-namespace {
-
-// False, after a message, when no slot holds a product: the labels would come out blank. The picker stays
-// open for the user to correct or cancel.
-bool algumProduto(const TFSeletorProdutos& seletor)
-{
-    for (int i = 1; i <= seletor.quantidadeSlots(); ++i)
-        if (seletor.slotProduto(i).preenchido())
-            return true;
-    vcl::showMessage(QStringLiteral("Produto não encontrado! Informe o produto da etiqueta."));
-    seletor.slotProduto(1).codigo()->setFocus();
-    return false;
-}
-
-} // namespace
-
 void TFProdutosParaEtiqueta2x1LogoTopo::btnBtn_QtdEtOkClick()
 {
-    if (!algumProduto(*this))
-        return;
     TFImprimeEtiqueta& j = janela();
     const QString modelo = Modelo();
     struct Destino {

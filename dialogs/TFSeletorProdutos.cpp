@@ -135,9 +135,27 @@ void TFSeletorProdutos::FormShow()
 void TFSeletorProdutos::ligarOk(QAbstractButton* ok, std::function<void()> proprio)
 {
     vcl::connect(ok, &QAbstractButton::clicked, this, [this, proprio = std::move(proprio)] {
-        if (!ProdutosContam() || CodigosDigitadosEncontrados())
+        if (!ProdutosContam() || (CodigosDigitadosEncontrados() && AlgumProdutoEscolhido()))
             proprio();
     });
+}
+
+bool TFSeletorProdutos::AlgumProdutoEscolhido()
+{
+    QLineEdit* primeiro = nullptr;
+    for (const auto& slot : m_slots) {
+        // A slot the model leaves out (its code edit disabled) prints nothing; the blank row is no product.
+        if (!slot->codigo()->isEnabled())
+            continue;
+        if (slot->codproduto() > 0)
+            return true;
+        if (!primeiro)
+            primeiro = slot->codigo();
+    }
+    vcl::showMessage(QStringLiteral("Nenhum produto selecionado! Informe ao menos um produto."));
+    if (primeiro)
+        primeiro->setFocus();
+    return false;
 }
 
 bool TFSeletorProdutos::CodigosDigitadosEncontrados()

@@ -83,12 +83,17 @@ protected:
     // default without clearing anything).
     virtual void Cancelar() { FecharCancelado(); }
 
-    // The picker's OK button (or "Gravar", "Imprimir"): a typed code that found no product is named first and
-    // the picker stays open on it; only then `proprio`, the picker's own OK, runs. Every picker wires its OK
-    // here, so none prints a blank label, or leaves a product out, for such a code.
+    // The picker's OK button (or "Gravar", "Imprimir"): a typed code that found no product is named first, then
+    // a choice with no product at all is refused, and the picker stays open with what was typed; only then
+    // `proprio`, the picker's own OK, runs. Every picker wires its OK here, so none prints a blank label, or
+    // leaves a product out, for such a code or for slots left empty.
     void ligarOk(QAbstractButton* ok, std::function<void()> proprio);
-    // Whether the slots' products play a part in what OK does now (the price labels of one path print none).
+    // Whether the slots' products play a part in what OK does now (the price labels of one path print none,
+    // typed descriptions stand for the product in another).
     virtual bool ProdutosContam() const { return true; }
+    // False, after a message saying so, when no slot the model uses holds a product: every label would print
+    // blank. The focus goes to the first slot's code.
+    bool AlgumProdutoEscolhido();
     // False, after a message naming it, when a slot's typed code found no product: its label would print
     // blank. The picker stays open on that code, for the user to correct it or cancel. A slot whose code
     // edit is disabled prints nothing and is not asked.

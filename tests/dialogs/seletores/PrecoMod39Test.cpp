@@ -67,7 +67,7 @@ TEST_F(PrecoMod39Test, OkChecksOnlyTheFilledSlotsAndPreviewsThemAsManyTimesAsPre
         const char* codigos[3]; // typed in slots 1 to 3; empty: left empty
         const char* mensagem;   // empty: a preview
     } casos[] = {
-        {{"", "", ""}, "Informe ao menos um produto!"},
+        {{"", "", ""}, "Nenhum produto selecionado! Informe ao menos um produto."},
         {{"107", "103", ""}, "Impossível Gerar Etiqueta Com Produto Sem Código de Barras!"}, // 107 lacks a price too
         {{"106", "", "104"}, "Impossível Gerar Etiqueta Sem Preço À Prazo"},
         {{"106", "", "101"}, ""},

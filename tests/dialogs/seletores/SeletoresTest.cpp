@@ -342,10 +342,15 @@ TEST_F(SeletoresTest, ProductPathsOpenEverySlotQueryEmptySlotsOnNoRowAndThePicke
                 EXPECT_TRUE(seletor.Edit1->text().isEmpty());
             })
             .clickButton(L("OK"));
+        // Nothing chosen: said, the picker stays open, and nothing is handed back.
+        denovo.expect().clickButton(L("OK"));
+        denovo.expect().clickButton(L("Cancelar"));
         seletor.exec();
+        ASSERT_TRUE(denovo.done());
+        EXPECT_EQ(denovo.shown().at(1).text, L("Nenhum produto selecionado! Informe ao menos um produto."));
     }
-    for (db::Query* q : {j.QProduto1, j.QProduto2, j.QProduto3})
-        EXPECT_EQ(produtoDe(q), 0);
+    EXPECT_EQ(produtoDe(j.QProduto1), 101);
+    EXPECT_EQ(produtoDe(j.QProduto3), 104);
 }
 
 TEST_F(SeletoresTest, CancelAndTheCloseButtonHandBackCancelledAndWriteNothing)

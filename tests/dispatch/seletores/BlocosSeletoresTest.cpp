@@ -258,7 +258,7 @@ TEST_F(BlocosSeletoresTest, LogoOnTopWithNoProductFoundSaysSoAndPrintsNothing)
     ASSERT_TRUE(dialogos.done());
     ASSERT_EQ(dialogos.shown().size(), 5);
     EXPECT_EQ(dialogos.shown().at(1).text, L("Produto não encontrado: \"nada disso\"."));
-    EXPECT_EQ(dialogos.shown().at(3).text, L("Produto não encontrado! Informe o produto da etiqueta."));
+    EXPECT_EQ(dialogos.shown().at(3).text, L("Nenhum produto selecionado! Informe ao menos um produto."));
     EXPECT_TRUE(jobs().empty());
     EXPECT_TRUE(loja->janela().cancelado);
 }
@@ -396,21 +396,18 @@ TEST_F(BlocosSeletoresTest, RowsOfThreeArePackedByTheCountsTypedAndPrintedOneJob
     loja->conexao().execute(L("UPDATE produto SET precorevenda = 0 WHERE codproduto IN (101, 102, 104)"));
 }
 
-// Every product picker of the program, opened as its model opens it, with a code no product has typed in a
-// slot and the slot's lookup passed by (as Enter does): OK says the code and the picker stays open on it;
-// closed, nothing was printed. Last in this file: it creates every form the program creates at start, to find
-// the pickers none of the models here opened.
-TEST_F(BlocosSeletoresTest, EveryPickerNamesATypedCodeThatFindsNoProductStaysOpenOnItAndPrintsNothing)
+// Every product picker of the program, each with a model that opens it: the button that confirms it, what a
+// user fills in before choosing products, and how the model is opened when it is not printed as itself.
+struct SeletorDoModelo {
+    const char* modelo;
+    const char* seletor; // the picker's class
+    const char* ok = "OK";
+    std::function<void(QWidget*)> preparar = {};
+    std::function<void()> abrir = {}; // else printed as the model
+};
+
+std::vector<SeletorDoModelo> TodosOsSeletores(Loja& loja)
 {
-    const QString ausente = QStringLiteral("99999");
-    TFImprimeEtiqueta& janela = loja->janela();
-    struct Caso {
-        const char* modelo;
-        const char* seletor; // the picker's class
-        const char* ok = "OK";
-        std::function<void(QWidget*)> preparar = {};
-        std::function<void()> abrir = {}; // else printed as the model
-    };
     const auto preencherReferencia = [](QWidget* w) {
         // Product, code, barcode and price come proposed from the main window's product.
         for (const auto& t : static_cast<TFReferenciaTamanho*>(w)->etiquetas) {
@@ -420,14 +417,14 @@ TEST_F(BlocosSeletoresTest, EveryPickerNamesATypedCodeThatFindsNoProductStaysOpe
             t.edtCorEtq->setText(L("AZUL"));
         }
     };
-    const auto folha16Oferta = [this, &janela] {
-        loja->configurar(QStringLiteral("opcaoescolheretiqueta"), L("Etiqueta de Oferta"));
-        loja->configurar(QStringLiteral("modeloetiquetaoferta"), L("21cm Largura x 29,7cm Altura = 16 Etiquetas"));
+    const auto folha16Oferta = [&loja] {
+        loja.configurar(QStringLiteral("opcaoescolheretiqueta"), L("Etiqueta de Oferta"));
+        loja.configurar(QStringLiteral("modeloetiquetaoferta"), L("21cm Largura x 29,7cm Altura = 16 Etiquetas"));
         ContextoImpressao.ModeloImpressao = L("Gondola ou 3 Carreiras Preco a Prazo");
-        ChaveOpcaoEtiqueta(janela);
-        loja->configurar(QStringLiteral("opcaoescolheretiqueta"), L("Padrão"));
+        ChaveOpcaoEtiqueta(loja.janela());
+        loja.configurar(QStringLiteral("opcaoescolheretiqueta"), L("Padrão"));
     };
-    const Caso casos[] = {
+    return {
         {"5cm Largura x 7,5cm Altura = 2 Etiquetas", "TFProdutosParaEtiqueta2x1"},
         {"8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo", "TFProdutosParaEtiqueta2x1ComLogo"},
         {"9,6cm Largura x 4,3cm Altura = 4 Etiquetas", "TFProdutosParaEtiqueta4x1"},
@@ -450,8 +447,67 @@ TEST_F(BlocosSeletoresTest, EveryPickerNamesATypedCodeThatFindsNoProductStaysOpe
         {"10,5cm Largura x 6cm Altura = 3 Etiquetas Mod 3", "TFProdutoEtiqueta8x6DuasCarreiras", "Imprimir"},
         {"5cm Largura x 7,5cm Altura = 2 Etiquetas Mod 2", "TFReferenciaTamanho", "Gravar", preencherReferencia},
     };
+}
+
+// Every picker, OK with no product in any slot (what else was typed left as it is): it says so and stays open
+// with what was typed; closed, nothing was printed: no blank sheet, pair or strip.
+TEST_F(BlocosSeletoresTest, EveryPickerWithNoProductChosenSaysSoStaysOpenAndPrintsNothing)
+{
+    for (const SeletorDoModelo& c : TodosOsSeletores(*loja)) {
+        SCOPED_TRACE(c.modelo);
+        loja->novoTrabalho();
+        QStringList digitado;
+        const auto textos = [](QWidget* w) {
+            QStringList t;
+            for (const QLineEdit* e : w->findChildren<QLineEdit*>())
+                t << e->objectName() + u'=' + e->text();
+            return t;
+        };
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget* w) {
+                auto* seletor = qobject_cast<TFSeletorProdutos*>(w);
+                ASSERT_NE(seletor, nullptr) << w->metaObject()->className();
+                EXPECT_EQ(L(w->metaObject()->className()), L(c.seletor));
+                if (c.preparar)
+                    c.preparar(w);
+                // Whatever an earlier job or a proposal left: no slot holds a product.
+                for (int k = 1; k <= seletor->quantidadeSlots(); ++k)
+                    seletor->slotProduto(k).limpar();
+                digitado = textos(w);
+            })
+            .clickButton(L(c.ok));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect()
+            .run([&](QWidget* w) {
+                EXPECT_EQ(L(w->metaObject()->className()), L(c.seletor));
+                auto* seletor = qobject_cast<TFSeletorProdutos*>(w);
+                ASSERT_NE(seletor, nullptr);
+                EXPECT_EQ(w->focusWidget(), seletor->slotProduto(1).codigo());
+                EXPECT_EQ(textos(w), digitado);
+            })
+            .close();
+        if (c.abrir)
+            c.abrir();
+        else
+            imprimir(c.modelo);
+        EXPECT_TRUE(dialogos.done());
+        const QString mensagem = dialogos.shown().size() > 1 ? dialogos.shown().at(1).text : QString();
+        EXPECT_EQ(mensagem, L("Nenhum produto selecionado! Informe ao menos um produto."));
+        EXPECT_TRUE(jobs().empty()) << jobs().size() << " trabalho(s) impresso(s)";
+    }
+}
+
+// Every product picker of the program, opened as its model opens it, with a code no product has typed in a
+// slot and the slot's lookup passed by (as Enter does): OK says the code and the picker stays open on it;
+// closed, nothing was printed. Last in this file: it creates every form the program creates at start, to find
+// the pickers none of the models here opened.
+TEST_F(BlocosSeletoresTest, EveryPickerNamesATypedCodeThatFindsNoProductStaysOpenOnItAndPrintsNothing)
+{
+    const QString ausente = QStringLiteral("99999");
+    TFImprimeEtiqueta& janela = loja->janela();
     std::set<QString> percorridos;
-    for (const Caso& c : casos) {
+    for (const SeletorDoModelo& c : TodosOsSeletores(*loja)) {
         SCOPED_TRACE(c.modelo);
         loja->novoTrabalho();
         ModalAnswerer dialogos;
