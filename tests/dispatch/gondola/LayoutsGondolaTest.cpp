@@ -270,4 +270,58 @@ TEST_F(LayoutsGondolaTest, NoTextIsCutAndNothingOverlapsAtAnyDescriptionLength)
     }
 }
 
+// The message labels with a logo: each of the three prints inside its own frame, closed on all four sides,
+// that holds its logo and its message and no other label's.
+TEST(LayoutMensagemLogo, EachOfTheThreeLabelsPrintsInItsOwnFrame)
+{
+    report::Layout& layout = report::layout(L("TFImprimeEtiqueta"), L("frxR3por2MsgLogo"));
+    for (const char* m : {"msg1", "msg2", "msg3"})
+        layout.setVariable(L(m), L("LEVE 3 PAGUE 2 HOJE!"));
+    const report::PreparedPage& pagina = layout.prepare().pages.at(0);
+    const auto item = [&](const QString& nome) -> const report::PreparedItem* {
+        for (const report::PreparedItem& i : pagina.items)
+            if (i.name == nome)
+                return &i;
+        return nullptr;
+    };
+    constexpr double dpi = 203;
+    const double ppm = dpi / 25.4;
+    const QImage imagem = report::PageRenderer::toImage(pagina, dpi).convertToFormat(QImage::Format_Grayscale8);
+    // Ink at a page point, or on a dot next to it across the line.
+    const auto tinta = [&](QPointF mm, bool vertical) {
+        const QPoint p((mm * ppm).toPoint());
+        for (int d = -2; d <= 2; ++d) {
+            const QPoint q = vertical ? p + QPoint(d, 0) : p + QPoint(0, d);
+            if (imagem.rect().contains(q) && qGray(imagem.pixel(q)) < 128)
+                return true;
+        }
+        return false;
+    };
+    std::vector<const report::PreparedItem*> usadas;
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const report::PreparedItem* figura = item(QStringLiteral("Picture%1").arg(k));
+        const report::PreparedItem* mensagem = item(QStringLiteral("msg%1").arg(k));
+        ASSERT_TRUE(figura && mensagem);
+        EXPECT_EQ(mensagem->text, L("LEVE 3 PAGUE 2 HOJE!"));
+        const report::PreparedItem* moldura = nullptr;
+        for (const report::PreparedItem& i : pagina.items)
+            if (i.frame.left && i.frame.top && i.frame.right && i.frame.bottom &&
+                i.rectMm.contains(figura->rectMm) && i.rectMm.contains(mensagem->rectMm))
+                moldura = &i;
+        ASSERT_NE(moldura, nullptr) << "no frame around label " << k;
+        for (const report::PreparedItem* outra : usadas)
+            EXPECT_FALSE(outra->rectMm.intersects(moldura->rectMm)) << "one frame for two labels";
+        usadas.push_back(moldura);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), pagina.sizeMm).contains(moldura->rectMm));
+        // Drawn: ink all along its four sides.
+        const QRectF r = moldura->rectMm;
+        for (int n = 1; n < 20; ++n) {
+            const double fx = r.left() + r.width() * n / 20, fy = r.top() + r.height() * n / 20;
+            EXPECT_TRUE(tinta({r.left(), fy}, true) && tinta({r.right(), fy}, true)) << "sides at " << fy << " mm";
+            EXPECT_TRUE(tinta({fx, r.top()}, false) && tinta({fx, r.bottom()}, false)) << "top and foot at " << fx << " mm";
+        }
+    }
+}
+
 } // namespace
