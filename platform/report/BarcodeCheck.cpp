@@ -130,6 +130,14 @@ Narrow narrowAt(const PreparedReport& report, int dpi, const QueueCapabilities* 
     return narrow;
 }
 
+// A bar's width to the hundredth, as a person reads it (2 dots at 300 dpi, 0.169 mm: "0,17 mm"), never
+// rounded up to the 0.25 mm it falls short of.
+double shownWidth(double mm)
+{
+    const double rounded = std::round(mm * 100) / 100;
+    return rounded < kReadableModule.toMm() - 1e-9 ? rounded : std::floor(mm * 100 + 1e-6) / 100;
+}
+
 QString saidOf(const Narrow& narrow, int dpi)
 {
     const bool one = narrow.codes.size() == 1;
@@ -139,7 +147,7 @@ QString saidOf(const Narrow& narrow, int dpi)
                                  "mais finas que 0,25 mm, que nem todo leitor lê."))
         .arg(listed(narrow.codes), onTheLabel())
         .arg(dpi)
-        .arg(QueueCapabilities::length(std::floor(narrow.narrowestMm * 100 + 1e-6) / 100));
+        .arg(QueueCapabilities::length(shownWidth(narrow.narrowestMm)));
 }
 
 } // namespace
@@ -152,12 +160,17 @@ QString missingBarcodes(const PreparedReport& report, int dpi, const QueueCapabi
     return missing.codes.isEmpty() ? QString() : saidOf(missing, dpi);
 }
 
-void askAboutMissingBarcodes(const PreparedReport& report, int dpi, const QueueCapabilities* queue)
+void refuseUnencodableBarcodes(const PreparedReport& report)
 {
     for (const PreparedPage& page : report.pages)
         for (const PreparedItem& item : page.items)
             if (item.kind == ObjectKind::Barcode && !item.barcode && !item.barcodeData.isEmpty())
                 throw BarcodeError(item.name, item.barcodeData, item.barcodeError);
+}
+
+void askAboutMissingBarcodes(const PreparedReport& report, int dpi, const QueueCapabilities* queue)
+{
+    refuseUnencodableBarcodes(report);
     if (dpi <= 0)
         return;
     const Missing missing = missingAt(report, dpi, queue);

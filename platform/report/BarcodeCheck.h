@@ -15,6 +15,9 @@ namespace report {
 // them, if any; empty when every barcode prints.
 QString missingBarcodes(const PreparedReport& report, int dpi, const QueueCapabilities* queue = nullptr);
 
+// Throws report::BarcodeError for the first barcode whose data its symbology refuses: that label is never sent.
+void refuseUnencodableBarcodes(const PreparedReport& report);
+
 // Asks (report::askToPrintOnce, once per resolution in a print) whether the labels print without the barcodes
 // of missingBarcodes, which the drawing leaves out, and without their written line where nothing else on the
 // label shows it; an answer of no throws report::DeclinedLabel saying nothing was printed. A barcode whose data

@@ -60,11 +60,20 @@ std::shared_ptr<const CupsQueue> queueFor(const QString& printerName)
     return printerName.isEmpty() ? nullptr : CupsQueue::find(printerName);
 }
 
-// The barcodes judged and the pages placed for the queue (or for no printer), as a job to it would be.
+// The pages placed and the barcodes judged for the queue (or for no printer), as a job to it would be. What
+// cannot print at all (a page wider than the printer takes, a code its symbology cannot hold) is refused before
+// anything is asked; then the border or the width that would cut a page, then its barcodes.
 JobDrawing checkedDrawing(const PreparedReport& report, const CupsQueue* queue, const QString& printerName)
 {
-    checkBarcodes(report, queue ? &queue->capabilities() : nullptr);
-    return PrintRoad::drawingFor(report, queue ? &queue->capabilities() : nullptr, printerName);
+    const QueueCapabilities* capabilities = queue ? &queue->capabilities() : nullptr;
+    if (capabilities)
+        for (const PreparedPage& page : report.pages)
+            if (const QString refused = capabilities->refusal(page.sizeMm, printerName); !refused.isEmpty())
+                throw RefusedLabel(refused);
+    refuseUnencodableBarcodes(report);
+    JobDrawing drawing = PrintRoad::drawingFor(report, capabilities, printerName);
+    checkBarcodes(report, capabilities);
+    return drawing;
 }
 
 // A job's failure for a print server that did not answer, with what the shop can check; empty for any other.

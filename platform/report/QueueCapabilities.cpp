@@ -55,6 +55,15 @@ std::vector<double> numbers(const QString& text)
     return out;
 }
 
+// A label's paper as the print server makes it of the job's media: in whole points, rounded. A border at its far
+// edges lies that much nearer or further than the page says.
+QSizeF asSent(const QSizeF& mm)
+{
+    if (!QueueCapabilities::standardSheet(mm).isEmpty())
+        return mm;
+    return QSizeF(std::round(mm.width() / mmPerPoint) * mmPerPoint, std::round(mm.height() / mmPerPoint) * mmPerPoint);
+}
+
 // A size as the shop reads it, in millimetres with up to two decimals ("101,6").
 QString decimal(double v)
 {
@@ -119,9 +128,14 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
                                                   QRegularExpression::MultilineOption);
         if (const auto m = hwMargins.match(ppd); m.hasMatch()) {
             const std::vector<double> v = numbers(m.captured(1));
-            if (v.size() == 4)
+            if (v.size() == 4) {
                 m_ppdHwMargins = {v[0] * mmPerPoint, v[2] * mmPerPoint, v[3] * mmPerPoint, v[1] * mmPerPoint};
+                m_ppdStatesHwMargins = true;
+            }
         }
+        static const QRegularExpression customSizes(QStringLiteral("^\\*(CustomPageSize\\s+True|MaxMediaWidth:)"),
+                                                    QRegularExpression::MultilineOption);
+        m_ppdCustom = customSizes.match(ppd).hasMatch();
         static const QRegularExpression maxMedia(QStringLiteral("^\\*MaxMedia(Width|Height):\\s*\"?([\\d.]+)"),
                                                  QRegularExpression::MultilineOption);
         for (auto it = maxMedia.globalMatch(ppd); it.hasNext();) {
@@ -151,8 +165,11 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
             paper.mm = QSizeF(w > maxW && w <= maxW + kStandardRoundingMm ? maxW : w,
                               h > maxH && h <= maxH + kStandardRoundingMm ? maxH : h);
         }
+    // A label printer prints no wider than its custom sizes go: a paper it lists wider than that (a DYMO's
+    // 61.89 mm badge card, 5 mm of it beyond the head) is printed on its printable width only.
     for (const QueueFacts::Paper& paper : m_papers) {
-        m_widest = std::max(m_widest, paper.mm.width());
+        const double w = paper.mm.width(), printable = w - paper.margins.left - paper.margins.right;
+        m_widest = std::max(m_widest, m_custom && w > facts.customMaxMm.width() ? printable : w);
         m_longest = std::max(m_longest, paper.mm.height());
     }
     if (m_custom) {
@@ -180,13 +197,32 @@ PaperMargins QueueCapabilities::marginsFor(const QSizeF& paperMm) const
                 best = &e;
         return best;
     };
-    PaperMargins server = m_customMargins;
-    if (const auto* paper = pick(m_papers); paper && (!m_custom || sameSize(paper->mm, paperMm)))
-        server = paper->margins;
-    PaperMargins ppd = m_ppdHwMargins;
-    if (const auto* size = pick(m_ppdSizes); size && (m_custom ? sameSize(size->mm, paperMm) : true))
-        ppd = size->margins;
-    return largest(server, ppd);
+    const bool custom = m_custom || m_ppdCustom;
+    const auto* paper = pick(m_papers);
+    const auto* size = pick(m_ppdSizes);
+    const bool listed = paper && (!m_custom || sameSize(paper->mm, paperMm));
+    const bool ppdListed = size && (!m_custom || sameSize(size->mm, paperMm));
+    // A custom size is printed as the PPD's filters lay it, inside its hardware margins; the server's margins
+    // of its listed papers do not bound it.
+    if (custom && !listed && !ppdListed && m_ppdStatesHwMargins)
+        return m_ppdHwMargins;
+    PaperMargins margins = largest(listed ? paper->margins : m_customMargins, ppdListed ? size->margins : m_ppdHwMargins);
+    // A queue that takes no custom size prints a smaller page on the sheet that holds it, in the middle of it:
+    // the sheet's border counts only where the page's edge comes near the sheet's.
+    if (!custom) {
+        const QSizeF sheet = listed ? paper->mm : ppdListed ? size->mm : paperMm;
+        const double aside = std::max(0.0, (sheet.width() - paperMm.width()) / 2);
+        const double above = std::max(0.0, (sheet.height() - paperMm.height()) / 2);
+        if (aside > sizeToleranceMm) {
+            margins.left = std::max(0.0, margins.left - aside);
+            margins.right = std::max(0.0, margins.right - aside);
+        }
+        if (above > sizeToleranceMm) {
+            margins.top = std::max(0.0, margins.top - above);
+            margins.bottom = std::max(0.0, margins.bottom - above);
+        }
+    }
+    return margins;
 }
 
 QString QueueCapabilities::length(double mm)
@@ -216,8 +252,11 @@ QByteArray QueueCapabilities::standardSheet(const QSizeF& pageMm)
 QSizeF QueueCapabilities::paperFor(const QSizeF& pageMm) const
 {
     const bool sized = m_widest > 0 && m_longest > 0;
-    QSizeF paper(sized && pageMm.width() > m_widest + sizeToleranceMm ? m_widest : pageMm.width(),
-                 sized && pageMm.height() > m_longest + sizeToleranceMm ? m_longest : pageMm.height());
+    // Cut to the head, the paper is sent in whole points (as every size is), none of them beyond it: the
+    // server rounds the DYMO's 161.28-point head to 56.9 mm, and 161.29 points are a size it does not take.
+    auto within = [](double mm) { return std::floor(mm / mmPerPoint + 1e-6) * mmPerPoint; };
+    QSizeF paper(sized && pageMm.width() > m_widest + sizeToleranceMm ? within(m_widest) : pageMm.width(),
+                 sized && pageMm.height() > m_longest + sizeToleranceMm ? within(m_longest) : pageMm.height());
     // A standard sheet is the queue's own, as its driver sizes it (a PPD's A4 of 595 x 842 points): a page a
     // fraction of a point off it would be centred on it, every bar off the printer's dots.
     if (!standardSheet(pageMm).isEmpty()) {
@@ -244,10 +283,37 @@ PrintedSpan QueueCapabilities::printedAcross(const QSizeF& pageMm) const
     PrintedSpan span;
     if (margins.left >= halfDot)
         span.from = margins.left;
-    const double right = paper.width() - (margins.right >= halfDot ? margins.right : 0);
+    const double right = margins.right >= halfDot ? asSent(paper).width() - margins.right : paper.width();
     if (right < pageMm.width() - sizeToleranceMm)
         span.to = right;
     return span;
+}
+
+namespace {
+
+// "A etiqueta de 60 x 40 mm", named by the model the user chose when the print under way has one.
+QString pageNamed(const QSizeF& pageMm)
+{
+    const QString model = printRunModel();
+    return QStringLiteral("%1 de %2 x %3 mm%4")
+        .arg(!QueueCapabilities::standardSheet(pageMm).isEmpty() ? QStringLiteral("A folha") : QStringLiteral("A etiqueta"),
+             decimal(pageMm.width()), decimal(pageMm.height()),
+             model.isEmpty() ? QString() : QStringLiteral(" do modelo \"%1\"").arg(model));
+}
+
+} // namespace
+
+QString QueueCapabilities::refusal(const QSizeF& pageMm, const QString& printerName) const
+{
+    // A page wider than the widest paper the printer takes cannot be loaded at all.
+    const bool sized = m_widest > 0 && m_longest > 0;
+    if (!sized || pageMm.width() <= m_widest + kRollBeyondHeadMm + sizeToleranceMm)
+        return {};
+    const bool sheet = !standardSheet(pageMm).isEmpty();
+    return QStringLiteral("%1 não cabe na impressora \"%2\", que imprime até %3 de largura e leva %4 de até %5. "
+                          "Nada foi impresso.")
+        .arg(pageNamed(pageMm), printerName, length(m_widest),
+             sheet ? QStringLiteral("papel") : QStringLiteral("rolos"), length(m_widest + kRollBeyondHeadMm));
 }
 
 QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, const PageDrawing& drawing,
@@ -255,46 +321,52 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
 {
     Placement placement;
     const bool sheet = !standardSheet(pageMm).isEmpty();
-    // Named by its size, and by the model the user chose when the print under way has one.
-    const QString model = printRunModel();
-    const QString what = QStringLiteral("%1 de %2 x %3 mm%4")
-                             .arg(sheet ? QStringLiteral("A folha") : QStringLiteral("A etiqueta"),
-                                  decimal(pageMm.width()), decimal(pageMm.height()),
-                                  model.isEmpty() ? QString() : QStringLiteral(" do modelo \"%1\"").arg(model));
-    // The paper: the page, less what lies beyond the widest and longest the queue prints; a page wider than
-    // the widest paper the printer takes cannot be loaded at all.
-    const bool sized = m_widest > 0 && m_longest > 0;
-    if (sized && pageMm.width() > m_widest + kRollBeyondHeadMm + sizeToleranceMm) {
-        placement.refusal = QStringLiteral("%1 não cabe na impressora \"%2\", que imprime até %3 de largura e leva "
-                                           "%4 de até %5. Nada foi impresso.")
-                                .arg(what, printerName, length(m_widest),
-                                     sheet ? QStringLiteral("papel") : QStringLiteral("rolos"),
-                                     length(m_widest + kRollBeyondHeadMm));
+    const QString what = pageNamed(pageMm);
+    // The paper: the page, less what lies beyond the widest and longest the queue prints.
+    placement.refusal = refusal(pageMm, printerName);
+    if (!placement.refusal.isEmpty())
         return placement;
-    }
     placement.paperMm = paperFor(pageMm);
     const double paperW = placement.paperMm.width(), paperH = placement.paperMm.height();
     const PaperMargins margins = marginsFor(placement.paperMm);
-    const QRectF printable(margins.left, margins.top, paperW - margins.left - margins.right,
-                           paperH - margins.top - margins.bottom);
     // The rounding of paper sizes is forgiven at the paper's own edges only (a border of less than half a dot is
-    // the rounding of one): where the queue leaves a border, ink a single dot into it is ink it does not print.
+    // the rounding of one): where the queue leaves a border, ink a single dot into it is ink it does not print,
+    // and that border lies where the server's paper ends.
     const double halfDot = 25.4 / (dpi > 0 ? dpi : 1200) / 2;
+    const QSizeF sent = sheet ? placement.paperMm : asSent(placement.paperMm);
+    const QRectF printable(
+        QPointF(margins.left, margins.top),
+        QPointF(margins.right >= halfDot ? sent.width() - margins.right : paperW - margins.right,
+                margins.bottom >= halfDot ? sent.height() - margins.bottom : paperH - margins.bottom));
     auto tolerance = [halfDot](double border) { return border >= halfDot ? 0.0 : sizeToleranceMm; };
     const double tolLeft = tolerance(margins.left), tolRight = tolerance(margins.right);
     const double tolTop = tolerance(margins.top), tolBottom = tolerance(margins.bottom);
     // A page that lies wholly in what the queue prints goes as it is, without looking at its drawing.
     if (printable.adjusted(-tolLeft, -tolTop, tolRight, tolBottom).contains(QRectF(QPointF(0, 0), pageMm)))
         return placement;
-    const QRectF drawn = drawing.ink ? drawing.ink() : QRectF(QPointF(0, 0), pageMm);
-    if (drawn.isEmpty())
+    const QRectF measured = drawing.ink ? drawing.ink() : QRectF(QPointF(0, 0), pageMm);
+    if (measured.isEmpty())
         return placement;
+    // The driver's renderer paints every dot a shape touches, the program's raster only those whose middle it
+    // covers: beside a border the driver's ink reaches up to a dot further than measured, within the page.
+    const double dot = 25.4 / (dpi > 0 ? dpi : 1200);
+    auto reach = [&](double border) { return border >= halfDot ? dot : 0.0; };
+    const double reachLeft = reach(margins.left), reachRight = reach(margins.right);
+    const double reachTop = reach(margins.top), reachBottom = reach(margins.bottom);
+    auto outward = [](double edge, double by, double limit, bool low) {
+        const double grown = low ? edge - by : edge + by;
+        if (low)
+            return edge >= limit ? std::max(grown, limit) : grown;
+        return edge <= limit ? std::min(grown, limit) : grown;
+    };
+    const QRectF drawn(QPointF(outward(measured.left(), reachLeft, 0, true), outward(measured.top(), reachTop, 0, true)),
+                       QPointF(outward(measured.right(), reachRight, pageMm.width(), false),
+                               outward(measured.bottom(), reachBottom, pageMm.height(), false)));
 
     // Along each direction: in place, or moved clear of the border by whole dots, all of it landing between the
     // borders (a shift that left it in the opposite border would move it back when placed again). Only a
     // label's drawing that lies on its paper moves: ink beyond what the printer prints at all is not brought
     // onto it, and a sheet's labels are cut where they are.
-    const double dot = 25.4 / (dpi > 0 ? dpi : 1200);
     // Within the rounding of the paper's own edges (tolLow, tolHigh); no ink into a border.
     auto along = [&](double from, double to, double low, double high, double extent, double tolLow,
                      double tolHigh) -> double {
@@ -328,7 +400,9 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     const double cutY = cutBy(shown.top() - drawn.top(), tolTop) + cutBy(drawn.bottom() - shown.bottom(), tolBottom);
     if (cutX <= 0 && cutY <= 0)
         return placement;
-    const QRectF kept = shown.adjusted(-tolLeft, -tolTop, tolRight, tolBottom);
+    // Where the page's ink would be cut, the dot beside a border included, which the driver's ink may reach.
+    const QRectF kept =
+        shown.adjusted(-tolLeft + reachLeft, -tolTop + reachTop, tolRight - reachRight, tolBottom - reachBottom);
     std::vector<QRectF> outside;
     for (const QRectF& area : {QRectF(QPointF(page.left(), page.top()), QPointF(kept.left(), page.bottom())),
                                QRectF(QPointF(kept.right(), page.top()), QPointF(page.right(), page.bottom())),

@@ -52,11 +52,14 @@ public:
     // Dots per inch: printer-resolution-default, else the PPD's DefaultResolution, else the one resolution the
     // queue supports (for documents or rasters); 0 when none of them says.
     int resolution() const { return m_dpi; }
-    // The widest and longest it prints (papers and custom sizes), in millimetres; 0 when it lists no size.
+    // The widest and longest it prints (papers and custom sizes; a paper wider than the custom sizes by its
+    // printable width), in millimetres; 0 when it lists no size.
     double widestMm() const { return m_widest; }
     double longestMm() const { return m_longest; }
     // The unprinted border on a paper of this size: the listed paper it is (or the smallest that holds it), else
-    // the custom sizes' border; the larger of the server's and the PPD's.
+    // the custom sizes' border (the PPD's hardware margins where it states them); the larger of the server's and
+    // the PPD's. On a queue that takes no custom size, a smaller paper lies in the middle of the sheet that holds
+    // it, and the sheet's border counts only where it reaches the paper.
     PaperMargins marginsFor(const QSizeF& paperMm) const;
 
     // What a page draws, looked at only when the page does not fit as it is (page millimetres).
@@ -82,6 +85,9 @@ public:
         QString declined;
     };
     Placement place(const QSizeF& pageMm, const PageDrawing& drawing, const QString& printerName, int dpi) const;
+    // Why a page of `pageMm` cannot print at all on the queue (a roll wider than the printer takes), said before
+    // anything is asked about it; empty when it can.
+    QString refusal(const QSizeF& pageMm, const QString& printerName) const;
 
     // What it prints across a page of `pageMm` drawn where it is: from its border on the left to its width or
     // its border on the right, whichever comes first; the whole page where it prints all of its width.
@@ -115,6 +121,8 @@ private:
     PaperMargins m_customMargins;
     std::vector<PpdSize> m_ppdSizes;
     PaperMargins m_ppdHwMargins;
+    bool m_ppdStatesHwMargins = false;
+    bool m_ppdCustom = false; // the PPD takes custom sizes
 };
 
 } // namespace report

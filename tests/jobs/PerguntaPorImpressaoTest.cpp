@@ -1,6 +1,6 @@
 // Every print that sends more than one job, started as the user starts it (clicks and keys on the real windows,
-// under the program's own application object), on a laser on the test print server whose border cuts every
-// label: each asks once per cause for all its jobs, naming the model as the shop chose it where the print knows
+// under the program's own application object), on a label printer on the test print server whose border cuts
+// every label: each asks once per cause for all its jobs, naming the model as the shop chose it where the print knows
 // it; a second print from a window left open asks again; a preview asks once for itself and the print from it. A
 // print whose jobs wait in a queue paused at the server says so once, with the labels of all of them.
 #include "controls/TDBGridC.h"
@@ -30,8 +30,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -43,15 +45,32 @@ using testsupport::ModalAnswerer;
 
 namespace {
 
-// A laser printer on the test print server (300 dpi; 6,35 mm of border at the sides, 4,23 mm at head and foot)
-// whose jobs wait, held, until it goes with them.
+// A printer on the test print server that prints each label at its own size with a laser's border (300 dpi;
+// 6,35 mm at the sides, 4,23 mm at head and foot), whose jobs wait, held, until it goes with them. (An office
+// laser itself prints a label in the middle of its sheet, clear of that border.)
 class Laser {
 public:
     Laser() : m_fila(*testsupport::cupsPdfQueue()), m_nome(m_fila.queue + QStringLiteral("-laser"))
     {
+        QFile ppd(m_pasta.filePath(QStringLiteral("borda.ppd")));
+        EXPECT_TRUE(ppd.open(QIODevice::WriteOnly) &&
+                    ppd.write("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                              "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"borda.ppd\"\n"
+                              "*Manufacturer: \"Teste\"\n*ModelName: \"Teste Borda\"\n*ShortNickName: \"Teste Borda\"\n"
+                              "*NickName: \"Teste Borda\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n"
+                              "*ColorDevice: False\n*FileSystem: False\n*DefaultResolution: 300dpi\n"
+                              "*HWMargins: 18 12 18 12\n*MaxMediaWidth: \"612\"\n*MaxMediaHeight: \"1008\"\n"
+                              "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]>>setpagedevice\"\n"
+                              "*ParamCustomPageSize Width: 1 points 36 612\n*ParamCustomPageSize Height: 2 points 36 1008\n"
+                              "*ParamCustomPageSize WidthOffset: 3 points 0 0\n*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
+                              "*ParamCustomPageSize Orientation: 5 int 0 0\n*OpenUI *PageSize: PickOne\n"
+                              "*DefaultPageSize: Letter\n*PageSize Letter: \"<</PageSize[612 792]>>setpagedevice\"\n"
+                              "*CloseUI: *PageSize\n*DefaultImageableArea: Letter\n*ImageableArea Letter: \"18 12 594 780\"\n"
+                              "*DefaultPaperDimension: Letter\n*PaperDimension Letter: \"612 792\"\n") > 0);
+        ppd.close();
         lpadmin({QStringLiteral("-x"), m_nome});
         lpadmin({QStringLiteral("-p"), m_nome, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null"),
-                 QStringLiteral("-m"), QStringLiteral("drv:///sample.drv/generpcl.ppd"), QStringLiteral("-o"),
+                 QStringLiteral("-P"), ppd.fileName(), QStringLiteral("-o"),
                  QStringLiteral("job-hold-until-default=indefinite")});
     }
     ~Laser() { lpadmin({QStringLiteral("-x"), m_nome}); }
@@ -69,6 +88,7 @@ private:
         reporttest::run(QStringLiteral("/usr/sbin/lpadmin"), QStringList{QStringLiteral("-h"), m_fila.server} + args, &codigo);
     }
 
+    QTemporaryDir m_pasta;
     testsupport::CupsQueue m_fila;
     QString m_nome;
 };

@@ -644,7 +644,8 @@ TEST_F(CupsPrint, WhatIsDrawnDecidesWhatFitsTheQueue)
         {"102 mm label, 4-inch queue", fourInch, {102, 29}, QRectF(0, 0, 102, 29), {}, {},
          {QStringLiteral("até 101,6 mm de largura"), QStringLiteral("0,4 mm na largura")}},
         {"drawing in the IntelliBar's border", intelliBar, {100, 29}, QRectF(1, 1, 98, 27), {}, {},
-         {QStringLiteral("sem imprimir 2,03 mm em cima e 2,03 mm embaixo"), QStringLiteral("2,1 mm no comprimento")}},
+         // As the driver paints it: on 82 points (28.93 mm) and a dot beyond the program's own ink.
+         {QStringLiteral("sem imprimir 2,03 mm em cima e 2,03 mm embaixo"), QStringLiteral("2,4 mm no comprimento")}},
         {"drawing moved clear of the IntelliBar's border", intelliBar, {100, 29}, QRectF(1, 0.5, 98, 19.5), {283, 82},
          QRectF(0.8, 2.0, 98.4, 19.9), {}},
     };

@@ -540,20 +540,24 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
         {"label longer than the roll", roll, {100, 92000}, QRectF(0, 0, 100, 92000), QRectF(0, 0, 100, 92000), {}, {},
          {QStringLiteral("até 91,44 m de comprimento")}},
         {"gondola label's text in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), QRectF(1, 1, 98, 27), {}, {},
-         {QStringLiteral("sem imprimir 2,03 mm em cima e 2,03 mm embaixo"), QStringLiteral("2,1 mm no comprimento")}},
-        // A dot row of its digits in each border, which no move clears: asked, however little it is.
+         {QStringLiteral("sem imprimir 2,03 mm em cima e 2,03 mm embaixo"), QStringLiteral("2,4 mm no comprimento")}},
+        // A dot row of its digits in each border, which no move clears: asked, however little it is. The border
+        // lies where the server's paper of whole points ends (29 mm: 82 points), and the driver's ink reaches a
+        // dot beyond what the program's raster shows.
         {"gondola label's digits a dot into the border", bordered, {100, 29}, QRectF(1, 1.98, 98, 25.03),
-         QRectF(1, 1.98, 98, 25.03), {}, {}, {QStringLiteral("0,1 mm no comprimento")}},
+         QRectF(1, 1.98, 98, 25.03), {}, {}, {QStringLiteral("0,4 mm no comprimento")}},
+        {"digits whose driver's dot would reach the border", bordered, {100, 29}, QRectF(1, 3, 98, 23.88),
+         QRectF(1, 3, 98, 23.88), {100, 29}, {0, -dot300}, {}},
         {"gondola label's frame in the border", bordered, {100, 29}, QRectF(1, 1, 98, 27), QRectF(2, 4, 90, 20),
          {100, 29}, {}, {}},
         {"drawing moved clear of the top border", bordered, {100, 29}, QRectF(1, 0.5, 98, 19.5),
-         QRectF(1, 0.5, 98, 19.5), {100, 29}, {0, std::ceil(1.532 / dot300) * dot300}, {}},
-        // Clear of the top takes 13 dots, which put it 0.03 mm into the bottom border; 12 leave a dot row of it in
-        // the top one: not moved, asked.
+         QRectF(1, 0.5, 98, 19.5), {100, 29}, {0, 20 * dot300}, {}},
+        // Clear of the top (with the dot the driver's ink may reach) takes 14 dots, which put it into the bottom
+        // border; fewer leave a dot row of it in the top one: not moved, asked.
         {"drawing moved no further than the opposite border", bordered, {100, 29}, QRectF(1, 1, 98, 24.9),
-         QRectF(1, 1, 98, 24.9), {}, {}, {QStringLiteral("1,1 mm no comprimento")}},
-        {"drawing moved clear of both borders", bordered, {100, 29}, QRectF(1, 1, 98, 24.8),
-         QRectF(1, 1, 98, 24.8), {100, 29}, {0, 13 * dot300}, {}},
+         QRectF(1, 1, 98, 24.9), {}, {}, {QStringLiteral("1,2 mm no comprimento")}},
+        {"drawing moved clear of both borders", bordered, {100, 29}, QRectF(1, 1, 98, 23.8),
+         QRectF(1, 1, 98, 23.8), {100, 29}, {0, 14 * dot300}, {}},
         {"drawing clear of the border", bordered, {100, 29}, QRectF(0, 3, 100, 20), QRectF(0, 3, 100, 20), {100, 29},
          {}, {}},
         {"A4 sheet whose borders cut frames only", laser, {210, 297}, QRectF(4.7, 10.9, 200.5, 275.6),
@@ -565,6 +569,12 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
          {},
          // The sheet is the printer's own: only its border cuts.
          {QStringLiteral("imprime até")}},
+        // A label on a queue that takes no custom size lies in the middle of its sheet: the sheet's border
+        // counts only where it reaches the label.
+        {"label in the middle of the laser's sheet", laser, {100, 29}, QRectF(0.5, 0.5, 99, 28), QRectF(0.5, 0.5, 99, 28),
+         {100, 29}, {}, {}},
+        {"label nearly as large as the laser's sheet", laser, {205, 290}, QRectF(1, 1, 203, 288), QRectF(1, 1, 203, 288),
+         {}, {}, {QStringLiteral("3,85 mm à esquerda e 3,85 mm à direita"), QStringLiteral("9,2 mm em cima e 9,2 mm embaixo")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -630,6 +640,55 @@ TEST(QueueOutput, TheDrawingDecidesWhatFits)
     EXPECT_TRUE(PrintRoad::drawnMm(PreparedPage{{50, 30}, {}}, 300).isEmpty());
 }
 
+namespace {
+
+// A DYMO LabelWriter 450 as its server lists it: custom sizes to 56.9 mm (its PPD's 161.28 points, inside no
+// hardware margin), papers wider than that whose printable width ends there (a 61.89 mm badge card, its last 5 mm
+// beyond the head), and the narrowest margins of all its papers.
+QueueFacts dymo450Queue()
+{
+    QueueFacts facts;
+    facts.defaultDpi = 300;
+    facts.papers = {{{61.89, 102.87}, {0, 5, 9.48, 1.52}},
+                    {{58.93, 88.9}, {0, 2.03, 9.48, 1.52}},
+                    {{58.76, 190.5}, {1.44, 1.02, 5.59, 1.52}},
+                    {{28.62, 87.29}, {1.52, 1.02, 5.08, 1.52}}};
+    facts.customMaxMm = {56.9, 2709.33};
+    facts.customMargins = {0, 1.02, 1.52, 1.52};
+    facts.ppd = "*PPD-Adobe: \"4.3\"\n*DefaultResolution: 300dpi\n*HWMargins: 0 0 0 0\n"
+                "*CustomPageSize True: \"pop pop pop\"\n*ParamCustomPageSize Width: 1 points 10 161.28\n";
+    return facts;
+}
+
+} // namespace
+
+// The head is what the queue prints, its custom sizes' limit: a 60 mm label goes on a paper no wider, in whole
+// points the server takes, printed from edge to edge; what lies beyond it is asked about in those numbers. A
+// label on an office laser lies in the middle of its sheet, its whole width printed.
+TEST(QueueOutput, ALabelWiderThanTheHeadGoesOnTheHead)
+{
+    const QueueCapabilities dymo(dymo450Queue());
+    EXPECT_NEAR(dymo.widestMm(), 56.9, 1e-9);
+    const PrintedSpan span = dymo.printedAcross({60, 40});
+    EXPECT_EQ(span.from, 0);
+    EXPECT_GT(span.to, 56.7);
+    EXPECT_LE(span.to, 161.28 * 25.4 / 72);
+    auto drawing = [](const QRectF& ink) {
+        return QueueCapabilities::PageDrawing{[ink] { return ink; }, [](const std::vector<QRectF>&) {
+                                                  return QStringList{QStringLiteral("o texto \"15,49\"")};
+                                              }};
+    };
+    const auto within = dymo.place({60, 40}, drawing(QRectF(2, 2, 54, 36)), QStringLiteral("DYMO"), 300);
+    EXPECT_TRUE(within.question.isEmpty()) << within.question.toStdString();
+    EXPECT_NEAR(within.paperMm.width(), span.to, 1e-9);
+    EXPECT_DOUBLE_EQ(within.paperMm.height(), 40);
+    const auto beyond = dymo.place({60, 40}, drawing(QRectF(2, 2, 57, 36)), QStringLiteral("DYMO"), 300);
+    EXPECT_TRUE(beyond.question.contains(QStringLiteral("imprime até 56,8 mm de largura"))) << beyond.question.toStdString();
+    EXPECT_FALSE(beyond.question.contains(QStringLiteral("sem imprimir"))) << beyond.question.toStdString();
+
+    EXPECT_TRUE(QueueCapabilities(laserQueue()).printedAcross({100, 29}).whole());
+}
+
 // The head is the queue's: the third tag of a 106 mm strip (a Code 128 of 14 digits, its box from 73.4 mm on)
 // keeps the module of 0.254 mm where nothing is known of the printer and on a printer wider than the strip, and
 // on a 4-inch head at 300 dpi narrows to 2 dots, ending on the head, which the print asks about once, naming the
@@ -668,7 +727,8 @@ TEST(QueueOutput, ABarcodeKeepsToTheQueuesHeadAndANarrowerModuleIsAskedAbout)
     EXPECT_TRUE(decode(image).contains(QStringLiteral("CODE-128:17891234567895"))) << decode(image).join(u' ').toStdString();
 
     const QString said = narrowBarcodes(r, 300, &fourInch);
-    for (const char* part : {"17891234567895", "300 dpi", "0,16 mm", "0,25 mm"})
+    // Its 2 dots of 0.169 mm read as a person reads them.
+    for (const char* part : {"17891234567895", "300 dpi", "0,17 mm", "0,25 mm"})
         EXPECT_TRUE(said.contains(QString::fromUtf8(part))) << said.toStdString();
     const ScopedPrintRun run(QStringLiteral("3 Etiquetas MOD 16"));
     EXPECT_TRUE(narrowBarcodes(r, 300, &fourInch).contains(QStringLiteral("\"3 Etiquetas MOD 16\"")));

@@ -12,14 +12,19 @@
 // and digits, and every barcode decodes), one-module bars and spaces are the same whole number of dots, copies
 // are pages; a 4-inch head takes the 106 mm three-across strip and asks before cutting a text drawn past 101.6 mm;
 // a border or a width that would cut a text or bars is never passed without a word, one that cuts only blank or
-// frame lines prints; A4 sheets print on office queues; a queue changed at the server is seen by the next job.
+// frame lines prints; A4 sheets print on office queues, and a label on them lies in the middle of the sheet,
+// clear of its border; the DYMO 450's 56.9 mm head takes a wider label upright; a roll too wide is refused
+// before anything is asked; digits beside a driver's border keep every dot row; a queue changed at the server is
+// seen by the next job.
 #include "CupsJobs.h"
 #include "ReportTestTools.h"
 
+#include "platform/report/CupsTransport.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/PrintQuestion.h"
+#include "platform/report/PrintRoad.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportError.h"
 #include "tests/support/Servers.h"
@@ -33,6 +38,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTransform>
 #include <algorithm>
 #include <atomic>
 #include <cups/raster.h>
@@ -661,6 +667,17 @@ protected:
 
     static const std::vector<Job>& labelJobs();
 
+    // The test's queue of that kind.
+    static const Queue& queueNamed(const char* kind)
+    {
+        for (const std::vector<Queue>* list : {&s_queues, &s_sheetQueues})
+            for (const Queue& q : *list)
+                if (qstrcmp(q.kind.name, kind) == 0)
+                    return q;
+        ADD_FAILURE() << "no queue " << kind;
+        return s_queues.front();
+    }
+
     static QString s_server;
     static QString s_setupProblem;
     static QTemporaryDir* s_dir;
@@ -1041,12 +1058,22 @@ TEST_F(RasterChain, WhatABorderCutsDecidesAndAWideRollIsRefused)
     const PreparedReport strip = prepared("TFImprimeEtiqueta", "frxREan133por1");
     const PreparedReport gondola = prepared("TFEtiquetaNF", "frxREAN13Gondola");
 
+    // Its code beyond the head too: the roll is refused before anything is asked of that code.
+    const PreparedReport wideCode = label({110, 24}, barcode("ean13", "7891234567895", {84, 2, 25, 18}))->prepare();
     for (const Queue& q : s_queues)
         if (q.fourInch()) {
             SCOPED_TRACE(q.kind.name);
-            const Job refused = submit(q, wide, 1, QStringLiteral("Larga"));
-            EXPECT_TRUE(refused.refusal.contains(QStringLiteral("rolos de até 108 mm"))) << refused.refusal.toStdString();
-            EXPECT_TRUE(refused.refusal.contains(QStringLiteral("110 x 24 mm"))) << refused.refusal.toStdString();
+            QStringList asked;
+            const ScopedPrintQuestion yes([&](const QString& question) {
+                asked << question;
+                return true;
+            });
+            for (const PreparedReport* report : {&wide, &wideCode}) {
+                const Job refused = submit(q, *report, 1, QStringLiteral("Larga"));
+                EXPECT_TRUE(refused.refusal.contains(QStringLiteral("rolos de até 108 mm"))) << refused.refusal.toStdString();
+                EXPECT_TRUE(refused.refusal.contains(QStringLiteral("110 x 24 mm"))) << refused.refusal.toStdString();
+            }
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
         }
 
     struct Case {
@@ -1133,4 +1160,142 @@ TEST_F(RasterChain, AQueueChangedAtTheServerIsSeenByTheNextJob)
     const QImage drawn = drawnAt(shelf, 300);
     const QPointF moved = QPointF(inkBox(dots).topLeft() - inkBox(drawn).topLeft()) * (25.4 / 300);
     EXPECT_EQ(moduleProblem(cropMm(dots, 300, box.translated(moved)), 300).toStdString(), "");
+}
+
+// A DYMO LabelWriter 450 prints 56.9 mm across, its custom sizes' limit, though it lists a wider badge card: a 60 x
+// 40 mm label goes to it no wider and upright, its code kept on the head and read there, unasked while its
+// drawing lies on the head; a price drawn past the head is asked about once, in the head's own width.
+TEST_F(RasterChain, ALabelWiderThanADymoHeadPrintsUprightOnIt)
+{
+    const Queue& q = queueNamed("Dymo450");
+    const QString title = text("T", {2, 2, 50, 6}, QStringLiteral("CAFE TORRADO"), 12, "left");
+    const PreparedReport within =
+        label({60, 40}, title + u',' + barcode("ean13", "7891234567895", {2, 10, 57, 24}))->prepare();
+    const PreparedReport beyond =
+        label({60, 40}, title + u',' + barcode("ean13", "7891234567895", {2, 10, 57, 22}) + u',' +
+                            text("P", {30, 33.5, 29.5, 5.5}, QStringLiteral("15,49"), 12, "right"))
+            ->prepare();
+    std::vector<QStringList> asked(2);
+    std::vector<Job> jobs;
+    for (const PreparedReport* report : {&within, &beyond}) {
+        QStringList& questions = asked[jobs.size()];
+        const ScopedPrintQuestion yes([&](const QString& question) {
+            questions << question;
+            return true;
+        });
+        jobs.push_back(submit(q, *report, 1, QStringLiteral("Dymo")));
+    }
+    filter(jobs);
+    EXPECT_TRUE(asked[0].isEmpty()) << asked[0].join(u'\n').toStdString();
+    ASSERT_EQ(asked[1].size(), 1) << asked[1].join(u'\n').toStdString();
+    EXPECT_TRUE(asked[1].front().contains(QStringLiteral("imprime até 56,8 mm de largura"))) << asked[1].front().toStdString();
+    EXPECT_TRUE(asked[1].front().contains(QStringLiteral("o texto \"15,49\""))) << asked[1].front().toStdString();
+    const QueueCapabilities& capabilities = CupsQueue::find(q.name)->capabilities();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "within the head" : "a price past the head");
+        EXPECT_TRUE(jobs[i].refusal.isEmpty()) << jobs[i].refusal.toStdString();
+        ASSERT_EQ(jobs[i].pages.size(), 1u);
+        const QImage& dots = jobs[i].pages.front().dots;
+        EXPECT_LE(dots.width(), 672); // the head's dots: the driver truncates a wider page, and turns it
+        const PreparedPage& page = (i == 0 ? within : beyond).pages.front();
+        const QImage drawn = PageRenderer::toImage(page, 300, capabilities.printedAcross(page.sizeMm));
+        if (i == 0)
+            EXPECT_EQ(wholeProblem(drawn, dots, q.kind, {QStringLiteral("EAN-13:7891234567895")}).toStdString(), "");
+        else
+            EXPECT_TRUE(decode(dots).contains(QStringLiteral("EAN-13:7891234567895")));
+    }
+}
+
+// An office laser takes no custom size: a label goes in the middle of its sheet (turned, where the sheet lies the
+// other way), far from the sheet's border, and prints whole without a question.
+TEST_F(RasterChain, ALabelOnAnOfficeLaserIsNotJudgedByTheSheetsBorder)
+{
+    const Queue& q = queueNamed("LaserJet");
+    const PreparedReport shelf = shelfLabel(false)->prepare();
+    QStringList asked;
+    std::vector<Job> jobs;
+    {
+        const ScopedPrintQuestion no([&](const QString& question) {
+            asked << question;
+            return false;
+        });
+        jobs.push_back(submit(q, shelf, 1, QStringLiteral("Laser")));
+    }
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    ASSERT_TRUE(jobs.front().refusal.isEmpty()) << jobs.front().refusal.toStdString();
+    filter(jobs);
+    ASSERT_EQ(jobs.front().pages.size(), 1u);
+    const QImage& dots = jobs.front().pages.front().dots;
+    const QImage drawn = drawnAt(shelf, q.kind.dpi);
+    const QStringList code{QStringLiteral("EAN-13:7891234567895")};
+    QString problem = wholeProblem(drawn, dots, q.kind, code);
+    for (const int turn : {90, -90})
+        if (!problem.isEmpty())
+            if (const QString turned = wholeProblem(drawn.transformed(QTransform().rotate(turn)), dots, q.kind, code);
+                turned.isEmpty())
+                problem = turned;
+    EXPECT_EQ(problem.toStdString(), "");
+}
+
+namespace {
+
+// A 60 x 40 mm label whose EAN-8 digits end, on the program's own raster at 300 dpi, on the last dot row above
+// a border of `borderMm` at the page's bottom; no pages when no position gives that.
+PreparedReport digitsOnTheBorder(double borderMm)
+{
+    const double dot = 25.4 / 300;
+    const double target = std::floor((40 - borderMm) / dot + 1e-6) * dot;
+    double top = 20;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        PreparedReport report = label({60, 40}, barcode("ean8", "96385074", {10, top, 40, 14}))->prepare();
+        const double bottom = PrintRoad::drawnMm(report.pages.front(), 300).bottom();
+        if (std::abs(bottom - target) < dot / 2)
+            return report;
+        top += target - bottom;
+    }
+    return {};
+}
+
+} // namespace
+
+// A driver's border is judged as the driver draws: its renderer paints every dot a shape touches, on the server's
+// paper of whole points (40 mm: 113 points, 39.86 mm). Digits that end, on the program's raster, a dot above the
+// border the page's own size would put (the IntelliBar's 2.03 mm, the QL-570's 2.96 mm) are moved clear of it or
+// asked about, never printed a row short: the job's document, painted by Ghostscript, keeps its ink off the border.
+TEST_F(RasterChain, DigitsBesideADriversBorderLoseNoDotRow)
+{
+    for (const char* kind : {"IntelliBar", "BrotherQL570"}) {
+        const Queue& q = queueNamed(kind);
+        SCOPED_TRACE(kind);
+        const PreparedReport report = digitsOnTheBorder(q.kind.borderMm);
+        ASSERT_EQ(report.pages.size(), 1u);
+        QStringList asked;
+        const ScopedPrintQuestion no([&](const QString& question) {
+            asked << question;
+            return false;
+        });
+        const Job job = submit(q, report, 1, QStringLiteral("Rente"));
+        if (!asked.isEmpty()) {
+            EXPECT_TRUE(saysHowMuch(asked.front())) << asked.front().toStdString();
+            EXPECT_FALSE(job.refusal.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(job.sent) << job.refusal.toStdString();
+        const QString png = job.pdf + QStringLiteral(".png");
+        int exitCode = -1;
+        run(QStringLiteral("gs"),
+            {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+             QStringLiteral("-sDEVICE=pnggray"), QStringLiteral("-r300"), QStringLiteral("-o"), png, job.pdf},
+            &exitCode);
+        ASSERT_EQ(exitCode, 0);
+        const QImage painted(png);
+        ASSERT_FALSE(painted.isNull());
+        const int border = qRound(q.kind.borderMm * 300 / 25.4);
+        const QRect ink = inkBox(painted);
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_LT(ink.bottom(), painted.height() - border) << "ink on " << painted.height() - ink.bottom() - 1
+                                                           << " dot rows from the bottom edge, where " << border
+                                                           << " are not printed";
+        EXPECT_GE(ink.top(), border);
+    }
 }
