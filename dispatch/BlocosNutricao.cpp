@@ -24,7 +24,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <functional>
-#include <tuple>
+#include <iterator>
 #include <optional>
 
 using blocos::CampoProduto;
@@ -242,7 +242,21 @@ bool nutriAltoEm(TFImprimeEtiqueta& janela, report::Layout& R, const NutriFigura
     return true;
 }
 
-// The portion weight in the layout: `gramatura` and the portion column, the per-100-g amounts scaled to it.
+// The rows of the table with a portion column, by the column of the stored amounts.
+const std::pair<const char*, nutricao::Nutriente> NutriLinhasPorcao[] = {
+    {"valorenergetico", nutricao::Nutriente::ValorEnergetico},
+    {"carboidratos", nutricao::Nutriente::Carboidratos},
+    {"acucarestotais", nutricao::Nutriente::AcucaresTotais},
+    {"acucaresadicionados", nutricao::Nutriente::AcucaresAdicionados},
+    {"proteinas", nutricao::Nutriente::Proteinas},
+    {"gordurastotais", nutricao::Nutriente::GordurasTotais},
+    {"gordurassaturadas", nutricao::Nutriente::GordurasSaturadas},
+    {"gordurastrans", nutricao::Nutriente::GordurasTrans},
+    {"fibraalimentar", nutricao::Nutriente::FibrasAlimentares},
+    {"sodio", nutricao::Nutriente::Sodio}};
+
+// The portion weight in the layout: `gramatura` and the portion column, the per-100-g amounts scaled to it,
+// with the %VD of that portion, as the table's footnote says (the stored %VD is that of 100 g).
 void nutriGramatura(TFImprimeEtiqueta& janela, report::Layout& R, rtl::Currency gramas)
 {
     janela.pesoembaladoproduto = nutricao::TextoGramatura(gramas);
@@ -251,6 +265,10 @@ void nutriGramatura(TFImprimeEtiqueta& janela, report::Layout& R, rtl::Currency 
     for (const char* campo : NutriQuantidades)
         R.setVariable(QStringLiteral("porcao_") + QLatin1String(campo),
                       nutricao::QuantidadeNaPorcao(nutriInfo(janela, campo), gramas));
+    for (const auto& [campo, nutriente] : NutriLinhasPorcao)
+        R.setVariable(QStringLiteral("vd_") + QLatin1String(campo),
+                      nutricao::PercentualValorDiario(
+                          nutriente, nutricao::QuantidadeNaPorcao(nutriInfo(janela, campo), gramas)));
 }
 
 // N3: the product's stored portion weight; false (after naming the product) when it is not a number above 0.
@@ -386,21 +404,16 @@ void nutriNutrientesNoLayout(report::Layout& R, const NutriNutrientes& n)
 // says, so no two figures of the label disagree.
 void nutriColunasDoDigitado(report::Layout& R, const NutriNutrientes& n, rtl::Currency gramas)
 {
-    using nutricao::Nutriente;
-    const std::tuple<const char*, Nutriente, const QString*> v[] = {
-        {"valorenergetico", Nutriente::ValorEnergetico, &n.valorenergetico},
-        {"carboidratos", Nutriente::Carboidratos, &n.carboidratos},
-        {"acucarestotais", Nutriente::AcucaresTotais, &n.acucarestotais},
-        {"acucaresadicionados", Nutriente::AcucaresAdicionados, &n.acucaresadicionador},
-        {"proteinas", Nutriente::Proteinas, &n.proteinas},
-        {"gordurastotais", Nutriente::GordurasTotais, &n.Gordurastotais},
-        {"gordurassaturadas", Nutriente::GordurasSaturadas, &n.Gordurassaturadas},
-        {"gordurastrans", Nutriente::GordurasTrans, &n.GordurasTrans},
-        {"fibraalimentar", Nutriente::FibrasAlimentares, &n.FibrasAlimentares},
-        {"sodio", Nutriente::Sodio, &n.Sodio}};
-    for (const auto& [nome, nutriente, valor] : v) {
-        R.setVariable(QStringLiteral("cem_") + QLatin1String(nome), nutricao::QuantidadePor100g(*valor, gramas));
-        R.setVariable(QStringLiteral("vd_") + QLatin1String(nome), nutricao::PercentualValorDiario(nutriente, *valor));
+    // In the order of the table's rows.
+    const QString* digitados[] = {&n.valorenergetico,   &n.carboidratos,   &n.acucarestotais, &n.acucaresadicionador,
+                                  &n.proteinas,         &n.Gordurastotais, &n.Gordurassaturadas, &n.GordurasTrans,
+                                  &n.FibrasAlimentares, &n.Sodio};
+    static_assert(std::size(digitados) == std::size(NutriLinhasPorcao));
+    for (size_t i = 0; i < std::size(digitados); ++i) {
+        const auto& [campo, nutriente] = NutriLinhasPorcao[i];
+        R.setVariable(QStringLiteral("cem_") + QLatin1String(campo), nutricao::QuantidadePor100g(*digitados[i], gramas));
+        R.setVariable(QStringLiteral("vd_") + QLatin1String(campo),
+                      nutricao::PercentualValorDiario(nutriente, *digitados[i]));
     }
 }
 

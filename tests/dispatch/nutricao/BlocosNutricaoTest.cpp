@@ -482,8 +482,11 @@ TEST_F(BlocosNutricaoTest, PortionWeightIsTypedInGramsAndScalesThePortionColumn)
         const char* digitado;
         bool imprime;
         const char* energia; // energy per portion (380 kcal per 100 g)
+        const char* vd;      // its %VD
     };
-    const Caso casos[] = {{"50", true, "190"}, {"12,5", true, "47,5"}, {"0", false, ""}, {"dez", false, ""}};
+    // The %VD is that of the portion printed beside it (190 kcal: 10 %), not the stored one of 100 g (19 %).
+    const Caso casos[] = {{"50", true, "190", "10"}, {"12,5", true, "47,5", "2"}, {"0", false, "", ""},
+                          {"dez", false, "", ""}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.digitado);
         produto(CodBolo, "11cm Largura x 7cm Altura = Acougue Nutricional");
@@ -507,6 +510,8 @@ TEST_F(BlocosNutricaoTest, PortionWeightIsTypedInGramsAndScalesThePortionColumn)
             const report::Layout& R = layoutDe(M, "frx11x7AcougueNutri");
             EXPECT_EQ(R.variable(L("gramatura")).toString(), L(c.digitado));
             EXPECT_EQ(R.variable(L("porcao_valorenergetico")).toString(), L(c.energia));
+            EXPECT_EQ(texto("Memo6"), L(c.energia));
+            EXPECT_EQ(texto("Memo7"), L(c.vd));
             // The producer is the shop's own, the nutrients the product's.
             EXPECT_EQ(R.variable(L("nome")).toString(), L("ACOUGUE BOI BOM LTDA"));
             EXPECT_EQ(R.variable(L("valorenergetico")).toString(), L("230"));
