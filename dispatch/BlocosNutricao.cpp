@@ -417,6 +417,15 @@ void nutriColunasDoDigitado(report::Layout& R, const NutriNutrientes& n, rtl::Cu
     }
 }
 
+// The storage temperature: a bare number in the layout's "Mantenha Congelado ... °C" line, any other text on its
+// own line, so a chilled product's "CONSERVAR RESFRIADO ..." never reads as kept frozen.
+void nutriTemperatura(report::Layout& R, const QString& texto)
+{
+    const nutricao::Temperatura t = nutricao::TextoTemperatura(texto);
+    R.setVariable(QStringLiteral("TEMP"), t.graus);
+    R.setVariable(QStringLiteral("TEMPTEXTO"), t.instrucao);
+}
+
 // N5 (the address and the temperature where the layout prints them).
 void nutriIdentificacao(TFImprimeEtiqueta& janela, report::Layout& R, bool enderecoETemperatura)
 {
@@ -426,7 +435,7 @@ void nutriIdentificacao(TFImprimeEtiqueta& janela, report::Layout& R, bool ender
     R.setVariable(QStringLiteral("tel"), janela.telefone_fabricante);
     if (enderecoETemperatura) {
         R.setVariable(QStringLiteral("endereco_fabricante"), janela.endereco_fabricante);
-        R.setVariable(QStringLiteral("TEMP"), janela.temperatura_fabricante);
+        nutriTemperatura(R, janela.temperatura_fabricante);
     }
 }
 
@@ -718,7 +727,7 @@ Seguir BlocoAcougueNutricional(TFImprimeEtiqueta& janela)
     PassoComPreparo(janela, R, [&] {
         nutriProdutorNoLayout(R, produtor);
         R.setVariable(QStringLiteral("COD"), ConfiguracaoTexto(QStringLiteral("codigosim")));
-        R.setVariable(QStringLiteral("TEMP"), temperatura);
+        nutriTemperatura(R, temperatura);
         nutriNutrientesNoLayout(R, n);
     });
     return Seguir::Continuar;

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Numbers.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace nutricao {
@@ -150,6 +151,17 @@ QString QuantidadePor100g(const QString& naPorcao, rtl::Currency gramas)
     if (!q || gramas <= rtl::Currency(0))
         return QString();
     return (*q * 100 / gramas).roundedHalfUp(1).toString();
+}
+
+Temperatura TextoTemperatura(const QString& texto)
+{
+    static const QRegularExpression grausSo(QStringLiteral("^([-+]?[0-9]+(?:[,.][0-9]+)?)\\s*(?:[°º]\\s*C?|C)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString t = texto.trimmed();
+    const QRegularExpressionMatch m = grausSo.match(t);
+    if (m.hasMatch())
+        return {m.captured(1), QString()};
+    return {QString(), t};
 }
 
 QString TextoPesoPesado(rtl::Currency gramas)

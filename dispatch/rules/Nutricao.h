@@ -76,6 +76,14 @@ QString PercentualValorDiario(Nutriente nutriente, const QString& quantidade);
 // the amount is empty or not a number.
 QString QuantidadePor100g(const QString& naPorcao, rtl::Currency gramas);
 
+// The storage temperature as a label prints it. A bare temperature ("-18", "-18 °C") is the number the
+// layout's "Mantenha Congelado ... °C" line takes (`graus`); any other text ("CONSERVAR RESFRIADO DE 0°C A
+// 5°C") is a whole instruction of its own and prints alone (`instrucao`), never inside that line.
+struct Temperatura {
+    QString graus, instrucao;
+};
+Temperatura TextoTemperatura(const QString& texto);
+
 // The weight of the weighed nutrition label from grams: kilograms from 1000 g on ("2,5 Kg"), grams below
 // ("750 g"), each as the shortest decimal text.
 QString TextoPesoPesado(rtl::Currency gramas);

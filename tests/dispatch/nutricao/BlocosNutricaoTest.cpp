@@ -701,6 +701,32 @@ TEST_F(BlocosNutricaoTest, TheProductsTemperatureIsProposedOnlyWhereTheModelTake
     }
 }
 
+// A storage instruction typed (or proposed from the product) as the temperature prints on its own line, never
+// as "Mantenha Congelado CONSERVAR RESFRIADO ... °C"; a bare temperature goes into that line.
+TEST_F(BlocosNutricaoTest, AChilledStorageTextNeverPrintsAsKeptFrozen)
+{
+    const struct {
+        const char* temperatura;
+        const char* linhaCongelado;
+        const char* linhaPropria;
+    } casos[] = {{"-18", "Mantenha Congelado -18 °C", ""},
+                 {"CONSERVAR RESFRIADO DE 0°C A 5°C", "<oculto>", "CONSERVAR RESFRIADO DE 0°C A 5°C"}};
+    modo(Modo::Visualizar);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.temperatura);
+        produto(CodBolo, "11cm Largura x 7cm Altura = 1 Etiqueta - Nutri");
+        ModalAnswerer r;
+        r.expect()
+            .expectName(L("FInformacoesFabricante"))
+            .typeText(L(c.temperatura), L("edtTemperatura"))
+            .clickButton(L("Imprimir"));
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        ASSERT_EQ(impressos(), QStringList{L("frx11x7AcougueNutri")});
+        EXPECT_EQ(texto("MemoTemp"), L(c.linhaCongelado));
+        EXPECT_EQ(texto("MemoTempTexto"), L(c.linhaPropria));
+    }
+}
+
 // The unit in a caption's closing brackets: "Sódio (mg)" gives "mg".
 QString unidade(const QString& legenda)
 {

@@ -200,6 +200,28 @@ TEST(RegrasNutricao, AWeightOfZeroIsNoWeight)
     EXPECT_EQ(nutricao::PesoInformado(C("2,5"), U("2,5 Kg")), U("2,5 Kg"));
 }
 
+// A bare temperature goes into the "Mantenha Congelado ... °C" line; a storage instruction prints alone.
+TEST(RegrasNutricao, TemperatureIsANumberForTheFrozenLineOrAnInstructionOfItsOwn)
+{
+    const struct {
+        const char* texto;
+        const char* graus;
+        const char* instrucao;
+    } casos[] = {
+        {"-18", "-18", ""},
+        {" -18 °C ", "-18", ""},
+        {"-12,5º", "-12,5", ""},
+        {"CONSERVAR RESFRIADO DE 0°C A 5°C", "", "CONSERVAR RESFRIADO DE 0°C A 5°C"},
+        {"ENTRE -18 E -12", "", "ENTRE -18 E -12"},
+        {"", "", ""},
+    };
+    for (const auto& c : casos) {
+        const nutricao::Temperatura t = nutricao::TextoTemperatura(U(c.texto));
+        EXPECT_EQ(t.graus, U(c.graus)) << c.texto;
+        EXPECT_EQ(t.instrucao, U(c.instrucao)) << c.texto;
+    }
+}
+
 TEST(RegrasNutricao, WeighedLabelWeightIsKilogramsFromOneThousandGrams)
 {
     struct Caso {
