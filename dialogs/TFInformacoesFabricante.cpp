@@ -1,11 +1,11 @@
 #include "dialogs/TFInformacoesFabricante.h"
 
 #include "controls/TEnterTabC.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
-#include "platform/rtl/Numbers.h"
 #include "ui_TFInformacoesFabricante.h"
 
 #include <QApplication>

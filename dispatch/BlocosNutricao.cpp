@@ -287,7 +287,7 @@ bool nutriGramaturaProduto(TFImprimeEtiqueta& janela, report::Layout& R)
 }
 
 // The portion weight typed at the prompt, proposed as 100 g and read as the nutrient fields read an amount. A
-// slip is said and the prompt asked again with it, so nothing typed for the job is lost; false only when the
+// slip is said and the prompt asked again with it, so nothing typed for the job is lost; nothing only when the
 // prompt was closed without a weight.
 std::optional<rtl::Currency> nutriGramaturaDigitada(TFImprimeEtiqueta& janela, report::Layout& R)
 {
@@ -411,7 +411,8 @@ void nutriColunasDoDigitado(report::Layout& R, const NutriNutrientes& n, rtl::Cu
     static_assert(std::size(digitados) == std::size(NutriLinhasPorcao));
     for (size_t i = 0; i < std::size(digitados); ++i) {
         const auto& [campo, nutriente] = NutriLinhasPorcao[i];
-        R.setVariable(QStringLiteral("cem_") + QLatin1String(campo), nutricao::QuantidadePor100g(*digitados[i], gramas));
+        R.setVariable(QStringLiteral("cem_") + QLatin1String(campo),
+                      nutricao::QuantidadePor100g(*digitados[i], gramas));
         R.setVariable(QStringLiteral("vd_") + QLatin1String(campo),
                       nutricao::PercentualValorDiario(nutriente, *digitados[i]));
     }

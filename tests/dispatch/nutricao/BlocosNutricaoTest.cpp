@@ -651,8 +651,8 @@ TEST_F(BlocosNutricaoTest, Acougue6AsksTheWeightAgainAfterASlipKeepingTheTypedAm
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(enganos[i]);
             const QString mensagem = r.shown().value(2 + 2 * i).text;
-            EXPECT_TRUE(mensagem.startsWith(L("Gramatura inválida: \"%1\". Nada foi impresso ainda.").arg(L(enganos[i]))))
-                << qPrintable(mensagem);
+            const QString esperado = L("Gramatura inválida: \"%1\". Nada foi impresso ainda.").arg(L(enganos[i]));
+            EXPECT_TRUE(mensagem.startsWith(esperado)) << qPrintable(mensagem);
         }
     }
     ASSERT_EQ(impressos(), QStringList{L("frx6cm9cmInfoNutri")});
