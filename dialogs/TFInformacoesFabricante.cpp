@@ -1,12 +1,14 @@
 #include "dialogs/TFInformacoesFabricante.h"
 
 #include "controls/TEnterTabC.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PictureButton.h"
 #include "ui_TFInformacoesFabricante.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,6 +50,9 @@ TFInformacoesFabricante::TFInformacoesFabricante(QWidget* parent)
     EnterTabC1->setEnterAsTab(true);
     for (QLineEdit* e : findChildren<QLineEdit*>())
         e->installEventFilter(this);
+    // Seen before the Enter-as-Tab filter (the last filter installed runs first), so Enter in the last field
+    // prints instead of going round to the first: the job can be finished from the keyboard.
+    qApp->installEventFilter(this);
 }
 
 TFInformacoesFabricante::~TFInformacoesFabricante()
@@ -100,13 +105,22 @@ QList<std::pair<QLineEdit*, QLabel*>> TFInformacoesFabricante::nutrientes() cons
             {edtSodio, ui->LabelN10}};
 }
 
+std::optional<rtl::Currency> NumeroDigitado(const QString& texto)
+{
+    static const QRegularExpression numero(QStringLiteral("^[0-9]+(,[0-9]+)?$"));
+    const QString t = texto.trimmed();
+    rtl::Currency valor;
+    if (!numero.match(t).hasMatch() || !rtl::tryStrToCurr(t, valor))
+        return std::nullopt;
+    return valor;
+}
+
 // The label prints each amount as typed: only digits with a decimal comma, or nothing.
 bool TFInformacoesFabricante::nutrientesValidos()
 {
-    static const QRegularExpression numero(QStringLiteral("^[0-9]+(,[0-9]+)?$"));
     for (const auto& [edit, legenda] : nutrientes()) {
         const QString valor = edit->text().trimmed();
-        if (valor.isEmpty() || numero.match(valor).hasMatch()) {
+        if (valor.isEmpty() || NumeroDigitado(valor)) {
             edit->setText(valor);
             continue;
         }
@@ -120,10 +134,18 @@ bool TFInformacoesFabricante::nutrientesValidos()
     return true;
 }
 
-// A name or an address longer than its edit shows its beginning: once the cursor has left it, and while it is
-// all selected on the way in (typing still replaces it whole).
+// Enter in the last field of the tab order prints. A name or an address longer than its edit shows its
+// beginning: once the cursor has left it, and while it is all selected on the way in (typing still replaces
+// it whole).
 bool TFInformacoesFabricante::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched == edtendereco && isVisible()) {
+        const int tecla = static_cast<QKeyEvent*>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            btnGravarClick();
+            return true;
+        }
+    }
     auto* e = qobject_cast<QLineEdit*>(watched);
     if (e && event->type() == QEvent::FocusOut)
         e->setCursorPosition(0);

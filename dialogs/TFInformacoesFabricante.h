@@ -1,11 +1,15 @@
 // The manufacturer data of the nutrition and butcher labels: name, CNPJ, telephone, address and storage
 // temperature, proposed from the shop's own company (or, when the user wants it, from the alternative
 // company of the settings), and the nutrient values the caller fills in and reads back. A borderless window
-// created for one job and freed after it, so every job starts with empty edits. Enter moves to the next field.
+// created for one job and freed after it, so every job starts with empty edits. Enter moves to the next field,
+// and on the last one prints.
 #pragma once
+
+#include "platform/rtl/Currency.h"
 
 #include <QDialog>
 #include <QList>
+#include <optional>
 #include <utility>
 
 class QLabel;
@@ -17,6 +21,11 @@ class PictureButton;
 namespace Ui {
 class TFInformacoesFabricante;
 }
+
+// An amount as the nutrient fields and the portion prompt of the nutrition labels take it: digits with at
+// most one decimal comma ("250", "0,5"). Nothing for an empty text, a negative, a dot ("1.000" may be one
+// gram or a thousand) or any other character.
+std::optional<rtl::Currency> NumeroDigitado(const QString& texto);
 
 // The shop's own company, as the issuer query holds it.
 struct EmpresaEmitente {

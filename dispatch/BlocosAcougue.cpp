@@ -11,6 +11,7 @@
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/CodigoPesado.h"
 #include "dispatch/rules/EscolhaLayout.h"
+#include "dispatch/rules/Nutricao.h"
 #include "dispatch/rules/QuantidadeAcougue.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/report/Layout.h"
@@ -110,6 +111,18 @@ struct TrabalhoCancelado {};
 UnidadeQuantidade Unidade(const DadosInfoProduto& d)
 {
     return UnidadeDoTexto(d.unidade).value_or(UnidadeQuantidade::Gramas);
+}
+
+// The quantity as a label writes it and its unit: both empty for a quantity of 0 (none typed), so the
+// "Peso Líquido" caption is left out, as on every food label.
+QString QuantidadeImpressa(const DadosInfoProduto& d, FormatoQuantidade formato)
+{
+    return nutricao::PesoInformado(d.QUANTIDADES, TextoQuantidade(formato, d.QUANTIDADES, Unidade(d)));
+}
+
+QString UnidadeImpressa(const DadosInfoProduto& d)
+{
+    return nutricao::PesoInformado(d.QUANTIDADES, d.unidade);
 }
 
 // The product data of the job and the butcher query on its packing date; nothing when not confirmed.
@@ -293,8 +306,7 @@ Seguir BlocoAcougue6x9MOD4(TFImprimeEtiqueta& janela)
         if (!dados)
             throw TrabalhoCancelado{};
         R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
-        R.setVariable(QStringLiteral("QTD"),
-                      TextoQuantidade(FormatoQuantidade::PesoLiquido, dados->QUANTIDADES, Unidade(*dados)));
+        R.setVariable(QStringLiteral("QTD"), QuantidadeImpressa(*dados, FormatoQuantidade::PesoLiquido));
         R.setVariable(QStringLiteral("DATAVALIDADE"), dados->DATAFABRICACAO);
         R.setVariable(QStringLiteral("HORADEFABRICACAO"), dados->HORAFABRICACAO);
         acougue::PassoLogo(R);
@@ -317,9 +329,8 @@ Seguir BlocoAcougue6x4(TFImprimeEtiqueta& janela)
     if (!dados)
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx6cm4cmAcougue"));
-    R.setVariable(QStringLiteral("QTD"),
-                  TextoQuantidade(FormatoQuantidade::Decimal, dados->QUANTIDADES, Unidade(*dados)));
-    R.setVariable(QStringLiteral("UNIDADE"), dados->unidade);
+    R.setVariable(QStringLiteral("QTD"), QuantidadeImpressa(*dados, FormatoQuantidade::Decimal));
+    R.setVariable(QStringLiteral("UNIDADE"), UnidadeImpressa(*dados));
     R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
     R.setVariable(QStringLiteral("DATAFABRICACAO"), dados->DATAFABRICACAO);
     acougue::PassoLogo(R);
@@ -336,14 +347,14 @@ Seguir BlocoAcougue6x4Receita(TFImprimeEtiqueta& janela)
     const UnidadeQuantidade unidade = Unidade(*dados);
     if (unidade == UnidadeQuantidade::Unidades)
         janela.inteiros = int(dados->QUANTIDADES.raw() / rtl::Currency::Scale); // whole: the dialog refuses decimals
-    R.setVariable(QStringLiteral("QTD"), TextoQuantidade(FormatoQuantidade::Receita, dados->QUANTIDADES, unidade));
+    R.setVariable(QStringLiteral("QTD"), QuantidadeImpressa(*dados, FormatoQuantidade::Receita));
     const rtl::Currency preco = janela.ZQuery1->fieldByName(QStringLiteral("preco")).asCurrency();
     R.setVariable(QStringLiteral("preco"), rtl::currToStr(PrecoDaQuantidade(preco, dados->QUANTIDADES, unidade)));
     R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
     R.setVariable(QStringLiteral("DATAFABRICACAO"), dados->DATAFABRICACAO);
     R.setVariable(QStringLiteral("ingredientes"),
                   janela.qEtiquetaAcougue->fieldByName(QStringLiteral("ingredientes")).asString());
-    R.setVariable(QStringLiteral("g"), dados->unidade);
+    R.setVariable(QStringLiteral("g"), UnidadeImpressa(*dados));
     PassoComLogo(janela, R);
     return Seguir::Continuar;
 }
@@ -354,15 +365,14 @@ Seguir BlocoAcougue6x4Ima(TFImprimeEtiqueta& janela)
     if (!dados)
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx6cm4cmAcougueIma"));
-    R.setVariable(QStringLiteral("QTD"),
-                  TextoQuantidade(FormatoQuantidade::Decimal, dados->QUANTIDADES, Unidade(*dados)));
+    R.setVariable(QStringLiteral("QTD"), QuantidadeImpressa(*dados, FormatoQuantidade::Decimal));
     R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
     R.setVariable(QStringLiteral("DATAFABRICACAO"), dados->DATAFABRICACAO);
     R.setVariable(QStringLiteral("origem"), dados->origem);
     R.setVariable(QStringLiteral("CNPJ"), dados->CNPJ);
     R.setVariable(QStringLiteral("RegistroIMA"), dados->RegistroIMA);
     R.setVariable(QStringLiteral("IMA"), dados->RegistroIMA);
-    R.setVariable(QStringLiteral("UNIDADE"), dados->unidade);
+    R.setVariable(QStringLiteral("UNIDADE"), UnidadeImpressa(*dados));
     PassoComLogo(janela, R);
     return Seguir::Continuar;
 }
@@ -432,9 +442,10 @@ Seguir Bloco4x4MOD16(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     janela.pesoproduto = janela.pesoproduto.trimmed();
     // The code carries the weight digit by digit: anything but digits and one comma would print a code the
-    // scale reads as another weight.
+    // scale reads as another weight, and 0 would sell nothing.
     if (!PesoDigitadoValido(janela.pesoproduto)) {
-        vcl::showMessage(QStringLiteral("Peso inválido! Digite só números, com vírgula nos decimais. Ex: 21,58"));
+        vcl::showMessage(QStringLiteral("Peso inválido! Digite um peso maior que zero, só números, com vírgula nos "
+                                        "decimais. Ex: 21,58"));
         return Seguir::Sair;
     }
     const qint64 codigo = janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();

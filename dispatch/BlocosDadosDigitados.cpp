@@ -367,9 +367,10 @@ static bool PrepararEtiquetaPesada6x4(TFImprimeEtiqueta& janela, report::Layout&
         return false;
     peso = peso.trimmed();
     // The weight goes into the code digit by digit: anything but digits and one comma would print a code
-    // (and a print log row) with another weight.
+    // (and a print log row) with another weight, and 0 would sell nothing.
     if (!PesoDigitadoValido(peso)) {
-        vcl::showMessage(QStringLiteral("Peso inválido! Digite só números, com vírgula nos decimais. Ex: 21,580"));
+        vcl::showMessage(QStringLiteral("Peso inválido! Digite um peso maior que zero, só números, com vírgula nos "
+                                        "decimais. Ex: 21,580"));
         return false;
     }
     janela.pesoproduto = peso;

@@ -451,7 +451,7 @@ Seguir BlocoDatado6x9MOD2(TFImprimeEtiqueta& janela)
         R.setVariable(QStringLiteral("fabricacao"), janela.fabricacao);
         R.setVariable(QStringLiteral("validade"), janela.validade);
         R.setVariable(QStringLiteral("peso"), nutricao::PesoInformado(janela.pesoinfonutricional));
-        R.setVariable(QStringLiteral("pesoembalado"), janela.pesoembaladoproduto);
+        R.setVariable(QStringLiteral("pesoembalado"), nutricao::PesoInformado(janela.pesoembaladoproduto));
         blocos::BarrasPeloTamanho(R, codigo, 1);
     });
     return Seguir::Continuar;

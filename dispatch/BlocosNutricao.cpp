@@ -24,6 +24,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 using blocos::CampoProduto;
@@ -241,7 +242,21 @@ bool nutriAltoEm(TFImprimeEtiqueta& janela, report::Layout& R, const NutriFigura
     return true;
 }
 
-// The portion weight in the layout: `gramatura` and the portion column, the per-100-g amounts scaled to it.
+// The rows of the table with a portion column, by the column of the stored amounts.
+const std::pair<const char*, nutricao::Nutriente> NutriLinhasPorcao[] = {
+    {"valorenergetico", nutricao::Nutriente::ValorEnergetico},
+    {"carboidratos", nutricao::Nutriente::Carboidratos},
+    {"acucarestotais", nutricao::Nutriente::AcucaresTotais},
+    {"acucaresadicionados", nutricao::Nutriente::AcucaresAdicionados},
+    {"proteinas", nutricao::Nutriente::Proteinas},
+    {"gordurastotais", nutricao::Nutriente::GordurasTotais},
+    {"gordurassaturadas", nutricao::Nutriente::GordurasSaturadas},
+    {"gordurastrans", nutricao::Nutriente::GordurasTrans},
+    {"fibraalimentar", nutricao::Nutriente::FibrasAlimentares},
+    {"sodio", nutricao::Nutriente::Sodio}};
+
+// The portion weight in the layout: `gramatura` and the portion column, the per-100-g amounts scaled to it,
+// with the %VD of that portion, as the table's footnote says (the stored %VD is that of 100 g).
 void nutriGramatura(TFImprimeEtiqueta& janela, report::Layout& R, rtl::Currency gramas)
 {
     janela.pesoembaladoproduto = nutricao::TextoGramatura(gramas);
@@ -250,6 +265,10 @@ void nutriGramatura(TFImprimeEtiqueta& janela, report::Layout& R, rtl::Currency 
     for (const char* campo : NutriQuantidades)
         R.setVariable(QStringLiteral("porcao_") + QLatin1String(campo),
                       nutricao::QuantidadeNaPorcao(nutriInfo(janela, campo), gramas));
+    for (const auto& [campo, nutriente] : NutriLinhasPorcao)
+        R.setVariable(QStringLiteral("vd_") + QLatin1String(campo),
+                      nutricao::PercentualValorDiario(
+                          nutriente, nutricao::QuantidadeNaPorcao(nutriInfo(janela, campo), gramas)));
 }
 
 // N3: the product's stored portion weight; false (after naming the product) when it is not a number above 0.
@@ -267,26 +286,30 @@ bool nutriGramaturaProduto(TFImprimeEtiqueta& janela, report::Layout& R)
     return true;
 }
 
-// The portion weight typed at the prompt, proposed as 100 g; false when the prompt was cancelled or the
-// weight is not a number above 0.
-bool nutriGramaturaDigitada(TFImprimeEtiqueta& janela, report::Layout& R, const QString& pergunta)
+// The portion weight typed at the prompt, proposed as 100 g and read as the nutrient fields read an amount. A
+// slip is said and the prompt asked again with it, so nothing typed for the job is lost; nothing only when the
+// prompt was closed without a weight.
+std::optional<rtl::Currency> nutriGramaturaDigitada(TFImprimeEtiqueta& janela, report::Layout& R)
 {
     QString texto = QStringLiteral("100");
-    if (!vcl::inputQuery(QStringLiteral("Peso do Produto"), pergunta, texto))
-        return false;
-    const std::optional<rtl::Currency> g = nutricao::LerGramatura(texto);
-    if (!g) {
-        vcl::showMessage(QStringLiteral("Gramatura inválida: \"%1\". Informe a porção em gramas, maior que zero. "
-                                        "Ex: 100")
+    for (;;) {
+        if (!vcl::inputQuery(QStringLiteral("Peso do Produto"),
+                             QStringLiteral("Informe a gramatura do produto em gramas (ex: 100 ou 12,5):"), texto))
+            return std::nullopt;
+        const std::optional<rtl::Currency> g = NumeroDigitado(texto);
+        if (g && *g > rtl::Currency(0)) {
+            nutriGramatura(janela, R, *g);
+            return g;
+        }
+        vcl::showMessage(QStringLiteral("Gramatura inválida: \"%1\". Nada foi impresso ainda. Informe a porção em "
+                                        "gramas, maior que zero, só números com vírgula nos decimais (ex: 100 ou "
+                                        "12,5).")
                              .arg(texto.trimmed()));
-        return false;
     }
-    nutriGramatura(janela, R, *g);
-    return true;
 }
 
-// N2: the manufacturer dialog, with the product's storage temperature and, unless the amounts are to be typed
-// afresh, the product's amounts; what "Imprimir" confirms goes to the main window's manufacturer fields. The
+// N2: the manufacturer dialog, with the product's storage temperature and amounts proposed where the model
+// takes them from the product; what "Imprimir" confirms goes to the main window's manufacturer fields. The
 // dialog lives for this job only. Nothing when it was not confirmed.
 struct NutriNutrientes {
     QString valorenergetico, carboidratos, acucarestotais, acucaresadicionador, proteinas, Gordurastotais,
@@ -302,7 +325,11 @@ struct NutriNutrientes {
     }
 };
 
-enum class NutriValores { DoProduto, Digitados };
+enum class NutriValores {
+    DoProduto, // the product's temperature and amounts proposed
+    Vazios,    // nothing proposed: the temperature is the one typed for the job
+    Digitados, // nothing proposed, and the amounts print as typed
+};
 
 std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela,
                                                NutriValores valores = NutriValores::DoProduto)
@@ -326,8 +353,8 @@ std::optional<NutriNutrientes> nutriFabricante(TFImprimeEtiqueta& janela,
             {d.edtAcucaresAdd, "valor_acucares_adicionado_gramas"},
             {d.edtFibrasAlimen, "valor_fibras_alimentares_gramas"},
             {d.edtSodio, "valor_sodio_alimentares_gramas"}};
-        for (const auto& [edit, coluna] : campos)
-            if (valores == NutriValores::DoProduto || edit == d.edtTemperatura)
+        if (valores == NutriValores::DoProduto)
+            for (const auto& [edit, coluna] : campos)
                 edit->setText(CampoProduto(janela, coluna));
         d.nutrientesNaEtiqueta = valores == NutriValores::Digitados;
         d.exec();
@@ -372,6 +399,34 @@ void nutriNutrientesNoLayout(report::Layout& R, const NutriNutrientes& n)
         R.setVariable(QLatin1String(nome), *valor);
 }
 
+// The label of amounts typed for a portion prints nothing of the product's stored table beside them: its
+// 100 g column is the typed amounts brought to 100 g, and its %VD that of the typed portion, as its footnote
+// says, so no two figures of the label disagree.
+void nutriColunasDoDigitado(report::Layout& R, const NutriNutrientes& n, rtl::Currency gramas)
+{
+    // In the order of the table's rows.
+    const QString* digitados[] = {&n.valorenergetico,   &n.carboidratos,   &n.acucarestotais, &n.acucaresadicionador,
+                                  &n.proteinas,         &n.Gordurastotais, &n.Gordurassaturadas, &n.GordurasTrans,
+                                  &n.FibrasAlimentares, &n.Sodio};
+    static_assert(std::size(digitados) == std::size(NutriLinhasPorcao));
+    for (size_t i = 0; i < std::size(digitados); ++i) {
+        const auto& [campo, nutriente] = NutriLinhasPorcao[i];
+        R.setVariable(QStringLiteral("cem_") + QLatin1String(campo),
+                      nutricao::QuantidadePor100g(*digitados[i], gramas));
+        R.setVariable(QStringLiteral("vd_") + QLatin1String(campo),
+                      nutricao::PercentualValorDiario(nutriente, *digitados[i]));
+    }
+}
+
+// The storage temperature: a bare number in the layout's "Mantenha Congelado ... °C" line, any other text on its
+// own line, so a chilled product's "CONSERVAR RESFRIADO ..." never reads as kept frozen.
+void nutriTemperatura(report::Layout& R, const QString& texto)
+{
+    const nutricao::Temperatura t = nutricao::TextoTemperatura(texto);
+    R.setVariable(QStringLiteral("TEMP"), t.graus);
+    R.setVariable(QStringLiteral("TEMPTEXTO"), t.instrucao);
+}
+
 // N5 (the address and the temperature where the layout prints them).
 void nutriIdentificacao(TFImprimeEtiqueta& janela, report::Layout& R, bool enderecoETemperatura)
 {
@@ -381,7 +436,7 @@ void nutriIdentificacao(TFImprimeEtiqueta& janela, report::Layout& R, bool ender
     R.setVariable(QStringLiteral("tel"), janela.telefone_fabricante);
     if (enderecoETemperatura) {
         R.setVariable(QStringLiteral("endereco_fabricante"), janela.endereco_fabricante);
-        R.setVariable(QStringLiteral("TEMP"), janela.temperatura_fabricante);
+        nutriTemperatura(R, janela.temperatura_fabricante);
     }
 }
 
@@ -664,7 +719,7 @@ Seguir BlocoAcougueNutricional(TFImprimeEtiqueta& janela)
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx11x7AcougueNutri"));
     if (!nutriAltoEm(janela, R, NutriFiguras11x7))
         return Seguir::Sair;
-    if (!nutriGramaturaDigitada(janela, R, QStringLiteral("Informe a gramatura do produto em gramas: ")))
+    if (!nutriGramaturaDigitada(janela, R))
         return Seguir::Sair;
     const NutriProdutor produtor = nutriProdutorDaLoja(janela);
     const NutriNutrientes n = nutriNutrientesDoProduto(janela);
@@ -673,18 +728,18 @@ Seguir BlocoAcougueNutricional(TFImprimeEtiqueta& janela)
     PassoComPreparo(janela, R, [&] {
         nutriProdutorNoLayout(R, produtor);
         R.setVariable(QStringLiteral("COD"), ConfiguracaoTexto(QStringLiteral("codigosim")));
-        R.setVariable(QStringLiteral("TEMP"), temperatura);
+        nutriTemperatura(R, temperatura);
         nutriNutrientesNoLayout(R, n);
     });
     return Seguir::Continuar;
 }
 
-// "Açougue 6": the manufacturer and the amounts of the portion typed for this job (the dialog opens with them
-// empty), the portion weight typed, logo and QR code.
+// "Açougue 6": the manufacturer, the temperature and the amounts of the portion typed for this job (the dialog
+// opens with them empty), the portion weight typed, logo and QR code.
 Seguir BlocoAcougue6Nutri(TFImprimeEtiqueta& janela)
 {
-    if (!nutriTemTabela(janela))
-        return Seguir::Sair;
+    // The table prints only what is typed, so a product without stored nutrition data has its label too.
+    nutriConsultas(janela);
     const std::optional<NutriNutrientes> n = nutriFabricante(janela, NutriValores::Digitados);
     if (!n)
         return Seguir::Sair;
@@ -696,12 +751,14 @@ Seguir BlocoAcougue6Nutri(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     }
     report::Layout& R = blocos::LayoutModelos(QStringLiteral("frx6cm9cmInfoNutri"));
-    if (!nutriGramaturaDigitada(janela, R, QStringLiteral("Informe a gramatura do produto em gramas: EX:")))
+    const std::optional<rtl::Currency> gramas = nutriGramaturaDigitada(janela, R);
+    if (!gramas)
         return Seguir::Sair;
     nutriLogoEQr(R);
-    PassoComPreparo(janela, R, [&janela, &R, &n] {
+    PassoComPreparo(janela, R, [&janela, &R, &n, &gramas] {
         nutriIdentificacao(janela, R, true);
         nutriNutrientesNoLayout(R, *n);
+        nutriColunasDoDigitado(R, *n, *gramas);
     });
     return Seguir::Continuar;
 }
@@ -711,7 +768,8 @@ Seguir BlocoTira3x2SIM(TFImprimeEtiqueta& janela)
 {
     if (!nutriDataEmbalagem(janela))
         return Seguir::Sair;
-    if (!nutriFabricante(janela))
+    // The temperature prints after "Mant. Conge.": the one typed for the job, never the product's storage text.
+    if (!nutriFabricante(janela, NutriValores::Vazios))
         return Seguir::Sair;
     const QString valido = nutriValidadeDaEmbalagem(janela);
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx3X2EtiquetaSim"));
@@ -740,7 +798,7 @@ Seguir BlocoAcougue5SIM(TFImprimeEtiqueta& janela)
         janela.LimpaCampos();
         return Seguir::Sair;
     }
-    if (!nutriFabricante(janela)) {
+    if (!nutriFabricante(janela, NutriValores::Vazios)) {
         janela.LimpaCampos();
         return Seguir::Sair;
     }
@@ -772,6 +830,7 @@ Seguir BlocoInfNutriPesado(TFImprimeEtiqueta& janela)
     else
         peso = nutricao::TextoPesoPesado(unidade == UnidadeQuantidade::Quilos ? dados->QUANTIDADES * 1000
                                                                                 : dados->QUANTIDADES);
+    peso = nutricao::PesoInformado(dados->QUANTIDADES, peso);
     nutriReabrir(*janela.QInfoAdicionais, "codproduto", CodigoProduto(janela));
     if (!janela.QDadosEmitente->isActive())
         janela.QDadosEmitente->open();

@@ -1,11 +1,14 @@
 #include "dispatch/rules/CodigoPesado.h"
 
+#include "dispatch/rules/Nutricao.h"
+
 #include <QRegularExpression>
 
 bool PesoDigitadoValido(const QString& peso)
 {
     static const QRegularExpression formato(QStringLiteral("^[0-9]+(,[0-9]+)?$"));
-    return formato.match(peso).hasMatch();
+    // A weight of 0 is no weight, as on every food label; here it would sell as nothing.
+    return formato.match(peso).hasMatch() && !nutricao::PesoInformado(peso).isEmpty();
 }
 
 CodigoPesado MontarCodigoPesado(qint64 codproduto, const QString& peso)

@@ -11,7 +11,7 @@ struct CodigoPesado {
 };
 
 // Whether a typed weight is one the code can carry: digits with at most one comma between them ("21,58",
-// "1500"); a dot, a letter, a blank or an empty text is not.
+// "1500"), above 0; a weight of 0 (no weight), a dot, a letter, a blank or an empty text is not.
 bool PesoDigitadoValido(const QString& peso);
 
 // The code of a product and a weight as typed (checked with PesoDigitadoValido first): 123 and "21,58" give

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Numbers.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace nutricao {
@@ -33,7 +34,12 @@ std::optional<rtl::Currency> LerQuantidade(const QString& texto)
 QString PesoInformado(const QString& peso)
 {
     const std::optional<rtl::Currency> numero = LerQuantidade(peso);
-    return numero && *numero == rtl::Currency(0) ? QString() : peso.trimmed();
+    return numero ? PesoInformado(*numero, peso.trimmed()) : peso.trimmed();
+}
+
+QString PesoInformado(rtl::Currency peso, const QString& texto)
+{
+    return peso == rtl::Currency(0) ? QString() : texto;
 }
 
 AvisosAltoEm AvaliarAltoEm(const QString& tipoalimento, rtl::Currency acucaresAdicionados,
@@ -115,6 +121,47 @@ QString QuantidadeNaPorcao(const QString& por100g, rtl::Currency gramas)
     if (!q)
         return QString();
     return (*q * gramas / 100).roundedHalfUp(1).toString();
+}
+
+QString PercentualValorDiario(Nutriente nutriente, const QString& quantidade)
+{
+    // ANVISA's daily reference values for adults, in the unit the table prints each amount in.
+    int referencia = 0;
+    switch (nutriente) {
+    case Nutriente::ValorEnergetico: referencia = 2000; break;
+    case Nutriente::Carboidratos: referencia = 300; break;
+    case Nutriente::AcucaresAdicionados: referencia = 50; break;
+    case Nutriente::Proteinas: referencia = 50; break;
+    case Nutriente::GordurasTotais: referencia = 65; break;
+    case Nutriente::GordurasSaturadas: referencia = 20; break;
+    case Nutriente::FibrasAlimentares: referencia = 25; break;
+    case Nutriente::Sodio: referencia = 2000; break;
+    case Nutriente::AcucaresTotais:
+    case Nutriente::GordurasTrans: return QString();
+    }
+    const std::optional<rtl::Currency> q = LerQuantidade(quantidade);
+    if (!q)
+        return QString();
+    return (*q * 100 / referencia).roundedHalfUp(0).toString();
+}
+
+QString QuantidadePor100g(const QString& naPorcao, rtl::Currency gramas)
+{
+    const std::optional<rtl::Currency> q = LerQuantidade(naPorcao);
+    if (!q || gramas <= rtl::Currency(0))
+        return QString();
+    return (*q * 100 / gramas).roundedHalfUp(1).toString();
+}
+
+Temperatura TextoTemperatura(const QString& texto)
+{
+    static const QRegularExpression grausSo(QStringLiteral("^([-+]?[0-9]+(?:[,.][0-9]+)?)\\s*(?:[°º]\\s*C?|C)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString t = texto.trimmed();
+    const QRegularExpressionMatch m = grausSo.match(t);
+    if (m.hasMatch())
+        return {m.captured(1), QString()};
+    return {QString(), t};
 }
 
 QString TextoPesoPesado(rtl::Currency gramas)

@@ -16,6 +16,8 @@ std::optional<rtl::Currency> LerQuantidade(const QString& texto);
 // A weight as a label prints it: empty for 0 (the column's default) or an empty text, so its caption is left
 // out; the text as typed otherwise.
 QString PesoInformado(const QString& peso);
+// The same rule for a weight (or count) held as a number: empty for 0, else `texto`, the way the label writes it.
+QString PesoInformado(rtl::Currency peso, const QString& texto);
 
 // Where a nutrient picture stands: its design place, or the design place of the added-sugar picture (slot
 // 1) or of the saturated-fat picture (slot 2), closing up towards the heading.
@@ -60,6 +62,27 @@ QString TextoGramatura(rtl::Currency gramas);
 // A per-100-g amount scaled to the portion, rounded to one decimal ("75", "2,3"); empty when the amount is
 // empty or not a number.
 QString QuantidadeNaPorcao(const QString& por100g, rtl::Currency gramas);
+
+// The nutrients of the table a label prints, in its row order.
+enum class Nutriente {
+    ValorEnergetico, Carboidratos, AcucaresTotais, AcucaresAdicionados, Proteinas, GordurasTotais,
+    GordurasSaturadas, GordurasTrans, FibrasAlimentares, Sodio
+};
+// The %VD of an amount (kcal, g, or mg for sodium) against the adults' daily reference values, a whole
+// percent rounded halves up ("13" for 250 kcal); empty for a nutrient without one (total sugars, trans fat)
+// or an amount that is empty or not a number.
+QString PercentualValorDiario(Nutriente nutriente, const QString& quantidade);
+// An amount of one portion written for 100 g, rounded to one decimal ("500" for 250 in 50 g); empty when
+// the amount is empty or not a number.
+QString QuantidadePor100g(const QString& naPorcao, rtl::Currency gramas);
+
+// The storage temperature as a label prints it. A bare temperature ("-18", "-18 °C") is the number the
+// layout's "Mantenha Congelado ... °C" line takes (`graus`); any other text ("CONSERVAR RESFRIADO DE 0°C A
+// 5°C") is a whole instruction of its own and prints alone (`instrucao`), never inside that line.
+struct Temperatura {
+    QString graus, instrucao;
+};
+Temperatura TextoTemperatura(const QString& texto);
 
 // The weight of the weighed nutrition label from grams: kilograms from 1000 g on ("2,5 Kg"), grams below
 // ("750 g"), each as the shortest decimal text.

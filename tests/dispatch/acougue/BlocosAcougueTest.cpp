@@ -286,6 +286,12 @@ TEST_F(BlocosAcougueTest, ProductDataReachesTheLabelsWithQuantitiesAndTotalsInTh
          "Peso Líquido: 1,5 KG"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue", &BlocoAcougue6x4, "1,5", "KG", "MemoValidade",
          "Validade: 3 dias"},
+        // No quantity typed (0): no weight caption, whatever the unit.
+        {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue", &BlocoAcougue6x4, "0", "G", "MemoPeso", "<oculto>"},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue", &BlocoAcougue6x4, "", "KG", "MemoPeso", "<oculto>"},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 3", &BlocoAcougue6x4Ima, "0", "KG", "MemoPeso", "<oculto>"},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "0", "KG", "MemoPeso",
+         "<oculto>"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 3", &BlocoAcougue6x4Ima, "2", "KG", "MemoPeso",
          "Peso Líquido: 2 KG"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 3", &BlocoAcougue6x4Ima, "2", "KG", "MemoRegistroIma",
@@ -503,8 +509,8 @@ TEST_F(BlocosAcougueTest, WeighedLabelCarriesTheAssembledCodeOnEveryCopy)
     EXPECT_EQ(ContextoImpressao.CodigoMontado, L("9000201002158"));
     EXPECT_EQ(ContextoImpressao.PrefixoCodigo, L("9000"));
 
-    // A weight the code cannot carry is refused where it is typed.
-    for (const char* peso : {"1.234", "abc", "", "1,2,3"}) {
+    // A weight the code cannot carry is refused where it is typed; 0 would print "Peso: 0 Kg" and sell nothing.
+    for (const char* peso : {"1.234", "abc", "", "1,2,3", "0", "0,00"}) {
         SCOPED_TRACE(peso);
         produto(CodLinguica, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 16");
         ModalAnswerer respostas;

@@ -46,11 +46,11 @@ TEST(CodigoPesado, PrefixCodeAndWeightDigitsAsTyped)
     }
 }
 
-TEST(CodigoPesado, OnlyDigitsWithOneCommaAreAWeight)
+TEST(CodigoPesado, OnlyDigitsWithOneCommaAboveZeroAreAWeight)
 {
-    for (const char* peso : {"", " ", "1.234", "1,2,3", "abc", "12a", ",5", "5,", "-1", "1 5", "1,5 "})
+    for (const char* peso : {"", " ", "1.234", "1,2,3", "abc", "12a", ",5", "5,", "-1", "1 5", "1,5 ", "0", "0,000"})
         EXPECT_FALSE(PesoDigitadoValido(L(peso))) << peso;
-    for (const char* peso : {"0", "1", "1,5", "21,58", "000,100"})
+    for (const char* peso : {"1", "1,5", "21,58", "000,100"})
         EXPECT_TRUE(PesoDigitadoValido(L(peso))) << peso;
 }
 

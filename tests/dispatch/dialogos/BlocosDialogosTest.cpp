@@ -571,7 +571,8 @@ TEST_F(BlocosDialogosTest, DatedLabelAndMod21PrintTheDatesOfTheDialog)
     EXPECT_EQ(texto("MemoPesoEmbalado"), L("Peso Emb.: 350"));
     EXPECT_EQ(texto("MemoRazao"), L("ACOUGUE BOI BOM LTDA"));
 
-    // The portion's weight as typed; none typed (or 0) leaves "de ... g" out rather than print "Porção de  g".
+    // The portion's and the package's weights as typed; none typed (or 0) leaves "de ... g" out rather than
+    // print "Porção de  g", and prints no "Peso Emb.: 0".
     for (const char* peso : {"200", "", "0"}) {
         SCOPED_TRACE(peso);
         loja->gravador().clear();
@@ -581,6 +582,7 @@ TEST_F(BlocosDialogosTest, DatedLabelAndMod21PrintTheDatesOfTheDialog)
                 .expectName(M("FDatasFabVal"))
                 .typeText(M("10122026"), M("DateEdit1"))
                 .typeText(M(peso), M("EditPesoProduto"))
+                .typeText(M(peso), M("EditPesoEmbalado"))
                 .clickButton(M("OK"));
             responderCopias(r, 1);
             BlocoDatado6x9MOD2(janela());
@@ -588,7 +590,9 @@ TEST_F(BlocosDialogosTest, DatedLabelAndMod21PrintTheDatesOfTheDialog)
         if (*peso && QLatin1String(peso) != QLatin1String("0")) {
             EXPECT_TRUE(texto("MemoPorcao").startsWith(L("Porção de 200 g"))) << qPrintable(texto("MemoPorcao"));
             EXPECT_EQ(texto("MemoPorcaoSemPeso"), L("<oculto>"));
+            EXPECT_EQ(texto("MemoPesoEmbalado"), L("Peso Emb.: 200"));
         } else {
+            EXPECT_EQ(texto("MemoPesoEmbalado"), L("<oculto>"));
             EXPECT_EQ(texto("MemoPorcao"), L("<oculto>"));
             EXPECT_EQ(texto("MemoPorcaoSemPeso"), L("Porção 100 g")); // the product's portion count alone
         }

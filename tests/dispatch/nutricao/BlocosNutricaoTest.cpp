@@ -279,11 +279,11 @@ TEST_F(BlocosNutricaoTest, ClosingAnyDialogOrPromptPrintsNothing)
 TEST_F(BlocosNutricaoTest, AProductWithoutNutritionDataIsNamedAndNothingPrints)
 {
     for (const ModeloNutri& m : Modelos) {
-        // The labels without a nutrition table print any product.
+        // The labels without a stored nutrition table (or whose table is typed) print any product.
         const QStringList semTabela{L("frxREtiquetaInfoNutri4SemTabela"), L("frxREtiqueta8x4"),
                                     L("frxREtiqueta8x4MOD2"),           L("frxREtiqueta40x40MOD13"),
                                     L("frx3X2EtiquetaSim"),             L("frxEtiqueta6x9SIMAcougue"),
-                                    L("frx11x7AcougueProd")};
+                                    L("frx11x7AcougueProd"),            L("frx6cm9cmInfoNutri")};
         if (semTabela.contains(L(m.layout)))
             continue;
         SCOPED_TRACE(m.nome);
@@ -482,8 +482,11 @@ TEST_F(BlocosNutricaoTest, PortionWeightIsTypedInGramsAndScalesThePortionColumn)
         const char* digitado;
         bool imprime;
         const char* energia; // energy per portion (380 kcal per 100 g)
+        const char* vd;      // its %VD
     };
-    const Caso casos[] = {{"50", true, "190"}, {"12,5", true, "47,5"}, {"0", false, ""}, {"dez", false, ""}};
+    // The %VD is that of the portion printed beside it (190 kcal: 10 %), not the stored one of 100 g (19 %).
+    const Caso casos[] = {{"50", true, "190", "10"}, {"12,5", true, "47,5", "2"}, {"0", false, "", ""},
+                          {"dez", false, "", ""}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.digitado);
         produto(CodBolo, "11cm Largura x 7cm Altura = Acougue Nutricional");
@@ -493,14 +496,22 @@ TEST_F(BlocosNutricaoTest, PortionWeightIsTypedInGramsAndScalesThePortionColumn)
             .run([](QWidget* w) { EXPECT_EQ(ModalAnswerer::describe(w).inputText, L("100")); })
             .typeText(L(c.digitado))
             .clickButton(L("OK"));
-        if (!c.imprime)
+        if (!c.imprime) {
+            // Said, then asked again with the slip in it; closing the prompt then prints nothing.
             r.expect().clickButton(L("OK"));
+            r.expect()
+                .expectName(L("InputBox"))
+                .run([&c](QWidget* w) { EXPECT_EQ(ModalAnswerer::describe(w).inputText, L(c.digitado)); })
+                .clickButton(L("Cancelar"));
+        }
         ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
         EXPECT_EQ(impressos().size(), c.imprime ? 1 : 0);
         if (c.imprime) {
             const report::Layout& R = layoutDe(M, "frx11x7AcougueNutri");
             EXPECT_EQ(R.variable(L("gramatura")).toString(), L(c.digitado));
             EXPECT_EQ(R.variable(L("porcao_valorenergetico")).toString(), L(c.energia));
+            EXPECT_EQ(texto("Memo6"), L(c.energia));
+            EXPECT_EQ(texto("Memo7"), L(c.vd));
             // The producer is the shop's own, the nutrients the product's.
             EXPECT_EQ(R.variable(L("nome")).toString(), L("ACOUGUE BOI BOM LTDA"));
             EXPECT_EQ(R.variable(L("valorenergetico")).toString(), L("230"));
@@ -510,7 +521,7 @@ TEST_F(BlocosNutricaoTest, PortionWeightIsTypedInGramsAndScalesThePortionColumn)
 }
 
 // "Açougue 6": its dialog opens with the portion's amounts empty on every run, and what is typed there is
-// what the portion column prints, beside the product's own amounts per 100 g; nothing typed, nothing printed.
+// what the portion column prints, and brought to 100 g in the 100 g column; nothing typed, nothing printed.
 TEST_F(BlocosNutricaoTest, Acougue6PrintsTheAmountsTypedForThePortion)
 {
     const char* const modelo = "6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 6";
@@ -548,8 +559,8 @@ TEST_F(BlocosNutricaoTest, Acougue6PrintsTheAmountsTypedForThePortion)
         for (const auto& [objeto, valor] : porcao)
             EXPECT_EQ(texto(objeto), L(valor)) << objeto;
         EXPECT_EQ(texto("Memo2"), L("50 g"));
-        EXPECT_EQ(texto("Memo5"), L("380")); // per 100 g: the product's own
-        EXPECT_EQ(texto("Memo41"), L("650"));
+        EXPECT_EQ(texto("Memo5"), L("500")); // 250 kcal in 50 g, not the product's stored 380 per 100 g
+        EXPECT_EQ(texto("Memo41"), L("1400"));
     }
     produto(CodBolo, modelo);
     ModalAnswerer r;
@@ -559,6 +570,161 @@ TEST_F(BlocosNutricaoTest, Acougue6PrintsTheAmountsTypedForThePortion)
     EXPECT_TRUE(impressos().isEmpty());
     EXPECT_EQ(r.shown().back().text, L("Nenhum valor nutricional da porção foi informado para o produto 231 - "
                                        "BOLO DE CENOURA. Nada foi impresso."));
+}
+
+// "Açougue 6" finished from the keyboard: Enter from "Sódio" reaches the last field and Enter there prints. The
+// label agrees with itself: its 100 g column is what was typed brought to 100 g and its %VD is of the typed
+// portion (250 kcal: 13; 60 mg sodium: 3), never the product's stored table (380 kcal, 19 %). The temperature
+// is the one typed for the job: the product's storage text is not proposed, and none typed prints no line.
+TEST_F(BlocosNutricaoTest, Acougue6LabelAgreesWithWhatWasTypedAndEnterOnTheLastFieldPrints)
+{
+    const struct {
+        const char* gramas;
+        const char* energia100g;
+        const char* sodio100g;
+    } casos[] = {{"100", "250", "60"}, {"50", "500", "120"}};
+    modo(Modo::Direto);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.gramas);
+        produto(CodBolo, "6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 6");
+        {
+            ModalAnswerer r;
+            r.expect().expectName(L("FInformacoesFabricante")).run([](QWidget* w) {
+                auto* d = static_cast<TFInformacoesFabricante*>(w);
+                EXPECT_TRUE(d->edtTemperatura->text().isEmpty()) << qPrintable(d->edtTemperatura->text());
+                d->edtValorEner->setText(L("250"));
+                d->edtSodio->setFocus();
+                QTest::keyClicks(d->edtSodio, L("60"));
+                QTest::keyClick(d->edtSodio, Qt::Key_Return);
+                ASSERT_EQ(QApplication::focusWidget(), d->edtendereco);
+                QTest::keyClick(d->edtendereco, Qt::Key_Return);
+                if (d->isVisible()) {
+                    ADD_FAILURE() << "Enter on the last field did not print";
+                    d->btnGravarClick();
+                }
+            });
+            r.expect().expectName(L("InputBox")).typeText(L(c.gramas)).clickButton(L("OK"));
+            responder(r, D::Copias, 1);
+            ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        }
+        ASSERT_EQ(impressos(), QStringList{L("frx6cm9cmInfoNutri")});
+        EXPECT_EQ(texto("Memo1"), L("100 g"));
+        EXPECT_EQ(texto("Memo2"), L(c.gramas) + L(" g"));
+        const std::pair<const char*, QString> linhas[] = {
+            {"Memo5", L(c.energia100g)}, {"Memo6", L("250")}, {"Memo7", L("13")},
+            {"Memo41", L(c.sodio100g)},  {"Memo42", L("60")}, {"Memo43", L("3")},
+            {"Memo9", QString()},        {"Memo11", QString()}}; // nothing typed, nothing stored shown
+        for (const auto& [objeto, valor] : linhas)
+            EXPECT_EQ(texto(objeto), valor) << objeto;
+        EXPECT_EQ(texto("MemoTemp"), L("<oculto>"));
+    }
+}
+
+// A slip in the portion weight of "Açougue 6" is said, with nothing printed yet, and the weight asked again with
+// the slip in it; the amounts typed in the dialog are kept and print once the weight is mended. The weight is
+// read as the dialog reads an amount: "1.000" is refused there as it is in a nutrient field.
+TEST_F(BlocosNutricaoTest, Acougue6AsksTheWeightAgainAfterASlipKeepingTheTypedAmounts)
+{
+    modo(Modo::Direto);
+    produto(CodBolo, "6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 6");
+    const char* const enganos[] = {"1.000", "0", "dez"};
+    {
+        ModalAnswerer r;
+        responder(r, D::FabricantePorcao);
+        QString anterior = L("100");
+        for (const char* engano : enganos) {
+            r.expect()
+                .expectName(L("InputBox"))
+                .run([anterior](QWidget* w) {
+                    const testsupport::ShownDialog s = ModalAnswerer::describe(w);
+                    EXPECT_EQ(s.inputText, anterior);
+                    EXPECT_EQ(s.text, L("Informe a gramatura do produto em gramas (ex: 100 ou 12,5):"));
+                })
+                .typeText(L(engano))
+                .clickButton(L("OK"));
+            r.expect().clickButton(L("OK"));
+            anterior = L(engano);
+        }
+        r.expect().expectName(L("InputBox")).typeText(L("50")).clickButton(L("OK"));
+        responder(r, D::Copias, 1);
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(enganos[i]);
+            const QString mensagem = r.shown().value(2 + 2 * i).text;
+            const QString esperado = L("Gramatura inválida: \"%1\". Nada foi impresso ainda.").arg(L(enganos[i]));
+            EXPECT_TRUE(mensagem.startsWith(esperado)) << qPrintable(mensagem);
+        }
+    }
+    ASSERT_EQ(impressos(), QStringList{L("frx6cm9cmInfoNutri")});
+    EXPECT_EQ(texto("MemoPorcao"), L("Porção: 50 g"));
+    EXPECT_EQ(texto("Memo6"), L("250"));
+    EXPECT_EQ(texto("Memo42"), L("700"));
+}
+
+// The models of the manufacturer dialog that print what is typed in it propose no temperature of the product,
+// whose storage text would print after "Mant. Conge." / "Mantenha Congelado"; the nutrition models that take
+// the product's data propose it.
+TEST_F(BlocosNutricaoTest, TheProductsTemperatureIsProposedOnlyWhereTheModelTakesTheProductsData)
+{
+    const struct {
+        const char* modelo;
+        const char* proposta;
+    } casos[] = {{"3cm Largura x 2cm Altura = 3 Etiquetas MOD SIM", ""},
+                 {"6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 5", ""},
+                 {"6cm Largura x 9cm Altura = 1 Etiqueta - Açougue 6", ""},
+                 {"6cm Largura x 9cm Altura = 1 Etiqueta - Nova Nutri", "-18"}};
+    modo(Modo::Visualizar);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        const ModeloNutri* m = nullptr;
+        for (const ModeloNutri& x : Modelos)
+            if (QLatin1String(x.nome) == QLatin1String(c.modelo))
+                m = &x;
+        ASSERT_NE(m, nullptr);
+        produto(CodBolo, c.modelo);
+        ModalAnswerer r;
+        for (D d : m->previa) {
+            if (d != D::Fabricante && d != D::FabricantePorcao) {
+                responder(r, d);
+                continue;
+            }
+            r.expect()
+                .expectName(L("FInformacoesFabricante"))
+                .run([&c](QWidget* w) {
+                    EXPECT_EQ(static_cast<TFInformacoesFabricante*>(w)->edtTemperatura->text(), L(c.proposta));
+                })
+                .typeText(L("250"), L("edtValorEner"))
+                .clickButton(L("Imprimir"));
+        }
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        EXPECT_EQ(previas(), 1);
+    }
+}
+
+// A storage instruction typed (or proposed from the product) as the temperature prints on its own line, never
+// as "Mantenha Congelado CONSERVAR RESFRIADO ... °C"; a bare temperature goes into that line.
+TEST_F(BlocosNutricaoTest, AChilledStorageTextNeverPrintsAsKeptFrozen)
+{
+    const struct {
+        const char* temperatura;
+        const char* linhaCongelado;
+        const char* linhaPropria;
+    } casos[] = {{"-18", "Mantenha Congelado -18 °C", ""},
+                 {"CONSERVAR RESFRIADO DE 0°C A 5°C", "<oculto>", "CONSERVAR RESFRIADO DE 0°C A 5°C"}};
+    modo(Modo::Visualizar);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.temperatura);
+        produto(CodBolo, "11cm Largura x 7cm Altura = 1 Etiqueta - Nutri");
+        ModalAnswerer r;
+        r.expect()
+            .expectName(L("FInformacoesFabricante"))
+            .typeText(L(c.temperatura), L("edtTemperatura"))
+            .clickButton(L("Imprimir"));
+        ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+        ASSERT_EQ(impressos(), QStringList{L("frx11x7AcougueNutri")});
+        EXPECT_EQ(texto("MemoTemp"), L(c.linhaCongelado));
+        EXPECT_EQ(texto("MemoTempTexto"), L(c.linhaPropria));
+    }
 }
 
 // The unit in a caption's closing brackets: "Sódio (mg)" gives "mg".
@@ -777,6 +943,14 @@ TEST_F(BlocosNutricaoTest, WeighedLabelPrintsTheSameWeightInBothModesAndAnswersT
             EXPECT_EQ(texto("MemoPeso"), L("Peso: 2,5 Kg"));
         }
     }
+    // No weight typed (0): no "Peso: 0 g".
+    modo(Modo::Visualizar);
+    produto(CodBolo, "6cm Largura x 9cm Altura = 1 Etiqueta - Inf. Nutri");
+    ModalAnswerer r;
+    responderDados(r, {L("BOLO DA CASA"), L("10/12/2026"), {}, {}, L("FAZENDA"), {}, {}, L("G")});
+    ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
+    ASSERT_EQ(impressos().size(), 1);
+    EXPECT_EQ(texto("MemoPeso"), L("<oculto>"));
 }
 
 TEST_F(BlocosNutricaoTest, TheProductListKeepsItsFilterAndSearch)

@@ -69,6 +69,7 @@ const std::pair<const char*, const char*> Variaveis[] = {
     {"COD", "SIM-1234"},
     {"tel", "(31) 98765-4321"},
     {"TEMP", "-18"},
+    {"TEMPTEXTO", "CONSERVAR RESFRIADO DE 0°C A 5°C"},
     {"endereco_fabricante", "RUA DOS TROPEIROS 1234 CENTRO BELO HORIZONTE MG"},
     {"cod", "SIM-1234"},
     {"descricao", "LINGUICA TOSCANA APIMENTADA COM ERVAS FINAS"},

@@ -162,6 +162,66 @@ TEST(RegrasNutricao, PortionWeightIsANumberOfGramsAboveZeroAndScalesTheAmounts)
         EXPECT_EQ(nutricao::QuantidadeNaPorcao(U(p.por100g), C(p.gramas)), U(p.esperado)) << p.por100g;
 }
 
+// A label of amounts typed for a portion: its 100 g column and its %VD come from what was typed, so 250 kcal
+// in 100 g is 13 % of the day, not the stored table's figure.
+TEST(RegrasNutricao, TypedPortionGivesThe100gColumnAndTheDailyValue)
+{
+    using nutricao::Nutriente;
+    const struct {
+        Nutriente nutriente;
+        const char* quantidade;
+        const char* vd;
+    } vds[] = {
+        {Nutriente::ValorEnergetico, "250", "13"}, {Nutriente::Sodio, "60", "3"},
+        {Nutriente::Carboidratos, "45", "15"},     {Nutriente::GordurasSaturadas, "1,9", "10"},
+        {Nutriente::FibrasAlimentares, "0", "0"},  {Nutriente::AcucaresTotais, "12", ""},
+        {Nutriente::GordurasTrans, "0,5", ""},     {Nutriente::Proteinas, "", ""},
+        {Nutriente::Proteinas, "dez", ""},
+    };
+    for (const auto& c : vds)
+        EXPECT_EQ(nutricao::PercentualValorDiario(c.nutriente, U(c.quantidade)), U(c.vd)) << c.quantidade;
+
+    const struct {
+        const char* naPorcao;
+        const char* gramas;
+        const char* esperado;
+    } cem[] = {{"250", "100", "250"}, {"250", "50", "500"}, {"1", "30", "3,3"}, {"", "50", ""}, {"x", "50", ""}};
+    for (const auto& c : cem)
+        EXPECT_EQ(nutricao::QuantidadePor100g(U(c.naPorcao), C(c.gramas)), U(c.esperado)) << c.naPorcao;
+}
+
+// A weight of 0 is no weight on every food label, held as a text or as a number.
+TEST(RegrasNutricao, AWeightOfZeroIsNoWeight)
+{
+    EXPECT_EQ(nutricao::PesoInformado(U("0")), QString());
+    EXPECT_EQ(nutricao::PesoInformado(U("0,000")), QString());
+    EXPECT_EQ(nutricao::PesoInformado(U(" 350 ")), U("350"));
+    EXPECT_EQ(nutricao::PesoInformado(C("0"), U("0 g")), QString());
+    EXPECT_EQ(nutricao::PesoInformado(C("2,5"), U("2,5 Kg")), U("2,5 Kg"));
+}
+
+// A bare temperature goes into the "Mantenha Congelado ... °C" line; a storage instruction prints alone.
+TEST(RegrasNutricao, TemperatureIsANumberForTheFrozenLineOrAnInstructionOfItsOwn)
+{
+    const struct {
+        const char* texto;
+        const char* graus;
+        const char* instrucao;
+    } casos[] = {
+        {"-18", "-18", ""},
+        {" -18 °C ", "-18", ""},
+        {"-12,5º", "-12,5", ""},
+        {"CONSERVAR RESFRIADO DE 0°C A 5°C", "", "CONSERVAR RESFRIADO DE 0°C A 5°C"},
+        {"ENTRE -18 E -12", "", "ENTRE -18 E -12"},
+        {"", "", ""},
+    };
+    for (const auto& c : casos) {
+        const nutricao::Temperatura t = nutricao::TextoTemperatura(U(c.texto));
+        EXPECT_EQ(t.graus, U(c.graus)) << c.texto;
+        EXPECT_EQ(t.instrucao, U(c.instrucao)) << c.texto;
+    }
+}
+
 TEST(RegrasNutricao, WeighedLabelWeightIsKilogramsFromOneThousandGrams)
 {
     struct Caso {
