@@ -157,7 +157,12 @@ const std::vector<ModeloDialogo>& Modelos()
          [](ModalAnswerer& r, Modo) { r.expect().expectName(M("FVerificaPrecoProdutoEtiqueta")).clickButton(M("btnBtn_QtdEtOk")); }},
         {"8cm Largura x 5,5cm Altura = 2 Etiquetas MOD4", &BlocoDoisProdutos2x1MOD4,
          "frxReportEtiquetaDestacavel2x1MOD4",
-         [](ModalAnswerer& r, Modo) { r.expect().expectName(M("FProdutosParaEtiqueta2x1")).clickButton(M("OK")); }},
+         [](ModalAnswerer& r, Modo) {
+             r.expect()
+                 .expectName(M("FProdutosParaEtiqueta2x1"))
+                 .typeText(QString::number(CodLinguica), M("Edit1"))
+                 .clickButton(M("OK"));
+         }},
         {"6cm Largura x 9cm Altura = 1 Etiqueta MOD2", &BlocoDatado6x9MOD2, "frxREtiqueta6x9MOD2",
          [](ModalAnswerer& r, Modo) { datas(r, "10122026", "20122026"); }},
     };
