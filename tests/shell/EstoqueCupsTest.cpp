@@ -1328,8 +1328,9 @@ TEST(EstoqueCups, AQueueThatCutsTheLabelIsAskedAboutOnceAndNaoLeavesThemOut)
 
 // The print server goes silent for good while the run's first job's document is on its way, the document lost:
 // the run waits its minute and ends, saying that going on asks about that job first. "Continuar de onde parou?"
-// does so, waiting in its window while the server is still silent; once it answers, the job, found without its
-// document, is withdrawn and its labels print with the rest. Every label reaches the printer once.
+// does so, waiting in its window while the server is still silent (a minute at most, then it ends as before);
+// once it answers, the job, found without its document, is withdrawn and its labels print with the rest. Every
+// label reaches the printer once.
 TEST(EstoqueCups, GoingOnAsksAboutAJobWhoseDocumentTheServerLost)
 {
     REQUIRE_POSTGRES();
@@ -1368,6 +1369,20 @@ TEST(EstoqueCups, GoingOnAsksAboutAJobWhoseDocumentTheServerLost)
         << fim.toStdString();
     EXPECT_TRUE(fim.endsWith(QString::fromUtf8(": sairão só as que faltam, %1. Antes, %2").arg(falta, trabalho)))
         << fim.toStdString();
+
+    // Going on while the server stays silent: the run waits its minute again and ends saying the same, the job
+    // still to be asked about and nothing printed, nor left out.
+    testsupport::ModalAnswerer mudo(180000);
+    mudo.leaveToCode(QStringLiteral("ProgressoEstoque"));
+    mudo.expect().clickButton(QStringLiteral("Sim"));
+    mudo.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(estoque, Qt::LeftButton);
+    ASSERT_TRUE(mudo.done());
+    EXPECT_TRUE(mudo.shown().last().text.endsWith(
+        QString::fromUtf8(": sairão só as que faltam, %1. Antes, %2").arg(falta, trabalho)))
+        << mudo.shown().last().text.toStdString();
+    EXPECT_EQ(l.fila.ativos(), perdido);
+    EXPECT_TRUE(l.impressora.documentos().empty());
 
     // Going on while the server is still silent: the window says what the run waits for, and the server answers.
     relay.freeze();
