@@ -64,6 +64,14 @@ qint64 SemEtiqueta::deixadas() const
     return n;
 }
 
+qint64 TrabalhoPorConferir::etiquetas() const
+{
+    qint64 n = 0;
+    for (const ItemEstoque& i : itens)
+        n += i.etiquetas;
+    return n;
+}
+
 qint64 ContinuacaoEstoque::etiquetas() const
 {
     qint64 n = 0;
@@ -86,12 +94,26 @@ QString ContinuacaoEstoque::oQueFalta() const
         return {};
     const ItemEstoque& primeiro = itens.front();
     const qint64 n = produtos();
-    return QStringLiteral("%1 (%2), a começar pela etiqueta %3 de %4 do produto %5 - %6")
-        .arg(quantasEtiquetas(etiquetas()),
-             numeroComMilhares(n) + (n == 1 ? QStringLiteral(" produto") : QStringLiteral(" produtos")),
-             numeroComMilhares(primeiro.total - primeiro.etiquetas + 1), numeroComMilhares(primeiro.total))
-        .arg(primeiro.codproduto)
-        .arg(primeiro.descricao.trimmed());
+    QString texto =
+        QStringLiteral("%1 (%2), a começar pela etiqueta %3 de %4 do produto %5 - %6")
+            .arg(quantasEtiquetas(etiquetas()),
+                 numeroComMilhares(n) + (n == 1 ? QStringLiteral(" produto") : QStringLiteral(" produtos")),
+                 numeroComMilhares(primeiro.total - primeiro.etiquetas + 1), numeroComMilhares(primeiro.total))
+            .arg(primeiro.codproduto)
+            .arg(primeiro.descricao.trimmed());
+    // Each barcode of a product has labels of its own: the product alone would read as the barcode just printed.
+    if (!primeiro.codigobarra.isEmpty())
+        texto += QStringLiteral(", código de barras %1").arg(primeiro.codigobarra);
+    return texto;
+}
+
+QString ContinuacaoEstoque::trabalhoPorConferir() const
+{
+    if (!porConferir)
+        return {};
+    return QStringLiteral("o trabalho %1 em \"%2\" (%3), que o servidor de impressão não confirmou")
+        .arg(porConferir->numero)
+        .arg(porConferir->impressora, quantasEtiquetas(porConferir->etiquetas()));
 }
 
 QString ContinuacaoEstoque::pergunta() const
@@ -99,10 +121,14 @@ QString ContinuacaoEstoque::pergunta() const
     const QString quando = parou.date() == QDate::currentDate()
                                ? QStringLiteral("das %1").arg(parou.toString(QStringLiteral("HH:mm")))
                                : QStringLiteral("de %1").arg(parou.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")));
-    return QStringLiteral("A impressão do estoque %1 parou antes do fim. Faltam %2.\n\nContinuar de onde parou?\n"
-                          "\"Sim\" imprime só as que faltam; \"Não\" começa uma impressão nova do estoque; "
-                          "\"Cancelar\" não imprime nada.")
-        .arg(quando, oQueFalta());
+    QString texto = QStringLiteral("A impressão do estoque %1 parou antes do fim.").arg(quando);
+    if (!itens.empty())
+        texto += QStringLiteral(" Faltam %1.").arg(oQueFalta());
+    if (porConferir)
+        texto += QStringLiteral(" Antes, %1, é conferido: se chegou inteiro, conta; se não, é retirado e vai de novo.")
+                     .arg(trabalhoPorConferir());
+    return texto + QStringLiteral("\n\nContinuar de onde parou?\n\"Sim\" imprime só as que faltam; \"Não\" começa uma "
+                                  "impressão nova do estoque; \"Cancelar\" não imprime nada.");
 }
 
 void ContaEstoque::enviou(qint64 codproduto, qint64 etiquetas)
@@ -160,12 +186,18 @@ QString ContaEstoque::mensagemFinal(bool cancelada, const DestinoDasEtiquetas& d
     if (!m_erro.isEmpty())
         mensagem += QStringLiteral("\n\n") + m_erro;
     // How to go on: the run's next "Estoque" offers to print what it did not reach, and only that.
-    if (!m_erro.isEmpty() && continuacao && !continuacao->itens.empty()) {
-        mensagem += QStringLiteral("\nPara continuar sem repetir etiquetas, clique em \"Estoque\" de novo nesta estação, "
-                                   "sem fechar o programa, e responda \"Sim\" a \"Continuar de onde parou?\": sairão "
-                                   "só as que faltam, %1.")
-                        .arg(continuacao->oQueFalta());
-        if (destino.semConfirmacao > 0)
+    if (!m_erro.isEmpty() && continuacao && (!continuacao->itens.empty() || continuacao->porConferir)) {
+        mensagem +=
+            QStringLiteral("\nPara continuar sem repetir etiquetas, clique em \"Estoque\" de novo nesta estação, "
+                           "sem fechar o programa, e responda \"Sim\" a \"Continuar de onde parou?\":");
+        if (!continuacao->itens.empty())
+            mensagem += QStringLiteral(" sairão só as que faltam, %1.").arg(continuacao->oQueFalta());
+        // The job the server did not confirm is asked about there, as the wait said it would be.
+        if (continuacao->porConferir)
+            mensagem += (continuacao->itens.empty() ? QStringLiteral(" ") : QStringLiteral(" Antes, ")) +
+                        continuacao->trabalhoPorConferir() +
+                        QStringLiteral(", é conferido: se chegou inteiro, conta; se não, é retirado e vai de novo.");
+        else if (destino.semConfirmacao > 0)
             mensagem += QStringLiteral(" As enviadas sem confirmação não estão entre elas.");
     }
     if (const std::vector<SemEtiqueta::Produto>& lista = semEtiqueta.produtos(); !lista.empty()) {

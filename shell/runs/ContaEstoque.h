@@ -58,17 +58,35 @@ struct ItemEstoque {
     qint64 total = 0;     // the row's labels in the run it first belonged to: its last `etiquetas` are these
 };
 
+// A job of a run whose whole document went to the print server, which never confirmed it before the run ended:
+// the next run asks the server about it before it prints (ContinuacaoEstoque).
+struct TrabalhoPorConferir {
+    QString impressora;             // the queue it went to
+    int numero = 0;                 // its number at the server
+    int paginas = 0;                // its pages, copies included
+    std::vector<ItemEstoque> itens; // its labels, product by product (and barcode, label by label)
+
+    qint64 etiquetas() const;
+};
+
 // What a run that ended early left to print, in its order, and with which model; kept for the station's next
 // "Estoque" to go on from there.
 struct ContinuacaoEstoque {
     QString modelo;
     QDateTime parou;
     std::vector<ItemEstoque> itens;
+    // The job the server did not confirm when the run ended, if any: its labels are not among `itens`; the next
+    // run counts them when the server says the job holds its document, and prints them first when it does not.
+    std::optional<TrabalhoPorConferir> porConferir;
 
     qint64 etiquetas() const;
     qint64 produtos() const;
-    // "55 etiquetas (4 produtos), a começar pela etiqueta 6 de 10 do produto 2 - CAFÉ"
+    // "55 etiquetas (4 produtos), a começar pela etiqueta 6 de 10 do produto 2 - CAFÉ, código de barras
+    // 7891234567895": a product with two barcodes has a row of labels for each. Empty when nothing is left but
+    // the job to ask about.
     QString oQueFalta() const;
+    // "o trabalho 12 em "Termica" (5 etiquetas), que o servidor de impressão não confirmou"; empty without one.
+    QString trabalhoPorConferir() const;
     // The question of the next run: when it stopped, what is left, and what each answer does.
     QString pergunta() const;
 };

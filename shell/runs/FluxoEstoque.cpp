@@ -69,7 +69,7 @@ bool FluxoEstoque::aguardarServidor(const QString& impressora)
     }
 }
 
-FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, int paginas)
+FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, int paginas, bool agora)
 {
     if (e.jobId() <= 0)
         throw e;
@@ -79,8 +79,8 @@ FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, in
             .arg(e.jobId())
             .arg(quantasEtiquetas(m_indo));
     QString falha = report::CupsServer::noAnswer(report::CupsServer::address());
-    for (;;) {
-        if (!esperarServidor(e.printer(), falha, aguarda)) {
+    for (bool primeira = true;; primeira = false) {
+        if (!(primeira && agora) && !esperarServidor(e.printer(), falha, aguarda)) {
             report::noteSentJob({e.printer(), e.jobId(), paginas});
             return Incerto::Cancelada;
         }
@@ -96,6 +96,14 @@ FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, in
             return Incerto::Chegou;
         }
     }
+}
+
+void FluxoEstoque::semConfirmacao(const report::UnconfirmedJob& e)
+{
+    m_semConfirmacao += std::exchange(m_indo, 0);
+    m_naoConfirmado.reset();
+    if (e.jobId() > 0)
+        m_naoConfirmado = NaoConfirmado{e.printer(), e.jobId()};
 }
 
 bool FluxoEstoque::aguardarImpressora(qint64 etiquetas)

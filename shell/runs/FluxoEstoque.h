@@ -4,7 +4,8 @@
 // impressora"), with what the server says of the queue when it does not print. A server that leaves a look or a
 // job unanswered (a restart, a link down for a while) is waited for, the window saying so and what to check, and
 // given up on only once it has been silent for a minute; a job whose document went and that it did not confirm
-// is asked about once it answers: counted when it holds its document, withdrawn and sent again when not. A cancel
+// is asked about once it answers: counted when it holds its document, withdrawn and sent again when not (when the
+// run ended first, by the run that goes on from there). A cancel
 // withdraws the run's jobs the printer has not started. In preview mode it tells what the user printed from each
 // preview, and where.
 #pragma once
@@ -37,9 +38,15 @@ public:
     // The print call since enviando() sent `etiquetas` labels: the server's new jobs carry them, in proportion
     // to their pages.
     void etiquetasDosTrabalhos(qint64 etiquetas);
-    // The job about to go reached the server whole, which never confirmed it, and the run ends without knowing
-    // whether it holds its document.
-    void semConfirmacao() { m_semConfirmacao += std::exchange(m_indo, 0); }
+    // The job about to go reached the server whole, which never confirmed it (`e`), and the run ends without
+    // knowing whether it holds its document.
+    void semConfirmacao(const report::UnconfirmedJob& e);
+    // That job, for the next run to ask about; none when the server never said its number.
+    struct NaoConfirmado {
+        QString impressora;
+        int numero = 0;
+    };
+    const std::optional<NaoConfirmado>& naoConfirmado() const { return m_naoConfirmado; }
 
     // The print server did not answer while a job for `impressora` went, before its whole document did: waits
     // until it answers again, saying so with what to check and how long at most. True once it answers; false
@@ -53,8 +60,9 @@ public:
         Reenviar,  // nothing of it prints: the job goes again
         Cancelada, // the run was cancelled meanwhile: it counts, for the cancel to withdraw it if it can
     };
-    // Throws as aguardarServidor(), and `e` itself for a job whose number the server never said.
-    Incerto conferir(const report::UnconfirmedJob& e, int paginas);
+    // Throws as aguardarServidor(), and `e` itself for a job whose number the server never said. The server is
+    // asked at once when `agora` (an earlier run's job), else once it was given a moment to come back.
+    Incerto conferir(const report::UnconfirmedJob& e, int paginas, bool agora = false);
 
     // What the user printed from a preview: labels to a printer, and to files.
     struct DaPrevia {
@@ -108,6 +116,7 @@ private:
     size_t m_arquivosAntes = 0; // the files written before the preview under way
     qint64 m_indo = 0;          // labels of the job about to go
     qint64 m_semConfirmacao = 0;
+    std::optional<NaoConfirmado> m_naoConfirmado;
     QElapsedTimer m_semResposta; // since the first look the server left unanswered, while it stays silent
     QString m_falhaFila;
 };

@@ -148,11 +148,33 @@ std::vector<ItemEstoque> planoEtiquetaPorEtiqueta(db::Query& estoque)
 }
 
 // Where a run is in its plan: the item under way (a stock row, or a row of three) and its copies the run is
-// through with: sent, or gone whole to a server that never confirmed them (never sent again).
+// through with: sent, or gone whole to a server that never confirmed them (`incertas`, the last of `copias`: the
+// next run asks the server about them).
 struct Andamento {
     size_t item = 0;
     qint64 copias = 0;
+    qint64 incertas = 0;
 };
+
+// The labels of `antes` put in front of those of `plano`: a product's (and barcode's) labels together, in the
+// place of its first; the labels of one row are alike, so only their count changes.
+std::vector<ItemEstoque> juntarItens(const std::vector<ItemEstoque>& antes, std::vector<ItemEstoque> plano)
+{
+    std::vector<ItemEstoque> frente;
+    for (const ItemEstoque& item : antes) {
+        const auto mesmo = [&item](const ItemEstoque& i) {
+            return i.codproduto == item.codproduto && i.codigobarra == item.codigobarra;
+        };
+        if (const auto onde = std::find_if(plano.begin(), plano.end(), mesmo); onde != plano.end())
+            onde->etiquetas += item.etiquetas;
+        else if (const auto ja = std::find_if(frente.begin(), frente.end(), mesmo); ja != frente.end())
+            ja->etiquetas += item.etiquetas;
+        else
+            frente.push_back(item);
+    }
+    plano.insert(plano.begin(), frente.begin(), frente.end());
+    return plano;
+}
 
 // What a label-by-label run that stopped at `andamento` did not reach.
 std::vector<ItemEstoque> restanteEtiquetaPorEtiqueta(const std::vector<ItemEstoque>& plano, const Andamento& andamento)
@@ -320,7 +342,34 @@ public:
         m_janela.moverBarra(m_conta.feitas());
     }
     void etiquetasDosTrabalhos(qint64 etiquetas) { m_fluxo.etiquetasDosTrabalhos(etiquetas); }
-    void semConfirmacao() { m_fluxo.semConfirmacao(); }
+    void semConfirmacao(const report::UnconfirmedJob& e) { m_fluxo.semConfirmacao(e); }
+    const std::optional<FluxoEstoque::NaoConfirmado>& naoConfirmado() const { return m_fluxo.naoConfirmado(); }
+    // The job an earlier run left unconfirmed, asked about before this run prints anything, as its wait promised:
+    // when it holds its document (or the server forgot it) its labels count as sent, followed as the run's own
+    // jobs; without it, it is withdrawn and its labels are this run's to print (Reenviar). A server that does
+    // not answer is waited for as within a run: throws report::Error once it stayed silent for the whole wait,
+    // the job still unconfirmed.
+    FluxoEstoque::Incerto conferirDeixado(const TrabalhoPorConferir& t)
+    {
+        const report::UnconfirmedJob e(QString(), t.impressora, QString(), t.numero);
+        m_fluxo.enviando(t.etiquetas());
+        FluxoEstoque::Incerto incerto;
+        try {
+            incerto = m_fluxo.conferir(e, t.paginas, true);
+        } catch (...) {
+            m_fluxo.semConfirmacao(e);
+            throw;
+        }
+        if (incerto == FluxoEstoque::Incerto::Reenviar) {
+            m_fluxo.etiquetasDosTrabalhos(0);
+            return incerto;
+        }
+        m_fluxo.etiquetasDosTrabalhos(t.etiquetas());
+        for (const ItemEstoque& item : t.itens)
+            enviou(item.codproduto, item.etiquetas);
+        passou(t.etiquetas());
+        return incerto;
+    }
     bool aguardarServidor(const QString& impressora) { return m_fluxo.aguardarServidor(impressora); }
     FluxoEstoque::Incerto conferir(const report::UnconfirmedJob& e, int paginas) { return m_fluxo.conferir(e, paginas); }
     void abrindoPrevia() { m_fluxo.abrindoPrevia(); }
@@ -366,12 +415,12 @@ constexpr int MaximoEtiquetasPorTrabalho = 10;
 
 // Sends `copias` copies of a layout, each of `porCopia` labels, in small jobs, each once the printer has
 // room for it (a cancel stops the run within one job). `preparar` sets the layout up before each job (a job
-// leaves it at its design); `enviou` hears the copies of each job sent. `alcancadas` counts the copies sent, and
+// leaves it at its design); `enviou` hears the copies of each job sent. `andamento` counts the copies sent, and
 // those of a job whose whole document went to a server that never confirmed it, before the run ends on it.
 // Returns the copies sent: fewer when the run was cancelled.
 int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque& progresso,
                    const std::function<void()>& preparar, const std::function<void(int copias)>& enviou,
-                   qint64& alcancadas)
+                   Andamento& andamento)
 {
     const int porTrabalho = std::max(1, MaximoEtiquetasPorTrabalho / std::max(1, porCopia));
     int enviadas = 0;
@@ -398,8 +447,9 @@ int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque
                 try {
                     incerto = progresso.conferir(e, parte);
                 } catch (...) {
-                    progresso.semConfirmacao();
-                    alcancadas += parte;
+                    progresso.semConfirmacao(e);
+                    andamento.copias += parte;
+                    andamento.incertas = parte;
                     throw;
                 }
                 enviado = incerto != FluxoEstoque::Incerto::Reenviar;
@@ -411,7 +461,7 @@ int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque
         }
         progresso.etiquetasDosTrabalhos(qint64(n) * porCopia);
         enviou(n);
-        alcancadas += n;
+        andamento.copias += n;
         enviadas += n;
         if (n < parte)
             break;
@@ -568,7 +618,7 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, const std::vector<ItemEstoqu
                         enviadas += n;
                         progresso.enviou(codproduto, n);
                     },
-                    andamento.copias);
+                    andamento);
                 if (progresso.cancelado())
                     break;
             } else {
@@ -672,6 +722,29 @@ std::vector<ItemEstoque> restanteTresPorLinha(const std::vector<ItemEstoque>& pl
     return restante;
 }
 
+// The labels of the job a run ended on, whose document went whole to a server that never confirmed it: the last
+// `incertas` copies of the item under way at `andamento` (three across: of each position of its row).
+std::vector<ItemEstoque> itensIncertos(bool tres, const std::vector<ItemEstoque>& plano,
+                                       const std::vector<LinhaTresEtiquetas>& linhas, const Andamento& andamento)
+{
+    if (!tres) {
+        ItemEstoque item = plano.at(andamento.item);
+        item.etiquetas = andamento.incertas;
+        return {item};
+    }
+    QHash<qint64, qint64> doTrabalho;
+    for (const std::optional<qint64>& produto : linhas.at(andamento.item).posicoes)
+        if (produto)
+            doTrabalho[*produto] += andamento.incertas;
+    std::vector<ItemEstoque> itens;
+    for (const ItemEstoque& item : plano)
+        if (const qint64 n = doTrabalho.value(item.codproduto); n > 0) {
+            itens.push_back(item);
+            itens.back().etiquetas = n;
+        }
+    return itens;
+}
+
 void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const std::vector<EtiquetasProduto>& fila,
                   const std::vector<LinhaTresEtiquetas>& linhas, Andamento& andamento, ProgressoEstoque& progresso,
                   SemEtiqueta& semEtiqueta)
@@ -746,7 +819,7 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
                         if (produto)
                             progresso.enviou(*produto, copias);
                 },
-                andamento.copias);
+                andamento);
         } catch (const report::BarcodeError& e) {
             // The row is not sent: each product on it is named at the end.
             semEtiquetaNaLinha(linha, motivoCodigoInvalido(e), 0);
@@ -898,12 +971,12 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         produtos.setIndexFieldNames(QStringLiteral("codproduto"));
         produtos.first();
         const bool tres = execucao == ExecucaoEstoque::TresPorLinha;
-        const std::vector<ItemEstoque> plano = continuacao ? continuacao->itens
-                                               : tres      ? filaTresPorLinha(produtos, semEtiqueta)
-                                                           : planoEtiquetaPorEtiqueta(estoque);
-        const std::vector<EtiquetasProduto> fila = tres ? etiquetasDosProdutos(plano) : std::vector<EtiquetasProduto>{};
-        const std::vector<LinhaTresEtiquetas> linhas = EmpacotarTresPorLinha(fila);
-        const TotalEstoque total = totalDoPlano(plano);
+        std::vector<ItemEstoque> plano = continuacao ? continuacao->itens
+                                         : tres      ? filaTresPorLinha(produtos, semEtiqueta)
+                                                     : planoEtiquetaPorEtiqueta(estoque);
+        // The job the earlier run ended on without the server's word: asked about first, its labels this run's.
+        std::optional<TrabalhoPorConferir> porConferir = continuacao ? continuacao->porConferir : std::nullopt;
+        const TotalEstoque total = totalDoPlano(porConferir ? juntarItens(porConferir->itens, plano) : plano);
         // Without the range question the whole shop is asked for here, once the run can print, with the labels
         // this model's run gives.
         if (!continuacao && !pedeIntervalo && !confirmarEstoqueInteiro(total.etiquetas))
@@ -917,23 +990,44 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         // The whole run is one print: a label it cannot print whole is asked about once per cause.
         const report::ScopedPrintRun impressao(c.ModeloImpressao);
         Andamento andamento;
+        std::vector<EtiquetasProduto> fila;
+        std::vector<LinhaTresEtiquetas> linhas;
         try {
-            if (tres)
+            if (porConferir) {
+                if (progresso->conferirDeixado(*porConferir) == FluxoEstoque::Incerto::Reenviar)
+                    plano = juntarItens(porConferir->itens, plano);
+                porConferir.reset();
+            }
+            if (tres) {
+                fila = etiquetasDosProdutos(plano);
+                linhas = EmpacotarTresPorLinha(fila);
                 tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), fila, linhas, andamento,
                              *progresso, semEtiqueta);
-            else
+            } else {
                 etiquetaPorEtiqueta(janela, plano, andamento, *progresso, semEtiqueta);
+            }
         } catch (const report::Error& e) {
             // A job the printer did not take ends the run; the labels sent before it are counted, so that a
             // second run is not taken for the first, and those it did not reach are kept for the next run to go
-            // on with.
+            // on with, with the job the server took whole and did not confirm, to be asked about first.
             qCWarning(lcEstoque).noquote() << "impressão do estoque interrompida:" << e.message();
             progresso->falhou(e.message());
+            std::vector<ItemEstoque> restante;
+            if (porConferir) {
+                // The earlier run's job is still unconfirmed: nothing was printed, all is left as it was.
+                restante = plano;
+            } else {
+                restante = tres ? restanteTresPorLinha(plano, linhas, andamento)
+                                : restanteEtiquetaPorEtiqueta(plano, andamento);
+                if (const auto& incerto = progresso->naoConfirmado(); incerto && andamento.incertas > 0)
+                    porConferir = TrabalhoPorConferir{incerto->impressora, incerto->numero, int(andamento.incertas),
+                                                      itensIncertos(tres, plano, linhas, andamento)};
+            }
             // A new run that reached nothing leaves nothing to go on with: the next one starts over as well.
-            std::vector<ItemEstoque> restante =
-                tres ? restanteTresPorLinha(plano, linhas, andamento) : restanteEtiquetaPorEtiqueta(plano, andamento);
-            if (!restante.empty() && (continuacao || totalDoPlano(restante).etiquetas < total.etiquetas))
-                deixada = ContinuacaoEstoque{c.ModeloImpressao, QDateTime::currentDateTime(), std::move(restante)};
+            if ((!restante.empty() || porConferir) &&
+                (continuacao || porConferir || totalDoPlano(restante).etiquetas < total.etiquetas))
+                deixada = ContinuacaoEstoque{c.ModeloImpressao, QDateTime::currentDateTime(), std::move(restante),
+                                             std::move(porConferir)};
             c.ContadorLaco = 0;
             janela.LimpaCampos();
         }

@@ -3,8 +3,9 @@
 // why a paused queue does not print, and cancelled it takes those the printer has not started off the server
 // again, as its closing message counts (a job cancelled at the server apart). On a printer that reads slowly a
 // large stock goes in small jobs, and a cancel at any moment lets at most the job being printed come out. A
-// print server silent for a while, or during a document's send, is waited for and every label prints once; a
-// single label left in a paused queue is said in the run's words.
+// print server silent for a while, or during a document's send, is waited for and every label prints once, also
+// when the run ends first and the next one goes on from there; a single label left in a paused queue is said in
+// the run's words.
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrinterOutput.h"
@@ -50,6 +51,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -1322,4 +1324,113 @@ TEST(EstoqueCups, AQueueThatCutsTheLabelIsAskedAboutOnceAndNaoLeavesThemOut)
         EXPECT_TRUE(fim.contains(QString::fromUtf8(produto) + QString::fromUtf8("não impresso a seu pedido")))
             << produto << "\n" << fim.toStdString();
     EXPECT_TRUE(borda.titulos().isEmpty());
+}
+
+// The print server goes silent for good while the run's first job's document is on its way, the document lost
+// or whole: the run waits its minute and ends, saying that going on asks about that job first. "Continuar de onde
+// parou?" does so, waiting in its window while the server is still silent (a minute at most, then it ends as
+// before); once it answers, a job found without its document is withdrawn and its labels print with the rest,
+// one holding it counts. Every label reaches the printer once.
+TEST(EstoqueCups, GoingOnAsksAboutAJobTheServerDidNotConfirm)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const struct {
+        const char* loja;
+        bool inteiro; // the document reached the server
+    } casos[] = {{"shell_estoque_perdido", false}, {"shell_estoque_inteiro", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.loja);
+        LojaLenta l(caso.loja);
+        l.impressora.velocidade(1 << 20);
+        l.estoque(
+            QStringLiteral("(1001, 'ITEM 1001', 2.5, 10), (1002, 'ITEM 1002', 2.5, 10), (1003, 'ITEM 1003', 2.5, 10)"));
+        const QByteArray antes = qgetenv("CUPS_SERVER");
+        const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
+        reporttest::CupsRelay relay(testsupport::cupsPdfQueue()->server);
+        qputenv("CUPS_SERVER", relay.server().toUtf8());
+        QToolButton* estoque = l.loja.janela().ui->BitBtnImprimirEstoque;
+
+        relay.silentAfterDocument(caso.inteiro);
+        testsupport::ModalAnswerer dialogos(180000);
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(estoque, Qt::LeftButton);
+        ASSERT_TRUE(dialogos.done());
+        const std::vector<std::pair<int, QString>> enviado = l.fila.ativos(true);
+        ASSERT_EQ(enviado.size(), 1u);
+        const QString trabalho =
+            QString::fromUtf8("o trabalho %1 em \"%2\" (10 etiquetas), que o servidor de impressão não confirmou, é "
+                              "conferido: se chegou inteiro, conta; se não, é retirado e vai de novo.")
+                .arg(enviado[0].first)
+                .arg(l.fila.nome());
+        const QString falta =
+            QString::fromUtf8("20 etiquetas (2 produtos), a começar pela etiqueta 1 de 10 do produto 1002 - ITEM 1002");
+        const QString fim = dialogos.shown().last().text;
+        EXPECT_TRUE(fim.startsWith(QString::fromUtf8(
+            "Impressão do estoque interrompida por um erro. Etiquetas enviadas: 0 de 30.\nEnviadas ao servidor, que "
+            "não confirmou se o trabalho as recebeu (confira a fila da impressora antes de imprimir de novo): 10 "
+            "etiquetas.")))
+            << fim.toStdString();
+        EXPECT_TRUE(fim.endsWith(QString::fromUtf8(": sairão só as que faltam, %1. Antes, %2").arg(falta, trabalho)))
+            << fim.toStdString();
+
+        if (!caso.inteiro) {
+            // Going on while the server stays silent: the run waits its minute again and ends saying the same, the
+            // job still to be asked about and nothing printed, nor left out.
+            testsupport::ModalAnswerer mudo(180000);
+            mudo.leaveToCode(QStringLiteral("ProgressoEstoque"));
+            mudo.expect().clickButton(QStringLiteral("Sim"));
+            mudo.expect().clickButton(QStringLiteral("OK"));
+            QTest::mouseClick(estoque, Qt::LeftButton);
+            ASSERT_TRUE(mudo.done());
+            EXPECT_TRUE(mudo.shown().last().text.endsWith(
+                QString::fromUtf8(": sairão só as que faltam, %1. Antes, %2").arg(falta, trabalho)))
+                << mudo.shown().last().text.toStdString();
+            EXPECT_EQ(l.fila.ativos(), enviado);
+            EXPECT_TRUE(l.impressora.documentos().empty());
+        }
+
+        // Going on while the server is still silent: the window says what the run waits for, and the server
+        // answers.
+        relay.freeze();
+        QString espera;
+        Vigia vigia({{[](const QString& t) { return t.contains(QString::fromUtf8("Sem resposta do servidor")); },
+                      [&](QWidget* janela) {
+                          espera = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
+                          relay.forward();
+                      }}});
+        testsupport::ModalAnswerer seguir(120000);
+        seguir.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        seguir.expect().clickButton(QStringLiteral("Sim"));
+        seguir.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(estoque, Qt::LeftButton);
+        ASSERT_TRUE(seguir.done());
+        EXPECT_EQ(vigia.feitos(), 1u);
+        EXPECT_TRUE(seguir.shown().first().text.contains(
+            QString::fromUtf8("Faltam %1. Antes, %2\n\nContinuar de onde parou?").arg(falta, trabalho)))
+            << seguir.shown().first().text.toStdString();
+        EXPECT_TRUE(espera.contains(QString::fromUtf8("O servidor não confirmou o trabalho %1 (10 etiquetas). Quando "
+                                                      "ele responder, o trabalho é conferido")
+                                        .arg(enviado[0].first)))
+            << espera.toStdString();
+        EXPECT_EQ(seguir.shown().last().text.toStdString(),
+                  "Impressão do estoque concluída. Etiquetas enviadas: 30 de 30.");
+
+        // The pages the printer read, by the job that carried them: each label once.
+        EXPECT_TRUE(esvaziar(l.fila, l.impressora));
+        const QStringList titulos = l.fila.impressos();
+        const std::vector<ImpressoraLenta::Documento> documentos = l.impressora.documentos();
+        ASSERT_EQ(size_t(titulos.size()), documentos.size());
+        std::map<QString, int> paginas;
+        for (size_t i = 0; i < documentos.size(); ++i)
+            paginas[titulos[int(i)].section(QStringLiteral(" - "), -1)] += documentos[i].etiquetas();
+        const std::map<QString, int> esperadas{
+            {QStringLiteral("ITEM 1001"), 10}, {QStringLiteral("ITEM 1002"), 10}, {QStringLiteral("ITEM 1003"), 10}};
+        EXPECT_EQ(paginas, esperadas);
+        EXPECT_TRUE(l.fila.ativos().empty());
+        if (HasFailure())
+            break;
+    }
 }

@@ -339,37 +339,46 @@ private:
 };
 
 // What the closing message of a run ended by an error says to do next.
-QString comoContinuar(const char* oQueFalta)
+QString comoContinuar(const QString& oQueFalta)
 {
     return L("\nPara continuar sem repetir etiquetas, clique em \"Estoque\" de novo nesta estação, sem fechar o "
              "programa, e responda \"Sim\" a \"Continuar de onde parou?\": sairão só as que faltam, %1.")
-        .arg(L(oQueFalta));
+        .arg(oQueFalta);
 }
 
 // A printer that takes a number of jobs and fails the next one (a print server that stopped answering): the
 // labels that went before it are in the closing message with the error and how to go on with what is left,
 // label by label and three across; a job the server got whole but never confirmed is said to need a look at the
-// queue, and is not among what is left. A later run of another model is not offered to go on; one of the same
-// model is, and "Não" starts a new run.
+// queue, and is not among what is left. What is left names the barcode it starts with, as a product's barcodes
+// each have their labels. A later run of another model is not offered to go on; one of the same model is, and
+// "Não" starts a new run.
 TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
 {
     const struct {
         QString modelo;
         const char* enviadas;
         const char* semConfirmacao;
-        const char* falta;
-        bool oferecida; // the run before this one left labels to go on with, in this model
+        const char* falta; // %1: the barcode of rice that did not go
+        bool oferecida;    // the run before this one left labels to go on with, in this model
+        int falha = 2;     // the job that fails, label by label
     } casos[] = {
         // Rice's two barcodes (4 labels each) go, coffee's job fails: coffee's, milk's and bread's rows are left
         // (the product not in the list went by before it).
         {gondola, "8 de 17", nullptr,
-         "4 etiquetas (3 produtos), a começar pela etiqueta 1 de 2 do produto 101 - CAFE TORRADO 500G", false},
+         "4 etiquetas (3 produtos), a começar pela etiqueta 1 de 2 do produto 101 - CAFE TORRADO 500G, código de "
+         "barras 7891234567895",
+         false},
+        // Rice's first barcode goes, its second one's job fails: what is left starts with that barcode's labels.
+        {gondola, "4 de 17", nullptr,
+         "13 etiquetas (5 produtos), a começar pela etiqueta 1 de 4 do produto 102 - ARROZ TIPO 1 5KG, código de "
+         "barras %1",
+         true, 1},
         // Coffee's job reached the server, which did not confirm it: it is not left to print again.
         {gondola, "8 de 17",
          "Enviadas ao servidor, que não confirmou se o trabalho as recebeu (confira a fila da impressora antes de "
          "imprimir de novo): 2 etiquetas.\n",
-         "2 etiquetas (2 produtos), a começar pela etiqueta 1 de 1 do produto 107 - LEITE LONGA VIDA. As enviadas sem "
-         "confirmação não estão entre elas",
+         "2 etiquetas (2 produtos), a começar pela etiqueta 1 de 1 do produto 107 - LEITE LONGA VIDA, código de "
+         "barras 12345678901. As enviadas sem confirmação não estão entre elas",
          true},
         // Coffee's row of three goes, rice's fails.
         {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"), "3 de 6", nullptr,
@@ -383,7 +392,8 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
             loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
             loja->conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 3 WHERE codproduto IN (101, 102)"));
         }
-        ImpressoraQueFalha impressora(loja->gravador(), {caso.modelo == gondola ? 2 : 1}, caso.semConfirmacao != nullptr);
+        ImpressoraQueFalha impressora(loja->gravador(), {caso.modelo == gondola ? caso.falha : 1},
+                                      caso.semConfirmacao != nullptr);
         const report::ScopedJobRecorder instalada(&impressora);
         ModalAnswerer dialogos;
         dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
@@ -402,7 +412,14 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
                                        "Não foi possível imprimir em \"Termica-Caixa\": o CUPS não respondeu")
                                          .arg(L(caso.enviadas), L(caso.semConfirmacao ? caso.semConfirmacao : ""))))
             << aviso.toStdString();
-        EXPECT_TRUE(aviso.contains(comoContinuar(caso.falta))) << aviso.toStdString();
+        QString falta = L(caso.falta);
+        if (falta.contains(QStringLiteral("%1"))) {
+            ASSERT_FALSE(trabalhos().empty());
+            const QString impresso = objeto(0, "BarCode1")->barcodeData;
+            falta = falta.arg(impresso == QStringLiteral("96385074") ? QStringLiteral("7896543210982")
+                                                                     : QStringLiteral("96385074"));
+        }
+        EXPECT_TRUE(aviso.contains(comoContinuar(falta))) << aviso.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
@@ -429,18 +446,24 @@ TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
         // is left stays as it was), then its third.
         {gondola,
          {5, 6, 8},
-         {L("22 etiquetas (2 produtos), a começar pela etiqueta 11 de 25 do produto 101 - CAFE TORRADO 500G"),
-          L("22 etiquetas (2 produtos), a começar pela etiqueta 11 de 25 do produto 101 - CAFE TORRADO 500G"),
-          L("12 etiquetas (2 produtos), a começar pela etiqueta 21 de 25 do produto 101 - CAFE TORRADO 500G")},
-         {{QStringLiteral("7896543210982"), 12}, {QStringLiteral("96385074"), 12},
-          {lojateste::BarrasCafe, 25}, {QStringLiteral("7890000000017"), 7}}},
+         {L("22 etiquetas (2 produtos), a começar pela etiqueta 11 de 25 do produto 101 - CAFE TORRADO 500G, código "
+            "de barras 7891234567895"),
+          L("22 etiquetas (2 produtos), a começar pela etiqueta 11 de 25 do produto 101 - CAFE TORRADO 500G, código "
+            "de barras 7891234567895"),
+          L("12 etiquetas (2 produtos), a começar pela etiqueta 21 de 25 do produto 101 - CAFE TORRADO 500G, código "
+            "de barras 7891234567895")},
+         {{QStringLiteral("7896543210982"), 12},
+          {QStringLiteral("96385074"), 12},
+          {lojateste::BarrasCafe, 25},
+          {QStringLiteral("7890000000017"), 7}}},
         // Coffee's 8 full rows in jobs of 3, 3 and 2: the second fails; going on, the row coffee's last label
         // shares with rice.
         {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"),
          {1, 4},
          {L("35 etiquetas (3 produtos), a começar pela etiqueta 10 de 25 do produto 101 - CAFE TORRADO 500G"),
           L("20 etiquetas (3 produtos), a começar pela etiqueta 25 de 25 do produto 101 - CAFE TORRADO 500G")},
-         {{QStringLiteral("CAFE TORRADO 500G"), 25}, {QStringLiteral("ARROZ TIPO 1 5KG"), 12},
+         {{QStringLiteral("CAFE TORRADO 500G"), 25},
+          {QStringLiteral("ARROZ TIPO 1 5KG"), 12},
           {QStringLiteral("SABONETE D'ERVA"), 7}}},
     };
     for (const auto& caso : casos) {
@@ -485,8 +508,7 @@ TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
         }
         ASSERT_EQ(avisos.size(), caso.faltam.size() + 1) << avisos.join(u'\n').toStdString();
         for (int i = 0; i < caso.faltam.size(); ++i)
-            EXPECT_TRUE(avisos[i].contains(comoContinuar(caso.faltam[i].toUtf8().constData())))
-                << avisos[i].toStdString();
+            EXPECT_TRUE(avisos[i].contains(comoContinuar(caso.faltam[i]))) << avisos[i].toStdString();
         EXPECT_TRUE(avisos.last().startsWith(L("Impressão do estoque concluída."))) << avisos.last().toStdString();
 
         // Every label of each barcode (three across: of each product, on its position) once.
