@@ -248,6 +248,9 @@ struct BarcodeDrawing {
     const PreparedItem *limitBefore = nullptr, *limitAfter = nullptr; // barcodes ending the blank
     double gapBefore = 0, gapAfter = 0; // the blank as found, before any sharing (device units)
     Beside beside; // millimetres
+    // How far the symbol is drawn beyond the box before and after it (device units): a finer printer's module
+    // as wide as a coarser one's, a few hundredths longer, may need that much of the blank beside the box.
+    double reachBefore = 0, reachAfter = 0;
 };
 
 // A barcode's bars end half a millimetre short of what lies above and below them (across the bars): a text's
@@ -306,6 +309,10 @@ const PreparedPage& withBarcodesClear(const PreparedPage& page, PreparedPage& st
 
 // The resolution of the coarsest label printers: a finer printer prints no barcode narrower than they do.
 constexpr double kCoarsestDotsPerMm = 203 / 25.4;
+// How much wider than the coarsest printer's a finer printer's module may come out, rounded up to its whole
+// dots, and still count as the same width: 2 dots at 203 dpi are 0.250 mm, 3 at 300 and 6 at 600 0.254 mm. A
+// symbol grows by hundredths of a millimetre at that, which the blank beside it gives (below).
+constexpr double kRoundedUp = 0.02;
 
 // `page` with its barcodes' boxes clear of what lies above and below them (withBarcodesClear), `layout` as the
 // layout drew it, whose boxes size the digits.
@@ -380,10 +387,13 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, const Prep
                                             Distance::mm(1 / k));
         }
     }
-    // A finer printer never prints a code narrower than the coarsest one does where that width fits: the module
-    // chosen for the digits' size on a finer grid (their sizes round otherwise) gives way to the least whole-dot
-    // module as wide as the 203-dpi one, when its bars fit and its digits come out no smaller than they do at
-    // 203 dpi or with the narrower module.
+    // A finer printer never prints a code narrower than the coarsest one does where that one fits: the module
+    // chosen on a finer grid (the digits' sizes and the symbol's length round otherwise) gives way to the least
+    // whole-dot module as wide as the 203-dpi one, when its bars fit and its digits come out no smaller than they
+    // do at 203 dpi or with the narrower module. Rounded up to whole dots, that module comes out a few hundredths
+    // wider (0.254 mm for 0.250, kRoundedUp) and the symbol as much longer: where a symbol that fitted at 203 dpi
+    // no longer does by those hundredths, its bars may reach as far beyond the box into the blank beside it, on
+    // what the printer prints, and its quiet zones give up as much, each down to half a module short of its least.
     if (k > kCoarsestDotsPerMm * 1.01) {
         const std::vector<BarcodeDrawing> coarse = barcodeDrawings(page, layout, kCoarsestDotsPerMm, printed);
         const Distance unit = Distance::mm(1 / k), coarseUnit = Distance::mm(1 / kCoarsestDotsPerMm);
@@ -396,14 +406,49 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, const Prep
             if (d.module >= wide)
                 continue;
             const BarcodeGeometry& g = *page.items[i].barcode;
-            const int digits = Barcode::digitsUnits(g, d.size.width(), d.size.height(), d.room, unit, wide);
+            BarcodeRoom room = d.room;
+            QSizeF size = d.size;
+            double reachBefore = 0, reachAfter = 0;
+            int digits = Barcode::digitsUnits(g, size.width(), size.height(), room, unit, wide);
+            const double growth = wide - c.module * k / kCoarsestDotsPerMm; // device units a module
+            if (digits < 0 && growth <= kRoundedUp * wide) {
+                const double most = g.inkModules() * growth;
+                // Into the blank beside the box (the quiet zone then lies further out) and never off the head.
+                auto allowed = [&](double blank, double head) {
+                    return std::clamp(std::min(blank, head >= kFar ? kFar : head * k), 0.0, most);
+                };
+                // What the symbol grows by may come out of its quiet zones, each keeping all but half a module
+                // of its least (a decoder looks for three quarters of a character, which that least exceeds by
+                // more, at these resolutions).
+                const double shortOfQuiet =
+                    std::min(wide / 2.0, (g.inkModules() + std::max(g.leastQuietLeft, g.leastQuietRight)) * growth);
+                const double mostBefore = allowed(d.room.before, d.beside.head.first);
+                const double mostAfter = allowed(d.room.after, d.beside.head.second);
+                // As little beyond the box as fits, a device unit at a time.
+                for (int step = 0; step <= int(std::ceil(most)) && digits < 0; ++step) {
+                    reachBefore = std::min(double(step), mostBefore);
+                    reachAfter = std::min(double(step), mostAfter);
+                    room = d.room;
+                    room.before += shortOfQuiet - reachBefore;
+                    room.after += shortOfQuiet - reachAfter;
+                    room.digitsBefore -= reachBefore;
+                    room.digitsAfter -= reachAfter;
+                    size.setWidth(d.size.width() + reachBefore + reachAfter);
+                    digits = Barcode::digitsUnits(g, size.width(), size.height(), room, unit, wide);
+                }
+            }
             if (digits < 0)
                 continue;
             const int chosen = Barcode::digitsUnits(g, d.size.width(), d.size.height(), d.room, unit, d.module);
             const int coarseDigits = Barcode::digitsUnits(g, c.size.width(), c.size.height(), c.room, coarseUnit,
                                                           c.module);
-            if (digits >= chosen || digits * unit.toMm() >= coarseDigits * coarseUnit.toMm() - 1e-6)
+            if (digits >= chosen || digits * unit.toMm() >= coarseDigits * coarseUnit.toMm() - 1e-6) {
                 d.module = wide;
+                d.room = room;
+                d.size = size;
+                d.reachBefore = reachBefore;
+                d.reachAfter = reachAfter;
+            }
         }
     }
     return drawings;
@@ -656,7 +701,8 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& given, double k, bool 
         case ObjectKind::Barcode: {
             const BarcodeDrawing& d = drawings[i];
             if (d.module > 0)
-                Barcode::paint(p, local, *item.barcode, item.color, Distance::mm(1 / k), d.room, d.module, barInset);
+                Barcode::paint(p, local.adjusted(-d.reachBefore, 0, d.reachAfter, 0), *item.barcode, item.color,
+                               Distance::mm(1 / k), d.room, d.module, barInset);
             else if (item.showText)
                 drawCodeAlone(p, local, item.barcodeData, item.color, k);
             break;

@@ -6,7 +6,9 @@
 // 4-inch head, on the head where a readable module fits there), of modules of at least 0.25 mm (whole dots) where
 // the symbol fits at that size, and of the widest whole-dot module the box holds where the digits do not lie
 // beside the bars (a finer printer's module no narrower than the 203-dpi one, but for a dot); the least quiet
-// zone of its symbology blank on the page, inside the box or beside it; on EAN and UPC the digits clear of the
+// zone of its symbology blank on the page, inside the box or beside it (a finer printer's module rounded up to as
+// wide as the 203-dpi one may take the hundredths its symbol grows beyond the box and, down to half a module, out
+// of the quiet zones); on EAN and UPC the digits clear of the
 // guards; the digits as tall at every resolution, but for a dot, half a millimetre clear of other ink beside
 // them and a millimetre from the label's edge where the box leaves that room; and, for a product without a
 // barcode, nothing at all where the barcode would be. The catalogue is cut in slices, one CTest entry each, so
@@ -680,6 +682,18 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                 << onde << ": bars of " << ultima - primeira + 1 << " dots where the symbol has "
                 << g.inkModules() << " modules of " << m.module;
 
+            // A finer printer's module as wide as the 203-dpi one, rounded up to its whole dots (0.254 mm for
+            // 0.250): the symbol's few hundredths of growth may reach beyond the box into the blank beside it and
+            // come out of its quiet zones, each down to half a module short of its least.
+            double crescimento = 0; // dots
+            int quietoCurto = 0;    // dots
+            if (const auto em203 = modulos203.find(indice); em203 != modulos203.end() && dpi != 203) {
+                const double como203 = em203->second * k;
+                if (m.module == int(std::ceil(como203 - 1e-6)) && m.module <= como203 * 1.02) {
+                    crescimento = g.inkModules() * (m.module - como203);
+                    quietoCurto = m.module / 2;
+                }
+            }
             // The quiet zones on the page: no ink level with the bars for as many modules as the symbology takes
             // at least before and after them, inside the box or beside it.
             int manchas = 0;
@@ -691,9 +705,9 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
                 if (iguais * 10 < int(escuras.size()) * 9)
                     continue; // not a row of the bars
                 linhasDasBarras.push_back(y);
-                for (int x = primeira - g.leastQuietLeft * m.module; x < primeira; ++x)
+                for (int x = primeira - g.leastQuietLeft * m.module + quietoCurto; x < primeira; ++x)
                     manchas += (x < 0 || tinta(faixa, x, y)) ? 1 : 0;
-                for (int x = ultima + 1; x <= ultima + g.leastQuietRight * m.module; ++x)
+                for (int x = ultima + 1; x <= ultima + g.leastQuietRight * m.module - quietoCurto; ++x)
                     manchas += (x >= faixa.width() || tinta(faixa, x, y)) ? 1 : 0;
             }
             EXPECT_EQ(manchas, 0) << onde << ": ink or the page's edge in the quiet zone (" << g.leastQuietLeft << " + "
@@ -771,9 +785,9 @@ void BarrasCatalogo::conferirComCodigo(const LayoutCatalogo& c, report::Layout& 
             // other ink, the digits clear of the label's edge and of other ink beside them.
             if (std::lround(o.rotation) % 360 == 0) {
                 const Digitos d = medirDigitos(imgPagina, *pagina, indice, k, larga);
-                const double pontoMm = 1 / k;
-                EXPECT_GE(d.barrasDe / k, o.rectMm.left() - pontoMm) << onde << ": bars before their box";
-                EXPECT_LE((d.barrasAte + 1) / k, o.rectMm.right() + pontoMm) << onde << ": bars beyond their box";
+                const double pontoMm = 1 / k, alemMm = (std::ceil(crescimento) + 1) / k;
+                EXPECT_GE(d.barrasDe / k, o.rectMm.left() - alemMm) << onde << ": bars before their box";
+                EXPECT_LE((d.barrasAte + 1) / k, o.rectMm.right() + alemMm) << onde << ": bars beyond their box";
                 EXPECT_GE(d.folga, 0.5 - 1e-3)
                     << onde << ": the code's ink " << d.folga << " mm from other ink " << d.folgaOnde << " it";
                 medidas.menorFolga[dpi] = std::min(medidas.menorFolga.count(dpi) ? medidas.menorFolga[dpi] : 1e9, d.folga);
@@ -923,6 +937,90 @@ TEST_P(BarrasCatalogo, CadaCodigoLegivelDentroDaSuaCaixaENadaSemCodigo)
             EXPECT_TRUE(existe(nome)) << nome.toStdString() << " is listed as a narrow barcode box but is no layout";
         for (const auto& [onde, tamanho] : perguntas())
             EXPECT_TRUE(existe(onde.first)) << onde.first.toStdString() << " is listed as asked about but is no layout";
+    }
+}
+
+// On a 4-inch head (a roll wider than 101.6 mm on a label printer of 203, 300 or 600 dpi) a finer printer prints
+// every code as wide as the 203-dpi one wherever that one prints without a question (a module of 0.25 mm or more,
+// its bars on the head), but for less than a dot of its own, and never under 0.25 mm: its whole dots round the
+// module up, and the few hundredths the symbol grows come out of the blank beside it (the third tag of the 3 x 2 cm
+// strip with a 14-digit code, whose box ends beyond the head, printed 0.169 mm at 300 dpi). Each length of code
+// the layout's barcodes print; the bars stay on the head and read with all beyond the head cut off.
+TEST_P(BarrasCatalogo, NumaCabecaDe4PolegadasOCodigoNaoEstreitaNumaImpressoraMaisFina)
+{
+    constexpr double cabecaMm = 101.6;
+    const report::PrintedSpan cabeca{0, cabecaMm};
+    const int fatia = GetParam();
+    const auto& catalogo = CatalogoLayouts();
+    for (qsizetype i = fatia; i < catalogo.size(); i += kFatias) {
+        const LayoutCatalogo& c = catalogo[i];
+        if (c.largura <= cabecaMm + 1e-6 || !report::LayoutRegistry::instance().contains(c.dono, c.nome))
+            continue;
+        report::Layout& layout = report::layout(c.dono, c.nome);
+        // The lengths of the shop's codes its barcodes print.
+        std::set<int> tamanhos;
+        for (report::LayoutObject* obj : layout.objects())
+            if (obj->kind() == report::ObjectKind::Barcode)
+                for (int n : tamanhosPara(c.nome, report::symbologyName(obj->symbology()), obj->barcodeData()))
+                    tamanhos.insert(n);
+        for (const int tamanho : tamanhos) {
+            const report::PreparedPage* pagina = preparar(layout, c, produto, codigos.at(tamanho), {});
+            if (!pagina)
+                continue;
+            std::map<size_t, double> em203; // millimetres, by item, where the 203-dpi print keeps it on the head
+            for (const int dpi : {203, 300, 600}) {
+                const double k = dpi / 25.4;
+                const std::vector<int> modulos = report::PageRenderer::barcodeModules(*pagina, k, cabeca);
+                QImage img = report::PageRenderer::toImage(*pagina, dpi, cabeca);
+                const int fimCabeca = int(std::ceil(cabecaMm * k - 1e-6));
+                for (size_t j = 0; j < pagina->items.size(); ++j) {
+                    const report::PreparedItem& o = pagina->items[j];
+                    const double mm = modulos[j] / k;
+                    if (o.kind != report::ObjectKind::Barcode || !o.barcode || std::lround(o.rotation) % 360 != 0 ||
+                        (dpi != 203 && !em203.count(j)))
+                        continue;
+                    // The bars' rows (the box's upper half) hold no ink beyond the head.
+                    const QRect linhas = QRectF(o.rectMm.left() * k, o.rectMm.top() * k, o.rectMm.width() * k,
+                                                o.rectMm.height() * k / 2)
+                                             .toAlignedRect()
+                                             .intersected(img.rect());
+                    int fora = 0;
+                    for (int y = linhas.top(); y <= linhas.bottom(); ++y)
+                        for (int x = std::max(fimCabeca, linhas.left()); x <= linhas.right(); ++x)
+                            fora += tinta(img, x, y) ? 1 : 0;
+                    if (dpi == 203) {
+                        // Printed at 203 dpi without a question: a module of 0.25 mm or more, on the head.
+                        if (mm >= report::kReadableModule.toMm() - 1e-3 && fora == 0)
+                            em203[j] = mm;
+                        continue;
+                    }
+                    const std::string onde = QStringLiteral("%1/%2 %3 a %4 dpi (\"%5\")")
+                                                 .arg(c.dono, c.nome, o.name)
+                                                 .arg(dpi)
+                                                 .arg(o.barcodeData)
+                                                 .toStdString();
+                    // Never under 0.25 mm, which the print would ask about: 2 dots of 203 dpi (0.250 mm) are 3 at
+                    // 300 dpi and 6 at 600 (0.254 mm). A wider module narrower by less than a dot at most (3 dots
+                    // of 203 dpi, 0.375 mm, are 4 at 300, 0.339 mm, where 5, 0.423 mm, do not fit).
+                    EXPECT_GE(mm, std::max(report::kReadableModule.toMm() - 1e-3, em203[j] - 1 / k + 1e-9))
+                        << onde << ": module of " << mm << " mm on a 4-inch head, " << em203[j] << " mm at 203 dpi";
+                    EXPECT_EQ(fora, 0) << onde << ": bars beyond the head";
+                    // Read from the head's print alone, the blank beside the box up to what stands there.
+                    QImage naCabeca = img;
+                    QPainter(&naCabeca).fillRect(QRect(fimCabeca, 0, naCabeca.width(), naCabeca.height()),
+                                                 Qt::white);
+                    const auto [antes, depois] = vaoAteCaixas(*pagina, o);
+                    const QRectF faixa = QRectF(QPointF(o.rectMm.left() - std::min(antes, 12.0), o.rectMm.top()),
+                                                QPointF(o.rectMm.right() + std::min(depois, 12.0), o.rectMm.bottom()))
+                                             .intersected(QRectF(QPointF(0, 0), pagina->sizeMm));
+                    const QStringList leituras =
+                        reporttest::decode(comBorda(reporttest::cropMm(naCabeca, dpi, faixa), 8));
+                    EXPECT_TRUE(layoutsdemo::leu(leituras, o.barcodeData))
+                        << onde << " read as: " << leituras.join(u' ').toStdString();
+                }
+            }
+        }
+        layout.clearVariables();
     }
 }
 

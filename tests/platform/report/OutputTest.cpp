@@ -689,15 +689,15 @@ TEST(QueueOutput, ALabelWiderThanTheHeadGoesOnTheHead)
     EXPECT_TRUE(QueueCapabilities(laserQueue()).printedAcross({100, 29}).whole());
 }
 
-// The head is the queue's: the third tag of a 106 mm strip (a Code 128 of 14 digits, its box from 73.4 mm on)
-// keeps the module of 0.254 mm where nothing is known of the printer and on a printer wider than the strip, and
-// on a 4-inch head at 300 dpi narrows to 2 dots, ending on the head, which the print asks about once, naming the
-// code; declined, nothing prints.
+// The head is the queue's: the third tag of a 106 mm strip (a Code 128 of 14 digits, its box from 74 mm on, too
+// far out for even 2 dots of 203 dpi to end on a 4-inch head) keeps the module of 0.254 mm where nothing is known
+// of the printer and on a printer wider than the strip, and on a 4-inch head at 300 dpi narrows to 2 dots, ending
+// on the head, which the print asks about once, naming the code; declined, nothing prints.
 TEST(QueueOutput, ABarcodeKeepsToTheQueuesHeadAndANarrowerModuleIsAskedAbout)
 {
     auto layout = layoutFromJson(R"({"format": "etiqueta-layout/1", "name": "tira", "pages": [{"width": 106,
         "height": 20, "bands": [{"kind": "page", "objects": [
-        {"type": "barcode", "name": "Barras", "left": 73.4, "top": 2, "width": 31, "height": 14,
+        {"type": "barcode", "name": "Barras", "left": 74, "top": 2, "width": 31, "height": 14,
          "symbology": "code128c", "data": "17891234567895", "showText": true}]}]}]})");
     const PreparedReport& r = layout->prepare();
     ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
