@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTransform>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -122,6 +124,19 @@ QSet<QString> pdfFiles(const QString& folder)
     return out;
 }
 
+namespace {
+
+bool endsAsPdf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    f.seek(std::max<qint64>(0, f.size() - 1024));
+    return f.readAll().contains("%%EOF");
+}
+
+} // namespace
+
 QString waitForPdf(const QString& folder, const QSet<QString>& before, const QString& title, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -137,7 +152,9 @@ QString waitForPdf(const QString& folder, const QSet<QString>& before, const QSt
             candidate = *novos.begin();
         if (!candidate.isEmpty()) {
             const qint64 size = QFileInfo(candidate).size();
-            if (size > 0 && size == lastSize && pdfPageCount(candidate) > 0)
+            // A PDF still being written can already show its pages (poppler rebuilds a missing table), their
+            // content cut short: only one that ends in its end-of-file mark is whole.
+            if (size > 0 && size == lastSize && endsAsPdf(candidate) && pdfPageCount(candidate) > 0)
                 return candidate;
             lastSize = size;
         }
