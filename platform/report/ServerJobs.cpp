@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cups/cups.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -432,12 +433,14 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
 {
     KeyAnswer answer;
     const ThreadServer on(server);
-    ServerConnection connection;
-    if (!readyToAsk(connection, server, answer))
+    // A refused withdrawal may leave the connection unfit for more questions (the server asked this user to
+    // authenticate, and nobody could): the next ones go on a new one.
+    auto connection = std::make_unique<ServerConnection>();
+    if (!readyToAsk(*connection, server, answer))
         return answer;
     const QString queue = printer.section(u'/', 0, 0);
     const auto silent = [&](const QString& failure) {
-        answer.outcome = connection.unanswered() ? KeyAnswer::Outcome::Silent : KeyAnswer::Outcome::Refused;
+        answer.outcome = connection->unanswered() ? KeyAnswer::Outcome::Silent : KeyAnswer::Outcome::Refused;
         answer.failure = failure.isEmpty() ? CupsServer::noAnswer(server) : failure;
         answer.jobs.clear();
         return answer;
@@ -446,7 +449,7 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
         const int id = ids[i];
         const QByteArray mark = i < marks.size() ? marks[i] : QByteArray();
         QString failure;
-        const JobStatus status = jobStatus(connection, queue, id, &failure, !mark.isEmpty());
+        const JobStatus status = jobStatus(*connection, queue, id, &failure, !mark.isEmpty());
         if (!status.answered && !status.gone)
             return silent(failure);
         // A number the server gave again to another job (it lost its jobs, or its spool was cleared) is not ours:
@@ -463,21 +466,24 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
         if (job.state == JobFate::Gone && withdrawnHere(server, queue, id, mark))
             job = {id, JobFate::Withdrawn, false};
         if (withdrawEmpty && job.state == JobFate::Waiting && !job.hasDocument) {
-            const std::optional<ipp_status_t> cancelled = cancelAndNote(connection, queue, id, mark);
+            const std::optional<ipp_status_t> cancelled = cancelAndNote(*connection, queue, id, mark);
             if (!cancelled)
                 return silent(CupsServer::noAnswer(server));
             if (accepted(*cancelled) || *cancelled == IPP_STATUS_ERROR_NOT_FOUND) {
                 job.state = JobFate::Withdrawn;
             } else {
-                // The server answered and would not: the job may still get its document. Asked again, as the
-                // refusal may come of a job that has just changed.
-                const JobStatus now = jobStatus(connection, queue, id, &failure, !mark.isEmpty());
-                if (!now.answered && !now.gone)
-                    return silent(failure);
-                if (now.gone || now.fate != JobFate::Waiting || now.kOctets > 0 || now.started) {
+                connection = std::make_unique<ServerConnection>();
+                if (*cancelled == IPP_STATUS_ERROR_NOT_POSSIBLE) {
+                    // The job changed under the question (it got its document, or ended): asked again.
+                    const JobStatus now = jobStatus(*connection, queue, id, &failure, !mark.isEmpty());
+                    if (!now.answered && !now.gone)
+                        return silent(failure);
                     job.state = now.gone ? JobFate::Gone : now.fate;
                     job.hasDocument = !now.gone && (now.kOctets > 0 || now.started || now.fate == JobFate::Finished);
+                    if (job.state == JobFate::Waiting && !job.hasDocument)
+                        job.withdrawalRefused = true;
                 } else {
+                    // The server answered and would not let this user withdraw it: it may still get its document.
                     job.withdrawalRefused = true;
                 }
             }
