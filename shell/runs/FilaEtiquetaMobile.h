@@ -16,9 +16,13 @@
 //
 // A claim nobody is working on (its station ended, lost its connection, or the server never confirmed a job) is
 // settled by the state of the jobs it lists, asked by number of the server that created them (a server tells
-// every host that, whatever names it hides): a job printed or holding its document means it printed, and it is
-// marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
-// process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job the server
+// every host that, whatever names it hides, and by the job's own mark written beside its number, which tells it
+// from a job the server gave the number again): a job printed or holding its document means it printed, and it
+// is marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
+// process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job whose
+// withdrawal the server refused (only its owner or an administrator may cancel it) may still get its document:
+// the claim waits until the job is cancelled there or the server ends it. One rule (DesfechoDaReservaMobile)
+// decides this for every path. A job the server
 // no longer knows (a server without job history forgets printed and cancelled jobs alike) counts as printed
 // only where `reservadocumentos` records it; otherwise nobody can tell, and the claim waits for a person. A server that
 // does not answer this station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or
