@@ -387,4 +387,31 @@ TEST_F(FilaMobileCupsTest, APrintThatFailsAfterItsJobWasCreatedIsSettledByAnothe
     EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE PRIMEIRO")), 1);
 }
 
+// The print fails after the server created its job, before the document, and the server still answers: the
+// failing station asks it at once, withdraws the job that waits without its document, and gives the request
+// back before it stops polling; started again, it prints the request once.
+TEST_F(FilaMobileCupsTest, APrintThatFailsAfterItsJobWasCreatedIsGivenBackByItsOwnStation)
+{
+    const qint64 pedido = pedir(202);
+    DefinirPassosFila([](PassoFila passo, qint64) {
+        if (passo == PassoFila::TrabalhoCriado)
+            throw vcl::Exception(QStringLiteral("a conexão com o servidor de impressão caiu"));
+    });
+    const auto semPassos = qScopeGuard([] { DefinirPassosFila({}); });
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        loja->janela().Timer1Timer();
+        ASSERT_TRUE(dialogos.done());
+    }
+    DefinirPassosFila({});
+    EXPECT_FALSE(loja->janela().Timer1->isActive());
+    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull());
+    EXPECT_FALSE(impresso(pedido));
+    loja->janela().Timer1->start();
+    tickAteImpressos({pedido});
+    EXPECT_TRUE(impresso(pedido));
+    EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE SEGUNDO")), 1);
+}
+
 } // namespace
