@@ -481,11 +481,11 @@ struct Falha {
     // Where a fault that runs in steps of the test's own stands (0: not yet begun), and since when.
     int fase = 0;
     QElapsedTimer naFase{};
-    QString chave{}; // the claim's key as the fault found it
-    bool parou = false; // the station's polling stopped with an error
+    QString chave{};       // the claim's key as the fault found it
+    bool parou = false;    // the station's polling stopped with an error
     qint64 inicioFase = 0; // on the run's clock
-    int trabalho = 0;  // the job whose number the server gave again
-    int decisora = -1; // the station where the person chose
+    int trabalho = 0;      // the job whose number the server gave again
+    int decisora = -1;     // the station where the person chose
     QString avisoAntes{};
     qint64 outroVisto = 0; // an older request the window showed first, and when the person chose for it
     QElapsedTimer outroEm{};
@@ -874,23 +874,27 @@ void drenarComFalhas(bool compartilhado)
         q.open();
         if (q.isEmpty())
             return {};
-        const QString produto = QStringLiteral("ESTRESSE %1").arg(q.fieldByName(QStringLiteral("codproduto")).asInteger());
+        const QString produto =
+            QStringLiteral("ESTRESSE %1").arg(q.fieldByName(QStringLiteral("codproduto")).asInteger());
         const QString estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
         const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
         const int m = estacao.startsWith(nomesMaquina[1] + u'#') ? 1 : 0;
         static const QRegularExpression entrada(QStringLiteral("^(.*)#(\\d+)"));
-        for (const QString& t :
-             q.fieldByName(QStringLiteral("reservatrabalhos")).asString().split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        for (const QString& t : q.fieldByName(QStringLiteral("reservatrabalhos"))
+                                    .asString()
+                                    .split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch e = entrada.match(t);
             if (!e.hasMatch())
                 continue;
-            const QRegularExpression registrado(QStringLiteral("(^|, )%1#%2(\\D|$)")
-                                                    .arg(QRegularExpression::escape(e.captured(1)), e.captured(2)));
+            const QRegularExpression registrado(
+                QStringLiteral("(^|, )%1#%2(\\D|$)").arg(QRegularExpression::escape(e.captured(1)), e.captured(2)));
             if (registrado.match(documentos).hasMatch())
                 return QStringLiteral("a reserva registra que o servidor recebeu o documento inteiro de %1").arg(t);
             const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt());
             if (conhecido && conhecido->first.contains(produto))
-                return QStringLiteral("o servidor ainda conhece o trabalho %1 (estado %2)").arg(t).arg(conhecido->second);
+                return QStringLiteral("o servidor ainda conhece o trabalho %1 (estado %2)")
+                    .arg(t)
+                    .arg(conhecido->second);
         }
         return {};
     };
@@ -1074,8 +1078,8 @@ void drenarComFalhas(bool compartilhado)
                     return;
                 std::cout << relogio.elapsed() / 1000 << " s: pedido " << f.pedido << " mostrado na estação " << j
                           << " com a estação " << f.estacao << " congelada: " << d.textoAviso.toStdString()
-                          << "; quem olhou a impressora escolhe " << (*novo ? "imprimir de novo" : "deixar como impresso")
-                          << std::endl;
+                          << "; quem olhou a impressora escolhe "
+                          << (*novo ? "imprimir de novo" : "deixar como impresso") << std::endl;
                 d.processo->write(
                     QStringLiteral("decidir %1 %2\n").arg(f.pedido).arg(*novo ? "novo" : "impresso").toUtf8());
                 f.decisora = j;
@@ -1276,8 +1280,7 @@ void drenarComFalhas(bool compartilhado)
             if (atual && falhas[*atual].estacao == i && (falhas[*atual].disparada || morta)) {
                 if (falhas[*atual].tipo != Reuso)
                     terminar();
-            }
-            else if (atual && falhas[*atual].estacao == i)
+            } else if (atual && falhas[*atual].estacao == i)
                 armar();
         }
         if (calado && falou && calada.elapsed() >= falhas[*atual].silencioMs)
