@@ -997,12 +997,15 @@ void drenarComFalhas(bool compartilhado)
         estacoes[f.estacao].processo->write(
             QStringLiteral("armar %1 %2 %3\n").arg(*atual).arg(int(f.passo)).arg(int(f.tipo)).toUtf8());
     };
-    // Whether a station's log says the claim of `pedido` waits: nobody can tell whether it printed.
+    // Whether a station's log says the claim of `pedido` waits: nobody can tell whether it printed, or
+    // (`recusa`) the server did not let this station withdraw its job (only the job's owner or an administrator
+    // may).
     QElapsedTimer olhouLogs;
-    auto aguardaNoLog = [&](qint64 pedido) {
-        const QRegularExpression aguarda(
-            QStringLiteral("pedido %1: reservado por [^\\n]*, aguarda: o servidor de impressão não conhece mais")
-                .arg(pedido));
+    auto aguardaNoLog = [&](qint64 pedido, bool recusa = false) {
+        const QRegularExpression aguarda(QStringLiteral("pedido %1: reservado por [^\\n]*, aguarda: %2")
+                                             .arg(pedido)
+                                             .arg(recusa ? QStringLiteral("[^\\n]*não deixou")
+                                                         : QStringLiteral("o servidor de impressão não conhece mais")));
         for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
              it.hasNext();) {
             QFile f(it.next());
@@ -1178,9 +1181,8 @@ void drenarComFalhas(bool compartilhado)
                     continue;
                 }
                 if (p[0] == QLatin1String("devolvida")) {
-                    ADD_FAILURE() << "estação " << i << ": a falha " << p.value(1).toStdString()
-                                  << " caiu no pedido " << p.value(2).toStdString()
-                                  << ", que a estação devolveu sem imprimir" << comSemente;
+                    ADD_FAILURE() << "estação " << i << ": a falha " << p.value(1).toStdString() << " caiu no pedido "
+                                  << p.value(2).toStdString() << ", que a estação devolveu sem imprimir" << comSemente;
                     continue;
                 }
                 if (p[0] == QLatin1String("parada") || p[0] == QLatin1String("dito")) {
@@ -1286,7 +1288,8 @@ void drenarComFalhas(bool compartilhado)
         if (calado && falou && calada.elapsed() >= falhas[*atual].silencioMs)
             terminar();
         // The killed station's claim is no longer its machine's: the other machine settled it, or found that
-        // nobody can tell whether it printed (it then waits for a person, at the end).
+        // nobody can tell whether it printed (it then waits for a person, at the end), or that the server does not
+        // let that user withdraw its job (its own machine's stations then settle it).
         if (aguardaAcerto && (!olhouLogs.isValid() || olhouLogs.elapsed() > 500)) {
             olhouLogs.start();
             const Falha& f = falhas[*atual];
@@ -1296,7 +1299,7 @@ void drenarComFalhas(bool compartilhado)
                                           "and not impresso and reservaestacao like :m"),
                            {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), nomesMaquina[m] + u'#' + u'%'}})
                         .toInt() == 0 ||
-                aguardaNoLog(f.pedido)) {
+                aguardaNoLog(f.pedido) || aguardaNoLog(f.pedido, true)) {
                 if (aguardaNoLog(f.pedido))
                     conferirPosto(f.pedido);
                 iniciar(f.estacao);
@@ -1366,7 +1369,8 @@ void drenarComFalhas(bool compartilhado)
                                            {{QStringLiteral("p"), mostrado}})
                                .toInt() > 0;
         if (pendente && (mostrado != escolhido || escolha.elapsed() > 10000)) {
-            conferirPosto(mostrado);
+            if (!estacoes[0].textoAviso.contains(QStringLiteral("não deixou")))
+                conferirPosto(mostrado);
             const std::optional<bool> novo = olharImpressora(mostrado);
             if (!novo)
                 break;
