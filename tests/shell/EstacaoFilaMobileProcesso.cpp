@@ -49,8 +49,8 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ContextoAplicacao.h"
-#include "shell/runs/PassosFila.h"
 #include "shell/TFImprimeEtiqueta.h"
+#include "shell/runs/PassosFila.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -361,9 +361,12 @@ void responder(QWidget* dialogo)
         if (l->isVisible() && !l->text().isEmpty())
             textos << l->text();
     const QString texto = textos.join(u' ').simplified();
-    // A person's "Imprimir de novo": confirmed; and what the window says when it could not be done so.
+    // A person's "Imprimir de novo": confirmed; and what the window says when it could not be done so (the
+    // request left as it was, or marked printed, and why).
     const bool escolha = texto.startsWith(QLatin1String("Imprimir de novo o pedido ")) ||
-                         texto.contains(QStringLiteral(" não foi liberado para imprimir de novo: "));
+                         texto.contains(QStringLiteral(" não foi liberado para imprimir de novo: ")) ||
+                         (texto.startsWith(QLatin1String("O pedido ")) &&
+                          texto.contains(QStringLiteral(" do celular não foi alterado: ")));
     for (QAbstractButton* b : dialogo->findChildren<QAbstractButton*>()) {
         const QString botao = semMnemonico(b->text());
         if (escolha && b->isVisible() && (botao == QLatin1String("Sim") || botao == QLatin1String("OK"))) {
