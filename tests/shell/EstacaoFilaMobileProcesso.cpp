@@ -49,8 +49,8 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ContextoAplicacao.h"
-#include "shell/TFImprimeEtiqueta.h"
 #include "shell/runs/PassosFila.h"
+#include "shell/TFImprimeEtiqueta.h"
 
 #include <QAbstractButton>
 #include <QApplication>
