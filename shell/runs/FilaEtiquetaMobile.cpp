@@ -133,6 +133,23 @@ bool estacaoPresente(db::Connection& conexao, const QString& nome)
                .toInt() > 0;
 }
 
+// Since when (ms on the server's clock) the session that holds a station's name has been open; 0 when this user
+// may not see it; none when no session holds the name. A claim older than that session was not made by it: the
+// instance that made it stopped (or lost its link), and the one that took the name since settles it.
+std::optional<qint64> sessaoDaEstacao(db::Connection& conexao, const QString& nome)
+{
+    const QVariant desde = conexao.selectValue(
+        QStringLiteral("select coalesce((extract(epoch from a.backend_start) * 1000)::bigint, 0) from pg_locks l "
+                       "left join pg_stat_activity a on a.pid = l.pid where l.locktype = 'advisory' and l.granted and "
+                       "l.objsubid = 1 and l.database = (select oid from pg_database where datname = "
+                       "current_database()) and l.classid::bigint = :alto and l.objid::bigint = :baixo limit 1"),
+        {{QStringLiteral("alto"), qint64(ChaveAltaEstacao)},
+         {QStringLiteral("baixo"), qint64(chaveBaixaEstacao(nome))}});
+    if (!desde.isValid() || desde.isNull())
+        return std::nullopt;
+    return desde.toLongLong();
+}
+
 // The mark on a connection of its own, opened for it, when the claim's connection failed at it.
 qint64 marcarEmConexaoNova(const db::ConnectionSettings& settings, const QVariantMap& params)
 {
@@ -1455,19 +1472,33 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
                          q.fieldByName(QStringLiteral("desde")).asInteger(),
                          {}});
     q.close();
-    std::map<QString, bool> presentes;
+    std::map<QString, std::optional<qint64>> sessoes;
     for (PedidoMobileParado& p : lista) {
         if (const auto it = m_estacao.motivosEspera.find(p.codimpetiqueta); it != m_estacao.motivosEspera.end()) {
             p.motivo = QStringLiteral("não se sabe se ele foi impresso: %1").arg(it->second);
             continue;
         }
-        auto [it, novo] = presentes.try_emplace(p.estacao, false);
-        if (novo)
-            it->second = p.estacao == m_estacao.nome || estacaoPresente(m_conexao, p.estacao);
-        // A station that stopped polling (its print failed) or ended no longer holds its name.
+        // A station that stopped polling (its print failed) or ended no longer holds its name; one started since
+        // (this one, or another instance of that machine) may hold it now, and settles that claim at its ticks.
         const qint64 acerto = p.desdeMs + qint64(prazo.count()) * 1000;
-        if (it->second)
+        bool comEle = false, deOutraInstancia = false;
+        if (p.estacao == m_estacao.nome) {
+            comEle = m_reservado == p.codimpetiqueta || m_estacao.naoMarcados.count(p.codimpetiqueta) > 0;
+            deOutraInstancia = !comEle;
+        } else {
+            auto [it, novo] = sessoes.try_emplace(p.estacao);
+            if (novo)
+                it->second = sessaoDaEstacao(m_conexao, p.estacao);
+            comEle = it->second && (*it->second == 0 || p.desdeMs == 0 || p.desdeMs >= *it->second);
+            deOutraInstancia = it->second && !comEle;
+        }
+        if (comEle)
             p.motivo = QStringLiteral("a estação %1 está com ele e ainda não terminou").arg(p.estacao);
+        else if (deOutraInstancia)
+            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; %2 com esse nome desde então "
+                                      "pergunta ao servidor de impressão se ele foi impresso e o acerta")
+                           .arg(p.estacao, p.estacao == m_estacao.nome ? QStringLiteral("esta estação, iniciada")
+                                                                       : QStringLiteral("a estação iniciada"));
         else if (p.desdeMs > 0 && acerto > m_agoraMs)
             p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; a partir de %2 qualquer estação "
                                       "pergunta ao servidor de impressão se ele foi impresso e o acerta")
