@@ -26,7 +26,8 @@
 //  - 9, the print server down: "cair <id> <pedido> <trabalho>" asks the test to kill the station's print server
 //    (it starts it again once the tick is over), and the station goes on once it reads "ok"; where the print
 //    then fails and the polling stops, the program stays open (no tick) until the test's line "reabrir", when it
-//    ends as a person would close it;
+//    ends as a person would close it (the test may meanwhile start another station of that machine again, by
+//    "sair": that one ends, and the test starts it, so that it takes the first name free);
 //  - 10, the print server killed before it wrote its jobs down: "perder <id> <pedido> <trabalho>" asks the test
 //    to kill it, put back its files as they were before that job, and start it again (the job's number is then
 //    given to the next job), and the station goes on once it reads "ok".
@@ -38,7 +39,8 @@
 // expected (closed). After each tick, "aviso <pedido> <texto>" says which request the window's notice of
 // requests that wait shows, with its text, when it changed ("aviso 0" once it is gone); "decidir <pedido> novo"
 // or "decidir <pedido> impresso" clicks "Imprimir de novo" (confirmed) or "Deixar como impresso" on it, as a
-// person who looked at the printer, between ticks, while the notice shows that request.
+// person who looked at the printer, between ticks, while the notice shows that request. "nome <estação>" says
+// the name this instance holds in the queue, when it changes.
 //
 // Arguments: log folder, end file. Environment: FILA_PG_HOST, FILA_PG_PORT, FILA_PG_USER, FILA_PG_PASSWORD,
 // FILA_PG_DATABASE, FILA_PRAZO, FILA_ENVIO and FILA_AVISO (seconds), CUPS_SERVER, ETIQUETA_MAQUINA,
@@ -49,6 +51,8 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/runs/FilaEtiquetaMobile.h"
+#include "shell/runs/ImpressaoMobile.h"
 #include "shell/runs/PassosFila.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -103,6 +107,8 @@ public:
     }
 
     bool pausada() const { return m_pausada; }
+    // "sair": the program ends as a person closes it, to be started again.
+    bool sair() const { return m_sair; }
     // The polling stopped after a fault that leaves the program open: it stays, without ticks, until
     // "reabrir".
     bool ficaAberta() const { return m_ficaAberta && !m_reabrir; }
@@ -254,6 +260,8 @@ private:
             m_pausada = false;
         else if (linha == QLatin1String("reabrir"))
             m_reabrir = true;
+        else if (linha == QLatin1String("sair"))
+            m_sair = true;
     }
 
     // A session of the test's own, which the faults do not end.
@@ -344,6 +352,7 @@ private:
     bool m_pausada = false;
     bool m_ficaAberta = false;
     bool m_reabrir = false;
+    bool m_sair = false;
     std::vector<std::pair<qint64, bool>> m_decisoes;
     std::unique_ptr<db::Connection> m_lado;
 };
@@ -449,6 +458,13 @@ int main(int argc, char** argv)
         avisado = numero.match(agora).captured(1).toLongLong();
         dizer(QStringLiteral("aviso %1 %2").arg(avisado).arg(QString(agora).replace(u'\n', u' ')));
     };
+    // The name this instance holds in the queue, told to the test when it changes.
+    QString nomeDito;
+    const auto dizerNome = [&] {
+        const QString nome = EstacaoFilaDaJanela(janela).nome;
+        if (nome != std::exchange(nomeDito, nome))
+            dizer(QStringLiteral("nome ") + nome);
+    };
     QTimer ticks;
     ticks.setInterval(150);
     QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
@@ -457,7 +473,7 @@ int main(int argc, char** argv)
         // The polling stopped: the program has to start again (unless it is left open).
         if (!QFile::exists(fim) && !polling.isActive() && falhas.ficaAberta())
             return;
-        if (QFile::exists(fim) || !polling.isActive()) {
+        if (QFile::exists(fim) || !polling.isActive() || falhas.sair()) {
             app.exit(0);
             return;
         }
@@ -467,6 +483,7 @@ int main(int argc, char** argv)
         janela.Timer1Timer();
         noTick = false;
         falhas.tickTerminado(!polling.isActive());
+        dizerNome();
         avisar();
         for (const auto& [pedido, deNovo] : falhas.decisoes()) {
             if (avisado != pedido)

@@ -13,7 +13,8 @@
 // number and its document while a person at another user's station chooses "Imprimir de novo" for it (on the
 // shared server only a job's owner or an administrator may withdraw it), or has its print fail after its job was
 // created (its server down, and up again once the print failed) and its program left open with its polling
-// stopped, or, on the shared server,
+// stopped while the program is started again at the other station of its machine (which takes the first name
+// free there, the stopped station's perhaps), or, on the shared server,
 // has its server killed before it wrote the job down, so that the job's number goes to the next job, another
 // user's. The first machine's server keeps its jobs,
 // stopped; the second's, and the shared one, keep no finished job and print. Every run puts each kind of fault
@@ -715,6 +716,7 @@ void drenarComFalhas(bool compartilhado)
         qint64 aviso = 0; // the request its window's notice shows
         QString textoAviso;
         qint64 avisoEm = 0; // when it said so, on the run's clock
+        QString nomeFila;   // the name it holds in the queue ("<máquina>#<n>")
     };
     Estacao estacoes[4];
     for (int i = 0; i < 4; ++i)
@@ -728,6 +730,7 @@ void drenarComFalhas(bool compartilhado)
         e.log = log;
         e.aviso = 0;
         e.textoAviso.clear();
+        e.nomeFila.clear();
         QProcessEnvironment daMaquina = ambiente;
         daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[e.maquina]);
         e.processo = std::make_unique<QProcess>();
@@ -1112,15 +1115,24 @@ void drenarComFalhas(bool compartilhado)
         if (f.tipo == FalhaAberta && f.fase == 1) {
             // The print failed after its job was created and the program stays open, its polling stopped: the
             // request is settled within the stated times, and no window says that station is still at it.
+            const auto nomes = [&] {
+                std::string n;
+                for (const Estacao& d : estacoes)
+                    n += (n.empty() ? "" : ", ") + d.nomeFila.toStdString();
+                return n;
+            };
             for (int j = 0; j < 4; ++j) {
                 const Estacao& d = estacoes[j];
                 if (j != f.estacao && d.aviso == f.pedido && d.avisoEm > f.inicioFase + 3000 &&
                     d.textoAviso.contains(QStringLiteral("ainda não terminou")))
-                    ADD_FAILURE() << "estação " << j << " diz da estação parada: " << d.textoAviso.toStdString()
-                                  << comSemente;
+                    ADD_FAILURE() << "estação " << j << " (" << d.nomeFila.toStdString() << ") diz da estação parada ("
+                                  << e.nomeFila.toStdString() << "): " << d.textoAviso.toStdString()
+                                  << "; nomes agora: " << nomes() << comSemente;
             }
             if (!acertada() && f.naFase.elapsed() < limite)
                 return;
+            std::cout << relogio.elapsed() / 1000 << " s: pedido " << f.pedido << " da estação parada ("
+                      << e.nomeFila.toStdString() << ") acertado; nomes agora: " << nomes() << std::endl;
             if (!acertada())
                 ADD_FAILURE() << "pedido " << f.pedido << " preso com a estação " << f.estacao
                               << ", que parou com o programa aberto" << comSemente;
@@ -1191,6 +1203,10 @@ void drenarComFalhas(bool compartilhado)
                         falhas[*atual].parou = true;
                     continue;
                 }
+                if (p[0] == QLatin1String("nome")) {
+                    e.nomeFila = p.value(1);
+                    continue;
+                }
                 if (p[0] == QLatin1String("aviso")) {
                     e.aviso = p.value(1).toLongLong();
                     e.textoAviso = linha.section(u' ', 2);
@@ -1223,6 +1239,11 @@ void drenarComFalhas(bool compartilhado)
                         todas(false);
                     }
                     if (f.tipo == FalhaAberta && f.parou) {
+                        // Meanwhile the program is started again at the other station of that machine: it takes
+                        // the first name free there, which may be the stopped station's.
+                        if (const auto& outra = estacoes[f.estacao ^ 1].processo;
+                            outra && outra->state() == QProcess::Running)
+                            outra->write("sair\n");
                         f.fase = 1;
                         f.chave = chaveDe(f.pedido);
                         f.naFase.restart();
