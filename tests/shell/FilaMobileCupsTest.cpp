@@ -372,6 +372,23 @@ TEST_F(FilaMobileCupsTest, APrintThatFailsAfterItsJobWasCreatedIsSettledByAnothe
     ASSERT_EQ(parados.size(), 1u);
     EXPECT_TRUE(parados[0].motivo.startsWith(QStringLiteral("a estação %1 parou antes de terminá-lo").arg(estacaoParada)))
         << parados[0].motivo.toStdString();
+    {
+        // The program started again on this machine takes the first name free, the stopped station's: neither
+        // its window nor another's says that station is still at the claim it left.
+        db::Connection deNovo(bancoteste::configuracoes(loja->banco()));
+        deNovo.open();
+        db::Query verificaDeNovo(&deNovo), marcaDeNovo(&deNovo);
+        EstacaoFilaMobile iniciada;
+        FilaEtiquetaMobile filaDeNovo(deNovo, verificaDeNovo, marcaDeNovo, iniciada);
+        for (FilaEtiquetaMobile* f : {&filaDeNovo, &fila}) {
+            const std::vector<PedidoMobileParado> vistos = f->parados(std::chrono::seconds(0));
+            ASSERT_EQ(vistos.size(), 1u);
+            EXPECT_TRUE(vistos[0].motivo.startsWith(
+                QStringLiteral("a estação %1 parou antes de terminá-lo").arg(estacaoParada)))
+                << vistos[0].motivo.toStdString();
+        }
+        EXPECT_EQ(iniciada.nome, estacaoParada);
+    }
 
     relay.forward();
     for (int vez = 0; vez < 5 && !coluna(pedido, "reservaestacao").isNull(); ++vez) {
