@@ -647,10 +647,10 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         return sent;
     }
     try {
-        jobCreated(server, m_name, jobId);
+        jobCreated(server, m_name, jobId, mark);
     } catch (...) {
         // Its sender cannot keep its number where it must: the job goes away empty.
-        if (!cancelJob(connection, m_name, jobId))
+        if (!cancelJob(connection, m_name, jobId, mark))
             abandonJob(server, m_name, name, jobId, mark);
         throw;
     }
@@ -673,7 +673,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
                 const ServerConnection::Question asking(connection);
                 cupsFinishDestDocument(http, dest, info);
             }
-            cancelJob(connection, m_name, jobId);
+            cancelJob(connection, m_name, jobId, mark);
         }
         return sent;
     }
@@ -690,7 +690,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     ippDelete(response);
     if (answered && status > IPP_STATUS_OK_EVENTS_COMPLETE) {
         sent.failure = why();
-        cancelJob(connection, m_name, jobId);
+        cancelJob(connection, m_name, jobId, mark);
         return sent;
     }
     // The server's word on the job after its document: it holds its bytes and has not dropped it.
@@ -698,7 +698,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     if (answered)
         job = jobStatus(connection, m_name, jobId);
     if (answered && (!job.answered || (job.kOctets != 0 && !finishedBadly(job)))) {
-        jobAccepted(server, m_name, jobId);
+        jobAccepted(server, m_name, jobId, mark);
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
         return sent;
@@ -714,7 +714,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     // Whole: a server killed while it took the document may come back holding part of it (its size counts
     // whole KiB, rounded up).
     if (later.answered && !finishedBadly(later) && later.kOctets > 0 && later.kOctets >= (pdf.size() + 1023) / 1024) {
-        jobAccepted(server, m_name, jobId);
+        jobAccepted(server, m_name, jobId, mark);
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
         return sent;
@@ -723,7 +723,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         sent.failure = cancelledByServer(jobId, later);
         return sent;
     }
-    if (later.answered && cancelJob(again, m_name, jobId)) {
+    if (later.answered && cancelJob(again, m_name, jobId, mark)) {
         sent.failure = QStringLiteral("o CUPS não confirmou o recebimento do trabalho %1 (%2); "
                                       "ele foi cancelado e nada foi impresso")
                            .arg(jobId)

@@ -14,10 +14,10 @@ ScopedJobCreated::ScopedJobCreated(Hook hook) : m_previous(std::exchange(threadC
 
 ScopedJobCreated::~ScopedJobCreated() { threadCreated = std::move(m_previous); }
 
-void jobCreated(const QByteArray& server, const QString& printer, int jobId)
+void jobCreated(const QByteArray& server, const QString& printer, int jobId, const QByteArray& mark)
 {
     if (threadCreated)
-        threadCreated(server, printer, jobId);
+        threadCreated(server, printer, jobId, mark);
 }
 
 ScopedJobAccepted::ScopedJobAccepted(Hook hook) : m_previous(std::exchange(threadAccepted, std::move(hook))) {}
@@ -27,12 +27,12 @@ ScopedJobAccepted::~ScopedJobAccepted()
     threadAccepted = std::move(m_previous);
 }
 
-void jobAccepted(const QByteArray& server, const QString& printer, int jobId) noexcept
+void jobAccepted(const QByteArray& server, const QString& printer, int jobId, const QByteArray& mark) noexcept
 {
     if (!threadAccepted)
         return;
     try {
-        threadAccepted(server, printer, jobId);
+        threadAccepted(server, printer, jobId, mark);
     } catch (...) {
         // The document is at the server: the job counts whatever its caller could not keep.
     }

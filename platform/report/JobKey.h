@@ -28,13 +28,15 @@ private:
 QString currentJobKey();
 
 // Told of each job this thread creates at the print server while the object lives, after the server gave
-// its number and before its document goes: the server (as CupsServer::address() writes it), the queue and the
-// number. Whatever it throws stops that job: the job is withdrawn at the server, nothing of it is sent, and the
+// its number and before its document goes: the server (as CupsServer::address() writes it), the queue, the
+// number and the job's own mark (kJobMarkAttribute, ServerJobs.h), which tells it from a job given its number
+// again. Whatever it throws stops that job: the job is withdrawn at the server, nothing of it is sent, and the
 // exception goes on to whoever printed. A caller that must know a job by its number before it can print
 // (the phone queue writes it into its claim) hooks in here; the one before it comes back afterwards.
 class ScopedJobCreated {
 public:
-    using Hook = std::function<void(const QByteArray& server, const QString& printer, int jobId)>;
+    using Hook = std::function<void(const QByteArray& server, const QString& printer, int jobId,
+                                    const QByteArray& mark)>;
     explicit ScopedJobCreated(Hook hook);
     ~ScopedJobCreated();
     ScopedJobCreated(const ScopedJobCreated&) = delete;
@@ -45,11 +47,11 @@ private:
 };
 
 // Called by the print road once the server created job `jobId`, before its document goes.
-void jobCreated(const QByteArray& server, const QString& printer, int jobId);
+void jobCreated(const QByteArray& server, const QString& printer, int jobId, const QByteArray& mark);
 
 // Told of each job of this thread whose whole document the print server said it took (its answer to the
 // document, or its word, asked again, that the job holds it), while the object lives, before anything else is
-// done with the job: the server, the queue and the number, as ScopedJobCreated tells them. The job goes on
+// done with the job: the server, the queue, the number and the mark, as ScopedJobCreated tells them. The job goes on
 // whatever the hook does: what it throws is dropped. The phone queue writes it into its claim, its own record
 // that the job counts even once the server has forgotten it.
 class ScopedJobAccepted {
@@ -65,7 +67,7 @@ private:
 };
 
 // Called by the print road once the server took the whole document of job `jobId`.
-void jobAccepted(const QByteArray& server, const QString& printer, int jobId) noexcept;
+void jobAccepted(const QByteArray& server, const QString& printer, int jobId, const QByteArray& mark) noexcept;
 
 // The name a job titled `title` gets at the server: the title, then a blank and `key` when there is one. A
 // name holds at most kMostJobNameBytes bytes of UTF-8 (the print protocol's limit): the title is shortened,

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cups/cups.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -71,9 +72,11 @@ bool accepted(ipp_status_t status)
 
 // The jobs this process withdrew, for the whole process: a server that keeps no finished job forgets a job
 // cancelled there as it forgets a printed one, and only this record tells the one from the other.
+// Each job by server, queue and number, with the marks of the jobs of that number withdrawn (an empty one: not
+// known then).
 struct WithdrawnJobs {
     std::mutex mutex;
-    std::set<std::tuple<QByteArray, QString, int>> jobs;
+    std::map<std::tuple<QByteArray, QString, int>, std::set<QByteArray>> jobs;
 };
 WithdrawnJobs& withdrawnJobs()
 {
@@ -81,20 +84,21 @@ WithdrawnJobs& withdrawnJobs()
     return *jobs;
 }
 
-void noteWithdrawn(const QString& printer, int jobId)
+void noteWithdrawn(const QString& printer, int jobId, const QByteArray& mark)
 {
     WithdrawnJobs& all = withdrawnJobs();
     const std::lock_guard lock(all.mutex);
-    all.jobs.emplace(CupsServer::address(), printer.section(u'/', 0, 0), jobId);
+    all.jobs[{CupsServer::address(), printer.section(u'/', 0, 0), jobId}].insert(mark);
 }
 
 // Cancel-Job for job `jobId` of `printer`, asked of a job seen without its document: noted as withdrawn here
 // when the server took it, or said it has no such job (it went without printing).
-std::optional<ipp_status_t> cancelAndNote(ServerConnection& connection, const QString& printer, int jobId)
+std::optional<ipp_status_t> cancelAndNote(ServerConnection& connection, const QString& printer, int jobId,
+                                          const QByteArray& mark = {})
 {
     const std::optional<ipp_status_t> status = askAboutJob(connection, IPP_OP_CANCEL_JOB, printer, jobId);
     if (status && (accepted(*status) || *status == IPP_STATUS_ERROR_NOT_FOUND))
-        noteWithdrawn(printer, jobId);
+        noteWithdrawn(printer, jobId, mark);
     return status;
 }
 
@@ -425,33 +429,65 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
 }
 
 KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, const std::vector<int>& ids,
-                          const QString& key, bool withdrawEmpty)
+                          const QString& key, bool withdrawEmpty, const std::vector<QByteArray>& marks)
 {
     KeyAnswer answer;
     const ThreadServer on(server);
-    ServerConnection connection;
-    if (!readyToAsk(connection, server, answer))
+    // A refused withdrawal may leave the connection unfit for more questions (the server asked this user to
+    // authenticate, and nobody could): the next ones go on a new one.
+    auto connection = std::make_unique<ServerConnection>();
+    if (!readyToAsk(*connection, server, answer))
         return answer;
     const QString queue = printer.section(u'/', 0, 0);
-    for (const int id : ids) {
+    const auto silent = [&](const QString& failure) {
+        answer.outcome = connection->unanswered() ? KeyAnswer::Outcome::Silent : KeyAnswer::Outcome::Refused;
+        answer.failure = failure.isEmpty() ? CupsServer::noAnswer(server) : failure;
+        answer.jobs.clear();
+        return answer;
+    };
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int id = ids[i];
+        const QByteArray mark = i < marks.size() ? marks[i] : QByteArray();
         QString failure;
-        const JobStatus status = jobStatus(connection, queue, id, &failure);
-        if (!status.answered && !status.gone) {
-            answer.outcome = connection.unanswered() ? KeyAnswer::Outcome::Silent : KeyAnswer::Outcome::Refused;
-            answer.failure = failure.isEmpty() ? CupsServer::noAnswer(server) : failure;
-            answer.jobs.clear();
-            return answer;
-        }
-        // A number the server gave again to another job (its spool cleared) is not ours.
-        const bool ours = status.name.isEmpty() || key.isEmpty() || carriesKey(status.name, key);
+        const JobStatus status = jobStatus(*connection, queue, id, &failure, !mark.isEmpty());
+        if (!status.answered && !status.gone)
+            return silent(failure);
+        // A number the server gave again to another job (it lost its jobs, or its spool was cleared) is not ours:
+        // by its mark, which the server shows every user, where both are known; else by the name, where shown.
+        const bool byMark = !mark.isEmpty() && !status.mark.isEmpty();
+        const bool ours =
+            byMark ? status.mark == mark : status.name.isEmpty() || key.isEmpty() || carriesKey(status.name, key);
         KeyedJob job{id, status.gone || !ours ? JobFate::Gone : status.fate,
                      status.kOctets > 0 || status.started || status.fate == JobFate::Finished};
+        job.otherJob = status.answered && !ours;
+        if (job.otherJob)
+            job.hasDocument = false;
         // One this process withdrew, which a server without history forgets at once: it printed nothing.
-        if (job.state == JobFate::Gone && withdrawnHere(server, queue, id))
+        if (job.state == JobFate::Gone && withdrawnHere(server, queue, id, mark))
             job = {id, JobFate::Withdrawn, false};
-        if (withdrawEmpty && job.state == JobFate::Waiting && !job.hasDocument &&
-            cancelJob(connection, queue, id))
-            job.state = JobFate::Withdrawn;
+        if (withdrawEmpty && job.state == JobFate::Waiting && !job.hasDocument) {
+            const std::optional<ipp_status_t> cancelled = cancelAndNote(*connection, queue, id, mark);
+            if (!cancelled)
+                return silent(CupsServer::noAnswer(server));
+            if (accepted(*cancelled) || *cancelled == IPP_STATUS_ERROR_NOT_FOUND) {
+                job.state = JobFate::Withdrawn;
+            } else {
+                connection = std::make_unique<ServerConnection>();
+                if (*cancelled == IPP_STATUS_ERROR_NOT_POSSIBLE) {
+                    // The job changed under the question (it got its document, or ended): asked again.
+                    const JobStatus now = jobStatus(*connection, queue, id, &failure, !mark.isEmpty());
+                    if (!now.answered && !now.gone)
+                        return silent(failure);
+                    job.state = now.gone ? JobFate::Gone : now.fate;
+                    job.hasDocument = !now.gone && (now.kOctets > 0 || now.started || now.fate == JobFate::Finished);
+                    if (job.state == JobFate::Waiting && !job.hasDocument)
+                        job.withdrawalRefused = true;
+                } else {
+                    // The server answered and would not let this user withdraw it: it may still get its document.
+                    job.withdrawalRefused = true;
+                }
+            }
+        }
         answer.jobs.push_back(job);
     }
     answer.outcome = KeyAnswer::Outcome::Answered;
@@ -468,13 +504,14 @@ std::optional<std::vector<KeyedJob>> jobsWithKey(const QString& printer, const Q
     return std::move(answer.jobs);
 }
 
-JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jobId, QString* failure)
+JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jobId, QString* failure, bool withMark)
 {
     JobStatus status;
     ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, jobId);
     static const char* const wanted[] = {"job-name", "job-state", "job-k-octets", "job-printer-state-message",
-                                         "time-at-processing"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+                                         "time-at-processing", kJobMarkAttribute};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", withMark ? 6 : 5, nullptr,
+                  wanted);
     ipp_t* answer = connection.ask(request);
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         ippDelete(answer);
@@ -495,21 +532,28 @@ JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jo
         status.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
     // No value until the printer starts it.
     status.started = ippFindAttribute(answer, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
+    if (withMark)
+        if (ipp_attribute_t* a = ippFindAttribute(answer, kJobMarkAttribute, IPP_TAG_ZERO))
+            status.mark = ippGetString(a, 0, nullptr);
     ippDelete(answer);
     return status;
 }
 
-bool cancelJob(ServerConnection& connection, const QString& printer, int jobId)
+bool cancelJob(ServerConnection& connection, const QString& printer, int jobId, const QByteArray& mark)
 {
-    const std::optional<ipp_status_t> status = cancelAndNote(connection, printer, jobId);
+    const std::optional<ipp_status_t> status = cancelAndNote(connection, printer, jobId, mark);
     return status && accepted(*status);
 }
 
-bool withdrawnHere(const QByteArray& server, const QString& printer, int jobId)
+bool withdrawnHere(const QByteArray& server, const QString& printer, int jobId, const QByteArray& mark)
 {
     WithdrawnJobs& all = withdrawnJobs();
     const std::lock_guard lock(all.mutex);
-    return all.jobs.count({server, printer.section(u'/', 0, 0), jobId}) > 0;
+    const auto it = all.jobs.find({server, printer.section(u'/', 0, 0), jobId});
+    if (it == all.jobs.end())
+        return false;
+    // A mark unknown on either side: by the number alone, as before marks were kept.
+    return mark.isEmpty() || it->second.count(QByteArray()) || it->second.count(mark);
 }
 
 QByteArray newJobMark()
@@ -567,7 +611,7 @@ void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& serve
             settled = true;
             if (!waitsWithoutDocument(*it))
                 break; // its document came after all: it prints
-            const std::optional<ipp_status_t> heard = cancelAndNote(connection, queue, it->id);
+            const std::optional<ipp_status_t> heard = cancelAndNote(connection, queue, it->id, it->mark);
             if (!heard) {
                 settled = false;
                 break;

@@ -47,6 +47,12 @@ struct KeyedJob {
     // False for a job whose document never arrived: its sender gave up on it (or is sending it this instant).
     // Waiting without a document, it prints nothing.
     bool hasDocument = true;
+    // Asked to withdraw it (waiting without its document), the server answered that this user may not (CUPS's
+    // default policy: only its owner or an administrator cancels a job). It may still get its document.
+    bool withdrawalRefused = false;
+    // The server holds a job of this number with another mark than the one given: the number was given again
+    // (a server that lost its jobs), and the job asked for is Gone.
+    bool otherJob = false;
 };
 
 // What one print server said when asked for the jobs of a key on one of its queues.
@@ -74,13 +80,16 @@ struct KeyAnswer {
 KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const QString& key);
 
 // The jobs `ids` of `printer` on `server`, asked by their numbers, which a print server answers every host
-// whatever job names it hides: each one's state (Gone for a job the server no longer knows, or one whose name,
-// where shown, does not carry `key`; Withdrawn for one forgotten after this process withdrew it) and whether its
-// document arrived, in the order given. With
-// `withdrawEmpty`, a job waiting without its document is withdrawn (told as Withdrawn); one the server would
-// not let this user withdraw stays Waiting. Answered only when every job was.
+// whatever job names it hides: each one's state (Gone for a job the server no longer knows, or one that is
+// another job: its mark, which the server shows every user, differs from the one in `marks`, or, where no mark
+// is known on both sides, its name, where shown, does not carry `key`; Withdrawn for one forgotten after this
+// process withdrew it) and whether its document arrived, in the order given. `marks` (parallel to `ids`, or
+// empty; an empty mark is not known) are the jobs' kJobMarkAttribute. With `withdrawEmpty`, a job waiting
+// without its document is withdrawn (told as Withdrawn); one the server would not let this user withdraw stays
+// Waiting, with `withdrawalRefused`. Answered only when every job was: a server that goes silent at a
+// withdrawal is Silent.
 KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, const std::vector<int>& ids,
-                          const QString& key, bool withdrawEmpty);
+                          const QString& key, bool withdrawEmpty, const std::vector<QByteArray>& marks = {});
 
 // The same on this thread's print server; nullopt when it did not answer or refused the question (`failure`,
 // when given, says why). A queue the server does not have holds no job.
@@ -118,15 +127,20 @@ struct JobStatus {
     int kOctets = -1;     // the bytes of its document it holds, in KiB
     QString name;         // empty when the server does not show it to this user
     QString message;      // why it stopped, as the printer or its driver says
+    QByteArray mark;      // kJobMarkAttribute, when asked for (`withMark`) and the job has one
 };
-// `failure` (when given) hears why the server did not tell, unless it said the job is gone.
-JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jobId, QString* failure = nullptr);
-// Withdraws job `jobId` of `printer`; false when the server did not answer or refused.
-bool cancelJob(ServerConnection& connection, const QString& printer, int jobId);
+// `failure` (when given) hears why the server did not tell, unless it said the job is gone. `withMark`: the
+// job's kJobMarkAttribute too.
+JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jobId, QString* failure = nullptr,
+                    bool withMark = false);
+// Withdraws job `jobId` of `printer` (whose mark is `mark`, when known); false when the server did not answer or
+// refused.
+bool cancelJob(ServerConnection& connection, const QString& printer, int jobId, const QByteArray& mark = {});
 // Whether this process withdrew job `jobId` of `printer` on `server` (as CupsServer::address() writes it):
 // Cancel-Job taken by the server, here or by any question of this file. A server that keeps no finished job
-// forgets such a job as it forgets a printed one; this tells them apart for the process that withdrew it.
-bool withdrawnHere(const QByteArray& server, const QString& printer, int jobId);
+// forgets such a job as it forgets a printed one; this tells them apart for the process that withdrew it. With
+// `mark` (and a mark noted at the withdrawal), only the job of that mark: a number given again is another job.
+bool withdrawnHere(const QByteArray& server, const QString& printer, int jobId, const QByteArray& mark = {});
 
 // A job attribute this program gives each job it creates, with a value of that job's own (newJobMark), so that a
 // job whose creation went unanswered is known at the server without its number: never by its name, which a new

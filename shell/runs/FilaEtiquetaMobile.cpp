@@ -133,6 +133,23 @@ bool estacaoPresente(db::Connection& conexao, const QString& nome)
                .toInt() > 0;
 }
 
+// Since when (ms on the server's clock) the session that holds a station's name has been open; 0 when this user
+// may not see it; none when no session holds the name. A claim older than that session was not made by it: the
+// instance that made it stopped (or lost its link), and the one that took the name since settles it.
+std::optional<qint64> sessaoDaEstacao(db::Connection& conexao, const QString& nome)
+{
+    const QVariant desde = conexao.selectValue(
+        QStringLiteral("select coalesce((extract(epoch from a.backend_start) * 1000)::bigint, 0) from pg_locks l "
+                       "left join pg_stat_activity a on a.pid = l.pid where l.locktype = 'advisory' and l.granted and "
+                       "l.objsubid = 1 and l.database = (select oid from pg_database where datname = "
+                       "current_database()) and l.classid::bigint = :alto and l.objid::bigint = :baixo limit 1"),
+        {{QStringLiteral("alto"), qint64(ChaveAltaEstacao)},
+         {QStringLiteral("baixo"), qint64(chaveBaixaEstacao(nome))}});
+    if (!desde.isValid() || desde.isNull())
+        return std::nullopt;
+    return desde.toLongLong();
+}
+
 // The mark on a connection of its own, opened for it, when the claim's connection failed at it.
 qint64 marcarEmConexaoNova(const db::ConnectionSettings& settings, const QVariantMap& params)
 {
@@ -170,10 +187,13 @@ bool reservaNaTabela(db::Connection& conexao, qint64 codigo, const QString& iden
                .toInt() > 0;
 }
 
-// A job of a claim as its list keeps it: "<servidor>/<fila>#<número>", entries apart by ", ".
+// A job of a claim as its list keeps it: "<servidor>/<fila>#<marca>#<número>" (an earlier version's without the
+// mark: "<servidor>/<fila>#<número>"), entries apart by ", ". Neither a queue's name nor a server's holds '#'.
 struct TrabalhoCriado {
     QString entrada; // "<servidor>/<fila>"
     int numero = 0;
+    QByteArray marca; // the job's own mark at the server; empty when the list does not hold it
+    QString texto;    // as the list writes it
 };
 std::vector<TrabalhoCriado> trabalhosCriados(const QString& lista)
 {
@@ -181,9 +201,22 @@ std::vector<TrabalhoCriado> trabalhosCriados(const QString& lista)
     for (const QString& item : lista.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
         const qsizetype cerquilha = item.lastIndexOf(u'#');
         const int numero = cerquilha > 0 ? item.mid(cerquilha + 1).toInt() : 0;
-        t.push_back({cerquilha > 0 ? item.left(cerquilha) : item, numero});
+        QString entrada = cerquilha > 0 ? item.left(cerquilha) : item;
+        QByteArray marca;
+        if (const qsizetype outra = entrada.lastIndexOf(u'#'); outra > 0) {
+            marca = entrada.mid(outra + 1).toUtf8();
+            entrada.truncate(outra);
+        }
+        t.push_back({entrada, numero, marca, item});
     }
     return t;
+}
+
+// Whether two entries name the same job: the same server, queue and number, and the same mark where both hold one.
+bool mesmoTrabalho(const TrabalhoCriado& a, const TrabalhoCriado& b)
+{
+    return a.entrada == b.entrada && a.numero == b.numero &&
+           (a.marca.isEmpty() || b.marca.isEmpty() || a.marca == b.marca);
 }
 
 // "host:port" or "[v6]:port", as CupsServer::address() writes a server; the port's digits as written.
@@ -212,12 +245,14 @@ QString textoTrabalhos(const std::vector<report::SentJob>& trabalhos)
     return t.join(QStringLiteral(", "));
 }
 
-// `lista` with one more job, "<servidor>/<fila>#<número>" (instances are the client's own: the server knows the
-// queue).
-QString comTrabalho(const QString& lista, const QByteArray& servidor, const QString& impressora, int numero)
+// `lista` with one more job, "<servidor>/<fila>#<marca>#<número>" (instances are the client's own: the server
+// knows the queue). The mark tells the job from another one the server gives its number again.
+QString comTrabalho(const QString& lista, const QByteArray& servidor, const QString& impressora, int numero,
+                    const QByteArray& marca)
 {
-    return (lista.isEmpty() ? QString() : lista + QStringLiteral(", ")) +
-           QStringLiteral("%1/%2#%3").arg(QString::fromUtf8(servidor), impressora.section(u'/', 0, 0)).arg(numero);
+    const QString fila = QString::fromUtf8(servidor) + u'/' + impressora.section(u'/', 0, 0);
+    const QString comMarca = marca.isEmpty() ? fila : fila + u'#' + QString::fromUtf8(marca);
+    return (lista.isEmpty() ? QString() : lista + QStringLiteral(", ")) + comMarca + u'#' + QString::number(numero);
 }
 
 // A line of `reservaimpressora`: the print server this thread sends to, then the queue (instances are the
@@ -337,12 +372,157 @@ std::vector<DestinoReservaMobile> destinosDosTrabalhos(const std::vector<Trabalh
             ondeCada->push_back(size_t(mesmo - destinos.begin()));
         if (mesmo != destinos.end()) {
             mesmo->numeros.push_back(t.numero);
+            mesmo->marcas.push_back(t.marca);
             continue;
         }
         d.numeros = {t.numero};
+        d.marcas = {t.marca};
         destinos.push_back(std::move(d));
     }
     return destinos;
+}
+
+} // namespace
+
+DesfechoTrabalhoMobile DesfechoDoTrabalhoMobile(const TrabalhoReservaMobile& t)
+{
+    using D = DesfechoTrabalhoMobile;
+    // Withdrawn by this program (Cancel-Job taken, for a job without its whole document): it printed nothing,
+    // whether or not its server can be asked now.
+    if (!t.consultado)
+        return t.retiradoAqui ? D::NaoImpresso : D::SemResposta;
+    // A number given to another job: the server lost this one, as if it forgot it.
+    const report::JobFate estado = t.outroTrabalho ? report::JobFate::Gone : t.estado;
+    switch (estado) {
+    case report::JobFate::Finished:
+    case report::JobFate::Printing:
+        return D::Impresso;
+    case report::JobFate::Waiting:
+        if (t.comDocumento)
+            return D::Impresso;
+        return t.retiradaRecusada ? D::RetiradaRecusada : D::ACaminho;
+    case report::JobFate::Withdrawn:
+    case report::JobFate::Cancelled:
+        return D::NaoImpresso;
+    case report::JobFate::Gone:
+        // Forgotten by the server (one that keeps no finished job forgets a job cancelled, purged or dropped
+        // there as it forgets a printed one): withdrawn by this program it printed nothing; recorded as taken
+        // whole it counts; otherwise nobody can tell.
+        if (t.retiradoAqui)
+            return D::NaoImpresso;
+        return t.registrado ? D::Impresso : D::Esquecido;
+    case report::JobFate::Unknown:
+        break;
+    }
+    return D::SemResposta;
+}
+
+DesfechoTrabalhoMobile DesfechoDaReservaMobile(const std::vector<TrabalhoReservaMobile>& trabalhos)
+{
+    using D = DesfechoTrabalhoMobile;
+    std::set<D> desfechos;
+    for (const TrabalhoReservaMobile& t : trabalhos)
+        desfechos.insert(DesfechoDoTrabalhoMobile(t));
+    for (const D d : {D::Impresso, D::SemResposta, D::RetiradaRecusada, D::Esquecido, D::ACaminho})
+        if (desfechos.count(d))
+            return d;
+    return D::NaoImpresso;
+}
+
+namespace {
+
+// A claim's jobs as every source tells them, with the words the log and the window name them by.
+struct ApuracaoReserva {
+    DesfechoTrabalhoMobile desfecho = DesfechoTrabalhoMobile::NaoImpresso;
+    QStringList impressos;      // as the list names them; those the record alone tells, with that said
+    bool peloRegistro = false;  // every one of them by the record alone
+    QStringList semConsulta;    // why a job cannot be asked about from here
+    QStringList falhas;         // why a server did not answer
+    QStringList esquecidos;     // as the list names them
+    QStringList recusados;      // "<número> da fila <fila> no servidor de impressão <servidor>"
+};
+
+// What became of each of `criados` (grouped by `destinosDosTrabalhos` into `destinos`, `ondeCada` each one's
+// group), from its server's answer (`respostas`, one for each group, none when not asked), the claim's record
+// `documentos`, and this program's withdrawals.
+ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const QString& documentos,
+                              const std::vector<DestinoReservaMobile>& destinos, const std::vector<size_t>& ondeCada,
+                              const std::vector<report::KeyAnswer>& respostas, const QStringList& semConsulta)
+{
+    ApuracaoReserva a;
+    a.semConsulta = semConsulta;
+    const std::vector<TrabalhoCriado> registrados = trabalhosCriados(documentos);
+    std::vector<TrabalhoReservaMobile> fatos(criados.size());
+    std::map<size_t, size_t> vistos; // jobs of each group seen so far: a job's place in its group's answer
+    std::set<size_t> falharam;
+    bool todosPeloRegistro = true;
+    for (size_t k = 0; k < criados.size(); ++k) {
+        const TrabalhoCriado& c = criados[k];
+        TrabalhoReservaMobile& f = fatos[k];
+        f.registrado = std::any_of(registrados.begin(), registrados.end(),
+                                   [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
+        const size_t g = k < ondeCada.size() ? ondeCada[k] : size_t(-1);
+        if (g >= destinos.size() || g >= respostas.size())
+            continue; // not to be asked from here: said in semConsulta
+        const size_t lugar = vistos[g]++;
+        const report::KeyAnswer& resposta = respostas[g];
+        f.retiradoAqui = report::withdrawnHere(destinos[g].servidor, destinos[g].fila, c.numero, c.marca);
+        if (!resposta.answered() || lugar >= resposta.jobs.size()) {
+            if (falharam.insert(g).second)
+                a.falhas << resposta.failure;
+            continue;
+        }
+        const report::KeyedJob& j = resposta.jobs[lugar];
+        f.consultado = true;
+        f.estado = j.state;
+        f.comDocumento = j.hasDocument;
+        f.outroTrabalho = j.otherJob;
+        f.retiradaRecusada = j.withdrawalRefused;
+        switch (DesfechoDoTrabalhoMobile(f)) {
+        case DesfechoTrabalhoMobile::Impresso:
+            if (f.estado == report::JobFate::Gone || f.outroTrabalho) {
+                a.impressos << c.texto + QStringLiteral(" (o servidor não o conhece mais; recebeu o documento inteiro)");
+            } else {
+                a.impressos << c.texto;
+                todosPeloRegistro = false;
+            }
+            break;
+        case DesfechoTrabalhoMobile::Esquecido:
+            a.esquecidos << c.texto +
+                                (f.outroTrabalho ? QStringLiteral(" (o número dele é agora de outro trabalho)") : QString());
+            break;
+        case DesfechoTrabalhoMobile::RetiradaRecusada:
+            a.recusados << QStringLiteral("%1 da fila %2 no servidor de impressão %3")
+                               .arg(QString::number(c.numero), destinos[g].fila, QString::fromUtf8(destinos[g].servidor));
+            break;
+        default:
+            break;
+        }
+    }
+    a.desfecho = DesfechoDaReservaMobile(fatos);
+    a.peloRegistro = !a.impressos.isEmpty() && todosPeloRegistro;
+    return a;
+}
+
+// Why a claim waits while a server refused to withdraw a job of it, and what settles it.
+QString motivoRecusa(const QStringList& recusados)
+{
+    return QStringLiteral("o trabalho %1 espera o documento da etiqueta, e o servidor não deixou esta estação "
+                          "retirá-lo (só quem o criou ou um administrador do servidor pode cancelá-lo): o pedido fica "
+                          "reservado até o trabalho ser cancelado no servidor de impressão, ou até o próprio "
+                          "servidor encerrá-lo por falta do documento (o CUPS encerra um trabalho sem documento em "
+                          "15 minutos, pelo seu padrão); então qualquer estação o acerta sozinha")
+        .arg(recusados.join(QStringLiteral(", ")));
+}
+
+// Why a claim waits while a server that took its jobs cannot be asked.
+QString motivoSemResposta(const ApuracaoReserva& a, const QString& servidor)
+{
+    QStringList motivos = a.semConsulta;
+    if (!a.falhas.isEmpty())
+        motivos << QStringLiteral("o servidor de impressão que %1 não atende esta estação (%2)")
+                       .arg(servidor, a.falhas.join(QStringLiteral("; ")));
+    return motivos.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -381,8 +561,9 @@ public:
         QString id = QString::number(codigo) + u'|' + chave;
         for (const DestinoReservaMobile& d : destinos) {
             id += u'|' + QString::fromUtf8(d.servidor) + u'/' + d.fila;
-            for (const int n : d.numeros)
-                id += u'#' + QString::number(n);
+            for (size_t i = 0; i < d.numeros.size(); ++i)
+                id += u'#' + QString::number(d.numeros[i]) + u'@' +
+                      QString::fromUtf8(i < d.marcas.size() ? d.marcas[i] : QByteArray());
             if (d.retirar)
                 id += u'!';
         }
@@ -509,7 +690,7 @@ private:
             report::KeyAnswer a = d.numeros.empty()
                                       ? report::askJobsWithKey(servidor, d.fila, item.pergunta->chave)
                                       : report::askJobsByNumber(servidor, d.fila, d.numeros, item.pergunta->chave,
-                                                                d.retirar);
+                                                                d.retirar, d.marcas);
             trava.lock();
             Pergunta& p = *item.pergunta;
             p.resposta.respostas[item.destino] = std::move(a);
@@ -532,11 +713,11 @@ class ImpressaoReservada : public report::PrintSink {
 public:
     ImpressaoReservada(FilaEtiquetaMobile& fila)
         : m_fila(fila), m_chave(fila.chave()), m_pergunta([](const QString&) { return false; }),
-          m_criado([&fila](const QByteArray& servidor, const QString& impressora, int numero) {
-              fila.anotarCriado(servidor, impressora, numero);
+          m_criado([&fila](const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca) {
+              fila.anotarCriado(servidor, impressora, numero, marca);
           }),
-          m_aceito([&fila](const QByteArray& servidor, const QString& impressora, int numero) {
-              fila.anotarAceito(servidor, impressora, numero);
+          m_aceito([&fila](const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca) {
+              fila.anotarAceito(servidor, impressora, numero, marca);
           }),
           m_anterior(report::installJobRecorder(this))
     {
@@ -830,67 +1011,25 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             destinosDosTrabalhos(criados, r.estacao, m_estacao.maquina, semConsulta, &ondeCada);
         for (DestinoReservaMobile& d : destinos)
             d.retirar = retirar;
-        // The jobs whose whole document the server took, by where they are asked and their numbers.
-        const QStringList aceitos = r.documentos.split(QStringLiteral(", "), Qt::SkipEmptyParts);
-        std::set<std::pair<size_t, int>> comDocumento;
-        for (size_t k = 0; k < criados.size(); ++k)
-            if (aceitos.contains(criados[k].entrada + u'#' + QString::number(criados[k].numero)))
-                comDocumento.emplace(ondeCada[k], criados[k].numero);
-        if (!semConsulta.isEmpty()) {
-            aguardar(semConsulta.join(u'\n'), semConsulta.join(QStringLiteral("; ")));
-            return;
-        }
         const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
         if (!resposta)
             return; // asked off this thread; the answer is taken at a later settling
-        QStringList impressos, semResposta, esquecidos;
-        bool aCaminho = false;
-        for (size_t i = 0; i < destinos.size(); ++i) {
-            const report::KeyAnswer& a = resposta->respostas.at(i);
-            const QString onde = QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila;
-            if (!a.answered()) {
-                semResposta << a.failure;
-                continue;
-            }
-            for (const report::KeyedJob& j : a.jobs) {
-                const QString trabalho = onde + u'#' + QString::number(j.id);
-                switch (j.state) {
-                case report::JobFate::Finished:
-                case report::JobFate::Printing:
-                    impressos << trabalho;
-                    break;
-                case report::JobFate::Gone:
-                    // Forgotten by the server (one that keeps no finished job forgets a job cancelled, purged or
-                    // dropped there as it forgets a printed one): it counts only where the claim records that the
-                    // server took its whole document.
-                    if (comDocumento.count({i, j.id}))
-                        impressos << trabalho + QStringLiteral(" (o servidor não o conhece mais; recebeu o documento "
-                                                               "inteiro)");
-                    else
-                        esquecidos << trabalho;
-                    break;
-                case report::JobFate::Waiting:
-                    if (j.hasDocument)
-                        impressos << trabalho;
-                    else if (!destinos[i].retirar)
-                        aCaminho = true; // its document may be on its way
-                    break;
-                default: // cancelled or aborted, or withdrawn empty: it prints nothing
-                    break;
-                }
-            }
-        }
-        if (!impressos.isEmpty()) {
-            marcarImpresso(impressos, QString());
+        const ApuracaoReserva a = apurarReserva(criados, r.documentos, destinos, ondeCada, resposta->respostas, semConsulta);
+        switch (a.desfecho) {
+        case DesfechoTrabalhoMobile::Impresso:
+            marcarImpresso(a.impressos, QString());
+            return;
+        case DesfechoTrabalhoMobile::SemResposta: {
+            const QString motivo = motivoSemResposta(a, QStringLiteral("recebeu seus trabalhos"));
+            aguardar(a.falhas.isEmpty() ? a.semConsulta.join(u'\n') : a.falhas.join(QStringLiteral("; ")), motivo);
             return;
         }
-        if (!semResposta.isEmpty()) {
-            semAtender(semResposta, QStringLiteral("recebeu seus trabalhos"));
+        case DesfechoTrabalhoMobile::RetiradaRecusada:
+            aguardar(QStringLiteral("recusado ") + a.recusados.join(QStringLiteral(", ")), motivoRecusa(a.recusados));
             return;
-        }
-        if (!esquecidos.isEmpty()) {
+        case DesfechoTrabalhoMobile::Esquecido: {
             // Printed and forgotten, or lost there: neither the server nor the claim can tell.
-            const QString lista = esquecidos.join(QStringLiteral(", "));
+            const QString lista = a.esquecidos.join(QStringLiteral(", "));
             aguardar(QStringLiteral("esquecido ") + lista,
                      QStringLiteral("o servidor de impressão não conhece mais o trabalho %1, e não há registro de que "
                                     "ele recebeu o documento inteiro: pode ter sido impresso e apagado pelo servidor, "
@@ -898,8 +1037,11 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
                          .arg(lista));
             return;
         }
-        if (aCaminho)
-            return;
+        case DesfechoTrabalhoMobile::ACaminho:
+            return; // its document may be on its way
+        case DesfechoTrabalhoMobile::NaoImpresso:
+            break;
+        }
         liberar(QStringLiteral("seus trabalhos %1 não foram impressos: cancelados no servidor de impressão, ou "
                                "sem documento")
                     .arg(r.trabalhos));
@@ -1250,11 +1392,12 @@ void FilaEtiquetaMobile::anotarTrabalhos(const std::vector<report::SentJob>& tra
     }
 }
 
-void FilaEtiquetaMobile::anotarCriado(const QByteArray& servidor, const QString& impressora, int numero)
+void FilaEtiquetaMobile::anotarCriado(const QByteArray& servidor, const QString& impressora, int numero,
+                                      const QByteArray& marca)
 {
     if (!m_reservado)
         return;
-    const QString lista = comTrabalho(m_reserva.trabalhos, servidor, impressora, numero);
+    const QString lista = comTrabalho(m_reserva.trabalhos, servidor, impressora, numero, marca);
     QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
     params.insert(QStringLiteral("trabalhos"), lista);
     // Not written, the job goes away empty (the print road withdraws it) and nothing of it prints.
@@ -1263,12 +1406,13 @@ void FilaEtiquetaMobile::anotarCriado(const QByteArray& servidor, const QString&
     m_reserva.trabalhos = lista;
 }
 
-void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString& impressora, int numero) noexcept
+void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString& impressora, int numero,
+                                      const QByteArray& marca) noexcept
 {
     if (!m_reservado)
         return;
     try {
-        m_reserva.documentos = comTrabalho(m_reserva.documentos, servidor, impressora, numero);
+        m_reserva.documentos = comTrabalho(m_reserva.documentos, servidor, impressora, numero, marca);
         QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
         params.insert(QStringLiteral("documentos"), m_reserva.documentos);
         executar(sqlDocumentos, params);
@@ -1306,7 +1450,7 @@ void FilaEtiquetaMobile::concluir()
                                 .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido)));
 }
 
-std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds aviso)
+std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds aviso, std::chrono::seconds prazo)
 {
     tomarNome();
     db::Query q(&m_conexao);
@@ -1318,6 +1462,7 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
                             "order by m.codimpetiqueta"));
     q.paramByName(QStringLiteral("aviso")).setInteger(aviso.count());
     q.open();
+    m_agoraMs = m_conexao.selectValue(QStringLiteral("select (extract(epoch from now()) * 1000)::bigint")).toLongLong();
     std::vector<PedidoMobileParado> lista;
     for (q.first(); !q.eof(); q.next())
         lista.push_back({q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger(),
@@ -1327,19 +1472,42 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
                          q.fieldByName(QStringLiteral("desde")).asInteger(),
                          {}});
     q.close();
-    std::map<QString, bool> presentes;
+    std::map<QString, std::optional<qint64>> sessoes;
     for (PedidoMobileParado& p : lista) {
         if (const auto it = m_estacao.motivosEspera.find(p.codimpetiqueta); it != m_estacao.motivosEspera.end()) {
             p.motivo = QStringLiteral("não se sabe se ele foi impresso: %1").arg(it->second);
             continue;
         }
-        auto [it, novo] = presentes.try_emplace(p.estacao, false);
-        if (novo)
-            it->second = p.estacao == m_estacao.nome || estacaoPresente(m_conexao, p.estacao);
-        p.motivo = it->second ? QStringLiteral("a estação %1 está com ele e ainda não terminou").arg(p.estacao)
-                              : QStringLiteral("a estação %1 parou antes de terminá-lo, e nenhuma estação "
-                                               "conseguiu saber ainda se ele foi impresso")
-                                    .arg(p.estacao);
+        // A station that stopped polling (its print failed) or ended no longer holds its name; one started since
+        // (this one, or another instance of that machine) may hold it now, and settles that claim at its ticks.
+        const qint64 acerto = p.desdeMs + qint64(prazo.count()) * 1000;
+        bool comEle = false, deOutraInstancia = false;
+        if (p.estacao == m_estacao.nome) {
+            comEle = m_reservado == p.codimpetiqueta || m_estacao.naoMarcados.count(p.codimpetiqueta) > 0;
+            deOutraInstancia = !comEle;
+        } else {
+            auto [it, novo] = sessoes.try_emplace(p.estacao);
+            if (novo)
+                it->second = sessaoDaEstacao(m_conexao, p.estacao);
+            comEle = it->second && (*it->second == 0 || p.desdeMs == 0 || p.desdeMs >= *it->second);
+            deOutraInstancia = it->second && !comEle;
+        }
+        if (comEle)
+            p.motivo = QStringLiteral("a estação %1 está com ele e ainda não terminou").arg(p.estacao);
+        else if (deOutraInstancia)
+            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; %2 com esse nome desde então "
+                                      "pergunta ao servidor de impressão se ele foi impresso e o acerta")
+                           .arg(p.estacao, p.estacao == m_estacao.nome ? QStringLiteral("esta estação, iniciada")
+                                                                       : QStringLiteral("a estação iniciada"));
+        else if (p.desdeMs > 0 && acerto > m_agoraMs)
+            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; a partir de %2 qualquer estação "
+                                      "pergunta ao servidor de impressão se ele foi impresso e o acerta")
+                           .arg(p.estacao, QDateTime::fromMSecsSinceEpoch(acerto).toLocalTime().toString(
+                                               QStringLiteral("dd/MM/yyyy HH:mm")));
+        else
+            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo, e nenhuma estação conseguiu saber "
+                                      "ainda se ele foi impresso")
+                           .arg(p.estacao);
     }
     return lista;
 }
@@ -1347,37 +1515,71 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
 bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool imprimirDeNovo, QString* dito)
 {
     tomarNome();
+    if (dito)
+        dito->clear();
     QVariantMap params = {{QStringLiteral("codimpetiqueta"), pedido.codimpetiqueta},
                           {QStringLiteral("identidade"), pedido.identidade}};
     QString como = imprimirDeNovo ? QStringLiteral("liberado para imprimir de novo")
                                   : QStringLiteral("dado como impresso, sem imprimir de novo");
     bool liberar = imprimirDeNovo;
-    if (imprimirDeNovo) {
-        // Its jobs withdrawn first at the servers that took them: one still without its document (its station
-        // stood still before sending it) would print besides the new one.
-        const RetiradaReserva retirada = retirarTrabalhos(params);
-        if (!retirada.existe)
-            return false;
-        params.insert(QStringLiteral("trabalhos"), retirada.trabalhos);
-        if (!retirada.comDocumento.isEmpty()) {
-            liberar = false;
+    // Its jobs that wait without their document withdrawn first at the servers that took them: one whose station
+    // stood still before sending it would print besides the new one, or after the person saw the label. What
+    // became of its jobs then decides before the person.
+    const RetiradaReserva retirada = retirarTrabalhos(params);
+    if (!retirada.existe)
+        return false;
+    params.insert(QStringLiteral("trabalhos"), retirada.trabalhos);
+    const QString numero = QString::number(pedido.codimpetiqueta);
+    switch (retirada.desfecho) {
+    case DesfechoTrabalhoMobile::Impresso: {
+        liberar = false;
+        const QString lista = retirada.impressos.join(QStringLiteral(", "));
+        if (!imprimirDeNovo)
+            break;
+        if (retirada.peloRegistro) {
+            como = QStringLiteral("não liberado: o servidor de impressão recebeu o documento inteiro de %1, que saiu "
+                                  "na impressora (o servidor já não o conhece); dado como impresso, sem imprimir de "
+                                  "novo")
+                       .arg(lista);
+            if (dito)
+                *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: o servidor de "
+                                       "impressão recebeu o documento inteiro da etiqueta dele (%2), como a estação "
+                                       "registrou, e ela saiu na impressora. Ele ficou marcado como impresso.")
+                            .arg(numero, lista);
+        } else {
             como = QStringLiteral("não liberado: o servidor de impressão já tem o documento de %1, que sai (ou saiu) "
                                   "na impressora; dado como impresso, sem imprimir de novo")
-                       .arg(retirada.comDocumento.join(QStringLiteral(", ")));
+                       .arg(lista);
             if (dito)
-                *dito =
-                    QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: o servidor de "
-                                   "impressão já tem o documento da etiqueta dele (%2), que sai ou já saiu na "
-                                   "impressora. Ele ficou marcado como impresso.")
-                        .arg(QString::number(pedido.codimpetiqueta), retirada.comDocumento.join(QStringLiteral(", ")));
-        } else if (!retirada.semRetirar.isEmpty()) {
+                *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: o servidor de "
+                                       "impressão já tem o documento da etiqueta dele (%2), que sai ou já saiu na "
+                                       "impressora. Ele ficou marcado como impresso.")
+                            .arg(numero, lista);
+        }
+        break;
+    }
+    case DesfechoTrabalhoMobile::RetiradaRecusada: {
+        // Either choice would let it print twice: the job may still get its document.
+        m_estacao.motivosEspera[pedido.codimpetiqueta] = retirada.recusa;
+        RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 pedido na estação %5, e a "
+                                           "reserva fica: %6")
+                                .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao),
+                                     imprimirDeNovo ? QStringLiteral("imprimir de novo") : QStringLiteral("deixar como impresso"),
+                                     m_estacao.nome, retirada.recusa));
+        if (dito)
+            *dito = QStringLiteral("O pedido %1 do celular não foi alterado: %2.").arg(numero, retirada.recusa);
+        return false;
+    }
+    case DesfechoTrabalhoMobile::SemResposta:
+        // A server that cannot be asked: the person's choice stands, as the window offered it.
+        if (!retirada.semRetirar.isEmpty())
             como += QStringLiteral(" (os trabalhos dele não puderam ser retirados: %1)")
                         .arg(retirada.semRetirar.join(QStringLiteral("; ")));
-        }
+        break;
+    default:
+        break;
     }
-    const QString comoLida = params.contains(QStringLiteral("trabalhos"))
-                                 ? QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos")
-                                 : QString();
+    const QString comoLida = QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos");
     if (executar((liberar ? sqlLibera : sqlMarca) + comoLida, params) == 0) {
         if (dito)
             dito->clear();
@@ -1388,16 +1590,40 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
     m_estacao.naoMarcados.erase(pedido.codimpetiqueta);
     RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 por decisão de quem está na "
                                        "estação %5")
-                            .arg(QString::number(pedido.codimpetiqueta), QString::number(pedido.codproduto),
-                                 EscaparParaLog(pedido.estacao), como, m_estacao.nome));
+                            .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao), como,
+                                 m_estacao.nome));
     return true;
 }
+
+namespace {
+
+// What became of the jobs of `criados` (claimed by `estacao`, asked from machine `maquina`), asked of their
+// servers on this thread (each question bounded), those waiting without their document withdrawn.
+ApuracaoReserva perguntarAgora(const std::vector<TrabalhoCriado>& criados, const QString& documentos,
+                               const QString& estacao, const QString& maquina, const QString& chave)
+{
+    QStringList semConsulta;
+    std::vector<size_t> ondeCada;
+    const std::vector<DestinoReservaMobile> destinos =
+        destinosDosTrabalhos(criados, estacao, maquina, semConsulta, &ondeCada);
+    std::vector<report::KeyAnswer> respostas;
+    for (const DestinoReservaMobile& d : destinos) {
+        respostas.push_back(report::askJobsByNumber(d.servidor, d.fila, d.numeros, chave, true, d.marcas));
+        if (!respostas.back().answered())
+            respostas.back().failure = QStringLiteral("%1/%2: %3").arg(QString::fromUtf8(d.servidor), d.fila,
+                                                                       respostas.back().failure);
+    }
+    return apurarReserva(criados, documentos, destinos, ondeCada, respostas, semConsulta);
+}
+
+} // namespace
 
 FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const QVariantMap& params)
 {
     RetiradaReserva retirada;
     db::Query q(&m_conexao);
-    q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos from imprimiretiquetamobile ") +
+    q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos, reservadocumentos "
+                            "from imprimiretiquetamobile ") +
              condicaoReserva);
     for (const auto& [nome, valor] : params.asKeyValueRange())
         q.paramByName(nome).setValue(valor);
@@ -1408,29 +1634,20 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     const QVariant lista = q.fieldByName(QStringLiteral("reservatrabalhos")).value();
     const QString estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
     const QString chave = q.fieldByName(QStringLiteral("reservachave")).asString();
+    const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
     q.close();
     retirada.trabalhos = lista;
     // An earlier version's list names jobs the server accepted, which no withdrawal undoes.
     if (!listaDeCriados(lista))
         return retirada;
-    const std::vector<DestinoReservaMobile> destinos =
-        destinosDosTrabalhos(trabalhosCriados(lista.toString()), estacao, m_estacao.maquina, retirada.semRetirar);
-    for (const DestinoReservaMobile& d : destinos) {
-        const QString onde = QString::fromUtf8(d.servidor) + u'/' + d.fila;
-        const report::KeyAnswer a = report::askJobsByNumber(d.servidor, d.fila, d.numeros, chave, true);
-        if (!a.answered()) {
-            retirada.semRetirar << QStringLiteral("%1: %2").arg(onde, a.failure);
-            continue;
-        }
-        for (const report::KeyedJob& j : a.jobs) {
-            const QString trabalho = onde + u'#' + QString::number(j.id);
-            if (j.state == report::JobFate::Finished || j.state == report::JobFate::Printing ||
-                (j.state == report::JobFate::Waiting && j.hasDocument))
-                retirada.comDocumento << trabalho;
-            else if (j.state == report::JobFate::Waiting)
-                retirada.semRetirar << QStringLiteral("%1: o servidor não deixou retirá-lo").arg(trabalho);
-        }
-    }
+    const ApuracaoReserva a = perguntarAgora(trabalhosCriados(lista.toString()), documentos, estacao,
+                                             m_estacao.maquina, chave);
+    retirada.desfecho = a.desfecho;
+    retirada.impressos = a.impressos;
+    retirada.peloRegistro = a.peloRegistro;
+    retirada.semRetirar = a.semConsulta + a.falhas;
+    if (a.desfecho == DesfechoTrabalhoMobile::RetiradaRecusada)
+        retirada.recusa = motivoRecusa(a.recusados);
     return retirada;
 }
 
@@ -1442,24 +1659,44 @@ void FilaEtiquetaMobile::desistir() noexcept
     try {
         m_verifica.close();
         const std::vector<TrabalhoCriado> criados = trabalhosCriados(m_reserva.trabalhos);
-        if (!std::all_of(criados.begin(), criados.end(), [](const TrabalhoCriado& t) {
-                const qsizetype barra = t.entrada.lastIndexOf(u'/');
-                return report::withdrawnHere(t.entrada.left(barra).toUtf8(), t.entrada.mid(barra + 1), t.numero);
-            })) {
-            // A job of it may still print: given back only once its server has told what became of it
-            // (withdrawn, here or at the next contact, or holding its document), at this station's next settling.
-            m_reserva.incerto = true;
-            m_estacao.naoMarcados[codigo] = m_reserva;
-            return;
-        }
-        // No job, or only jobs this station withdrew: nothing of it prints. A job written since keeps it.
-        m_estacao.naoMarcados.erase(codigo);
         QVariantMap params = parametrosReserva(codigo, m_reserva);
         if (!criados.empty())
             params.insert(QStringLiteral("trabalhos"), m_reserva.trabalhos);
-        executar(criados.empty() ? sqlLibera : sqlLiberaNumerada, params);
+        // No job: nothing of it prints. Jobs: what became of them decides, asked of their servers now (a job this
+        // station withdrew printed nothing; one still without its document is withdrawn).
+        const bool retirados = std::all_of(criados.begin(), criados.end(), [](const TrabalhoCriado& t) {
+            const qsizetype barra = t.entrada.lastIndexOf(u'/');
+            return report::withdrawnHere(t.entrada.left(barra).toUtf8(), t.entrada.mid(barra + 1), t.numero, t.marca);
+        });
+        const DesfechoTrabalhoMobile desfecho =
+            retirados ? DesfechoTrabalhoMobile::NaoImpresso
+                      : perguntarAgora(criados, m_reserva.documentos, m_reserva.estacao, m_estacao.maquina,
+                                       m_reserva.chave)
+                            .desfecho;
+        const QString pedido = QStringLiteral("Pedido %1 do %2")
+                                   .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido));
+        if (desfecho == DesfechoTrabalhoMobile::NaoImpresso) {
+            // A job written since keeps it.
+            m_estacao.naoMarcados.erase(codigo);
+            executar(criados.empty() ? sqlLibera : sqlLiberaNumerada, params);
+            return;
+        }
+        if (desfecho == DesfechoTrabalhoMobile::Impresso) {
+            m_estacao.naoMarcados.erase(codigo);
+            if (executar(sqlMarca, parametrosReserva(codigo, m_reserva)) > 0)
+                RegistrarFilaMobile(pedido + QStringLiteral(": a impressão falhou depois que o servidor de impressão "
+                                                            "recebeu o documento (trabalhos %1); marcado impresso, "
+                                                            "sem imprimir de novo")
+                                                 .arg(EscaparParaLog(m_reserva.trabalhos)));
+            return;
+        }
+        // A job of it may still print, or its server cannot tell now: given back only once its server has told
+        // what became of it, at this station's next settling or, once this station no longer holds its name,
+        // at another station's.
+        m_reserva.incerto = true;
+        m_estacao.naoMarcados[codigo] = m_reserva;
     } catch (...) {
-        // Left claimed: this station gives it back at its next settling.
+        // Left claimed: settled at the next settling.
     }
 }
 

@@ -16,9 +16,13 @@
 //
 // A claim nobody is working on (its station ended, lost its connection, or the server never confirmed a job) is
 // settled by the state of the jobs it lists, asked by number of the server that created them (a server tells
-// every host that, whatever names it hides): a job printed or holding its document means it printed, and it is
-// marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
-// process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job the server
+// every host that, whatever names it hides, and by the job's own mark written beside its number, which tells it
+// from a job the server gave the number again): a job printed or holding its document means it printed, and it
+// is marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
+// process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job whose
+// withdrawal the server refused (only its owner or an administrator may cancel it) may still get its document:
+// the claim waits until the job is cancelled there or the server ends it. One rule (DesfechoDaReservaMobile)
+// decides this for every path. A job the server
 // no longer knows (a server without job history forgets printed and cancelled jobs alike) counts as printed
 // only where `reservadocumentos` records it; otherwise nobody can tell, and the claim waits for a person. A server that
 // does not answer this station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or
@@ -35,6 +39,7 @@
 #pragma once
 
 #include "dispatch/BotoesImpressao.h"
+#include "platform/report/ServerJobs.h"
 #include "platform/vcl/Application.h"
 
 #include <QDateTime>
@@ -52,10 +57,6 @@ namespace db {
 class Connection;
 class Query;
 } // namespace db
-
-namespace report {
-struct SentJob;
-}
 
 class PerguntasServidorMobile;
 
@@ -104,11 +105,42 @@ struct DestinoReservaMobile {
     QString fila;
     // Why this station cannot ask about the line (empty: it asks `servidor`); the claim then waits.
     QString semConsulta;
-    // The claim's jobs there, asked by their numbers (none: asked by the claim's key), and whether those
-    // waiting without their document are withdrawn.
+    // The claim's jobs there, asked by their numbers (none: asked by the claim's key), with their marks (parallel;
+    // empty where the claim, written by an earlier version, has none), and whether those waiting without their
+    // document are withdrawn.
     std::vector<int> numeros;
+    std::vector<QByteArray> marcas;
     bool retirar = false;
 };
+
+// Everything known of one job of a claim: what its server answered about it by its number and mark, the
+// station's record (`reservadocumentos`), and the withdrawals of this program.
+struct TrabalhoReservaMobile {
+    bool consultado = false; // its server answered about it (false: silent, refused, or not to be asked from here)
+    report::JobFate estado = report::JobFate::Unknown; // as the server told it (Gone: it no longer knows it)
+    bool comDocumento = false;    // the server holds its document, or printed it
+    bool outroTrabalho = false;   // the server gave its number to a job of another mark: this one it lost
+    bool registrado = false;      // the claim records that the server took its whole document
+    bool retiradoAqui = false;    // this program withdrew it (by its number and mark)
+    bool retiradaRecusada = false; // asked to withdraw it while it waits without its document, the server refused
+};
+
+// What became of a claim's job, and of the claim.
+enum class DesfechoTrabalhoMobile {
+    Impresso,         // printed, printing, holding its document, or recorded as taken whole: the request printed
+    NaoImpresso,      // cancelled, aborted, withdrawn, or never its document: it prints nothing
+    ACaminho,         // waiting without its document, which its station may still be sending
+    RetiradaRecusada, // waiting without its document, which may still come, and the server refused to withdraw it
+    SemResposta,      // its server could not be asked
+    Esquecido,        // the server no longer knows it, and nothing records its document: nobody can tell
+};
+// The one rule for every path that settles a claim: the settling, "Imprimir de novo", "Deixar como impresso",
+// and a print that failed after its job was created.
+DesfechoTrabalhoMobile DesfechoDoTrabalhoMobile(const TrabalhoReservaMobile& trabalho);
+// A claim's: printed when one of its jobs is (marked, never printed again); else it waits while a job's server
+// cannot be asked, a job's withdrawal was refused, a job is forgotten, or a job's document may still come, in
+// that order; else (no job, or none printed) it printed nothing and is given back.
+DesfechoTrabalhoMobile DesfechoDaReservaMobile(const std::vector<TrabalhoReservaMobile>& trabalhos);
 // The server to ask for one line `entrada` of a claim made by station `estacao` ("<máquina>#<n>"), from a
 // station on machine `maquina` whose own print server is `proprio`. A loopback address or a local socket is
 // the claiming machine's own server: asked as is on that machine, by the machine's name from another. A line
@@ -230,31 +262,38 @@ public:
     // write that fails is left to the mark (and to the next settling).
     void anotarTrabalhos(const std::vector<report::SentJob>& trabalhos);
     // A job of the claimed request the print server has just created, before its document goes: its number,
-    // with the server and queue, is written into the claim. Throws ReservaMobilePerdida when the claim is no
-    // longer this station's, database errors when it cannot be written; the job then prints nothing.
-    void anotarCriado(const QByteArray& servidor, const QString& impressora, int numero);
+    // with the server, the queue and the job's mark, is written into the claim. Throws ReservaMobilePerdida when
+    // the claim is no longer this station's, database errors when it cannot be written; the job then prints
+    // nothing.
+    void anotarCriado(const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca = {});
     // A job of the claimed request whose whole document the print server said it took: written into the
     // claim's `reservadocumentos`, this station's record that the job counts even once the server no longer
     // knows it. Kept by the station when it cannot be written.
-    void anotarAceito(const QByteArray& servidor, const QString& impressora, int numero) noexcept;
+    void anotarAceito(const QByteArray& servidor, const QString& impressora, int numero,
+                      const QByteArray& marca = {}) noexcept;
     // Marks the claimed request printed in place of the claim. When the claim's connection fails, on a fresh
     // connection of the same settings; when that fails too, the station keeps it and the error is thrown: the
     // next settling marks it, without printing it again.
     void concluir();
-    // Gives the claim back (the request prints at the next claim). Never throws: a claim that cannot be given
-    // back now is settled at the next tick.
+    // The print failed: the claim is given back (the request prints at the next claim) when no job of it can
+    // print, and marked when one did. A job created for it is asked of its server here (each question bounded),
+    // one still without its document withdrawn; a claim its server cannot tell about now is kept, settled at
+    // this station's next tick, or by any station once this one no longer holds its name. Never throws.
     void desistir() noexcept;
     bool reservado() const { return m_reservado.has_value(); }
     // The requests claimed longer ago than `aviso` and not settled, oldest first, each with why it waits: what
-    // this station found, or else whether its station is still at it.
-    std::vector<PedidoMobileParado> parados(std::chrono::seconds aviso);
-    // A person's choice on a request that waits, for that claim only (false: it was settled meanwhile, or
-    // claimed again). `imprimirDeNovo` first withdraws the claim's jobs at the print servers that took them
-    // (asked here, each question bounded), then gives the claim back, so the request prints at the next claim
-    // (twice, if it had printed); a job the server holds with its document cannot be withdrawn, and the
-    // request is marked printed instead (`dito` hears it, for the person). A server that cannot be asked
-    // leaves its jobs as they are, and the person's choice stands. Otherwise it is marked printed without
-    // printing again. Told in the error log.
+    // this station found, or else whether its station is still at it, or stopped (any station settles such a
+    // claim once it is `prazo` old).
+    std::vector<PedidoMobileParado> parados(std::chrono::seconds aviso, std::chrono::seconds prazo = PrazoReservaMobile);
+    // A person's choice on a request that waits, for that claim only (false: it was settled meanwhile, claimed
+    // again, or kept, as `dito` says). Either choice first withdraws the claim's jobs that wait without their
+    // document at the print servers that took them (asked here, each question bounded), and what became of its
+    // jobs decides first (DesfechoDaReservaMobile): a job printed, holding its document, or recorded as taken
+    // whole makes the request printed (`dito` says so to a person who chose to print again); a withdrawal the
+    // server refused keeps the claim (`dito` says which job, at which server, and what settles it). A server
+    // that cannot be asked leaves its jobs as they are, and the person's choice stands. Otherwise
+    // `imprimirDeNovo` gives the claim back, so the request prints at the next claim, and the other choice
+    // marks it printed without printing again. Told in the error log.
     bool decidirParado(const PedidoMobileParado& pedido, bool imprimirDeNovo, QString* dito = nullptr);
     const QString& estacao() const { return m_estacao.nome; }
     // The claimed request's key (empty when none is claimed).
@@ -268,10 +307,13 @@ private:
     // The claim `params` names (codimpetiqueta, identidade), its jobs withdrawn where they wait without their
     // document.
     struct RetiradaReserva {
-        bool existe = false;      // the claim is still as the person saw it
-        QVariant trabalhos;       // its list of jobs as read
-        QStringList comDocumento; // jobs the server holds with their document, or printed
-        QStringList semRetirar;   // jobs that could not be withdrawn, with why
+        bool existe = false; // the claim is still as the person saw it
+        QVariant trabalhos;  // its list of jobs as read
+        DesfechoTrabalhoMobile desfecho = DesfechoTrabalhoMobile::NaoImpresso;
+        QStringList impressos;      // its jobs that printed or hold their document, as the list names them
+        bool peloRegistro = false;  // known printed by the station's record only (the server forgot them)
+        QString recusa;             // why it is kept: a withdrawal the server refused, and what settles it
+        QStringList semRetirar;     // jobs that could not be asked about, with why
     };
     RetiradaReserva retirarTrabalhos(const QVariantMap& params);
 

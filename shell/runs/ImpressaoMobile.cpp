@@ -218,7 +218,10 @@ void decidirPedidoParado(TFImprimeEtiqueta& janela, const PedidoMobileParado& pe
                                 estadoDaJanela(janela).estacao);
         QString dito;
         fila.decidirParado(pedido, imprimirDeNovo, &dito);
-        MostrarPedidosParados(janela, fila.parados(prazosFila().aviso));
+        MostrarPedidosParados(janela, fila.parados(prazosFila().aviso, prazosFila().reserva));
+        // A station whose polling stopped holds no name: its claims are any station's to settle.
+        if (!janela.Timer1->isActive())
+            largarConexaoDaFila(janela);
         if (!dito.isEmpty())
             vcl::messageDlg(dito, vcl::MsgDlgType::Information, vcl::mbOK);
     } catch (...) {
@@ -373,16 +376,17 @@ void VerificarEtiquetasMobile(TFImprimeEtiqueta& janela)
                 }
                 janela.fundopretomobile = false;
             }
-            MostrarPedidosParados(janela, fila.parados(prazosFila().aviso));
+            MostrarPedidosParados(janela, fila.parados(prazosFila().aviso, prazosFila().reserva));
         } catch (const FilaMobileAguarda&) {
             // Said in the log once; the queue tries again at every tick, and polling goes on.
         } catch (...) {
             falhou = true;
             erro = vcl::exceptionMessage(std::current_exception());
             qCWarning(lcFilaMobile).noquote() << "fila mobile parada:" << erro;
-            // A broken link is made afresh at the next start.
-            if (janela.ConexaoFilaMobile && !janela.ConexaoFilaMobile->ping())
-                largarConexaoDaFila(janela);
+            // This station stops polling: its session and with it its name go, so a claim it could not settle
+            // (a print that failed while its print server could not be asked) is settled by any other station,
+            // as one of a station that is gone, and every window says it stopped.
+            largarConexaoDaFila(janela);
         }
     }
     if (falhou) {

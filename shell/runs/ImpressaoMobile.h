@@ -17,7 +17,9 @@ struct PedidoMobileParado;
 // (asking the print servers off the window's thread: an answer is used at the tick after it came) and prints
 // every pending request of this station, oldest first (see FilaEtiquetaMobile.h). An error rolls the
 // request being printed back (it stays pending), shows the error followed by " Erro ao verificar etiquetas
-// Mobile" and leaves `Timer1` off until the program starts again. A request whose job went out but whose mark
+// Mobile" and leaves `Timer1` off until the program starts again; the queue's connection is closed then, so this
+// station no longer holds its name and any other station settles a claim it left (a print that failed after its
+// job was created, whose print server could not be asked). A request whose job went out but whose mark
 // could not be written anywhere is written to the error log and remembered; the next tick marks it without
 // printing it again. A label refused as it stands is marked with its reason; a claim taken from this station
 // prints nothing here; a document the print server took without confirming keeps its claim until the server

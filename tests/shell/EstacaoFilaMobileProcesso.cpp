@@ -20,7 +20,17 @@
 //    lists it) asks the test to purge it there, and the station goes on once it reads "ok";
 //  - 6, the same, and then the process killed;
 //  - 7, the print server killed: "derrubar <id> <pedido> <trabalho>" asks the test to kill the station's print
-//    server and start it again, and the station goes on once it reads "ok".
+//    server and start it again, and the station goes on once it reads "ok";
+//  - 8, the station frozen: the process stops itself (SIGSTOP) after "falha <id> <pedido>", and goes on where
+//    the test wakes it (SIGCONT);
+//  - 9, the print server down: "cair <id> <pedido> <trabalho>" asks the test to kill the station's print server
+//    (it starts it again once the tick is over), and the station goes on once it reads "ok"; where the print
+//    then fails and the polling stops, the program stays open (no tick) until the test's line "reabrir", when it
+//    ends as a person would close it (the test may meanwhile start another station of that machine again, by
+//    "sair": that one ends, and the test starts it, so that it takes the first name free);
+//  - 10, the print server killed before it wrote its jobs down: "perder <id> <pedido> <trabalho>" asks the test
+//    to kill it, put back its files as they were before that job, and start it again (the job's number is then
+//    given to the next job), and the station goes on once it reads "ok".
 // A fault at the claim that lets the station go on (the print server silent) must land on a request this
 // station goes on to print: "devolvida <id> <pedido>" when its tick gave that request back before its check.
 // "falha <id> <pedido>" says a fault happened, "feito <id>" that it is over, once the tick it hit ended (the
@@ -29,7 +39,8 @@
 // expected (closed). After each tick, "aviso <pedido> <texto>" says which request the window's notice of
 // requests that wait shows, with its text, when it changed ("aviso 0" once it is gone); "decidir <pedido> novo"
 // or "decidir <pedido> impresso" clicks "Imprimir de novo" (confirmed) or "Deixar como impresso" on it, as a
-// person who looked at the printer, between ticks, while the notice shows that request.
+// person who looked at the printer, between ticks, while the notice shows that request. "nome <estação>" says
+// the name this instance holds in the queue, when it changes.
 //
 // Arguments: log folder, end file. Environment: FILA_PG_HOST, FILA_PG_PORT, FILA_PG_USER, FILA_PG_PASSWORD,
 // FILA_PG_DATABASE, FILA_PRAZO, FILA_ENVIO and FILA_AVISO (seconds), CUPS_SERVER, ETIQUETA_MAQUINA,
@@ -40,6 +51,8 @@
 #include "platform/vcl/Forms.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ContextoAplicacao.h"
+#include "shell/runs/FilaEtiquetaMobile.h"
+#include "shell/runs/ImpressaoMobile.h"
 #include "shell/runs/PassosFila.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -94,6 +107,11 @@ public:
     }
 
     bool pausada() const { return m_pausada; }
+    // "sair": the program ends as a person closes it, to be started again.
+    bool sair() const { return m_sair; }
+    // The polling stopped after a fault that leaves the program open: it stays, without ticks, until
+    // "reabrir".
+    bool ficaAberta() const { return m_ficaAberta && !m_reabrir; }
 
     // A person's choices the test sent, taken between ticks: the request and whether to print it again.
     std::vector<std::pair<qint64, bool>> decisoes() { return std::exchange(m_decisoes, {}); }
@@ -149,7 +167,22 @@ public:
                 m_aoFimDoTick = a.id;
                 break;
             case 7:
-                dizer(QStringLiteral("derrubar %1 %2 %3").arg(a.id).arg(pedido).arg(ultimoTrabalho(pedido)));
+            case 9:
+                dizer(QStringLiteral("%1 %2 %3 %4")
+                          .arg(a.tipo == 9 ? QStringLiteral("cair") : QStringLiteral("derrubar"))
+                          .arg(a.id)
+                          .arg(pedido)
+                          .arg(ultimoTrabalho(pedido)));
+                aguardarOk();
+                m_ficaAberta = a.tipo == 9;
+                m_aoFimDoTick = a.id;
+                break;
+            case 8:
+                std::raise(SIGSTOP);
+                m_aoFimDoTick = a.id;
+                break;
+            case 10:
+                dizer(QStringLiteral("perder %1 %2 %3").arg(a.id).arg(pedido).arg(ultimoTrabalho(pedido)));
                 aguardarOk();
                 m_aoFimDoTick = a.id;
                 break;
@@ -159,9 +192,13 @@ public:
         }
     }
 
-    // The tick a fault hit is over: the next fault comes on what it left, not into it.
-    void tickTerminado()
+    // The tick a fault hit is over: the next fault comes on what it left, not into it. `parou`: the polling
+    // stopped.
+    void tickTerminado(bool parou)
     {
+        // Left open only where the tick the fault hit stopped the polling.
+        if (!parou)
+            m_ficaAberta = false;
         if (m_naReserva) {
             dizer(QStringLiteral("devolvida %1 %2").arg(m_naReserva->first).arg(m_naReserva->second));
             m_naReserva.reset();
@@ -221,6 +258,10 @@ private:
             m_pausada = true;
         else if (linha == QLatin1String("segue"))
             m_pausada = false;
+        else if (linha == QLatin1String("reabrir"))
+            m_reabrir = true;
+        else if (linha == QLatin1String("sair"))
+            m_sair = true;
     }
 
     // A session of the test's own, which the faults do not end.
@@ -309,6 +350,9 @@ private:
     std::optional<Copia> m_copia;
     bool m_travada = false;
     bool m_pausada = false;
+    bool m_ficaAberta = false;
+    bool m_reabrir = false;
+    bool m_sair = false;
     std::vector<std::pair<qint64, bool>> m_decisoes;
     std::unique_ptr<db::Connection> m_lado;
 };
@@ -326,9 +370,12 @@ void responder(QWidget* dialogo)
         if (l->isVisible() && !l->text().isEmpty())
             textos << l->text();
     const QString texto = textos.join(u' ').simplified();
-    // A person's "Imprimir de novo": confirmed; and what the window says when it could not be done so.
+    // A person's "Imprimir de novo": confirmed; and what the window says when it could not be done so (the
+    // request left as it was, or marked printed, and why).
     const bool escolha = texto.startsWith(QLatin1String("Imprimir de novo o pedido ")) ||
-                         texto.contains(QStringLiteral(" não foi liberado para imprimir de novo: "));
+                         texto.contains(QStringLiteral(" não foi liberado para imprimir de novo: ")) ||
+                         (texto.startsWith(QLatin1String("O pedido ")) &&
+                          texto.contains(QStringLiteral(" do celular não foi alterado: ")));
     for (QAbstractButton* b : dialogo->findChildren<QAbstractButton*>()) {
         const QString botao = semMnemonico(b->text());
         if (escolha && b->isVisible() && (botao == QLatin1String("Sim") || botao == QLatin1String("OK"))) {
@@ -411,13 +458,22 @@ int main(int argc, char** argv)
         avisado = numero.match(agora).captured(1).toLongLong();
         dizer(QStringLiteral("aviso %1 %2").arg(avisado).arg(QString(agora).replace(u'\n', u' ')));
     };
+    // The name this instance holds in the queue, told to the test when it changes.
+    QString nomeDito;
+    const auto dizerNome = [&] {
+        const QString nome = EstacaoFilaDaJanela(janela).nome;
+        if (nome != std::exchange(nomeDito, nome))
+            dizer(QStringLiteral("nome ") + nome);
+    };
     QTimer ticks;
     ticks.setInterval(150);
     QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
         if (noTick)
             return;
-        // The polling stopped: the program has to start again.
-        if (QFile::exists(fim) || !polling.isActive()) {
+        // The polling stopped: the program has to start again (unless it is left open).
+        if (!QFile::exists(fim) && !polling.isActive() && falhas.ficaAberta())
+            return;
+        if (QFile::exists(fim) || !polling.isActive() || falhas.sair()) {
             app.exit(0);
             return;
         }
@@ -426,7 +482,8 @@ int main(int argc, char** argv)
         noTick = true;
         janela.Timer1Timer();
         noTick = false;
-        falhas.tickTerminado();
+        falhas.tickTerminado(!polling.isActive());
+        dizerNome();
         avisar();
         for (const auto& [pedido, deNovo] : falhas.decisoes()) {
             if (avisado != pedido)

@@ -8,6 +8,8 @@
 #include "shell/TFAvisoEtiquetaMobile.h"
 #include "shell/runs/FilaEtiquetaMobile.h"
 #include "shell/runs/ImpressaoMobile.h"
+#include "shell/runs/PassosFila.h"
+#include "platform/db/Query.h"
 #include "tests/dispatch/FilaCups.h"
 #include "tests/platform/report/CupsRelay.h"
 #include "tests/shell/BancoTeste.h"
@@ -327,6 +329,106 @@ TEST_F(FilaMobileCupsTest, ADocumentLostOnAServerWithoutHistoryIsPrintedOnceNotM
         QThread::msleep(200);
     QThread::msleep(500); // a second job would have come with the first
     EXPECT_EQ(impressos(), 1);
+}
+
+// The print server stops (a restart) after it created the request's job and before the document: the print
+// fails, the station shows its error and stops polling, and its window stays open. The station could not ask
+// the server what became of the job, so the claim stays; but the station no longer holds its name, so another
+// station says it stopped (not that it is still at it) and, once the server is back, settles the claim as one
+// of a station that is gone: the job without its document is withdrawn, the request given back and printed once.
+TEST_F(FilaMobileCupsTest, APrintThatFailsAfterItsJobWasCreatedIsSettledByAnotherStation)
+{
+    reporttest::CupsRelay relay(testsupport::cupsPdfQueue()->server);
+    const QByteArray servidor = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    const auto volta = qScopeGuard([&] { qputenv("CUPS_SERVER", servidor); });
+    // Another station of this machine, running on a connection of its own.
+    db::Connection conexao(bancoteste::configuracoes(loja->banco()));
+    conexao.open();
+    db::Query verifica(&conexao), marca(&conexao);
+    EstacaoFilaMobile outra;
+    FilaEtiquetaMobile fila(conexao, verifica, marca, outra);
+    fila.acertar();
+    const qint64 pedido = pedir(201);
+    DefinirPassosFila([&](PassoFila passo, qint64) {
+        if (passo == PassoFila::TrabalhoCriado)
+            relay.close();
+    });
+    const auto semPassos = qScopeGuard([] { DefinirPassosFila({}); });
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        loja->janela().Timer1Timer();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_TRUE(dialogos.shown().at(0).text.endsWith(QStringLiteral(" Erro ao verificar etiquetas Mobile")));
+    }
+    DefinirPassosFila({});
+    EXPECT_FALSE(loja->janela().Timer1->isActive());
+    EXPECT_FALSE(impresso(pedido));
+    const QString estacaoParada = coluna(pedido, "reservaestacao").toString();
+    ASSERT_FALSE(estacaoParada.isEmpty());
+
+    const std::vector<PedidoMobileParado> parados = fila.parados(std::chrono::seconds(0));
+    ASSERT_EQ(parados.size(), 1u);
+    EXPECT_TRUE(parados[0].motivo.startsWith(QStringLiteral("a estação %1 parou antes de terminá-lo").arg(estacaoParada)))
+        << parados[0].motivo.toStdString();
+    {
+        // The program started again on this machine takes the first name free, the stopped station's: neither
+        // its window nor another's says that station is still at the claim it left.
+        db::Connection deNovo(bancoteste::configuracoes(loja->banco()));
+        deNovo.open();
+        db::Query verificaDeNovo(&deNovo), marcaDeNovo(&deNovo);
+        EstacaoFilaMobile iniciada;
+        FilaEtiquetaMobile filaDeNovo(deNovo, verificaDeNovo, marcaDeNovo, iniciada);
+        for (FilaEtiquetaMobile* f : {&filaDeNovo, &fila}) {
+            const std::vector<PedidoMobileParado> vistos = f->parados(std::chrono::seconds(0));
+            ASSERT_EQ(vistos.size(), 1u);
+            EXPECT_TRUE(vistos[0].motivo.startsWith(
+                QStringLiteral("a estação %1 parou antes de terminá-lo").arg(estacaoParada)))
+                << vistos[0].motivo.toStdString();
+        }
+        EXPECT_EQ(iniciada.nome, estacaoParada);
+    }
+
+    relay.forward();
+    for (int vez = 0; vez < 5 && !coluna(pedido, "reservaestacao").isNull(); ++vez) {
+        fila.acertar(std::chrono::seconds(0), std::chrono::seconds(0));
+        ASSERT_TRUE(outra.aguardarServidor(std::chrono::seconds(60)));
+    }
+    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_FALSE(impresso(pedido));
+    // The window's own station starts polling again and prints it.
+    loja->janela().Timer1->start();
+    tickAteImpressos({pedido});
+    EXPECT_TRUE(impresso(pedido));
+    EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE PRIMEIRO")), 1);
+}
+
+// The print fails after the server created its job, before the document, and the server still answers: the
+// failing station asks it at once, withdraws the job that waits without its document, and gives the request
+// back before it stops polling; started again, it prints the request once.
+TEST_F(FilaMobileCupsTest, APrintThatFailsAfterItsJobWasCreatedIsGivenBackByItsOwnStation)
+{
+    const qint64 pedido = pedir(202);
+    DefinirPassosFila([](PassoFila passo, qint64) {
+        if (passo == PassoFila::TrabalhoCriado)
+            throw vcl::Exception(QStringLiteral("a conexão com o servidor de impressão caiu"));
+    });
+    const auto semPassos = qScopeGuard([] { DefinirPassosFila({}); });
+    {
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        loja->janela().Timer1Timer();
+        ASSERT_TRUE(dialogos.done());
+    }
+    DefinirPassosFila({});
+    EXPECT_FALSE(loja->janela().Timer1->isActive());
+    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull());
+    EXPECT_FALSE(impresso(pedido));
+    loja->janela().Timer1->start();
+    tickAteImpressos({pedido});
+    EXPECT_TRUE(impresso(pedido));
+    EXPECT_EQ(trabalhosImpressosDe(QStringLiteral("FILA MOBILE SEGUNDO")), 1);
 }
 
 } // namespace

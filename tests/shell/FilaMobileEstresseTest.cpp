@@ -9,14 +9,22 @@
 // claims then settled by the other machine, or by anyone), meets a silent print server, has the request's row
 // restored afterwards from a copy taken there, finds the product list held by another session, has its job
 // purged at the server (and is killed at once), or has its print server killed in the middle of the document
-// (the job's spool file kept, cut or removed) and started again. The first machine's server keeps its jobs,
+// (the job's spool file kept, cut or removed) and started again, or is frozen (SIGSTOP) between its job's
+// number and its document while a person at another user's station chooses "Imprimir de novo" for it (on the
+// shared server only a job's owner or an administrator may withdraw it), or has its print fail after its job was
+// created (its server down, and up again once the print failed) and its program left open with its polling
+// stopped while the program is started again at the other station of its machine (which takes the first name
+// free there, the stopped station's perhaps), or, on the shared server,
+// has its server killed before it wrote the job down, so that the job's number goes to the next job, another
+// user's. The first machine's server keeps its jobs,
 // stopped; the second's, and the shared one, keep no finished job and print. Every run puts each kind of fault
 // at each step it fits, and more drawn from the seed, in an order and on stations drawn from it. After each
 // fault and at the end, the print servers' own record (every job they hold, and those a server printed, by its
 // page log, by the product each request names) and the stations' logs show each request printed at most once,
 // never marked printed without a job, and never refused wrongly; at the end every request printed exactly once
 // or was refused with its reason, or waits shown in every station's window, where the test chooses as a person
-// who looked at the printer ("Imprimir de novo" for one that did not print), and it then prints once. A station that
+// who looked at what came out of the printer ("Imprimir de novo" for one that did not print), and it then prints
+// once; a claim put to that person which the server or the station's record could settle fails the run. A station that
 // ends other than by the test's kill, or with a status other than 0 (a sanitizer's report), fails the run. The seed is
 // printed; FILA_MOBILE_SEED replays the same faults at the same steps.
 #include "controls/FuncoesUteis.h"
@@ -116,7 +124,8 @@ public:
     QString pastaSocket() const { return m_pasta + QStringLiteral("/socket"); }
     QByteArray servidor() const { return (m_host + QStringLiteral(":631")).toUtf8(); }
 
-    // Empty when it started; else why not. `privado`: job names shown to their owners only.
+    // Empty when it started; else why not. `privado`: job names shown to their owners only, and a job withdrawn
+    // by its owner or an administrator only (CUPS' default policy).
     QString iniciar(bool privado = false)
     {
         QDir().mkpath(pastaSocket());
@@ -154,7 +163,9 @@ public:
         texto.replace("Allow from 127.0.0.1", "Allow from 127.0.0.0/8");
         if (privado)
             texto.replace("<Policy default>\n",
-                          "<Policy default>\n  JobPrivateAccess default\n  JobPrivateValues default\n");
+                          "<Policy default>\n  JobPrivateAccess default\n  JobPrivateValues default\n"
+                          "  <Limit Cancel-Job CUPS-Authenticate-Job>\n    Require user @OWNER @SYSTEM\n"
+                          "    Order deny,allow\n  </Limit>\n");
         texto.prepend("Listen " + m_host.toUtf8() + ":631\nListen " + QFile::encodeName(pastaSocket()) +
                       "/cups.sock\nDirtyCleanInterval 0\n");
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size())
@@ -182,6 +193,81 @@ public:
         perdido = tinha && spool != 0;
         return ligar();
     }
+
+    // The scheduler killed before it wrote job `trabalho` down (as one killed within its 30 s of writing, by
+    // default): its files put back as they were before that job, and started again with its queue stopped,
+    // so that the next job, which takes the lost job's number, stays listed until habilitar(). Empty when it
+    // answers again.
+    QString perder(int trabalho)
+    {
+        pararFila(true);
+        falar();
+        m_cupsd.kill();
+        m_cupsd.waitForFinished(30000);
+        const QString spool = m_pasta + QStringLiteral("/cups/spool/");
+        QFile::remove(spool + QStringLiteral("c%1").arg(trabalho, 5, 10, QLatin1Char('0')));
+        for (const QString& d : QDir(spool).entryList({QStringLiteral("d%1-*").arg(trabalho, 5, 10, QLatin1Char('0'))}))
+            QFile::remove(spool + d);
+        QFile cache(m_pasta + QStringLiteral("/cups/cache/job.cache"));
+        if (cache.open(QIODevice::ReadOnly)) {
+            QString texto = QString::fromUtf8(cache.readAll());
+            cache.close();
+            texto.remove(QRegularExpression(QStringLiteral("<Job %1>.*?</Job>\n").arg(trabalho),
+                                            QRegularExpression::DotMatchesEverythingOption));
+            texto.replace(QRegularExpression(QStringLiteral("NextJobId \\d+")),
+                          QStringLiteral("NextJobId %1").arg(trabalho));
+            if (!cache.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return QStringLiteral("sem ") + cache.fileName();
+            cache.write(texto.toUtf8());
+            cache.close();
+        }
+        const QString erro = ligar();
+        if (erro.isEmpty())
+            pararFila(true);
+        return erro;
+    }
+    // The queue stopped (jobs kept, none printed) or started again.
+    void pararFila(bool parada)
+    {
+        executar(parada ? QStringLiteral("/usr/sbin/cupsdisable") : QStringLiteral("/usr/sbin/cupsenable"),
+                 {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(porta()), m_fila});
+    }
+
+    // What this server shows of job `numero` (its name and state), in any state; none when it does not know it
+    // or did not answer.
+    std::optional<std::pair<QString, int>> trabalho(int numero) const
+    {
+        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
+                                    1, 30000, nullptr);
+        if (!http)
+            return std::nullopt;
+        ipp_t* pedido = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", numero);
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ipp_t* resposta = cupsDoRequest(http, pedido, "/");
+        httpClose(http);
+        std::optional<std::pair<QString, int>> achado;
+        if (resposta && ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+            ipp_attribute_t* nome = ippFindAttribute(resposta, "job-name", IPP_TAG_NAME);
+            ipp_attribute_t* estado = ippFindAttribute(resposta, "job-state", IPP_TAG_ENUM);
+            achado.emplace(nome ? QString::fromUtf8(ippGetString(nome, 0, nullptr)) : QString(),
+                           estado ? ippGetInteger(estado, 0) : 0);
+        }
+        ippDelete(resposta);
+        return achado;
+    }
+
+    // The scheduler killed (a restart, or the link cut), and started again later by levantar(), where it takes
+    // up the jobs it wrote down.
+    void cair()
+    {
+        falar();
+        m_cupsd.kill();
+        m_cupsd.waitForFinished(30000);
+    }
+    QString levantar() { return m_cupsd.state() == QProcess::NotRunning ? ligar() : QString(); }
 
     // Jobs purged at this server (cancel -x): gone from its list, as if never sent.
     bool expurgar(int trabalho)
@@ -350,7 +436,20 @@ std::function<void()> comoOutroUsuario()
 }
 
 // The faults, as the station process numbers them (EstacaoFilaMobileProcesso.cpp), and the steps they hit.
-enum Tipo { Conexao, Morte, Silencio, Restauro, Lista, Expurgo, ExpurgoMorte, Derrubada, Tipos };
+enum Tipo {
+    Conexao,
+    Morte,
+    Silencio,
+    Restauro,
+    Lista,
+    Expurgo,
+    ExpurgoMorte,
+    Derrubada,
+    Congelada,
+    FalhaAberta,
+    Reuso,
+    Tipos
+};
 const char* const nomesTipo[] = {"sessão encerrada",
                                  "estação morta",
                                  "servidor calado",
@@ -358,7 +457,10 @@ const char* const nomesTipo[] = {"sessão encerrada",
                                  "lista em uso",
                                  "trabalho expurgado",
                                  "trabalho expurgado e estação morta",
-                                 "servidor morto no documento"};
+                                 "servidor morto no documento",
+                                 "estação congelada antes do documento, e \"Imprimir de novo\" em outra",
+                                 "documento falhou (servidor fora do ar) com o programa deixado aberto",
+                                 "servidor morto antes de anotar o trabalho (número dado de novo)"};
 const char* const nomesPasso[] = {
     "reserva", "conferência", "trabalho criado", "trabalho enviado", "documento confirmado", "ids", "marca"};
 // Whether the station is killed by the fault.
@@ -377,6 +479,17 @@ struct Falha {
     bool outraMaquina = false; // a killed station's claims are settled by the other machine's stations
     bool disparada = false;
     qint64 pedido = 0;
+    // Where a fault that runs in steps of the test's own stands (0: not yet begun), and since when.
+    int fase = 0;
+    QElapsedTimer naFase{};
+    QString chave{};       // the claim's key as the fault found it
+    bool parou = false;    // the station's polling stopped with an error
+    qint64 inicioFase = 0; // on the run's clock
+    int trabalho = 0;      // the job whose number the server gave again
+    int decisora = -1;     // the station where the person chose
+    QString avisoAntes{};
+    qint64 outroVisto = 0; // an older request the window showed first, and when the person chose for it
+    QElapsedTimer outroEm{};
 };
 
 QString nome(const Falha& f)
@@ -434,6 +547,11 @@ void drenarComFalhas(bool compartilhado)
             return passo == PassoFila::TrabalhoCriado || passo == PassoFila::TrabalhoEnviado;
         case Derrubada:
             return passo == PassoFila::TrabalhoEnviado;
+        case Congelada:
+        case FalhaAberta:
+            return passo == PassoFila::TrabalhoCriado;
+        case Reuso:
+            return compartilhado && passo == PassoFila::TrabalhoCriado;
         case Morte:
             return true;
         default:
@@ -468,8 +586,17 @@ void drenarComFalhas(bool compartilhado)
         // other user's stations settle, though the server hides that user's job names from them. A server killed
         // before it wrote a job down gives its number again: asked by a user from whom the server hides the new
         // job's name, it would pass for the lost one (the README says so), so the first machine's user meets it.
-        if (compartilhado && ((mata(f.tipo) && f.outraMaquina) || f.tipo == Derrubada))
+        if (compartilhado && ((mata(f.tipo) && f.outraMaquina) || f.tipo == Derrubada || f.tipo == FalhaAberta))
             f.estacao = int(sorte.bounded(2));
+        // A station frozen before its document, whose job a station of the other user cannot withdraw (only
+        // its owner or an administrator may): the first machine's, as root, is frozen; the person chooses at the
+        // second's.
+        if (compartilhado && f.tipo == Congelada)
+            f.estacao = int(sorte.bounded(2));
+        // The lost job is the second machine's user's; the next job, which takes its number, the first's, whose
+        // name the server hides from the second's user.
+        if (f.tipo == Reuso)
+            f.estacao = 2 + int(sorte.bounded(2));
         // A row restored from before its job's number, once the job printed, is settled by the claim's key, which
         // only a server that keeps its finished jobs still knows (the README's case of a double print).
         if (!compartilhado && f.tipo == Restauro && f.passo == PassoFila::Conferencia)
@@ -588,6 +715,8 @@ void drenarComFalhas(bool compartilhado)
         QString log;
         qint64 aviso = 0; // the request its window's notice shows
         QString textoAviso;
+        qint64 avisoEm = 0; // when it said so, on the run's clock
+        QString nomeFila;   // the name it holds in the queue ("<máquina>#<n>")
     };
     Estacao estacoes[4];
     for (int i = 0; i < 4; ++i)
@@ -601,6 +730,7 @@ void drenarComFalhas(bool compartilhado)
         e.log = log;
         e.aviso = 0;
         e.textoAviso.clear();
+        e.nomeFila.clear();
         QProcessEnvironment daMaquina = ambiente;
         daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[e.maquina]);
         e.processo = std::make_unique<QProcess>();
@@ -637,6 +767,9 @@ void drenarComFalhas(bool compartilhado)
     auto parar = [&] {
         for (auto& m : maquinas)
             m->falar();
+        for (Estacao& e : estacoes)
+            if (e.processo && e.processo->state() == QProcess::Running)
+                ::kill(pid_t(e.processo->processId()), SIGCONT);
         QFile(fim).open(QIODevice::WriteOnly);
         for (int i = 0; i < 4; ++i) {
             QProcess* p = estacoes[i].processo.get();
@@ -703,8 +836,13 @@ void drenarComFalhas(bool compartilhado)
     // Documents a killed server had taken and lost (machine, job, request): each one a label the shop's server
     // took whole, which the program counts, unless the server's record shows that job.
     std::set<std::tuple<const Maquina*, int, qint64>> perdidos;
-    // How many times each request printed, as the servers' record tells (none when a server did not answer).
-    auto impressoes = [&]() -> std::optional<std::map<qint64, int>> {
+    // Those of them a person chose to print again, seeing nothing come out, while the claim did not record
+    // that the server took the document: the new print is the request's one.
+    std::set<std::tuple<const Maquina*, int, qint64>> reimpressos;
+    // How many times each request printed, as the servers' record tells (none when a server did not answer);
+    // `naImpressora` false: what a person sees come out of the printers (what printed, or waits in a queue with
+    // its whole document), without the documents a server took and lost.
+    auto impressoes = [&](bool naImpressora = false) -> std::optional<std::map<qint64, int>> {
         std::map<qint64, int> vezes;
         std::set<std::pair<const Maquina*, int>> vistos;
         for (const auto& m : maquinas) {
@@ -724,9 +862,65 @@ void drenarComFalhas(bool compartilhado)
             }
         }
         for (const auto& [m, numero, pedido] : perdidos)
-            if (!vistos.count({m, numero}))
+            if (!naImpressora && !vistos.count({m, numero}) && !reimpressos.count({m, numero, pedido}))
                 ++vezes[pedido];
         return vezes;
+    };
+    // Why a claim put to a person could have been settled without one, if it could: the station's record says
+    // the server took a job's whole document (it counts as printed), or the server still knows a job of the
+    // claim (by its number and the request's product: printed, printing, waiting or withdrawn, it tells).
+    auto acertavel = [&](qint64 pedido) -> QString {
+        db::Query q(&conexao);
+        q.setSql(QStringLiteral("select codproduto, reservaestacao, reservatrabalhos, reservadocumentos from "
+                                "imprimiretiquetamobile where codimpetiqueta = :p and not impresso"));
+        q.paramByName(QStringLiteral("p")).setValue(pedido);
+        q.open();
+        if (q.isEmpty())
+            return {};
+        const QString produto =
+            QStringLiteral("ESTRESSE %1").arg(q.fieldByName(QStringLiteral("codproduto")).asInteger());
+        const QString estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
+        const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
+        const int m = estacao.startsWith(nomesMaquina[1] + u'#') ? 1 : 0;
+        static const QRegularExpression entrada(QStringLiteral("^(.*)#(\\d+)"));
+        for (const QString& t : q.fieldByName(QStringLiteral("reservatrabalhos"))
+                                    .asString()
+                                    .split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch e = entrada.match(t);
+            if (!e.hasMatch())
+                continue;
+            const QRegularExpression registrado(
+                QStringLiteral("(^|, )%1#%2(\\D|$)").arg(QRegularExpression::escape(e.captured(1)), e.captured(2)));
+            if (registrado.match(documentos).hasMatch())
+                return QStringLiteral("a reserva registra que o servidor recebeu o documento inteiro de %1").arg(t);
+            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt());
+            if (conhecido && conhecido->first.contains(produto))
+                return QStringLiteral("o servidor ainda conhece o trabalho %1 (estado %2)")
+                    .arg(t)
+                    .arg(conhecido->second);
+        }
+        return {};
+    };
+    // The person's choice for `pedido` from what came out of the printers ("Imprimir de novo" when nothing
+    // did): a document a server took and lost, which the claim did not record, is printed again.
+    auto olharImpressora = [&](qint64 pedido) -> std::optional<bool> {
+        const std::optional<std::map<qint64, int>> saidas = impressoes(true);
+        if (!saidas)
+            return std::nullopt;
+        const bool novo = !saidas->count(pedido) || saidas->at(pedido) == 0;
+        if (novo) {
+            const QString documentos =
+                conexao
+                    .selectValue(QStringLiteral("select coalesce(reservadocumentos, '') from imprimiretiquetamobile "
+                                                "where codimpetiqueta = :p"),
+                                 {{QStringLiteral("p"), pedido}})
+                    .toString();
+            for (const auto& p : perdidos)
+                if (std::get<2>(p) == pedido &&
+                    !QRegularExpression(QStringLiteral("#%1(\\D|$)").arg(std::get<1>(p))).match(documentos).hasMatch())
+                    reimpressos.insert(p);
+        }
+        return novo;
     };
     // What the stations' logs say of a request, for a promise broken.
     auto historia = [&](qint64 pedido) {
@@ -806,12 +1000,15 @@ void drenarComFalhas(bool compartilhado)
         estacoes[f.estacao].processo->write(
             QStringLiteral("armar %1 %2 %3\n").arg(*atual).arg(int(f.passo)).arg(int(f.tipo)).toUtf8());
     };
-    // Whether a station's log says the claim of `pedido` waits: nobody can tell whether it printed.
+    // Whether a station's log says the claim of `pedido` waits: nobody can tell whether it printed, or
+    // (`recusa`) the server did not let this station withdraw its job (only the job's owner or an administrator
+    // may).
     QElapsedTimer olhouLogs;
-    auto aguardaNoLog = [&](qint64 pedido) {
-        const QRegularExpression aguarda(
-            QStringLiteral("pedido %1: reservado por [^\\n]*, aguarda: o servidor de impressão não conhece mais")
-                .arg(pedido));
+    auto aguardaNoLog = [&](qint64 pedido, bool recusa = false) {
+        const QRegularExpression aguarda(QStringLiteral("pedido %1: reservado por [^\\n]*, aguarda: %2")
+                                             .arg(pedido)
+                                             .arg(recusa ? QStringLiteral("[^\\n]*não deixou")
+                                                         : QStringLiteral("o servidor de impressão não conhece mais")));
         for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
              it.hasNext();) {
             QFile f(it.next());
@@ -820,13 +1017,160 @@ void drenarComFalhas(bool compartilhado)
         }
         return false;
     };
+    // The key of the claim that holds `pedido` (empty: none holds it).
+    auto chaveDe = [&](qint64 pedido) {
+        return conexao
+            .selectValue(QStringLiteral("select coalesce(reservachave, '') from imprimiretiquetamobile where "
+                                        "codimpetiqueta = :p and not impresso and reservaestacao is not null"),
+                         {{QStringLiteral("p"), pedido}})
+            .toString();
+    };
+    // A claim put to a person: a failure where the server or the station's record could settle it.
+    std::set<qint64> postos;
+    auto conferirPosto = [&](qint64 pedido) {
+        if (!postos.insert(pedido).second)
+            return;
+        if (const QString porque = acertavel(pedido); !porque.isEmpty())
+            ADD_FAILURE() << "pedido " << pedido << " posto para uma pessoa decidir, mas " << porque.toStdString()
+                          << comSemente;
+    };
     auto terminar = [&] {
         const Falha& f = falhas[*atual];
         servidorDe[estacoes[f.estacao].maquina]->falar();
+        // A station frozen is woken, a queue stopped started again, whatever ended the fault.
+        if (f.tipo == Congelada && f.disparada && f.fase < 3 && estacoes[f.estacao].processo)
+            ::kill(pid_t(estacoes[f.estacao].processo->processId()), SIGCONT);
+        if (f.tipo == Reuso && f.fase > 0)
+            servidorDe[estacoes[f.estacao].maquina]->pararFila(false);
+        if (f.tipo == FalhaAberta) {
+            EXPECT_EQ(servidorDe[estacoes[f.estacao].maquina]->levantar().toStdString(), "");
+        }
         atual.reset();
         calado = falou = aguardaAcerto = false;
         todas(false);
         verificar(false, QStringLiteral("depois de ") + nome(f));
+    };
+    // The faults that go on in steps of the test's own, once they hit their step.
+    std::function<void()> seguirFase = [&] {
+        Falha& f = falhas[*atual];
+        Estacao& e = estacoes[f.estacao];
+        // The claim the fault found is settled (marked printed, given back, or claimed again).
+        const auto acertada = [&] { return f.chave.isEmpty() || chaveDe(f.pedido) != f.chave; };
+        constexpr qint64 limite = 120 * 1000;
+        if (f.tipo == Congelada && f.fase == 1) {
+            // Frozen between its job's number and its document: once another user's station (or the other
+            // machine's) shows the request waiting, the person there looks at the printer and chooses. An older
+            // one the window shows first the person settles first, the same way.
+            for (int j = 0; j < 4; ++j) {
+                Estacao& d = estacoes[j];
+                if (d.maquina == e.maquina || !d.processo || d.aviso == 0)
+                    continue;
+                if (d.aviso != f.pedido) {
+                    if (d.aviso == f.outroVisto && f.outroEm.elapsed() < 10000)
+                        return;
+                    if (d.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso")))
+                        conferirPosto(d.aviso);
+                    const std::optional<bool> novo = olharImpressora(d.aviso);
+                    if (!novo)
+                        return;
+                    d.processo->write(
+                        QStringLiteral("decidir %1 %2\n").arg(d.aviso).arg(*novo ? "novo" : "impresso").toUtf8());
+                    f.outroVisto = d.aviso;
+                    f.outroEm.start();
+                    return;
+                }
+                const std::optional<bool> novo = olharImpressora(f.pedido);
+                if (!novo)
+                    return;
+                std::cout << relogio.elapsed() / 1000 << " s: pedido " << f.pedido << " mostrado na estação " << j
+                          << " com a estação " << f.estacao << " congelada: " << d.textoAviso.toStdString()
+                          << "; quem olhou a impressora escolhe "
+                          << (*novo ? "imprimir de novo" : "deixar como impresso") << std::endl;
+                d.processo->write(
+                    QStringLiteral("decidir %1 %2\n").arg(f.pedido).arg(*novo ? "novo" : "impresso").toUtf8());
+                f.decisora = j;
+                f.avisoAntes = d.textoAviso;
+                f.fase = 2;
+                f.naFase.restart();
+                return;
+            }
+            if (f.naFase.elapsed() > limite) {
+                ADD_FAILURE() << "pedido " << f.pedido << " da estação congelada não foi mostrado em outra máquina"
+                              << comSemente;
+                f.fase = 2;
+            }
+            return;
+        }
+        if (f.tipo == Congelada && f.fase == 2) {
+            // The choice taken (the claim settled, or the window saying something new), or given time: the frozen
+            // station wakes, and its document goes.
+            const Estacao& d = estacoes[f.decisora < 0 ? 0 : f.decisora];
+            if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < 20000)
+                return;
+            std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
+            ::kill(pid_t(e.processo->processId()), SIGCONT);
+            f.fase = 3;
+            return;
+        }
+        if (f.tipo == FalhaAberta && f.fase == 1) {
+            // The print failed after its job was created and the program stays open, its polling stopped: the
+            // request is settled within the stated times, and no window says that station is still at it.
+            const auto nomes = [&] {
+                std::string n;
+                for (const Estacao& d : estacoes)
+                    n += (n.empty() ? "" : ", ") + d.nomeFila.toStdString();
+                return n;
+            };
+            for (int j = 0; j < 4; ++j) {
+                const Estacao& d = estacoes[j];
+                if (j != f.estacao && d.aviso == f.pedido && d.avisoEm > f.inicioFase + 3000 &&
+                    d.textoAviso.contains(QStringLiteral("ainda não terminou")))
+                    ADD_FAILURE() << "estação " << j << " (" << d.nomeFila.toStdString() << ") diz da estação parada ("
+                                  << e.nomeFila.toStdString() << "): " << d.textoAviso.toStdString()
+                                  << "; nomes agora: " << nomes() << comSemente;
+            }
+            if (!acertada() && f.naFase.elapsed() < limite)
+                return;
+            std::cout << relogio.elapsed() / 1000 << " s: pedido " << f.pedido << " da estação parada ("
+                      << e.nomeFila.toStdString() << ") acertado; nomes agora: " << nomes() << std::endl;
+            if (!acertada())
+                ADD_FAILURE() << "pedido " << f.pedido << " preso com a estação " << f.estacao
+                              << ", que parou com o programa aberto" << comSemente;
+            e.processo->write("reabrir\n");
+            f.fase = 2;
+            return;
+        }
+        if (f.tipo == Reuso && f.fase == 1) {
+            // The first machine's user's stations print the next requests, until a job of theirs took the lost
+            // job's number.
+            if (pendentes(true) == 0)
+                pedir();
+            const auto novo = servidorDe[e.maquina]->trabalho(f.trabalho);
+            const int produto = conexao
+                                    .selectValue(QStringLiteral("select codproduto from imprimiretiquetamobile "
+                                                                "where codimpetiqueta = :p"),
+                                                 {{QStringLiteral("p"), f.pedido}})
+                                    .toInt();
+            const bool reusado = novo && !novo->first.contains(QStringLiteral("ESTRESSE %1").arg(produto));
+            if (!reusado && f.naFase.elapsed() < limite)
+                return;
+            if (!reusado)
+                ADD_FAILURE() << "o servidor não deu de novo o número " << f.trabalho << comSemente;
+            std::cout << relogio.elapsed() / 1000 << " s: o trabalho " << f.trabalho << " é agora "
+                      << (novo ? novo->first.toStdString() : std::string("nenhum")) << std::endl;
+            for (int j = 0; j < 4; ++j)
+                pausar(j, estacoes[j].maquina != e.maquina);
+            f.fase = 2;
+            f.naFase.restart();
+            return;
+        }
+        if (f.tipo == Reuso && f.fase == 2) {
+            // The second machine's user's stations settle the lost job's claim while that number names the
+            // other user's job.
+            if (!acertada() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < 30000)
+                return;
+            terminar();
+        }
     };
     // The stations' lines, and a station that ended: started again (a killed one whose claims the other
     // machine settles, once they are settled).
@@ -849,18 +1193,24 @@ void drenarComFalhas(bool compartilhado)
                     continue;
                 }
                 if (p[0] == QLatin1String("devolvida")) {
-                    ADD_FAILURE() << "estação " << i << ": a falha " << p.value(1).toStdString()
-                                  << " caiu no pedido " << p.value(2).toStdString()
-                                  << ", que a estação devolveu sem imprimir" << comSemente;
+                    ADD_FAILURE() << "estação " << i << ": a falha " << p.value(1).toStdString() << " caiu no pedido "
+                                  << p.value(2).toStdString() << ", que a estação devolveu sem imprimir" << comSemente;
                     continue;
                 }
                 if (p[0] == QLatin1String("parada") || p[0] == QLatin1String("dito")) {
                     std::cout << "estação " << i << " " << linha.toStdString() << std::endl;
+                    if (p[0] == QLatin1String("parada") && atual && falhas[*atual].estacao == i)
+                        falhas[*atual].parou = true;
+                    continue;
+                }
+                if (p[0] == QLatin1String("nome")) {
+                    e.nomeFila = p.value(1);
                     continue;
                 }
                 if (p[0] == QLatin1String("aviso")) {
                     e.aviso = p.value(1).toLongLong();
                     e.textoAviso = linha.section(u' ', 2);
+                    e.avisoEm = relogio.elapsed();
                     continue;
                 }
                 if (p.size() < 2 || !atual || p[1].toULongLong() != *atual)
@@ -869,6 +1219,10 @@ void drenarComFalhas(bool compartilhado)
                 if (p[0] == QLatin1String("falha")) {
                     f.disparada = true;
                     f.pedido = p.value(2).toLongLong();
+                    f.chave = chaveDe(f.pedido);
+                    f.naFase.start();
+                    if (f.tipo == Congelada)
+                        f.fase = 1;
                     std::cout << relogio.elapsed() / 1000 << " s: falha " << *atual << ": " << nome(f).toStdString()
                               << ", pedido " << f.pedido << std::endl;
                     // The others go on, to settle what it leaves; when the other machine must settle a killed
@@ -876,9 +1230,32 @@ void drenarComFalhas(bool compartilhado)
                     // claims the next request itself.
                     for (int j = 0; j < 4; ++j)
                         pausar(j, (mata(f.tipo) && f.outraMaquina && estacoes[j].maquina == e.maquina) ||
-                                      (f.tipo == Restauro && j != i));
+                                      ((f.tipo == Restauro || f.tipo == Reuso || f.tipo == FalhaAberta) && j != i));
                 } else if (p[0] == QLatin1String("feito")) {
-                    terminar();
+                    // Its tick is over; a fault of steps goes on with them.
+                    if (f.tipo == FalhaAberta) {
+                        const QString erro = servidorDe[e.maquina]->levantar();
+                        EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << comSemente;
+                        todas(false);
+                    }
+                    if (f.tipo == FalhaAberta && f.parou) {
+                        // Meanwhile the program is started again at the other station of that machine: it takes
+                        // the first name free there, which may be the stopped station's.
+                        if (const auto& outra = estacoes[f.estacao ^ 1].processo;
+                            outra && outra->state() == QProcess::Running)
+                            outra->write("sair\n");
+                        f.fase = 1;
+                        f.chave = chaveDe(f.pedido);
+                        f.naFase.restart();
+                        f.inicioFase = relogio.elapsed();
+                    } else if (f.tipo == Reuso) {
+                        f.fase = 1;
+                        f.naFase.restart();
+                        for (int j = 0; j < 4; ++j)
+                            pausar(j, estacoes[j].maquina == e.maquina);
+                    } else {
+                        terminar();
+                    }
                 } else if (p[0] == QLatin1String("calar")) {
                     servidorDe[e.maquina]->calar();
                     e.processo->write("ok\n");
@@ -899,6 +1276,15 @@ void drenarComFalhas(bool compartilhado)
                     if (perdido)
                         perdidos.emplace(servidorDe[e.maquina], trabalho, f.pedido);
                     e.processo->write("ok\n");
+                } else if (p[0] == QLatin1String("cair")) {
+                    servidorDe[e.maquina]->cair();
+                    e.processo->write("ok\n");
+                } else if (p[0] == QLatin1String("perder")) {
+                    f.trabalho = p.value(3).toInt();
+                    const QString erro = f.trabalho > 0 ? servidorDe[e.maquina]->perder(f.trabalho)
+                                                        : QStringLiteral("sem número de trabalho");
+                    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << comSemente;
+                    e.processo->write("ok\n");
                 }
             }
             if (!terminou)
@@ -912,17 +1298,19 @@ void drenarComFalhas(bool compartilhado)
                 continue;
             }
             iniciar(i);
-            // A fault that hit it is over with it (a copy of a row it had not restored yet is gone); one armed
-            // on it is armed again.
-            if (atual && falhas[*atual].estacao == i && (falhas[*atual].disparada || morta))
-                terminar();
-            else if (atual && falhas[*atual].estacao == i)
+            // A fault that hit it is over with it (a copy of a row it had not restored yet is gone), unless it
+            // goes on in steps; one armed on it is armed again.
+            if (atual && falhas[*atual].estacao == i && (falhas[*atual].disparada || morta)) {
+                if (falhas[*atual].tipo != Reuso)
+                    terminar();
+            } else if (atual && falhas[*atual].estacao == i)
                 armar();
         }
         if (calado && falou && calada.elapsed() >= falhas[*atual].silencioMs)
             terminar();
         // The killed station's claim is no longer its machine's: the other machine settled it, or found that
-        // nobody can tell whether it printed (it then waits for a person, at the end).
+        // nobody can tell whether it printed (it then waits for a person, at the end), or that the server does not
+        // let that user withdraw its job (its own machine's stations then settle it).
         if (aguardaAcerto && (!olhouLogs.isValid() || olhouLogs.elapsed() > 500)) {
             olhouLogs.start();
             const Falha& f = falhas[*atual];
@@ -932,11 +1320,15 @@ void drenarComFalhas(bool compartilhado)
                                           "and not impresso and reservaestacao like :m"),
                            {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), nomesMaquina[m] + u'#' + u'%'}})
                         .toInt() == 0 ||
-                aguardaNoLog(f.pedido)) {
+                aguardaNoLog(f.pedido) || aguardaNoLog(f.pedido, true)) {
+                if (aguardaNoLog(f.pedido))
+                    conferirPosto(f.pedido);
                 iniciar(f.estacao);
                 terminar();
             }
         }
+        if (atual && falhas[*atual].fase > 0)
+            seguirFase();
     };
 
     // Nothing here waits for a time: each fault waits for its step, and its end. A fault that never comes to
@@ -974,8 +1366,10 @@ void drenarComFalhas(bool compartilhado)
         EXPECT_TRUE(f.disparada) << nome(f).toStdString() << comSemente;
 
     // Everything answers again: every request is settled, or shown waiting in every station's window, where a
-    // person who looked at the printer (the servers' record) chooses "Deixar como impresso" for one that printed
-    // and "Imprimir de novo" for one that did not; it then prints once.
+    // person who looked at the printer (what came out, or waits in its queue with its whole document; not what
+    // the servers or the claims record) chooses "Deixar como impresso" for one that printed and "Imprimir de
+    // novo" for one that did not; it then prints once. A claim the server or the station's record could settle
+    // is not one to put to a person.
     relogio.restart();
     qint64 escolhido = 0;
     QElapsedTimer escolha;
@@ -996,15 +1390,16 @@ void drenarComFalhas(bool compartilhado)
                                            {{QStringLiteral("p"), mostrado}})
                                .toInt() > 0;
         if (pendente && (mostrado != escolhido || escolha.elapsed() > 10000)) {
-            const std::optional<std::map<qint64, int>> vezes = impressoes();
-            if (!vezes)
+            if (!estacoes[0].textoAviso.contains(QStringLiteral("não deixou")))
+                conferirPosto(mostrado);
+            const std::optional<bool> novo = olharImpressora(mostrado);
+            if (!novo)
                 break;
-            const int saiu = vezes->count(mostrado) ? vezes->at(mostrado) : 0;
             std::cout << "pedido " << mostrado
-                      << " aguarda em todas as estações: " << estacoes[0].textoAviso.toStdString() << "; saiu " << saiu
-                      << " vez(es)" << std::endl;
+                      << " aguarda em todas as estações: " << estacoes[0].textoAviso.toStdString() << "; "
+                      << (*novo ? "nada saiu na impressora" : "saiu na impressora") << std::endl;
             estacoes[int(mostrado % 4)].processo->write(
-                QStringLiteral("decidir %1 %2\n").arg(mostrado).arg(saiu == 0 ? "novo" : "impresso").toUtf8());
+                QStringLiteral("decidir %1 %2\n").arg(mostrado).arg(*novo ? "novo" : "impresso").toUtf8());
             escolhido = mostrado;
             escolha.start();
             ++escolhas;

@@ -31,6 +31,7 @@
 #include <QUuid>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cups/cups.h>
 #include <atomic>
 #include <netinet/in.h>
@@ -292,19 +293,27 @@ protected:
             falhaB = saida;
             return;
         }
-        // Job names shown to their owners only, as a shop's server does by default.
+        // Job names shown to their owners only, and jobs cancelled by their owners and administrators only, as a
+        // shop's server does by default.
         QFile conf(pastaB->filePath(QStringLiteral("cups/etc/cupsd.conf")));
         conf.open(QIODevice::ReadOnly);
         QByteArray texto = conf.readAll();
         conf.close();
-        texto.replace("<Policy default>\n", "<Policy default>\n  JobPrivateAccess default\n  JobPrivateValues default\n");
+        texto.replace("<Policy default>\n", "<Policy default>\n  JobPrivateAccess default\n  JobPrivateValues default\n"
+                                             "  <Limit Cancel-Job>\n    Require user @OWNER @SYSTEM\n"
+                                             "    Order deny,allow\n  </Limit>\n");
         conf.open(QIODevice::WriteOnly | QIODevice::Truncate);
         conf.write(texto);
         conf.close();
         servidorB = QStringLiteral("127.0.0.1:%1").arg(porta);
-        QFile pid(pastaB->filePath(QStringLiteral("cupsd.pid")));
-        pid.open(QIODevice::ReadOnly);
-        reporttest::run(QStringLiteral("kill"), {QStringLiteral("-HUP"), QString::fromLatin1(pid.readAll().trimmed())});
+        // The scheduler reads its settings again on SIGHUP; its pid file may name the shell that started it, so
+        // the process is found by its own settings file.
+        const QByteArray arquivo = conf.fileName().toLocal8Bit();
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile linha(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (pid.toInt() > 0 && linha.open(QIODevice::ReadOnly) && linha.readAll().split('\0').contains(arquivo))
+                ::kill(pid.toInt(), SIGHUP);
+        }
         QElapsedTimer relogio;
         relogio.start();
         QThread::msleep(500);
@@ -427,7 +436,7 @@ protected:
     // A job named `nome` created on `fila` of `servidor` by system user `usuario`, with a small document or
     // (as a station that died between creating it and sending its document leaves it) without one; its number.
     static int trabalhoCriado(const QString& servidor, const QString& fila, const QString& nome, const char* usuario,
-                              bool comDocumento)
+                              bool comDocumento, const QByteArray& marca = {})
     {
         http_t* http = httpConnect2(servidor.section(u':', 0, 0).toUtf8().constData(), servidor.section(u':', 1).toInt(),
                                     nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
@@ -438,6 +447,8 @@ protected:
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, usuario);
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, nome.toUtf8().constData());
+        if (!marca.isEmpty())
+            ippAddString(pedido, IPP_TAG_JOB, IPP_TAG_NAME, report::kJobMarkAttribute, nullptr, marca.constData());
         ipp_t* resposta = cupsDoRequest(http, pedido, "/");
         ipp_attribute_t* a = resposta ? ippFindAttribute(resposta, "job-id", IPP_TAG_INTEGER) : nullptr;
         const int id = a ? ippGetInteger(a, 0) : 0;
@@ -459,6 +470,19 @@ protected:
         return id;
     }
     static QString chaveNova() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+    // This station runs as system user "nobody", on this thread and on the threads that ask the servers: the
+    // server hides other users' job names from it and lets it cancel no job of theirs. Undone by the guard.
+    static auto comoOutroUsuario()
+    {
+        const QByteArray usuario = cupsUser();
+        qputenv("CUPS_USER", "nobody");
+        cupsSetUser("nobody");
+        return qScopeGuard([usuario] {
+            qunsetenv("ETIQUETA_MAQUINAS");
+            qunsetenv("CUPS_USER");
+            cupsSetUser(usuario.constData());
+        });
+    }
     // A request claimed by `estacao`, a station that is gone, an hour ago (or at no time), with its job sent
     // to `impressora`.
     qint64 reservaDeixada(const QString& estacao, const QVariant& chave, const QVariant& impressora, bool semHora = false)
@@ -882,6 +906,156 @@ TEST_F(FilaMobileServidoresTest, AServerThatTricklesItsAnswerHoldsNoOtherServers
     EXPECT_EQ(lento.pedidos(), 1);
     EXPECT_EQ(y->drenar(filaA.queue), 2);
     EXPECT_EQ(coluna(noLento, "reservaestacao").toString(), QStringLiteral("caixa#7"));
+}
+
+// A server that lost its jobs (killed before it wrote them down) gives a lost job's number again, here to a job
+// of another system user whose name it hides. Each job carries its own mark, which the server shows every user,
+// and the claim keeps it beside the number: a number whose job has another mark is not the claim's job, which
+// the server no longer knows (the claim waits for a person, or counts as printed where the station recorded its
+// document); the same mark is the claim's job however the server hides its name. "Imprimir de novo" honours the
+// station's record in the same way: a job the server no longer knows whose whole document the record holds is
+// printed, and the person is told.
+TEST_F(FilaMobileServidoresTest, AJobNumberGivenAgainIsNotTheClaimsJobAndTheRecordCountsOnEveryPath)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto volta = comoOutroUsuario();
+    const QString destino = servidorB + u'/' + filaA.queue;
+    const QByteArray marcaDoOutro = report::newJobMark();
+    const int reusado = trabalhoCriado(servidorB, filaA.queue, QStringLiteral("etiqueta de outro programa"),
+                                       "outrousuario", true, marcaDoOutro);
+    ASSERT_GT(reusado, 0);
+    // The server shows another user's job by name until it has printed; then a name that does not tell is no
+    // longer there to tell the job apart.
+    const auto oculto = [&] {
+        const report::KeyAnswer r =
+            report::askJobsByNumber(servidorB.toUtf8(), filaA.queue, {reusado}, chaveNova(), false);
+        return r.answered() && r.jobs.size() == 1 && r.jobs[0].state != report::JobFate::Gone;
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!oculto() && relogio.elapsed() < 60000)
+        QThread::msleep(200);
+    ASSERT_TRUE(oculto());
+    const QByteArray minha = report::newJobMark();
+    const auto entrada = [&](const QByteArray& marca, int numero) {
+        return QStringLiteral("%1#%2#%3").arg(destino, QString::fromLatin1(marca)).arg(numero);
+    };
+    struct Caso {
+        const char* nome;
+        QString trabalhos;
+        QString documentos;
+        bool marcado;
+        QString dito;
+    };
+    const Caso casos[] = {
+        {"número dado a outro trabalho", entrada(minha, reusado), QString(), false,
+         QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1 (o número dele é agora de "
+                        "outro trabalho)")
+             .arg(entrada(minha, reusado))},
+        {"número dado a outro trabalho, documento registrado", entrada(minha, reusado), entrada(minha, reusado), true,
+         QStringLiteral(", trabalhos %1 (o servidor não o conhece mais; recebeu o documento inteiro): marcado impresso")
+             .arg(entrada(minha, reusado))},
+        {"a mesma marca, nome oculto", entrada(marcaDoOutro, reusado), QString(), true,
+         QStringLiteral(", trabalhos %1: marcado impresso").arg(entrada(marcaDoOutro, reusado))},
+    };
+    auto y = estacao(QStringLiteral("balcao"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(CaminhoLogErro());
+        const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destino);
+        conexao->execute(
+            QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :d "
+                           "where codimpetiqueta = :c"),
+            {{"t", c.trabalhos}, {"d", c.documentos}, {"c", pedido}});
+        for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull() && !logDeErros().contains(c.dito);
+             ++tick)
+            y->acertar();
+        EXPECT_EQ(coluna(pedido, "impresso").toBool(), c.marcado);
+        EXPECT_EQ(coluna(pedido, "reservaestacao").isNull(), c.marcado);
+        EXPECT_TRUE(logDeErros().contains(c.dito)) << logDeErros().toStdString();
+        EXPECT_EQ(y->drenar(filaA.queue), 0);
+        marcar(pedido);
+    }
+
+    // "Imprimir de novo" on a claim whose job the server no longer knows and whose document the record holds.
+    const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destino);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :t "
+                                    "where codimpetiqueta = :c"),
+                     {{"t", entrada(minha, 999997)}, {"c", pedido}});
+    const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+    const auto parado = std::find_if(parados.begin(), parados.end(),
+                                     [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+    ASSERT_NE(parado, parados.end());
+    QString dito;
+    EXPECT_TRUE(y->fila->decidirParado(*parado, true, &dito));
+    EXPECT_TRUE(coluna(pedido, "impresso").toBool());
+    EXPECT_TRUE(dito.contains(QStringLiteral("não foi liberado para imprimir de novo: o servidor de impressão recebeu o "
+                                             "documento inteiro da etiqueta dele")))
+        << dito.toStdString();
+    EXPECT_EQ(y->drenar(filaA.queue), 0);
+}
+
+// On a server where only a job's owner or an administrator may cancel it (CUPS's default policy), a station of
+// another system user cannot withdraw a job that waits for its document (its station stood still between the
+// job's number and its document, and may wake). Neither a person's choice nor the settling gives the claim back
+// then: it stays, and the person and the window are told which job, at which server, and what settles it. Once
+// the job is withdrawn at the server, the settling gives the claim back and the request prints once.
+TEST_F(FilaMobileServidoresTest, AWithdrawalTheServerRefusesKeepsTheClaim)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const QByteArray usuario = cupsUser();
+    const auto volta = comoOutroUsuario();
+    const QString destino = servidorB + u'/' + filaA.queue;
+    const QString chave = chaveNova();
+    const QByteArray marca = report::newJobMark();
+    const int trabalho =
+        trabalhoCriado(servidorB, filaA.queue, QStringLiteral("pedido ") + chave, "outrousuario", false, marca);
+    ASSERT_GT(trabalho, 0);
+    const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chave, destino);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
+                     {{"t", QStringLiteral("%1#%2#%3").arg(destino, QString::fromLatin1(marca)).arg(trabalho)},
+                      {"c", pedido}});
+    const QString recusa = QStringLiteral("o trabalho %1 da fila %2 no servidor de impressão %3 espera o documento da "
+                                          "etiqueta, e o servidor não deixou esta estação retirá-lo")
+                               .arg(QString::number(trabalho), filaA.queue, servidorB);
+    auto y = estacao(QStringLiteral("balcao"));
+    const auto parado = [&] {
+        const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+        const auto p = std::find_if(parados.begin(), parados.end(),
+                                    [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+        return p == parados.end() ? std::optional<PedidoMobileParado>() : std::optional(*p);
+    };
+    for (const bool deNovo : {true, false}) {
+        SCOPED_TRACE(deNovo ? "imprimir de novo" : "deixar como impresso");
+        const std::optional<PedidoMobileParado> p = parado();
+        ASSERT_TRUE(p);
+        QString dito;
+        EXPECT_FALSE(y->fila->decidirParado(*p, deNovo, &dito));
+        EXPECT_TRUE(dito.contains(recusa)) << dito.toStdString();
+        EXPECT_EQ(coluna(pedido, "reservachave").toString(), chave);
+        EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    }
+    for (int tick = 0; tick < 3; ++tick) {
+        y->acertar();
+        EXPECT_EQ(y->drenar(filaA.queue), 0);
+    }
+    EXPECT_EQ(coluna(pedido, "reservachave").toString(), chave);
+    ASSERT_TRUE(parado());
+    EXPECT_TRUE(parado()->motivo.contains(recusa)) << parado()->motivo.toStdString();
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral(", aguarda: ") + recusa)) << logDeErros().toStdString();
+
+    // Withdrawn at the server by one who may.
+    cupsSetUser(usuario.constData());
+    const report::KeyAnswer retirado =
+        report::askJobsByNumber(servidorB.toUtf8(), filaA.queue, {trabalho}, chave, true, {marca});
+    ASSERT_EQ(retirado.jobs.size(), 1u);
+    EXPECT_EQ(retirado.jobs[0].state, report::JobFate::Withdrawn);
+    for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+        y->acertar();
+    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_EQ(y->drenar(filaA.queue), 1);
 }
 
 } // namespace

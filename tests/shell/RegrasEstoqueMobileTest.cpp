@@ -225,4 +225,88 @@ TEST(FilaMobile, ButtonNamesInEachAcceptedSpelling)
     }
 }
 
+// What became of one job of a claim, from everything known of it: the server's answer by its number and mark,
+// the station's record that the server took its whole document, a withdrawal by this program and one the server
+// refused. The same rule serves the settling, both choices of a person and a print that failed.
+TEST(FilaMobile, WhatBecameOfAClaimsJob)
+{
+    using D = DesfechoTrabalhoMobile;
+    using F = report::JobFate;
+    enum Fato : unsigned { Consultado = 1, Documento = 2, OutroTrabalho = 4, Registrado = 8, RetiradoAqui = 16,
+                           Recusada = 32 };
+    const struct {
+        const char* nome;
+        F estado;
+        unsigned fatos;
+        D desfecho;
+    } casos[] = {
+        {"impresso", F::Finished, Consultado | Documento, D::Impresso},
+        {"imprimindo", F::Printing, Consultado | Documento, D::Impresso},
+        {"na fila com o documento", F::Waiting, Consultado | Documento, D::Impresso},
+        {"na fila sem o documento, que pode vir", F::Waiting, Consultado, D::ACaminho},
+        {"sem o documento, retirada recusada", F::Waiting, Consultado | Recusada, D::RetiradaRecusada},
+        {"retirado ao ser perguntado", F::Withdrawn, Consultado, D::NaoImpresso},
+        {"cancelado no servidor", F::Cancelled, Consultado, D::NaoImpresso},
+        {"esquecido, com registro do documento", F::Gone, Consultado | Registrado, D::Impresso},
+        {"esquecido, sem registro", F::Gone, Consultado, D::Esquecido},
+        {"esquecido, retirado por este programa", F::Gone, Consultado | RetiradoAqui, D::NaoImpresso},
+        // A number the server gave again (it lost its jobs): the job there is another one, whatever it is doing.
+        {"número de outro trabalho impresso", F::Finished, Consultado | Documento | OutroTrabalho, D::Esquecido},
+        {"número de outro trabalho, com registro", F::Waiting, Consultado | OutroTrabalho | Registrado, D::Impresso},
+        {"número de outro trabalho, retirado aqui", F::Printing, Consultado | OutroTrabalho | RetiradoAqui,
+         D::NaoImpresso},
+        {"servidor sem resposta", F::Unknown, 0, D::SemResposta},
+        {"servidor sem resposta, com registro", F::Unknown, Registrado, D::SemResposta},
+        {"servidor sem resposta, retirado aqui", F::Unknown, RetiradoAqui, D::NaoImpresso},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TrabalhoReservaMobile t;
+        t.consultado = c.fatos & Consultado;
+        t.estado = c.estado;
+        t.comDocumento = c.fatos & Documento;
+        t.outroTrabalho = c.fatos & OutroTrabalho;
+        t.registrado = c.fatos & Registrado;
+        t.retiradoAqui = c.fatos & RetiradoAqui;
+        t.retiradaRecusada = c.fatos & Recusada;
+        EXPECT_EQ(DesfechoDoTrabalhoMobile(t), c.desfecho);
+    }
+}
+
+// A claim printed once any of its jobs did; otherwise it waits for what can still tell or still print, and only
+// a claim none of whose jobs can print (or that has none) is given back.
+TEST(FilaMobile, WhatBecameOfAClaim)
+{
+    using D = DesfechoTrabalhoMobile;
+    using F = report::JobFate;
+    const auto job = [](F estado, bool consultado = true) {
+        TrabalhoReservaMobile t;
+        t.consultado = consultado;
+        t.estado = estado;
+        t.comDocumento = estado == F::Finished;
+        return t;
+    };
+    TrabalhoReservaMobile recusada = job(F::Waiting);
+    recusada.retiradaRecusada = true;
+    const struct {
+        const char* nome;
+        std::vector<TrabalhoReservaMobile> trabalhos;
+        D desfecho;
+    } casos[] = {
+        {"nenhum trabalho", {}, D::NaoImpresso},
+        {"todos cancelados", {job(F::Cancelled), job(F::Withdrawn)}, D::NaoImpresso},
+        {"um impresso e um sem resposta", {job(F::Unknown, false), job(F::Finished)}, D::Impresso},
+        {"um impresso e um com retirada recusada", {recusada, job(F::Finished)}, D::Impresso},
+        {"um cancelado e um sem resposta", {job(F::Cancelled), job(F::Unknown, false)}, D::SemResposta},
+        {"retirada recusada e esquecido", {job(F::Gone), recusada}, D::RetiradaRecusada},
+        {"sem resposta e retirada recusada", {recusada, job(F::Unknown, false)}, D::SemResposta},
+        {"esquecido e a caminho", {job(F::Waiting), job(F::Gone)}, D::Esquecido},
+        {"cancelado e a caminho", {job(F::Cancelled), job(F::Waiting)}, D::ACaminho},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(DesfechoDaReservaMobile(c.trabalhos), c.desfecho);
+    }
+}
+
 } // namespace
