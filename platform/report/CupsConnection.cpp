@@ -249,6 +249,10 @@ QString CupsServer::noAnswer(const QByteArray& server)
 ServerConnection::ServerConnection(std::function<void()> onSilence, int limitMs)
     : m_onSilence(std::move(onSilence)), m_limitMs(limitMs)
 {
+    // A server that asks this thread for a login gets none: libcups's own prompt would wait on a terminal
+    // without end. The request then ends as refused, and is said so.
+    cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
+                       nullptr);
     // This thread's server, following a CUPS_SERVER changed since; one whose port is wrong is not asked at all.
     if (!CupsServer::wrongPort(CupsServer::address()).isEmpty()) {
         m_used.start();
