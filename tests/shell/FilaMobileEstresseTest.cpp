@@ -214,8 +214,15 @@ public:
             cache.close();
             texto.remove(QRegularExpression(QStringLiteral("<Job %1>.*?</Job>\n").arg(trabalho),
                                             QRegularExpression::DotMatchesEverythingOption));
-            texto.replace(QRegularExpression(QStringLiteral("NextJobId \\d+")),
-                          QStringLiteral("NextJobId %1").arg(trabalho));
+            // A job another station created after the lost one keeps its number: giving the lost number again
+            // would then give that job's too, and the server would put a new job in its place. Lost only then.
+            m_numeroDadoDeNovo = true;
+            static const QRegularExpression job(QStringLiteral("<Job (\\d+)>"));
+            for (auto m = job.globalMatch(texto); m.hasNext();)
+                m_numeroDadoDeNovo = m_numeroDadoDeNovo && m.next().captured(1).toInt() < trabalho;
+            if (m_numeroDadoDeNovo)
+                texto.replace(QRegularExpression(QStringLiteral("NextJobId \\d+")),
+                              QStringLiteral("NextJobId %1").arg(trabalho));
             if (!cache.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return QStringLiteral("sem ") + cache.fileName();
             cache.write(texto.toUtf8());
@@ -226,6 +233,8 @@ public:
             pararFila(true);
         return erro;
     }
+    // Whether the last lost job's number is given to the next job (no later job stood in the way).
+    bool numeroDadoDeNovo() const { return m_numeroDadoDeNovo; }
     // The queue stopped (jobs kept, none printed) or started again.
     void pararFila(bool parada)
     {
@@ -401,6 +410,7 @@ private:
 
     QString m_nome;
     QString m_pasta;
+    bool m_numeroDadoDeNovo = true;
     QString m_host;
     QString m_fila;
     bool m_historico = true;
@@ -1152,9 +1162,10 @@ void drenarComFalhas(bool compartilhado)
                                                  {{QStringLiteral("p"), f.pedido}})
                                     .toInt();
             const bool reusado = novo && !novo->first.contains(QStringLiteral("ESTRESSE %1").arg(produto));
-            if (!reusado && f.naFase.elapsed() < limite)
+            const bool dadoDeNovo = servidorDe[e.maquina]->numeroDadoDeNovo();
+            if (dadoDeNovo && !reusado && f.naFase.elapsed() < limite)
                 return;
-            if (!reusado)
+            if (dadoDeNovo && !reusado)
                 ADD_FAILURE() << "o servidor não deu de novo o número " << f.trabalho << comSemente;
             std::cout << relogio.elapsed() / 1000 << " s: o trabalho " << f.trabalho << " é agora "
                       << (novo ? novo->first.toStdString() : std::string("nenhum")) << std::endl;
