@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Numbers.h"
 
+#include <algorithm>
+
 namespace {
 
 // The longest list of products without labels that the closing message names one by one.
@@ -31,6 +33,24 @@ QString etiquetasNoServidor(const DestinoDasEtiquetas& d)
     if (d.semRegistro > 0)
         linhas << semRegistro(d.semRegistro);
     return linhas.join(u'\n');
+}
+
+// The jobs nobody can tell about: their labels are not counted sent, and the shop checks them at the printer.
+QString semSaber(const std::vector<TrabalhoPorConferir>& trabalhos)
+{
+    if (trabalhos.empty())
+        return {};
+    qint64 etiquetas = 0;
+    QStringList nomes, produtos;
+    for (const TrabalhoPorConferir& t : trabalhos) {
+        etiquetas += t.etiquetas();
+        nomes << t.nome();
+    }
+    for (const ItemEstoque& i : itensDosTrabalhos(trabalhos))
+        produtos << QStringLiteral("%1 - %2: %3").arg(i.codproduto).arg(i.descricao.trimmed(), quantasEtiquetas(i.etiquetas));
+    return QStringLiteral("Sem como saber se saíram, e não contadas: %1 (%2, que o servidor de impressão não confirmou "
+                          "e não conhece mais). Confira na impressora: %3.")
+        .arg(quantasEtiquetas(etiquetas), nomes.join(QStringLiteral("; ")), produtos.join(QStringLiteral("; ")));
 }
 
 } // namespace
@@ -72,6 +92,27 @@ qint64 TrabalhoPorConferir::etiquetas() const
     return n;
 }
 
+QString TrabalhoPorConferir::nome() const
+{
+    return QStringLiteral("o trabalho %1 em \"%2\" (%3)").arg(numero).arg(impressora, quantasEtiquetas(etiquetas()));
+}
+
+std::vector<ItemEstoque> itensDosTrabalhos(const std::vector<TrabalhoPorConferir>& trabalhos)
+{
+    std::vector<ItemEstoque> itens;
+    for (const TrabalhoPorConferir& t : trabalhos)
+        for (const ItemEstoque& item : t.itens) {
+            const auto mesmo = [&item](const ItemEstoque& i) {
+                return i.codproduto == item.codproduto && i.codigobarra == item.codigobarra;
+            };
+            if (const auto ja = std::find_if(itens.begin(), itens.end(), mesmo); ja != itens.end())
+                ja->etiquetas += item.etiquetas;
+            else
+                itens.push_back(item);
+        }
+    return itens;
+}
+
 qint64 ContinuacaoEstoque::etiquetas() const
 {
     qint64 n = 0;
@@ -109,11 +150,37 @@ QString ContinuacaoEstoque::oQueFalta() const
 
 QString ContinuacaoEstoque::trabalhoPorConferir() const
 {
-    if (!porConferir)
+    if (porConferir.empty())
         return {};
-    return QStringLiteral("o trabalho %1 em \"%2\" (%3), que o servidor de impressão não confirmou")
-        .arg(porConferir->numero)
-        .arg(porConferir->impressora, quantasEtiquetas(porConferir->etiquetas()));
+    if (porConferir.size() == 1)
+        return porConferir.front().nome() + QStringLiteral(", que o servidor de impressão não confirmou");
+    // "os trabalhos 12, 13 e 14 em "Termica" (25 etiquetas)", a queue's jobs together.
+    QStringList filas;
+    std::vector<std::pair<QString, std::pair<QStringList, qint64>>> porFila;
+    for (const TrabalhoPorConferir& t : porConferir) {
+        auto onde = std::find_if(porFila.begin(), porFila.end(), [&t](const auto& f) { return f.first == t.impressora; });
+        if (onde == porFila.end())
+            onde = porFila.insert(porFila.end(), {t.impressora, {{}, 0}});
+        onde->second.first << QString::number(t.numero);
+        onde->second.second += t.etiquetas();
+    }
+    const auto lista = [](QStringList itens) {
+        const QString ultimo = itens.takeLast();
+        return itens.isEmpty() ? ultimo : itens.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    };
+    for (const auto& [fila, numeros] : porFila)
+        filas << QStringLiteral("%1 em \"%2\" (%3)")
+                     .arg(lista(numeros.first), fila, quantasEtiquetas(numeros.second));
+    return QStringLiteral("os trabalhos %1, que o servidor de impressão não confirmou").arg(lista(filas));
+}
+
+QString ContinuacaoEstoque::comoConfere() const
+{
+    if (porConferir.size() == 1)
+        return QStringLiteral("é conferido: se o servidor o tem ou o imprimiu, conta; se não, é retirado e vai de novo; "
+                              "se ninguém souber dizer, é informado e não conta.");
+    return QStringLiteral("são conferidos: os que o servidor tem ou imprimiu contam; os outros são retirados e vão de "
+                          "novo; os que ninguém souber dizer são informados e não contam.");
 }
 
 QString ContinuacaoEstoque::pergunta() const
@@ -124,9 +191,8 @@ QString ContinuacaoEstoque::pergunta() const
     QString texto = QStringLiteral("A impressão do estoque %1 parou antes do fim.").arg(quando);
     if (!itens.empty())
         texto += QStringLiteral(" Faltam %1.").arg(oQueFalta());
-    if (porConferir)
-        texto += QStringLiteral(" Antes, %1, é conferido: se chegou inteiro, conta; se não, é retirado e vai de novo.")
-                     .arg(trabalhoPorConferir());
+    if (!porConferir.empty())
+        texto += QStringLiteral(" Antes, %1, %2").arg(trabalhoPorConferir(), comoConfere());
     return texto + QStringLiteral("\n\nContinuar de onde parou?\n\"Sim\" imprime só as que faltam; \"Não\" começa uma "
                                   "impressão nova do estoque; \"Cancelar\" não imprime nada.");
 }
@@ -136,6 +202,14 @@ void ContaEstoque::enviou(qint64 codproduto, qint64 etiquetas)
     m_enviados[codproduto] += etiquetas;
     m_enviadas += etiquetas;
     m_enviadasAgora += etiquetas;
+}
+
+void ContaEstoque::perdeu(qint64 codproduto, qint64 etiquetas)
+{
+    if ((m_enviados[codproduto] -= etiquetas) <= 0)
+        m_enviados.remove(codproduto);
+    m_enviadas -= etiquetas;
+    m_passadas -= etiquetas;
 }
 
 void ContaEstoque::passou(qint64 etiquetas)
@@ -177,6 +251,8 @@ QString ContaEstoque::mensagemFinal(bool cancelada, const DestinoDasEtiquetas& d
                            .arg(como, numeroComMilhares(m_enviadas), numeroComMilhares(m_etiquetas));
     if (m_emArquivo > 0)
         mensagem += QStringLiteral(" Gravadas em arquivo: %1.").arg(numeroComMilhares(m_emArquivo));
+    if (const QString naoSabidas = semSaber(destino.semSaber); !naoSabidas.isEmpty())
+        mensagem += u'\n' + naoSabidas;
     if (const QString onde = destinoDasEtiquetas(destino); cancelada && !onde.isEmpty())
         mensagem += u'\n' + onde;
     else if (const QString naFila = etiquetasNoServidor(destino); !m_erro.isEmpty() && !naFila.isEmpty())
@@ -186,17 +262,16 @@ QString ContaEstoque::mensagemFinal(bool cancelada, const DestinoDasEtiquetas& d
     if (!m_erro.isEmpty())
         mensagem += QStringLiteral("\n\n") + m_erro;
     // How to go on: the run's next "Estoque" offers to print what it did not reach, and only that.
-    if (!m_erro.isEmpty() && continuacao && (!continuacao->itens.empty() || continuacao->porConferir)) {
+    if (!m_erro.isEmpty() && continuacao && (!continuacao->itens.empty() || !continuacao->porConferir.empty())) {
         mensagem +=
             QStringLiteral("\nPara continuar sem repetir etiquetas, clique em \"Estoque\" de novo nesta estação, "
                            "sem fechar o programa, e responda \"Sim\" a \"Continuar de onde parou?\":");
         if (!continuacao->itens.empty())
             mensagem += QStringLiteral(" sairão só as que faltam, %1.").arg(continuacao->oQueFalta());
         // The job the server did not confirm is asked about there, as the wait said it would be.
-        if (continuacao->porConferir)
+        if (!continuacao->porConferir.empty())
             mensagem += (continuacao->itens.empty() ? QStringLiteral(" ") : QStringLiteral(" Antes, ")) +
-                        continuacao->trabalhoPorConferir() +
-                        QStringLiteral(", é conferido: se chegou inteiro, conta; se não, é retirado e vai de novo.");
+                        continuacao->trabalhoPorConferir() + QStringLiteral(", ") + continuacao->comoConfere();
         else if (destino.semConfirmacao > 0)
             mensagem += QStringLiteral(" As enviadas sem confirmação não estão entre elas.");
     }

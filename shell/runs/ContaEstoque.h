@@ -15,18 +15,6 @@
 QString numeroComMilhares(qint64 n);
 QString quantasEtiquetas(qint64 n);
 
-// What became of the labels the run sent to the print server, as the server last said.
-struct DestinoDasEtiquetas {
-    bool acompanhadas = false; // the run followed jobs at a print server (not in preview mode, nor to a recorder)
-    qint64 impressas = 0;
-    qint64 sairao = 0;         // printing, or still to print
-    qint64 retiradas = 0;      // withdrawn by the run's cancel
-    qint64 canceladas = 0;     // cancelled at the server by someone else
-    qint64 semRegistro = 0;    // forgotten by the server before they were seen printing
-    qint64 semConfirmacao = 0; // went whole, and the run ended before the server said whether the job holds them
-    QString falhaFila;         // why not all could be withdrawn
-};
-
 // The products the run left without a label, each named once in the order met (a product comes back for each of
 // its barcodes, and for each position it holds on a row of three), with every reason it had and the labels the
 // user's "Não" left out.
@@ -58,15 +46,38 @@ struct ItemEstoque {
     qint64 total = 0;     // the row's labels in the run it first belonged to: its last `etiquetas` are these
 };
 
-// A job of a run whose whole document went to the print server, which never confirmed it before the run ended:
-// the next run asks the server about it before it prints (ContinuacaoEstoque).
+// A job of a run that the print server had not finished when the run ended (its whole document went, and the
+// server took it or never said): the next run asks the server about it, by its number and its own mark, before
+// it prints (ContinuacaoEstoque).
 struct TrabalhoPorConferir {
+    QByteArray servidor;            // the print server it went to, as report::CupsServer::address() writes it
     QString impressora;             // the queue it went to
     int numero = 0;                 // its number at the server
+    QByteArray marca;               // its report::kJobMarkAttribute: a number given again is another job
+    bool aceito = false;            // the server said it took its whole document
     int paginas = 0;                // its pages, copies included
     std::vector<ItemEstoque> itens; // its labels, product by product (and barcode, label by label)
 
     qint64 etiquetas() const;
+    // "o trabalho 12 em "Termica" (5 etiquetas)"
+    QString nome() const;
+};
+// Every label of `trabalhos`, a product's (and barcode's) together in the order first met.
+std::vector<ItemEstoque> itensDosTrabalhos(const std::vector<TrabalhoPorConferir>& trabalhos);
+
+// What became of the labels the run sent to the print server, as the server last said.
+struct DestinoDasEtiquetas {
+    bool acompanhadas = false; // the run followed jobs at a print server (not in preview mode, nor to a recorder)
+    qint64 impressas = 0;
+    qint64 sairao = 0;         // printing, or still to print
+    qint64 retiradas = 0;      // withdrawn by the run's cancel
+    qint64 canceladas = 0;     // cancelled at the server by someone else
+    qint64 semRegistro = 0;    // forgotten by the server before they were seen printing
+    qint64 semConfirmacao = 0; // went whole, and the run ended before the server said whether the job holds them
+    // Jobs the server never confirmed and no longer knows, where nothing tells whether they printed: not counted
+    // sent, named.
+    std::vector<TrabalhoPorConferir> semSaber;
+    QString falhaFila;         // why not all could be withdrawn
 };
 
 // What a run that ended early left to print, in its order, and with which model; kept for the station's next
@@ -75,9 +86,10 @@ struct ContinuacaoEstoque {
     QString modelo;
     QDateTime parou;
     std::vector<ItemEstoque> itens;
-    // The job the server did not confirm when the run ended, if any: its labels are not among `itens`; the next
-    // run counts them when the server says the job holds its document, and prints them first when it does not.
-    std::optional<TrabalhoPorConferir> porConferir;
+    // The jobs the server had not finished when the run ended: their labels are not among `itens`; the next run
+    // counts those the server holds or printed, prints first again those it shows printed nothing or lost, and
+    // names those nobody can tell about.
+    std::vector<TrabalhoPorConferir> porConferir;
 
     qint64 etiquetas() const;
     qint64 produtos() const;
@@ -85,8 +97,11 @@ struct ContinuacaoEstoque {
     // 7891234567895": a product with two barcodes has a row of labels for each. Empty when nothing is left but
     // the job to ask about.
     QString oQueFalta() const;
-    // "o trabalho 12 em "Termica" (5 etiquetas), que o servidor de impressão não confirmou"; empty without one.
+    // "o trabalho 12 em "Termica" (5 etiquetas), que o servidor de impressão não confirmou" ("os trabalhos 12 e 13
+    // em ..." for more); empty without one.
     QString trabalhoPorConferir() const;
+    // What going on does with those jobs, after trabalhoPorConferir(): "é conferido: ...".
+    QString comoConfere() const;
     // The question of the next run: when it stopped, what is left, and what each answer does.
     QString pergunta() const;
 };
@@ -98,6 +113,8 @@ public:
 
     // A job with `etiquetas` labels of the product went to a printer.
     void enviou(qint64 codproduto, qint64 etiquetas);
+    // A job counted sent was lost by the server: its `etiquetas` labels of the product go again.
+    void perdeu(qint64 codproduto, qint64 etiquetas);
     // `etiquetas` labels were written to a file (printed from a preview to a file).
     void gravouEmArquivo(qint64 etiquetas) { m_emArquivo += etiquetas; }
     // The run is through with `etiquetas` labels (a stock row, a row of three with its copies), sent or not.

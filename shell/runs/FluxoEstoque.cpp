@@ -4,6 +4,8 @@
 #include "platform/report/ReportError.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 
 namespace {
 
@@ -19,6 +21,31 @@ bool terminado(report::JobFate destino)
 report::JobFate destinoAgora(report::JobFate antes, report::JobFate agora)
 {
     return agora == report::JobFate::Gone && antes == report::JobFate::Printing ? report::JobFate::Finished : agora;
+}
+
+// The one rule for a job of the run the server has not finished, once the server answered about it by its number and
+// mark: `estado` as it says (Gone: it no longer knows it, or gave its number to another job); `comDocumento`, it
+// holds or printed its document; `retiradaRecusada`, it waits without it and would not let it be withdrawn;
+// `perdeu`, it still lists a finished job older than this one, so that one it forgot it lost.
+FluxoEstoque::Incerto vereditoDoTrabalho(report::JobFate estado, bool comDocumento, bool retiradaRecusada, bool perdeu)
+{
+    using I = FluxoEstoque::Incerto;
+    switch (estado) {
+    case report::JobFate::Finished:
+    case report::JobFate::Printing:
+    case report::JobFate::Cancelled: // cancelled there by someone: followed, and told so
+        return I::Chegou;
+    case report::JobFate::Waiting:
+        // Without its document, which this run no longer sends, and kept there: nothing tells what comes of it.
+        return comDocumento ? I::Chegou : retiradaRecusada ? I::NaoSeSabe : I::Reenviar;
+    case report::JobFate::Withdrawn:
+        return I::Reenviar;
+    case report::JobFate::Gone:
+        return perdeu ? I::Reenviar : I::NaoSeSabe;
+    case report::JobFate::Unknown:
+        break;
+    }
+    return I::NaoSeSabe;
 }
 
 QString enderecoServidor()
@@ -69,7 +96,19 @@ bool FluxoEstoque::aguardarServidor(const QString& impressora)
     }
 }
 
-FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, int paginas, bool agora)
+FluxoEstoque::FluxoEstoque(Esperar esperar)
+    : m_esperar(std::move(esperar)),
+      m_aoCriar([this](const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca) {
+          m_criado = Criado{servidor, impressora, numero, marca};
+      }),
+      m_aoAceitar([this](const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca) {
+          m_aceitos.push_back({servidor, impressora, numero, marca});
+      })
+{
+}
+
+FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, int paginas,
+                                             const std::vector<ItemEstoque>& itens)
 {
     if (e.jobId() <= 0)
         throw e;
@@ -78,32 +117,149 @@ FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, in
                        "se chegou inteiro, conta; se não, é retirado e vai de novo")
             .arg(e.jobId())
             .arg(quantasEtiquetas(m_indo));
+    const bool criado = m_criado && m_criado->numero == e.jobId();
+    const TrabalhoPorConferir trabalho{criado ? m_criado->servidor : report::CupsServer::address(),
+                                       e.printer(),
+                                       e.jobId(),
+                                       criado ? m_criado->marca : QByteArray(),
+                                       false,
+                                       paginas,
+                                       itens};
     QString falha = report::CupsServer::noAnswer(report::CupsServer::address());
-    for (bool primeira = true;; primeira = false) {
-        if (!(primeira && agora) && !esperarServidor(e.printer(), falha, aguarda)) {
+    for (;;) {
+        if (!esperarServidor(e.printer(), falha, aguarda)) {
             report::noteSentJob({e.printer(), e.jobId(), paginas});
+            m_aceitos.push_back({trabalho.servidor, trabalho.impressora, trabalho.numero, trabalho.marca});
             return Incerto::Cancelada;
         }
-        switch (report::settleUnconfirmedJob(e.printer(), e.jobId(), &falha)) {
-        case report::UnconfirmedOutcome::Silent:
+        bool silencio = false;
+        const Incerto veredito = decidir({trabalho}, true, falha, silencio).front();
+        if (silencio)
             continue;
-        case report::UnconfirmedOutcome::WithoutDocument:
-            return Incerto::Reenviar;
-        case report::UnconfirmedOutcome::HoldsDocument:
-        case report::UnconfirmedOutcome::Forgotten:
-            // Followed as the others: one the server forgot is counted apart, never sent twice.
+        if (veredito == Incerto::Chegou) {
+            // Followed as the others, by its mark.
             report::noteSentJob({e.printer(), e.jobId(), paginas});
-            return Incerto::Chegou;
+            m_aceitos.push_back({trabalho.servidor, trabalho.impressora, trabalho.numero, trabalho.marca});
+        } else if (veredito == Incerto::NaoSeSabe) {
+            m_semSaber.push_back(trabalho);
         }
+        return veredito;
     }
 }
 
-void FluxoEstoque::semConfirmacao(const report::UnconfirmedJob& e)
+std::vector<FluxoEstoque::Incerto> FluxoEstoque::conferirDeixados(const std::vector<TrabalhoPorConferir>& trabalhos)
+{
+    if (trabalhos.empty())
+        return {};
+    qint64 etiquetas = 0;
+    for (const TrabalhoPorConferir& t : trabalhos)
+        etiquetas += t.etiquetas();
+    const QString aguarda =
+        trabalhos.size() == 1
+            ? QStringLiteral("O servidor não confirmou o trabalho %1 (%2). Quando ele responder, o trabalho é "
+                             "conferido: se chegou inteiro, conta; se não, é retirado e vai de novo")
+                  .arg(trabalhos.front().numero)
+                  .arg(quantasEtiquetas(etiquetas))
+            : QStringLiteral("O servidor não confirmou %1 trabalhos (%2). Quando ele responder, são conferidos: os que "
+                             "chegaram inteiros contam; os outros são retirados e vão de novo")
+                  .arg(trabalhos.size())
+                  .arg(quantasEtiquetas(etiquetas));
+    QString falha;
+    std::vector<Incerto> vereditos;
+    for (bool primeira = true;; primeira = false) {
+        if (!primeira && !esperarServidor(trabalhos.front().impressora, falha, aguarda)) {
+            // Cancelled meanwhile: followed as the run's, for the cancel to withdraw what it can.
+            vereditos.assign(trabalhos.size(), Incerto::Cancelada);
+            break;
+        }
+        bool silencio = false;
+        vereditos = decidir(trabalhos, true, falha, silencio);
+        if (!silencio)
+            break;
+    }
+    for (size_t i = 0; i < trabalhos.size(); ++i) {
+        const TrabalhoPorConferir& t = trabalhos[i];
+        if (vereditos[i] == Incerto::Chegou || vereditos[i] == Incerto::Cancelada)
+            m_trabalhos.push_back({{t.impressora, t.numero, t.paginas}, t.servidor, t.marca, t.etiquetas(), t.itens,
+                                   report::JobFate::Waiting});
+        else if (vereditos[i] == Incerto::NaoSeSabe)
+            m_semSaber.push_back(t);
+    }
+    m_semResposta.invalidate();
+    return vereditos;
+}
+
+void FluxoEstoque::semConfirmacao(const report::UnconfirmedJob& e, int paginas, const std::vector<ItemEstoque>& itens)
 {
     m_semConfirmacao += std::exchange(m_indo, 0);
     m_naoConfirmado.reset();
-    if (e.jobId() > 0)
-        m_naoConfirmado = NaoConfirmado{e.printer(), e.jobId()};
+    if (e.jobId() <= 0)
+        return;
+    const bool criado = m_criado && m_criado->numero == e.jobId();
+    m_naoConfirmado = TrabalhoPorConferir{criado ? m_criado->servidor : report::CupsServer::address(),
+                                          e.printer(),
+                                          e.jobId(),
+                                          criado ? m_criado->marca : QByteArray(),
+                                          false,
+                                          paginas,
+                                          itens};
+}
+
+std::vector<FluxoEstoque::Incerto> FluxoEstoque::decidir(const std::vector<TrabalhoPorConferir>& trabalhos,
+                                                         bool retirarVazios, QString& falha, bool& silencio,
+                                                         std::vector<report::JobFate>* estados)
+{
+    std::vector<Incerto> vereditos(trabalhos.size(), Incerto::NaoSeSabe);
+    if (estados)
+        estados->assign(trabalhos.size(), report::JobFate::Unknown);
+    // Each server and queue asked once for its jobs.
+    std::map<std::pair<QByteArray, QString>, std::vector<size_t>> grupos;
+    for (size_t i = 0; i < trabalhos.size(); ++i) {
+        const TrabalhoPorConferir& t = trabalhos[i];
+        grupos[{t.servidor.isEmpty() ? report::CupsServer::address() : t.servidor, t.impressora.section(u'/', 0, 0)}]
+            .push_back(i);
+    }
+    for (const auto& [onde, indices] : grupos) {
+        std::vector<int> numeros;
+        std::vector<QByteArray> marcas;
+        for (const size_t i : indices) {
+            numeros.push_back(trabalhos[i].numero);
+            marcas.push_back(trabalhos[i].marca);
+        }
+        const report::KeyAnswer resposta =
+            report::askJobsByNumber(onde.first, onde.second, numeros, QString(), retirarVazios, marcas);
+        if (!resposta.answered()) {
+            silencio = true;
+            falha = resposta.failure.isEmpty() ? report::CupsServer::noAnswer(onde.first) : resposta.failure;
+            return vereditos;
+        }
+        for (size_t j = 0; j < indices.size(); ++j) {
+            // A queue the server no longer has holds none of them.
+            const report::KeyedJob dito =
+                j < resposta.jobs.size() ? resposta.jobs[j] : report::KeyedJob{numeros[j], report::JobFate::Gone, false};
+            const report::JobFate estado = dito.otherJob ? report::JobFate::Gone : dito.state;
+            if (estados)
+                (*estados)[indices[j]] = estado;
+            vereditos[indices[j]] = vereditoDoTrabalho(estado, dito.hasDocument, dito.withdrawalRefused, false);
+        }
+    }
+    return vereditos;
+}
+
+std::vector<TrabalhoPorConferir> FluxoEstoque::pendentes() const
+{
+    std::vector<TrabalhoPorConferir> pendentes;
+    for (const Trabalho& t : m_trabalhos)
+        if (!terminado(t.destino) && !t.perdido)
+            pendentes.push_back(comoPorConferir(t));
+    if (m_naoConfirmado)
+        pendentes.push_back(*m_naoConfirmado);
+    return pendentes;
+}
+
+TrabalhoPorConferir FluxoEstoque::comoPorConferir(const Trabalho& t) const
+{
+    return {t.servidor, t.job.printer, t.job.id, t.marca, true, t.job.pages, t.itens};
 }
 
 bool FluxoEstoque::aguardarImpressora(qint64 etiquetas)
@@ -146,22 +302,45 @@ void FluxoEstoque::enviando(qint64 etiquetas)
     m_indo = etiquetas;
 }
 
-void FluxoEstoque::etiquetasDosTrabalhos(qint64 etiquetas)
+void FluxoEstoque::etiquetasDosTrabalhos(qint64 etiquetas, const std::vector<ItemEstoque>& itens)
 {
     const std::vector<report::SentJob>& jobs = m_servidor.jobs();
     qint64 paginas = 0;
     for (size_t i = m_antes; i < jobs.size(); ++i)
         paginas += std::max(jobs[i].pages, 1);
     qint64 restantes = etiquetas;
+    // The labels in order, each job taking its share of them.
+    size_t item = 0;
+    qint64 tomadas = 0; // of itens[item]
     for (size_t i = m_antes; i < jobs.size(); ++i) {
         const qint64 dele =
             i + 1 == jobs.size() ? restantes : etiquetas * std::max(jobs[i].pages, 1) / std::max<qint64>(paginas, 1);
-        m_trabalhos.push_back({jobs[i], dele, report::JobFate::Waiting});
+        Trabalho t{jobs[i], {}, {}, dele, {}, report::JobFate::Waiting};
+        for (qint64 falta = i + 1 == jobs.size() ? std::numeric_limits<qint64>::max() : dele;
+             falta > 0 && item < itens.size();) {
+            const qint64 n = std::min(falta, itens[item].etiquetas - tomadas);
+            t.itens.push_back(itens[item]);
+            t.itens.back().etiquetas = n;
+            falta -= n;
+            if ((tomadas += n) >= itens[item].etiquetas) {
+                ++item;
+                tomadas = 0;
+            }
+        }
+        // Its server and mark, as the print road told them when the server took it.
+        const auto aceito = std::find_if(m_aceitos.rbegin(), m_aceitos.rend(),
+                                         [&](const Criado& c) { return c.numero == jobs[i].id; });
+        if (aceito != m_aceitos.rend()) {
+            t.servidor = aceito->servidor;
+            t.marca = aceito->marca;
+        }
+        m_trabalhos.push_back(std::move(t));
         restantes -= dele;
     }
     if (jobs.size() > m_antes)
         m_semResposta.invalidate(); // the server answered for a whole job
     m_antes = jobs.size();
+    m_aceitos.clear();
     m_indo = 0;
 }
 
@@ -197,6 +376,8 @@ DestinoDasEtiquetas FluxoEstoque::destino() const
     DestinoDasEtiquetas d;
     d.acompanhadas = !m_trabalhos.empty();
     for (const Trabalho& t : m_trabalhos) {
+        if (t.perdido)
+            continue; // its labels went again
         if (t.destino == report::JobFate::Finished)
             d.impressas += t.etiquetas;
         else if (t.destino == report::JobFate::Withdrawn)
@@ -209,6 +390,7 @@ DestinoDasEtiquetas FluxoEstoque::destino() const
             d.sairao += t.etiquetas;
     }
     d.semConfirmacao = m_semConfirmacao;
+    d.semSaber = m_semSaber;
     d.falhaFila = m_falhaFila;
     return d;
 }
@@ -218,7 +400,7 @@ std::pair<qint64, qint64> FluxoEstoque::naFila() const
 {
     qint64 trabalhos = 0, etiquetas = 0;
     for (const Trabalho& t : m_trabalhos)
-        if (!terminado(t.destino)) {
+        if (!terminado(t.destino) && !t.perdido) {
             ++trabalhos;
             etiquetas += t.etiquetas;
         }
@@ -237,28 +419,42 @@ std::vector<report::SentJob> FluxoEstoque::naoTerminados(std::vector<Trabalho*>&
 {
     std::vector<report::SentJob> jobs;
     for (Trabalho& t : m_trabalhos)
-        if (!terminado(t.destino)) {
+        if (!terminado(t.destino) && !t.perdido) {
             jobs.push_back(t.job);
             quais.push_back(&t);
         }
     return jobs;
 }
 
-// Asks the server how far the printer got with the jobs not known to be finished; what it left unanswered.
+// Asks the server how far the printer got with the jobs not known to be finished, each told by its number and
+// its mark; one the server lost goes again. What it left unanswered.
 std::optional<FluxoEstoque::SemResposta> FluxoEstoque::perguntarAoServidor()
 {
     std::vector<Trabalho*> quais;
-    const std::vector<report::SentJob> jobs = naoTerminados(quais);
+    naoTerminados(quais);
+    if (quais.empty())
+        return std::nullopt;
+    std::vector<TrabalhoPorConferir> trabalhos;
+    for (const Trabalho* t : quais)
+        trabalhos.push_back(comoPorConferir(*t));
+    std::vector<report::JobFate> estados;
     QString falha;
-    const std::vector<report::JobFate> destinos = report::serverJobFates(jobs, &falha);
-    std::optional<SemResposta> semResposta;
-    for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i) {
-        if (destinos[i] != report::JobFate::Unknown)
-            quais[i]->destino = destinoAgora(quais[i]->destino, destinos[i]);
-        else if (!semResposta)
-            semResposta = SemResposta{quais[i]->job.printer, falha};
+    bool silencio = false;
+    const std::vector<Incerto> vereditos = decidir(trabalhos, false, falha, silencio, &estados);
+    if (silencio)
+        return SemResposta{quais.front()->job.printer, falha};
+    for (size_t i = 0; i < quais.size(); ++i) {
+        Trabalho& t = *quais[i];
+        if (vereditos[i] == Incerto::Reenviar && estados[i] == report::JobFate::Gone &&
+            t.destino != report::JobFate::Printing) {
+            // Lost by the server before it printed: its labels go again.
+            t.perdido = true;
+            m_perdidos.insert(m_perdidos.end(), t.itens.begin(), t.itens.end());
+            continue;
+        }
+        t.destino = destinoAgora(t.destino, estados[i]);
     }
-    return semResposta;
+    return std::nullopt;
 }
 
 // What the server says of the queue of the oldest job the printer has not finished, when it says why it does
@@ -266,7 +462,7 @@ std::optional<FluxoEstoque::SemResposta> FluxoEstoque::perguntarAoServidor()
 QString FluxoEstoque::estadoDaFila(std::optional<SemResposta>& semResposta) const
 {
     for (const Trabalho& t : m_trabalhos) {
-        if (terminado(t.destino))
+        if (terminado(t.destino) || t.perdido)
             continue;
         QString falha;
         const report::QueueState estado = report::queueState(t.job.printer, &falha);

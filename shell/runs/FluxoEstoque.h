@@ -10,6 +10,7 @@
 // preview, and where.
 #pragma once
 
+#include "platform/report/JobKey.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ServerJobs.h"
@@ -27,7 +28,7 @@ public:
     // Shows `texto` (what the run waits for) in the run's window and waits `ms`; false once the run was
     // cancelled meanwhile.
     using Esperar = std::function<bool(const QString& texto, int ms)>;
-    explicit FluxoEstoque(Esperar esperar) : m_esperar(std::move(esperar)) {}
+    explicit FluxoEstoque(Esperar esperar);
 
     // Before each job of `etiquetas` labels: while the printer has too much of the run ahead of it to take this
     // job too, waits for it. False once the run was cancelled: no further job goes. Throws report::Error once
@@ -35,18 +36,18 @@ public:
     bool aguardarImpressora(qint64 etiquetas);
     // A job of `etiquetas` labels is about to go: the jobs the print server takes from now on carry them.
     void enviando(qint64 etiquetas);
-    // The print call since enviando() sent `etiquetas` labels: the server's new jobs carry them, in proportion
-    // to their pages.
-    void etiquetasDosTrabalhos(qint64 etiquetas);
-    // The job about to go reached the server whole, which never confirmed it (`e`), and the run ends without
-    // knowing whether it holds its document.
-    void semConfirmacao(const report::UnconfirmedJob& e);
-    // That job, for the next run to ask about; none when the server never said its number.
-    struct NaoConfirmado {
-        QString impressora;
-        int numero = 0;
-    };
-    const std::optional<NaoConfirmado>& naoConfirmado() const { return m_naoConfirmado; }
+    // The print call since enviando() sent `itens`, `etiquetas` labels in all: the server's new jobs carry them,
+    // in proportion to their pages.
+    void etiquetasDosTrabalhos(qint64 etiquetas, const std::vector<ItemEstoque>& itens = {});
+    // The job about to go, with `itens`, reached the server whole, which never confirmed it (`e`), and the run
+    // ends without knowing whether it holds its document.
+    void semConfirmacao(const report::UnconfirmedJob& e, int paginas, const std::vector<ItemEstoque>& itens);
+    // The jobs of the run the server has not finished, as last known, and the one it never confirmed: for the
+    // next run to ask about, by number and mark.
+    std::vector<TrabalhoPorConferir> pendentes() const;
+    // The labels of jobs the server lost since the last call (it no longer knows them, or gave their numbers to
+    // other jobs, while it still lists an older finished one): they go again. A run counts them sent no more.
+    std::vector<ItemEstoque> perdidos() { return std::exchange(m_perdidos, {}); }
 
     // The print server did not answer while a job for `impressora` went, before its whole document did: waits
     // until it answers again, saying so with what to check and how long at most. True once it answers; false
@@ -57,12 +58,17 @@ public:
     // server answers, one that holds its document counts as sent, one without it is withdrawn and goes again.
     enum class Incerto {
         Chegou,    // it counts (told to report::noteSentJob)
-        Reenviar,  // nothing of it prints: the job goes again
+        Reenviar,  // nothing of it prints, or the server lost it: the job goes again
+        NaoSeSabe, // the server no longer knows it and nothing tells whether it printed: named, not counted
         Cancelada, // the run was cancelled meanwhile: it counts, for the cancel to withdraw it if it can
     };
     // Throws as aguardarServidor(), and `e` itself for a job whose number the server never said. The server is
-    // asked at once when `agora` (an earlier run's job), else once it was given a moment to come back.
-    Incerto conferir(const report::UnconfirmedJob& e, int paginas, bool agora = false);
+    // asked once it was given a moment to come back. `itens` are its labels.
+    Incerto conferir(const report::UnconfirmedJob& e, int paginas, const std::vector<ItemEstoque>& itens = {});
+    // The jobs an earlier run left unfinished at the server, asked about at once, by number and mark, before this
+    // run prints anything; each one's verdict, in order. Waits and throws as aguardarServidor() while a server is
+    // silent. Those that count are followed as the run's own jobs.
+    std::vector<Incerto> conferirDeixados(const std::vector<TrabalhoPorConferir>& trabalhos);
 
     // What the user printed from a preview: labels to a printer, and to files.
     struct DaPrevia {
@@ -74,6 +80,10 @@ public:
     // the one-label models), to the printer chosen there or to a file.
     DaPrevia fechouPrevia();
 
+    // Once the run sent its last job: one more look at the server for its jobs, by number and mark (the lost
+    // ones go to perdidos()). A silent server is left to the closing message.
+    void olharAoFim() { perguntarAoServidor(); }
+
     // The run was cancelled: its jobs the printer has not started are taken off the server.
     void retirarDaFila();
     // What became of the labels sent, as the server last said.
@@ -82,15 +92,31 @@ public:
 private:
     struct Trabalho {
         report::SentJob job;
+        QByteArray servidor, marca; // where it went, and its own mark (empty when the server never told it)
         qint64 etiquetas = 0;
+        std::vector<ItemEstoque> itens;
         report::JobFate destino = report::JobFate::Waiting;
+        bool perdido = false; // the server lost it: its labels went again
     };
+    // A job as the print road told it: created (before its document) or taken whole.
+    struct Criado {
+        QByteArray servidor;
+        QString impressora;
+        int numero = 0;
+        QByteArray marca;
+    };
+    // What the servers say now of `trabalhos`, by number and mark, each one's verdict by the one rule for a sent
+    // job (and, in `estados`, its state as the server told it). `retirarVazios`: one waiting without its document
+    // is withdrawn. A server that did not answer leaves `silencio`, `falha` saying why.
+    std::vector<Incerto> decidir(const std::vector<TrabalhoPorConferir>& trabalhos, bool retirarVazios, QString& falha,
+                                 bool& silencio, std::vector<report::JobFate>* estados = nullptr);
     // A look at the server that got no answer: for which printer, and why.
     struct SemResposta {
         QString impressora, falha;
     };
 
     std::pair<qint64, qint64> naFila() const;
+    TrabalhoPorConferir comoPorConferir(const Trabalho& t) const;
     bool cabeMais(qint64 etiquetas) const;
     std::vector<report::SentJob> naoTerminados(std::vector<Trabalho*>& quais);
     std::optional<SemResposta> perguntarAoServidor();
@@ -116,7 +142,13 @@ private:
     size_t m_arquivosAntes = 0; // the files written before the preview under way
     qint64 m_indo = 0;          // labels of the job about to go
     qint64 m_semConfirmacao = 0;
-    std::optional<NaoConfirmado> m_naoConfirmado;
+    std::optional<TrabalhoPorConferir> m_naoConfirmado;
+    std::vector<TrabalhoPorConferir> m_semSaber;
+    std::vector<ItemEstoque> m_perdidos;
+    std::optional<Criado> m_criado;  // the last job the server created for the run
+    std::vector<Criado> m_aceitos;   // the jobs it took whole since enviando()
+    report::ScopedJobCreated m_aoCriar;
+    report::ScopedJobAccepted m_aoAceitar;
     QElapsedTimer m_semResposta; // since the first look the server left unanswered, while it stays silent
     QString m_falhaFila;
 };

@@ -148,12 +148,11 @@ std::vector<ItemEstoque> planoEtiquetaPorEtiqueta(db::Query& estoque)
 }
 
 // Where a run is in its plan: the item under way (a stock row, or a row of three) and its copies the run is
-// through with: sent, or gone whole to a server that never confirmed them (`incertas`, the last of `copias`: the
-// next run asks the server about them).
+// through with: sent, or gone whole to a server that never confirmed them (the next run asks the server about
+// them).
 struct Andamento {
     size_t item = 0;
     qint64 copias = 0;
-    qint64 incertas = 0;
 };
 
 // The labels of `antes` put in front of those of `plano`: a product's (and barcode's) labels together, in the
@@ -212,14 +211,14 @@ bool perguntarIntervalo(std::optional<std::pair<int, int>>& intervalo)
     return true;
 }
 
-// A question of the run before it prints, captioned "Confirmar": Enter answers "Não"; Escape presses
-// "Cancelar" where there is one, else answers "Não", as the close box does: either prints nothing.
-int perguntar(const QString& texto, vcl::MsgDlgButtons botoes)
+// A question of the run before it prints, captioned "Confirmar": Enter answers `padrao` ("Não" unless said);
+// Escape presses "Cancelar" where there is one, else answers "Não", as the close box does: either prints nothing.
+int perguntar(const QString& texto, vcl::MsgDlgButtons botoes, const QString& padrao = QStringLiteral("No"))
 {
     const std::unique_ptr<vcl::MessageDialog> caixa =
         vcl::createMessageDialog(texto, vcl::MsgDlgType::Confirmation, botoes);
     caixa->setWindowTitle(QStringLiteral("Confirmar"));
-    caixa->setDefaultModalButton(caixa->findButton(QStringLiteral("No")));
+    caixa->setDefaultModalButton(caixa->findButton(padrao));
     return caixa->showModal();
 }
 
@@ -266,10 +265,11 @@ private:
     explicit ContinuacaoDaJanela(QObject* janela) : QObject(janela) {}
 };
 
+// Enter goes on from where the run stopped: "Não" would print again the labels already out.
 enum class Continuar { Sim, Nao, Cancelar };
 Continuar perguntarContinuar(const ContinuacaoEstoque& continuacao)
 {
-    switch (perguntar(continuacao.pergunta(), vcl::mbYesNoCancel)) {
+    switch (perguntar(continuacao.pergunta(), vcl::mbYesNoCancel, QStringLiteral("Yes"))) {
     case vcl::mrYes:
         return Continuar::Sim;
     case vcl::mrNo:
@@ -312,7 +312,12 @@ public:
     // Before each job of `etiquetas` labels: as atualizar(), then waits for the printer while it has too much of
     // the run ahead of it. False once the run was cancelled: no further job goes. Throws report::Error when the
     // print server does not say how far the printer got.
-    bool continuar(qint64 etiquetas) { return atualizar() && m_fluxo.aguardarImpressora(etiquetas); }
+    bool continuar(qint64 etiquetas)
+    {
+        const bool segue = atualizar() && m_fluxo.aguardarImpressora(etiquetas);
+        recolherPerdidos();
+        return segue;
+    }
     // Before each preview: the window between two products (a product's barcodes follow one another without a
     // stop). False when the run was cancelled.
     bool proximaPrevia(qint64 codproduto, const QString& descricao)
@@ -341,37 +346,64 @@ public:
         m_conta.enviou(codproduto, etiquetas);
         m_janela.moverBarra(m_conta.feitas());
     }
-    void etiquetasDosTrabalhos(qint64 etiquetas) { m_fluxo.etiquetasDosTrabalhos(etiquetas); }
-    void semConfirmacao(const report::UnconfirmedJob& e) { m_fluxo.semConfirmacao(e); }
-    const std::optional<FluxoEstoque::NaoConfirmado>& naoConfirmado() const { return m_fluxo.naoConfirmado(); }
-    // The job an earlier run left unconfirmed, asked about before this run prints anything, as its wait promised:
-    // when it holds its document (or the server forgot it) its labels count as sent, followed as the run's own
-    // jobs; without it, it is withdrawn and its labels are this run's to print (Reenviar). A server that does
-    // not answer is waited for as within a run: throws report::Error once it stayed silent for the whole wait,
-    // the job still unconfirmed.
-    FluxoEstoque::Incerto conferirDeixado(const TrabalhoPorConferir& t)
+    void etiquetasDosTrabalhos(qint64 etiquetas, const std::vector<ItemEstoque>& itens)
     {
-        const report::UnconfirmedJob e(QString(), t.impressora, QString(), t.numero);
-        m_fluxo.enviando(t.etiquetas());
-        FluxoEstoque::Incerto incerto;
-        try {
-            incerto = m_fluxo.conferir(e, t.paginas, true);
-        } catch (...) {
-            m_fluxo.semConfirmacao(e);
-            throw;
-        }
-        if (incerto == FluxoEstoque::Incerto::Reenviar) {
-            m_fluxo.etiquetasDosTrabalhos(0);
-            return incerto;
-        }
-        m_fluxo.etiquetasDosTrabalhos(t.etiquetas());
-        for (const ItemEstoque& item : t.itens)
-            enviou(item.codproduto, item.etiquetas);
-        passou(t.etiquetas());
-        return incerto;
+        m_fluxo.etiquetasDosTrabalhos(etiquetas, itens);
     }
+    void semConfirmacao(const report::UnconfirmedJob& e, int paginas, const std::vector<ItemEstoque>& itens)
+    {
+        m_fluxo.semConfirmacao(e, paginas, itens);
+    }
+    std::vector<TrabalhoPorConferir> pendentes() const { return m_fluxo.pendentes(); }
+    // The jobs an earlier run left unfinished at the server, asked about before this run prints anything, as its
+    // wait promised: those the server holds or printed count as sent, followed as the run's own jobs; those it
+    // shows printed nothing, or lost, are this run's to print (returned); those nobody can tell about are named
+    // at the end. A server that does not answer is waited for as within a run: throws report::Error once it
+    // stayed silent for the whole wait, the jobs still to be asked about.
+    std::vector<ItemEstoque> conferirDeixados(const std::vector<TrabalhoPorConferir>& trabalhos)
+    {
+        const std::vector<FluxoEstoque::Incerto> vereditos = m_fluxo.conferirDeixados(trabalhos);
+        std::vector<TrabalhoPorConferir> deNovo;
+        for (size_t i = 0; i < trabalhos.size(); ++i) {
+            const TrabalhoPorConferir& t = trabalhos[i];
+            if (vereditos[i] == FluxoEstoque::Incerto::Reenviar) {
+                deNovo.push_back(t);
+                continue;
+            }
+            if (vereditos[i] != FluxoEstoque::Incerto::NaoSeSabe)
+                for (const ItemEstoque& item : t.itens)
+                    enviou(item.codproduto, item.etiquetas);
+            passou(t.etiquetas());
+        }
+        return itensDosTrabalhos(deNovo);
+    }
+    // The labels of jobs the server lost, taken out of the count: they go again (aReenviar()).
+    void recolherPerdidos()
+    {
+        for (ItemEstoque& item : m_fluxo.perdidos()) {
+            m_conta.perdeu(item.codproduto, item.etiquetas);
+            const auto mesmo = [&item](const ItemEstoque& i) {
+                return i.codproduto == item.codproduto && i.codigobarra == item.codigobarra;
+            };
+            if (const auto ja = std::find_if(m_reenviar.begin(), m_reenviar.end(), mesmo); ja != m_reenviar.end())
+                ja->etiquetas += item.etiquetas;
+            else
+                m_reenviar.push_back(std::move(item));
+        }
+        m_janela.moverBarra(m_conta.feitas());
+    }
+    // Once the run sent its last job: one more look at the server, by each job's number and mark.
+    void olharAoFim()
+    {
+        m_fluxo.olharAoFim();
+        recolherPerdidos();
+    }
+    std::vector<ItemEstoque> aReenviar() { return std::exchange(m_reenviar, {}); }
     bool aguardarServidor(const QString& impressora) { return m_fluxo.aguardarServidor(impressora); }
-    FluxoEstoque::Incerto conferir(const report::UnconfirmedJob& e, int paginas) { return m_fluxo.conferir(e, paginas); }
+    FluxoEstoque::Incerto conferir(const report::UnconfirmedJob& e, int paginas, const std::vector<ItemEstoque>& itens)
+    {
+        return m_fluxo.conferir(e, paginas, itens);
+    }
     void abrindoPrevia() { m_fluxo.abrindoPrevia(); }
     void fechouPrevia(qint64 codproduto)
     {
@@ -408,19 +440,23 @@ private:
     qint64 m_previas = 0;
     qint64 m_ultimaPrevia = 0;
     bool m_retirados = false;
+    std::vector<ItemEstoque> m_reenviar; // labels of jobs the server lost
 };
 
 // The labels of one job at most: what still prints after a cancel, once the printer started it.
 constexpr int MaximoEtiquetasPorTrabalho = 10;
+// How many times a run sends again the labels of jobs the server lost, before it ends with what is left.
+constexpr int MaximoReenvios = 3;
 
 // Sends `copias` copies of a layout, each of `porCopia` labels, in small jobs, each once the printer has
 // room for it (a cancel stops the run within one job). `preparar` sets the layout up before each job (a job
-// leaves it at its design); `enviou` hears the copies of each job sent. `andamento` counts the copies sent, and
-// those of a job whose whole document went to a server that never confirmed it, before the run ends on it.
-// Returns the copies sent: fewer when the run was cancelled.
+// leaves it at its design); `enviou` hears the copies of each job sent; `itens` gives the labels of so many
+// copies. `andamento` counts the copies the run is through with: sent, gone whole to a server that never
+// confirmed them before the run ends on it, or that nobody can tell about. Returns those copies: fewer when the
+// run was cancelled.
 int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque& progresso,
                    const std::function<void()>& preparar, const std::function<void(int copias)>& enviou,
-                   Andamento& andamento)
+                   const std::function<std::vector<ItemEstoque>(int copias)>& itens, Andamento& andamento)
 {
     const int porTrabalho = std::max(1, MaximoEtiquetasPorTrabalho / std::max(1, porCopia));
     int enviadas = 0;
@@ -431,6 +467,7 @@ int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque
         preparar();
         progresso.enviando(qint64(parte) * porCopia);
         int n = 0;
+        bool semSaber = false;
         // A print server that does not answer is waited for, and the job sent again only when nothing of it
         // can print: never twice.
         for (bool enviado = false; !enviado;) {
@@ -445,25 +482,27 @@ int enviarEmPartes(report::Layout& R, int copias, int porCopia, ProgressoEstoque
             } catch (const report::UnconfirmedJob& e) {
                 FluxoEstoque::Incerto incerto = FluxoEstoque::Incerto::Reenviar;
                 try {
-                    incerto = progresso.conferir(e, parte);
+                    incerto = progresso.conferir(e, parte, itens(parte));
                 } catch (...) {
-                    progresso.semConfirmacao(e);
+                    progresso.semConfirmacao(e, parte, itens(parte));
                     andamento.copias += parte;
-                    andamento.incertas = parte;
                     throw;
                 }
                 enviado = incerto != FluxoEstoque::Incerto::Reenviar;
-                if (enviado)
+                semSaber = incerto == FluxoEstoque::Incerto::NaoSeSabe;
+                if (enviado && !semSaber)
                     n = parte;
-                else
+                else if (!enviado)
                     preparar();
             }
         }
-        progresso.etiquetasDosTrabalhos(qint64(n) * porCopia);
+        progresso.etiquetasDosTrabalhos(qint64(n) * porCopia, itens(n));
         enviou(n);
-        andamento.copias += n;
-        enviadas += n;
-        if (n < parte)
+        // Those nobody can tell about are named at the end, never sent twice.
+        const int feitas = semSaber ? parte : n;
+        andamento.copias += feitas;
+        enviadas += feitas;
+        if (feitas < parte)
             break;
     }
     return enviadas;
@@ -618,6 +657,11 @@ void etiquetaPorEtiqueta(TFImprimeEtiqueta& janela, const std::vector<ItemEstoqu
                         enviadas += n;
                         progresso.enviou(codproduto, n);
                     },
+                    [&plano, i](int n) {
+                        ItemEstoque item = plano[i];
+                        item.etiquetas = n;
+                        return n > 0 ? std::vector<ItemEstoque>{item} : std::vector<ItemEstoque>{};
+                    },
                     andamento);
                 if (progresso.cancelado())
                     break;
@@ -722,32 +766,9 @@ std::vector<ItemEstoque> restanteTresPorLinha(const std::vector<ItemEstoque>& pl
     return restante;
 }
 
-// The labels of the job a run ended on, whose document went whole to a server that never confirmed it: the last
-// `incertas` copies of the item under way at `andamento` (three across: of each position of its row).
-std::vector<ItemEstoque> itensIncertos(bool tres, const std::vector<ItemEstoque>& plano,
-                                       const std::vector<LinhaTresEtiquetas>& linhas, const Andamento& andamento)
-{
-    if (!tres) {
-        ItemEstoque item = plano.at(andamento.item);
-        item.etiquetas = andamento.incertas;
-        return {item};
-    }
-    QHash<qint64, qint64> doTrabalho;
-    for (const std::optional<qint64>& produto : linhas.at(andamento.item).posicoes)
-        if (produto)
-            doTrabalho[*produto] += andamento.incertas;
-    std::vector<ItemEstoque> itens;
-    for (const ItemEstoque& item : plano)
-        if (const qint64 n = doTrabalho.value(item.codproduto); n > 0) {
-            itens.push_back(item);
-            itens.back().etiquetas = n;
-        }
-    return itens;
-}
-
-void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const std::vector<EtiquetasProduto>& fila,
-                  const std::vector<LinhaTresEtiquetas>& linhas, Andamento& andamento, ProgressoEstoque& progresso,
-                  SemEtiqueta& semEtiqueta)
+void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const std::vector<ItemEstoque>& plano,
+                  const std::vector<EtiquetasProduto>& fila, const std::vector<LinhaTresEtiquetas>& linhas,
+                  Andamento& andamento, ProgressoEstoque& progresso, SemEtiqueta& semEtiqueta)
 {
     TContextoImpressao& c = ContextoImpressao;
     if (fila.empty())
@@ -818,6 +839,24 @@ void tresPorLinha(TFImprimeEtiqueta& janela, const LayoutEstoque& layout, const 
                     for (const std::optional<qint64>& produto : linha.posicoes)
                         if (produto)
                             progresso.enviou(*produto, copias);
+                },
+                [&](int copias) {
+                    // Each position carries one label of its product per copy.
+                    std::vector<ItemEstoque> itens;
+                    for (const std::optional<qint64>& produto : linha.posicoes) {
+                        const auto doPlano = std::find_if(plano.begin(), plano.end(), [&](const ItemEstoque& i) {
+                            return produto && i.codproduto == *produto;
+                        });
+                        if (copias < 1 || doPlano == plano.end())
+                            continue;
+                        if (!itens.empty() && itens.back().codproduto == *produto) {
+                            itens.back().etiquetas += copias;
+                            continue;
+                        }
+                        itens.push_back(*doPlano);
+                        itens.back().etiquetas = copias;
+                    }
+                    return itens;
                 },
                 andamento);
         } catch (const report::BarcodeError& e) {
@@ -974,9 +1013,12 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         std::vector<ItemEstoque> plano = continuacao ? continuacao->itens
                                          : tres      ? filaTresPorLinha(produtos, semEtiqueta)
                                                      : planoEtiquetaPorEtiqueta(estoque);
-        // The job the earlier run ended on without the server's word: asked about first, its labels this run's.
-        std::optional<TrabalhoPorConferir> porConferir = continuacao ? continuacao->porConferir : std::nullopt;
-        const TotalEstoque total = totalDoPlano(porConferir ? juntarItens(porConferir->itens, plano) : plano);
+        // The jobs the earlier run ended on without the server's word that they printed: asked about first, their
+        // labels this run's.
+        std::vector<TrabalhoPorConferir> porConferir =
+            continuacao ? continuacao->porConferir : std::vector<TrabalhoPorConferir>();
+        const TotalEstoque total =
+            totalDoPlano(porConferir.empty() ? plano : juntarItens(itensDosTrabalhos(porConferir), plano));
         // Without the range question the whole shop is asked for here, once the run can print, with the labels
         // this model's run gives.
         if (!continuacao && !pedeIntervalo && !confirmarEstoqueInteiro(total.etiquetas))
@@ -992,40 +1034,52 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
         Andamento andamento;
         std::vector<EtiquetasProduto> fila;
         std::vector<LinhaTresEtiquetas> linhas;
-        try {
-            if (porConferir) {
-                if (progresso->conferirDeixado(*porConferir) == FluxoEstoque::Incerto::Reenviar)
-                    plano = juntarItens(porConferir->itens, plano);
-                porConferir.reset();
-            }
+        const auto imprimir = [&] {
+            andamento = {};
             if (tres) {
                 fila = etiquetasDosProdutos(plano);
                 linhas = EmpacotarTresPorLinha(fila);
-                tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), fila, linhas, andamento,
+                tresPorLinha(janela, *LayoutTresPorLinhaEstoque(c.ModeloImpressao), plano, fila, linhas, andamento,
                              *progresso, semEtiqueta);
             } else {
                 etiquetaPorEtiqueta(janela, plano, andamento, *progresso, semEtiqueta);
             }
+        };
+        try {
+            if (!porConferir.empty()) {
+                plano = juntarItens(progresso->conferirDeixados(porConferir), plano);
+                porConferir.clear();
+            }
+            imprimir();
+            // The labels of jobs the server lost meanwhile (it forgot them, or gave their numbers to other jobs,
+            // while it still lists an older finished one) go again, as a run of their own, a few times at most.
+            for (int vez = 0; vez < MaximoReenvios && c.TipoImpressaoAtual == ImpressaoDireta && !progresso->cancelado();
+                 ++vez) {
+                progresso->olharAoFim();
+                plano = progresso->aReenviar();
+                if (plano.empty())
+                    break;
+                imprimir();
+            }
         } catch (const report::Error& e) {
             // A job the printer did not take ends the run; the labels sent before it are counted, so that a
             // second run is not taken for the first, and those it did not reach are kept for the next run to go
-            // on with, with the job the server took whole and did not confirm, to be asked about first.
+            // on with, with the jobs the server had not finished, to be asked about first.
             qCWarning(lcEstoque).noquote() << "impressão do estoque interrompida:" << e.message();
             progresso->falhou(e.message());
             std::vector<ItemEstoque> restante;
-            if (porConferir) {
-                // The earlier run's job is still unconfirmed: nothing was printed, all is left as it was.
+            if (!porConferir.empty()) {
+                // The earlier run's jobs are still unconfirmed: nothing was printed, all is left as it was.
                 restante = plano;
             } else {
                 restante = tres ? restanteTresPorLinha(plano, linhas, andamento)
                                 : restanteEtiquetaPorEtiqueta(plano, andamento);
-                if (const auto& incerto = progresso->naoConfirmado(); incerto && andamento.incertas > 0)
-                    porConferir = TrabalhoPorConferir{incerto->impressora, incerto->numero, int(andamento.incertas),
-                                                      itensIncertos(tres, plano, linhas, andamento)};
+                restante = juntarItens(progresso->aReenviar(), std::move(restante));
+                porConferir = progresso->pendentes();
             }
             // A new run that reached nothing leaves nothing to go on with: the next one starts over as well.
-            if ((!restante.empty() || porConferir) &&
-                (continuacao || porConferir || totalDoPlano(restante).etiquetas < total.etiquetas))
+            if ((!restante.empty() || !porConferir.empty()) &&
+                (continuacao || !porConferir.empty() || totalDoPlano(restante).etiquetas < total.etiquetas))
                 deixada = ContinuacaoEstoque{c.ModeloImpressao, QDateTime::currentDateTime(), std::move(restante),
                                              std::move(porConferir)};
             c.ContadorLaco = 0;

@@ -917,7 +917,14 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
         const QString mudo = QStringLiteral("o CUPS não respondeu (%1)").arg(relay.server());
 
         QElapsedTimer relogio;
+        // The jobs waiting at the server once it goes silent: "1, 2 e 3".
+        QStringList numeros;
+        const auto naFila = [&] {
+            return numeros.mid(0, numeros.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + numeros.last();
+        };
         Vigia vigia({{aguardando, [&](QWidget* janela) {
+                          for (const auto& [id, titulo] : parada.ativos())
+                              numeros << QString::number(id);
                           relay.freeze();
                           relogio.start();
                           if (cancelar)
@@ -945,8 +952,12 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
                                                "continuar sem repetir etiquetas, clique em \"Estoque\" de novo nesta "
                                                "estação, sem fechar o programa, e responda \"Sim\" a \"Continuar de "
                                                "onde parou?\": sairão só as que faltam, 17 etiquetas (17 produtos), a "
-                                               "começar pela etiqueta 1 de 1 do produto 1004 - ITEM 1004.")
-                                 .arg(parada.nome(), mudo, relay.server()));
+                                               "começar pela etiqueta 1 de 1 do produto 1004 - ITEM 1004. Antes, os "
+                                               "trabalhos %4 em \"%1\" (3 etiquetas), que o servidor de impressão não "
+                                               "confirmou, são conferidos: os que o servidor tem ou imprimiu contam; os "
+                                               "outros são retirados e vão de novo; os que ninguém souber dizer são "
+                                               "informados e não contam.")
+                                 .arg(parada.nome(), mudo, relay.server(), naFila()));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         // The server heard of no cancel: the jobs wait there.
         EXPECT_EQ(parada.titulos().size(), 3);
@@ -964,8 +975,9 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
         QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
         ASSERT_TRUE(seguir.done());
         EXPECT_TRUE(seguir.shown().first().text.contains(QString::fromUtf8("Continuar de onde parou?")));
+        // The three jobs that waited are counted once the server says they hold their documents.
         EXPECT_EQ(seguir.shown().last().text.toStdString(),
-                  "Impressão do estoque concluída. Etiquetas enviadas: 17 de 17.");
+                  "Impressão do estoque concluída. Etiquetas enviadas: 20 de 20.");
         QStringList esperados;
         for (int i = 1001; i <= 1020; ++i)
             esperados << QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM %1").arg(i);
@@ -1362,7 +1374,8 @@ TEST(EstoqueCups, GoingOnAsksAboutAJobTheServerDidNotConfirm)
         ASSERT_EQ(enviado.size(), 1u);
         const QString trabalho =
             QString::fromUtf8("o trabalho %1 em \"%2\" (10 etiquetas), que o servidor de impressão não confirmou, é "
-                              "conferido: se chegou inteiro, conta; se não, é retirado e vai de novo.")
+                              "conferido: se o servidor o tem ou o imprimiu, conta; se não, é retirado e vai de novo; "
+                              "se ninguém souber dizer, é informado e não conta.")
                 .arg(enviado[0].first)
                 .arg(l.fila.nome());
         const QString falta =
@@ -1430,6 +1443,170 @@ TEST(EstoqueCups, GoingOnAsksAboutAJobTheServerDidNotConfirm)
             {QStringLiteral("ITEM 1001"), 10}, {QStringLiteral("ITEM 1002"), 10}, {QStringLiteral("ITEM 1003"), 10}};
         EXPECT_EQ(paginas, esperadas);
         EXPECT_TRUE(l.fila.ativos().empty());
+        if (HasFailure())
+            break;
+    }
+}
+
+namespace {
+
+// The labels of each product the print server's page log shows printed (the pages of each job it finished, by the
+// product its name carries).
+std::map<QString, int> etiquetasNoLog(const testsupport::ServidorCupsProprio& servidor)
+{
+    static const QRegularExpression linha(QStringLiteral(" total (\\d+) .* - (ITEM \\d+) "));
+    std::map<QString, int> n;
+    for (const QString& l : servidor.impressos())
+        if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch())
+            n[m.captured(2)] += m.captured(1).toInt();
+    return n;
+}
+
+// Waits (two minutes at most) until the server's queue holds no job it has not finished.
+bool filaVazia(const testsupport::ServidorCupsProprio& servidor)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < 120000) {
+        int codigo = -1;
+        const QString ativos = reporttest::run(
+            QStringLiteral("lpstat"), {QStringLiteral("-h"), servidor.fila().server, QStringLiteral("-o"), servidor.fila().queue},
+            &codigo);
+        if (codigo == 0 && ativos.trimmed().isEmpty())
+            return true;
+        QTest::qWait(250);
+    }
+    return false;
+}
+
+// The labels a closing message says nobody can account for: those of jobs the server never confirmed and no longer
+// knows, and those of jobs it forgot before they were seen printing.
+int naoContadas(const QString& aviso)
+{
+    static const QRegularExpression semSaber(QString::fromUtf8("Sem como saber se saíram, e não contadas: ([\\d.]+) etiqueta"));
+    static const QRegularExpression semRegistro(QStringLiteral("Sem registro no servidor: ([\\d.]+) "));
+    return semSaber.match(aviso).captured(1).remove(u'.').toInt() + semRegistro.match(aviso).captured(1).remove(u'.').toInt();
+}
+
+} // namespace
+
+// The print server killed -9 in the middle of a run, before it wrote down the jobs it took (it writes them 30 s
+// after a change): once it is back it has forgotten them and gives their numbers again, to the run's next jobs. It
+// comes back a few seconds later, within the run's minute, or once the run ended, the closing message's way to go
+// on then followed. It still lists an older printed job: the jobs it forgot were lost, and print again. Its queue
+// waits until it is killed (started again, it prints), so that no job ends in the instant before.
+// Every label prints once, none is left unaccounted for, and the closing message counts what went. Random
+// moments; ESTOQUE_QUEDA_SEMENTE=<n> replays one.
+TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const QByteArray dada = qgetenv("ESTOQUE_QUEDA_SEMENTE");
+    const quint32 semente = dada.isEmpty() ? std::random_device{}() : dada.toUInt();
+    std::printf("ESTOQUE_QUEDA_SEMENTE=%u\n", semente);
+    RecordProperty("ESTOQUE_QUEDA_SEMENTE", std::to_string(semente));
+    SCOPED_TRACE("ESTOQUE_QUEDA_SEMENTE=" + std::to_string(semente));
+    std::mt19937 sorteio(semente);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(sorteio); };
+
+    const lojateste::FilaCups cups;
+    const testsupport::ServidorCupsProprio servidor(true);
+    ASSERT_TRUE(servidor.ligado());
+    lojateste::Loja loja(QStringLiteral("shell_estoque_derrubado"));
+    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
+    cups.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
+    loja.configurar(QStringLiteral("selecaoimpressora"), servidor.fila().queue);
+    QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
+    estoque->setEnabled(true);
+    const QByteArray antes = qgetenv("CUPS_SERVER");
+    const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
+    qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
+    const auto estoqueDe = [&](const std::map<QString, int>& etiquetas) {
+        loja.conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto > 1000"));
+        QStringList valores;
+        for (const auto& [produto, n] : etiquetas)
+            valores << QStringLiteral("(%1, '%2', 2.5, %3)").arg(produto.section(u' ', 1).toInt()).arg(produto).arg(n);
+        loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES ") +
+                               valores.join(u','));
+    };
+    // "Estoque", "Sim" to what it asks first (the whole shop, or going on), and its closing message.
+    const auto imprimir = [&]() -> QString {
+        testsupport::ModalAnswerer dialogos(240000);
+        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+        dialogos.expect().clickButton(QStringLiteral("Sim"));
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        QTest::mouseClick(estoque, Qt::LeftButton);
+        EXPECT_TRUE(dialogos.done());
+        return dialogos.shown().isEmpty() ? QString() : dialogos.shown().last().text;
+    };
+
+    // A job the run printed, written down by a server that stopped as it should, and started again.
+    estoqueDe({{QStringLiteral("ITEM 1000"), 1}});
+    ASSERT_TRUE(imprimir().startsWith(QString::fromUtf8("Impressão do estoque concluída.")));
+    ASSERT_TRUE(filaVazia(servidor));
+    servidor.parar();
+    ASSERT_TRUE(servidor.ligar());
+
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        std::map<QString, int> etiquetas;
+        int total = 0;
+        for (int i = 0, n = entre(4, 7); i < n; ++i)
+            total += etiquetas[QStringLiteral("ITEM %1").arg(1001 + i)] = entre(5, 15);
+        estoqueDe(etiquetas);
+        // The first time it comes back once the run ended; then as the draw says.
+        const bool depoisDoFim = rodada == 0 || entre(0, 1) == 1;
+        const int quedaMs = entre(0, 2500);
+        const int voltaMs = entre(1000, 20000);
+        const std::string sequencia =
+            QStringLiteral("rodada %1: %2 produtos, %3 etiquetas; servidor morto aos %4 ms, de volta %5")
+                .arg(rodada)
+                .arg(etiquetas.size())
+                .arg(total)
+                .arg(quedaMs)
+                .arg(depoisDoFim ? QStringLiteral("após o fim da impressão") : QStringLiteral("%1 ms depois").arg(voltaMs))
+                .toStdString();
+        std::printf("%s\n", sequencia.c_str());
+        SCOPED_TRACE(sequencia);
+        const std::map<QString, int> noLogAntes = etiquetasNoLog(servidor);
+        reporttest::run(QStringLiteral("/usr/sbin/cupsdisable"),
+                        {QStringLiteral("-h"), servidor.fila().server, servidor.fila().queue});
+        // Once the run shows its window, the server dies in the middle of whatever the run is sending.
+        std::thread queda;
+        Vigia vigia({{[](const QString&) { return true; }, [&](QWidget*) {
+                          queda = std::thread([&] {
+                              std::this_thread::sleep_for(std::chrono::milliseconds(quedaMs));
+                              servidor.matar();
+                              if (!depoisDoFim) {
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(voltaMs));
+                                  servidor.ligar();
+                              }
+                          });
+                      }}});
+        QStringList avisos{imprimir()};
+        if (queda.joinable())
+            queda.join();
+        if (depoisDoFim)
+            ASSERT_TRUE(servidor.ligar());
+        for (int vez = 0; vez < 3 && avisos.last().contains(QString::fromUtf8("Continuar de onde parou?")); ++vez)
+            avisos << imprimir();
+        ASSERT_TRUE(filaVazia(servidor));
+
+        // Each label printed once; what no one can account for is named, and the count is what went.
+        std::map<QString, int> impressas = etiquetasNoLog(servidor);
+        for (const auto& [produto, n] : noLogAntes)
+            impressas[produto] -= n;
+        impressas.erase(QStringLiteral("ITEM 1000"));
+        int naoContadasNoFim = 0;
+        for (const QString& aviso : avisos)
+            naoContadasNoFim += naoContadas(aviso);
+        const QString fim = avisos.last();
+        EXPECT_TRUE(fim.startsWith(QString::fromUtf8("Impressão do estoque concluída."))) << avisos.join(u'\n').toStdString();
+        EXPECT_EQ(impressas, etiquetas) << avisos.join(u'\n').toStdString();
+        EXPECT_EQ(naoContadasNoFim, 0) << avisos.join(u'\n').toStdString();
+        static const QRegularExpression conta(QStringLiteral("Etiquetas enviadas: (\\d+) de (\\d+)\\."));
+        const QRegularExpressionMatch m = conta.match(fim);
+        EXPECT_EQ(m.captured(1), m.captured(2)) << fim.toStdString();
         if (HasFailure())
             break;
     }

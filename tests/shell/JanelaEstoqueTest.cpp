@@ -427,7 +427,7 @@ TEST_F(JanelaEstoqueTest, AJobErrorMidRunEndsItWithItsCount)
 // The shop follows the closing message's words after a run that ended early, as often as it ends so: "Estoque"
 // again, "Sim" to "Continuar de onde parou?". Label by label (in the stock list's order, by description, which
 // is not the codes' order) and three across (by code), cut in the middle of a product, every label prints once
-// in all. Escape on the offer prints nothing and keeps it; "Não" goes to the run's usual questions.
+// in all. Escape on the offer prints nothing and keeps it; "Não" goes to the run's usual questions; Enter goes on.
 TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
 {
     // Coffee 25, rice 12 (two barcodes: 12 labels each label by label), soap 7; the rest none.
@@ -494,7 +494,11 @@ TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
         for (int vez = 0; vez <= caso.faltam.size() && avisos.last().contains(L("Continuar de onde parou?")); ++vez) {
             ModalAnswerer dialogos;
             dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-            dialogos.expect().clickButton(QStringLiteral("Sim"));
+            // Enter goes on from where the run stopped, as "Sim" does.
+            if (vez == 0)
+                dialogos.expect().pressKey(Qt::Key_Return);
+            else
+                dialogos.expect().clickButton(QStringLiteral("Sim"));
             dialogos.expect().clickButton(QStringLiteral("OK"));
             clicarEstoque();
             ASSERT_TRUE(dialogos.done());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -59,6 +61,26 @@ public:
         relogio.start();
         while (atende() && relogio.elapsed() < 30000)
             QThread::msleep(50);
+        EXPECT_FALSE(atende());
+    }
+    // Kills the scheduler at once (SIGKILL), as a crash or a power cut does: the jobs it had not yet written down
+    // (it writes them 30 s after a change, by default) are lost with it, and their numbers are given again once
+    // it starts again. Once this returns, its port refuses every connection.
+    void matar() const
+    {
+        const QByteArray conf = QFile::encodeName(m_pasta.filePath(QStringLiteral("cups/etc/cupsd.conf")));
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile linha(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (pid.toInt() > 0 && linha.open(QIODevice::ReadOnly)) {
+                const QList<QByteArray> partes = linha.readAll().split('\0');
+                if (!partes.isEmpty() && partes.front().endsWith("cupsd") && partes.contains(conf))
+                    ::kill(pid.toInt(), SIGKILL);
+            }
+        }
+        QElapsedTimer relogio;
+        relogio.start();
+        while (atende() && relogio.elapsed() < 30000)
+            QThread::msleep(20);
         EXPECT_FALSE(atende());
     }
     // Starts it (again) on its folder and port: the queues and the jobs they held come back with it.
