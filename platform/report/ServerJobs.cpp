@@ -490,6 +490,18 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
         }
         answer.jobs.push_back(job);
     }
+    // A server that keeps finished jobs forgets its oldest first: one it no longer knows while it lists an
+    // older finished job, it lost.
+    if (std::any_of(answer.jobs.begin(), answer.jobs.end(), [](const KeyedJob& j) { return j.state == JobFate::Gone; })) {
+        QString failure;
+        const std::optional<std::vector<ListedJob>> finished =
+            listJobs(*connection, queue, "completed", Whose::Anyone, failure);
+        if (!finished && connection->unanswered())
+            return silent(failure);
+        if (finished && !finished->empty())
+            for (KeyedJob& j : answer.jobs)
+                j.olderFinishedKept = j.state == JobFate::Gone && finished->front().id < j.id;
+    }
     answer.outcome = KeyAnswer::Outcome::Answered;
     return answer;
 }

@@ -53,6 +53,9 @@ struct KeyedJob {
     // The server holds a job of this number with another mark than the one given: the number was given again
     // (a server that lost its jobs), and the job asked for is Gone.
     bool otherJob = false;
+    // Gone (or its number another job's) while the server still lists a finished job older than it: a server
+    // that keeps finished jobs forgets its oldest first, so this one it lost.
+    bool olderFinishedKept = false;
 };
 
 // What one print server said when asked for the jobs of a key on one of its queues.
@@ -86,8 +89,9 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
 // process withdrew it) and whether its document arrived, in the order given. `marks` (parallel to `ids`, or
 // empty; an empty mark is not known) are the jobs' kJobMarkAttribute. With `withdrawEmpty`, a job waiting
 // without its document is withdrawn (told as Withdrawn); one the server would not let this user withdraw stays
-// Waiting, with `withdrawalRefused`. Answered only when every job was: a server that goes silent at a
-// withdrawal is Silent.
+// Waiting, with `withdrawalRefused`. For a job Gone, whether the server still lists an older finished job
+// (`olderFinishedKept`). Answered only when every job was: a server that goes silent at a withdrawal is Silent.
+// JobAccount.h takes these answers into its account of each job.
 KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, const std::vector<int>& ids,
                           const QString& key, bool withdrawEmpty, const std::vector<QByteArray>& marks = {});
 

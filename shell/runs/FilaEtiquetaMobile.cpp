@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/CupsTransport.h"
 #include "platform/report/CupsServer.h"
+#include "platform/report/JobAccount.h"
 #include "platform/report/JobKey.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
@@ -384,61 +385,17 @@ std::vector<DestinoReservaMobile> destinosDosTrabalhos(const std::vector<Trabalh
 
 } // namespace
 
-DesfechoTrabalhoMobile DesfechoDoTrabalhoMobile(const TrabalhoReservaMobile& t)
-{
-    using D = DesfechoTrabalhoMobile;
-    // Withdrawn by this program (Cancel-Job taken, for a job without its whole document): it printed nothing,
-    // whether or not its server can be asked now.
-    if (!t.consultado)
-        return t.retiradoAqui ? D::NaoImpresso : D::SemResposta;
-    // A number given to another job: the server lost this one, as if it forgot it.
-    const report::JobFate estado = t.outroTrabalho ? report::JobFate::Gone : t.estado;
-    switch (estado) {
-    case report::JobFate::Finished:
-    case report::JobFate::Printing:
-        return D::Impresso;
-    case report::JobFate::Waiting:
-        if (t.comDocumento)
-            return D::Impresso;
-        return t.retiradaRecusada ? D::RetiradaRecusada : D::ACaminho;
-    case report::JobFate::Withdrawn:
-    case report::JobFate::Cancelled:
-        return D::NaoImpresso;
-    case report::JobFate::Gone:
-        // Forgotten by the server (one that keeps no finished job forgets a job cancelled, purged or dropped
-        // there as it forgets a printed one): withdrawn by this program it printed nothing; recorded as taken
-        // whole it counts; otherwise nobody can tell.
-        if (t.retiradoAqui)
-            return D::NaoImpresso;
-        return t.registrado ? D::Impresso : D::Esquecido;
-    case report::JobFate::Unknown:
-        break;
-    }
-    return D::SemResposta;
-}
-
-DesfechoTrabalhoMobile DesfechoDaReservaMobile(const std::vector<TrabalhoReservaMobile>& trabalhos)
-{
-    using D = DesfechoTrabalhoMobile;
-    std::set<D> desfechos;
-    for (const TrabalhoReservaMobile& t : trabalhos)
-        desfechos.insert(DesfechoDoTrabalhoMobile(t));
-    for (const D d : {D::Impresso, D::SemResposta, D::RetiradaRecusada, D::Esquecido, D::ACaminho})
-        if (desfechos.count(d))
-            return d;
-    return D::NaoImpresso;
-}
-
 namespace {
 
 // A claim's jobs as every source tells them, with the words the log and the window name them by.
 struct ApuracaoReserva {
-    DesfechoTrabalhoMobile desfecho = DesfechoTrabalhoMobile::NaoImpresso;
+    report::JobOutcome desfecho = report::JobOutcome::NotPrinted;
     QStringList impressos;      // as the list names them; those the record alone tells, with that said
     bool peloRegistro = false;  // every one of them by the record alone
     QStringList semConsulta;    // why a job cannot be asked about from here
     QStringList falhas;         // why a server did not answer
     QStringList esquecidos;     // as the list names them
+    QStringList perdidos;       // lost by a server that keeps finished jobs, as the list names them
     QStringList recusados;      // "<número> da fila <fila> no servidor de impressão <servidor>"
 };
 
@@ -452,46 +409,48 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
     ApuracaoReserva a;
     a.semConsulta = semConsulta;
     const std::vector<TrabalhoCriado> registrados = trabalhosCriados(documentos);
-    std::vector<TrabalhoReservaMobile> fatos(criados.size());
+    std::vector<report::JobAccount> fatos(criados.size());
     std::map<size_t, size_t> vistos; // jobs of each group seen so far: a job's place in its group's answer
     std::set<size_t> falharam;
     bool todosPeloRegistro = true;
     for (size_t k = 0; k < criados.size(); ++k) {
         const TrabalhoCriado& c = criados[k];
-        TrabalhoReservaMobile& f = fatos[k];
-        f.registrado = std::any_of(registrados.begin(), registrados.end(),
-                                   [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
+        report::JobAccount& f = fatos[k];
+        f.id = c.numero;
+        f.mark = c.marca;
+        f.recorded = std::any_of(registrados.begin(), registrados.end(),
+                                 [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
         const size_t g = k < ondeCada.size() ? ondeCada[k] : size_t(-1);
         if (g >= destinos.size() || g >= respostas.size())
             continue; // not to be asked from here: said in semConsulta
+        f.server = destinos[g].servidor;
+        f.printer = destinos[g].fila;
         const size_t lugar = vistos[g]++;
         const report::KeyAnswer& resposta = respostas[g];
-        f.retiradoAqui = report::withdrawnHere(destinos[g].servidor, destinos[g].fila, c.numero, c.marca);
+        f.withdrawnHere = report::withdrawnHere(f.server, f.printer, c.numero, c.marca);
         if (!resposta.answered() || lugar >= resposta.jobs.size()) {
             if (falharam.insert(g).second)
                 a.falhas << resposta.failure;
             continue;
         }
-        const report::KeyedJob& j = resposta.jobs[lugar];
-        f.consultado = true;
-        f.estado = j.state;
-        f.comDocumento = j.hasDocument;
-        f.outroTrabalho = j.otherJob;
-        f.retiradaRecusada = j.withdrawalRefused;
-        switch (DesfechoDoTrabalhoMobile(f)) {
-        case DesfechoTrabalhoMobile::Impresso:
-            if (f.estado == report::JobFate::Gone || f.outroTrabalho) {
+        report::takeServerAnswer(f, resposta.jobs[lugar]);
+        switch (report::decideJob(f)) {
+        case report::JobOutcome::Printed:
+            if (f.state == report::JobFate::Gone || f.otherJob) {
                 a.impressos << c.texto + QStringLiteral(" (o servidor não o conhece mais; recebeu o documento inteiro)");
             } else {
                 a.impressos << c.texto;
                 todosPeloRegistro = false;
             }
             break;
-        case DesfechoTrabalhoMobile::Esquecido:
+        case report::JobOutcome::Forgotten:
             a.esquecidos << c.texto +
-                                (f.outroTrabalho ? QStringLiteral(" (o número dele é agora de outro trabalho)") : QString());
+                                (f.otherJob ? QStringLiteral(" (o número dele é agora de outro trabalho)") : QString());
             break;
-        case DesfechoTrabalhoMobile::RetiradaRecusada:
+        case report::JobOutcome::Lost:
+            a.perdidos << c.texto;
+            break;
+        case report::JobOutcome::WithdrawalRefused:
             a.recusados << QStringLiteral("%1 da fila %2 no servidor de impressão %3")
                                .arg(QString::number(c.numero), destinos[g].fila, QString::fromUtf8(destinos[g].servidor));
             break;
@@ -499,7 +458,7 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
             break;
         }
     }
-    a.desfecho = DesfechoDaReservaMobile(fatos);
+    a.desfecho = report::decideJobs(fatos).asOne;
     a.peloRegistro = !a.impressos.isEmpty() && todosPeloRegistro;
     return a;
 }
@@ -1016,18 +975,18 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             return; // asked off this thread; the answer is taken at a later settling
         const ApuracaoReserva a = apurarReserva(criados, r.documentos, destinos, ondeCada, resposta->respostas, semConsulta);
         switch (a.desfecho) {
-        case DesfechoTrabalhoMobile::Impresso:
+        case report::JobOutcome::Printed:
             marcarImpresso(a.impressos, QString());
             return;
-        case DesfechoTrabalhoMobile::SemResposta: {
+        case report::JobOutcome::Silent: {
             const QString motivo = motivoSemResposta(a, QStringLiteral("recebeu seus trabalhos"));
             aguardar(a.falhas.isEmpty() ? a.semConsulta.join(u'\n') : a.falhas.join(QStringLiteral("; ")), motivo);
             return;
         }
-        case DesfechoTrabalhoMobile::RetiradaRecusada:
+        case report::JobOutcome::WithdrawalRefused:
             aguardar(QStringLiteral("recusado ") + a.recusados.join(QStringLiteral(", ")), motivoRecusa(a.recusados));
             return;
-        case DesfechoTrabalhoMobile::Esquecido: {
+        case report::JobOutcome::Forgotten: {
             // Printed and forgotten, or lost there: neither the server nor the claim can tell.
             const QString lista = a.esquecidos.join(QStringLiteral(", "));
             aguardar(QStringLiteral("esquecido ") + lista,
@@ -1037,9 +996,14 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
                          .arg(lista));
             return;
         }
-        case DesfechoTrabalhoMobile::ACaminho:
+        case report::JobOutcome::OnItsWay:
             return; // its document may be on its way
-        case DesfechoTrabalhoMobile::NaoImpresso:
+        case report::JobOutcome::Lost:
+            liberar(QStringLiteral("o servidor de impressão perdeu seus trabalhos %1: não os conhece mais e ainda "
+                                   "guarda trabalhos terminados mais antigos, que ele apagaria antes")
+                        .arg(a.perdidos.join(QStringLiteral(", "))));
+            return;
+        case report::JobOutcome::NotPrinted:
             break;
         }
         liberar(QStringLiteral("seus trabalhos %1 não foram impressos: cancelados no servidor de impressão, ou "
@@ -1531,7 +1495,7 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
     params.insert(QStringLiteral("trabalhos"), retirada.trabalhos);
     const QString numero = QString::number(pedido.codimpetiqueta);
     switch (retirada.desfecho) {
-    case DesfechoTrabalhoMobile::Impresso: {
+    case report::JobOutcome::Printed: {
         liberar = false;
         const QString lista = retirada.impressos.join(QStringLiteral(", "));
         if (!imprimirDeNovo)
@@ -1558,7 +1522,7 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
         }
         break;
     }
-    case DesfechoTrabalhoMobile::RetiradaRecusada: {
+    case report::JobOutcome::WithdrawalRefused: {
         // Either choice would let it print twice: the job may still get its document.
         m_estacao.motivosEspera[pedido.codimpetiqueta] = retirada.recusa;
         RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 pedido na estação %5, e a "
@@ -1570,7 +1534,7 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
             *dito = QStringLiteral("O pedido %1 do celular não foi alterado: %2.").arg(numero, retirada.recusa);
         return false;
     }
-    case DesfechoTrabalhoMobile::SemResposta:
+    case report::JobOutcome::Silent:
         // A server that cannot be asked: the person's choice stands, as the window offered it.
         if (!retirada.semRetirar.isEmpty())
             como += QStringLiteral(" (os trabalhos dele não puderam ser retirados: %1)")
@@ -1646,7 +1610,7 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     retirada.impressos = a.impressos;
     retirada.peloRegistro = a.peloRegistro;
     retirada.semRetirar = a.semConsulta + a.falhas;
-    if (a.desfecho == DesfechoTrabalhoMobile::RetiradaRecusada)
+    if (a.desfecho == report::JobOutcome::WithdrawalRefused)
         retirada.recusa = motivoRecusa(a.recusados);
     return retirada;
 }
@@ -1668,20 +1632,20 @@ void FilaEtiquetaMobile::desistir() noexcept
             const qsizetype barra = t.entrada.lastIndexOf(u'/');
             return report::withdrawnHere(t.entrada.left(barra).toUtf8(), t.entrada.mid(barra + 1), t.numero, t.marca);
         });
-        const DesfechoTrabalhoMobile desfecho =
-            retirados ? DesfechoTrabalhoMobile::NaoImpresso
+        const report::JobOutcome desfecho =
+            retirados ? report::JobOutcome::NotPrinted
                       : perguntarAgora(criados, m_reserva.documentos, m_reserva.estacao, m_estacao.maquina,
                                        m_reserva.chave)
                             .desfecho;
         const QString pedido = QStringLiteral("Pedido %1 do %2")
                                    .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido));
-        if (desfecho == DesfechoTrabalhoMobile::NaoImpresso) {
+        if (desfecho == report::JobOutcome::NotPrinted || desfecho == report::JobOutcome::Lost) {
             // A job written since keeps it.
             m_estacao.naoMarcados.erase(codigo);
             executar(criados.empty() ? sqlLibera : sqlLiberaNumerada, params);
             return;
         }
-        if (desfecho == DesfechoTrabalhoMobile::Impresso) {
+        if (desfecho == report::JobOutcome::Printed) {
             m_estacao.naoMarcados.erase(codigo);
             if (executar(sqlMarca, parametrosReserva(codigo, m_reserva)) > 0)
                 RegistrarFilaMobile(pedido + QStringLiteral(": a impressão falhou depois que o servidor de impressão "

@@ -21,7 +21,7 @@
 // is marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
 // process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job whose
 // withdrawal the server refused (only its owner or an administrator may cancel it) may still get its document:
-// the claim waits until the job is cancelled there or the server ends it. One rule (DesfechoDaReservaMobile)
+// the claim waits until the job is cancelled there or the server ends it. One rule (report::decideJobs, JobAccount.h)
 // decides this for every path. A job the server
 // no longer knows (a server without job history forgets printed and cancelled jobs alike) counts as printed
 // only where `reservadocumentos` records it; otherwise nobody can tell, and the claim waits for a person. A server that
@@ -39,6 +39,7 @@
 #pragma once
 
 #include "dispatch/BotoesImpressao.h"
+#include "platform/report/JobAccount.h"
 #include "platform/report/ServerJobs.h"
 #include "platform/vcl/Application.h"
 
@@ -113,34 +114,6 @@ struct DestinoReservaMobile {
     bool retirar = false;
 };
 
-// Everything known of one job of a claim: what its server answered about it by its number and mark, the
-// station's record (`reservadocumentos`), and the withdrawals of this program.
-struct TrabalhoReservaMobile {
-    bool consultado = false; // its server answered about it (false: silent, refused, or not to be asked from here)
-    report::JobFate estado = report::JobFate::Unknown; // as the server told it (Gone: it no longer knows it)
-    bool comDocumento = false;    // the server holds its document, or printed it
-    bool outroTrabalho = false;   // the server gave its number to a job of another mark: this one it lost
-    bool registrado = false;      // the claim records that the server took its whole document
-    bool retiradoAqui = false;    // this program withdrew it (by its number and mark)
-    bool retiradaRecusada = false; // asked to withdraw it while it waits without its document, the server refused
-};
-
-// What became of a claim's job, and of the claim.
-enum class DesfechoTrabalhoMobile {
-    Impresso,         // printed, printing, holding its document, or recorded as taken whole: the request printed
-    NaoImpresso,      // cancelled, aborted, withdrawn, or never its document: it prints nothing
-    ACaminho,         // waiting without its document, which its station may still be sending
-    RetiradaRecusada, // waiting without its document, which may still come, and the server refused to withdraw it
-    SemResposta,      // its server could not be asked
-    Esquecido,        // the server no longer knows it, and nothing records its document: nobody can tell
-};
-// The one rule for every path that settles a claim: the settling, "Imprimir de novo", "Deixar como impresso",
-// and a print that failed after its job was created.
-DesfechoTrabalhoMobile DesfechoDoTrabalhoMobile(const TrabalhoReservaMobile& trabalho);
-// A claim's: printed when one of its jobs is (marked, never printed again); else it waits while a job's server
-// cannot be asked, a job's withdrawal was refused, a job is forgotten, or a job's document may still come, in
-// that order; else (no job, or none printed) it printed nothing and is given back.
-DesfechoTrabalhoMobile DesfechoDaReservaMobile(const std::vector<TrabalhoReservaMobile>& trabalhos);
 // The server to ask for one line `entrada` of a claim made by station `estacao` ("<máquina>#<n>"), from a
 // station on machine `maquina` whose own print server is `proprio`. A loopback address or a local socket is
 // the claiming machine's own server: asked as is on that machine, by the machine's name from another. A line
@@ -288,7 +261,7 @@ public:
     // A person's choice on a request that waits, for that claim only (false: it was settled meanwhile, claimed
     // again, or kept, as `dito` says). Either choice first withdraws the claim's jobs that wait without their
     // document at the print servers that took them (asked here, each question bounded), and what became of its
-    // jobs decides first (DesfechoDaReservaMobile): a job printed, holding its document, or recorded as taken
+    // jobs decides first (report::decideJobs): a job printed, holding its document, or recorded as taken
     // whole makes the request printed (`dito` says so to a person who chose to print again); a withdrawal the
     // server refused keeps the claim (`dito` says which job, at which server, and what settles it). A server
     // that cannot be asked leaves its jobs as they are, and the person's choice stands. Otherwise
@@ -309,7 +282,7 @@ private:
     struct RetiradaReserva {
         bool existe = false; // the claim is still as the person saw it
         QVariant trabalhos;  // its list of jobs as read
-        DesfechoTrabalhoMobile desfecho = DesfechoTrabalhoMobile::NaoImpresso;
+        report::JobOutcome desfecho = report::JobOutcome::NotPrinted;
         QStringList impressos;      // its jobs that printed or hold their document, as the list names them
         bool peloRegistro = false;  // known printed by the station's record only (the server forgot them)
         QString recusa;             // why it is kept: a withdrawal the server refused, and what settles it

@@ -1,0 +1,115 @@
+#include "platform/report/JobAccount.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace report {
+
+JobOutcome decideJob(const JobAccount& job)
+{
+    using O = JobOutcome;
+    // Withdrawn by this program (for a job without its whole document): it printed nothing, whether or not its
+    // server can be asked now.
+    if (!job.answered)
+        return job.withdrawnHere ? O::NotPrinted : O::Silent;
+    // A number given to another job: the server no longer knows this one.
+    switch (job.otherJob ? JobFate::Gone : job.state) {
+    case JobFate::Finished:
+    case JobFate::Printing:
+        return O::Printed;
+    case JobFate::Waiting:
+        if (job.hasDocument)
+            return O::Printed;
+        return job.withdrawalRefused ? O::WithdrawalRefused : O::OnItsWay;
+    case JobFate::Withdrawn:
+    case JobFate::Cancelled:
+        return O::NotPrinted;
+    case JobFate::Gone:
+        if (job.withdrawnHere)
+            return O::NotPrinted;
+        // A server that still lists an older finished job would list this one too, printed or cancelled: it
+        // lost it, record or not (it took the document and died before writing the job down).
+        if (job.olderFinishedKept)
+            return O::Lost;
+        if (job.recorded)
+            return O::Printed;
+        // Seen waiting without its document, which its sender never recorded as taken: ended there without it
+        // (cancelled by someone there, or aborted by the server for want of it).
+        if (job.withdrawalRefused)
+            return O::NotPrinted;
+        return O::Forgotten;
+    case JobFate::Unknown:
+        break;
+    }
+    return O::Silent;
+}
+
+int JobsOutcome::count(JobOutcome outcome) const
+{
+    return int(std::count(each.begin(), each.end(), outcome));
+}
+
+JobsOutcome decideJobs(const std::vector<JobAccount>& jobs)
+{
+    using O = JobOutcome;
+    JobsOutcome o;
+    o.each.reserve(jobs.size());
+    for (const JobAccount& job : jobs)
+        o.each.push_back(decideJob(job));
+    for (const O why : {O::WithdrawalRefused, O::Silent, O::Forgotten, O::OnItsWay})
+        if (o.count(why)) {
+            o.waiting = why;
+            break;
+        }
+    if (o.count(O::Printed))
+        o.asOne = O::Printed;
+    else if (o.waiting)
+        o.asOne = *o.waiting;
+    else if (o.count(O::Lost))
+        o.asOne = O::Lost;
+    return o;
+}
+
+void takeServerAnswer(JobAccount& job, const KeyedJob& answer)
+{
+    job.answered = true;
+    job.state = answer.state;
+    job.hasDocument = answer.hasDocument;
+    job.otherJob = answer.otherJob;
+    job.withdrawalRefused = job.withdrawalRefused || answer.withdrawalRefused;
+    job.olderFinishedKept = answer.olderFinishedKept;
+    if (answer.state == JobFate::Withdrawn)
+        job.withdrawnHere = true;
+}
+
+void askJobAccounts(std::vector<JobAccount>& jobs, bool withdrawEmpty, QString* failure)
+{
+    // Each server and queue asked once, its jobs in the order given.
+    std::map<std::pair<QByteArray, QString>, std::vector<size_t>> groups;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        groups[{jobs[i].server, jobs[i].printer.section(u'/', 0, 0)}].push_back(i);
+    QStringList failures;
+    for (const auto& [where, members] : groups) {
+        std::vector<int> ids;
+        std::vector<QByteArray> marks;
+        for (const size_t i : members) {
+            ids.push_back(jobs[i].id);
+            marks.push_back(jobs[i].mark);
+        }
+        const KeyAnswer answer = askJobsByNumber(where.first, where.second, ids, QString(), withdrawEmpty, marks);
+        for (size_t k = 0; k < members.size(); ++k) {
+            JobAccount& job = jobs[members[k]];
+            job.answered = false;
+            job.withdrawnHere = job.withdrawnHere || withdrawnHere(job.server, job.printer, job.id, job.mark);
+            if (answer.outcome == KeyAnswer::Outcome::Answered && k < answer.jobs.size())
+                takeServerAnswer(job, answer.jobs[k]);
+        }
+        if (answer.outcome != KeyAnswer::Outcome::Answered && !answer.failure.isEmpty())
+            failures << answer.failure;
+    }
+    if (failure)
+        *failure = failures.join(u'\n');
+}
+
+} // namespace report

@@ -1,0 +1,91 @@
+// Everything known of a job this program sent to a print server, and the one rule that says from it whether the
+// job printed, printed nothing, or cannot be told yet. Every path that settles sent jobs goes by it: the phone
+// queue's claims (its settling, a person's choice, a print that failed) and the stock run's jobs it could not
+// confirm. What a job's server says is only part of it: a server forgets its jobs (one that keeps no finished
+// job at once; one that does, its oldest first, or all it had not written down when it died), gives a lost
+// job's number to another, and may refuse to let this user withdraw a job. The sender's own record and this
+// program's withdrawals tell what the server cannot.
+#pragma once
+
+#include "platform/report/ServerJobs.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace report {
+
+struct JobAccount {
+    // Which job: its server (as CupsServer::address() writes it), its queue, the number the server gave it and
+    // its own mark (kJobMarkAttribute; empty for a job an earlier build sent, which is then known by number).
+    QByteArray server;
+    QString printer;
+    int id = 0;
+    QByteArray mark;
+
+    // What its sender knows: the server said it took the job's whole document (the sender's record, kept
+    // where the server's forgetting cannot reach it).
+    bool recorded = false;
+    // This program withdrew it (the server took its Cancel-Job, or said the job was gone by then).
+    bool withdrawnHere = false;
+    // Asked to withdraw it while it waited without its document, the server refused (now, or earlier as the
+    // sender's record keeps it): its document may still come while the server keeps it.
+    bool withdrawalRefused = false;
+
+    // What its server answered: false when it was silent, refused the question, or cannot be asked from here.
+    bool answered = false;
+    JobFate state = JobFate::Unknown; // Gone: the server no longer knows it
+    bool hasDocument = false;         // the server holds its document, or printed it
+    // The server holds a job of its number with another mark (or with none, where this one has one): the
+    // number was given again, and this job the server no longer knows.
+    bool otherJob = false;
+    // The server no longer knows it while it still lists a finished job older than it: it keeps finished
+    // jobs and forgets the oldest first, so this one it lost (it died before writing it down).
+    bool olderFinishedKept = false;
+};
+
+// What became of a sent job.
+enum class JobOutcome {
+    Printed,           // printed, printing, holding its document, or recorded as taken whole
+    NotPrinted,        // cancelled, aborted, withdrawn, never its document: it prints nothing
+    Lost,              // its server lost it (it keeps finished jobs, and forgot this one): nothing printed; send again
+    OnItsWay,          // waiting without its document, which its sender may still be sending
+    WithdrawalRefused, // waiting without its document, which may still come; the server refused to withdraw it
+    Silent,            // its server could not be asked
+    Forgotten,         // the server no longer knows it, and nothing else tells whether it printed
+};
+
+// The one rule for one job.
+JobOutcome decideJob(const JobAccount& job);
+
+// What a set of jobs comes to: each job's outcome, why the set cannot be settled yet, and the set taken as one
+// request (a phone-queue claim).
+struct JobsOutcome {
+    std::vector<JobOutcome> each; // in the order given
+    // Why some job still waits, the first found of WithdrawalRefused, Silent, Forgotten, OnItsWay (a refusal
+    // outranks silence: it is the one thing a person must act on); none once every job printed, did not, or
+    // was lost.
+    std::optional<JobOutcome> waiting;
+    // The set as one request: Printed when any of its jobs printed (never printed again); else `waiting`; else
+    // Lost when a job was lost; else NotPrinted (also for no job at all).
+    JobOutcome asOne = JobOutcome::NotPrinted;
+    bool settled() const { return !waiting; }
+    int count(JobOutcome outcome) const;
+};
+JobsOutcome decideJobs(const std::vector<JobAccount>& jobs);
+
+// Fills `job`'s server answer from what its server said of it asked by number (askJobsByNumber): its state,
+// document, another job at its number, a refusal to withdraw it (kept when the account held one already) and
+// whether the server still lists older finished jobs.
+void takeServerAnswer(JobAccount& job, const KeyedJob& answer);
+
+// Asks each job's server about `jobs` by their numbers and marks, each server and queue once (every question
+// bounded as askJobsByNumber's), and fills each one's server answer and `withdrawnHere`. With `withdrawEmpty`,
+// a job waiting without its document is withdrawn (then Withdrawn), or noted `withdrawalRefused`. Jobs of a
+// server that did not answer keep `answered` false; `failure` (when given) hears why, one line for each such
+// server.
+void askJobAccounts(std::vector<JobAccount>& jobs, bool withdrawEmpty, QString* failure = nullptr);
+
+} // namespace report
