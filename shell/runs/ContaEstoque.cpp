@@ -41,16 +41,16 @@ QString semSaber(const std::vector<TrabalhoPorConferir>& trabalhos)
     if (trabalhos.empty())
         return {};
     qint64 etiquetas = 0;
-    QStringList nomes, produtos;
-    for (const TrabalhoPorConferir& t : trabalhos) {
+    QStringList produtos;
+    for (const TrabalhoPorConferir& t : trabalhos)
         etiquetas += t.etiquetas();
-        nomes << t.nome();
-    }
     for (const ItemEstoque& i : itensDosTrabalhos(trabalhos))
-        produtos << QStringLiteral("%1 - %2: %3").arg(i.codproduto).arg(i.descricao.trimmed(), quantasEtiquetas(i.etiquetas));
-    return QStringLiteral("Sem como saber se saíram, e não contadas: %1 (%2, que o servidor de impressão não confirmou "
-                          "e não conhece mais). Confira na impressora: %3.")
-        .arg(quantasEtiquetas(etiquetas), nomes.join(QStringLiteral("; ")), produtos.join(QStringLiteral("; ")));
+        produtos << QStringLiteral("%1 - %2: %3")
+                        .arg(i.codproduto)
+                        .arg(i.descricao.trimmed(), quantasEtiquetas(i.etiquetas));
+    return QStringLiteral("Sem como saber se saíram, e não contadas: %1, d%2, que o servidor de impressão não confirmou "
+                          "e não conhece mais. Confira na impressora: %3.")
+        .arg(quantasEtiquetas(etiquetas), nomeDosTrabalhos(trabalhos), produtos.join(QStringLiteral("; ")));
 }
 
 } // namespace
@@ -95,6 +95,30 @@ qint64 TrabalhoPorConferir::etiquetas() const
 QString TrabalhoPorConferir::nome() const
 {
     return QStringLiteral("o trabalho %1 em \"%2\" (%3)").arg(numero).arg(impressora, quantasEtiquetas(etiquetas()));
+}
+
+QString nomeDosTrabalhos(const std::vector<TrabalhoPorConferir>& trabalhos)
+{
+    if (trabalhos.size() == 1)
+        return trabalhos.front().nome();
+    // "os trabalhos 12, 13 e 14 em "Termica" (25 etiquetas)", a queue's jobs together.
+    std::vector<std::pair<QString, std::pair<QStringList, qint64>>> porFila;
+    for (const TrabalhoPorConferir& t : trabalhos) {
+        auto onde =
+            std::find_if(porFila.begin(), porFila.end(), [&t](const auto& f) { return f.first == t.impressora; });
+        if (onde == porFila.end())
+            onde = porFila.insert(porFila.end(), {t.impressora, {{}, 0}});
+        onde->second.first << QString::number(t.numero);
+        onde->second.second += t.etiquetas();
+    }
+    const auto lista = [](QStringList itens) {
+        const QString ultimo = itens.takeLast();
+        return itens.isEmpty() ? ultimo : itens.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    };
+    QStringList filas;
+    for (const auto& [fila, numeros] : porFila)
+        filas << QStringLiteral("%1 em \"%2\" (%3)").arg(lista(numeros.first), fila, quantasEtiquetas(numeros.second));
+    return QStringLiteral("os trabalhos ") + lista(filas);
 }
 
 std::vector<ItemEstoque> itensDosTrabalhos(const std::vector<TrabalhoPorConferir>& trabalhos)
@@ -152,26 +176,7 @@ QString ContinuacaoEstoque::trabalhoPorConferir() const
 {
     if (porConferir.empty())
         return {};
-    if (porConferir.size() == 1)
-        return porConferir.front().nome() + QStringLiteral(", que o servidor de impressão não confirmou");
-    // "os trabalhos 12, 13 e 14 em "Termica" (25 etiquetas)", a queue's jobs together.
-    QStringList filas;
-    std::vector<std::pair<QString, std::pair<QStringList, qint64>>> porFila;
-    for (const TrabalhoPorConferir& t : porConferir) {
-        auto onde = std::find_if(porFila.begin(), porFila.end(), [&t](const auto& f) { return f.first == t.impressora; });
-        if (onde == porFila.end())
-            onde = porFila.insert(porFila.end(), {t.impressora, {{}, 0}});
-        onde->second.first << QString::number(t.numero);
-        onde->second.second += t.etiquetas();
-    }
-    const auto lista = [](QStringList itens) {
-        const QString ultimo = itens.takeLast();
-        return itens.isEmpty() ? ultimo : itens.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
-    };
-    for (const auto& [fila, numeros] : porFila)
-        filas << QStringLiteral("%1 em \"%2\" (%3)")
-                     .arg(lista(numeros.first), fila, quantasEtiquetas(numeros.second));
-    return QStringLiteral("os trabalhos %1, que o servidor de impressão não confirmou").arg(lista(filas));
+    return nomeDosTrabalhos(porConferir) + QStringLiteral(", que o servidor de impressão não confirmou");
 }
 
 QString ContinuacaoEstoque::comoConfere() const

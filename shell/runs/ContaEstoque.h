@@ -62,6 +62,8 @@ struct TrabalhoPorConferir {
     // "o trabalho 12 em "Termica" (5 etiquetas)"
     QString nome() const;
 };
+// "o trabalho 12 em "Termica" (5 etiquetas)", "os trabalhos 12, 13 e 14 em "Termica" (25 etiquetas)".
+QString nomeDosTrabalhos(const std::vector<TrabalhoPorConferir>& trabalhos);
 // Every label of `trabalhos`, a product's (and barcode's) together in the order first met.
 std::vector<ItemEstoque> itensDosTrabalhos(const std::vector<TrabalhoPorConferir>& trabalhos);
 

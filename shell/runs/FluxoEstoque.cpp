@@ -1,9 +1,11 @@
 #include "shell/runs/FluxoEstoque.h"
 
 #include "platform/report/CupsTransport.h"
+#include "platform/report/JobAccount.h"
 #include "platform/report/ReportError.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -23,29 +25,23 @@ report::JobFate destinoAgora(report::JobFate antes, report::JobFate agora)
     return agora == report::JobFate::Gone && antes == report::JobFate::Printing ? report::JobFate::Finished : agora;
 }
 
-// The one rule for a job of the run the server has not finished, once the server answered about it by its number and
-// mark: `estado` as it says (Gone: it no longer knows it, or gave its number to another job); `comDocumento`, it
-// holds or printed its document; `retiradaRecusada`, it waits without it and would not let it be withdrawn;
-// `perdeu`, it still lists a finished job older than this one, so that one it forgot it lost.
-FluxoEstoque::Incerto vereditoDoTrabalho(report::JobFate estado, bool comDocumento, bool retiradaRecusada, bool perdeu)
+// What the run does with a job the server answered about, by the one rule for a sent job.
+FluxoEstoque::Incerto incertoDe(report::JobOutcome desfecho)
 {
-    using I = FluxoEstoque::Incerto;
-    switch (estado) {
-    case report::JobFate::Finished:
-    case report::JobFate::Printing:
-    case report::JobFate::Cancelled: // cancelled there by someone: followed, and told so
-        return I::Chegou;
-    case report::JobFate::Waiting:
-        // Without its document, which this run no longer sends, and kept there: nothing tells what comes of it.
-        return comDocumento ? I::Chegou : retiradaRecusada ? I::NaoSeSabe : I::Reenviar;
-    case report::JobFate::Withdrawn:
-        return I::Reenviar;
-    case report::JobFate::Gone:
-        return perdeu ? I::Reenviar : I::NaoSeSabe;
-    case report::JobFate::Unknown:
+    switch (desfecho) {
+    case report::JobOutcome::Printed:
+        return FluxoEstoque::Incerto::Chegou;
+    case report::JobOutcome::NotPrinted: // withdrawn, cancelled or aborted there, never its document
+    case report::JobOutcome::Lost:       // the server died before it wrote the job down
+        return FluxoEstoque::Incerto::Reenviar;
+    case report::JobOutcome::OnItsWay:
+    case report::JobOutcome::WithdrawalRefused:
+    case report::JobOutcome::Silent:
+    case report::JobOutcome::Forgotten:
         break;
     }
-    return I::NaoSeSabe;
+    // Nobody can tell, or its document might still come: never sent twice, named instead.
+    return FluxoEstoque::Incerto::NaoSeSabe;
 }
 
 QString enderecoServidor()
@@ -133,9 +129,11 @@ FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, in
             return Incerto::Cancelada;
         }
         bool silencio = false;
-        const Incerto veredito = decidir({trabalho}, true, falha, silencio).front();
-        if (silencio)
+        const report::JobOutcome desfecho = decidir({trabalho}, true, falha, silencio).front();
+        // One still waiting without its document was not let go yet: asked again.
+        if (silencio || desfecho == report::JobOutcome::OnItsWay)
             continue;
+        const Incerto veredito = incertoDe(desfecho);
         if (veredito == Incerto::Chegou) {
             // Followed as the others, by its mark.
             report::noteSentJob({e.printer(), e.jobId(), paginas});
@@ -173,9 +171,12 @@ std::vector<FluxoEstoque::Incerto> FluxoEstoque::conferirDeixados(const std::vec
             break;
         }
         bool silencio = false;
-        vereditos = decidir(trabalhos, true, falha, silencio);
-        if (!silencio)
-            break;
+        const std::vector<report::JobOutcome> desfechos = decidir(trabalhos, true, falha, silencio);
+        if (silencio || std::count(desfechos.begin(), desfechos.end(), report::JobOutcome::OnItsWay) > 0)
+            continue;
+        vereditos.clear();
+        std::transform(desfechos.begin(), desfechos.end(), std::back_inserter(vereditos), incertoDe);
+        break;
     }
     for (size_t i = 0; i < trabalhos.size(); ++i) {
         const TrabalhoPorConferir& t = trabalhos[i];
@@ -205,45 +206,30 @@ void FluxoEstoque::semConfirmacao(const report::UnconfirmedJob& e, int paginas, 
                                           itens};
 }
 
-std::vector<FluxoEstoque::Incerto> FluxoEstoque::decidir(const std::vector<TrabalhoPorConferir>& trabalhos,
-                                                         bool retirarVazios, QString& falha, bool& silencio,
-                                                         std::vector<report::JobFate>* estados)
+std::vector<report::JobOutcome> FluxoEstoque::decidir(const std::vector<TrabalhoPorConferir>& trabalhos,
+                                                      bool retirarVazios, QString& falha, bool& silencio,
+                                                      std::vector<report::JobFate>* estados)
 {
-    std::vector<Incerto> vereditos(trabalhos.size(), Incerto::NaoSeSabe);
+    std::vector<report::JobAccount> contas;
+    for (const TrabalhoPorConferir& t : trabalhos) {
+        report::JobAccount conta;
+        conta.server = t.servidor.isEmpty() ? report::CupsServer::address() : t.servidor;
+        conta.printer = t.impressora;
+        conta.id = t.numero;
+        conta.mark = t.marca;
+        conta.recorded = t.aceito;
+        contas.push_back(std::move(conta));
+    }
+    QString porque;
+    report::askJobAccounts(contas, retirarVazios, &porque);
+    const report::JobsOutcome desfechos = report::decideJobs(contas);
     if (estados)
-        estados->assign(trabalhos.size(), report::JobFate::Unknown);
-    // Each server and queue asked once for its jobs.
-    std::map<std::pair<QByteArray, QString>, std::vector<size_t>> grupos;
-    for (size_t i = 0; i < trabalhos.size(); ++i) {
-        const TrabalhoPorConferir& t = trabalhos[i];
-        grupos[{t.servidor.isEmpty() ? report::CupsServer::address() : t.servidor, t.impressora.section(u'/', 0, 0)}]
-            .push_back(i);
-    }
-    for (const auto& [onde, indices] : grupos) {
-        std::vector<int> numeros;
-        std::vector<QByteArray> marcas;
-        for (const size_t i : indices) {
-            numeros.push_back(trabalhos[i].numero);
-            marcas.push_back(trabalhos[i].marca);
-        }
-        const report::KeyAnswer resposta =
-            report::askJobsByNumber(onde.first, onde.second, numeros, QString(), retirarVazios, marcas);
-        if (!resposta.answered()) {
-            silencio = true;
-            falha = resposta.failure.isEmpty() ? report::CupsServer::noAnswer(onde.first) : resposta.failure;
-            return vereditos;
-        }
-        for (size_t j = 0; j < indices.size(); ++j) {
-            // A queue the server no longer has holds none of them.
-            const report::KeyedJob dito =
-                j < resposta.jobs.size() ? resposta.jobs[j] : report::KeyedJob{numeros[j], report::JobFate::Gone, false};
-            const report::JobFate estado = dito.otherJob ? report::JobFate::Gone : dito.state;
-            if (estados)
-                (*estados)[indices[j]] = estado;
-            vereditos[indices[j]] = vereditoDoTrabalho(estado, dito.hasDocument, dito.withdrawalRefused, false);
-        }
-    }
-    return vereditos;
+        for (const report::JobAccount& conta : contas)
+            estados->push_back(conta.otherJob ? report::JobFate::Gone : conta.state);
+    silencio = desfechos.count(report::JobOutcome::Silent) > 0;
+    if (silencio)
+        falha = porque.isEmpty() ? report::CupsServer::noAnswer(report::CupsServer::address()) : porque;
+    return desfechos.each;
 }
 
 std::vector<TrabalhoPorConferir> FluxoEstoque::pendentes() const
@@ -440,14 +426,13 @@ std::optional<FluxoEstoque::SemResposta> FluxoEstoque::perguntarAoServidor()
     std::vector<report::JobFate> estados;
     QString falha;
     bool silencio = false;
-    const std::vector<Incerto> vereditos = decidir(trabalhos, false, falha, silencio, &estados);
+    const std::vector<report::JobOutcome> desfechos = decidir(trabalhos, false, falha, silencio, &estados);
     if (silencio)
         return SemResposta{quais.front()->job.printer, falha};
     for (size_t i = 0; i < quais.size(); ++i) {
         Trabalho& t = *quais[i];
-        if (vereditos[i] == Incerto::Reenviar && estados[i] == report::JobFate::Gone &&
-            t.destino != report::JobFate::Printing) {
-            // Lost by the server before it printed: its labels go again.
+        if (desfechos[i] == report::JobOutcome::Lost) {
+            // Lost by the server (it died before it wrote the job down): its labels go again.
             t.perdido = true;
             m_perdidos.insert(m_perdidos.end(), t.itens.begin(), t.itens.end());
             continue;

@@ -10,6 +10,7 @@
 // preview, and where.
 #pragma once
 
+#include "platform/report/JobAccount.h"
 #include "platform/report/JobKey.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/ReportError.h"
@@ -105,11 +106,12 @@ private:
         int numero = 0;
         QByteArray marca;
     };
-    // What the servers say now of `trabalhos`, by number and mark, each one's verdict by the one rule for a sent
+    // What the servers say now of `trabalhos`, by number and mark, each one's outcome by the one rule for a sent
     // job (and, in `estados`, its state as the server told it). `retirarVazios`: one waiting without its document
     // is withdrawn. A server that did not answer leaves `silencio`, `falha` saying why.
-    std::vector<Incerto> decidir(const std::vector<TrabalhoPorConferir>& trabalhos, bool retirarVazios, QString& falha,
-                                 bool& silencio, std::vector<report::JobFate>* estados = nullptr);
+    std::vector<report::JobOutcome> decidir(const std::vector<TrabalhoPorConferir>& trabalhos, bool retirarVazios,
+                                            QString& falha, bool& silencio,
+                                            std::vector<report::JobFate>* estados = nullptr);
     // A look at the server that got no answer: for which printer, and why.
     struct SemResposta {
         QString impressora, falha;

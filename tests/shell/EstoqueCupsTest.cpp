@@ -1452,13 +1452,13 @@ namespace {
 
 // The labels of each product the print server's page log shows printed (the pages of each job it finished, by the
 // product its name carries).
-std::map<QString, int> etiquetasNoLog(const testsupport::ServidorCupsProprio& servidor)
+std::map<std::string, int> etiquetasNoLog(const testsupport::ServidorCupsProprio& servidor)
 {
     static const QRegularExpression linha(QStringLiteral(" total (\\d+) .* - (ITEM \\d+) "));
-    std::map<QString, int> n;
+    std::map<std::string, int> n;
     for (const QString& l : servidor.impressos())
         if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch())
-            n[m.captured(2)] += m.captured(1).toInt();
+            n[m.captured(2).toStdString()] += m.captured(1).toInt();
     return n;
 }
 
@@ -1522,11 +1522,14 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
     const QByteArray antes = qgetenv("CUPS_SERVER");
     const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
     qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
-    const auto estoqueDe = [&](const std::map<QString, int>& etiquetas) {
-        loja.conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto > 1000"));
+    const auto estoqueDe = [&](const std::map<std::string, int>& etiquetas) {
+        loja.conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto >= 1000"));
         QStringList valores;
         for (const auto& [produto, n] : etiquetas)
-            valores << QStringLiteral("(%1, '%2', 2.5, %3)").arg(produto.section(u' ', 1).toInt()).arg(produto).arg(n);
+            valores << QStringLiteral("(%1, '%2', 2.5, %3)")
+                           .arg(QString::fromStdString(produto).section(u' ', 1).toInt())
+                           .arg(QString::fromStdString(produto))
+                           .arg(n);
         loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES ") +
                                valores.join(u','));
     };
@@ -1542,17 +1545,17 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
     };
 
     // A job the run printed, written down by a server that stopped as it should, and started again.
-    estoqueDe({{QStringLiteral("ITEM 1000"), 1}});
+    estoqueDe({{"ITEM 1000", 1}});
     ASSERT_TRUE(imprimir().startsWith(QString::fromUtf8("Impressão do estoque concluída.")));
     ASSERT_TRUE(filaVazia(servidor));
     servidor.parar();
     ASSERT_TRUE(servidor.ligar());
 
     for (int rodada = 0; rodada < 2; ++rodada) {
-        std::map<QString, int> etiquetas;
+        std::map<std::string, int> etiquetas;
         int total = 0;
         for (int i = 0, n = entre(4, 7); i < n; ++i)
-            total += etiquetas[QStringLiteral("ITEM %1").arg(1001 + i)] = entre(5, 15);
+            total += etiquetas["ITEM " + std::to_string(1001 + i)] = entre(5, 15);
         estoqueDe(etiquetas);
         // The first time it comes back once the run ended; then as the draw says.
         const bool depoisDoFim = rodada == 0 || entre(0, 1) == 1;
@@ -1568,7 +1571,7 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
                 .toStdString();
         std::printf("%s\n", sequencia.c_str());
         SCOPED_TRACE(sequencia);
-        const std::map<QString, int> noLogAntes = etiquetasNoLog(servidor);
+        const std::map<std::string, int> noLogAntes = etiquetasNoLog(servidor);
         reporttest::run(QStringLiteral("/usr/sbin/cupsdisable"),
                         {QStringLiteral("-h"), servidor.fila().server, servidor.fila().queue});
         // Once the run shows its window, the server dies in the middle of whatever the run is sending.
@@ -1593,10 +1596,10 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
         ASSERT_TRUE(filaVazia(servidor));
 
         // Each label printed once; what no one can account for is named, and the count is what went.
-        std::map<QString, int> impressas = etiquetasNoLog(servidor);
+        std::map<std::string, int> impressas = etiquetasNoLog(servidor);
         for (const auto& [produto, n] : noLogAntes)
-            impressas[produto] -= n;
-        impressas.erase(QStringLiteral("ITEM 1000"));
+            if ((impressas[produto] -= n) == 0)
+                impressas.erase(produto);
         int naoContadasNoFim = 0;
         for (const QString& aviso : avisos)
             naoContadasNoFim += naoContadas(aviso);
