@@ -113,14 +113,7 @@ FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, in
                        "se chegou inteiro, conta; se não, é retirado e vai de novo")
             .arg(e.jobId())
             .arg(quantasEtiquetas(m_indo));
-    const bool criado = m_criado && m_criado->numero == e.jobId();
-    const TrabalhoPorConferir trabalho{criado ? m_criado->servidor : report::CupsServer::address(),
-                                       e.printer(),
-                                       e.jobId(),
-                                       criado ? m_criado->marca : QByteArray(),
-                                       false,
-                                       paginas,
-                                       itens};
+    const TrabalhoPorConferir trabalho = naoConfirmado(e, paginas, itens);
     QString falha = report::CupsServer::noAnswer(report::CupsServer::address());
     for (;;) {
         if (!esperarServidor(e.printer(), falha, aguarda)) {
@@ -196,14 +189,21 @@ void FluxoEstoque::semConfirmacao(const report::UnconfirmedJob& e, int paginas, 
     m_naoConfirmado.reset();
     if (e.jobId() <= 0)
         return;
+    m_naoConfirmado = naoConfirmado(e, paginas, itens);
+}
+
+TrabalhoPorConferir FluxoEstoque::naoConfirmado(const report::UnconfirmedJob& e, int paginas,
+                                                const std::vector<ItemEstoque>& itens) const
+{
+    // Its server and mark as the print road told them when the server created it.
     const bool criado = m_criado && m_criado->numero == e.jobId();
-    m_naoConfirmado = TrabalhoPorConferir{criado ? m_criado->servidor : report::CupsServer::address(),
-                                          e.printer(),
-                                          e.jobId(),
-                                          criado ? m_criado->marca : QByteArray(),
-                                          false,
-                                          paginas,
-                                          itens};
+    return {criado ? m_criado->servidor : report::CupsServer::address(),
+            e.printer(),
+            e.jobId(),
+            criado ? m_criado->marca : QByteArray(),
+            false,
+            paginas,
+            itens};
 }
 
 std::vector<report::JobOutcome> FluxoEstoque::decidir(const std::vector<TrabalhoPorConferir>& trabalhos,

@@ -119,6 +119,9 @@ private:
 
     std::pair<qint64, qint64> naFila() const;
     TrabalhoPorConferir comoPorConferir(const Trabalho& t) const;
+    // The job `e` the server never confirmed, of `paginas` pages and `itens`, as the next look asks about it.
+    TrabalhoPorConferir naoConfirmado(const report::UnconfirmedJob& e, int paginas,
+                                      const std::vector<ItemEstoque>& itens) const;
     bool cabeMais(qint64 etiquetas) const;
     std::vector<report::SentJob> naoTerminados(std::vector<Trabalho*>& quais);
     std::optional<SemResposta> perguntarAoServidor();

@@ -651,8 +651,14 @@ TEST_F(JanelaEstoqueTest, TheGridShowsOnlyTheProductBeingPrinted)
             << mostrados.last().text.toStdString();
         EXPECT_GE(trabalhos().size(), 3u);
         EXPECT_TRUE(grade.outros.isEmpty()) << grade.outros.join(u'\n').toStdString();
-        // Back on the row the user had.
+        // Back on the row the user had, in the list and on the grid.
         EXPECT_EQ(janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger(), lojateste::CodAlternativo);
+        const QModelIndex naGrade = janela().DBGridC1->currentIndex();
+        ASSERT_TRUE(naGrade.isValid());
+        EXPECT_EQ(janela()
+                      .ZQuery1->valueAt(naGrade.row(), janela().ZQuery1->fieldByName(QStringLiteral("codproduto")).column())
+                      .toLongLong(),
+                  lojateste::CodAlternativo);
     }
 }
 
