@@ -1557,9 +1557,10 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
         for (int i = 0, n = entre(4, 7); i < n; ++i)
             total += etiquetas["ITEM " + std::to_string(1001 + i)] = entre(5, 15);
         estoqueDe(etiquetas);
-        // The first time it comes back once the run ended; then as the draw says.
-        const bool depoisDoFim = rodada == 0 || entre(0, 1) == 1;
-        const int quedaMs = entre(0, 2500);
+        // It comes back within the run the first time, killed while the run sends its first jobs (the one it sends
+        // again then takes the number of a job it lost); once the run ended the second.
+        const bool depoisDoFim = rodada == 1;
+        const int quedaMs = depoisDoFim ? entre(0, 2500) : entre(200, 1500);
         const int voltaMs = entre(1000, 20000);
         const std::string sequencia =
             QStringLiteral("rodada %1: %2 produtos, %3 etiquetas; servidor morto aos %4 ms, de volta %5")
