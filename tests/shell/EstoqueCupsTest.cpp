@@ -1590,8 +1590,9 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
         QStringList avisos{imprimir()};
         if (queda.joinable())
             queda.join();
-        if (depoisDoFim)
+        if (depoisDoFim) {
             ASSERT_TRUE(servidor.ligar());
+        }
         for (int vez = 0; vez < 3 && avisos.last().contains(QString::fromUtf8("Continuar de onde parou?")); ++vez)
             avisos << imprimir();
         ASSERT_TRUE(filaVazia(servidor));
