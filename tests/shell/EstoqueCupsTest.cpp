@@ -1074,6 +1074,17 @@ constexpr int Lenta = 6000;
 // The labels of one job of the run: all that may still print once the run is cancelled.
 constexpr int EtiquetasPorTrabalho = 10;
 
+// The seed of a test's random draw: the one `variavel` names, to replay a run, else a new one; printed and recorded
+// so that a failure can be replayed.
+quint32 sementeDoSorteio(const char* variavel)
+{
+    const QByteArray dada = qgetenv(variavel);
+    const quint32 semente = dada.isEmpty() ? std::random_device{}() : dada.toUInt();
+    std::printf("%s=%u\n", variavel, semente);
+    ::testing::Test::RecordProperty(variavel, std::to_string(semente));
+    return semente;
+}
+
 // A shop printing the gondola label on a slow printer of its own.
 struct LojaLenta {
     explicit LojaLenta(const char* nome)
@@ -1161,10 +1172,7 @@ TEST(EstoqueCups, ACancelStopsTheSlowPrinterWithinOneJobWhateverTheMoment)
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
     LojaLenta l("shell_estoque_promessa");
-    const QByteArray dada = qgetenv("ESTOQUE_SEMENTE");
-    const quint32 semente = dada.isEmpty() ? std::random_device{}() : dada.toUInt();
-    std::printf("ESTOQUE_SEMENTE=%u\n", semente);
-    RecordProperty("ESTOQUE_SEMENTE", std::to_string(semente));
+    const quint32 semente = sementeDoSorteio("ESTOQUE_SEMENTE");
     SCOPED_TRACE("ESTOQUE_SEMENTE=" + std::to_string(semente));
     std::mt19937 sorteio(semente);
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(sorteio); };
@@ -1501,10 +1509,7 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
-    const QByteArray dada = qgetenv("ESTOQUE_QUEDA_SEMENTE");
-    const quint32 semente = dada.isEmpty() ? std::random_device{}() : dada.toUInt();
-    std::printf("ESTOQUE_QUEDA_SEMENTE=%u\n", semente);
-    RecordProperty("ESTOQUE_QUEDA_SEMENTE", std::to_string(semente));
+    const quint32 semente = sementeDoSorteio("ESTOQUE_QUEDA_SEMENTE");
     SCOPED_TRACE("ESTOQUE_QUEDA_SEMENTE=" + std::to_string(semente));
     std::mt19937 sorteio(semente);
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(sorteio); };
