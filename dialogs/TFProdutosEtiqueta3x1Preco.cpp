@@ -163,6 +163,12 @@ bool TFProdutosEtiqueta3x1Preco::ProdutosContam() const
     return caminhoAtual() != Caminho::Precos;
 }
 
+bool TFProdutosEtiqueta3x1Preco::ValorDigitado(const SlotProduto& slot) const
+{
+    const QLineEdit* quantidade = m_quantidades[size_t(slot.numero() - 1)];
+    return caminhoAtual() == Caminho::Quantidades && quantidade->isEnabled() && !quantidade->text().trimmed().isEmpty();
+}
+
 void TFProdutosEtiqueta3x1Preco::btnBtn_QtdEtOkClick()
 {
     switch (caminhoAtual()) {
@@ -194,10 +200,17 @@ bool TFProdutosEtiqueta3x1Preco::okQuantidades()
         const QString texto = edit->text().trimmed();
         if (!slot.preenchido() && texto.isEmpty())
             continue;
-        const std::optional<int> q = quantidadeDigitada(texto);
-        if (!slot.preenchido() || !q) {
+        // A product without its count, or a count without its product: the slot is named by its code.
+        if (!slot.preenchido() || texto.isEmpty()) {
             vcl::showMessage(QStringLiteral("Produto e/ou quantidade inválida!"));
-            (slot.preenchido() ? edit : slot.codigo())->setFocus();
+            slot.codigo()->setFocus();
+            return false;
+        }
+        const std::optional<int> q = quantidadeDigitada(texto);
+        if (!q) {
+            vcl::showMessage(QStringLiteral("Produto e/ou quantidade inválida!"));
+            edit->setFocus();
+            edit->selectAll();
             return false;
         }
         quantidades[size_t(k - 1)] = *q;
