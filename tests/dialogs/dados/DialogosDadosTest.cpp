@@ -18,12 +18,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QButtonGroup>
 #include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 using testsupport::ModalAnswer;
 using testsupport::ModalAnswerer;
@@ -129,6 +133,40 @@ TEST(TFInfoProdutos, EnterMovesFromFieldToFieldAndFinallyPressesGravar)
     EXPECT_EQ(d.dados.QUANTIDADES, rtl::Currency());
     EXPECT_EQ(d.dados.unidade, L("G"));
     vcl::freeForm(FInfoProdutos);
+}
+
+// Every dialog where values are typed: Enter after Enter walks its fields in order and ends on the button that
+// confirms (a check box on the way is passed, not changed).
+TEST(DialogosDigitados, EnterWalksTheFieldsToTheConfirmingButton)
+{
+    const struct {
+        std::function<QDialog*()> criar;
+        QStringList caminho; // from the first field to the confirming button
+    } casos[] = {
+        {[] { return new TFConfirmarDados; }, {L("edtQtdParcelas"), L("edtValorParcelas"), L("edtValoraPrazo"), L("BtnConfirmar")}},
+        {[] { return new TFEtiqueta10x5Mod3; }, {L("EdtRef"), L("EdtTamanho"), L("CurEdtPreco"), L("btnBtn_QtdEtOk")}},
+        {[] { return new TFValoresProdutosEtiqueta; },
+         {L("CurrencyEdit1"), L("CurrencyEdit2"), L("CurrencyEdit3"), L("CurrencyEdit4"), L("CurrencyEdit5"),
+          L("CurrencyEdit6"), L("CheckBox1"), L("btnBtn_QtdEtOk")}},
+    };
+    for (const auto& c : casos) {
+        std::unique_ptr<QDialog> d(c.criar());
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        QWidget* primeiro = d->findChild<QWidget*>(c.caminho.front());
+        primeiro->setFocus();
+        QStringList percorrido{primeiro->objectName()};
+        for (int i = 1; i < c.caminho.size(); ++i) {
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            percorrido << d->focusWidget()->objectName();
+        }
+        EXPECT_EQ(percorrido, c.caminho);
+        EXPECT_TRUE(d->isVisible()); // nothing confirmed on the way
+        for (auto* opcao : d->findChildren<QCheckBox*>())
+            EXPECT_FALSE(opcao->isChecked()) << opcao->objectName().toStdString();
+    }
 }
 
 TEST(TFInfoProdutos, UntouchedDateIsTodayAndUntouchedHourBlank)

@@ -136,9 +136,12 @@ TEST(Tfdatahora, PackingDateModelsAskOnlyTheDateOthersTheRange)
             })
             .clickButton(L("Gravar"));
         dialogos.expect().clickButton(L("OK")); // no date typed
+        // Typed as a user types it: the date, Enter to "Gravar", Enter.
         dialogos.expect()
-            .run([](QWidget* w) { w->findChild<vcl::DateEdit*>(L("edtDataFabricacao"))->setText(L("05/03/2025")); })
-            .clickButton(L("Gravar"));
+            .typeText(L("05032025"), L("edtDataFabricacao"))
+            .pressKey(Qt::Key_Return)
+            .run([](QWidget* w) { EXPECT_EQ(w->focusWidget()->objectName(), L("BitBtn1")); })
+            .pressKey(Qt::Key_Return);
         d.exec();
     }
     EXPECT_EQ(d.fabricacao, L("05/03/2025"));
