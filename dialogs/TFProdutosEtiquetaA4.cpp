@@ -181,7 +181,8 @@ void TFProdutosEtiquetaA4::AjustarExtras()
 
 bool TFProdutosEtiquetaA4::ValorDigitado(const SlotProduto& slot) const
 {
-    return slotUtilizavel(slot.numero()) && !parcelas(slot.numero())->text().trimmed().isEmpty();
+    const QLineEdit* p = parcelas(slot.numero());
+    return slotUtilizavel(slot.numero()) && p->isEnabled() && !p->text().trimmed().isEmpty();
 }
 
 void TFProdutosEtiquetaA4::SaidaCodigo(SlotProduto& slot)

@@ -82,12 +82,6 @@ void TFProdutosParaEtiquetaA4ComPeso::AjustarExtras()
     QTimer::singleShot(0, this, [this] { codigo(1)->setFocus(); });
 }
 
-bool TFProdutosParaEtiquetaA4ComPeso::ValorDigitado(const SlotProduto& slot) const
-{
-    const QLineEdit* p = peso(slot.numero());
-    return p->isEnabled() && !p->text().trimmed().isEmpty();
-}
-
 void TFProdutosParaEtiquetaA4ComPeso::SaidaCodigo(SlotProduto& slot)
 {
     slot.buscarCodigoDigitado();

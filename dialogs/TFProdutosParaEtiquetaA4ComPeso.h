@@ -42,7 +42,6 @@ protected:
     void AjustarExtras() override;
     void SaidaCodigo(SlotProduto& slot) override;
     void SaidaLookup(SlotProduto& slot) override;
-    bool ValorDigitado(const SlotProduto& slot) const override;
 
 private:
     std::array<QLineEdit*, 7> m_pesos{};
