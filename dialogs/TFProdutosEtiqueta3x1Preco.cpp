@@ -200,17 +200,12 @@ bool TFProdutosEtiqueta3x1Preco::okQuantidades()
         const QString texto = edit->text().trimmed();
         if (!slot.preenchido() && texto.isEmpty())
             continue;
-        // A product without its count, or a count without its product: the slot is named by its code.
-        if (!slot.preenchido() || texto.isEmpty()) {
-            vcl::showMessage(QStringLiteral("Produto e/ou quantidade inválida!"));
-            slot.codigo()->setFocus();
-            return false;
-        }
+        // A count without its product is named at the slot's code; a product without a valid count at the count
+        // itself (the code edit shows the product's code, which leaving it would read again as a barcode).
         const std::optional<int> q = quantidadeDigitada(texto);
-        if (!q) {
+        if (!slot.preenchido() || !q) {
             vcl::showMessage(QStringLiteral("Produto e/ou quantidade inválida!"));
-            edit->setFocus();
-            edit->selectAll();
+            (slot.preenchido() ? edit : slot.codigo())->setFocus();
             return false;
         }
         quantidades[size_t(k - 1)] = *q;

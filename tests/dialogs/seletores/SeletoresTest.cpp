@@ -248,7 +248,7 @@ TEST_F(SeletoresTest, QuantitiesPathChecksEverySlotFirstAndHandsBackWhatEachSlot
         dialogos.expect().clickButton(L("OK"));
         dialogos.expect()
             .run([&](QWidget*) {
-                EXPECT_EQ(seletor.focusWidget(), seletor.edt3); // a product without a count: named by its code
+                EXPECT_EQ(seletor.focusWidget(), seletor.edtquantidade3); // a product without a count
                 Digitar(seletor.edtquantidade3, L("2"));
             })
             .clickButton(L("OK"));
