@@ -275,8 +275,11 @@ TEST_F(FocoAposDialogos, ConfiguracaoAbreSempreNoMesmoLugar)
         janela->BitBtn1Click();
         ASSERT_EQ(lugares.size(), vez);
     }
-    EXPECT_EQ(lugares.at(1), lugares.at(0));
-    EXPECT_EQ(lugares.at(2), lugares.at(0));
+    const auto texto = [](const QRect& r) {
+        return QStringLiteral("(%1,%2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_EQ(texto(lugares.at(1)), texto(lugares.at(0)));
+    EXPECT_EQ(texto(lugares.at(2)), texto(lugares.at(0)));
 }
 
 } // namespace
