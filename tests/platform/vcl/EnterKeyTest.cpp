@@ -79,8 +79,9 @@ TEST(EnterOnButtons, ClicksTheFocusedPushButtonOnceAndNothingElse)
         const int total = std::accumulate(f.cliques.begin(), f.cliques.end(), 0,
                                           [](int s, const auto& p) { return s + p.second; });
         EXPECT_EQ(total, c.clicado ? 1 : 0);
-        if (c.clicado)
+        if (c.clicado) {
             EXPECT_EQ(f.cliques[c.clicado], 1);
+        }
         EXPECT_FALSE(f.opcao->isChecked());
     }
 
