@@ -1,6 +1,7 @@
 #include "controls/TEnterTabC.h"
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/EnterKey.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,7 +63,10 @@ bool TEnterTabC::eventFilter(QObject* watched, QEvent* event)
     else
         return false; // arrows, function keys: no character
     const QChar antes = key;
+    // A held Enter on a button clicks it once (a second label job is never started by a key left down).
+    m_teclaRepetida = tecla->isAutoRepeat();
     DoEnterAsTab(m_form, key);
+    m_teclaRepetida = false;
     if (key.isNull())
         return true;
     if (key != antes) {
@@ -81,15 +85,27 @@ void TEnterTabC::DoEnterAsTab(QObject* AForm, QChar& Key)
 {
     auto* form = qobject_cast<QWidget*>(AForm);
     if (form && form->isWindow() && Key == QChar(13)) {
-        QWidget* ativo = form->focusWidget();
-        auto* botao = qobject_cast<QAbstractButton*>(ativo);
-        if (botao && m_allowDefault)
-            botao->click();
-        else
+        // A push button is clicked, as everywhere in the program; a check box or a radio button is a choice
+        // that Enter never changes: Enter moves on from it, so Enter after Enter always reaches the confirming
+        // button.
+        QAbstractButton* botao = vcl::buttonEnterClicks(form->focusWidget());
+        if (botao && m_allowDefault) {
+            if (!m_teclaRepetida)
+                botao->click();
+        } else {
             FocoSeguinte::avancar(form);
+        }
     }
     if (OnKeyPress)
         OnKeyPress(AForm, Key);
     if (Key == QChar(13))
         Key = QChar();
+}
+
+TEnterTabC* UsarEnterComoTab(QWidget* form)
+{
+    auto* enter = new TEnterTabC(form);
+    enter->setObjectName(QStringLiteral("ACBrEnterTab1"));
+    enter->setEnterAsTab(true);
+    return enter;
 }

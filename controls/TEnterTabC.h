@@ -1,5 +1,5 @@
 // Makes Enter on a form move the focus to the next control, as Tab does, so leaving a field with Enter runs
-// its exit handler. Enter on a focused button clicks it while `AllowDefault` is on.
+// its exit handler. Enter on a focused push button clicks it while `AllowDefault` is on.
 #pragma once
 
 #include <QObject>
@@ -37,4 +37,9 @@ private:
     bool m_enterAsTab = false;
     bool m_allowDefault = true;
     bool m_reenviando = false;
+    bool m_teclaRepetida = false;
 };
+
+// Gives `form` Enter as Tab (a TEnterTabC named "ACBrEnterTab1", `EnterAsTab` on): the one rule of the forms
+// where values are typed, Enter moving to the next field and, from the last one, to the confirming button.
+TEnterTabC* UsarEnterComoTab(QWidget* form);

@@ -4,10 +4,12 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExitFilter.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QToolTip>
 
 LookupProduto::LookupProduto(QWidget* parent) : QComboBox(parent)
 {
@@ -97,7 +99,26 @@ void LookupProduto::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const QString texto = event->text();
     QComboBox::keyPressEvent(event);
+    if (!texto.isEmpty() && texto.at(0).isPrint() && event->modifiers() == Qt::NoModifier)
+        avisarSemDescricao(texto);
+}
+
+void LookupProduto::avisarSemDescricao(const QString& tecla)
+{
+    if (!m_ultimaTecla.isValid() || m_ultimaTecla.elapsed() > QApplication::keyboardInputInterval())
+        m_procura.clear();
+    m_ultimaTecla.start();
+    m_procura += tecla;
+    if (currentIndex() >= 0 && currentText().startsWith(m_procura, Qt::CaseInsensitive)) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(mapToGlobal(QPoint(0, height())),
+                       QStringLiteral("Nenhuma descrição começa com \"%1\". Um código se digita em \"Codígo\".")
+                           .arg(m_procura),
+                       this);
 }
 
 void LookupProduto::contextMenuEvent(QContextMenuEvent* event)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QVariant>
 
@@ -42,7 +43,13 @@ private:
     void mostrarChave();
     void listaRelida();
 
+    // What was typed to find a description, as the combo's own search gathers it (keys typed in quick
+    // succession): said to the user when no description starts with it, a code typed here being the usual slip.
+    void avisarSemDescricao(const QString& tecla);
+
     QPointer<ListaSlot> m_lista;
+    QString m_procura;
+    QElapsedTimer m_ultimaTecla;
     QVariant m_chave;
     QMenu* m_menu = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/TFConfirmarDados.h"
 
+#include "controls/TEnterTabC.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
@@ -29,6 +30,7 @@ TFConfirmarDados::TFConfirmarDados(QWidget* parent)
     vcl::DigitsOnlyFilter::install(edtQtdParcelas);
     vcl::connect(BtnConfirmar, &QPushButton::clicked, this, &TFConfirmarDados::BtnConfirmarClick);
     vcl::connect(BtnCancelar, &QPushButton::clicked, this, &TFConfirmarDados::BtnCancelarClick);
+    UsarEnterComoTab(this);
 }
 
 TFConfirmarDados::~TFConfirmarDados()

@@ -1,5 +1,6 @@
 #include "dialogs/TFEtiqueta10x5Mod3.h"
 
+#include "controls/TEnterTabC.h"
 #include "platform/rtl/Text.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
@@ -22,6 +23,7 @@ TFEtiqueta10x5Mod3::TFEtiqueta10x5Mod3(QWidget* parent)
     btnBtn_QtdCancel = ui->btnBtn_QtdCancel;
     vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFEtiqueta10x5Mod3::btnBtn_QtdEtOkClick);
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFEtiqueta10x5Mod3::btnBtn_QtdCancelClick);
+    UsarEnterComoTab(this);
 }
 
 TFEtiqueta10x5Mod3::~TFEtiqueta10x5Mod3()

@@ -1,5 +1,6 @@
 #include "dialogs/TFInfoProdutos.h"
 
+#include "controls/TEnterTabC.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
@@ -47,6 +48,8 @@ TFInfoProdutos::TFInfoProdutos(QWidget* parent)
     BitBtn2->setKind(vcl::PictureButton::Cancel);
     vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFInfoProdutos::BitBtn1Click);
     vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFInfoProdutos::BitBtn2Click);
+    // Date, Enter, hour, Enter, quantity, Enter...: each value lands in its own field.
+    UsarEnterComoTab(this);
 }
 
 TFInfoProdutos::~TFInfoProdutos()
@@ -66,7 +69,12 @@ void TFInfoProdutos::FormShow()
     // Closing the window without "Gravar" is a cancel: data of an earlier job is never printed again.
     cancelado = true;
     edtDescricao->setText(descricaoProduto);
-    edtDescricao->setFocus();
+    // The date a label gets when none is typed is shown where it can be seen and changed: today's.
+    if (edtDataFabricacao->isEmpty())
+        edtDataFabricacao->setDate(rtl::toQDate(rtl::date()));
+    // The description comes filled in; what is typed first is the date, which a typed one replaces whole.
+    edtDataFabricacao->setFocus();
+    edtDataFabricacao->selectAll();
 }
 
 void TFInfoProdutos::BitBtn1Click()
@@ -76,14 +84,10 @@ void TFInfoProdutos::BitBtn1Click()
         vcl::showMessage(mensagem);
         campo->setFocus();
     };
-    QString data;
-    if (edtDataFabricacao->isEmpty()) {
-        data = rtl::dateToStr(rtl::date());
-    } else if (!edtDataFabricacao->date().isValid()) {
+    // The date shows today's until another is typed: an edit emptied by hand is a date left out, said so.
+    if (!edtDataFabricacao->date().isValid())
         return recusar(edtDataFabricacao, QStringLiteral("Informe uma data de fabricação válida!"));
-    } else {
-        data = edtDataFabricacao->text();
-    }
+    const QString data = edtDataFabricacao->text();
 
     const QString hora = edtHoraFabricacao->displayText();
     if (hora != HoraVazia && !QTime::fromString(hora, QStringLiteral("HH:mm")).isValid())

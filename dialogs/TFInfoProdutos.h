@@ -22,7 +22,7 @@ class TFInfoProdutos;
 // What "Gravar" hands back, every field checked.
 struct DadosInfoProduto {
     QString DESCRICOES;
-    QString DATAFABRICACAO;    // "dd/mm/yyyy"; today's date when none was typed
+    QString DATAFABRICACAO;    // "dd/mm/yyyy"; the edit shows today's date until another is typed
     QString HORAFABRICACAO;    // "hh:mm", or "  :  " when none was typed
     rtl::Currency QUANTIDADES; // in the unit below; 0 when none was typed
     QString unidade;           // "G", "UND" or "KG"

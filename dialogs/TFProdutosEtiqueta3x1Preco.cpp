@@ -163,6 +163,12 @@ bool TFProdutosEtiqueta3x1Preco::ProdutosContam() const
     return caminhoAtual() != Caminho::Precos;
 }
 
+bool TFProdutosEtiqueta3x1Preco::ValorDigitado(const SlotProduto& slot) const
+{
+    const QLineEdit* quantidade = m_quantidades[size_t(slot.numero() - 1)];
+    return caminhoAtual() == Caminho::Quantidades && quantidade->isEnabled() && !quantidade->text().trimmed().isEmpty();
+}
+
 void TFProdutosEtiqueta3x1Preco::btnBtn_QtdEtOkClick()
 {
     switch (caminhoAtual()) {
@@ -194,6 +200,8 @@ bool TFProdutosEtiqueta3x1Preco::okQuantidades()
         const QString texto = edit->text().trimmed();
         if (!slot.preenchido() && texto.isEmpty())
             continue;
+        // A count without its product is named at the slot's code; a product without a valid count at the count
+        // itself (the code edit shows the product's code, which leaving it would read again as a barcode).
         const std::optional<int> q = quantidadeDigitada(texto);
         if (!slot.preenchido() || !q) {
             vcl::showMessage(QStringLiteral("Produto e/ou quantidade inválida!"));

@@ -65,6 +65,7 @@ protected:
     void Cancelar() override;
     void done(int resultado) override;
     bool ProdutosContam() const override;
+    bool ValorDigitado(const SlotProduto& slot) const override;
 
 private:
     // The path of the model the settings row holds.

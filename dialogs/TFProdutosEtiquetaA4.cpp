@@ -55,9 +55,16 @@ TFProdutosEtiquetaA4::TFProdutosEtiquetaA4(QWidget* parent)
     for (int k = 1; k <= Slots; ++k) {
         auto* grupo = new QGroupBox(QStringLiteral(" Produto %1 ").arg(k), this);
         auto* g = new QGridLayout(grupo);
-        const char* rotulos[] = {"Codígo", "Descrição", "Parcelas", "Valor Parcelas", "Valor À Vista"};
-        for (int c = 0; c < 5; ++c)
-            g->addWidget(new QLabel(QString::fromUtf8(rotulos[c]), grupo), 0, c);
+        // Product on one line, its prices on the next: three slots side by side fit a 1366-pixel screen.
+        g->setContentsMargins(6, 2, 6, 4);
+        g->setVerticalSpacing(1);
+        const struct {
+            const char* texto;
+            int linha, coluna, colunas;
+        } rotulos[] = {{"Codígo", 0, 0, 1}, {"Descrição", 0, 1, 2}, {"Parcelas", 2, 0, 1},
+                       {"Valor Parcelas", 2, 1, 1}, {"Valor À Vista", 2, 2, 1}};
+        for (const auto& r : rotulos)
+            g->addWidget(new QLabel(QString::fromUtf8(r.texto), grupo), r.linha, r.coluna, 1, r.colunas);
         auto* edt = new QLineEdit(grupo);
         edt->setObjectName(QStringLiteral("edt%1").arg(k));
         edt->setFixedWidth(80);
@@ -74,11 +81,11 @@ TFProdutosEtiquetaA4::TFProdutosEtiquetaA4(QWidget* parent)
         for (QWidget* w : {static_cast<QWidget*>(parc), static_cast<QWidget*>(vp), static_cast<QWidget*>(vv)})
             w->setEnabled(false);
         g->addWidget(edt, 1, 0);
-        g->addWidget(combo, 1, 1);
-        g->addWidget(parc, 1, 2);
-        g->addWidget(vp, 1, 3);
-        g->addWidget(vv, 1, 4);
-        grade->addWidget(grupo, (k - 1) % 6, (k - 1) / 6);
+        g->addWidget(combo, 1, 1, 1, 2);
+        g->addWidget(parc, 3, 0);
+        g->addWidget(vp, 3, 1);
+        g->addWidget(vv, 3, 2);
+        PosicionarSlot(*grade, grupo, k, Colunas);
         m_parcelas[size_t(k - 1)] = parc;
         m_valorParcelas[size_t(k - 1)] = vp;
         m_valorAVista[size_t(k - 1)] = vv;
@@ -170,6 +177,12 @@ void TFProdutosEtiquetaA4::AjustarExtras()
         valorAVista(k)->setEnabled(digitadas);
     }
     codigo(1)->setFocus();
+}
+
+bool TFProdutosEtiquetaA4::ValorDigitado(const SlotProduto& slot) const
+{
+    const QLineEdit* p = parcelas(slot.numero());
+    return slotUtilizavel(slot.numero()) && p->isEnabled() && !p->text().trimmed().isEmpty();
 }
 
 void TFProdutosEtiquetaA4::SaidaCodigo(SlotProduto& slot)

@@ -23,6 +23,8 @@ class TFProdutosEtiquetaA4 : public TFSeletorProdutos {
     Q_OBJECT
 public:
     static constexpr int Slots = 18;
+    // The sheet prints three labels across.
+    static constexpr int Colunas = 3;
 
     explicit TFProdutosEtiquetaA4(QWidget* parent = nullptr);
 
@@ -49,6 +51,7 @@ protected:
     void AjustarExtras() override;
     void SaidaCodigo(SlotProduto& slot) override;
     void SaidaLookup(SlotProduto& slot) override;
+    bool ValorDigitado(const SlotProduto& slot) const override;
     void Cancelar() override;
     void done(int r) override;
 

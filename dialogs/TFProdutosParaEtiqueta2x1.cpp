@@ -31,6 +31,7 @@ TFProdutosParaEtiqueta2x1::TFProdutosParaEtiqueta2x1(QWidget* parent)
     adicionarSlot(Edit2, DBLookupComboBox2);
     ligarOk(Btn_QtdEtOk, [this] { Btn_QtdEtOkClick(); });
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFProdutosParaEtiqueta2x1::Btn_QtdCancelClick);
+    usarEnterComoTab();
 }
 
 TFProdutosParaEtiqueta2x1::~TFProdutosParaEtiqueta2x1()

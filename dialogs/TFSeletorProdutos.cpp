@@ -81,6 +81,11 @@ TFSeletorProdutos::GrupoSlot TFSeletorProdutos::criarGrupoSlot(int larguraCodigo
     return g;
 }
 
+void TFSeletorProdutos::PosicionarSlot(QGridLayout& grade, QWidget* slot, int k, int colunas)
+{
+    grade.addWidget(slot, (k - 1) / colunas, (k - 1) % colunas);
+}
+
 QWidget* TFSeletorProdutos::criarPainelOkCancelar(QPushButton*& ok, QPushButton*& cancelar)
 {
     auto* painel = new QWidget(this);
@@ -100,9 +105,7 @@ QWidget* TFSeletorProdutos::criarPainelOkCancelar(QPushButton*& ok, QPushButton*
 
 void TFSeletorProdutos::usarEnterComoTab()
 {
-    ACBrEnterTab1 = new TEnterTabC(this);
-    ACBrEnterTab1->setObjectName(QStringLiteral("ACBrEnterTab1"));
-    ACBrEnterTab1->setEnterAsTab(true);
+    ACBrEnterTab1 = UsarEnterComoTab(this);
 }
 
 void TFSeletorProdutos::registrarNaPesquisa(const QString& tela)
@@ -135,9 +138,21 @@ void TFSeletorProdutos::FormShow()
 void TFSeletorProdutos::ligarOk(QAbstractButton* ok, std::function<void()> proprio)
 {
     vcl::connect(ok, &QAbstractButton::clicked, this, [this, proprio = std::move(proprio)] {
-        if (!ProdutosContam() || (CodigosDigitadosEncontrados() && AlgumProdutoEscolhido()))
+        if (!ProdutosContam() || (CodigosDigitadosEncontrados() && ValoresComProduto() && AlgumProdutoEscolhido()))
             proprio();
     });
+}
+
+bool TFSeletorProdutos::ValoresComProduto()
+{
+    for (const auto& slot : m_slots) {
+        if (!slot->codigo()->isEnabled() || slot->codproduto() > 0 || !ValorDigitado(*slot))
+            continue;
+        vcl::showMessage(QStringLiteral("Produto e/ou quantidade inválida!"));
+        slot->codigo()->setFocus();
+        return false;
+    }
+    return true;
 }
 
 bool TFSeletorProdutos::AlgumProdutoEscolhido()

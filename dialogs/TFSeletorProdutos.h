@@ -70,6 +70,9 @@ protected:
     };
     GrupoSlot criarGrupoSlot(int larguraCodigo, int larguraLookup, const QStringList& titulosExtras,
                              const QString& campoExibido = QStringLiteral("descricao"));
+    // Puts slot k (1, 2, ...) of a sheet `colunas` labels wide in `grade`: numbered across the rows, as the
+    // sheet fills, so slot k stands where label k prints.
+    static void PosicionarSlot(QGridLayout& grade, QWidget* slot, int k, int colunas);
     // The pickers' centred "OK" and "Cancelar" buttons ("btnBtn_QtdEtOk", "btnBtn_QtdCancel") on a panel.
     QWidget* criarPainelOkCancelar(QPushButton*& ok, QPushButton*& cancelar);
     // Enter moves to the next control, as Tab does (most pickers).
@@ -91,6 +94,17 @@ protected:
     // Whether the slots' products play a part in what OK does now (the price labels of one path print none,
     // typed descriptions stand for the product in another).
     virtual bool ProdutosContam() const { return true; }
+    // Whether `slot` holds a value typed for its product (a quantity, a weight, a count) in an edit the model
+    // uses. Pickers with such edits answer it.
+    virtual bool ValorDigitado(const SlotProduto& slot) const
+    {
+        (void)slot;
+        return false;
+    }
+    // False, after "Produto e/ou quantidade inválida!", when a slot the model uses holds a typed value and no
+    // product: the value would be lost without a word. The cursor goes to that slot's code. Checked before
+    // any other slot, so a lone quantity is named for what it is.
+    bool ValoresComProduto();
     // False, after a message saying so, when no slot the model uses holds a product: every label would print
     // blank. The focus goes to the first slot's code.
     bool AlgumProdutoEscolhido();

@@ -1,5 +1,6 @@
 #include "dialogs/TFValoresProdutosEtiqueta.h"
 
+#include "controls/TEnterTabC.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Forms.h"
@@ -28,6 +29,7 @@ TFValoresProdutosEtiqueta::TFValoresProdutosEtiqueta(QWidget* parent)
     vcl::connect(BitBtn1, &QPushButton::clicked, this, &TFValoresProdutosEtiqueta::BitBtn1Click);
     vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFValoresProdutosEtiqueta::btnBtn_QtdEtOkClick);
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFValoresProdutosEtiqueta::btnBtn_QtdCancelClick);
+    UsarEnterComoTab(this);
 }
 
 TFValoresProdutosEtiqueta::~TFValoresProdutosEtiqueta()

@@ -82,7 +82,7 @@ void Tfdatahora::keyPressEvent(QKeyEvent* event)
             MaskEdit2->setCursorPosition(0);
             return;
         }
-        if (foco == MaskEdit2) {
+        if (foco == MaskEdit2 || foco == edtDataFabricacao) {
             BitBtn1->setFocus();
             return;
         }

@@ -3,6 +3,7 @@
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/SendingNotice.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/EnterKey.h"
 #include "platform/vcl/ScreenFit.h"
 #include "platform/vcl/WholeTitles.h"
 
@@ -99,6 +100,7 @@ void ConfigurarAplicacao(QCoreApplication& app)
     vcl::installWholeTitles(app);
     vcl::installScreenFit(app);
     vcl::installKeyboardReturn(app);
+    vcl::installEnterOnButtons(app);
     report::setDefaultPrintQuestion(PerguntarAntesDeImprimir);
     report::setSendingNotice(AvisarEnvioEtiqueta);
     report::setWaitingNotice(AvisarEtiquetasNaFila);

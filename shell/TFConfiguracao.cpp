@@ -5,6 +5,7 @@
 #include "platform/report/PrinterOutput.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/IniFile.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/ItemDaLista.h"
@@ -166,6 +167,10 @@ QString TFConfiguracao::caminhoArquivoIni() const
 
 void TFConfiguracao::showEvent(QShowEvent* event)
 {
+    // Placed anew at every opening, as the other forms are: left to itself, a window shown again at the place it
+    // was hidden from opened a title bar lower each time.
+    if (!event->spontaneous())
+        vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -86,6 +88,37 @@ TEST(TEnterTabC, EnterMovesTheFocusAndRunsTheExitHandler)
     QTest::keyClick(f.obs, Qt::Key_Return);
     EXPECT_TRUE(f.obs->hasFocus());
     EXPECT_EQ(f.obs->toPlainText(), QStringLiteral("\n"));
+}
+
+// A check box or a radio button is a choice, not an action: Enter moves on from it and leaves it as it was, so
+// Enter after Enter always reaches the confirming button.
+TEST(TEnterTabC, EnterMovesOnFromAChoiceWithoutChangingIt)
+{
+    QWidget form;
+    auto* opcao = new QCheckBox(QStringLiteral("Opção"), &form);
+    auto* unidade = new QRadioButton(QStringLiteral("G"), &form);
+    auto* gravar = new QPushButton(QStringLiteral("Gravar"), &form);
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* w : std::initializer_list<QWidget*>{opcao, unidade, gravar})
+        layout->addWidget(w);
+    unidade->setChecked(true);
+    int cliques = 0;
+    QObject::connect(gravar, &QPushButton::clicked, [&] { ++cliques; });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TEnterTabC enter(&form);
+    enter.setEnterAsTab(true);
+
+    opcao->setFocus();
+    QTest::keyClick(opcao, Qt::Key_Return);
+    EXPECT_TRUE(unidade->hasFocus());
+    EXPECT_FALSE(opcao->isChecked());
+    QTest::keyClick(unidade, Qt::Key_Return);
+    EXPECT_TRUE(gravar->hasFocus());
+    EXPECT_TRUE(unidade->isChecked());
+    QTest::keyClick(gravar, Qt::Key_Return);
+    EXPECT_EQ(cliques, 1);
 }
 
 TEST(TEnterTabC, OwnerMustBeAForm)

@@ -18,12 +18,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QButtonGroup>
 #include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 using testsupport::ModalAnswer;
 using testsupport::ModalAnswerer;
@@ -98,6 +102,73 @@ TEST(TFInfoProdutos, GravarHandsBackEveryFieldTyped)
     vcl::freeForm(FInfoProdutos);
 }
 
+// The keyboard as a butcher uses it: the description comes filled in, the date is typed first, and Enter after each
+// value moves to the next field and, past the last one, to "Gravar", which the next Enter presses.
+TEST(TFInfoProdutos, EnterMovesFromFieldToFieldAndFinallyPressesGravar)
+{
+    TFInfoProdutos& d = CaixaInfoProdutos();
+    d.descricaoProduto = L("COSTELA BOVINA");
+    const auto digitar = [](const char* texto) {
+        return [texto](QWidget* w) { QTest::keyClicks(w->focusWidget(), L(texto)); };
+    };
+    ModalAnswerer r;
+    ModalAnswer& a = r.expect();
+    a.run(digitar("16122026")).pressKey(Qt::Key_Return);
+    a.run(digitar("0800")).pressKey(Qt::Key_Return);
+    a.run(digitar("0")).pressKey(Qt::Key_Return);
+    a.run([](QWidget* w) { EXPECT_EQ(w->focusWidget()->objectName(), L("edtOrigem")); });
+    // Origin, CNPJ, IMA and the unit (Enter leaves the chosen one as it is): then "Gravar" has the focus.
+    for (int i = 0; i < 4; ++i)
+        a.pressKey(Qt::Key_Return);
+    a.run([](QWidget* w) {
+         EXPECT_EQ(w->focusWidget()->objectName(), L("BitBtn1"));
+         EXPECT_TRUE(w->isVisible()); // nothing confirmed before the button is reached
+     }).pressKey(Qt::Key_Return);
+    d.exec();
+    EXPECT_TRUE(r.done());
+    EXPECT_FALSE(d.cancelado);
+    EXPECT_EQ(d.dados.DESCRICOES, L("COSTELA BOVINA"));
+    EXPECT_EQ(d.dados.DATAFABRICACAO, L("16/12/2026"));
+    EXPECT_EQ(d.dados.HORAFABRICACAO, L("08:00"));
+    EXPECT_EQ(d.dados.QUANTIDADES, rtl::Currency());
+    EXPECT_EQ(d.dados.unidade, L("G"));
+    vcl::freeForm(FInfoProdutos);
+}
+
+// Every dialog where values are typed: Enter after Enter walks its fields in order and ends on the button that
+// confirms (a check box on the way is passed, not changed).
+TEST(DialogosDigitados, EnterWalksTheFieldsToTheConfirmingButton)
+{
+    const struct {
+        std::function<QDialog*()> criar;
+        QStringList caminho; // from the first field to the confirming button
+    } casos[] = {
+        {[] { return new TFConfirmarDados; }, {L("edtQtdParcelas"), L("edtValorParcelas"), L("edtValoraPrazo"), L("BtnConfirmar")}},
+        {[] { return new TFEtiqueta10x5Mod3; }, {L("EdtRef"), L("EdtTamanho"), L("CurEdtPreco"), L("btnBtn_QtdEtOk")}},
+        {[] { return new TFValoresProdutosEtiqueta; },
+         {L("CurrencyEdit1"), L("CurrencyEdit2"), L("CurrencyEdit3"), L("CurrencyEdit4"), L("CurrencyEdit5"),
+          L("CurrencyEdit6"), L("CheckBox1"), L("btnBtn_QtdEtOk")}},
+    };
+    for (const auto& c : casos) {
+        std::unique_ptr<QDialog> d(c.criar());
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        QWidget* primeiro = d->findChild<QWidget*>(c.caminho.front());
+        primeiro->setFocus();
+        QStringList percorrido{primeiro->objectName()};
+        for (int i = 1; i < c.caminho.size(); ++i) {
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            percorrido << d->focusWidget()->objectName();
+        }
+        EXPECT_EQ(percorrido, c.caminho);
+        EXPECT_TRUE(d->isVisible()); // nothing confirmed on the way
+        for (auto* opcao : d->findChildren<QCheckBox*>())
+            EXPECT_FALSE(opcao->isChecked()) << opcao->objectName().toStdString();
+    }
+}
+
 TEST(TFInfoProdutos, UntouchedDateIsTodayAndUntouchedHourBlank)
 {
     // Today is the program's clock, not the machine's.
@@ -105,7 +176,12 @@ TEST(TFInfoProdutos, UntouchedDateIsTodayAndUntouchedHourBlank)
     const auto relogio = qScopeGuard([] { rtl::setFixedNow(QDateTime()); });
     TFInfoProdutos& d = CaixaInfoProdutos();
     ModalAnswerer r;
-    r.expect().clickButton(L("Gravar"));
+    r.expect()
+        .run([](QWidget* w) {
+            // The date the label gets is on screen, not decided behind the user's back.
+            EXPECT_EQ(static_cast<TFInfoProdutos*>(w)->edtDataFabricacao->text(), L("14/07/2025"));
+        })
+        .clickButton(L("Gravar"));
     d.exec();
     EXPECT_EQ(d.dados.DATAFABRICACAO, L("14/07/2025"));
     EXPECT_EQ(d.dados.HORAFABRICACAO, L("  :  "));
@@ -123,6 +199,7 @@ TEST(TFInfoProdutos, GravarRefusesWhatCannotBePrintedAndHandsNothingBack)
     } casos[] = {
         {"edtDataFabricacao", "31022026", 0, "Informe uma data de fabricação válida!"},
         {"edtDataFabricacao", "1012", 0, "Informe uma data de fabricação válida!"},
+        {"edtDataFabricacao", "", 0, "Informe uma data de fabricação válida!"}, // erased: no date, said so
         {"edtHoraFabricacao", "2561", 0, "Informe uma hora de fabricação válida (hh:mm)!"},
         {"edtHoraFabricacao", "08", 0, "Informe uma hora de fabricação válida (hh:mm)!"},
         {"edtQtd", "1.500", 0, "Quantidade inválida!"},

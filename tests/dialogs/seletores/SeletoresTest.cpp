@@ -4,6 +4,7 @@
 #include "dialogs/ListaSlot.h"
 #include "dialogs/LookupProduto.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
+#include "dialogs/TFProdutosEtiquetaA4.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1ComLogo.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -259,6 +261,70 @@ TEST_F(SeletoresTest, QuantitiesPathChecksEverySlotFirstAndHandsBackWhatEachSlot
     // The code edit of slot 1 held a barcode: the product it found is handed back.
     EXPECT_EQ(std::vector<int>({j.codprod1, j.codprod2, j.codprod3}), std::vector<int>({101, 0, 102}));
     EXPECT_EQ(std::vector<int>({j.qtdeprod1, j.qtdeprod2, j.qtdeprod3}), std::vector<int>({7, 0, 2}));
+}
+
+// A count typed in a slot that holds no product is named for what it is, with the cursor on that slot's code, also
+// when no other slot holds a product (it is not "no product chosen": the user typed something that would be lost).
+TEST_F(SeletoresTest, ACountTypedInASlotWithoutProductIsNamedAtThatSlotsCode)
+{
+    modelo(ComPrecos);
+    loja->configurar(QStringLiteral("utilizarparcelasetiquetaa4"), true);
+    const auto restaurar = qScopeGuard([] { loja->configurar(QStringLiteral("utilizarparcelasetiquetaa4"), false); });
+    TFImprimeEtiqueta& j = janela();
+    TFProdutosEtiqueta3x1Preco precos(&j);
+    TFProdutosEtiquetaA4 a4(&j);
+    const struct {
+        TFSeletorProdutos* seletor;
+        QLineEdit* valor;  // typed in slot 2
+        QLineEdit* codigo; // slot 2's code
+    } casos[] = {
+        {&precos, precos.edtquantidade2, precos.edt2},
+        {&a4, a4.parcelas(2), a4.codigo(2)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.seletor->objectName().toStdString());
+        j.cancelado = false;
+        ModalAnswerer dialogos;
+        dialogos.expect().run([&](QWidget*) { Digitar(c.valor, L("2")); }).clickButton(L("OK"));
+        dialogos.expect().clickButton(L("OK"));
+        dialogos.expect()
+            .run([&](QWidget* w) { EXPECT_EQ(w->focusWidget(), c.codigo); })
+            .clickButton(L("Cancelar"));
+        c.seletor->exec();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(1).text, L("Produto e/ou quantidade inválida!"));
+        EXPECT_TRUE(j.cancelado);
+    }
+}
+
+// The A4 sheet of 18 prints three labels across: its picker numbers the slots the same way, so slot k stands where
+// label k prints. A number typed into a description box (where a code goes in "Codígo") is said, not lost.
+TEST_F(SeletoresTest, A4PickerNumbersItsSlotsAcrossAndSaysWhenADescriptionBoxFindsNothing)
+{
+    TFProdutosEtiquetaA4 a4(&janela());
+    ModalAnswerer dialogos;
+    dialogos.expect()
+        .run([&](QWidget*) {
+            const auto lugar = [&](int k) { return a4.codigo(k)->parentWidget()->geometry(); };
+            for (int k : {2, 3}) {
+                EXPECT_EQ(lugar(k).top(), lugar(1).top()) << k;
+                EXPECT_GT(lugar(k).left(), lugar(k - 1).right()) << k;
+            }
+            EXPECT_EQ(lugar(4).left(), lugar(1).left());
+            EXPECT_GT(lugar(4).top(), lugar(1).bottom());
+            EXPECT_EQ(lugar(18).top(), lugar(16).top());
+
+            LookupProduto* descricao = a4.lookup(1);
+            descricao->setFocus();
+            QTest::keyClicks(descricao, L("7891"));
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_TRUE(QToolTip::text().contains(L("\"7891\""))) << QToolTip::text().toStdString();
+            EXPECT_EQ(descricao->currentIndex(), -1);
+        })
+        .clickButton(L("Cancelar"));
+    a4.exec();
+    EXPECT_TRUE(dialogos.done());
+    QToolTip::hideText();
 }
 
 TEST_F(SeletoresTest, PriceLabelsKeepTypedPricesExactAndRefuseMissingCountsAndPrices)

@@ -5,16 +5,19 @@
 #include "dialogs/Tfdatahora.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/DateEdit.h"
+#include "platform/vcl/EnterKey.h"
 #include "shell/ContextoImpressao.h"
 #include "tests/support/Modal.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
+using testsupport::ModalAnswer;
 using testsupport::ModalAnswerer;
 
 namespace {
@@ -90,6 +93,33 @@ TEST(TFMensagemEtiqueta, RefusesAnEmptyMessageAndHandsBackLinesWithCrLf)
     delete FMensagemEtiqueta;
 }
 
+// Tab to a button and Enter presses it, as in any Windows dialog (the rule the program installs for all of them).
+TEST(TFMensagemEtiqueta, EnterPressesTheButtonReachedWithTab)
+{
+    static const bool instalado = (vcl::installEnterOnButtons(*qApp), true);
+    (void)instalado;
+    const struct {
+        int tabs;
+        bool cancelado;
+    } casos[] = {{1, false}, {2, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabs);
+        TFMensagemEtiqueta& d = CaixaMensagemEtiqueta();
+        d.mensagem.clear();
+        ModalAnswerer dialogos;
+        ModalAnswer& a = dialogos.expect();
+        a.run([](QWidget* w) { QTest::keyClicks(w->focusWidget(), L("LEVE 3 PAGUE 2")); });
+        for (int i = 0; i < c.tabs; ++i)
+            a.pressKey(Qt::Key_Tab);
+        a.pressKey(Qt::Key_Return);
+        d.exec();
+        EXPECT_TRUE(dialogos.done());
+        EXPECT_EQ(d.cancelado, c.cancelado);
+        EXPECT_EQ(d.mensagem, c.cancelado ? QString() : L("LEVE 3 PAGUE 2"));
+        delete FMensagemEtiqueta;
+    }
+}
+
 TEST(Tfdatahora, PackingDateModelsAskOnlyTheDateOthersTheRange)
 {
     Tfdatahora& d = CaixaDataHora();
@@ -106,9 +136,12 @@ TEST(Tfdatahora, PackingDateModelsAskOnlyTheDateOthersTheRange)
             })
             .clickButton(L("Gravar"));
         dialogos.expect().clickButton(L("OK")); // no date typed
+        // Typed as a user types it: the date, Enter to "Gravar", Enter.
         dialogos.expect()
-            .run([](QWidget* w) { w->findChild<vcl::DateEdit*>(L("edtDataFabricacao"))->setText(L("05/03/2025")); })
-            .clickButton(L("Gravar"));
+            .typeText(L("05032025"), L("edtDataFabricacao"))
+            .pressKey(Qt::Key_Return)
+            .run([](QWidget* w) { EXPECT_EQ(w->focusWidget()->objectName(), L("BitBtn1")); })
+            .pressKey(Qt::Key_Return);
         d.exec();
     }
     EXPECT_EQ(d.fabricacao, L("05/03/2025"));

@@ -252,6 +252,36 @@ TEST_F(FocoAposDialogos, AposAMensagemDaConfiguracaoALeituraChegaAJanelaPrincipa
     }
 }
 
+// "Configuração" opened three times from the main window, under a window manager that frames it: it stands where
+// it stood the first time (it used to open lower the second time).
+TEST_F(FocoAposDialogos, ConfiguracaoAbreSempreNoMesmoLugar)
+{
+    abrirParaImprimir(true, VisualizarImpressao);
+    vcl::bindFormVariable(FImprimeEtiqueta, janela.get());
+    TFConfiguracao& configuracao = vcl::ensureForm(FConfiguracao, static_cast<QWidget*>(janela.get()));
+    configuracao.setListaImpressoras([] { return QStringList{QStringLiteral("Termica-Caixa")}; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == janela.get(); }, 30000));
+    QList<QRect> lugares;
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        QTimer::singleShot(0, &configuracao, [&] {
+            // Read once the window manager has framed it and given it the keyboard.
+            (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &configuracao; }, 30000);
+            (void)QTest::qWaitFor([&] { return configuracao.frameGeometry() != configuracao.geometry(); }, 5000);
+            QTest::qWait(200);
+            lugares << configuracao.geometry();
+            configuracao.reject();
+        });
+        janela->BitBtn1Click();
+        ASSERT_EQ(lugares.size(), vez);
+    }
+    const auto texto = [](const QRect& r) {
+        return QStringLiteral("(%1,%2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_EQ(texto(lugares.at(1)), texto(lugares.at(0)));
+    EXPECT_EQ(texto(lugares.at(2)), texto(lugares.at(0)));
+}
+
 } // namespace
 
 int main(int argc, char** argv)

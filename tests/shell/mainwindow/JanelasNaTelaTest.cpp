@@ -277,7 +277,8 @@ TEST_F(JanelasNaTela, TelaDaLojaEhADestaExecucao)
     EXPECT_EQ(QStringLiteral("%1x%2").arg(tela.width()).arg(tela.height()), esperada);
 }
 
-// The pickers wider than the screen scroll sideways: they open showing their left side, OK and Cancelar in sight
+// The wide pickers show OK and Cancelar. The A4 picker of 18 fits the screen whole, its third column included;
+// a picker wider than the screen scrolls sideways: it opens showing its left side, OK and Cancelar in sight
 // outside what scrolls, and the scroll bar shows where the view is, its thumb at the start; moved to the end, the
 // view shows the right side and the thumb is at the end.
 TEST_F(JanelasNaTela, SeletoresLargosMostramOsBotoesEAOndeEstaAVista)
@@ -289,10 +290,13 @@ TEST_F(JanelasNaTela, SeletoresLargosMostramOsBotoesEAOndeEstaAVista)
     struct Caso {
         QDialog* seletor;
         QStringList botoes;
+        QStringList inteiros; // seen whole, without scrolling (none: the picker scrolls sideways)
     };
     const Caso casos[] = {
-        {new TFProdutosEtiquetaA4(&principal), {QStringLiteral("btnBtn_QtdEtOk"), QStringLiteral("btnBtn_QtdCancel")}},
-        {new TFProdutoEtiqueta8x6DuasCarreiras(&principal), {QStringLiteral("btnGravar"), QStringLiteral("btnCancelar")}},
+        {new TFProdutosEtiquetaA4(&principal),
+         {QStringLiteral("btnBtn_QtdEtOk"), QStringLiteral("btnBtn_QtdCancel")},
+         {QStringLiteral("edt3"), QStringLiteral("DBLookupComboBox3"), QStringLiteral("CE3ValorAVista")}},
+        {new TFProdutoEtiqueta8x6DuasCarreiras(&principal), {QStringLiteral("btnGravar"), QStringLiteral("btnCancelar")}, {}},
     };
     for (const Caso& caso : casos) {
         QDialog& w = *caso.seletor;
@@ -311,6 +315,20 @@ TEST_F(JanelasNaTela, SeletoresLargosMostramOsBotoesEAOndeEstaAVista)
                 << "\"" << botao->text().toStdString() << "\" fora da tela";
         }
         auto* rolagem = w.findChild<QScrollArea*>(QStringLiteral("vclScreenFitScroll"));
+        if (!caso.inteiros.isEmpty()) {
+            EXPECT_FALSE(rolagem && rolagem->horizontalScrollBar()->isVisible()) << "a janela rola para os lados";
+            for (const QString& nome : caso.inteiros) {
+                auto* campo = w.findChild<QWidget*>(nome);
+                ASSERT_TRUE(campo) << nome.toStdString();
+                EXPECT_EQ(parteVisivel(*campo), QRect(campo->mapTo(&w, QPoint(0, 0)), campo->size()))
+                    << nome.toStdString() << " cortado";
+                EXPECT_TRUE(tela.contains(QRect(campo->mapToGlobal(QPoint(0, 0)), campo->size())))
+                    << nome.toStdString() << " fora da tela";
+            }
+            w.hide();
+            delete &w;
+            continue;
+        }
         ASSERT_TRUE(rolagem) << "mais larga que a tela, a janela rola";
         QScrollBar& barra = *rolagem->horizontalScrollBar();
         ASSERT_TRUE(barra.isVisible());
