@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <iterator>
 
 TFSelecionaCliente* FSelecionaCliente = nullptr;
 
@@ -110,17 +111,28 @@ void TFSelecionaCliente::Btn_QtdEtOkClick()
         {DBLookupComboBox3, QListaCliente3, &TFImprimeEtiqueta::clientefidelidade3,
          &TFImprimeEtiqueta::codclientefidelidade3},
     };
-    for (const Vaga& v : vagas) {
-        QString nome, codigo;
+    QString nomes[std::size(vagas)], codigos[std::size(vagas)];
+    bool algum = false;
+    for (size_t i = 0; i < std::size(vagas); ++i) {
+        const Vaga& v = vagas[i];
         const QVariant chave = v.caixa->KeyValue();
         if (!chave.isNull() && chave.toLongLong() > 0 && v.lista->isActive() &&
             v.lista->locate(QStringLiteral("codcliente"), chave)) {
-            nome = v.lista->fieldByName(QStringLiteral("razaosocialnome")).asString();
-            codigo = v.lista->fieldByName(QStringLiteral("codfidelidade")).asString();
+            nomes[i] = v.lista->fieldByName(QStringLiteral("razaosocialnome")).asString();
+            codigos[i] = v.lista->fieldByName(QStringLiteral("codfidelidade")).asString();
+            algum = true;
         }
-        if (FImprimeEtiqueta) {
-            FImprimeEtiqueta->*v.nome = nome;
-            FImprimeEtiqueta->*v.codigo = codigo;
+    }
+    // No customer chosen would print cards with nobody's name: said, and the picker stays open with what it has.
+    if (!algum) {
+        vcl::showMessage(QStringLiteral("Nenhum cliente selecionado! Informe ao menos um cliente."));
+        DBLookupComboBox1->setFocus();
+        return;
+    }
+    if (FImprimeEtiqueta) {
+        for (size_t i = 0; i < std::size(vagas); ++i) {
+            FImprimeEtiqueta->*vagas[i].nome = nomes[i];
+            FImprimeEtiqueta->*vagas[i].codigo = codigos[i];
         }
     }
     if (FImprimeEtiqueta)

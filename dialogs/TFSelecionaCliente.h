@@ -1,6 +1,6 @@
 // The customer picker of the loyalty-card labels: up to three customers, one per slot. "OK" hands each
 // slot's customer name and loyalty code to the main window (an empty slot empties both) and clears
-// `cancelado`; "Cancelar", Escape and the window's close box set `cancelado`. Created at start-up and shown
+// `cancelado`; with no customer in any slot it says so and stays open; "Cancelar", Escape and the window's close box set `cancelado`. Created at start-up and shown
 // modally by the label code; the choices stay in the boxes for the next time.
 #pragma once
 

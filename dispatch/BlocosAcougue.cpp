@@ -248,10 +248,13 @@ Seguir BlocoTexto6x4MOD9(TFImprimeEtiqueta& janela)
     if (!vcl::inputQuery(QStringLiteral("Informe o texto"), QStringLiteral("PRINCIPAL"), texto))
         return Seguir::Sair;
     R.setVariable(QStringLiteral("TEXTO"), texto);
+    const QString principal = texto;
     // The second prompt opens with the first answer, which usually repeats in part.
     if (!vcl::inputQuery(QStringLiteral("Informe o texto"), QStringLiteral("SECUNDÁRIO"), texto))
         return Seguir::Sair;
     R.setVariable(QStringLiteral("TEXTOMENOR"), texto);
+    // Typed texts and the logo only: the job is named after the main text, not the highlighted product.
+    NomearImpressao(principal.simplified());
     acougue::ImpressaoUnica(janela, R);
     return Seguir::Continuar;
 }
@@ -340,11 +343,27 @@ Seguir BlocoAcougue6x4(TFImprimeEtiqueta& janela)
 
 Seguir BlocoAcougue6x4Receita(TFImprimeEtiqueta& janela)
 {
-    const std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
+    std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
     if (!dados)
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx6cm4cmReceitaAcougue"));
     const UnidadeQuantidade unidade = Unidade(*dados);
+    // The label's price is made of the quantity: none typed (0) would print "R$ 0,00". It is asked here, again
+    // after a slip, with everything else typed for the job kept.
+    if (dados->QUANTIDADES <= rtl::Currency(0)) {
+        const std::optional<QString> texto = blocos::PerguntarAteValido(
+            QStringLiteral("Quantidade do Produto"),
+            QStringLiteral("Informe a quantidade do produto (%1), que dá o preço da etiqueta:").arg(dados->unidade),
+            QString(), [unidade](const QString& t) { return QuantidadeParaPreco(t, unidade).has_value(); },
+            QStringLiteral("Quantidade inválida"),
+            unidade == UnidadeQuantidade::Unidades
+                ? QStringLiteral("Informe um número inteiro maior que zero.")
+                : QStringLiteral("Informe um número maior que zero, com até 3 casas decimais separadas por vírgula."));
+        if (!texto)
+            return Seguir::Sair;
+        dados->QUANTIDADES = *QuantidadeParaPreco(*texto, unidade);
+        janela.QUANTIDADES = dados->QUANTIDADES.toDouble();
+    }
     if (unidade == UnidadeQuantidade::Unidades)
         janela.inteiros = int(dados->QUANTIDADES.raw() / rtl::Currency::Scale); // whole: the dialog refuses decimals
     R.setVariable(QStringLiteral("QTD"), QuantidadeImpressa(*dados, FormatoQuantidade::Receita));
@@ -437,17 +456,10 @@ Seguir Bloco4x4MOD16(TFImprimeEtiqueta& janela)
     c.CodigoMontado.clear();
     c.PrefixoCodigo.clear();
     janela.pesoproduto.clear();
-    if (!vcl::inputQuery(QStringLiteral("Peso Produto"), QStringLiteral("Digite o peso do produto:  \nEx: 21,58"),
-                         janela.pesoproduto))
+    const std::optional<QString> peso = blocos::PerguntarPesoDoCodigo(QStringLiteral("21,58"));
+    if (!peso)
         return Seguir::Sair;
-    janela.pesoproduto = janela.pesoproduto.trimmed();
-    // The code carries the weight digit by digit: anything but digits and one comma would print a code the
-    // scale reads as another weight, and 0 would sell nothing.
-    if (!PesoDigitadoValido(janela.pesoproduto)) {
-        vcl::showMessage(QStringLiteral("Peso inválido! Digite um peso maior que zero, só números, com vírgula nos "
-                                        "decimais. Ex: 21,58"));
-        return Seguir::Sair;
-    }
+    janela.pesoproduto = *peso;
     const qint64 codigo = janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
     const CodigoPesado montado = MontarCodigoPesado(codigo, janela.pesoproduto);
     c.PrefixoCodigo = montado.prefixo;

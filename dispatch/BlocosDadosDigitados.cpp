@@ -71,17 +71,24 @@ bool DigitadosTamanhoReferencia(TFImprimeEtiqueta& janela)
     return true;
 }
 
-// The six customer variables of the loyalty card, from the picker's fields.
-QList<QPair<QString, QString>> DigitadosVariaveisClientes(const TFImprimeEtiqueta& janela)
+// The row of loyalty cards of the customers the picker gave (it refuses a row of none), named after them: the
+// cards show the customers, not the highlighted product.
+void DigitadosCartoesClientes(TFImprimeEtiqueta& janela)
 {
-    return {
-        {QStringLiteral("clientefidelidade1"), janela.clientefidelidade1},
-        {QStringLiteral("codclientefidelidade1"), janela.codclientefidelidade1},
-        {QStringLiteral("clientefidelidade2"), janela.clientefidelidade2},
-        {QStringLiteral("codclientefidelidade2"), janela.codclientefidelidade2},
-        {QStringLiteral("clientefidelidade3"), janela.clientefidelidade3},
-        {QStringLiteral("codclientefidelidade3"), janela.codclientefidelidade3},
-    };
+    QStringList escolhidos;
+    for (const QString& nome : {janela.clientefidelidade1, janela.clientefidelidade2, janela.clientefidelidade3})
+        if (!nome.trimmed().isEmpty())
+            escolhidos << nome.trimmed();
+    NomearImpressao(escolhidos.join(QStringLiteral(", ")));
+    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaCartaoFidelidade")),
+                      {
+                          {QStringLiteral("clientefidelidade1"), janela.clientefidelidade1},
+                          {QStringLiteral("codclientefidelidade1"), janela.codclientefidelidade1},
+                          {QStringLiteral("clientefidelidade2"), janela.clientefidelidade2},
+                          {QStringLiteral("codclientefidelidade2"), janela.codclientefidelidade2},
+                          {QStringLiteral("clientefidelidade3"), janela.clientefidelidade3},
+                          {QStringLiteral("codclientefidelidade3"), janela.codclientefidelidade3},
+                      });
 }
 
 // Whether a fish count is a whole number above 0.
@@ -277,8 +284,7 @@ Seguir BlocoCartaoFidelidade1(TFImprimeEtiqueta& janela)
 {
     if (!blocos::Escolher(janela, vcl::ensureForm(FSelecionaCliente, &janela)))
         return Seguir::Sair;
-    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaCartaoFidelidade")),
-                      DigitadosVariaveisClientes(janela));
+    DigitadosCartoesClientes(janela);
     return Seguir::Continuar;
 }
 
@@ -291,8 +297,7 @@ Seguir BlocoCartaoFidelidade2(TFImprimeEtiqueta& janela)
     if (!blocos::Escolher(janela, vcl::ensureForm(FSelecionaCliente, &janela)))
         return Seguir::Sair;
     ContextoImpressao.QuantidadeImpressao = ConfiguracaoLigada(QStringLiteral("impressaounica")) ? 1 : 0;
-    DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaCartaoFidelidade")),
-                      DigitadosVariaveisClientes(janela));
+    DigitadosCartoesClientes(janela);
     return Seguir::Continuar;
 }
 
@@ -305,6 +310,8 @@ Seguir BlocoRazaoSocial3x1(TFImprimeEtiqueta& janela)
         vcl::showMessage(QStringLiteral("Razão Social não definida!"));
         return Seguir::Sair;
     }
+    // The label holds the shop's name alone: the job is named after it, not after the highlighted product.
+    NomearImpressao(nome);
     DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaApenasRazaoSocial3x1")),
                       {{QStringLiteral("razaosocialnome"), nome}});
     return Seguir::Continuar;
@@ -315,6 +322,7 @@ Seguir BlocoAutorizacaoTroca(TFImprimeEtiqueta& janela)
     const PartesRazaoSocial partes = DividirRazaoSocial(ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
     janela.razaosocialparte1 = partes.parte1;
     janela.razaosocialparte2 = partes.parte2;
+    NomearImpressao(QStringList{partes.parte1, partes.parte2}.join(u' ').trimmed());
     DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxRAutorizacaodeTroca")),
                       {{QStringLiteral("razaosocial1"), partes.parte1}, {QStringLiteral("razaosocial2"), partes.parte2}});
     return Seguir::Continuar;
@@ -328,6 +336,7 @@ Seguir BlocoGarantiaTroca(TFImprimeEtiqueta& janela)
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiquetaGarantiaTroca"));
     if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2"}))
         return Seguir::Sair;
+    NomearImpressao(partes.parte1);
     DigitadosImprimir(janela, R, {{QStringLiteral("razaosocial1"), partes.parte1}});
     return Seguir::Continuar;
 }
@@ -353,8 +362,8 @@ Seguir BlocoTira3x2PrecosDigitados(TFImprimeEtiqueta& janela)
 
 // ---- A value typed at print time ----
 
-// Asks the weight of one label and sets its code and texts; false (nothing to print) when the prompt was not
-// confirmed or the weight is not one the code can carry.
+// Asks the weight of one label (again after a slip) and sets its code and texts; false (nothing to print) when
+// the prompt was not confirmed.
 static bool PrepararEtiquetaPesada6x4(TFImprimeEtiqueta& janela, report::Layout& R)
 {
     TContextoImpressao& c = ContextoImpressao;
@@ -362,17 +371,10 @@ static bool PrepararEtiquetaPesada6x4(TFImprimeEtiqueta& janela, report::Layout&
     c.CodigoMontado.clear();
     c.PrefixoCodigo.clear();
     janela.pesoproduto.clear();
-    QString peso;
-    if (!vcl::inputQuery(QStringLiteral("Peso Produto"), QStringLiteral("Digite o peso do produto:  \nEx: 21,580"), peso))
+    const std::optional<QString> digitado = blocos::PerguntarPesoDoCodigo(QStringLiteral("21,580"));
+    if (!digitado)
         return false;
-    peso = peso.trimmed();
-    // The weight goes into the code digit by digit: anything but digits and one comma would print a code
-    // (and a print log row) with another weight, and 0 would sell nothing.
-    if (!PesoDigitadoValido(peso)) {
-        vcl::showMessage(QStringLiteral("Peso inválido! Digite um peso maior que zero, só números, com vírgula nos "
-                                        "decimais. Ex: 21,580"));
-        return false;
-    }
+    const QString peso = *digitado;
     janela.pesoproduto = peso;
     const QString codigo = QString::number(blocos::CodigoProduto(janela));
     janela.pesoprodutosempontos = QString(peso).remove(u',');

@@ -9,6 +9,7 @@
 #include "dialogs/TFValoresProdutosEtiqueta.h"
 #include "dialogs/TFVerificaPrecoProdutoEtiqueta.h"
 #include "dispatch/BlocosGondola.h"
+#include "dispatch/BlocosNutricao.h"
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/EscolhaLayout.h"
 #include "dispatch/rules/Nutricao.h"
@@ -67,18 +68,25 @@ using blocos::ModoConhecido;
 Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
 {
     TContextoImpressao& c = ContextoImpressao;
-    // Both prompts propose what was typed last time.
-    if (!vcl::inputQuery(QStringLiteral("Informe a Tara"), QStringLiteral("Tara"), janela.vTARA))
-        return Seguir::Sair;
-    if (!vcl::inputQuery(QStringLiteral("Informe o Peso"), QStringLiteral("Peso"), janela.vQTD))
-        return Seguir::Sair;
+    // Both prompts propose what was typed last time. The label's total is made of the weight: a slip (0 or a
+    // weight not above the tare included) is said and both asked again with what was typed; only a unit the
+    // label cannot price ends the job.
     const QString unidade = CampoProduto(janela, "unidademedida");
-    const PesagemTara pesagem =
-        CalcularPesagemTara(janela.vTARA, janela.vQTD, unidade,
-                            janela.ZQuery1->fieldByName(QStringLiteral("preco")).asCurrency());
-    if (!pesagem.valida) {
-        vcl::showMessage(pesagem.mensagem);
-        return Seguir::Sair;
+    PesagemTara pesagem;
+    for (;;) {
+        if (!vcl::inputQuery(QStringLiteral("Informe a Tara"), QStringLiteral("Tara"), janela.vTARA))
+            return Seguir::Sair;
+        if (!vcl::inputQuery(QStringLiteral("Informe o Peso"), QStringLiteral("Peso"), janela.vQTD))
+            return Seguir::Sair;
+        pesagem = CalcularPesagemTara(janela.vTARA, janela.vQTD, unidade,
+                                      janela.ZQuery1->fieldByName(QStringLiteral("preco")).asCurrency());
+        if (pesagem.valida)
+            break;
+        if (!pesagem.unidadeAceita) {
+            vcl::showMessage(pesagem.mensagem);
+            return Seguir::Sair;
+        }
+        vcl::showMessage(pesagem.mensagem + QStringLiteral(" Nada foi impresso ainda."));
     }
     janela.vqtdcalculada = pesagem.liquido.toDouble();
     janela.vtotalcalculado = pesagem.total.toDouble();
@@ -110,23 +118,8 @@ Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
     c.QuantidadeImpressao = 1;
     if (!perguntaSimDialogos(QStringLiteral("Você deseja Imprimir a Etiqueta Nutricional Deste Item?")))
         return Seguir::Continuar;
-    db::Query& info = *janela.QInfoAdicionais;
-    info.close();
-    info.paramByName(QStringLiteral("codproduto")).setValue(CodigoProduto(janela));
-    info.open();
-    // Without the product's nutrition amounts the table would print with every value empty: refused, as the
-    // other nutrition labels are.
-    bool temTabela = false;
-    if (info.isActive() && !info.isEmpty())
-        for (const char* campo : {"valorenergetico", "carboidratos", "acucarestotais", "proteinas", "gordurastotais",
-                                  "gordurassaturadas", "gordurastrans", "fibraalimentar", "sodio"})
-            temTabela = temTabela || !info.fieldByName(QLatin1String(campo)).asString().trimmed().isEmpty();
-    if (!temTabela) {
-        vcl::showMessage(QStringLiteral("O produto %1 - %2 não tem informação nutricional cadastrada. "
-                                        "Nada foi impresso.")
-                             .arg(CampoProduto(janela, "codproduto"), CampoProduto(janela, "descricao")));
+    if (!TemInformacaoNutricional(janela))
         return Seguir::Sair;
-    }
     report::Layout& N = LayoutJanela(QStringLiteral("frxREtiqueta60x40AplicacaoMod7Etiqueta2"));
     if (c.TipoImpressaoAtual == ImpressaoDireta) {
         if (PerguntarCopiasPadrao(janela) < 1 || !confirmarCopiasDialogos())
@@ -433,16 +426,15 @@ Seguir BlocoDoisProdutos2x1MOD4(TFImprimeEtiqueta& janela)
 
 Seguir BlocoDatado6x9MOD2(TFImprimeEtiqueta& janela)
 {
+    // The label's "INFORMAÇÃO NUTRICIONAL" table: refused before any date is asked when it would print empty.
+    if (!TemInformacaoNutricional(janela))
+        return Seguir::Sair;
     if (!PerguntarDatasFabVal(janela))
         return Seguir::Sair;
     if (janela.fabricacao.trimmed().isEmpty()) {
         vcl::showMessage(QStringLiteral("Data Inválida!"));
         return Seguir::Sair;
     }
-    db::Query& info = *janela.QInfoAdicionais;
-    info.close();
-    info.paramByName(QStringLiteral("codproduto")).setValue(CodigoProduto(janela));
-    info.open();
     janela.QDadosEmitente->close();
     janela.QDadosEmitente->open();
     report::Layout& R = LayoutJanela(QStringLiteral("frxREtiqueta6x9MOD2"));

@@ -7,6 +7,7 @@
 #include "dialogs/TFValorEtiqueta.h"
 #include "dialogs/TFValoresProdutosEtiqueta.h"
 #include "dispatch/PassoImpressao.h"
+#include "dispatch/rules/CodigoPesado.h"
 #include "dispatch/rules/EscolhaLayout.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/db/Query.h"
@@ -90,6 +91,29 @@ void FiguraConfigurada(report::Layout& R, std::initializer_list<const char*> obj
     const QString caminho = ConfiguracaoTexto(QLatin1String(coluna)).trimmed();
     for (const char* nome : objetos)
         R.object(QLatin1String(nome)).setPictureFile(caminho);
+}
+
+std::optional<QString> PerguntarAteValido(const QString& titulo, const QString& prompt, QString texto,
+                                          const std::function<bool(const QString&)>& valido, const QString& erro,
+                                          const QString& regra)
+{
+    for (;;) {
+        if (!vcl::inputQuery(titulo, prompt, texto))
+            return std::nullopt;
+        texto = texto.trimmed();
+        if (valido(texto))
+            return texto;
+        vcl::showMessage(QStringLiteral("%1: \"%2\". Nada foi impresso ainda. %3").arg(erro, texto, regra));
+    }
+}
+
+std::optional<QString> PerguntarPesoDoCodigo(const QString& exemplo)
+{
+    return PerguntarAteValido(QStringLiteral("Peso Produto"), QStringLiteral("Digite o peso do produto:  \nEx: ") + exemplo,
+                              QString(), &PesoDigitadoValido, QStringLiteral("Peso inválido"),
+                              QStringLiteral("Digite um peso maior que zero, só números, com vírgula nos decimais. "
+                                             "Ex: ") +
+                                  exemplo);
 }
 
 bool Escolher(TFImprimeEtiqueta& janela, QDialog& seletor)

@@ -8,7 +8,9 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QDialog;
 namespace report {
@@ -92,4 +94,15 @@ struct PrecoDaEtiqueta {
 // with that reason). The product list holds only products with a price, so its labels check the resale price.
 bool TemPrecos(TFImprimeEtiqueta& janela, std::initializer_list<PrecoDaEtiqueta> precos,
                const db::Query* produto = nullptr);
+// A value typed at a prompt that the label's price or code is made of (a weight, a quantity): `valido` says
+// whether it is one. A slip, 0 included, is said ("<erro>: "<texto>". Nada foi impresso ainda. <regra>") and the
+// prompt asked again with what was typed, so no job ends on it and nothing typed for the job is lost. Nothing
+// only when the prompt was closed without confirming; the text as typed, trimmed, otherwise.
+std::optional<QString> PerguntarAteValido(const QString& titulo, const QString& prompt, QString texto,
+                                          const std::function<bool(const QString&)>& valido, const QString& erro,
+                                          const QString& regra);
+// The weight typed for a weighed product's code, as PerguntarAteValido asks it (`exemplo`: a weight as the prompt
+// shows one, "21,58"): the code carries it digit by digit, so only digits and one comma, and above 0 (a weight
+// of 0 would sell nothing).
+std::optional<QString> PerguntarPesoDoCodigo(const QString& exemplo);
 } // namespace blocos

@@ -73,8 +73,6 @@ const char* const NutriQuantidades[] = {"valorenergetico", "carboidratos",   "pr
                                         "calcio",          "ferro",          "sodio",          "acucarestotais",
                                         "acucaresadicionados"};
 
-// A label of the nutrition table needs the product's row of additional information with its amounts; without
-// it the table would print empty. False (after naming the product) when there is none.
 bool nutriTemTabela(TFImprimeEtiqueta& janela)
 {
     nutriConsultas(janela);
@@ -291,21 +289,21 @@ bool nutriGramaturaProduto(TFImprimeEtiqueta& janela, report::Layout& R)
 // prompt was closed without a weight.
 std::optional<rtl::Currency> nutriGramaturaDigitada(TFImprimeEtiqueta& janela, report::Layout& R)
 {
-    QString texto = QStringLiteral("100");
-    for (;;) {
-        if (!vcl::inputQuery(QStringLiteral("Peso do Produto"),
-                             QStringLiteral("Informe a gramatura do produto em gramas (ex: 100 ou 12,5):"), texto))
-            return std::nullopt;
-        const std::optional<rtl::Currency> g = NumeroDigitado(texto);
-        if (g && *g > rtl::Currency(0)) {
-            nutriGramatura(janela, R, *g);
-            return g;
-        }
-        vcl::showMessage(QStringLiteral("Gramatura inválida: \"%1\". Nada foi impresso ainda. Informe a porção em "
-                                        "gramas, maior que zero, só números com vírgula nos decimais (ex: 100 ou "
-                                        "12,5).")
-                             .arg(texto.trimmed()));
-    }
+    const auto gramas = [](const QString& t) {
+        const std::optional<rtl::Currency> g = NumeroDigitado(t);
+        return g && *g > rtl::Currency(0) ? g : std::nullopt;
+    };
+    const std::optional<QString> texto = blocos::PerguntarAteValido(
+        QStringLiteral("Peso do Produto"), QStringLiteral("Informe a gramatura do produto em gramas (ex: 100 ou 12,5):"),
+        QStringLiteral("100"), [&gramas](const QString& t) { return gramas(t).has_value(); },
+        QStringLiteral("Gramatura inválida"),
+        QStringLiteral("Informe a porção em gramas, maior que zero, só números com vírgula nos decimais (ex: 100 ou "
+                       "12,5)."));
+    if (!texto)
+        return std::nullopt;
+    const rtl::Currency g = *gramas(*texto);
+    nutriGramatura(janela, R, g);
+    return g;
 }
 
 // N2: the manufacturer dialog, with the product's storage temperature and amounts proposed where the model
@@ -885,4 +883,9 @@ QList<QPair<int, BlocoModelo>> BlocosNutricao()
         {220, &Bloco10x4MOD3},           {223, &BlocoAcougueProduto11x7}, {224, &BlocoAcougueNutricional},
         {242, &Bloco8x4},                {243, &Bloco8x4MOD2},
     };
+}
+
+bool TemInformacaoNutricional(TFImprimeEtiqueta& janela)
+{
+    return nutriTemTabela(janela);
 }

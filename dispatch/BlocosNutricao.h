@@ -16,3 +16,8 @@ QList<QPair<int, BlocoModelo>> BlocosNutricao();
 // The name the dispatcher serves for a configured model: the weighed nutrition label is offered, and so
 // stored in settings rows, with a final dot its block never carried.
 QString ModeloDoCatalogo(const QString& configurado);
+
+// One rule for every label with the nutrition table read from the product's additional information: without
+// any of its amounts the table would print with every row empty. False, after naming the product and saying
+// nothing was printed, when it has none; the product's additional information is then open on it.
+bool TemInformacaoNutricional(TFImprimeEtiqueta& janela);

@@ -95,6 +95,8 @@ Seguir BlocoTira3x2MensagemLogo(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     }
     janela.mensagem = dialogo.mensagem;
+    // The labels show the message and the logo only: the job is named after the message.
+    NomearImpressao(janela.mensagem.simplified());
 
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR3por2MsgLogo"));
     const int tamanhoFonte = TamanhoFonteMensagem(janela.mensagem);

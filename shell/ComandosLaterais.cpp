@@ -162,6 +162,9 @@ void GerarCodigoBarras(TFImprimeEtiqueta& janela)
         return;
     db::Query& produtos = *janela.ZQuery1;
     if (modo == 0) {
+        // The code is made for the highlighted product: not one a search that found nothing left there.
+        if (!ConferirCodigoDigitado(janela))
+            return;
         const qint32 codigo = qint32(produtos.fieldByName(QStringLiteral("codproduto")).asInteger());
         if (!GerarCodigoBarra(codigo))
             return;

@@ -683,6 +683,10 @@ bool TFImprimeEtiqueta::eventFilter(QObject* watched, QEvent* event)
     if (texto.size() != 1 || texto[0] == QChar(0x7f))
         return false;
     const QChar original = texto[0];
+    // A code already read is done with: a scan typed after it (the cursor put back into it by a click) is a
+    // code of its own, never digits appended to the old one. Backspace still edits it.
+    if (edit == Edit3 && m_codigoLido && original != u'\b' && original != u'\r')
+        Edit3->selectAll();
     QChar key = original;
     if (edit == Edit2)
         Edit2KeyPress(key);
@@ -848,6 +852,9 @@ void TFImprimeEtiqueta::lerCodigo()
         if (ImprimirCodigoLido(*this))
             m_codigoSemProduto = nullptr;
     });
+    // Read once, whatever came of it: leaving the edit does not read it again (a click elsewhere would only
+    // repeat what the user was told), and the next character typed there starts a new code.
+    m_codigoLido = !Edit3->text().isEmpty();
 }
 
 bool TFImprimeEtiqueta::teclaDeLeitura(QObject* alvo, QKeyEvent* tecla)
@@ -871,7 +878,6 @@ bool TFImprimeEtiqueta::teclaDeLeitura(QObject* alvo, QKeyEvent* tecla)
         }
         // Printed: the searches were cleared and the cursor waits in "Código de Barras". Refused, dismissed or
         // only shown: the code stays there selected, so the next scan replaces it.
-        m_codigoLido = !Edit3->text().isEmpty();
         Edit3->setFocus();
         Edit3->selectAll();
         return true;
@@ -921,7 +927,6 @@ bool TFImprimeEtiqueta::lerCodigoDigitadoEm(QLineEdit* edit)
     Edit3->setText(codigo);
     // The same code again emits no change: it names no product until its search finds one.
     m_codigoSemProduto = Edit3;
-    m_codigoLido = false;
     lerCodigo();
     return true;
 }
@@ -1239,10 +1244,9 @@ void TFImprimeEtiqueta::BitBtn7Click()
 
 void TFImprimeEtiqueta::BitBtnImprimirEstoqueClick()
 {
-    comandoComBanco([this] {
-        if (ConferirCodigoDigitado(*this))
-            ImprimirEstoque(*this);
-    });
+    // The run prints the stock of every product, not the highlighted row: a search or scan that found nothing
+    // has no say in it.
+    comandoComBanco([this] { ImprimirEstoque(*this); });
 }
 
 void TFImprimeEtiqueta::BitBtn10Click()

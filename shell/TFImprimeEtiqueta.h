@@ -186,7 +186,7 @@ public:
         std::array<QString, 5> textos; // of EditsPesquisa()
         int semProduto = -1;           // index in EditsPesquisa() of CodigoSemProduto(); -1 for none
         QHash<const QLineEdit*, QString> pesquisados; // the text each edit last searched
-        bool codigoLido = false;                      // the barcode edit's code was read by its Enter
+        bool codigoLido = false;                      // the barcode edit's code was read
         QString campopesquisa;
         QString ordem;
         QString filtro;
@@ -574,7 +574,8 @@ private:
     // See CodigoSemProduto(): the search edit whose text changed last, until its search finds a row or the
     // user chooses a row otherwise.
     QLineEdit* m_codigoSemProduto = nullptr;
-    // The code in "Código de Barras" was read by its Enter: leaving the edit does not read it again.
+    // The code in "Código de Barras" was read (by its Enter or on leaving the edit): leaving does not read it
+    // again, and the next character typed there starts a new code.
     bool m_codigoLido = false;
     // The text each search edit last searched: a key released without changing it (the Enter or Esc that
     // closed a dialog comes up here) searches nothing, so the row the user chose since stays.

@@ -52,6 +52,7 @@ PesagemTara CalcularPesagemTara(const QString& tara, const QString& peso, const 
     } else {
         r.mensagem = QStringLiteral("Unidade de medida \"%1\" não é aceita nesta etiqueta! Use KG, KU, UND ou UN.")
                          .arg(unidade);
+        r.unidadeAceita = false;
         return r;
     }
     const QString mascara = QStringLiteral("#,##0.000");

@@ -14,6 +14,7 @@
 struct PesagemTara {
     bool valida = false;
     QString mensagem;       // why it is refused (empty when valid)
+    bool unidadeAceita = true; // false: refused for the product's unit, which no typing mends
     rtl::Currency liquido;  // weight - tare
     rtl::Currency total;    // "KG": liquido × price to the cent (halves up); "KU", "UND", "UN": the price
     QString textoQtd;       // net weight, thousands separators and three decimals, and the unit: "1,250 KG"

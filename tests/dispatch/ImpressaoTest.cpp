@@ -468,8 +468,8 @@ TEST_F(ImpressaoTest, ScanOutsideDirectModeOrByAlternativeCodeOnlyFindsTheProduc
 }
 
 // A code typed in "Código" that no product has leaves the list on the nearest code before it ("1049" stays on
-// 104): every button that prints the current row says so and prints nothing. So does a code the row only
-// begins with ("10" on 101): the row prints once its whole code is typed.
+// 104): every button that prints (or makes a code for) the current row says so and does nothing. So does a
+// code the row only begins with ("10" on 101): the row prints once its whole code is typed.
 TEST_F(ImpressaoTest, ACodeNotFoundPrintsNoOtherProduct)
 {
     const struct {
@@ -479,10 +479,10 @@ TEST_F(ImpressaoTest, ACodeNotFoundPrintsNoOtherProduct)
         {"Imprimir", &TFImprimeEtiqueta::BitBtn2Click},
         {"Ofertas", &TFImprimeEtiqueta::BitBtn4Click},
         {"Black Friday", &TFImprimeEtiqueta::BitBtn7Click},
-        {"Estoque", &TFImprimeEtiqueta::BitBtnImprimirEstoqueClick},
         {"Imp. 02", &TFImprimeEtiqueta::BitBtn12Click},
         {"Etiqueta Reduzida", &TFImprimeEtiqueta::EtiquetaReduzida1Click},
         {"Avulsa", &TFImprimeEtiqueta::BitBtn3Click},
+        {"Gerar Código", &TFImprimeEtiqueta::Btn_GerarCodClick}, // makes the code of the highlighted product
     };
     const struct {
         const char* digitado;

@@ -290,8 +290,6 @@ TEST_F(BlocosAcougueTest, ProductDataReachesTheLabelsWithQuantitiesAndTotalsInTh
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue", &BlocoAcougue6x4, "0", "G", "MemoPeso", "<oculto>"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue", &BlocoAcougue6x4, "", "KG", "MemoPeso", "<oculto>"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 3", &BlocoAcougue6x4Ima, "0", "KG", "MemoPeso", "<oculto>"},
-        {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "0", "KG", "MemoPeso",
-         "<oculto>"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 3", &BlocoAcougue6x4Ima, "2", "KG", "MemoPeso",
          "Peso Líquido: 2 KG"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 3", &BlocoAcougue6x4Ima, "2", "KG", "MemoRegistroIma",
@@ -324,6 +322,61 @@ TEST_F(BlocosAcougueTest, ProductDataReachesTheLabelsWithQuantitiesAndTotalsInTh
         janela().campolivreetiqueta = L("SITIO BOA VISTA");
     }
     EXPECT_EQ(janela().inteiros, 3);
+}
+
+// The recipe label's price is the quantity times the product's price: with no quantity typed (0) it would print
+// "R$ 0,00". The quantity is asked then, again after a slip, with the rest typed for the job kept; Cancel there
+// prints nothing.
+TEST_F(BlocosAcougueTest, RecipeLabelWithoutQuantityAsksItInsteadOfPricingZero)
+{
+    modo(Modo::Visualizar);
+    const char* const modelo = "6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2";
+    const struct {
+        const char* qtd; // typed in the product data
+        const char* unidade;
+        const char* engano;  // typed first at the prompt
+        const char* regra;   // what the slip's message asks
+        const char* correta; // then typed
+        const char* peso;
+        const char* preco;
+    } casos[] = {
+        {"0", "KG", "0", "Informe um número maior que zero, com até 3 casas decimais separadas por vírgula.", "1,25",
+         "Peso Líquido: 1,250 KG", "R$ 37,50"},
+        {"", "G", "12,3456", "Informe um número maior que zero, com até 3 casas decimais separadas por vírgula.",
+         "1250", "Peso Líquido: 1.250,000 G", "R$ 37,50"},
+        {"0", "UND", "1,5", "Informe um número inteiro maior que zero.", "3", "Peso Líquido: 3 UND", "R$ 90,00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.unidade << " " << c.engano);
+        for (const bool corrige : {true, false}) {
+            produto(CodLinguica, modelo);
+            ModalAnswerer respostas;
+            responderDados(respostas, {L("LINGUICA DA CASA"), L("10/12/2026"), L("08:30"), L(c.qtd), {}, {}, {},
+                                       L(c.unidade)});
+            respostas.expect().expectName(L("InputBox")).typeText(L(c.engano)).clickButton(L("OK"));
+            respostas.expect().clickButton(L("OK"));
+            auto& denovo = respostas.expect().expectName(L("InputBox")).run([c](QWidget* d) {
+                EXPECT_EQ(d->findChild<QLineEdit*>()->text(), L(c.engano));
+            });
+            if (corrige)
+                denovo.typeText(L(c.correta)).clickButton(L("OK"));
+            else
+                denovo.clickButton(L("Cancelar"));
+            EXPECT_EQ(BlocoAcougue6x4Receita(janela()), corrige ? Seguir::Continuar : Seguir::Sair);
+            ASSERT_TRUE(respostas.done());
+            EXPECT_EQ(respostas.shown().at(1).windowTitle, L("Quantidade do Produto"));
+            EXPECT_EQ(respostas.shown().at(2).text,
+                      L("Quantidade inválida: \"%1\". Nada foi impresso ainda. %2").arg(L(c.engano), L(c.regra)));
+            if (!corrige) {
+                EXPECT_TRUE(impressos().isEmpty());
+                continue;
+            }
+            ASSERT_EQ(impressos().size(), 1);
+            EXPECT_EQ(texto("MemoPreco"), L(c.preco));
+            EXPECT_EQ(texto("MemoPeso"), L(c.peso));
+            EXPECT_EQ(texto("MemoDescricao"), L("LINGUICA DA CASA"));
+        }
+    }
 }
 
 TEST_F(BlocosAcougueTest, ButcherLabelWithQuantityAsksTheDataOfEachLabel)
@@ -509,16 +562,37 @@ TEST_F(BlocosAcougueTest, WeighedLabelCarriesTheAssembledCodeOnEveryCopy)
     EXPECT_EQ(ContextoImpressao.CodigoMontado, L("9000201002158"));
     EXPECT_EQ(ContextoImpressao.PrefixoCodigo, L("9000"));
 
-    // A weight the code cannot carry is refused where it is typed; 0 would print "Peso: 0 Kg" and sell nothing.
+    // A weight the code cannot carry (0 would print "Peso: 0 Kg" and sell nothing) is said where it is typed and
+    // asked again with what was typed: the weight then typed prints. Cancel there prints nothing.
     for (const char* peso : {"1.234", "abc", "", "1,2,3", "0", "0,00"}) {
         SCOPED_TRACE(peso);
-        produto(CodLinguica, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 16");
-        ModalAnswerer respostas;
-        respostas.expect().typeText(L(peso)).clickButton(L("OK"));
-        respostas.expect().clickButton(L("OK"));
-        EXPECT_EQ(Bloco4x4MOD16(janela()), Seguir::Sair);
-        EXPECT_TRUE(respostas.shown().at(1).text.startsWith(L("Peso inválido!")));
-        EXPECT_TRUE(impressos().isEmpty());
+        for (const bool corrige : {true, false}) {
+            produto(CodLinguica, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 16");
+            ModalAnswerer respostas;
+            respostas.expect().typeText(L(peso)).clickButton(L("OK"));
+            respostas.expect().clickButton(L("OK"));
+            auto& denovo = respostas.expect().expectName(L("InputBox")).run([peso](QWidget* d) {
+                EXPECT_EQ(d->findChild<QLineEdit*>()->text(), L(peso));
+            });
+            if (corrige) {
+                denovo.typeText(L("1,5")).clickButton(L("OK"));
+                responderCopias(respostas, 1);
+            } else {
+                denovo.clickButton(L("Cancelar"));
+            }
+            EXPECT_EQ(Bloco4x4MOD16(janela()), corrige ? Seguir::Continuar : Seguir::Sair);
+            ASSERT_TRUE(respostas.done());
+            EXPECT_EQ(respostas.shown().at(1).text,
+                      L("Peso inválido: \"%1\". Nada foi impresso ainda. Digite um peso maior que zero, só números, "
+                        "com vírgula nos decimais. Ex: 21,58")
+                          .arg(L(peso)));
+            if (corrige) {
+                ASSERT_EQ(impressos(), QStringList{L("frxEtiqueta4x4MOD16")});
+                EXPECT_EQ(texto("MemoPeso"), L("Peso: 1,5 Kg"));
+            } else {
+                EXPECT_TRUE(impressos().isEmpty());
+            }
+        }
     }
 }
 

@@ -122,6 +122,31 @@ TEST(QuantidadeAcougue, UnitTextsAreTheDialogs)
         EXPECT_FALSE(UnidadeDoTexto(L(u)).has_value()) << u;
 }
 
+// The quantity a recipe label's price is made of: above 0, at most three decimals, whole for "UND".
+TEST(QuantidadeAcougue, OnlyAQuantityAboveZeroPricesTheLabel)
+{
+    const struct {
+        const char* texto;
+        UnidadeQuantidade unidade;
+        const char* quantidade; // empty: refused
+    } casos[] = {
+        {"1,25", UnidadeQuantidade::Quilos, "1,25"}, {" 250 ", UnidadeQuantidade::Gramas, "250"},
+        {"3", UnidadeQuantidade::Unidades, "3"},     {"0,001", UnidadeQuantidade::Quilos, "0,001"},
+        {"0", UnidadeQuantidade::Quilos, ""},        {"0,000", UnidadeQuantidade::Gramas, ""},
+        {"", UnidadeQuantidade::Quilos, ""},         {"1,2345", UnidadeQuantidade::Quilos, ""},
+        {"1.5", UnidadeQuantidade::Quilos, ""},      {"-1", UnidadeQuantidade::Quilos, ""},
+        {"1,5", UnidadeQuantidade::Unidades, ""},    {"abc", UnidadeQuantidade::Gramas, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const std::optional<rtl::Currency> q = QuantidadeParaPreco(L(c.texto), c.unidade);
+        ASSERT_EQ(q.has_value(), *c.quantidade != 0);
+        if (q) {
+            EXPECT_EQ(rtl::currToStr(*q), L(c.quantidade));
+        }
+    }
+}
+
 TEST(Escolha10x75, ShortDescriptionsPrintLarge)
 {
     const std::pair<int, int> casos[] = {{0, 28}, {9, 28}, {15, 28}, {16, 14}, {25, 14}, {120, 14}};

@@ -310,19 +310,33 @@ TEST_F(BlocosDialogosTest, WeighedLabelPrintsNetWeightTareAndTotalThenOffersTheN
     }
     EXPECT_TRUE(impressos().isEmpty());
 
-    // A weight that is not above the tare, and a unit the label cannot price, are refused where typed.
-    for (const char* unidade : {"KG", "CX"}) {
-        loja->conexao().execute(QStringLiteral("UPDATE produto SET unidademedida = '%1' WHERE codproduto = 201")
-                                    .arg(QLatin1String(unidade)));
+    // A weight that is not above the tare (0 included) is said where typed and both asked again with what was
+    // typed (Esc there prints nothing); a unit the label cannot price ends the job.
+    for (const char* peso : {"0,5", "0"}) {
+        SCOPED_TRACE(peso);
+        ModalAnswerer r;
+        entrada(r, "0,5");
+        entrada(r, peso);
+        ok(r);
+        r.expect().run([](QWidget* w) { EXPECT_EQ(ModalAnswerer::describe(w).inputText, L("0,5")); })
+            .clickButton(M("OK"));
+        r.expect().run([peso](QWidget* w) { EXPECT_EQ(ModalAnswerer::describe(w).inputText, L(peso)); })
+            .pressKey(Qt::Key_Escape);
+        EXPECT_EQ(BlocoAplicacaoMod7(janela()), Seguir::Sair);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.shown().at(2).text,
+                  L("O peso líquido (peso menos tara) deve ser maior que zero! Nada foi impresso ainda."));
+    }
+    {
+        loja->conexao().execute(QStringLiteral("UPDATE produto SET unidademedida = 'CX' WHERE codproduto = 201"));
         janela().ZQuery1->refreshRecord();
         ModalAnswerer r;
         entrada(r, "0,5");
-        entrada(r, QLatin1String(unidade) == QLatin1String("KG") ? "0,5" : "1");
+        entrada(r, "1");
         ok(r);
         EXPECT_EQ(BlocoAplicacaoMod7(janela()), Seguir::Sair);
         ASSERT_TRUE(r.done());
-        EXPECT_TRUE(r.last().text.contains(QLatin1String(unidade) == QLatin1String("KG") ? L("maior que zero")
-                                                                                          : L("\"CX\"")));
+        EXPECT_TRUE(r.last().text.contains(L("\"CX\"")));
     }
     loja->conexao().execute(QStringLiteral("UPDATE produto SET unidademedida = 'KG' WHERE codproduto = 201"));
     janela().ZQuery1->refreshRecord();
@@ -357,6 +371,24 @@ TEST_F(BlocosDialogosTest, WeighedLabelRefusesTheNutritionLabelOfAProductWithout
     EXPECT_EQ(r.last().text, L("O produto 202 - PAO DE QUEIJO não tem informação nutricional cadastrada. "
                                "Nada foi impresso."));
     EXPECT_EQ(impressos(), QStringList{L("frxREtiqueta60x40AplicacaoMod7")});
+}
+
+// The dated 6 x 9 label prints the same "INFORMAÇÃO NUTRICIONAL" table: a product without nutrition amounts is
+// refused with the same message, before any date is asked, instead of ten empty rows.
+TEST_F(BlocosDialogosTest, DatedNutritionLabelRefusesAProductWithoutNutritionDataBeforeTheDates)
+{
+    for (const Modo md : {Modo::Direto, Modo::Visualizar}) {
+        produto(CodPaoQueijo, "6cm Largura x 9cm Altura = 1 Etiqueta MOD2");
+        modo(md);
+        ModalAnswerer r;
+        ok(r);
+        EXPECT_EQ(BlocoDatado6x9MOD2(janela()), Seguir::Sair);
+        ASSERT_TRUE(r.done());
+        ASSERT_EQ(r.shown().size(), 1);
+        EXPECT_EQ(r.last().text, L("O produto 202 - PAO DE QUEIJO não tem informação nutricional cadastrada. "
+                                   "Nada foi impresso."));
+        EXPECT_TRUE(impressos().isEmpty());
+    }
 }
 
 TEST_F(BlocosDialogosTest, Mod19RunsTwiceOnlyWhenEachRunPrintsItsOwnCopies)

@@ -7,7 +7,9 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "dialogs/TFSelecionaCliente.h"
 #include "dispatch/Imprimir.h"
+#include "dispatch/rules/TextosDigitados.h"
 #include "platform/db/Query.h"
+#include "platform/report/PrintSink.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "shell/ContextoImpressao.h"
@@ -17,6 +19,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -404,18 +407,26 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
     EXPECT_EQ(texto("BarCode1"), L("1234567251111"));
     EXPECT_EQ(linhasLog(), 1);
 
-    // A weight the code cannot carry is refused where it is typed.
+    // A weight the code cannot carry, 0 included, is said where it is typed and asked again: the label goes out
+    // with the weight then typed, and only that one is logged.
     loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
-    for (const char* errado : {"1,2,3", "21.58", "", "abc"}) {
+    for (const char* errado : {"1,2,3", "21.58", "", "abc", "0", "0,000"}) {
+        SCOPED_TRACE(errado);
         ModalAnswerer d;
         Copias(d, "1");
         Digitar(d, errado);
         d.expect().clickButton(L("OK"));
+        Digitar(d, "2,5");
         imprimir("6cm Largura x 4cm Altura = 1 Etiqueta MOD3", Modo::Direta, 101);
-        EXPECT_TRUE(d.last().text.startsWith(L("Peso inválido!"))) << errado;
-        EXPECT_TRUE(gravador().jobs().empty()) << errado;
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(d.shown().at(2).text, L("Peso inválido: \"%1\". Nada foi impresso ainda. Digite um peso maior que "
+                                          "zero, só números, com vírgula nos decimais. Ex: 21,580")
+                                             .arg(L(errado)));
+        ASSERT_EQ(gravador().jobs().size(), 1u);
+        EXPECT_EQ(texto("BarCode1"), MontarCodigoPesadoEtiqueta6x4(101, L("2,5")));
     }
-    EXPECT_EQ(linhasLog(), 0);
+    EXPECT_EQ(linhasLog(), 6);
+    loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
 
     // Preview: one weight, one preview, no row; mobile: the request's copies, each asked.
     {
@@ -506,6 +517,87 @@ TEST_F(BlocosDadosDigitadosTest, LoyaltyCardsPrintBothBlocksInBothModesAndOnlyOn
         EXPECT_TRUE(d.done());
     }
     EXPECT_EQ(gravador().copiesPrinted(), 1);
+}
+
+// OK with no customer in any slot would print "Cliente Especial" cards with nobody on them: the picker says so
+// and stays open; the customer chosen there then prints.
+TEST_F(BlocosDadosDigitadosTest, LoyaltyCardsWithNoCustomerChosenAreRefusedInThePicker)
+{
+    const auto escolher = [](int c2) {
+        return [c2](QWidget* w) {
+            auto* p = static_cast<TFSelecionaCliente*>(w);
+            p->DBLookupComboBox1->setKeyValue(0);
+            p->DBLookupComboBox2->setKeyValue(c2);
+            p->DBLookupComboBox3->setKeyValue(0);
+        };
+    };
+    ModalAnswerer d;
+    d.expect().expectName(L("FSelecionaCliente")).run(escolher(0)).clickButton(L("OK"));
+    d.expect().clickButton(L("OK"));
+    d.expect().expectName(L("FSelecionaCliente")).run(escolher(1)).clickButton(L("OK"));
+    Copias(d, "1");
+    d.expect().expectName(L("FSelecionaCliente")).clickButton(L("Cancelar"));
+    d.expect().clickButton(L("OK"));
+    imprimir("3cm Largura x 2cm Altura = 3 Etiquetas MOD 10", Modo::Direta);
+    ASSERT_TRUE(d.done());
+    EXPECT_EQ(d.shown().at(1).text, L("Nenhum cliente selecionado! Informe ao menos um cliente."));
+    ASSERT_EQ(gravador().jobs().size(), 1u);
+    EXPECT_EQ(texto("MemoCliente2"), L("MARIA DAS DORES"));
+}
+
+// A label that shows no product (a message, the shop's name, customers, typed texts) names its job after what it
+// prints, never after the product that happened to be highlighted.
+TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatTheyPrint)
+{
+    const struct {
+        const char* modelo;
+        std::function<void(ModalAnswerer&)> responder;
+        const char* assunto;
+    } casos[] = {
+        {"3cm Largura x 2cm Altura = 3 Mensagem c. Logo",
+         [](ModalAnswerer& d) {
+             d.expect()
+                 .expectName(L("FMensagemEtiqueta"))
+                 .run([](QWidget* w) {
+                     w->findChild<QPlainTextEdit*>(L("edtMensagem"))->setPlainText(L("LEVE 3 PAGUE 2"));
+                 })
+                 .clickButton(L("Confirmar"));
+         },
+         "LEVE 3 PAGUE 2"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 10",
+         [](ModalAnswerer& d) {
+             d.expect()
+                 .expectName(L("FSelecionaCliente"))
+                 .run([](QWidget* w) {
+                     auto* p = static_cast<TFSelecionaCliente*>(w);
+                     p->DBLookupComboBox1->setKeyValue(1);
+                     p->DBLookupComboBox2->setKeyValue(0);
+                     p->DBLookupComboBox3->setKeyValue(3);
+                 })
+                 .clickButton(L("OK"));
+             d.expect().expectName(L("FSelecionaCliente")).clickButton(L("Cancelar"));
+             d.expect().clickButton(L("OK"));
+         },
+         "MARIA DAS DORES, ZULEICA PRADO"},
+        {"10,8cm Largura x 2,4cm Altura = 3 Etq. Razaosoc", [](ModalAnswerer&) {}, "LOJA SILVA LTDA"},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD9",
+         [](ModalAnswerer& d) {
+             Digitar(d, "QUEIJO COALHO");
+             Digitar(d, "ARTESANAL");
+         },
+         "QUEIJO COALHO"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        {
+            ModalAnswerer d;
+            c.responder(d);
+            imprimir(c.modelo, Modo::Visualizar);
+            ASSERT_TRUE(d.done());
+        }
+        ASSERT_FALSE(gravador().jobs().empty());
+        EXPECT_EQ(gravador().jobs()[0].title, report::jobTitle(L(c.modelo), L(c.assunto)));
+    }
 }
 
 TEST_F(BlocosDadosDigitadosTest, LogoDialogKeepsTheSavedLogoWhenNoneIsChosenAndLabelsCarryIt)

@@ -194,6 +194,89 @@ TEST_F(LeituraNaJanela, UmCodigoDesconhecidoEDepoisUmConhecido)
     }
 }
 
+// A code that found no product is read once, by its Enter or by leaving the edit for another field: leaving
+// again repeats nothing, and "Estoque", which prints the stock of every product and not the highlighted row,
+// starts its run whatever the edit still holds.
+TEST_F(LeituraNaJanela, UmCodigoDesconhecidoELidoUmaVezSoEEstoqueFazOQueDiz)
+{
+    configurar(QStringLiteral("imprimirestoque = true, selecionarcodigoimpressaoestoque = true"));
+    abrirParaImprimir(true);
+    const QString naoCadastrado = QStringLiteral("Código de barras %1 não cadastrado").arg(BarrasDesconhecido);
+    const struct {
+        const char* caso;
+        std::function<void()> leitura;
+    } casos[] = {
+        {"Enter", [&] {
+             ativar();
+             janela->Edit3->setFocus();
+             ler(BarrasDesconhecido);
+         }},
+        {"saindo do campo", [&] {
+             pesquisar(janela->Edit3, BarrasDesconhecido);
+             janela->Edit2->setFocus();
+         }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        {
+            ModalAnswerer dialogos;
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+            caso.leitura();
+            ASSERT_TRUE(dialogos.done());
+            EXPECT_EQ(dialogos.shown().at(0).text, naoCadastrado);
+        }
+        ASSERT_EQ(janela->Edit3->text(), BarrasDesconhecido);
+        {
+            ModalAnswerer nenhum;
+            for (int vez = 0; vez < 2; ++vez) {
+                ativar();
+                janela->Edit3->setFocus();
+                janela->Edit4->setFocus();
+            }
+        }
+        for (int clique = 0; clique < 2; ++clique) {
+            ModalAnswerer dialogos;
+            // The run's first question, its range, answered with Esc: the run ends there.
+            dialogos.expect().pressKey(Qt::Key_Escape);
+            janela->findChild<QToolButton*>(QStringLiteral("BitBtnImprimirEstoque"))->click();
+            ASSERT_TRUE(dialogos.done());
+            EXPECT_EQ(dialogos.shown().at(0).windowTitle, QStringLiteral("Informe o código inicial"));
+        }
+        EXPECT_EQ(impressos(), 0u);
+    }
+    configurar(QStringLiteral("imprimirestoque = false, selecionarcodigoimpressaoestoque = false"));
+}
+
+// After a question answered with Esc the code read stays in "Código de Barras"; a click that puts the cursor
+// into it, then a scan: the scan is a code of its own, not digits added to the old one.
+TEST_F(LeituraNaJanela, UmaLeituraDepoisDeUmCliqueNoCodigoLidoEOutroCodigo)
+{
+    abrirParaImprimir(false);
+    ativar();
+    janela->Edit3->setFocus();
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).pressKey(Qt::Key_Escape);
+        ler(BarrasDoisCodigos);
+        ASSERT_TRUE(dialogos.done());
+    }
+    ASSERT_EQ(janela->Edit3->text(), BarrasDoisCodigos);
+    ativar();
+    QTest::mouseClick(janela->Edit3, Qt::LeftButton, {}, janela->Edit3->rect().center());
+    ASSERT_EQ(foco(), janela->Edit3);
+    janela->Edit3->end(false);
+    ASSERT_TRUE(janela->Edit3->selectedText().isEmpty());
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).typeText(QStringLiteral("1")).clickButton(
+            QStringLiteral("OK"));
+        ler(BarrasOrdemB);
+        ASSERT_TRUE(dialogos.done());
+    }
+    ASSERT_EQ(impressos(), 1u);
+    EXPECT_EQ(ultimo(), QStringLiteral("Cód.: 7701"));
+}
+
 // The window made active again before any of its controls has the cursor (as after a dialog closes): a scan's
 // first digit still reaches "Código de Barras", and the scan finds its own product.
 TEST_F(LeituraNaJanela, UmaLeituraAntesDeUmControleTerOCursor)
