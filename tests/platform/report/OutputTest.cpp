@@ -852,6 +852,61 @@ TEST(BarcodeOutput, BarsKeepHalfAMillimetreFromWhatLiesAboveAndBelow)
     }
 }
 
+namespace {
+
+// The height of a barcode's bars in `crop`, in dots: the rows that repeat its bars' row.
+int barRows(const QImage& crop, const BarInk& ink)
+{
+    const QImage row = crop.copy(0, ink.row, crop.width(), 1);
+    int rows = 0;
+    for (int y = 0; y < crop.height(); ++y)
+        rows += crop.copy(0, y, crop.width(), 1) == row ? 1 : 0;
+    return rows;
+}
+
+} // namespace
+
+// Bars shortened to keep clear of a text above them keep at least 15 % of the symbol's length, where the layout's
+// box gives that much; where it gives less, the clearance gives way and the bars take the box as if nothing lay
+// beside them. Two catalogue layouts that fell short: the three EAN-13 tags 1 cm high, whose 600-dpi module is
+// the widest and its bars no taller, and a 13 mm label's Code 39.
+TEST(BarcodeOutput, ShortenedBarsKeepTheirLeastHeight)
+{
+    auto produto = productRow(QStringLiteral("CAFE TORRADO 500G"), 15.49, QStringLiteral("7891234567895"));
+    const struct {
+        const char* owner;
+        const char* name;
+    } layouts[] = {{"TDMModelosEtiqueta", "frxEtiqueta3Etiquetas2e30por1cm"}, {"TFImprimeEtiqueta", "frx40x13Mod2"}};
+    for (const auto& [owner, name] : layouts) {
+        Layout& layout = report::layout(QLatin1String(owner), QLatin1String(name));
+        for (const char* source : {"frxDBDataset1", "frxDBDataset2"})
+            layout.setDataSource(QLatin1String(source), produto.get());
+        const PreparedReport r = layout.prepare();
+        for (const char* source : {"frxDBDataset1", "frxDBDataset2"})
+            layout.setDataSource(QLatin1String(source), nullptr);
+        ASSERT_FALSE(r.pages.empty());
+        const PreparedPage& page = r.pages.front();
+        for (size_t i = 0; i < page.items.size(); ++i) {
+            if (page.items[i].kind != ObjectKind::Barcode)
+                continue;
+            // The same barcode with nothing beside it: as tall as its box lets its bars be.
+            PreparedPage alone = page;
+            alone.items = {page.items[i]};
+            const QRectF box = page.items[i].rectMm.adjusted(-1, 0, 1, 0);
+            for (const int dpi : {203, 300, 600}) {
+                SCOPED_TRACE(QStringLiteral("%1, barcode %2, %3 dpi").arg(QLatin1String(name)).arg(i).arg(dpi).toStdString());
+                const QImage crop = cropMm(PageRenderer::toImage(page, dpi), dpi, box);
+                const QImage free = cropMm(PageRenderer::toImage(alone, dpi), dpi, box);
+                const BarInk ink = measureBars(crop), freeInk = measureBars(free);
+                ASSERT_GT(ink.last, ink.first);
+                const int length = ink.last - ink.first + 1;
+                EXPECT_GE(barRows(crop, ink), std::min(int(std::ceil(0.15 * length)), barRows(free, freeInk)))
+                    << "bars of a symbol " << length << " dots long";
+            }
+        }
+    }
+}
+
 // A file for no printer is drawn on a label printer's dots (203 dpi), as its barcodes are judged: each bar and
 // space a whole number of modules of whole dots there, where a finer grid put bars of 3 dots beside spaces of 1.
 TEST(QueueOutput, AFileForNoPrinterIsDrawnOnALabelPrintersDots)
