@@ -1346,14 +1346,7 @@ std::vector<DrawnItem> itemsAsSent(const PreparedPage& page, const QueueCapabili
         QPainter(&moved).drawImage(QPointF(std::round(shift.x()), std::round(shift.y())), drawn);
         if (inkBox(moved).isNull())
             continue;
-        QString said;
-        if (item.kind == ObjectKind::Barcode)
-            said = QStringLiteral("o código de barras %1").arg(item.barcodeData);
-        else if (item.kind == ObjectKind::Picture)
-            said = QStringLiteral("a imagem %1").arg(item.name);
-        else
-            said = QStringLiteral("o texto \"%1").arg(item.text.simplified().left(29));
-        items.push_back({said, moved});
+        items.push_back({PrintRoad::named(item), moved});
     }
     return items;
 }
