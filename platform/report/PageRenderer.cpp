@@ -454,13 +454,70 @@ std::vector<BarcodeDrawing> barcodeDrawings(const PreparedPage& page, const Prep
     return drawings;
 }
 
+// The least height of a symbol's bars, in millimetres, for a symbol `lengthMm` long (its bars, without quiet
+// zones): 15 % of its length, as scanners need to sweep it at a slant; Code 39's own least is a quarter inch.
+double leastBarsMm(Symbology symbology, double lengthMm)
+{
+    constexpr double kLeastOfLength = 0.15;
+    const double own = symbology == Symbology::Code39 ? 6.35 : 0.0;
+    return std::max(kLeastOfLength * lengthMm, own);
+}
+
+// `given`'s barcodes drawn at `k` dots a millimetre, their bars clear of what lies above and below them
+// (withBarcodesClear) as far as they keep their least height (leastBarsMm): where the clearance would leave them
+// lower, it gives way, back to the layout's own box where need be. The page drawn, in `storage` when any box
+// changed.
+std::pair<const PreparedPage*, std::vector<BarcodeDrawing>> clearBarcodes(const PreparedPage& given,
+                                                                         PreparedPage& storage, double k,
+                                                                         const PrintedSpan& printed)
+{
+    const PreparedPage* page = &withBarcodesClear(given, storage, k);
+    std::vector<BarcodeDrawing> drawings = barcodeDrawings(*page, given, k, printed);
+    if (page == &given)
+        return {page, std::move(drawings)};
+    // The digits' rows below the bars: their cap height with the gaps around it stays within 1.15 of the size
+    // the box gives them (a fifth of the layout's box, at most 3 mm).
+    constexpr double kDigitsRows = 1.15;
+    bool restored = false;
+    for (size_t i = 0; i < given.items.size(); ++i) {
+        const PreparedItem& layout = given.items[i];
+        const PreparedItem& drawn = page->items[i];
+        if (layout.kind != ObjectKind::Barcode || !layout.barcode || layout.barcode->fixedRatio ||
+            drawings[i].module < 1)
+            continue;
+        const bool upright = quarterTurned(layout.rotation);
+        const double layoutHeight = upright ? layout.rectMm.width() : layout.rectMm.height();
+        const double drawnHeight = upright ? drawn.rectMm.width() : drawn.rectMm.height();
+        const double trimmed = layoutHeight - drawnHeight;
+        if (trimmed <= 1e-9)
+            continue;
+        const double digits = layout.barcode->texts.empty() ? 0.0 : std::min(layoutHeight * 0.22, 3.0) * kDigitsRows;
+        const double length = layout.barcode->inkModules() * drawings[i].module / k;
+        const double lacking = leastBarsMm(layout.symbology, length) - (drawnHeight - digits);
+        if (lacking <= 1e-9)
+            continue;
+        // Each side's trim gives way in its share.
+        const double keep = std::max(0.0, 1 - lacking / trimmed);
+        const QRectF& box = layout.rectMm;
+        const QRectF& cut = drawn.rectMm;
+        QRectF back = upright ? QRectF(QPointF(box.left() + (cut.left() - box.left()) * keep, box.top()),
+                                       QPointF(box.right() - (box.right() - cut.right()) * keep, box.bottom()))
+                              : QRectF(QPointF(box.left(), box.top() + (cut.top() - box.top()) * keep),
+                                       QPointF(box.right(), box.bottom() - (box.bottom() - cut.bottom()) * keep));
+        storage.items[i].rectMm = back;
+        restored = true;
+    }
+    if (restored)
+        drawings = barcodeDrawings(*page, given, k, printed);
+    return {page, std::move(drawings)};
+}
+
 } // namespace
 
 std::vector<int> PageRenderer::barcodeModules(const PreparedPage& page, double dotsPerMm, const PrintedSpan& printed)
 {
     PreparedPage storage;
-    const std::vector<BarcodeDrawing> drawings =
-        barcodeDrawings(withBarcodesClear(page, storage, dotsPerMm), page, dotsPerMm, printed);
+    const std::vector<BarcodeDrawing> drawings = clearBarcodes(page, storage, dotsPerMm, printed).second;
     std::vector<int> modules(drawings.size(), 0);
     for (size_t i = 0; i < drawings.size(); ++i)
         modules[i] = drawings[i].module;
@@ -614,8 +671,8 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& given, double k, bool 
                          const PrintedSpan& printed)
 {
     PreparedPage storage;
-    const PreparedPage& page = withBarcodesClear(given, storage, k);
-    const std::vector<BarcodeDrawing> drawings = barcodeDrawings(page, given, k, printed);
+    const auto [cleared, drawings] = clearBarcodes(given, storage, k, printed);
+    const PreparedPage& page = *cleared;
     for (size_t i = 0; i < page.items.size(); ++i) {
         const PreparedItem& item = page.items[i];
         p.save();

@@ -162,6 +162,16 @@ QRectF PrintRoad::drawnMm(const PreparedPage& page, int dpi, const PrintedSpan& 
     return QRectF(left / k, top / k, (right + 1 - left) / k, (bottom + 1 - top) / k);
 }
 
+QString PrintRoad::named(const PreparedItem& item)
+{
+    if (item.kind == ObjectKind::Barcode)
+        return QStringLiteral("o código de barras %1").arg(item.barcodeData);
+    if (item.kind == ObjectKind::Picture)
+        return QStringLiteral("a imagem %1").arg(item.name);
+    const QString text = item.text.simplified();
+    return QStringLiteral("o texto \"%1\"").arg(text.size() > 30 ? text.left(29) + u'…' : text);
+}
+
 QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi,
                                  const PrintedSpan& printed)
 {
@@ -224,15 +234,7 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
                 return area.intersects(reach) && inkIn(alone, area.intersected(reach));
             }))
             continue;
-        QString said;
-        if (item.kind == ObjectKind::Barcode)
-            said = QStringLiteral("o código de barras %1").arg(item.barcodeData);
-        else if (item.kind == ObjectKind::Picture)
-            said = QStringLiteral("a imagem %1").arg(item.name);
-        else {
-            const QString text = item.text.simplified();
-            said = QStringLiteral("o texto \"%1\"").arg(text.size() > 30 ? text.left(29) + u'…' : text);
-        }
+        const QString said = named(item);
         if (!content.contains(said))
             content << said;
     }

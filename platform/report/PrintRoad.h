@@ -41,6 +41,9 @@ public:
     // Where a page's ink lies, in page millimetres, seen at `dpi` with its barcodes kept on `printed`; empty when
     // it draws nothing.
     static QRectF drawnMm(const PreparedPage& page, int dpi, const PrintedSpan& printed = {});
+    // A text, barcode or picture as the shop names it in a question: "o texto \"CAFE\"" (its first 29 letters and
+    // an ellipsis when longer than 30), "o código de barras 789…", "a imagem Logo".
+    static QString named(const PreparedItem& item);
     // Its texts, barcodes and pictures whose ink, seen at `dpi`, lies in any of `areasMm` (page millimetres), as
     // the shop names them ("o texto \"CAFE\"", "o código de barras 789…"); blank and frame lines do not count.
     static QStringList contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi,

@@ -72,6 +72,16 @@ QString decimal(double v)
     return brasil.toString(std::round(v * 100) / 100, 'g', 10);
 }
 
+// Whether a custom-size width limit of `limitMm` is a head, beside the widest paper the queue lists. Drivers
+// of continuous tape state an arbitrary bound for "any size" (a Brother QL's PPD: 100000 points, 35 m, on a
+// 62 mm tape); a head is never that far beyond every paper made for it: the widest custom sizes of real label
+// printers stay within a few times their widest listed paper (an IntelliBar's 222 mm beside its 4-inch labels).
+bool isHead(double limitMm, double listedWidthMm)
+{
+    constexpr double kFarBeyondListed = 10;
+    return listedWidthMm <= 0 || limitMm <= kFarBeyondListed * listedWidthMm;
+}
+
 } // namespace
 
 QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
@@ -138,10 +148,15 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
         m_ppdCustom = customSizes.match(ppd).hasMatch();
         static const QRegularExpression maxMedia(QStringLiteral("^\\*MaxMedia(Width|Height):\\s*\"?([\\d.]+)"),
                                                  QRegularExpression::MultilineOption);
+        const double ppdListedWidth = ppdMaxWidth;
         for (auto it = maxMedia.globalMatch(ppd); it.hasNext();) {
             const auto m = it.next();
-            double& max = m.captured(1) == QLatin1String("Width") ? ppdMaxWidth : ppdMaxLength;
-            max = std::max(max, m.captured(2).toDouble() * mmPerPoint);
+            const bool width = m.captured(1) == QLatin1String("Width");
+            const double mm = m.captured(2).toDouble() * mmPerPoint;
+            if (width && !isHead(mm, ppdListedWidth))
+                continue;
+            double& max = width ? ppdMaxWidth : ppdMaxLength;
+            max = std::max(max, mm);
         }
     }
 
@@ -165,25 +180,66 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
             paper.mm = QSizeF(w > maxW && w <= maxW + kStandardRoundingMm ? maxW : w,
                               h > maxH && h <= maxH + kStandardRoundingMm ? maxH : h);
         }
+    double listedWidth = 0;
+    for (const QueueFacts::Paper& paper : facts.papers)
+        listedWidth = std::max(listedWidth, paper.mm.width());
+    for (const PpdSize& size : m_ppdSizes)
+        listedWidth = std::max(listedWidth, size.mm.width());
+    // A custom width no head prints (a Brother QL's 35 m, to say "any") is no limit: the widest roll it lists is.
+    const bool customHead = m_custom && isHead(facts.customMaxMm.width(), listedWidth);
     // A label printer prints no wider than its custom sizes go: a paper it lists wider than that (a DYMO's
     // 61.89 mm badge card, 5 mm of it beyond the head) is printed on its printable width only.
     for (const QueueFacts::Paper& paper : m_papers) {
         const double w = paper.mm.width(), printable = w - paper.margins.left - paper.margins.right;
-        m_widest = std::max(m_widest, m_custom && w > facts.customMaxMm.width() ? printable : w);
+        m_widest = std::max(m_widest, customHead && w > facts.customMaxMm.width() ? printable : w);
         m_longest = std::max(m_longest, paper.mm.height());
     }
     if (m_custom) {
-        m_widest = std::max(m_widest, facts.customMaxMm.width());
+        if (customHead)
+            m_widest = std::max(m_widest, facts.customMaxMm.width());
         m_longest = std::max(m_longest, facts.customMaxMm.height());
     }
     if (m_widest == 0) {
         m_widest = ppdMaxWidth;
-        m_longest = ppdMaxLength;
+        m_longest = std::max(m_longest, ppdMaxLength);
     }
+}
+
+const QueueCapabilities::PpdSize* QueueCapabilities::turnedOnto(const QSizeF& pageMm) const
+{
+    // As Ghostscript's CUPS driver matches the page to its PPD's sizes: each edge within 1 % of the paper's; a
+    // page no size matches upright but one matches turned is printed turned on that paper.
+    constexpr double kMatch = 0.01;
+    const QSizeF sent = asSent(pageMm);
+    auto mismatch = [](const QSizeF& page, const QSizeF& paper) {
+        return std::max(std::abs(page.width() - paper.width()) / paper.width(),
+                        std::abs(page.height() - paper.height()) / paper.height());
+    };
+    const PpdSize* best = nullptr;
+    double bestMismatch = kMatch;
+    for (const PpdSize& size : m_ppdSizes) {
+        if (size.mm.isEmpty())
+            continue;
+        if (mismatch(sent, size.mm) < kMatch)
+            return nullptr;
+        if (const double turned = mismatch(sent.transposed(), size.mm); turned < bestMismatch) {
+            best = &size;
+            bestMismatch = turned;
+        }
+    }
+    return best;
 }
 
 PaperMargins QueueCapabilities::marginsFor(const QSizeF& paperMm) const
 {
+    // A page the driver turns lies along the paper: the paper's top at the page's left end, its left edge at the
+    // page's bottom (as Ghostscript turns it); what the page has beyond the paper is lost at its far ends.
+    if (const PpdSize* paper = turnedOnto(paperMm)) {
+        const QSizeF page = asSent(paperMm);
+        const PaperMargins& m = paper->margins;
+        return {m.top, m.bottom + std::max(0.0, page.width() - paper->mm.height()),
+                m.right + std::max(0.0, page.height() - paper->mm.width()), m.left};
+    }
     // The paper by that size, else the smallest listed one that holds it (the queue would print on that one).
     auto pick = [&](const auto& list) -> const auto* {
         using Entry = std::remove_reference_t<decltype(list.front())>;
@@ -251,6 +307,9 @@ QByteArray QueueCapabilities::standardSheet(const QSizeF& pageMm)
 
 QSizeF QueueCapabilities::paperFor(const QSizeF& pageMm) const
 {
+    // A page the driver turns onto a paper it lists is sent as it is: along the roll, not across the head.
+    if (turnedOnto(pageMm))
+        return pageMm;
     const bool sized = m_widest > 0 && m_longest > 0;
     // Cut to the head, the paper is sent in whole points (as every size is), none of them beyond it: the
     // server rounds the DYMO's 161.28-point head to 56.9 mm, and 161.29 points are a size it does not take.
@@ -307,7 +366,7 @@ QString QueueCapabilities::refusal(const QSizeF& pageMm, const QString& printerN
 {
     // A page wider than the widest paper the printer takes cannot be loaded at all.
     const bool sized = m_widest > 0 && m_longest > 0;
-    if (!sized || pageMm.width() <= m_widest + kRollBeyondHeadMm + sizeToleranceMm)
+    if (!sized || pageMm.width() <= m_widest + kRollBeyondHeadMm + sizeToleranceMm || turnedOnto(pageMm))
         return {};
     const bool sheet = !standardSheet(pageMm).isEmpty();
     return QStringLiteral("%1 não cabe na impressora \"%2\", que imprime até %3 de largura e leva %4 de até %5. "

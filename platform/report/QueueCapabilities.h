@@ -53,13 +53,15 @@ public:
     // queue supports (for documents or rasters); 0 when none of them says.
     int resolution() const { return m_dpi; }
     // The widest and longest it prints (papers and custom sizes; a paper wider than the custom sizes by its
-    // printable width), in millimetres; 0 when it lists no size.
+    // printable width; custom widths far beyond every paper it lists, a tape driver's "any size", not at all),
+    // in millimetres; 0 when it lists no size.
     double widestMm() const { return m_widest; }
     double longestMm() const { return m_longest; }
     // The unprinted border on a paper of this size: the listed paper it is (or the smallest that holds it), else
     // the custom sizes' border (the PPD's hardware margins where it states them); the larger of the server's and
     // the PPD's. On a queue that takes no custom size, a smaller paper lies in the middle of the sheet that holds
-    // it, and the sheet's border counts only where it reaches the paper.
+    // it, and the sheet's border counts only where it reaches the paper. A page its driver turns onto a listed
+    // paper (a 100 x 29 mm label along a 29 mm tape) has that paper's border turned: at the page's ends.
     PaperMargins marginsFor(const QSizeF& paperMm) const;
 
     // What a page draws, looked at only when the page does not fit as it is (page millimetres).
@@ -85,8 +87,8 @@ public:
         QString declined;
     };
     Placement place(const QSizeF& pageMm, const PageDrawing& drawing, const QString& printerName, int dpi) const;
-    // Why a page of `pageMm` cannot print at all on the queue (a roll wider than the printer takes), said before
-    // anything is asked about it; empty when it can.
+    // Why a page of `pageMm` cannot print at all on the queue (a roll wider than the printer takes, unless its
+    // driver turns the page along a paper it lists), said before anything is asked about it; empty when it can.
     QString refusal(const QSizeF& pageMm, const QString& printerName) const;
 
     // What it prints across a page of `pageMm` drawn where it is: from its border on the left to its width or
@@ -114,6 +116,9 @@ private:
         QSizeF mm;
         PaperMargins margins;
     };
+    // The PPD's paper the driver prints a page of `pageMm` on turned a quarter, the page's length along it (a
+    // 100 x 29 mm label on a QL's 29 mm tape); nullptr where it prints the page upright.
+    const PpdSize* turnedOnto(const QSizeF& pageMm) const;
     int m_dpi = 0;
     double m_widest = 0, m_longest = 0;
     std::vector<QueueFacts::Paper> m_papers;

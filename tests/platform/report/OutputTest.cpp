@@ -689,6 +689,78 @@ TEST(QueueOutput, ALabelWiderThanTheHeadGoesOnTheHead)
     EXPECT_TRUE(QueueCapabilities(laserQueue()).printedAcross({100, 29}).whole());
 }
 
+namespace {
+
+// A Brother QL-570 as its server lists it: 62 mm and 29 mm tapes and a 62 x 29 mm label, each with the border
+// its PPD gives (1.52 mm at the sides, 2.96 mm at the ends), and custom sizes "up to 35 m", its PPD's 100000
+// points, in both directions.
+QueueFacts ql570Queue()
+{
+    QueueFacts facts;
+    facts.defaultDpi = 300;
+    const PaperMargins border{1.524, 1.524, 2.963, 2.963};
+    facts.papers = {{{62.09, 100.19}, border}, {{28.93, 100.19}, border}, {{62.09, 28.93}, border}};
+    facts.customMaxMm = {35277.78, 35277.78};
+    facts.customMargins = border;
+    facts.ppd = "*PPD-Adobe: \"4.3\"\n*DefaultResolution: 300dpi\n*LandscapeOrientation: Plus90\n"
+                "*HWMargins: 4.32 8.40 4.32 8.4\n*MaxMediaWidth: 100000\n*MaxMediaHeight: 100000\n"
+                "*CustomPageSize True: \"pop pop pop\"\n*ParamCustomPageSize Width: 1 points 36 100000\n"
+                "*ImageableArea 29mm/29mm (1.1\"): \"4.32 8.40 77.68 275.60\"\n"
+                "*ImageableArea 62mm/62mm (2.4\"): \"4.32 8.40 171.68 275.60\"\n"
+                "*ImageableArea 62x29mm/62mm x 29mm (2.3\" x 1.1\"): \"4.32 8.40 171.68 73.60\"\n"
+                "*PaperDimension 29mm/29mm (1.1\"): \"82 284\"\n"
+                "*PaperDimension 62mm/62mm (2.4\"): \"176 284\"\n"
+                "*PaperDimension 62x29mm/62mm x 29mm (2.3\" x 1.1\"): \"176 82\"\n";
+    return facts;
+}
+
+} // namespace
+
+// A tape printer whose custom sizes go "up to 35 m" prints no wider than its widest tape, less its border: a
+// label too wide for the tape is refused before anything is asked, one a little wider is asked about in the
+// tape's numbers. A 100 x 29 mm label, its driver turns along the 29 mm tape: sent whole, its border judged at
+// the label's ends, where a text there is named; drawn clear of the ends, it prints unasked.
+TEST(QueueOutput, ATapePrinterPrintsItsTapeAndJudgesATurnedLabelAtItsEnds)
+{
+    const QueueCapabilities ql(ql570Queue());
+    EXPECT_NEAR(ql.widestMm(), 62.09, 0.01);
+    EXPECT_NEAR(ql.longestMm(), 35277.78, 0.01);
+    const QString name = QStringLiteral("QL-570");
+    for (const QSizeF& page : {QSizeF(106, 20), QSizeF(100, 75), QSizeF(210, 297)})
+        EXPECT_TRUE(ql.refusal(page, name).contains(QStringLiteral("imprime até 62,09 mm de largura")))
+            << page.width() << " x " << page.height() << ": " << ql.refusal(page, name).toStdString();
+    auto drawing = [](const QRectF& ink, const char* content) {
+        return QueueCapabilities::PageDrawing{[ink] { return ink; }, [content](const std::vector<QRectF>&) {
+                                                  return QStringList{QString::fromUtf8(content)};
+                                              }};
+    };
+    const auto slightlyWide = ql.place({65, 30}, drawing(QRectF(1, 5, 63, 20), "o texto \"CAFE\""), name, 300);
+    EXPECT_TRUE(slightlyWide.refusal.isEmpty()) << slightlyWide.refusal.toStdString();
+    EXPECT_LE(slightlyWide.paperMm.width(), 62.1);
+    EXPECT_TRUE(slightlyWide.question.contains(QStringLiteral("imprime até 62,09 mm de largura")))
+        << slightlyWide.question.toStdString();
+
+    const QSizeF gondola(100, 29);
+    EXPECT_TRUE(ql.refusal(gondola, name).isEmpty()) << ql.refusal(gondola, name).toStdString();
+    const PaperMargins ends = ql.marginsFor(gondola);
+    EXPECT_NEAR(ends.left, 2.96, 0.01);
+    EXPECT_NEAR(ends.right, 2.96, 0.01);
+    EXPECT_NEAR(ends.top, 1.52, 0.01);
+    EXPECT_NEAR(ends.bottom, 1.52, 0.01);
+    const PrintedSpan across = ql.printedAcross(gondola);
+    EXPECT_NEAR(across.from, 2.96, 0.01);
+    EXPECT_NEAR(across.to, 100 - 2.96, 0.2);
+    const auto atTheEnds = ql.place(gondola, drawing(QRectF(0.5, 3, 99, 23), "o texto \"16/12\""), name, 300);
+    EXPECT_EQ(atTheEnds.paperMm, gondola);
+    for (const char* said : {"o texto \"16/12\"", "na largura", "2,96 mm à esquerda"})
+        EXPECT_TRUE(atTheEnds.question.contains(QString::fromUtf8(said))) << atTheEnds.question.toStdString();
+    EXPECT_FALSE(atTheEnds.question.contains(QStringLiteral("no comprimento"))) << atTheEnds.question.toStdString();
+    const auto clear = ql.place(gondola, drawing(QRectF(3.5, 2, 93, 25), "o texto \"16/12\""), name, 300);
+    EXPECT_TRUE(clear.question.isEmpty()) << clear.question.toStdString();
+    // The tape's own 62 x 29 mm label goes upright, with its border at the top and bottom.
+    EXPECT_NEAR(ql.marginsFor({62.09, 28.93}).top, 2.96, 0.01);
+}
+
 // The head is the queue's: the third tag of a 106 mm strip (a Code 128 of 14 digits, its box from 74 mm on, too
 // far out for even 2 dots of 203 dpi to end on a 4-inch head) keeps the module of 0.254 mm where nothing is known
 // of the printer and on a printer wider than the strip, and on a 4-inch head at 300 dpi narrows to 2 dots, ending
@@ -777,6 +849,61 @@ TEST(BarcodeOutput, BarsKeepHalfAMillimetreFromWhatLiesAboveAndBelow)
         EXPECT_GE(top / k, 6.0 + 0.5) << "bars from " << top / k << " mm";
         EXPECT_LE((bottom + 1) / k, 18.2 - 0.5) << "digits to " << (bottom + 1) / k << " mm";
         EXPECT_TRUE(decode(page).contains(QStringLiteral("EAN-13:7891234567895")));
+    }
+}
+
+namespace {
+
+// The height of a barcode's bars in `crop`, in dots: the rows that repeat its bars' row.
+int barRows(const QImage& crop, const BarInk& ink)
+{
+    const QImage row = crop.copy(0, ink.row, crop.width(), 1);
+    int rows = 0;
+    for (int y = 0; y < crop.height(); ++y)
+        rows += crop.copy(0, y, crop.width(), 1) == row ? 1 : 0;
+    return rows;
+}
+
+} // namespace
+
+// Bars shortened to keep clear of a text above them keep at least 15 % of the symbol's length, where the layout's
+// box gives that much; where it gives less, the clearance gives way and the bars take the box as if nothing lay
+// beside them. Two catalogue layouts that fell short: the three EAN-13 tags 1 cm high, whose 600-dpi module is
+// the widest and its bars no taller, and a 13 mm label's Code 39.
+TEST(BarcodeOutput, ShortenedBarsKeepTheirLeastHeight)
+{
+    auto produto = productRow(QStringLiteral("CAFE TORRADO 500G"), 15.49, QStringLiteral("7891234567895"));
+    const struct {
+        const char* owner;
+        const char* name;
+    } layouts[] = {{"TDMModelosEtiqueta", "frxEtiqueta3Etiquetas2e30por1cm"}, {"TFImprimeEtiqueta", "frx40x13Mod2"}};
+    for (const auto& [owner, name] : layouts) {
+        Layout& layout = report::layout(QLatin1String(owner), QLatin1String(name));
+        for (const char* source : {"frxDBDataset1", "frxDBDataset2"})
+            layout.setDataSource(QLatin1String(source), produto.get());
+        const PreparedReport r = layout.prepare();
+        for (const char* source : {"frxDBDataset1", "frxDBDataset2"})
+            layout.setDataSource(QLatin1String(source), nullptr);
+        ASSERT_FALSE(r.pages.empty());
+        const PreparedPage& page = r.pages.front();
+        for (size_t i = 0; i < page.items.size(); ++i) {
+            if (page.items[i].kind != ObjectKind::Barcode)
+                continue;
+            // The same barcode with nothing beside it: as tall as its box lets its bars be.
+            PreparedPage alone = page;
+            alone.items = {page.items[i]};
+            const QRectF box = page.items[i].rectMm.adjusted(-1, 0, 1, 0);
+            for (const int dpi : {203, 300, 600}) {
+                SCOPED_TRACE(QStringLiteral("%1, barcode %2, %3 dpi").arg(QLatin1String(name)).arg(i).arg(dpi).toStdString());
+                const QImage crop = cropMm(PageRenderer::toImage(page, dpi), dpi, box);
+                const QImage free = cropMm(PageRenderer::toImage(alone, dpi), dpi, box);
+                const BarInk ink = measureBars(crop), freeInk = measureBars(free);
+                ASSERT_GT(ink.last, ink.first);
+                const int length = ink.last - ink.first + 1;
+                EXPECT_GE(barRows(crop, ink), std::min(int(std::ceil(0.15 * length)), barRows(free, freeInk)))
+                    << "bars of a symbol " << length << " dots long";
+            }
+        }
     }
 }
 

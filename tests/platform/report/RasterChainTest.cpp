@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -1113,11 +1114,18 @@ TEST_F(RasterChain, WhatABorderCutsDecidesAndAWideRollIsRefused)
         EXPECT_TRUE(jobs[i].refusal.isEmpty()) << jobs[i].refusal.toStdString();
         ASSERT_EQ(jobs[i].pages.size(), 1u);
         const QImage& dots = jobs[i].pages.front().dots;
-        // Unasked, nothing but blank and frame lines was cut: the label prints whole; asked, its code still reads.
+        // Unasked, nothing but blank and frame lines was cut: the label prints whole (turned, where the driver
+        // turns it along its tape); asked, its code still reads.
         if (c.asked.isEmpty()) {
-            EXPECT_EQ(wholeProblem(drawnAt(*c.report, jobs[i].queue->kind.dpi), dots, jobs[i].queue->kind, {})
-                          .toStdString(),
-                      "");
+            const Queue& q = *jobs[i].queue;
+            const PreparedPage& page = c.report->pages.front();
+            const QImage drawn = PageRenderer::toImage(
+                page, q.kind.dpi, CupsQueue::find(q.name)->capabilities().printedAcross(page.sizeMm));
+            QString problem = wholeProblem(drawn, dots, q.kind, {});
+            if (const QString turned = wholeProblem(drawn.transformed(QTransform().rotate(90)), dots, q.kind, {});
+                turned.isEmpty())
+                problem = turned;
+            EXPECT_EQ(problem.toStdString(), "");
         }
         EXPECT_TRUE(decode(dots).contains(QStringLiteral("EAN-13:7891234567895")));
     }
@@ -1298,4 +1306,221 @@ TEST_F(RasterChain, DigitsBesideADriversBorderLoseNoDotRow)
                                                            << " are not printed";
         EXPECT_GE(ink.top(), border);
     }
+}
+
+namespace {
+
+// A page's texts, barcodes and pictures, each drawn alone where the job drew it (its shift included), at `dpi`;
+// with the name the program gives it in a question.
+struct DrawnItem {
+    QString said;
+    QImage dots;
+};
+
+std::vector<DrawnItem> itemsAsSent(const PreparedPage& page, const QueueCapabilities& queue, const QString& printer,
+                                   int dpi)
+{
+    const PrintedSpan printed = queue.printedAcross(page.sizeMm);
+    const QueueCapabilities::PageDrawing drawing{
+        [&] { return PrintRoad::drawnMm(page, dpi, printed); },
+        [&](const std::vector<QRectF>& areas) { return PrintRoad::contentIn(page, areas, dpi, printed); }};
+    const QPointF shift = queue.place(page.sizeMm, drawing, printer, dpi).shiftMm * (dpi / 25.4);
+    std::vector<DrawnItem> items;
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const PreparedItem& item = page.items[i];
+        if (item.kind != ObjectKind::Text && item.kind != ObjectKind::Barcode && item.kind != ObjectKind::Picture)
+            continue;
+        PreparedPage alone = page;
+        for (size_t j = 0; j < alone.items.size(); ++j) {
+            PreparedItem& other = alone.items[j];
+            other.frame = FrameSpec{};
+            if (j == i)
+                continue;
+            other.color = Qt::transparent;
+            other.fill = QColor();
+            other.picture = QImage();
+        }
+        const QImage drawn = PageRenderer::toImage(alone, dpi, printed);
+        QImage moved(drawn.size(), QImage::Format_Grayscale8);
+        moved.fill(255);
+        QPainter(&moved).drawImage(QPointF(std::round(shift.x()), std::round(shift.y())), drawn);
+        if (inkBox(moved).isNull())
+            continue;
+        items.push_back({PrintRoad::named(item), moved});
+    }
+    return items;
+}
+
+// Where `written` (the page as drawn, every item) lies in `printed` (what the driver got, perhaps turned a quarter
+// with the page's left end first and only its printable area): the turn and the offset of the printed dots'
+// origin in the turned page whose ink agrees best.
+struct Laid {
+    bool turned = false;
+    QPoint origin;
+};
+
+QImage turnedIf(const QImage& image, bool turned)
+{
+    return turned ? image.transformed(QTransform().rotate(90)) : image;
+}
+
+Laid laidOut(const QImage& written, const QImage& printed)
+{
+    Laid best;
+    long bestScore = -1;
+    for (const bool turned : {false, true}) {
+        const QImage page = turnedIf(written, turned);
+        std::vector<QPoint> ink;
+        for (int y = 0; y < page.height(); y += 3)
+            for (int x = 0; x < page.width(); x += 3)
+                if (dark(page, x, y))
+                    ink.emplace_back(x, y);
+        for (int oy = -4; oy <= 60; ++oy)
+            for (int ox = -4; ox <= 60; ++ox) {
+                long score = 0;
+                for (const QPoint& p : ink) {
+                    const int x = p.x() - ox, y = p.y() - oy;
+                    if (x >= 0 && y >= 0 && x < printed.width() && y < printed.height())
+                        score += dark(printed, x, y) ? 1 : -1;
+                }
+                if (score > bestScore)
+                    bestScore = score, best = {turned, QPoint(ox, oy)};
+            }
+    }
+    return best;
+}
+
+// The items of which the printer got less than the whole: ink of the item that has no printed dot within a dot
+// of it (or lies beyond the printed dots, or beyond `headDots` across them).
+QStringList itemsCut(const std::vector<DrawnItem>& items, const QImage& printed, const Laid& laid, int headDots)
+{
+    QStringList cut;
+    auto printedNear = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = x + dx, py = y + dy;
+                if (px >= 0 && py >= 0 && px < std::min(printed.width(), headDots) && py < printed.height() &&
+                    dark(printed, px, py))
+                    return true;
+            }
+        return false;
+    };
+    for (const DrawnItem& item : items) {
+        const QImage page = turnedIf(item.dots, laid.turned);
+        long ink = 0, missing = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (dark(page, x, y)) {
+                    ++ink;
+                    if (!printedNear(x - laid.origin.x(), y - laid.origin.y()))
+                        ++missing;
+                }
+        if (missing > ink / 200)
+            cut << item.said;
+    }
+    return cut;
+}
+
+} // namespace
+
+// A tape printer prints its tape's width, whatever custom sizes its driver states: on the Brother QL-570 (62 mm
+// tape, custom sizes "up to 35 m") and the DYMO LabelWriter 450, the 106 mm three-across strip, a 100 x 75 mm label
+// and a 100 x 29 mm gondola label are refused before anything is asked, or printed with nothing lost that the
+// question did not name: the QL's driver turns the gondola label along its 29 mm tape, and what its border takes at
+// the label's ends is named, or kept clear of. Each capture is laid over the page as written, item by item.
+TEST_F(RasterChain, ATapePrinterLosesNoPartOfALabelUnasked)
+{
+    auto produto = productRow(QStringLiteral("CAFE TORRADO 500G"), 15.49, QStringLiteral("7891234567895"));
+    report::MemoryDataSource codigo(QStringLiteral("frxDBDCodigodeBarra"), {QStringLiteral("codigobarra")});
+    codigo.addRow({QStringLiteral("7891234567895")});
+    auto prepared = [&](const char* owner, const char* name) {
+        static const char* const sources[] = {"frxDBDataset1", "frxDBDataset2", "frxDBDatasetProduto1",
+                                              "frxDBDatasetProduto2"};
+        Layout& layout = report::layout(QLatin1String(owner), QLatin1String(name));
+        for (const char* source : sources)
+            layout.setDataSource(QLatin1String(source), produto.get());
+        layout.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), &codigo);
+        const PreparedReport report = layout.prepare();
+        for (const char* source : sources)
+            layout.setDataSource(QLatin1String(source), nullptr);
+        layout.setDataSource(QStringLiteral("frxDBDCodigodeBarra"), nullptr);
+        return report;
+    };
+    const PreparedReport strip = prepared("TFImprimeEtiqueta", "frxREan133por1");
+    const PreparedReport twoProducts = prepared("TFImprimeEtiqueta", "frxReportEtiqueta2x1");
+    const PreparedReport gondola = prepared("TFEtiquetaNF", "frxREAN13Gondola");
+    ASSERT_EQ(strip.pages.front().sizeMm, QSizeF(106, 20));
+    ASSERT_EQ(twoProducts.pages.front().sizeMm, QSizeF(100, 75));
+    ASSERT_EQ(gondola.pages.front().sizeMm, QSizeF(100, 29));
+
+    struct Case {
+        const char* queue;
+        const char* label;
+        const PreparedReport* report;
+        QStringList asked;
+        Job job;
+        QString problem;
+    };
+    std::vector<Case> cases;
+    for (const char* queue : {"BrotherQL570", "Dymo450"})
+        for (const auto& [label, report] : {std::pair{"106 mm strip", &strip}, std::pair{"100 x 75", &twoProducts},
+                                            std::pair{"gondola", &gondola}})
+            cases.push_back({queue, label, report, {}, {}, {}});
+    std::vector<Job> jobs;
+    for (Case& c : cases) {
+        const ScopedPrintQuestion yes([&](const QString& question) {
+            c.asked << question;
+            return true;
+        });
+        c.job = submit(queueNamed(c.queue), *c.report, 1, QStringLiteral("Fita"));
+        jobs.push_back(c.job);
+    }
+    filter(jobs);
+    for (size_t i = 0; i < cases.size(); ++i)
+        cases[i].job = jobs[i];
+    inParallel(cases.size(), [&](size_t i) {
+        Case& c = cases[i];
+        if (!c.job.refusal.isEmpty() || c.job.pages.size() != 1)
+            return;
+        const Queue& q = *c.job.queue;
+        const int dpi = q.kind.dpi;
+        const PreparedPage& page = c.report->pages.front();
+        const QImage& printed = c.job.pages.front().dots;
+        const std::vector<DrawnItem> items =
+            itemsAsSent(page, CupsQueue::find(q.name)->capabilities(), q.name, dpi);
+        QImage written(items.front().dots.size(), QImage::Format_Grayscale8);
+        written.fill(255);
+        {
+            QPainter painter(&written);
+            painter.setCompositionMode(QPainter::CompositionMode_Darken);
+            for (const DrawnItem& item : items)
+                painter.drawImage(0, 0, item.dots);
+        }
+        const Laid laid = laidOut(written, printed);
+        const QStringList cut = itemsCut(items, printed, laid, qRound(q.kind.headMm * dpi / 25.4));
+        const QString question = c.asked.join(u'\n');
+        for (const QString& item : cut)
+            if (!question.contains(item))
+                c.problem += QStringLiteral("%1 printed in part, unasked; ").arg(item);
+        QStringList read = decode(printed);
+        for (const PreparedItem& item : page.items)
+            if (item.kind == ObjectKind::Barcode && !item.barcodeData.isEmpty() &&
+                !question.contains(item.barcodeData) &&
+                std::none_of(read.begin(), read.end(), [&](const QString& code) { return code.endsWith(item.barcodeData); }))
+                c.problem += QStringLiteral("the code %1 does not decode; ").arg(item.barcodeData);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.queue) + " " + c.label);
+        EXPECT_LE(c.asked.size(), 1) << c.asked.join(u'\n').toStdString();
+        if (!c.job.refusal.isEmpty()) {
+            // Refused before anything was asked, saying why.
+            EXPECT_TRUE(c.asked.isEmpty()) << c.asked.join(u'\n').toStdString();
+            EXPECT_TRUE(c.job.refusal.contains(QStringLiteral("Nada foi impresso"))) << c.job.refusal.toStdString();
+            continue;
+        }
+        ASSERT_EQ(c.job.pages.size(), 1u);
+        EXPECT_EQ(c.problem.toStdString(), "") << c.asked.join(u'\n').toStdString();
+    }
+    // The gondola label fits the QL's 29 mm tape turned: it is printed, not refused.
+    EXPECT_TRUE(cases[2].job.sent) << cases[2].job.refusal.toStdString();
 }
