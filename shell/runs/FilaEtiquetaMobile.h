@@ -150,6 +150,8 @@ struct EstacaoFilaMobile {
         // Those of its jobs whose whole document the print server said it took, as `trabalhos` writes them:
         // they count as printed even where the server forgets them.
         QString documentos;
+        // Those of its jobs whose withdrawal their server refused while they waited without their document.
+        QString recusados;
         bool incerto = false; // a job the server took without confirming: asked of the server
         // Its jobs' numbers are written as the print server creates them, before their documents go (this
         // version's claims): `trabalhos` lists every job it may have printed, "<servidor>/<fila>#<n>".
@@ -289,6 +291,9 @@ private:
         QStringList semRetirar;     // jobs that could not be asked about, with why
     };
     RetiradaReserva retirarTrabalhos(const QVariantMap& params);
+    // Writes into the claim `params` names the jobs whose withdrawal a server refused (`agora`, as the list writes
+    // them) when they differ from what it held (`antes`); whether it was written.
+    bool anotarRecusados(QVariantMap params, const QString& antes, const QString& agora);
 
     db::Connection& m_conexao;
     db::Query& m_verifica;
