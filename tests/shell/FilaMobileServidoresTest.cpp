@@ -1059,6 +1059,9 @@ TEST_F(FilaMobileServidoresTest, AWithdrawalTheServerRefusesKeepsTheClaim)
     ASSERT_TRUE(parado());
     EXPECT_TRUE(parado()->motivo.contains(recusa)) << parado()->motivo.toStdString();
     EXPECT_TRUE(logDeErros().contains(QStringLiteral(", aguarda: ") + recusa)) << logDeErros().toStdString();
+    // Written into the claim, for any station that finds the job gone later.
+    EXPECT_EQ(coluna(pedido, "reservarecusados").toString(),
+              QStringLiteral("%1#%2#%3").arg(destino, QString::fromLatin1(marca)).arg(trabalho));
 
     // Withdrawn at the server by one who may.
     cupsSetUser(usuario.constData());
@@ -1070,6 +1073,91 @@ TEST_F(FilaMobileServidoresTest, AWithdrawalTheServerRefusesKeepsTheClaim)
         y->acertar();
     EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
     EXPECT_EQ(y->drenar(filaA.queue), 1);
+}
+
+// A claim whose jobs stand on two servers: one refuses to withdraw a job that waits for its document, the other
+// does not answer. The refusal keeps the claim whatever the person chooses, and the window names it: the job may
+// still get its document, and the silent server may never say anything.
+TEST_F(FilaMobileServidoresTest, ARefusalKeepsTheClaimBesideASilentServer)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto volta = comoOutroUsuario();
+    const QByteArray marca = report::newJobMark();
+    const int trabalho = trabalhoCriado(servidorB, filaA.queue, QStringLiteral("etiqueta parada"), "outrousuario",
+                                        false, marca);
+    ASSERT_GT(trabalho, 0);
+    reporttest::CupsRelay mudo(servidorA);
+    mudo.close();
+    const QString destino = servidorB + u'/' + filaA.queue;
+    const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destino);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
+                     {{"t", QStringLiteral("%1/%2#%3#4242, %4#%5#%6")
+                                .arg(mudo.server(), filaA.queue, QString::fromLatin1(report::newJobMark()), destino,
+                                     QString::fromLatin1(marca))
+                                .arg(trabalho)},
+                      {"c", pedido}});
+    const QString recusa = QStringLiteral("o trabalho %1 da fila %2 no servidor de impressão %3 espera o documento da "
+                                          "etiqueta, e o servidor não deixou esta estação retirá-lo")
+                               .arg(QString::number(trabalho), filaA.queue, servidorB);
+    auto y = estacao(QStringLiteral("balcao"));
+    const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+    const auto parado = std::find_if(parados.begin(), parados.end(),
+                                     [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+    ASSERT_NE(parado, parados.end());
+    QString dito;
+    EXPECT_FALSE(y->fila->decidirParado(*parado, true, &dito));
+    EXPECT_TRUE(dito.contains(recusa)) << dito.toStdString();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+    for (int tick = 0; tick < 5 && !logDeErros().contains(recusa); ++tick)
+        y->acertar();
+    const std::vector<PedidoMobileParado> depois = y->fila->parados(0s);
+    const auto motivo = std::find_if(depois.begin(), depois.end(),
+                                     [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+    ASSERT_NE(motivo, depois.end());
+    EXPECT_TRUE(motivo->motivo.contains(recusa)) << motivo->motivo.toStdString();
+    EXPECT_EQ(y->drenar(filaA.queue), 0);
+    marcar(pedido);
+}
+
+// A job seen waiting for its document whose withdrawal its server refused, and gone since from a server that keeps
+// no finished job (cancelled there, or ended for want of its document): the claim records the refusal, so any
+// station gives the claim back and it prints once, unless the claim also records that the server took the job's
+// whole document.
+TEST_F(FilaMobileServidoresTest, ARefusedJobGoneFromAServerWithoutHistoryPrintedNothing)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
+    const testsupport::ServidorCupsProprio semHistorico(false, QStringLiteral("FilaRecusaSemHistorico"));
+    ASSERT_TRUE(semHistorico.ligado());
+    const QString destino = semHistorico.fila().server + u'/' + semHistorico.fila().queue;
+    const QString entrada = QStringLiteral("%1#%2#999996").arg(destino, QString::fromLatin1(report::newJobMark()));
+    const struct {
+        const char* nome;
+        QString documentos;
+        bool marcado;
+        QString dito;
+    } casos[] = {
+        {"recusado e sumido", QString(), false, QStringLiteral(", liberado (seus trabalhos %1 não foram impressos")},
+        {"recusado e sumido, documento registrado", entrada, true,
+         QStringLiteral(", trabalhos %1 (o servidor não o conhece mais; recebeu o documento inteiro): marcado impresso")},
+    };
+    auto y = estacao(QStringLiteral("balcao"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destino);
+        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservarecusados = :t, "
+                                        "reservadocumentos = :d where codimpetiqueta = :c"),
+                         {{"t", entrada}, {"d", c.documentos}, {"c", pedido}});
+        const QString dito = c.dito.arg(entrada);
+        for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+            y->acertar();
+        EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull());
+        EXPECT_EQ(coluna(pedido, "impresso").toBool(), c.marcado);
+        EXPECT_TRUE(logDeErros().contains(dito)) << logDeErros().toStdString();
+        EXPECT_EQ(y->drenar(filaA.queue), c.marcado ? 0 : 1);
+    }
 }
 
 } // namespace
