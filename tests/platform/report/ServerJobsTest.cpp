@@ -20,9 +20,9 @@
 
 namespace {
 
-// A job created on the queue as another program creates it (no mark of this program), without its document:
-// its number.
-int jobWithoutMark(const testsupport::CupsQueue& queue, const char* name)
+// A job created on the queue without its document, with this program's `mark`, or as another program creates it
+// (no mark): its number.
+int jobWithoutDocument(const testsupport::CupsQueue& queue, const char* name, const QByteArray& mark = {})
 {
     http_t* http = httpConnect2(queue.server.section(u':', 0, 0).toUtf8().constData(),
                                 queue.server.section(u':', 1).toInt(), nullptr, AF_UNSPEC,
@@ -34,6 +34,8 @@ int jobWithoutMark(const testsupport::CupsQueue& queue, const char* name)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name);
+    if (!mark.isEmpty())
+        ippAddString(request, IPP_TAG_JOB, IPP_TAG_NAME, report::kJobMarkAttribute, nullptr, mark.constData());
     ipp_t* answer = cupsDoRequest(http, request, "/");
     ipp_attribute_t* id = answer ? ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER) : nullptr;
     const int jobId = id ? ippGetInteger(id, 0) : 0;
@@ -175,7 +177,7 @@ using ServerJobs = reporttest::OnTestQueue;
 // lost ours): ours is gone, and the other job, waiting without its document, is not withdrawn for it.
 TEST_F(ServerJobs, AJobWithoutAMarkIsNeverTheJobOfAMark)
 {
-    const int other = jobWithoutMark(m_queue, "etiqueta de outro programa");
+    const int other = jobWithoutDocument(m_queue, "etiqueta de outro programa");
     ASSERT_GT(other, 0);
     const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, other)); });
     const report::KeyAnswer answer = report::askJobsByNumber(m_queue.server.toUtf8(), m_queue.queue, {other}, QString(),
@@ -198,7 +200,7 @@ TEST_F(ServerJobs, AJobWithoutAMarkIsNeverTheJobOfAMark)
 // the sender recorded that the server took its whole document (it died before writing the job down).
 TEST_F(ServerJobs, AJobForgottenBesideAnOlderFinishedOneWasLost)
 {
-    const int older = jobWithoutMark(m_queue, "etiqueta terminada");
+    const int older = jobWithoutDocument(m_queue, "etiqueta terminada");
     ASSERT_GT(older, 0);
     ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, older));
     ASSERT_EQ(stateOf(m_queue, older), IPP_JSTATE_CANCELED);
@@ -221,20 +223,7 @@ TEST_F(ServerJobs, AJobForgottenBesideAnOlderFinishedOneWasLost)
 TEST_F(ServerJobs, AWithdrawalAnsweredWithUpgradeRequiredIsARefusal)
 {
     const QByteArray mark = report::newJobMark();
-    http_t* http = httpConnect2(m_queue.server.section(u':', 0, 0).toUtf8().constData(),
-                                m_queue.server.section(u':', 1).toInt(), nullptr, AF_UNSPEC,
-                                HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
-    ASSERT_TRUE(http);
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-    const QByteArray uri = "ipp://localhost/printers/" + m_queue.queue.toUtf8();
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_JOB, IPP_TAG_NAME, report::kJobMarkAttribute, nullptr, mark.constData());
-    ipp_t* created = cupsDoRequest(http, request, "/");
-    ipp_attribute_t* id = created ? ippFindAttribute(created, "job-id", IPP_TAG_INTEGER) : nullptr;
-    const int job = id ? ippGetInteger(id, 0) : 0;
-    ippDelete(created);
-    httpClose(http);
+    const int job = jobWithoutDocument(m_queue, "etiqueta parada", mark);
     ASSERT_GT(job, 0);
     const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, job)); });
 
