@@ -73,13 +73,15 @@ void gravarVersao(db::Connection& conexao, const LinhaVersao& linha, int versao)
 
 // The claim of a phone's request: which station, since when (the server's clock, as an instant), the claim's
 // own key (also in the names of its jobs at the print server), the printers its jobs went to, the jobs the
-// server created and those whose whole document it took. Nullable, so that what the phone writes and reads stays as it
+// server created, those whose whole document it took, and those it would not let a station withdraw while they
+// waited without their document. Nullable, so that what the phone writes and reads stays as it
 // was. A claim time kept as a bare `timestamp` was written in each station's own time zone, which cannot be known now:
 // a claim in flight at the change starts its time again from it, so none is taken from a station sooner than it would
 // have been.
 const char* const ColunasFilaMobile[] = {"reservaestacao varchar(200)", "reservadoem timestamptz",
                                          "reservatrabalhos text",       "reservachave varchar(40)",
-                                         "reservaimpressora text",      "reservadocumentos text"};
+                                         "reservaimpressora text",      "reservadocumentos text",
+                                         "reservarecusados text"};
 
 // One statement for the whole table, so that it waits for the table once.
 QString ajusteFilaMobile(const QHash<QString, QString>& colunas)

@@ -295,6 +295,58 @@ ipp_t* ServerConnection::ask(ipp_t* request, const char* resource)
     return cupsDoRequest(m_http, request, resource);
 }
 
+ipp_t* ServerConnection::askUnencrypted(ipp_t* request, const char* resource)
+{
+    if (unanswered() || m_otherwise) {
+        ippDelete(request);
+        return nullptr;
+    }
+    http_status_t status = HTTP_STATUS_ERROR;
+    {
+        const Question question(*this);
+        httpClearFields(m_http);
+        httpSetField(m_http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+        httpSetLength(m_http, ippLength(request));
+        if (httpPost(m_http, resource) == 0) {
+            ipp_state_t state = IPP_STATE_IDLE;
+            ippSetState(request, IPP_STATE_IDLE);
+            while ((state = ippWrite(m_http, request)) != IPP_STATE_DATA && state != IPP_STATE_ERROR) {
+            }
+            if (state == IPP_STATE_DATA)
+                while ((status = httpUpdate(m_http)) == HTTP_STATUS_CONTINUE) {
+                }
+        }
+        if (status == HTTP_STATUS_OK) {
+            ipp_t* answer = ippNew();
+            if (ippRead(m_http, answer) == IPP_STATE_DATA) {
+                ippDelete(request);
+                return answer;
+            }
+            ippDelete(answer);
+        } else if (status != HTTP_STATUS_UNAUTHORIZED) {
+            httpFlush(m_http);
+        }
+    }
+    // A login libcups may give (this machine's own server knows its local users): asked again its way.
+    if (status == HTTP_STATUS_UNAUTHORIZED && !unanswered()) {
+        httpFlush(m_http);
+        return ask(request, resource);
+    }
+    // Encryption, where it can be had, and the question asked again; else the server's answer stands.
+    if (status == HTTP_STATUS_UPGRADE_REQUIRED && !unanswered()) {
+        bool upgraded = false;
+        {
+            const Question question(*this, false);
+            upgraded = httpEncryption(m_http, HTTP_ENCRYPTION_REQUIRED) == 0;
+        }
+        if (upgraded && !unanswered())
+            return ask(request, resource);
+        m_refusedUser = true;
+    }
+    ippDelete(request);
+    return nullptr;
+}
+
 int ServerConnection::giveUp(http_t*, void* self)
 {
     static_cast<ServerConnection*>(self)->silence();
@@ -306,12 +358,14 @@ int ServerConnection::giveUp(http_t*, void* self)
 // the rest in IPP), or bytes that are not HTTP or IPP at all.
 void ServerConnection::answered()
 {
+    m_refusedUser = false;
     if (!m_http || m_silent)
         return;
     const http_status_t status = httpGetStatus(m_http);
     const bool refusal = status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_FORBIDDEN ||
                          status == HTTP_STATUS_UPGRADE_REQUIRED;
     m_otherwise = httpError(m_http) == EINVAL || (status >= HTTP_STATUS_MULTIPLE_CHOICES && !refusal);
+    m_refusedUser = refusal;
 }
 
 void ServerConnection::silence()

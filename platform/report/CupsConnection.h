@@ -33,6 +33,10 @@ public:
     // Whether the last question was answered by something that is not a print server at its address (a
     // proxy's HTTP 404, a web page, another protocol): not the server's IPP answer. Nothing more is asked.
     bool answeredOtherwise() const { return m_otherwise; }
+    // Whether the print server refused this user the last question over HTTP (401, 403, or 426: it requires
+    // encryption for it), whatever came of the connection after (libcups tries a login or the encryption, and a
+    // connection that cannot have it fails): the server answered, and would not do it.
+    bool refusedUser() const { return m_refusedUser; }
     // Whether the print server's own IPP answer to the last question said there is no such queue or job; an
     // HTTP 404 from whatever answers at the address is not that.
     bool answeredNotFound() const
@@ -59,6 +63,11 @@ public:
     // One question: `request` (freed here) sent to `resource`, its answer whole within the limit; the caller
     // frees the answer. nullptr, asking nothing, once the server went unanswered or something else answered.
     ipp_t* ask(ipp_t* request, const char* resource = "/");
+    // The same, for a question whose refusal must be told as such (a withdrawal): a server that requires
+    // encryption for it (HTTP 426) is not upgraded to, which libcups would do and, where the encryption cannot be
+    // had, turn the refusal into a failed connection. nullptr with refusedUser() then. A login is given as ask()
+    // gives it.
+    ipp_t* askUnencrypted(ipp_t* request, const char* resource = "/");
 
     // While it lives, what libcups asks on this connection on its own (a destination, its details, a job, the
     // answer to a document) is one question, its answer whole within the limit. Asked only while the
@@ -87,6 +96,7 @@ private:
     int m_limitMs;
     bool m_silent = false;
     bool m_otherwise = false;
+    bool m_refusedUser = false;
     QElapsedTimer m_used;
 };
 

@@ -57,7 +57,10 @@ JobFate fateOfState(int state)
 std::optional<ipp_status_t> askAboutJob(ServerConnection& connection, ipp_op_t operation, const QString& printer,
                                         int jobId)
 {
-    ipp_t* answer = connection.ask(printerRequest(operation, printer, jobId), "/jobs/");
+    ipp_t* answer = connection.askUnencrypted(printerRequest(operation, printer, jobId), "/jobs/");
+    // A server that refused this user over HTTP answered, though the connection did not live through it.
+    if (!answer && connection.refusedUser())
+        return IPP_STATUS_ERROR_FORBIDDEN;
     if (!answer)
         return connection.unanswered() ? std::nullopt : std::optional(cupsLastError());
     const ipp_status_t status = ippGetStatusCode(answer);
@@ -453,10 +456,10 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
         if (!status.answered && !status.gone)
             return silent(failure);
         // A number the server gave again to another job (it lost its jobs, or its spool was cleared) is not ours:
-        // by its mark, which the server shows every user, where both are known; else by the name, where shown.
-        const bool byMark = !mark.isEmpty() && !status.mark.isEmpty();
-        const bool ours =
-            byMark ? status.mark == mark : status.name.isEmpty() || key.isEmpty() || carriesKey(status.name, key);
+        // by its mark, which the server shows every user (a job without one is another program's); a job an
+        // earlier build sent, without a mark, by its name, where shown.
+        const bool ours = !mark.isEmpty() ? status.mark == mark
+                                          : status.name.isEmpty() || key.isEmpty() || carriesKey(status.name, key);
         KeyedJob job{id, status.gone || !ours ? JobFate::Gone : status.fate,
                      status.kOctets > 0 || status.started || status.fate == JobFate::Finished};
         job.otherJob = status.answered && !ours;
@@ -478,8 +481,10 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
                     const JobStatus now = jobStatus(*connection, queue, id, &failure, !mark.isEmpty());
                     if (!now.answered && !now.gone)
                         return silent(failure);
-                    job.state = now.gone ? JobFate::Gone : now.fate;
-                    job.hasDocument = !now.gone && (now.kOctets > 0 || now.started || now.fate == JobFate::Finished);
+                    job.otherJob = now.answered && !mark.isEmpty() && now.mark != mark;
+                    job.state = now.gone || job.otherJob ? JobFate::Gone : now.fate;
+                    job.hasDocument = job.state != JobFate::Gone &&
+                                      (now.kOctets > 0 || now.started || now.fate == JobFate::Finished);
                     if (job.state == JobFate::Waiting && !job.hasDocument)
                         job.withdrawalRefused = true;
                 } else {
@@ -611,10 +616,10 @@ void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& serve
             // Without its number, by its mark alone (and its name, where the server shows it): a job of the same
             // name may be a new print of the same label, its document on its way. By its number, and its mark
             // where both are known: a server that lost its jobs (killed before it wrote them down) gives their
-            // numbers again, to jobs of other prints.
+            // numbers again, to jobs of other prints, and of other programs, without a mark.
             const bool same =
                 job.jobId > 0
-                    ? it->id == job.jobId && (job.mark.isEmpty() || it->mark.isEmpty() || it->mark == job.mark)
+                    ? it->id == job.jobId && (job.mark.isEmpty() || it->mark == job.mark)
                     : !job.mark.isEmpty() && it->mark == job.mark && (it->name.isEmpty() || it->name == job.name);
             if (!same) {
                 ++it;

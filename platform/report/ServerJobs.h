@@ -50,8 +50,8 @@ struct KeyedJob {
     // Asked to withdraw it (waiting without its document), the server answered that this user may not (CUPS's
     // default policy: only its owner or an administrator cancels a job). It may still get its document.
     bool withdrawalRefused = false;
-    // The server holds a job of this number with another mark than the one given: the number was given again
-    // (a server that lost its jobs), and the job asked for is Gone.
+    // The server holds a job of this number with another mark than the one given, or with none: the number was
+    // given again (a server that lost its jobs), and the job asked for is Gone.
     bool otherJob = false;
     // Gone (or its number another job's) while the server still lists a finished job older than it: a server
     // that keeps finished jobs forgets its oldest first, so this one it lost.
@@ -84,8 +84,8 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
 
 // The jobs `ids` of `printer` on `server`, asked by their numbers, which a print server answers every host
 // whatever job names it hides: each one's state (Gone for a job the server no longer knows, or one that is
-// another job: its mark, which the server shows every user, differs from the one in `marks`, or, where no mark
-// is known on both sides, its name, where shown, does not carry `key`; Withdrawn for one forgotten after this
+// another job: its mark, which the server shows every user, differs from the one in `marks` or is missing, or,
+// for a job given without a mark (an earlier build's), its name, where shown, does not carry `key`; Withdrawn for one forgotten after this
 // process withdrew it) and whether its document arrived, in the order given. `marks` (parallel to `ids`, or
 // empty; an empty mark is not known) are the jobs' kJobMarkAttribute. With `withdrawEmpty`, a job waiting
 // without its document is withdrawn (told as Withdrawn); one the server would not let this user withdraw stays

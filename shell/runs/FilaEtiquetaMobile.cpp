@@ -59,7 +59,8 @@ QString sqlReserva(bool comDestino, bool ate)
 {
     return QStringLiteral(
                "update imprimiretiquetamobile set reservaestacao = :estacao, reservadoem = now(), "
-               "reservachave = :chave, reservaimpressora = null, reservatrabalhos = '', reservadocumentos = '' "
+               "reservachave = :chave, reservaimpressora = null, reservatrabalhos = '', reservadocumentos = '', "
+               "reservarecusados = '' "
                "where codimpetiqueta = (select codimpetiqueta from imprimiretiquetamobile "
                "where impresso = false and reservaestacao is null and %1%3 "
                "order by codimpetiqueta limit 1 for update skip locked) "
@@ -78,7 +79,7 @@ const QString condicaoReserva =
                    "coalesce(nullif(reservachave, ''), reservadoem::text, '') = :identidade");
 const QString limpaReserva =
     QStringLiteral("reservaestacao = null, reservadoem = null, reservachave = null, reservaimpressora = null, "
-                   "reservatrabalhos = null, reservadocumentos = null ");
+                   "reservatrabalhos = null, reservadocumentos = null, reservarecusados = null ");
 const QString sqlMarca = QStringLiteral("update imprimiretiquetamobile set impresso = TRUE, ") + limpaReserva +
                          condicaoReserva;
 const QString sqlLibera = QStringLiteral("update imprimiretiquetamobile set ") + limpaReserva + condicaoReserva;
@@ -92,6 +93,11 @@ const QString sqlTrabalhos = QStringLiteral("update imprimiretiquetamobile set r
                              condicaoReserva;
 const QString sqlDocumentos =
     QStringLiteral("update imprimiretiquetamobile set reservadocumentos = :documentos ") + condicaoReserva;
+// The claim's jobs whose withdrawal their server refused while they waited without their document, as
+// `reservatrabalhos` writes them: gone from a server that keeps no finished job, such a job ended there without
+// its document (unless `reservadocumentos` holds it), which any station can then tell.
+const QString sqlRecusados =
+    QStringLiteral("update imprimiretiquetamobile set reservarecusados = :recusados ") + condicaoReserva;
 // Given back by a station that is not printing it, by the jobs its claim lists (none: nothing was sent) as they
 // stood when the print servers were asked: a job written since keeps it.
 const QString sqlLiberaNumerada = sqlLibera + QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos");
@@ -397,22 +403,27 @@ struct ApuracaoReserva {
     QStringList esquecidos;     // as the list names them
     QStringList perdidos;       // lost by a server that keeps finished jobs, as the list names them
     QStringList recusados;      // "<número> da fila <fila> no servidor de impressão <servidor>"
+    // The jobs whose withdrawal a server refused, now or before, as the claim's list writes them: what the claim's
+    // `reservarecusados` holds from now on.
+    QString registroRecusas;
 };
 
 // What became of each of `criados` (grouped by `destinosDosTrabalhos` into `destinos`, `ondeCada` each one's
 // group), from its server's answer (`respostas`, one for each group, none when not asked), the claim's record
 // `documentos`, and this program's withdrawals.
 ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const QString& documentos,
-                              const std::vector<DestinoReservaMobile>& destinos, const std::vector<size_t>& ondeCada,
+                              const QString& recusados, const std::vector<DestinoReservaMobile>& destinos, const std::vector<size_t>& ondeCada,
                               const std::vector<report::KeyAnswer>& respostas, const QStringList& semConsulta)
 {
     ApuracaoReserva a;
     a.semConsulta = semConsulta;
     const std::vector<TrabalhoCriado> registrados = trabalhosCriados(documentos);
+    const std::vector<TrabalhoCriado> recusadosAntes = trabalhosCriados(recusados);
     std::vector<report::JobAccount> fatos(criados.size());
     std::map<size_t, size_t> vistos; // jobs of each group seen so far: a job's place in its group's answer
     std::set<size_t> falharam;
     bool todosPeloRegistro = true;
+    QStringList recusadosAgora;
     for (size_t k = 0; k < criados.size(); ++k) {
         const TrabalhoCriado& c = criados[k];
         report::JobAccount& f = fatos[k];
@@ -420,6 +431,8 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
         f.mark = c.marca;
         f.recorded = std::any_of(registrados.begin(), registrados.end(),
                                  [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
+        f.withdrawalRefused = std::any_of(recusadosAntes.begin(), recusadosAntes.end(),
+                                          [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
         const size_t g = k < ondeCada.size() ? ondeCada[k] : size_t(-1);
         if (g >= destinos.size() || g >= respostas.size())
             continue; // not to be asked from here: said in semConsulta
@@ -434,6 +447,8 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
             continue;
         }
         report::takeServerAnswer(f, resposta.jobs[lugar]);
+        if (f.withdrawalRefused)
+            recusadosAgora << c.texto;
         switch (report::decideJob(f)) {
         case report::JobOutcome::Printed:
             if (f.state == report::JobFate::Gone || f.otherJob) {
@@ -459,6 +474,7 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
         }
     }
     a.desfecho = report::decideJobs(fatos).asOne;
+    a.registroRecusas = recusadosAgora.join(QStringLiteral(", "));
     a.peloRegistro = !a.impressos.isEmpty() && todosPeloRegistro;
     return a;
 }
@@ -803,9 +819,10 @@ void FilaEtiquetaMobile::conferirColunas()
                    .selectValue(QStringLiteral(
                        "select count(*) from information_schema.columns where table_schema = current_schema() and "
                        "table_name = 'imprimiretiquetamobile' and (column_name in ('reservaestacao', "
-                       "'reservatrabalhos', 'reservachave', 'reservaimpressora', 'reservadocumentos') or "
-                       "(column_name = 'reservadoem' and data_type = 'timestamp with time zone'))"))
-                   .toInt() < 6;
+                       "'reservatrabalhos', 'reservachave', 'reservaimpressora', 'reservadocumentos', "
+                       "'reservarecusados') or (column_name = 'reservadoem' and data_type = 'timestamp with time "
+                       "zone'))"))
+                   .toInt() < 7;
     };
     if (!faltam())
         return;
@@ -829,7 +846,8 @@ void FilaEtiquetaMobile::conferirColunas()
     }
     const QString motivo = QStringLiteral(
         "A tabela imprimiretiquetamobile não tem as colunas reservaestacao, reservadoem (com fuso horário), "
-        "reservatrabalhos, reservachave, reservaimpressora e reservadocumentos, que o programa acrescenta ao iniciar "
+        "reservatrabalhos, reservachave, reservaimpressora, reservadocumentos e reservarecusados, que o programa "
+        "acrescenta ao iniciar "
         "e tenta de novo a cada minuto: veja o log de erros. Até lá os pedidos do celular aguardam.");
     if (!std::exchange(m_estacao.colunasDitas, true))
         RegistrarFilaMobile(motivo);
@@ -973,7 +991,10 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
         if (!resposta)
             return; // asked off this thread; the answer is taken at a later settling
-        const ApuracaoReserva a = apurarReserva(criados, r.documentos, destinos, ondeCada, resposta->respostas, semConsulta);
+        const ApuracaoReserva a =
+            apurarReserva(criados, r.documentos, r.recusados, destinos, ondeCada, resposta->respostas, semConsulta);
+        if (anotarRecusados(parametrosReserva(codigo, r), r.recusados, a.registroRecusas))
+            r.recusados = a.registroRecusas;
         switch (a.desfecho) {
         case report::JobOutcome::Printed:
             marcarImpresso(a.impressos, QString());
@@ -1138,7 +1159,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select codimpetiqueta, codproduto, qtdimp, nomebotao, reservaestacao, "
                             "reservadoem::text as reservadoem, %1, reservachave, reservaimpressora, reservatrabalhos, "
-                            "reservadocumentos, "
+                            "reservadocumentos, reservarecusados, "
                             "(reservadoem is null or reservachave = '' or reservaestacao = '') as incompleta "
                             "from imprimiretiquetamobile where impresso = false and reservaestacao is not null and "
                             "(reservaestacao = :estacao or reservadoem < now() - make_interval(secs => :prazo) or "
@@ -1164,6 +1185,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         r.impressoras = q.fieldByName(QStringLiteral("reservaimpressora")).asString().split(u'\n', Qt::SkipEmptyParts);
         r.trabalhos = q.fieldByName(QStringLiteral("reservatrabalhos")).asString();
         r.documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
+        r.recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
         r.numerada = listaDeCriados(q.fieldByName(QStringLiteral("reservatrabalhos")).value());
         r.pedido = {codigo, q.fieldByName(QStringLiteral("codproduto")).asInteger(),
                     q.fieldByName(QStringLiteral("qtdimp")).asInteger(),
@@ -1458,14 +1480,21 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
         }
         if (comEle)
             p.motivo = QStringLiteral("a estação %1 está com ele e ainda não terminou").arg(p.estacao);
+        // What that station finds is its own: from here it is only known that it asks, and settles the claim
+        // once the server can tell (else the claim stays here, for a person to decide).
+        else if (deOutraInstancia && p.estacao == m_estacao.nome)
+            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; esta estação, iniciada com esse nome "
+                                      "desde então, pergunta ao servidor de impressão se ele foi impresso e o acerta")
+                           .arg(p.estacao);
         else if (deOutraInstancia)
-            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; %2 com esse nome desde então "
-                                      "pergunta ao servidor de impressão se ele foi impresso e o acerta")
-                           .arg(p.estacao, p.estacao == m_estacao.nome ? QStringLiteral("esta estação, iniciada")
-                                                                       : QStringLiteral("a estação iniciada"));
+            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; a estação iniciada com esse nome desde "
+                                      "então pergunta ao servidor de impressão se ele foi impresso e o acerta quando "
+                                      "o servidor souber dizer; até lá ele espera aqui")
+                           .arg(p.estacao);
         else if (p.desdeMs > 0 && acerto > m_agoraMs)
             p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; a partir de %2 qualquer estação "
-                                      "pergunta ao servidor de impressão se ele foi impresso e o acerta")
+                                      "pergunta ao servidor de impressão se ele foi impresso e o acerta quando o "
+                                      "servidor souber dizer")
                            .arg(p.estacao, QDateTime::fromMSecsSinceEpoch(acerto).toLocalTime().toString(
                                                QStringLiteral("dd/MM/yyyy HH:mm")));
         else
@@ -1564,7 +1593,7 @@ namespace {
 // What became of the jobs of `criados` (claimed by `estacao`, asked from machine `maquina`), asked of their
 // servers on this thread (each question bounded), those waiting without their document withdrawn.
 ApuracaoReserva perguntarAgora(const std::vector<TrabalhoCriado>& criados, const QString& documentos,
-                               const QString& estacao, const QString& maquina, const QString& chave)
+                               const QString& recusados, const QString& estacao, const QString& maquina, const QString& chave)
 {
     QStringList semConsulta;
     std::vector<size_t> ondeCada;
@@ -1577,7 +1606,7 @@ ApuracaoReserva perguntarAgora(const std::vector<TrabalhoCriado>& criados, const
             respostas.back().failure = QStringLiteral("%1/%2: %3").arg(QString::fromUtf8(d.servidor), d.fila,
                                                                        respostas.back().failure);
     }
-    return apurarReserva(criados, documentos, destinos, ondeCada, respostas, semConsulta);
+    return apurarReserva(criados, documentos, recusados, destinos, ondeCada, respostas, semConsulta);
 }
 
 } // namespace
@@ -1586,8 +1615,8 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
 {
     RetiradaReserva retirada;
     db::Query q(&m_conexao);
-    q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos, reservadocumentos "
-                            "from imprimiretiquetamobile ") +
+    q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos, reservadocumentos, "
+                            "reservarecusados from imprimiretiquetamobile ") +
              condicaoReserva);
     for (const auto& [nome, valor] : params.asKeyValueRange())
         q.paramByName(nome).setValue(valor);
@@ -1599,13 +1628,15 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     const QString estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
     const QString chave = q.fieldByName(QStringLiteral("reservachave")).asString();
     const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
+    const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
     q.close();
     retirada.trabalhos = lista;
     // An earlier version's list names jobs the server accepted, which no withdrawal undoes.
     if (!listaDeCriados(lista))
         return retirada;
-    const ApuracaoReserva a = perguntarAgora(trabalhosCriados(lista.toString()), documentos, estacao,
+    const ApuracaoReserva a = perguntarAgora(trabalhosCriados(lista.toString()), documentos, recusados, estacao,
                                              m_estacao.maquina, chave);
+    anotarRecusados(params, recusados, a.registroRecusas);
     retirada.desfecho = a.desfecho;
     retirada.impressos = a.impressos;
     retirada.peloRegistro = a.peloRegistro;
@@ -1613,6 +1644,14 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     if (a.desfecho == report::JobOutcome::WithdrawalRefused)
         retirada.recusa = motivoRecusa(a.recusados);
     return retirada;
+}
+
+bool FilaEtiquetaMobile::anotarRecusados(QVariantMap params, const QString& antes, const QString& agora)
+{
+    if (agora.isEmpty() || agora == antes)
+        return false;
+    params.insert(QStringLiteral("recusados"), agora);
+    return executar(sqlRecusados, params) > 0;
 }
 
 void FilaEtiquetaMobile::desistir() noexcept
@@ -1634,7 +1673,8 @@ void FilaEtiquetaMobile::desistir() noexcept
         });
         const report::JobOutcome desfecho =
             retirados ? report::JobOutcome::NotPrinted
-                      : perguntarAgora(criados, m_reserva.documentos, m_reserva.estacao, m_estacao.maquina,
+                      : perguntarAgora(criados, m_reserva.documentos, m_reserva.recusados, m_reserva.estacao,
+                                       m_estacao.maquina,
                                        m_reserva.chave)
                             .desfecho;
         const QString pedido = QStringLiteral("Pedido %1 do %2")

@@ -21,10 +21,13 @@
 // is marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
 // process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job whose
 // withdrawal the server refused (only its owner or an administrator may cancel it) may still get its document:
-// the claim waits until the job is cancelled there or the server ends it. One rule (report::decideJobs, JobAccount.h)
-// decides this for every path. A job the server
-// no longer knows (a server without job history forgets printed and cancelled jobs alike) counts as printed
-// only where `reservadocumentos` records it; otherwise nobody can tell, and the claim waits for a person. A server that
+// the claim waits until the job is cancelled there or the server ends it, whatever its other jobs' servers say, and
+// the refusal is written into `reservarecusados`. One rule (report::decideJobs, JobAccount.h) decides this for every
+// path. A job the server no longer knows while it still lists an older finished job was lost there (a server that
+// keeps finished jobs forgets its oldest first): given back, it prints. On a server without job history, which
+// forgets printed and cancelled jobs alike, a job it no longer knows counts as printed only where
+// `reservadocumentos` records it, and as not printed where `reservarecusados` does; otherwise nobody can tell, and
+// the claim waits for a person. A server that
 // does not answer this station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or
 // another station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
 // settled by the claim's key as before, and wait while the server hides job names from this station. The check writes
@@ -150,6 +153,8 @@ struct EstacaoFilaMobile {
         // Those of its jobs whose whole document the print server said it took, as `trabalhos` writes them:
         // they count as printed even where the server forgets them.
         QString documentos;
+        // Those of its jobs whose withdrawal their server refused while they waited without their document.
+        QString recusados;
         bool incerto = false; // a job the server took without confirming: asked of the server
         // Its jobs' numbers are written as the print server creates them, before their documents go (this
         // version's claims): `trabalhos` lists every job it may have printed, "<servidor>/<fila>#<n>".
@@ -289,6 +294,9 @@ private:
         QStringList semRetirar;     // jobs that could not be asked about, with why
     };
     RetiradaReserva retirarTrabalhos(const QVariantMap& params);
+    // Writes into the claim `params` names the jobs whose withdrawal a server refused (`agora`, as the list writes
+    // them) when they differ from what it held (`antes`); whether it was written.
+    bool anotarRecusados(QVariantMap params, const QString& antes, const QString& agora);
 
     db::Connection& m_conexao;
     db::Query& m_verifica;

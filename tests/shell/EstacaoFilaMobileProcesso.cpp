@@ -310,13 +310,14 @@ private:
     {
         db::Query q(&lado());
         q.setSql(QStringLiteral("select impresso, reservaestacao, reservadoem::text as reservadoem, reservachave, "
-                                "reservaimpressora, reservatrabalhos, reservadocumentos from imprimiretiquetamobile "
+                                "reservaimpressora, reservatrabalhos, reservadocumentos, reservarecusados "
+                                "from imprimiretiquetamobile "
                                 "where codimpetiqueta = :p"));
         q.paramByName(QStringLiteral("p")).setValue(pedido);
         q.open();
         Copia c{id, pedido, {}};
         for (const char* campo : {"impresso", "reservaestacao", "reservadoem", "reservachave", "reservaimpressora",
-                                  "reservatrabalhos", "reservadocumentos"})
+                                  "reservatrabalhos", "reservadocumentos", "reservarecusados"})
             c.colunas.insert(QLatin1String(campo), q.fieldByName(QLatin1String(campo)).value());
         m_copia = std::move(c);
     }
@@ -329,7 +330,8 @@ private:
             QStringLiteral("update imprimiretiquetamobile set impresso = :impresso, reservaestacao = "
                            ":reservaestacao, reservadoem = cast(:reservadoem as timestamptz), reservachave = "
                            ":reservachave, reservaimpressora = :reservaimpressora, reservatrabalhos = "
-                           ":reservatrabalhos, reservadocumentos = :reservadocumentos where codimpetiqueta = :p"),
+                           ":reservatrabalhos, reservadocumentos = :reservadocumentos, reservarecusados = "
+                           ":reservarecusados where codimpetiqueta = :p"),
             params);
         dizer(QStringLiteral("feito %1").arg(std::exchange(m_copia, std::nullopt)->id));
     }

@@ -17,6 +17,7 @@
 #include "tests/platform/report/CupsRelay.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/shell/BancoTeste.h"
+#include "tests/shell/ServidorCupsProprio.h"
 #include "tests/support/Sockets.h"
 
 #include <gtest/gtest.h>
@@ -743,9 +744,8 @@ TEST_F(FilaMobileServidoresTest, ClaimsWhoseServerCannotTellThisStationWaitAndNo
 // CUPS does for a remote root, or for staff logged in as different users): each claim's jobs are known by the
 // numbers written into it as the server created them, before their documents went, which the server tells
 // every host. No number: nothing was sent, given back and printed once. A job without its document: withdrawn,
-// given back, printed once. A job with its document, or one the server no longer knows whose whole document
-// the claim records as taken: marked, not printed again. One the server no longer knows with no such record
-// may have printed or not: the claim waits, and nothing prints.
+// given back, printed once. A job with its document: marked, not printed again. One the server no longer knows
+// while it keeps older finished jobs was lost there, whatever the claim records: given back, printed once.
 TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByTheirJobNumbers)
 {
     qputenv("CUPS_SERVER", servidorA.toUtf8());
@@ -780,15 +780,13 @@ TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByThe
          QStringLiteral(", liberado (seus trabalhos %1#%2 não foram impressos").arg(destino).arg(vazio)},
         {"trabalho impresso", chaveImpressa, QStringLiteral("%1#%2").arg(destino).arg(impresso), true,
          QStringLiteral(", trabalhos %1#%2: marcado impresso").arg(destino).arg(impresso)},
-        {"trabalho que o servidor esqueceu com o documento", chaveNova(), destino + QStringLiteral("#999999"), true,
-         QStringLiteral("#999999 (o servidor não o conhece mais; recebeu o documento inteiro): marcado impresso"),
+        // This server keeps finished jobs and still lists older ones: one it no longer knows it lost, even after
+        // taking its whole document.
+        {"trabalho que o servidor perdeu com o documento", chaveNova(), destino + QStringLiteral("#999999"), false,
+         QStringLiteral(", liberado (o servidor de impressão perdeu seus trabalhos %1#999999").arg(destino),
          destino + QStringLiteral("#999999")},
-        {"trabalho que o servidor esqueceu sem registro do documento", chaveNova(), destino + QStringLiteral("#999998"),
-         false,
-         QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1#999998, e não há registro "
-                        "de que ele recebeu o documento inteiro")
-             .arg(destino),
-         QString(), true},
+        {"trabalho que o servidor perdeu sem registro do documento", chaveNova(), destino + QStringLiteral("#999998"),
+         false, QStringLiteral(", liberado (o servidor de impressão perdeu seus trabalhos %1#999998").arg(destino)},
     };
     qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
     const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
@@ -909,22 +907,29 @@ TEST_F(FilaMobileServidoresTest, AServerThatTricklesItsAnswerHoldsNoOtherServers
 }
 
 // A server that lost its jobs (killed before it wrote them down) gives a lost job's number again, here to a job
-// of another system user whose name it hides. Each job carries its own mark, which the server shows every user,
-// and the claim keeps it beside the number: a number whose job has another mark is not the claim's job, which
-// the server no longer knows (the claim waits for a person, or counts as printed where the station recorded its
-// document); the same mark is the claim's job however the server hides its name. "Imprimir de novo" honours the
-// station's record in the same way: a job the server no longer knows whose whole document the record holds is
-// printed, and the person is told.
+// of another system user whose name it hides, or to another program's job, which holds no mark. Each job this
+// program sends carries its own mark, which the server shows every user, and the claim keeps it beside the number:
+// a number whose job has another mark, or none, is not the claim's job, which the server lost; this server keeps
+// finished jobs and still lists older ones, so the claim is given back and prints once, even where the station
+// recorded that the server took its document. The same mark is the claim's job however the server hides its name.
+// On a server that keeps no finished job nothing tells a lost job from a printed one: "Imprimir de novo" honours
+// the station's record there, and the person is told.
 TEST_F(FilaMobileServidoresTest, AJobNumberGivenAgainIsNotTheClaimsJobAndTheRecordCountsOnEveryPath)
 {
     qputenv("CUPS_SERVER", servidorA.toUtf8());
     qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
-    const auto volta = comoOutroUsuario();
     const QString destino = servidorB + u'/' + filaA.queue;
+    // A finished job older than the others: the server keeps finished jobs, and forgets its oldest first.
+    ASSERT_GT(trabalhoCriado(servidorB, filaA.queue, QStringLiteral("etiqueta mais antiga"), "outrousuario", true), 0);
+    const auto volta = comoOutroUsuario();
     const QByteArray marcaDoOutro = report::newJobMark();
     const int reusado = trabalhoCriado(servidorB, filaA.queue, QStringLiteral("etiqueta de outro programa"),
                                        "outrousuario", true, marcaDoOutro);
     ASSERT_GT(reusado, 0);
+    // Another program's job, without a mark, waiting for its document: never taken for the claim's, nor withdrawn.
+    const int semMarca =
+        trabalhoCriado(servidorB, filaA.queue, QStringLiteral("trabalho sem marca"), "outrousuario", false);
+    ASSERT_GT(semMarca, 0);
     // The server shows another user's job by name until it has printed; then a name that does not tell is no
     // longer there to tell the job apart.
     const auto oculto = [&] {
@@ -938,9 +943,10 @@ TEST_F(FilaMobileServidoresTest, AJobNumberGivenAgainIsNotTheClaimsJobAndTheReco
         QThread::msleep(200);
     ASSERT_TRUE(oculto());
     const QByteArray minha = report::newJobMark();
-    const auto entrada = [&](const QByteArray& marca, int numero) {
-        return QStringLiteral("%1#%2#%3").arg(destino, QString::fromLatin1(marca)).arg(numero);
+    const auto entrada = [&](const QString& onde, const QByteArray& marca, int numero) {
+        return QStringLiteral("%1#%2#%3").arg(onde, QString::fromLatin1(marca)).arg(numero);
     };
+    const QString perdeu = QStringLiteral(", liberado (o servidor de impressão perdeu seus trabalhos %1");
     struct Caso {
         const char* nome;
         QString trabalhos;
@@ -949,15 +955,14 @@ TEST_F(FilaMobileServidoresTest, AJobNumberGivenAgainIsNotTheClaimsJobAndTheReco
         QString dito;
     };
     const Caso casos[] = {
-        {"número dado a outro trabalho", entrada(minha, reusado), QString(), false,
-         QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1 (o número dele é agora de "
-                        "outro trabalho)")
-             .arg(entrada(minha, reusado))},
-        {"número dado a outro trabalho, documento registrado", entrada(minha, reusado), entrada(minha, reusado), true,
-         QStringLiteral(", trabalhos %1 (o servidor não o conhece mais; recebeu o documento inteiro): marcado impresso")
-             .arg(entrada(minha, reusado))},
-        {"a mesma marca, nome oculto", entrada(marcaDoOutro, reusado), QString(), true,
-         QStringLiteral(", trabalhos %1: marcado impresso").arg(entrada(marcaDoOutro, reusado))},
+        {"número dado a outro trabalho", entrada(destino, minha, reusado), QString(), false,
+         perdeu.arg(entrada(destino, minha, reusado))},
+        {"número dado a outro trabalho, documento registrado", entrada(destino, minha, reusado),
+         entrada(destino, minha, reusado), false, perdeu.arg(entrada(destino, minha, reusado))},
+        {"número de um trabalho sem marca", entrada(destino, minha, semMarca), QString(), false,
+         perdeu.arg(entrada(destino, minha, semMarca))},
+        {"a mesma marca, nome oculto", entrada(destino, marcaDoOutro, reusado), QString(), true,
+         QStringLiteral(", trabalhos %1: marcado impresso").arg(entrada(destino, marcaDoOutro, reusado))},
     };
     auto y = estacao(QStringLiteral("balcao"));
     for (const Caso& c : casos) {
@@ -972,17 +977,26 @@ TEST_F(FilaMobileServidoresTest, AJobNumberGivenAgainIsNotTheClaimsJobAndTheReco
              ++tick)
             y->acertar();
         EXPECT_EQ(coluna(pedido, "impresso").toBool(), c.marcado);
-        EXPECT_EQ(coluna(pedido, "reservaestacao").isNull(), c.marcado);
+        EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull());
         EXPECT_TRUE(logDeErros().contains(c.dito)) << logDeErros().toStdString();
-        EXPECT_EQ(y->drenar(filaA.queue), 0);
-        marcar(pedido);
+        // Given back, it prints once.
+        EXPECT_EQ(y->drenar(filaA.queue), c.marcado ? 0 : 1);
+        EXPECT_TRUE(coluna(pedido, "impresso").toBool());
     }
+    const report::KeyAnswer outro =
+        report::askJobsByNumber(servidorB.toUtf8(), filaA.queue, {semMarca}, QString(), false);
+    ASSERT_EQ(outro.jobs.size(), 1u);
+    EXPECT_EQ(outro.jobs[0].state, report::JobFate::Waiting) << "o trabalho do outro programa foi retirado";
 
-    // "Imprimir de novo" on a claim whose job the server no longer knows and whose document the record holds.
-    const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destino);
+    // "Imprimir de novo" on a claim whose job a server without job history no longer knows and whose document the
+    // record holds.
+    const testsupport::ServidorCupsProprio semHistorico(false, QStringLiteral("FilaServidoresSemHistorico"));
+    ASSERT_TRUE(semHistorico.ligado());
+    const QString destinoSemHistorico = semHistorico.fila().server + u'/' + semHistorico.fila().queue;
+    const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destinoSemHistorico);
     conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :t "
                                     "where codimpetiqueta = :c"),
-                     {{"t", entrada(minha, 999997)}, {"c", pedido}});
+                     {{"t", entrada(destinoSemHistorico, minha, 999997)}, {"c", pedido}});
     const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
     const auto parado = std::find_if(parados.begin(), parados.end(),
                                      [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
@@ -1045,6 +1059,9 @@ TEST_F(FilaMobileServidoresTest, AWithdrawalTheServerRefusesKeepsTheClaim)
     ASSERT_TRUE(parado());
     EXPECT_TRUE(parado()->motivo.contains(recusa)) << parado()->motivo.toStdString();
     EXPECT_TRUE(logDeErros().contains(QStringLiteral(", aguarda: ") + recusa)) << logDeErros().toStdString();
+    // Written into the claim, for any station that finds the job gone later.
+    EXPECT_EQ(coluna(pedido, "reservarecusados").toString(),
+              QStringLiteral("%1#%2#%3").arg(destino, QString::fromLatin1(marca)).arg(trabalho));
 
     // Withdrawn at the server by one who may.
     cupsSetUser(usuario.constData());
@@ -1056,6 +1073,91 @@ TEST_F(FilaMobileServidoresTest, AWithdrawalTheServerRefusesKeepsTheClaim)
         y->acertar();
     EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
     EXPECT_EQ(y->drenar(filaA.queue), 1);
+}
+
+// A claim whose jobs stand on two servers: one refuses to withdraw a job that waits for its document, the other
+// does not answer. The refusal keeps the claim whatever the person chooses, and the window names it: the job may
+// still get its document, and the silent server may never say anything.
+TEST_F(FilaMobileServidoresTest, ARefusalKeepsTheClaimBesideASilentServer)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto volta = comoOutroUsuario();
+    const QByteArray marca = report::newJobMark();
+    const int trabalho = trabalhoCriado(servidorB, filaA.queue, QStringLiteral("etiqueta parada"), "outrousuario",
+                                        false, marca);
+    ASSERT_GT(trabalho, 0);
+    reporttest::CupsRelay mudo(servidorA);
+    mudo.close();
+    const QString destino = servidorB + u'/' + filaA.queue;
+    const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destino);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
+                     {{"t", QStringLiteral("%1/%2#%3#4242, %4#%5#%6")
+                                .arg(mudo.server(), filaA.queue, QString::fromLatin1(report::newJobMark()), destino,
+                                     QString::fromLatin1(marca))
+                                .arg(trabalho)},
+                      {"c", pedido}});
+    const QString recusa = QStringLiteral("o trabalho %1 da fila %2 no servidor de impressão %3 espera o documento da "
+                                          "etiqueta, e o servidor não deixou esta estação retirá-lo")
+                               .arg(QString::number(trabalho), filaA.queue, servidorB);
+    auto y = estacao(QStringLiteral("balcao"));
+    const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+    const auto parado = std::find_if(parados.begin(), parados.end(),
+                                     [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+    ASSERT_NE(parado, parados.end());
+    QString dito;
+    EXPECT_FALSE(y->fila->decidirParado(*parado, true, &dito));
+    EXPECT_TRUE(dito.contains(recusa)) << dito.toStdString();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+    for (int tick = 0; tick < 5 && !logDeErros().contains(recusa); ++tick)
+        y->acertar();
+    const std::vector<PedidoMobileParado> depois = y->fila->parados(0s);
+    const auto motivo = std::find_if(depois.begin(), depois.end(),
+                                     [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+    ASSERT_NE(motivo, depois.end());
+    EXPECT_TRUE(motivo->motivo.contains(recusa)) << motivo->motivo.toStdString();
+    EXPECT_EQ(y->drenar(filaA.queue), 0);
+    marcar(pedido);
+}
+
+// A job seen waiting for its document whose withdrawal its server refused, and gone since from a server that keeps
+// no finished job (cancelled there, or ended for want of its document): the claim records the refusal, so any
+// station gives the claim back and it prints once, unless the claim also records that the server took the job's
+// whole document.
+TEST_F(FilaMobileServidoresTest, ARefusedJobGoneFromAServerWithoutHistoryPrintedNothing)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
+    const testsupport::ServidorCupsProprio semHistorico(false, QStringLiteral("FilaRecusaSemHistorico"));
+    ASSERT_TRUE(semHistorico.ligado());
+    const QString destino = semHistorico.fila().server + u'/' + semHistorico.fila().queue;
+    const QString entrada = QStringLiteral("%1#%2#999996").arg(destino, QString::fromLatin1(report::newJobMark()));
+    const struct {
+        const char* nome;
+        QString documentos;
+        bool marcado;
+        QString dito;
+    } casos[] = {
+        {"recusado e sumido", QString(), false, QStringLiteral(", liberado (seus trabalhos %1 não foram impressos")},
+        {"recusado e sumido, documento registrado", entrada, true,
+         QStringLiteral(", trabalhos %1 (o servidor não o conhece mais; recebeu o documento inteiro): marcado impresso")},
+    };
+    auto y = estacao(QStringLiteral("balcao"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destino);
+        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservarecusados = :t, "
+                                        "reservadocumentos = :d where codimpetiqueta = :c"),
+                         {{"t", entrada}, {"d", c.documentos}, {"c", pedido}});
+        const QString dito = c.dito.arg(entrada);
+        for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+            y->acertar();
+        EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull());
+        EXPECT_EQ(coluna(pedido, "impresso").toBool(), c.marcado);
+        EXPECT_TRUE(logDeErros().contains(dito)) << logDeErros().toStdString();
+        EXPECT_EQ(y->drenar(filaA.queue), c.marcado ? 0 : 1);
+    }
 }
 
 } // namespace
