@@ -838,26 +838,4 @@ QString QueueState::waitingLabels(const QString& printer, int labels) const
                         : QStringLiteral("\nAs etiquetas ficam na fila e saem quando ela for retomada."));
 }
 
-UnconfirmedOutcome settleUnconfirmedJob(const QString& printer, int jobId, QString* failure)
-{
-    ServerConnection connection;
-    QString why;
-    const JobStatus job = jobStatus(connection, printer, jobId, &why);
-    if (job.gone)
-        return UnconfirmedOutcome::Forgotten;
-    if (!job.answered) {
-        if (failure)
-            *failure = why;
-        return UnconfirmedOutcome::Silent;
-    }
-    // Its size counts its document's bytes rounded up to the next KiB: any document shows.
-    if (job.kOctets > 0 || job.started || job.fate == JobFate::Printing || job.fate == JobFate::Finished)
-        return UnconfirmedOutcome::HoldsDocument;
-    if (job.fate == JobFate::Cancelled || cancelJob(connection, printer, jobId))
-        return UnconfirmedOutcome::WithoutDocument;
-    if (failure)
-        *failure = failureOf(connection);
-    return UnconfirmedOutcome::Silent;
-}
-
 } // namespace report

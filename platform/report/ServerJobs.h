@@ -163,14 +163,4 @@ void abandonJob(const QByteArray& server, const QString& printer, const QString&
 // new contact with a server; stops at the first silence.
 void withdrawAbandonedJobs(ServerConnection& connection, const QByteArray& server);
 
-// What the server says, once it answers again, of job `jobId` of `printer`, whose whole document went out and
-// that it never confirmed (report::UnconfirmedJob).
-enum class UnconfirmedOutcome {
-    Silent,          // no answer yet (`failure` says why)
-    HoldsDocument,   // it holds its document (or printed): it counts, and is not sent again
-    WithoutDocument, // without its document it printed nothing: withdrawn now, or ended at the server already
-    Forgotten,       // the server no longer knows it: nobody can say whether it printed
-};
-UnconfirmedOutcome settleUnconfirmedJob(const QString& printer, int jobId, QString* failure = nullptr);
-
 } // namespace report
