@@ -104,9 +104,12 @@ TEST_F(Seletores, CustomerPickerHandsBackEachSlotAndSetsCanceladoOnEveryClose)
 TEST_F(Seletores, CustomerPickerListsCustomersRegisteredSinceItWasLastShown)
 {
     TFSelecionaCliente picker(&janela(), &loja->contexto().ZConnection1);
+    // Shown once and left without a choice (an empty OK is refused).
     ModalAnswerer primeiro;
+    primeiro.expect().clickButton(QStringLiteral("Cancelar"));
     primeiro.expect().clickButton(QStringLiteral("OK"));
     picker.exec();
+    ASSERT_TRUE(primeiro.done());
     EXPECT_EQ(picker.QListaCliente2->recordCount(), 3);
     loja->conexao().execute(QStringLiteral("INSERT INTO cliente (codcliente, razaosocialnome) VALUES (4, 'BETO')"));
     ModalAnswerer segundo;
