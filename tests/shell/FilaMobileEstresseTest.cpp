@@ -54,7 +54,10 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
 #include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <iostream>
 #include <map>
 #include <random>
@@ -1049,12 +1052,27 @@ void drenarComFalhas(bool compartilhado)
             .toString();
     };
     // A claim whose jobs stand on two servers: beside the frozen station's job, which the other user's stations
-    // may not withdraw, one on a print server that does not answer (nothing listens at its address). The refusal
-    // keeps the claim whatever the person chooses, as the frozen job may still get its document; taking silence
-    // for the claim's state would let the choice stand, and the request print twice.
+    // may not withdraw, one on a print server that does not answer: its address takes connections and never
+    // answers. The refusal keeps the claim whatever the person chooses, as the frozen job may still get its
+    // document; taking silence for the claim's state would let the choice release a claim whose job may print.
+    const QString enderecoCalado = rede + u'9';
+    const int servidorCalado = compartilhado ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    const auto fecharCalado = qScopeGuard([servidorCalado] {
+        if (servidorCalado >= 0)
+            ::close(servidorCalado);
+    });
+    if (compartilhado) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(631);
+        ASSERT_EQ(::inet_pton(AF_INET, enderecoCalado.toLatin1().constData(), &a.sin_addr), 1);
+        ASSERT_EQ(::bind(servidorCalado, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0)
+            << enderecoCalado.toStdString();
+        ASSERT_EQ(::listen(servidorCalado, 64), 0);
+    }
     auto juntarServidorCalado = [&](Falha& f) {
         f.calado = QStringLiteral("%1/%2#%3#999999")
-                       .arg(rede + QStringLiteral("9:631"), fila, QString::fromLatin1(report::newJobMark()));
+                       .arg(enderecoCalado + QStringLiteral(":631"), fila, QString::fromLatin1(report::newJobMark()));
         const int feitas = conexao.execute(
             QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :e || ', ' || reservatrabalhos "
                            "where codimpetiqueta = :p and not impresso and reservatrabalhos <> ''"),
@@ -1153,6 +1171,12 @@ void drenarComFalhas(bool compartilhado)
             const Estacao& d = estacoes[f.decisora < 0 ? 0 : f.decisora];
             if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < 20000)
                 return;
+            // A job the server would not let that station withdraw may still get its document: the claim stays
+            // whatever the person chose, however silent the claim's other server.
+            if (f.tipo == CongeladaDoisServidores && acertada())
+                ADD_FAILURE() << "pedido " << f.pedido << " acertado pela escolha de quem olhou a impressora, com o "
+                              << "trabalho da estação congelada ainda sem documento no servidor, que não deixou "
+                              << "retirá-lo" << comSemente;
             std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
             ::kill(pid_t(e.processo->processId()), SIGCONT);
             f.fase = 3;
