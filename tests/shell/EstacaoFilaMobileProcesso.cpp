@@ -178,6 +178,7 @@ public:
                 m_aoFimDoTick = a.id;
                 break;
             case 8:
+            case 11:
                 std::raise(SIGSTOP);
                 m_aoFimDoTick = a.id;
                 break;

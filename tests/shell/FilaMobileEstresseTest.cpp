@@ -11,7 +11,8 @@
 // purged at the server (and is killed at once), or has its print server killed in the middle of the document
 // (the job's spool file kept, cut or removed) and started again, or is frozen (SIGSTOP) between its job's
 // number and its document while a person at another user's station chooses "Imprimir de novo" for it (on the
-// shared server only a job's owner or an administrator may withdraw it), or has its print fail after its job was
+// shared server only a job's owner or an administrator may withdraw it; there also with a job of the same claim on
+// a print server that does not answer, where the refusal still keeps the claim), or has its print fail after its job was
 // created (its server down, and up again once the print failed) and its program left open with its polling
 // stopped while the program is started again at the other station of its machine (which takes the first name
 // free there, the stopped station's perhaps), or, on the shared server,
@@ -32,6 +33,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/report/ServerJobs.h"
 #include "shell/AtualizacaoBanco.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ModelosEtiqueta.h"
@@ -52,7 +54,10 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
 #include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <iostream>
 #include <map>
 #include <random>
@@ -219,7 +224,8 @@ public:
             m_numeroDadoDeNovo = true;
             static const QRegularExpression job(QStringLiteral("<Job (\\d+)>"));
             for (auto m = job.globalMatch(texto); m.hasNext();)
-                m_numeroDadoDeNovo = m_numeroDadoDeNovo && m.next().captured(1).toInt() < trabalho;
+                if (m.next().captured(1).toInt() >= trabalho)
+                    m_numeroDadoDeNovo = false;
             if (m_numeroDadoDeNovo)
                 texto.replace(QRegularExpression(QStringLiteral("NextJobId \\d+")),
                               QStringLiteral("NextJobId %1").arg(trabalho));
@@ -458,6 +464,7 @@ enum Tipo {
     Congelada,
     FalhaAberta,
     Reuso,
+    CongeladaDoisServidores,
     Tipos
 };
 const char* const nomesTipo[] = {"sessão encerrada",
@@ -470,13 +477,20 @@ const char* const nomesTipo[] = {"sessão encerrada",
                                  "servidor morto no documento",
                                  "estação congelada antes do documento, e \"Imprimir de novo\" em outra",
                                  "documento falhou (servidor fora do ar) com o programa deixado aberto",
-                                 "servidor morto antes de anotar o trabalho (número dado de novo)"};
+                                 "servidor morto antes de anotar o trabalho (número dado de novo)",
+                                 "estação congelada antes do documento, com outro trabalho da reserva num servidor "
+                                 "calado, e \"Imprimir de novo\" em outra"};
 const char* const nomesPasso[] = {
     "reserva", "conferência", "trabalho criado", "trabalho enviado", "documento confirmado", "ids", "marca"};
 // Whether the station is killed by the fault.
 bool mata(Tipo t)
 {
     return t == Morte || t == ExpurgoMorte;
+}
+// Whether the station is frozen before its document while a person elsewhere chooses.
+bool congela(Tipo t)
+{
+    return t == Congelada || t == CongeladaDoisServidores;
 }
 constexpr int Passos = int(PassoFila::Marca) + 1;
 
@@ -496,6 +510,7 @@ struct Falha {
     bool parou = false;    // the station's polling stopped with an error
     qint64 inicioFase = 0; // on the run's clock
     int trabalho = 0;      // the job whose number the server gave again
+    QString calado{};      // the claim's job on a silent server, put beside the frozen station's
     int decisora = -1;     // the station where the person chose
     QString avisoAntes{};
     qint64 outroVisto = 0; // an older request the window showed first, and when the person chose for it
@@ -561,6 +576,7 @@ void drenarComFalhas(bool compartilhado)
         case FalhaAberta:
             return passo == PassoFila::TrabalhoCriado;
         case Reuso:
+        case CongeladaDoisServidores:
             return compartilhado && passo == PassoFila::TrabalhoCriado;
         case Morte:
             return true;
@@ -601,7 +617,7 @@ void drenarComFalhas(bool compartilhado)
         // A station frozen before its document, whose job a station of the other user cannot withdraw (only
         // its owner or an administrator may): the first machine's, as root, is frozen; the person chooses at the
         // second's.
-        if (compartilhado && f.tipo == Congelada)
+        if (compartilhado && congela(f.tipo))
             f.estacao = int(sorte.bounded(2));
         // The lost job is the second machine's user's; the next job, which takes its number, the first's, whose
         // name the server hides from the second's user.
@@ -1035,6 +1051,43 @@ void drenarComFalhas(bool compartilhado)
                          {{QStringLiteral("p"), pedido}})
             .toString();
     };
+    // A claim whose jobs stand on two servers: beside the frozen station's job, which the other user's stations
+    // may not withdraw, one on a print server that does not answer: its address takes connections and never
+    // answers. The refusal keeps the claim whatever the person chooses, as the frozen job may still get its
+    // document; taking silence for the claim's state would let the choice release a claim whose job may print.
+    const QString enderecoCalado = rede + u'9';
+    const int servidorCalado = compartilhado ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    const auto fecharCalado = qScopeGuard([servidorCalado] {
+        if (servidorCalado >= 0)
+            ::close(servidorCalado);
+    });
+    if (compartilhado) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(631);
+        ASSERT_EQ(::inet_pton(AF_INET, enderecoCalado.toLatin1().constData(), &a.sin_addr), 1);
+        ASSERT_EQ(::bind(servidorCalado, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0)
+            << enderecoCalado.toStdString();
+        ASSERT_EQ(::listen(servidorCalado, 64), 0);
+    }
+    auto juntarServidorCalado = [&](Falha& f) {
+        f.calado = QStringLiteral("%1/%2#%3#999999")
+                       .arg(enderecoCalado + QStringLiteral(":631"), fila, QString::fromLatin1(report::newJobMark()));
+        const int feitas = conexao.execute(
+            QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :e || ', ' || reservatrabalhos "
+                           "where codimpetiqueta = :p and not impresso and reservatrabalhos <> ''"),
+            {{QStringLiteral("e"), f.calado}, {QStringLiteral("p"), f.pedido}});
+        EXPECT_EQ(feitas, 1) << "pedido " << f.pedido << " sem trabalho na reserva" << comSemente;
+    };
+    // The silent server is gone with the fault: its job leaves the claim, if the claim still names it.
+    auto tirarServidorCalado = [&](Falha& f) {
+        if (f.calado.isEmpty())
+            return;
+        conexao.execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = "
+                                       "replace(reservatrabalhos, :e || ', ', '') where codimpetiqueta = :p"),
+                        {{QStringLiteral("e"), f.calado}, {QStringLiteral("p"), f.pedido}});
+        f.calado.clear();
+    };
     // A claim put to a person: a failure where the server or the station's record could settle it.
     std::set<qint64> postos;
     auto conferirPosto = [&](qint64 pedido) {
@@ -1045,10 +1098,11 @@ void drenarComFalhas(bool compartilhado)
                           << comSemente;
     };
     auto terminar = [&] {
-        const Falha& f = falhas[*atual];
+        Falha& f = falhas[*atual];
+        tirarServidorCalado(f);
         servidorDe[estacoes[f.estacao].maquina]->falar();
         // A station frozen is woken, a queue stopped started again, whatever ended the fault.
-        if (f.tipo == Congelada && f.disparada && f.fase < 3 && estacoes[f.estacao].processo)
+        if (congela(f.tipo) && f.disparada && f.fase < 3 && estacoes[f.estacao].processo)
             ::kill(pid_t(estacoes[f.estacao].processo->processId()), SIGCONT);
         if (f.tipo == Reuso && f.fase > 0)
             servidorDe[estacoes[f.estacao].maquina]->pararFila(false);
@@ -1067,7 +1121,7 @@ void drenarComFalhas(bool compartilhado)
         // The claim the fault found is settled (marked printed, given back, or claimed again).
         const auto acertada = [&] { return f.chave.isEmpty() || chaveDe(f.pedido) != f.chave; };
         constexpr qint64 limite = 120 * 1000;
-        if (f.tipo == Congelada && f.fase == 1) {
+        if (congela(f.tipo) && f.fase == 1) {
             // Frozen between its job's number and its document: once another user's station (or the other
             // machine's) shows the request waiting, the person there looks at the printer and chooses. An older
             // one the window shows first the person settles first, the same way.
@@ -1111,12 +1165,18 @@ void drenarComFalhas(bool compartilhado)
             }
             return;
         }
-        if (f.tipo == Congelada && f.fase == 2) {
+        if (congela(f.tipo) && f.fase == 2) {
             // The choice taken (the claim settled, or the window saying something new), or given time: the frozen
             // station wakes, and its document goes.
             const Estacao& d = estacoes[f.decisora < 0 ? 0 : f.decisora];
             if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < 20000)
                 return;
+            // A job the server would not let that station withdraw may still get its document: the claim stays
+            // whatever the person chose, however silent the claim's other server.
+            if (f.tipo == CongeladaDoisServidores && acertada())
+                ADD_FAILURE() << "pedido " << f.pedido << " acertado pela escolha de quem olhou a impressora, com o "
+                              << "trabalho da estação congelada ainda sem documento no servidor, que não deixou "
+                              << "retirá-lo" << comSemente;
             std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
             ::kill(pid_t(e.processo->processId()), SIGCONT);
             f.fase = 3;
@@ -1232,8 +1292,10 @@ void drenarComFalhas(bool compartilhado)
                     f.pedido = p.value(2).toLongLong();
                     f.chave = chaveDe(f.pedido);
                     f.naFase.start();
-                    if (f.tipo == Congelada)
+                    if (congela(f.tipo))
                         f.fase = 1;
+                    if (f.tipo == CongeladaDoisServidores)
+                        juntarServidorCalado(f);
                     std::cout << relogio.elapsed() / 1000 << " s: falha " << *atual << ": " << nome(f).toStdString()
                               << ", pedido " << f.pedido << std::endl;
                     // The others go on, to settle what it leaves; when the other machine must settle a killed
