@@ -178,46 +178,56 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
     auto isContent = [](const PreparedItem& item) {
         return item.kind == ObjectKind::Text || item.kind == ObjectKind::Barcode || item.kind == ObjectKind::Picture;
     };
-    // The page with only item `shown` painting (every item when it is npos), frames never: the others stay
-    // where they are, for the bars of a barcode depend on the blank beside it, but paint nothing.
-    auto only = [&](size_t shown) {
+    // A text, bars or a picture are content wherever a dot of theirs differs from what lies under it, whatever
+    // the colours: white letters on a black background are as much ink as black ones on white. The page less
+    // the ink of item `hidden` (of every content item when it is npos): its fill and frame, and every other
+    // item, stay as they print, so what remains is what lies under it; the bars of a barcode keep their blank.
+    auto without = [&](size_t hidden) {
         PreparedPage out = page;
         for (size_t i = 0; i < out.items.size(); ++i) {
             PreparedItem& item = out.items[i];
-            item.frame = FrameSpec{};
-            if (isContent(item) && (shown == size_t(-1) || shown == i))
+            if (!isContent(item) || (hidden != size_t(-1) && hidden != i))
                 continue;
             item.color = Qt::transparent;
-            item.fill = QColor();
-            item.picture = QImage();
+            if (!item.picture.isNull()) {
+                QImage clear(1, 1, QImage::Format_ARGB32);
+                clear.fill(Qt::transparent);
+                item.picture = clear;
+            }
         }
         return out;
     };
     const double k = dpi / 25.4;
-    // Whether `drawn` paints anything in `area`, drawn on the page's own dots.
-    auto inkIn = [&](const PreparedPage& drawn, const QRectF& area) {
+    // The dots of `area`, on the page's own grid.
+    auto dotsOf = [k](const QRectF& area) {
         const QPoint from(int(std::floor(area.left() * k)), int(std::floor(area.top() * k)));
         const QPoint to(int(std::ceil(area.right() * k)), int(std::ceil(area.bottom() * k)));
-        QImage image(std::max(1, to.x() - from.x()), std::max(1, to.y() - from.y()), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            painter.translate(-from);
-            PageRenderer::paint(painter, drawn, k, true, false, printed);
-        }
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if ((line[x] & 0xFFFFFF) != 0xFFFFFF)
-                    return true;
-        }
-        return false;
+        return QRect(from, QSize(std::max(1, to.x() - from.x()), std::max(1, to.y() - from.y())));
     };
-    std::vector<QRectF> inked;
-    const PreparedPage everything = only(size_t(-1));
-    for (const QRectF& area : areasMm)
-        if (!area.isEmpty() && inkIn(everything, area))
-            inked.push_back(area);
+    auto dots = [&](const PreparedPage& drawn, const QRect& where) {
+        QImage image(where.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(-where.topLeft());
+        PageRenderer::paint(painter, drawn, k, true, false, printed);
+        painter.end();
+        return image;
+    };
+    // The page as it prints in each area that holds content: what each item's absence is compared with.
+    struct Inked {
+        QRectF area;
+        QRect where;
+        QImage printed;
+    };
+    std::vector<Inked> inked;
+    const PreparedPage bare = without(size_t(-1));
+    for (const QRectF& area : areasMm) {
+        if (area.isEmpty())
+            continue;
+        const QRect where = dotsOf(area);
+        if (QImage whole = dots(page, where); whole != dots(bare, where))
+            inked.push_back({area, where, std::move(whole)});
+    }
     QStringList content;
     if (inked.empty())
         return content;
@@ -229,9 +239,12 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
         const QRectF reach = item.kind == ObjectKind::Barcode
                                  ? item.rectMm.adjusted(-item.rectMm.width(), -1, item.rectMm.width(), 1)
                                  : item.rectMm.adjusted(-0.5, -0.5, 0.5, 0.5);
-        const PreparedPage alone = only(i);
-        if (std::none_of(inked.begin(), inked.end(), [&](const QRectF& area) {
-                return area.intersects(reach) && inkIn(alone, area.intersected(reach));
+        const PreparedPage under = without(i);
+        if (std::none_of(inked.begin(), inked.end(), [&](const Inked& in) {
+                if (!in.area.intersects(reach))
+                    return false;
+                const QRect where = dotsOf(in.area.intersected(reach)).intersected(in.where);
+                return !where.isEmpty() && in.printed.copy(where.translated(-in.where.topLeft())) != dots(under, where);
             }))
             continue;
         const QString said = named(item);

@@ -82,6 +82,30 @@ bool isHead(double limitMm, double listedWidthMm)
     return listedWidthMm <= 0 || limitMm <= kFarBeyondListed * listedWidthMm;
 }
 
+// The number a Foomatic option of the PPD passes its driver, as `value` captures it from the option's setting
+// ("-r(\\d+)" of " -r360x360"): the setting the PPD's default names, else its only one; 0 when it states none, or
+// several and no default among them.
+int foomaticSetting(const QString& ppd, const QString& option, const QString& value)
+{
+    const QRegularExpression setting(
+        QStringLiteral("^\\*FoomaticRIPOptionSetting\\s+%1=([^:\\s]+)\\s*:\\s*\"[^\"]*?%2")
+            .arg(QRegularExpression::escape(option), value),
+        QRegularExpression::MultilineOption);
+    std::vector<std::pair<QString, int>> choices;
+    for (auto it = setting.globalMatch(ppd); it.hasNext();) {
+        const auto m = it.next();
+        choices.emplace_back(m.captured(1), m.captured(2).toInt());
+    }
+    const QRegularExpression chosen(
+        QStringLiteral("^\\*Default%1:\\s*(\\S+)").arg(QRegularExpression::escape(option)),
+        QRegularExpression::MultilineOption);
+    if (const auto m = chosen.match(ppd); m.hasMatch())
+        for (const auto& [name, number] : choices)
+            if (name == m.captured(1))
+                return number;
+    return choices.size() == 1 ? choices.front().second : 0;
+}
+
 } // namespace
 
 QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
@@ -89,8 +113,13 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
 {
     // The PPD: its default resolution, its papers with their printable areas, and the border of custom sizes.
     const QString ppd = QString::fromLatin1(facts.ppd);
-    int ppdDpi = 0;
+    int ppdDpi = 0, driverDpi = 0;
     double ppdMaxWidth = 0, ppdMaxLength = 0;
+    // What the PPD says its driver prints across: the custom sizes' limit, its papers' printable widths (paper
+    // width, printable width), and the raster line its driver sends (Foomatic's BytesPerLine at the resolution
+    // Ghostscript renders at).
+    std::vector<std::pair<double, double>> ppdPrintable;
+    double driverLineMm = 0, ppdCustomWidth = 0;
     if (!ppd.isEmpty()) {
         static const QRegularExpression resolution(
             QStringLiteral("^\\*DefaultResolution:\\s*(\\d+)(?:x\\d+)?dpi"), QRegularExpression::MultilineOption);
@@ -125,6 +154,7 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
                 continue;
             PpdSize size{n.pt * mmPerPoint, {}};
             if (n.area.size() == 4) {
+                ppdPrintable.emplace_back(n.pt.width() * mmPerPoint, (n.area[2] - n.area[0]) * mmPerPoint);
                 size.margins.left = std::max(0.0, n.area[0]) * mmPerPoint;
                 size.margins.bottom = std::max(0.0, n.area[1]) * mmPerPoint;
                 size.margins.right = std::max(0.0, n.pt.width() - n.area[2]) * mmPerPoint;
@@ -134,6 +164,15 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
             ppdMaxWidth = std::max(ppdMaxWidth, size.mm.width());
             ppdMaxLength = std::max(ppdMaxLength, size.mm.height());
         }
+        // A Foomatic driver renders at the resolution its command line gives Ghostscript ("-r360x360"), whatever
+        // the server reports, and its last filter sends at most BytesPerLine bytes of each raster line.
+        const int rendered = foomaticSetting(ppd, QStringLiteral("Resolution"),
+                                             QStringLiteral("-r(\\d+)(?:x\\d+)?"));
+        if (plausibleDpi(rendered))
+            driverDpi = rendered;
+        const int bytesPerLine = foomaticSetting(ppd, QStringLiteral("BytesPerLine"), QStringLiteral("(\\d+)"));
+        if (const int lineDpi = driverDpi > 0 ? driverDpi : ppdDpi; bytesPerLine > 0 && plausibleDpi(lineDpi))
+            driverLineMm = bytesPerLine * 8 * 25.4 / lineDpi;
         static const QRegularExpression hwMargins(QStringLiteral("^\\*HWMargins:\\s*([^\\n]*)"),
                                                   QRegularExpression::MultilineOption);
         if (const auto m = hwMargins.match(ppd); m.hasMatch()) {
@@ -146,21 +185,33 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
         static const QRegularExpression customSizes(QStringLiteral("^\\*(CustomPageSize\\s+True|MaxMediaWidth:)"),
                                                     QRegularExpression::MultilineOption);
         m_ppdCustom = customSizes.match(ppd).hasMatch();
-        static const QRegularExpression maxMedia(QStringLiteral("^\\*MaxMedia(Width|Height):\\s*\"?([\\d.]+)"),
-                                                 QRegularExpression::MultilineOption);
+        // The custom sizes' limits, as MaxMediaWidth states them or as the custom size's own parameters do
+        // ("*ParamCustomPageSize Width: 1 points 10 308", a DYMO's).
+        static const QRegularExpression maxMedia(
+            QStringLiteral("^\\*(?:MaxMedia(Width|Height):\\s*\"?|ParamCustomPageSize\\s+(Width|Height):\\s*\\d+\\s+"
+                           "points\\s+[\\d.]+\\s+)([\\d.]+)"),
+            QRegularExpression::MultilineOption);
         const double ppdListedWidth = ppdMaxWidth;
         for (auto it = maxMedia.globalMatch(ppd); it.hasNext();) {
             const auto m = it.next();
-            const bool width = m.captured(1) == QLatin1String("Width");
-            const double mm = m.captured(2).toDouble() * mmPerPoint;
+            const bool width = m.captured(1) == QLatin1String("Width") || m.captured(2) == QLatin1String("Width");
+            const double mm = m.captured(3).toDouble() * mmPerPoint;
             if (width && !isHead(mm, ppdListedWidth))
                 continue;
-            double& max = width ? ppdMaxWidth : ppdMaxLength;
-            max = std::max(max, mm);
+            if (width)
+                ppdCustomWidth = ppdCustomWidth > 0 ? std::min(ppdCustomWidth, mm) : mm;
+            else
+                ppdMaxLength = std::max(ppdMaxLength, mm);
         }
+        // A listed paper wider than the custom sizes' limit (the generic ZPL driver's 209.9 mm label beside its
+        // 8-inch head) is printed no wider than the limit.
+        if (ppdCustomWidth > 0)
+            ppdMaxWidth = ppdCustomWidth;
     }
 
-    if (plausibleDpi(facts.defaultDpi))
+    if (plausibleDpi(driverDpi))
+        m_dpi = driverDpi;
+    else if (plausibleDpi(facts.defaultDpi))
         m_dpi = facts.defaultDpi;
     else if (plausibleDpi(ppdDpi))
         m_dpi = ppdDpi;
@@ -187,11 +238,13 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
         listedWidth = std::max(listedWidth, size.mm.width());
     // A custom width no head prints (a Brother QL's 35 m, to say "any") is no limit: the widest roll it lists is.
     const bool customHead = m_custom && isHead(facts.customMaxMm.width(), listedWidth);
-    // A label printer prints no wider than its custom sizes go: a paper it lists wider than that (a DYMO's
-    // 61.89 mm badge card, 5 mm of it beyond the head) is printed on its printable width only.
+    // A label printer prints no wider than its custom sizes go: a paper it lists wider than that is printed on
+    // its printable width (a DYMO's 61.89 mm badge card, 5 mm of it beyond the head), never beyond the limit.
     for (const QueueFacts::Paper& paper : m_papers) {
         const double w = paper.mm.width(), printable = w - paper.margins.left - paper.margins.right;
-        m_widest = std::max(m_widest, customHead && w > facts.customMaxMm.width() ? printable : w);
+        m_widest = std::max(m_widest, customHead && w > facts.customMaxMm.width()
+                                          ? std::min(printable, facts.customMaxMm.width())
+                                          : w);
         m_longest = std::max(m_longest, paper.mm.height());
     }
     if (m_custom) {
@@ -203,6 +256,24 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
         m_widest = ppdMaxWidth;
         m_longest = std::max(m_longest, ppdMaxLength);
     }
+
+    // The head: what the driver prints across, from the first dot it prints, the narrowest of what the queue
+    // states: the custom sizes' limit; the printable width of the widest paper it lists, the roll that limit
+    // stands for (a paper narrower than the limit says nothing of the head: an IntelliBar's 4-inch labels beside
+    // its 8.75 inches); the raster line its driver sends. A DYMO 4XL's custom sizes go to its 108.66 mm roll,
+    // whose printable width is 105.66 mm; a P-touch's PPD takes any width and lists tapes up to 36 mm, while
+    // its driver sends 48 bytes a line at 360 dpi.
+    const double customLimit = customHead ? facts.customMaxMm.width() : ppdCustomWidth;
+    double widestListed = 0, printable = 0;
+    for (const auto& [paper, area] : ppdPrintable)
+        widestListed = std::max(widestListed, paper);
+    const double roll = customLimit > 0 ? customLimit : widestListed;
+    for (const auto& [paper, area] : ppdPrintable)
+        if (paper >= roll - kStandardRoundingMm)
+            printable = std::max(printable, area);
+    for (const double limit : {customLimit, ppdCustomWidth, printable, driverLineMm})
+        if (limit > 0)
+            m_head = m_head > 0 ? std::min(m_head, limit) : limit;
 }
 
 const QueueCapabilities::PpdSize* QueueCapabilities::turnedOnto(const QSizeF& pageMm) const
@@ -256,8 +327,9 @@ PaperMargins QueueCapabilities::marginsFor(const QSizeF& paperMm) const
     const bool custom = m_custom || m_ppdCustom;
     const auto* paper = pick(m_papers);
     const auto* size = pick(m_ppdSizes);
-    const bool listed = paper && (!m_custom || sameSize(paper->mm, paperMm));
-    const bool ppdListed = size && (!m_custom || sameSize(size->mm, paperMm));
+    // On a queue that takes custom sizes, a page is printed on a listed paper only when it is that size.
+    const bool listed = paper && (!custom || sameSize(paper->mm, paperMm));
+    const bool ppdListed = size && (!custom || sameSize(size->mm, paperMm));
     // A custom size is printed as the PPD's filters lay it, inside its hardware margins; the server's margins
     // of its listed papers do not bound it.
     if (custom && !listed && !ppdListed && m_ppdStatesHwMargins)
@@ -333,6 +405,15 @@ QSizeF QueueCapabilities::paperFor(const QSizeF& pageMm) const
     return paper;
 }
 
+double QueueCapabilities::headStop(const QSizeF& paperMm, const PaperMargins& margins, double edge) const
+{
+    // A page its driver turns lies along a paper the head spans.
+    if (m_head <= 0 || turnedOnto(paperMm))
+        return edge;
+    const double stop = margins.left + m_head;
+    return stop < edge - sizeToleranceMm ? stop : edge;
+}
+
 PrintedSpan QueueCapabilities::printedAcross(const QSizeF& pageMm) const
 {
     const QSizeF paper = paperFor(pageMm);
@@ -342,7 +423,8 @@ PrintedSpan QueueCapabilities::printedAcross(const QSizeF& pageMm) const
     PrintedSpan span;
     if (margins.left >= halfDot)
         span.from = margins.left;
-    const double right = margins.right >= halfDot ? asSent(paper).width() - margins.right : paper.width();
+    const double right =
+        headStop(paper, margins, margins.right >= halfDot ? asSent(paper).width() - margins.right : paper.width());
     if (right < pageMm.width() - sizeToleranceMm)
         span.to = right;
     return span;
@@ -393,12 +475,15 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     // and that border lies where the server's paper ends.
     const double halfDot = 25.4 / (dpi > 0 ? dpi : 1200) / 2;
     const QSizeF sent = sheet ? placement.paperMm : asSent(placement.paperMm);
-    const QRectF printable(
-        QPointF(margins.left, margins.top),
-        QPointF(margins.right >= halfDot ? sent.width() - margins.right : paperW - margins.right,
-                margins.bottom >= halfDot ? sent.height() - margins.bottom : paperH - margins.bottom));
+    const double edge = margins.right >= halfDot ? sent.width() - margins.right : paperW - margins.right;
+    // Where a head narrower than the paper stops, its last dot is an edge as hard as a border's.
+    const double right = headStop(placement.paperMm, margins, edge);
+    const bool headCuts = right < edge;
+    const QRectF printable(QPointF(margins.left, margins.top),
+                           QPointF(right, margins.bottom >= halfDot ? sent.height() - margins.bottom
+                                                                    : paperH - margins.bottom));
     auto tolerance = [halfDot](double border) { return border >= halfDot ? 0.0 : sizeToleranceMm; };
-    const double tolLeft = tolerance(margins.left), tolRight = tolerance(margins.right);
+    const double tolLeft = tolerance(margins.left), tolRight = headCuts ? 0.0 : tolerance(margins.right);
     const double tolTop = tolerance(margins.top), tolBottom = tolerance(margins.bottom);
     // A page that lies wholly in what the queue prints goes as it is, without looking at its drawing.
     if (printable.adjusted(-tolLeft, -tolTop, tolRight, tolBottom).contains(QRectF(QPointF(0, 0), pageMm)))
@@ -410,7 +495,7 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     // covers: beside a border the driver's ink reaches up to a dot further than measured, within the page.
     const double dot = 25.4 / (dpi > 0 ? dpi : 1200);
     auto reach = [&](double border) { return border >= halfDot ? dot : 0.0; };
-    const double reachLeft = reach(margins.left), reachRight = reach(margins.right);
+    const double reachLeft = reach(margins.left), reachRight = headCuts ? dot : reach(margins.right);
     const double reachTop = reach(margins.top), reachBottom = reach(margins.bottom);
     auto outward = [](double edge, double by, double limit, bool low) {
         const double grown = low ? edge - by : edge + by;
@@ -478,7 +563,9 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     // whole (an A4 sheet on a laser) is cut by the border only, and said so.
     const bool acrossCut = cutX > 0, lengthCut = cutY > 0;
     QStringList room;
-    if (acrossCut && paperW < pageMm.width() - sizeToleranceMm)
+    if (acrossCut && headCuts)
+        room << QStringLiteral("imprime até %1 de largura").arg(length(m_head));
+    else if (acrossCut && paperW < pageMm.width() - sizeToleranceMm)
         room << QStringLiteral("imprime até %1 de largura").arg(length(paperW));
     if (lengthCut && paperH < pageMm.height())
         room << QStringLiteral("imprime até %1 de comprimento").arg(length(paperH));

@@ -49,13 +49,18 @@ public:
     QueueCapabilities() = default;
     explicit QueueCapabilities(const QueueFacts& facts);
 
-    // Dots per inch: printer-resolution-default, else the PPD's DefaultResolution, else the one resolution the
-    // queue supports (for documents or rasters); 0 when none of them says.
+    // Dots per inch: the one its PPD's Foomatic driver renders at (Ghostscript's "-r"), else
+    // printer-resolution-default, else the PPD's DefaultResolution, else the one resolution the queue supports
+    // (for documents or rasters); 0 when none of them says.
     int resolution() const { return m_dpi; }
     // The widest and longest it prints (papers and custom sizes; a paper wider than the custom sizes by its
     // printable width; custom widths far beyond every paper it lists, a tape driver's "any size", not at all),
     // in millimetres; 0 when it lists no size.
     double widestMm() const { return m_widest; }
+    // The widest its driver prints across, from the first dot it prints: the narrowest of the custom sizes'
+    // limit, the printable width of the widest paper its PPD lists and the raster line its driver sends (a
+    // P-touch's 48 bytes at 360 dpi on a 36 mm tape); 0 when nothing says.
+    double headMm() const { return m_head; }
     double longestMm() const { return m_longest; }
     // The unprinted border on a paper of this size: the listed paper it is (or the smallest that holds it), else
     // the custom sizes' border (the PPD's hardware margins where it states them); the larger of the server's and
@@ -119,8 +124,11 @@ private:
     // The PPD's paper the driver prints a page of `pageMm` on turned a quarter, the page's length along it (a
     // 100 x 29 mm label on a QL's 29 mm tape); nullptr where it prints the page upright.
     const PpdSize* turnedOnto(const QSizeF& pageMm) const;
+    // Where the head stops printing on a paper of `paperMm` with `margins` whose printed part ends at `edge`
+    // (paper millimetres): `edge` where the head spans it.
+    double headStop(const QSizeF& paperMm, const PaperMargins& margins, double edge) const;
     int m_dpi = 0;
-    double m_widest = 0, m_longest = 0;
+    double m_widest = 0, m_longest = 0, m_head = 0;
     std::vector<QueueFacts::Paper> m_papers;
     bool m_custom = false;
     PaperMargins m_customMargins;

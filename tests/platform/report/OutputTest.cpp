@@ -471,8 +471,8 @@ TEST(QueueOutput, CapabilitiesComeFromTheServerAndThePpd)
     named.papers[1].mm = {102, 165};
     named.customMaxMm = {101.6, 1005.84};
     EXPECT_DOUBLE_EQ(QueueCapabilities(named).widestMm(), 101.6);
-    named.customMaxMm = {50.8, 1005.84}; // a paper well beyond the custom sizes is the queue's own
-    EXPECT_DOUBLE_EQ(QueueCapabilities(named).widestMm(), 102);
+    named.customMaxMm = {50.8, 1005.84}; // a paper listed beyond the custom sizes never lifts the head past them
+    EXPECT_DOUBLE_EQ(QueueCapabilities(named).widestMm(), 50.8);
 
     const QueueCapabilities ppd(ppdOnlyQueue());
     EXPECT_EQ(ppd.resolution(), 300);

@@ -117,8 +117,8 @@ struct QueueKind {
 };
 
 // The widths: lprint's 2- and 4-inch heads; the sample ZPL driver's 8 inches, its EPL and CPCL drivers' 4 and
-// the IntelliBar's 630 points (PPD MaxMediaWidth); the DYMO PPDs' widest custom sizes (308 and 161.28 points);
-// the QL's 62 mm roll. Borders: the IntelliBar PPD's HWMargins (5.76 points) and the QL's (8.4 points).
+// the IntelliBar's 630 points (PPD MaxMediaWidth); the DYMO 4XL's roll's printable 105.66 mm (its driver ends
+// each line at dot 1248) and the 450's widest custom size (161.28 points); the QL's 62 mm roll. Borders: the IntelliBar PPD's HWMargins (5.76 points) and the QL's (8.4 points).
 constexpr QueueKind kQueues[] = {
     {"LprintZpl203", "zpl_4inch-203dpi-dt", nullptr, nullptr, 203, 101.6, 0},
     {"LprintZpl300", "zpl_4inch-300dpi-dt", nullptr, nullptr, 300, 101.6, 0},
@@ -136,7 +136,7 @@ constexpr QueueKind kQueues[] = {
     {"ZebraEplLinha", nullptr, "drv:///sample.drv/zebraep1.ppd", nullptr, 203, 101.6, 0},
     {"ZebraCpcl", nullptr, "drv:///sample.drv/zebracpl.ppd", nullptr, 203, 101.6, 0},
     {"IntelliBar", nullptr, "drv:///sample.drv/intelbar.ppd", nullptr, 300, 222.25, 2.03},
-    {"Dymo4XL", nullptr, "dymo:0/cups/model/lw4xl.ppd", nullptr, 300, 108.66, 0},
+    {"Dymo4XL", nullptr, "dymo:0/cups/model/lw4xl.ppd", nullptr, 300, 105.66, 0},
     {"Dymo450", nullptr, "dymo:0/cups/model/lw450.ppd", nullptr, 300, 56.9, 0},
     {"BrotherQL570", nullptr, "ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd", nullptr, 300, 62, 2.96},
 };

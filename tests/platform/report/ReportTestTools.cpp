@@ -350,4 +350,18 @@ QStringList pageProblems(const report::PreparedPage& page)
     return problems;
 }
 
+QByteArray driverPpd(const QString& name)
+{
+    const QString driver = name.startsWith(QLatin1String("drv:///"))
+                               ? QStringLiteral("/usr/lib/cups/daemon/cups-driverd")
+                               : QStringLiteral("/usr/lib/cups/driver/") + name.section(u':', 0, 0);
+    QProcess process;
+    process.start(driver, {QStringLiteral("cat"), name});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "no PPD " << name.toStdString() << " from " << driver.toStdString();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
 } // namespace reporttest

@@ -50,6 +50,11 @@ bool waitForNoPendingJobs(const QString& server, int timeoutMs = 60000);
 int inkPixels(const QImage& image);
 double inkAgreement(const QImage& image, const QImage& other);
 
+// A PPD as the machine's driver hands it to the print server, by the name lpinfo -m lists
+// ("ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd", "drv:///sample.drv/zebra.ppd"); empty, with a failed
+// test expectation, when the driver is not installed.
+QByteArray driverPpd(const QString& name);
+
 // Whether a prepared text is whole in its box at the size it was prepared with (the engine's own measure).
 bool textFits(const report::PreparedItem& item);
 

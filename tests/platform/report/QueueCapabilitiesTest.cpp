@@ -1,0 +1,188 @@
+// What a queue prints across, read from the PPDs this machine's drivers ship (printer-driver-ptouch,
+// printer-driver-dymo, CUPS's sample drivers): each PPD as its driver hands it to the print server, its head and
+// resolution as the driver really prints them. Where the driver runs here (foomatic-rip, Ghostscript and
+// rastertoptch for the Brother P-touch and QL), a page blacker and wider than the head goes through it, and the
+// lines it sends the printer are measured dot by dot.
+#include "ReportTestTools.h"
+
+#include "platform/report/QueueCapabilities.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace report;
+using reporttest::driverPpd;
+
+namespace {
+
+constexpr double kPoint = 25.4 / 72;
+
+QueueCapabilities fromPpd(const QByteArray& ppd)
+{
+    QueueFacts facts;
+    facts.ppd = ppd;
+    return QueueCapabilities(facts);
+}
+
+struct PpdCase {
+    const char* ppd;
+    int dpi;
+    double widestMm; // the widest paper it takes
+    double headMm;   // what its driver prints across
+    QSizeF pageMm;   // a page wider than the head
+    double fromMm, toMm; // what of it prints across
+};
+
+// The 24 mm P-touch: 16 bytes a line at 180 dpi; the 36 mm one, 48 at 360. The QL-570: its 62 mm roll's
+// printable 59.04 mm, from 1.52 mm in (its raster line is 90 bytes). The DYMO 4XL: custom sizes to its 308-point
+// roll, printing its printable 105.66 mm; the 450: 161.28 points. Zebra ZPL: 8 inches, its listed 209.9 mm label
+// no wider; EPL2 and CPCL: 4 inches, CPCL's last point unprinted; the IntelliBar: its 630 points, wider than the
+// only label it lists. The LaserJet: an A4 sheet within its border.
+const PpdCase kPpds[] = {
+    {"ptouch:0/ppd/ptouch-driver/Brother-PT-2430PC-ptouch-pt.ppd", 180, 23.99, 18.06, {24, 30}, 0, 18.06},
+    {"ptouch:0/ppd/ptouch-driver/Brother-PT-9600-ptouch-pt.ppd", 360, 35.98, 27.09, {36, 40}, 0, 27.09},
+    {"ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd", 300, 62.09, 59.04, {62.09, 100}, 1.52, 60.56},
+    {"dymo:0/cups/model/lw4xl.ppd", 300, 108.66, 105.66, {110, 50}, 0, 105.66},
+    {"dymo:0/cups/model/lw450.ppd", 300, 56.9, 56.9, {60, 40}, 0, 56.8},
+    {"drv:///sample.drv/zebra.ppd", 203, 203.2, 203.2, {209.9, 25.4}, 0, 203.2},
+    {"drv:///sample.drv/zebraep2.ppd", 203, 101.6, 101.6, {106, 20}, 0, 101.6},
+    {"drv:///sample.drv/zebracpl.ppd", 203, 101.6, 101.25, {106, 20}, 0, 101.25},
+    {"drv:///sample.drv/intelbar.ppd", 300, 222.25, 222.25, {230, 50}, 0, 222.25},
+    {"drv:///sample.drv/laserjet.ppd", 300, 297.04, 284.34, {210, 297}, 6.35, 203.55},
+};
+
+} // namespace
+
+TEST(QueuePpd, EachDriversHeadAndResolutionAreWhatItsPpdStates)
+{
+    for (const PpdCase& c : kPpds) {
+        SCOPED_TRACE(c.ppd);
+        const QueueCapabilities queue = fromPpd(driverPpd(QString::fromLatin1(c.ppd)));
+        EXPECT_EQ(queue.resolution(), c.dpi);
+        EXPECT_NEAR(queue.widestMm(), c.widestMm, 0.01);
+        EXPECT_NEAR(queue.headMm(), c.headMm, 0.01);
+        const PrintedSpan span = queue.printedAcross(c.pageMm);
+        EXPECT_NEAR(span.from, c.fromMm, 0.01);
+        EXPECT_NEAR(span.to, c.toMm, 0.01);
+    }
+}
+
+namespace {
+
+// The lines a Brother raster stream sends (rastertoptch's output): 'G' with a PackBits line, 'g' with a plain
+// one, 'Z' for a blank one.
+std::vector<QByteArray> brotherLines(const QByteArray& stream)
+{
+    std::vector<QByteArray> lines;
+    qsizetype i = stream.indexOf("\x1b@");
+    if (i < 0)
+        return lines;
+    i += 2;
+    auto at = [&](qsizetype k) { return k < stream.size() ? uchar(stream[k]) : uchar(0); };
+    while (i < stream.size()) {
+        const uchar c = at(i);
+        if (c == 0x1b && at(i + 1) == 'i') { // ESC i and its arguments
+            static const std::map<uchar, int> arguments{{'R', 1}, {'M', 1}, {'K', 1}, {'A', 1}, {'d', 2},
+                                                        {'z', 10}, {'c', 5}, {'S', 0}, {'U', 15}};
+            const auto known = arguments.find(at(i + 2));
+            if (known == arguments.end()) {
+                ADD_FAILURE() << "unknown command ESC i " << int(at(i + 2));
+                break;
+            }
+            i += 3 + known->second;
+        } else if (c == 0x1b) {
+            i += 2;
+        } else if (c == 'M') {
+            i += 2;
+        } else if (c == 'G') {
+            const int n = at(i + 1) | at(i + 2) << 8;
+            QByteArray line;
+            for (qsizetype k = i + 3; k < i + 3 + n;) {
+                const int count = at(k++);
+                if (count < 128) {
+                    line += stream.mid(k, count + 1);
+                    k += count + 1;
+                } else if (count > 128) {
+                    line += QByteArray(257 - count, char(at(k++)));
+                }
+            }
+            lines.push_back(line);
+            i += 3 + n;
+        } else if (c == 'g') {
+            const int n = at(i + 2);
+            lines.push_back(stream.mid(i + 3, n));
+            i += 3 + n;
+        } else if (c == 'Z') {
+            lines.emplace_back();
+            ++i;
+        } else if (c == 0x0c || c == 0x1a) {
+            ++i;
+        } else {
+            ADD_FAILURE() << "unknown byte " << int(c) << " at " << i;
+            break;
+        }
+    }
+    return lines;
+}
+
+int dotsSet(const QByteArray& line)
+{
+    int n = 0;
+    for (const char byte : line)
+        n += __builtin_popcount(uchar(byte));
+    return n;
+}
+
+} // namespace
+
+// A page all black, wider than the head, through the driver: the widest line it sends holds the head's dots and
+// its lines come at the resolution the program draws at, less the border at the ends.
+TEST(QueuePpd, ABrotherDriverPrintsTheHeadAndResolutionTheProgramTakes)
+{
+    QTemporaryDir dir;
+    for (const PpdCase& c : kPpds) {
+        if (!QByteArray(c.ppd).startsWith("ptouch:"))
+            continue;
+        SCOPED_TRACE(c.ppd);
+        const QByteArray ppd = driverPpd(QString::fromLatin1(c.ppd));
+        const QueueCapabilities queue = fromPpd(ppd);
+        const QString ppdPath = dir.filePath(QStringLiteral("queue.ppd"));
+        QFile ppdFile(ppdPath);
+        ASSERT_TRUE(ppdFile.open(QIODevice::WriteOnly) && ppdFile.write(ppd) == ppd.size());
+        ppdFile.close();
+        // The widest paper it lists, all black, 40 mm long.
+        const double widthPt = std::round(c.widestMm / kPoint), lengthPt = std::round(40 / kPoint);
+        const QString ps = dir.filePath(QStringLiteral("page.ps"));
+        QFile psFile(ps);
+        ASSERT_TRUE(psFile.open(QIODevice::WriteOnly));
+        psFile.write(QStringLiteral("%!PS\n<</PageSize[%1 %2]>>setpagedevice 0 0 %1 %2 rectfill showpage\n")
+                         .arg(widthPt)
+                         .arg(lengthPt)
+                         .toLatin1());
+        psFile.close();
+        QProcess rip;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PPD"), ppdPath);
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/lib/cups/filter:") + env.value(QStringLiteral("PATH")));
+        rip.setProcessEnvironment(env);
+        rip.start(QStringLiteral("/usr/lib/cups/filter/foomatic-rip"),
+                  {QStringLiteral("1"), QStringLiteral("teste"), QStringLiteral("faixa"), QStringLiteral("1"),
+                   QString(), ps});
+        ASSERT_TRUE(rip.waitForFinished(120000) && rip.exitCode() == 0) << rip.readAllStandardError().toStdString();
+        const std::vector<QByteArray> lines = brotherLines(rip.readAllStandardOutput());
+        ASSERT_FALSE(lines.empty());
+        int ink = 0;
+        for (const QByteArray& line : lines)
+            ink = std::max(ink, dotsSet(line));
+        const double headDots = queue.headMm() / 25.4 * queue.resolution();
+        EXPECT_LE(ink, std::ceil(headDots)) << "the driver burns more dots than the head the program takes";
+        EXPECT_GE(ink, std::floor(headDots) - 8) << "the driver burns fewer dots than the head the program takes";
+        const PaperMargins border = queue.marginsFor(QSizeF(widthPt * kPoint, lengthPt * kPoint));
+        const double printedLines = (lengthPt * kPoint - border.top - border.bottom) / 25.4 * queue.resolution();
+        EXPECT_NEAR(double(lines.size()), printedLines, 2);
+    }
+}
