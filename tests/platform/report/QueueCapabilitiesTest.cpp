@@ -71,6 +71,40 @@ TEST(QueuePpd, EachDriversHeadAndResolutionAreWhatItsPpdStates)
     }
 }
 
+// A label whose text reaches past the head is asked about in the head's numbers, with what it loses; one whose
+// ink stays within the head prints unasked.
+TEST(QueuePpd, TextPastTheHeadIsAskedAboutInItsNumbers)
+{
+    struct Case {
+        const char* ppd;
+        QSizeF pageMm;
+        QRectF inkMm;
+        const char* question; // empty: printed unasked
+    };
+    const Case cases[] = {
+        {"ptouch:0/ppd/ptouch-driver/Brother-PT-9600-ptouch-pt.ppd", {36, 40}, {1, 1, 33, 38},
+         "ficariam de fora 7 mm na largura, onde há o texto \"R$ 4,99\", porque a impressora imprime até 27,09 mm"},
+        {"ptouch:0/ppd/ptouch-driver/Brother-PT-9600-ptouch-pt.ppd", {36, 40}, {1, 1, 25, 38}, ""},
+        {"ptouch:0/ppd/ptouch-driver/Brother-PT-2430PC-ptouch-pt.ppd", {24, 30}, {1, 1, 22, 28},
+         "imprime até 18,06 mm de largura"},
+        {"dymo:0/cups/model/lw4xl.ppd", {110, 50}, {1, 1, 108, 48}, "imprime até 105,66 mm de largura"},
+        {"dymo:0/cups/model/lw4xl.ppd", {110, 50}, {1, 1, 104, 48}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ppd) + " " + std::to_string(c.inkMm.right()));
+        const QueueCapabilities queue = fromPpd(driverPpd(QString::fromLatin1(c.ppd)));
+        const QueueCapabilities::PageDrawing drawing{[&] { return c.inkMm; }, [](const std::vector<QRectF>&) {
+                                                         return QStringList{QStringLiteral("o texto \"R$ 4,99\"")};
+                                                     }};
+        const auto placed = queue.place(c.pageMm, drawing, QStringLiteral("Etiquetas"), queue.resolution());
+        EXPECT_TRUE(placed.refusal.isEmpty()) << placed.refusal.toStdString();
+        if (*c.question == 0)
+            EXPECT_TRUE(placed.question.isEmpty()) << placed.question.toStdString();
+        else
+            EXPECT_TRUE(placed.question.contains(QString::fromUtf8(c.question))) << placed.question.toStdString();
+    }
+}
+
 namespace {
 
 // The lines a Brother raster stream sends (rastertoptch's output): 'G' with a PackBits line, 'g' with a plain
