@@ -180,8 +180,9 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
     };
     // A text, bars or a picture are content wherever a dot of theirs differs from what lies under it, whatever
     // the colours: white letters on a black background are as much ink as black ones on white. The page less
-    // the ink of item `hidden` (of every content item when it is npos): its fill and frame, and every other
-    // item, stay as they print, so what remains is what lies under it; the bars of a barcode keep their blank.
+    // the ink of item `hidden` (of every content item when it is npos), its own fill with it (a price's black
+    // box is the price's): its frame and every other item stay as they print, so what remains is what lies
+    // under it; the bars of a barcode keep their blank.
     auto without = [&](size_t hidden) {
         PreparedPage out = page;
         for (size_t i = 0; i < out.items.size(); ++i) {
@@ -189,6 +190,7 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
             if (!isContent(item) || (hidden != size_t(-1) && hidden != i))
                 continue;
             item.color = Qt::transparent;
+            item.fill = QColor();
             if (!item.picture.isNull()) {
                 QImage clear(1, 1, QImage::Format_ARGB32);
                 clear.fill(Qt::transparent);

@@ -6,6 +6,7 @@
 #include "platform/report/Layout.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintRoad.h"
+#include "platform/report/PrinterOutput.h"
 #include "platform/report/QueueCapabilities.h"
 #include "platform/report/ReportError.h"
 #include "tests/support/Servers.h"
