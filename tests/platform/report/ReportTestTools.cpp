@@ -352,16 +352,20 @@ QStringList pageProblems(const report::PreparedPage& page)
 
 QByteArray driverPpd(const QString& name)
 {
+    // cups-driverd builds the sample drivers' PPDs from their source each time: a few seconds apiece.
+    static QHash<QString, QByteArray> made;
+    if (const auto known = made.constFind(name); known != made.constEnd())
+        return *known;
     const QString driver = name.startsWith(QLatin1String("drv:///"))
                                ? QStringLiteral("/usr/lib/cups/daemon/cups-driverd")
                                : QStringLiteral("/usr/lib/cups/driver/") + name.section(u':', 0, 0);
     QProcess process;
     process.start(driver, {QStringLiteral("cat"), name});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(180000) || process.exitCode() != 0) {
         ADD_FAILURE() << "no PPD " << name.toStdString() << " from " << driver.toStdString();
         return {};
     }
-    return process.readAllStandardOutput();
+    return made[name] = process.readAllStandardOutput();
 }
 
 } // namespace reporttest
