@@ -171,12 +171,13 @@ TEST_F(SeletoresTest, AReopenedPickerTakesTheScanIntoItsFirstSlotAndEnterNeverRe
         dialogos.expect()
             .run([&](QWidget*) {
                 QApplication::setActiveWindow(&seletor);
-                QTest::keyClicks(QApplication::focusWidget(), L("102"));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                EXPECT_TRUE(seletor.isVisible()); // nothing confirmed
+                const auto foco = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : &seletor; };
+                QTest::keyClicks(foco(), L("102"));
+                QTest::keyClick(foco(), Qt::Key_Return);
+                ASSERT_TRUE(seletor.isVisible()); // nothing confirmed
                 EXPECT_EQ(seletor.Edit1->text(), L("102"));
                 EXPECT_EQ(seletor.DBLookupComboBox1->currentText(), L("ARROZ TIPO 1 5KG"));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyClick(foco(), Qt::Key_Return);
                 EXPECT_TRUE(seletor.isVisible());
             })
             .clickButton(L("Cancelar"));
