@@ -9,6 +9,7 @@
 #include "platform/vcl/Application.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaProperty>
 #include <QMouseEvent>
@@ -574,6 +575,33 @@ void TDBGridC::DesenharCelula(QPainter* painter, const QRect& rect, const QModel
 }
 
 // ---- Markers -----------------------------------------------------------------------------------------------
+
+void TDBGridC::keyPressEvent(QKeyEvent* event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    const bool voltar = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    // The next visible cell of the row in the direction of the key, in the order the columns are shown.
+    const QModelIndex atual = currentIndex();
+    bool celulaAlem = false;
+    if (atual.isValid() && !(event->modifiers() & Qt::ControlModifier)) {
+        const QHeaderView* titulos = horizontalHeader();
+        const int passo = voltar ? -1 : 1;
+        for (int v = titulos->visualIndex(atual.column()) + passo; v >= 0 && v < titulos->count() && !celulaAlem;
+             v += passo)
+            celulaAlem = !titulos->isSectionHidden(titulos->logicalIndex(v));
+    }
+    if (celulaAlem) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // The window's own tab order, past the grid (the view's own would walk on into the next row).
+    QWidget::focusNextPrevChild(!voltar);
+    event->accept();
+}
 
 void TDBGridC::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -152,6 +152,9 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tab and Shift+Tab walk the cells of the current row and leave the grid at its first or last cell, never
+    // moving to another row (another product) unseen; Ctrl+Tab and Ctrl+Shift+Tab leave it at once.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TColumn;

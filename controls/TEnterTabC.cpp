@@ -47,7 +47,12 @@ void TEnterTabC::setEnterAsTab(bool value)
 
 bool TEnterTabC::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !m_form || m_reenviando)
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !m_form || m_reenviando)
+        return false;
+    // A held Enter's repeats that reach a dialog the key opened are nobody's answer (the one rule of the program).
+    if (vcl::dropHeldEnter(watched, static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() != QEvent::KeyPress)
         return false;
     QWidget* foco = QApplication::focusWidget();
     QWidget* receptor = foco ? foco : QApplication::activeWindow();
@@ -64,7 +69,7 @@ bool TEnterTabC::eventFilter(QObject* watched, QEvent* event)
         return false; // arrows, function keys: no character
     const QChar antes = key;
     // A held Enter on a button clicks it once (a second label job is never started by a key left down).
-    m_teclaRepetida = tecla->isAutoRepeat();
+    m_teclaRepetida = vcl::isEnterRepeat(tecla);
     DoEnterAsTab(m_form, key);
     m_teclaRepetida = false;
     if (key.isNull())

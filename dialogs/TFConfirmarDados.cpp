@@ -6,6 +6,7 @@
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/HintKeys.h"
 #include "platform/vcl/KeyFilters.h"
 #include "platform/vcl/PictureButton.h"
 #include "ui_TFConfirmarDados.h"
@@ -30,6 +31,7 @@ TFConfirmarDados::TFConfirmarDados(QWidget* parent)
     vcl::DigitsOnlyFilter::install(edtQtdParcelas);
     vcl::connect(BtnConfirmar, &QPushButton::clicked, this, &TFConfirmarDados::BtnConfirmarClick);
     vcl::connect(BtnCancelar, &QPushButton::clicked, this, &TFConfirmarDados::BtnCancelarClick);
+    vcl::bindHintKeys(this); // F9 "Confirmar", F10 "Cancelar"
     UsarEnterComoTab(this);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/HintKeys.h"
 #include "platform/vcl/PictureButton.h"
 #include "ui_TFMensagemEtiqueta.h"
 
@@ -25,6 +26,7 @@ TFMensagemEtiqueta::TFMensagemEtiqueta(QWidget* parent)
     BtnCancelar->setKind(vcl::PictureButton::Cancel);
     vcl::connect(BtnConfirmar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnConfirmarClick);
     vcl::connect(BtnCancelar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnCancelarClick);
+    vcl::bindHintKeys(this); // F9 "Confirmar", F10 "Cancelar"
 }
 
 TFMensagemEtiqueta::~TFMensagemEtiqueta()

@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TFProdutos3x1Grade* FProdutos3x1Grade = nullptr;
@@ -80,7 +79,6 @@ void TFProdutos3x1Grade::AjustarExtras()
     // the product still has it.
     for (int k = 1; k <= 3; ++k)
         seguirProduto(slotProduto(k));
-    QTimer::singleShot(0, this, [this] { edt1->setFocus(); });
 }
 
 void TFProdutos3x1Grade::seguirProduto(SlotProduto& slot)

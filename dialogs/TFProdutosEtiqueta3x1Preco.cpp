@@ -137,7 +137,6 @@ void TFProdutosEtiqueta3x1Preco::AjustarExtras()
     HabilitarQuantidade(umDe(modelo, {A4de65, Mod6, ComPrecos, Mod17}) || precos);
     HabilitarTamanho(umDe(modelo, {Mod6, De34x6, Logo10x66, Mod2_10x66, Mod3_10x66, Mod4_10x66}));
     HabilitarPreco(precos);
-    edt1->setFocus();
 }
 
 void TFProdutosEtiqueta3x1Preco::SaidaCodigo(SlotProduto& slot)

@@ -55,16 +55,13 @@ TFProdutosEtiquetaA4::TFProdutosEtiquetaA4(QWidget* parent)
     for (int k = 1; k <= Slots; ++k) {
         auto* grupo = new QGroupBox(QStringLiteral(" Produto %1 ").arg(k), this);
         auto* g = new QGridLayout(grupo);
-        // Product on one line, its prices on the next: three slots side by side fit a 1366-pixel screen.
+        // Product and prices on one line under their titles: two slots side by side, as the sheet's labels
+        // stand, and nine rows of them fit a 768-pixel screen.
         g->setContentsMargins(6, 2, 6, 4);
         g->setVerticalSpacing(1);
-        const struct {
-            const char* texto;
-            int linha, coluna, colunas;
-        } rotulos[] = {{"Codígo", 0, 0, 1}, {"Descrição", 0, 1, 2}, {"Parcelas", 2, 0, 1},
-                       {"Valor Parcelas", 2, 1, 1}, {"Valor À Vista", 2, 2, 1}};
-        for (const auto& r : rotulos)
-            g->addWidget(new QLabel(QString::fromUtf8(r.texto), grupo), r.linha, r.coluna, 1, r.colunas);
+        const char* const rotulos[] = {"Codígo", "Descrição", "Parcelas", "Valor Parcelas", "Valor À Vista"};
+        for (int c = 0; c < 5; ++c)
+            g->addWidget(new QLabel(QString::fromUtf8(rotulos[c]), grupo), 0, c);
         auto* edt = new QLineEdit(grupo);
         edt->setObjectName(QStringLiteral("edt%1").arg(k));
         edt->setFixedWidth(80);
@@ -80,11 +77,14 @@ TFProdutosEtiquetaA4::TFProdutosEtiquetaA4(QWidget* parent)
         vv->setObjectName(QStringLiteral("CE%1ValorAVista").arg(k));
         for (QWidget* w : {static_cast<QWidget*>(parc), static_cast<QWidget*>(vp), static_cast<QWidget*>(vv)})
             w->setEnabled(false);
+        vp->setMaximumWidth(90);
+        vv->setMaximumWidth(90);
         g->addWidget(edt, 1, 0);
-        g->addWidget(combo, 1, 1, 1, 2);
-        g->addWidget(parc, 3, 0);
-        g->addWidget(vp, 3, 1);
-        g->addWidget(vv, 3, 2);
+        g->addWidget(combo, 1, 1);
+        g->addWidget(parc, 1, 2);
+        g->addWidget(vp, 1, 3);
+        g->addWidget(vv, 1, 4);
+        g->setColumnStretch(1, 1);
         PosicionarSlot(*grade, grupo, k, Colunas);
         m_parcelas[size_t(k - 1)] = parc;
         m_valorParcelas[size_t(k - 1)] = vp;
@@ -176,7 +176,6 @@ void TFProdutosEtiquetaA4::AjustarExtras()
         valorParcelas(k)->setEnabled(digitadas);
         valorAVista(k)->setEnabled(digitadas);
     }
-    codigo(1)->setFocus();
 }
 
 bool TFProdutosEtiquetaA4::ValorDigitado(const SlotProduto& slot) const

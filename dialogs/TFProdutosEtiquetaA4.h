@@ -23,8 +23,8 @@ class TFProdutosEtiquetaA4 : public TFSeletorProdutos {
     Q_OBJECT
 public:
     static constexpr int Slots = 18;
-    // The sheet prints three labels across.
-    static constexpr int Colunas = 3;
+    // The sheets of both models print two labels across, in nine rows: slot k stands where label k prints.
+    static constexpr int Colunas = 2;
 
     explicit TFProdutosEtiquetaA4(QWidget* parent = nullptr);
 

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TFProdutosParaEtiquetaA4ComPeso* FProdutosParaEtiquetaA4ComPeso = nullptr;
@@ -79,7 +78,6 @@ void TFProdutosParaEtiquetaA4ComPeso::AjustarExtras()
         peso(k)->setText(QStringLiteral("100"));
         this->validade(k)->setDate(validade);
     }
-    QTimer::singleShot(0, this, [this] { codigo(1)->setFocus(); });
 }
 
 void TFProdutosParaEtiquetaA4ComPeso::SaidaCodigo(SlotProduto& slot)

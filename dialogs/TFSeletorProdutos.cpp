@@ -122,7 +122,25 @@ void TFSeletorProdutos::showEvent(QShowEvent* event)
 {
     vcl::centerOnScreen(*this);
     QDialog::showEvent(event);
+    // The cursor waits where typing starts, its text selected: a scan replaces the last job's code and Enter
+    // walks the slots, where the focus left on OK by the last job would print its products again unasked. A
+    // picker whose showing puts the cursor elsewhere itself keeps that.
+    if (QWidget* anterior = focusWidget())
+        anterior->clearFocus();
     FormShow();
+    if (QWidget* campo = focusWidget() ? nullptr : CampoInicial()) {
+        campo->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(campo))
+            edit->selectAll();
+    }
+}
+
+QWidget* TFSeletorProdutos::CampoInicial() const
+{
+    for (const auto& slot : m_slots)
+        if (slot->codigo()->isEnabled())
+            return slot->codigo();
+    return nullptr;
 }
 
 void TFSeletorProdutos::FormShow()

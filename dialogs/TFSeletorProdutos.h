@@ -78,6 +78,10 @@ protected:
     // Enter moves to the next control, as Tab does (most pickers).
     void usarEnterComoTab();
 
+    // Where typing starts at every showing, unless FormShow put the cursor elsewhere: the first slot whose code
+    // can be typed.
+    virtual QWidget* CampoInicial() const;
+
     // Each picker's own rules.
     virtual void AjustarExtras() {}
     virtual void SaidaCodigo(SlotProduto& slot) = 0;

@@ -650,8 +650,23 @@ bool TFImprimeEtiqueta::eventFilter(QObject* watched, QEvent* event)
         return QMainWindow::eventFilter(watched, event);
     }
     if (watched == DBGridC1 && event->type() == QEvent::KeyPress) {
-        if (teclaDeLinha(static_cast<QKeyEvent*>(event)->key()))
+        const int tecla = static_cast<QKeyEvent*>(event)->key();
+        if (teclaDeLinha(tecla))
             m_codigoSemProduto = nullptr;
+        // Esc leaves the list for the field the user searches with (the barcode field, where a scan goes, when
+        // nothing was typed yet), the product on it left as it is.
+        if (tecla == Qt::Key_Escape) {
+            QLineEdit* pesquisa = campopesquisa == QLatin1String("codigo")           ? Edit2
+                                  : campopesquisa == QLatin1String("descricao")      ? Edit4
+                                  : campopesquisa == QLatin1String("fornecedor")     ? Edit11
+                                  : campopesquisa == QLatin1String("marcadescricao") ? Edit1
+                                                                                     : Edit3;
+            if (pesquisa->isEnabled()) {
+                pesquisa->setFocus(Qt::ShortcutFocusReason);
+                pesquisa->selectAll();
+                return true;
+            }
+        }
         return QMainWindow::eventFilter(watched, event);
     }
     auto* edit = qobject_cast<QLineEdit*>(watched);

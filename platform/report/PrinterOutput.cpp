@@ -21,6 +21,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -292,6 +293,23 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
         const QString text = action->text().remove(u'&');
         if (text != printText && text != QLatin1String("Print"))
             continue;
+        // The keyboard prints too: Ctrl+P anywhere in the preview, and Tab reaches the button. It goes first in
+        // its tool bar, where a small window never moves it into the bar's overflow menu, and takes the focus
+        // that a tool bar's buttons do not take of their own.
+        action->setShortcut(QKeySequence::Print);
+        action->setShortcutContext(Qt::WindowShortcut);
+        for (QObject* o : action->associatedObjects()) {
+            auto* toolBar = qobject_cast<QToolBar*>(o);
+            if (!toolBar || toolBar->actions().isEmpty())
+                continue;
+            QAction* first = toolBar->actions().constFirst();
+            if (first != action) {
+                toolBar->removeAction(action);
+                toolBar->insertAction(first, action);
+            }
+            if (QWidget* button = toolBar->widgetForAction(action))
+                button->setFocusPolicy(Qt::StrongFocus);
+        }
         QObject::disconnect(action, &QAction::triggered, &dialog, nullptr);
         QObject::connect(action, &QAction::triggered, &dialog, [&] {
             const ScopedCurrentPrintRun back(opener);

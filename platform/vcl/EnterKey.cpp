@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -24,6 +25,52 @@ QAbstractButton* buttonEnterClicks(QWidget* focus)
 
 namespace {
 
+// Where Enter went down, and when it was last let go.
+struct HeldEnter {
+    QPointer<QWidget> window;
+    quint64 releasedAt = 0;
+};
+
+HeldEnter& heldEnter()
+{
+    static HeldEnter held;
+    return held;
+}
+
+} // namespace
+
+bool isEnterRepeat(const QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return true;
+    // 0 is a time stamp nobody gave (an event made by the program itself).
+    return event->type() == QEvent::KeyPress && event->timestamp() != 0 &&
+           event->timestamp() == heldEnter().releasedAt;
+}
+
+bool dropHeldEnter(QObject* receiver, const QKeyEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget || !isEnterKey(event))
+        return false;
+    HeldEnter& held = heldEnter();
+    if (event->type() == QEvent::KeyRelease) {
+        if (!event->isAutoRepeat())
+            held.releasedAt = event->timestamp();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    if (!isEnterRepeat(event)) {
+        held.window = widget->window();
+        return false;
+    }
+    // A window closed since the key went down is no window it went down in either.
+    return widget->window() != held.window.data();
+}
+
+namespace {
+
 class EnterOnButtons : public QObject {
 public:
     using QObject::QObject;
@@ -31,9 +78,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (dropHeldEnter(watched, key))
+            return true;
+        if (event->type() != QEvent::KeyPress)
+            return false;
         // Only at the key's first receiver, the focused widget itself.
         if (!isEnterKey(key) || watched != QApplication::focusWidget())
             return false;
@@ -42,7 +93,7 @@ protected:
             return false;
         if (auto* push = qobject_cast<QPushButton*>(button); push && (push->autoDefault() || push->isDefault()))
             return false; // Qt clicks these itself
-        if (!key->isAutoRepeat())
+        if (!isEnterRepeat(key))
             button->click();
         return true;
     }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 namespace {
@@ -125,6 +126,52 @@ TEST_F(TDBGridCTest, OrdenarFindsTheFieldInAnyCaseAndResetsTheOrderingCombo)
     grade->Ordenar(QStringLiteral("naoexiste"));
     EXPECT_EQ(query->indexFieldNames(), QStringLiteral("descricao ASC"));
     EXPECT_EQ(titulos().at(1), QStringLiteral("Descrição ↓")); // titles untouched too
+}
+
+// The keys at a grid's edge leave it for the form's next or previous control and never move to another row: the
+// product on the highlighted row is the one that prints, and it changes only when the user moves the row.
+TEST_F(TDBGridCTest, TabKeysLeaveTheGridAtItsEdgesAndNeverChangeTheRow)
+{
+    QWidget form;
+    auto* antes = new QLineEdit(&form);
+    auto* g = new TDBGridC(&form);
+    auto* depois = new QLineEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* w : {static_cast<QWidget*>(antes), static_cast<QWidget*>(g), static_cast<QWidget*>(depois)})
+        layout->addWidget(w);
+    g->setDataSource(query.get());
+    form.resize(700, 400);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const int ultima = g->model()->columnCount() - 1;
+    const struct {
+        const char* caso;
+        int coluna;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        QWidget* foco;   // where the cursor goes
+        int colunaFinal; // the grid's column afterwards
+    } casos[] = {
+        {"Shift+Tab na primeira célula", 0, Qt::Key_Backtab, Qt::ShiftModifier, antes, 0},
+        {"Tab na última célula", ultima, Qt::Key_Tab, Qt::NoModifier, depois, ultima},
+        {"Ctrl+Tab", 1, Qt::Key_Tab, Qt::ControlModifier, depois, 1},
+        {"Ctrl+Shift+Tab", 1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, antes, 1},
+        {"Tab no meio da linha", 1, Qt::Key_Tab, Qt::NoModifier, g, 2},
+        {"Shift+Tab no meio da linha", 1, Qt::Key_Backtab, Qt::ShiftModifier, g, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        query->setRecNo(3);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(2, c.coluna));
+        ASSERT_EQ(query->recNo(), 3);
+        QTest::keyClick(g, c.tecla, c.modificadores);
+        EXPECT_EQ(QApplication::focusWidget(), c.foco);
+        EXPECT_EQ(query->recNo(), 3);
+        EXPECT_EQ(g->currentIndex().row(), 2);
+        EXPECT_EQ(g->currentIndex().column(), c.colunaFinal);
+    }
 }
 
 TEST_F(TDBGridCTest, ZebraRowsAndTheSelectedCell)

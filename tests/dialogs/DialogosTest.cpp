@@ -1,13 +1,17 @@
 // The copies dialog and the questions with the caller's buttons, on real widgets answered as a user would.
+#include "controls/TEnterTabC.h"
 #include "dialogs/MensagemPersonalizada.h"
 #include "dialogs/TFQtdEtiqueta.h"
 #include "shell/ContextoImpressao.h"
 #include "tests/support/Modal.h"
+#include "tests/support/TeclaSegura.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QApplication>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using testsupport::ModalAnswerer;
@@ -137,6 +141,57 @@ TEST_F(CopiasTest, CustomerFormCounterIsWrittenInsteadOfTheContext)
     dialogo->exec();
     EXPECT_EQ(contador, 0);
     EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 9);
+}
+
+// Enter held on a focused "Imprimir" (or after a scan) opens the count with the last job's 3 in it: the key's
+// repeats, however the X server's pairs reach the program, neither move the cursor nor print; the user's own
+// Enter still answers it.
+TEST_F(CopiasTest, AHeldEnterNeverAnswersTheCountItOpened)
+{
+    using testsupport::EnterSegurado;
+    for (const auto repeticao : {EnterSegurado::Repeticao::Marcada, EnterSegurado::Repeticao::SemMarca}) {
+        SCOPED_TRACE(repeticao == EnterSegurado::Repeticao::Marcada ? "repetição marcada" : "repetição sem marca");
+        ContextoImpressao.QuantidadeImpressao = 0;
+        dialogo->Edt_QtdEtiqueta->setText(QStringLiteral("3")); // what the last job typed
+        QWidget janela;
+        UsarEnterComoTab(&janela); // Enter on the focused button presses it, as in the main window
+        auto* imprimir = new QPushButton(QStringLiteral("Imprimir"), &janela);
+        imprimir->setAutoDefault(false);
+        new QVBoxLayout(&janela);
+        janela.layout()->addWidget(imprimir);
+        int trabalhos = 0;
+        QObject::connect(imprimir, &QPushButton::clicked, &janela, [&] {
+            ++trabalhos;
+            dialogo->exec();
+        });
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        imprimir->setFocus();
+        ASSERT_TRUE(imprimir->hasFocus());
+
+        EnterSegurado enter;
+        bool abertoAposRepeticoes = false;
+        QWidget* focoAposRepeticoes = nullptr;
+        ModalAnswerer dialogos;
+        dialogos.expect().run([&](QWidget* contagem) {
+            QApplication::setActiveWindow(contagem);
+            enter.repetir(repeticao, 50);
+            QApplication::processEvents();
+            abertoAposRepeticoes = contagem->isVisible();
+            focoAposRepeticoes = QApplication::focusWidget();
+            enter.soltar();
+            // The user's own answer: Enter to OK, Enter on OK.
+            enter.teclar();
+            enter.teclar();
+        });
+        enter.apertar(); // opens the count, which waits while the key is held
+        EXPECT_TRUE(dialogos.done());
+        EXPECT_EQ(trabalhos, 1);
+        EXPECT_TRUE(abertoAposRepeticoes);
+        EXPECT_EQ(focoAposRepeticoes, dialogo->Edt_QtdEtiqueta);
+        EXPECT_EQ(dialogo->result(), QDialog::Accepted);
+        EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 3);
+    }
 }
 
 TEST(MensagemPersonalizada, ButtonsCarryTheCallersCaptionsAndAnswerTheirPosition)

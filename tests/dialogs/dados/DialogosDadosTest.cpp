@@ -452,6 +452,37 @@ TEST(TFConfirmarDados, HandsBackTheTermsAndRefusesEmptyOrZero)
     vcl::freeForm(FConfirmarDados);
 }
 
+// The hints say F9 for "Confirmar" and F10 for "Cancelar": the keys do it, checks and message included.
+TEST(TFConfirmarDados, F9ConfirmsAndF10CancelsAsTheirHintsSay)
+{
+    vcl::ensureForm(FConfirmarDados);
+    TFConfirmarDados& d = *FConfirmarDados;
+    {
+        ModalAnswerer r;
+        r.expect()
+            .run([](QWidget* w) { QApplication::setActiveWindow(w); })
+            .typeText(L("3"), L("edtQtdParcelas"))
+            .typeText(L("10"), L("edtValorParcelas"))
+            .typeText(L("30"), L("edtValoraPrazo"))
+            .pressKey(Qt::Key_F9);
+        d.exec();
+        EXPECT_TRUE(r.done());
+    }
+    EXPECT_TRUE(d.continuar);
+    EXPECT_EQ(d.qtdsParcelas, L("3"));
+    {
+        ModalAnswerer r;
+        r.expect().run([](QWidget* w) { QApplication::setActiveWindow(w); }).pressKey(Qt::Key_F10);
+        r.expect().clickButton(L("OK"));
+        d.exec();
+        EXPECT_TRUE(r.done());
+        ASSERT_EQ(r.shown().size(), 2);
+        EXPECT_EQ(r.shown().at(1).text, L("Operação Cancelada!"));
+    }
+    EXPECT_FALSE(d.continuar);
+    vcl::freeForm(FConfirmarDados);
+}
+
 TEST(TFValoresProdutosEtiqueta, CopyRepeatsTheFirstLabelAndOkHandsBackZerosForEmptyEdits)
 {
     TFValoresProdutosEtiqueta& d = CaixaValoresProdutosEtiqueta();

@@ -9,9 +9,16 @@
 #include "dialogs/TFProdutosParaEtiqueta2x1ComLogo.h"
 #include "dialogs/TFProdutosParaEtiqueta2x1LogoTopo.h"
 #include "dialogs/TFProdutosParaEtiqueta4x1.h"
+#include "dialogs/TFProdutos3x1Grade.h"
+#include "dialogs/TFProdutosEtiqueta3x1Grade.h"
+#include "dialogs/TFProdutosEtiqueta3x1PrecoMod39.h"
+#include "dialogs/TFProdutosEtiquetaAdesivaA4.h"
+#include "dialogs/TFProdutosEtiquetasAdesivas.h"
+#include "dialogs/TFProdutosParaEtiquetaA4ComPeso.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/CurrencyEdit.h"
+#include "platform/vcl/PictureButton.h"
 #include "shell/ContextoImpressao.h"
 #include "tests/dialogs/seletores/SeletoresTestes.h"
 #include "tests/support/Modal.h"
@@ -19,6 +26,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolTip>
@@ -90,6 +98,94 @@ protected:
 
     static inline Loja* loja = nullptr;
 };
+
+// ---- Every picker ----
+
+// Each showing of every picker starts with the cursor in slot 1's code, its text selected, wherever the last job
+// left the focus (on OK, after Enter pressed it): Enter then walks on and a scan replaces the code, and nothing
+// the last job held is printed again without the user going to OK.
+TEST_F(SeletoresTest, EveryPickerOpensWithTheCursorInTheFirstCodeWhateverTheLastJobLeftFocused)
+{
+    modelo("8cm Largura x 5,5cm Altura = 2 Etiquetas");
+    const std::pair<const char*, std::function<TFSeletorProdutos*()>> seletores[] = {
+        {"2x1", [&] { return new TFProdutosParaEtiqueta2x1(&janela()); }},
+        {"2x1 com logo", [&] { return new TFProdutosParaEtiqueta2x1ComLogo(&janela()); }},
+        {"2x1 logo no topo", [&] { return new TFProdutosParaEtiqueta2x1LogoTopo(&janela()); }},
+        {"4x1", [&] { return new TFProdutosParaEtiqueta4x1(&janela()); }},
+        {"3x1 com preços", [&] { return new TFProdutosEtiqueta3x1Preco(&janela()); }},
+        {"3x1 MOD 39", [&] { return new TFProdutosEtiqueta3x1PrecoMod39(&janela()); }},
+        {"3x1 grade", [&] { return new TFProdutosEtiqueta3x1Grade(&janela()); }},
+        {"3x1 grade e tamanho", [&] { return new TFProdutos3x1Grade(&janela()); }},
+        {"A4 de 18", [&] { return new TFProdutosEtiquetaA4(&janela()); }},
+        {"A4 com peso", [&] { return new TFProdutosParaEtiquetaA4ComPeso(&janela()); }},
+        {"adesiva A4", [&] { return new TFProdutosEtiquetaAdesivaA4(&janela()); }},
+        {"adesivas", [&] { return new TFProdutosEtiquetasAdesivas(&janela()); }},
+    };
+    for (const auto& [nome, criar] : seletores) {
+        SCOPED_TRACE(nome);
+        std::unique_ptr<TFSeletorProdutos> seletor(criar());
+        QLineEdit* codigo = seletor->slotProduto(1).codigo();
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : seletor->findChildren<QPushButton*>())
+            if (!ok && b->isEnabled())
+                ok = b;
+        ASSERT_TRUE(ok);
+        for (int vez = 1; vez <= 2; ++vez) {
+            ModalAnswerer dialogos;
+            dialogos.expect()
+                .run([&](QWidget*) {
+                    QApplication::setActiveWindow(seletor.get());
+                    EXPECT_EQ(QApplication::focusWidget(), codigo) << "showing " << vez;
+                    EXPECT_EQ(codigo->selectedText(), codigo->text()) << "showing " << vez;
+                    codigo->setText(QStringLiteral("101"));
+                    ok->setFocus(); // where the last job's Enter on OK left it
+                })
+                .close();
+            seletor->exec();
+            EXPECT_TRUE(dialogos.done());
+        }
+    }
+}
+
+// The two-label picker of the shop's day: a job of codes 101 and 104 confirmed by Enter on OK; at the next job
+// Enter alone prints nothing, and a scan of 102 with its Enter replaces slot 1's code instead of being lost.
+TEST_F(SeletoresTest, AReopenedPickerTakesTheScanIntoItsFirstSlotAndEnterNeverReprintsTheLastJob)
+{
+    TFImprimeEtiqueta& j = janela();
+    modelo("8cm Largura x 5,5cm Altura = 2 Etiquetas MOD2");
+    TFProdutosParaEtiqueta2x1 seletor(&j);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().run([&](QWidget*) {
+            Digitar(seletor.Edit1, L("101"));
+            Digitar(seletor.Edit2, L("104"));
+            seletor.Btn_QtdEtOk->setFocus();
+            QTest::keyClick(seletor.Btn_QtdEtOk, Qt::Key_Return);
+        });
+        seletor.exec();
+        ASSERT_TRUE(dialogos.done());
+    }
+    ASSERT_FALSE(j.cancelado);
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([&](QWidget*) {
+                QApplication::setActiveWindow(&seletor);
+                const auto foco = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : &seletor; };
+                QTest::keyClicks(foco(), L("102"));
+                QTest::keyClick(foco(), Qt::Key_Return);
+                ASSERT_TRUE(seletor.isVisible()); // nothing confirmed
+                EXPECT_EQ(seletor.Edit1->text(), L("102"));
+                EXPECT_EQ(seletor.DBLookupComboBox1->currentText(), L("ARROZ TIPO 1 5KG"));
+                QTest::keyClick(foco(), Qt::Key_Return);
+                EXPECT_TRUE(seletor.isVisible());
+            })
+            .clickButton(L("Cancelar"));
+        seletor.exec();
+        EXPECT_TRUE(dialogos.done());
+    }
+    EXPECT_TRUE(j.cancelado);
+}
 
 // ---- Three-slot price picker ----
 
@@ -297,22 +393,24 @@ TEST_F(SeletoresTest, ACountTypedInASlotWithoutProductIsNamedAtThatSlotsCode)
     }
 }
 
-// The A4 sheet of 18 prints three labels across: its picker numbers the slots the same way, so slot k stands where
-// label k prints. A number typed into a description box (where a code goes in "Codígo") is said, not lost.
-TEST_F(SeletoresTest, A4PickerNumbersItsSlotsAcrossAndSaysWhenADescriptionBoxFindsNothing)
+// The A4 sheets of 18 (and of 16) print two labels across, in rows: its picker numbers the slots the same way, so
+// slot k stands where label k prints ("Produto 3" opens the second row, on the left). A number typed into a
+// description box (where a code goes in "Codígo") is said, not lost.
+TEST_F(SeletoresTest, A4PickerStandsItsSlotsAsTheSheetsLabelsAndSaysWhenADescriptionBoxFindsNothing)
 {
     TFProdutosEtiquetaA4 a4(&janela());
     ModalAnswerer dialogos;
     dialogos.expect()
         .run([&](QWidget*) {
             const auto lugar = [&](int k) { return a4.codigo(k)->parentWidget()->geometry(); };
-            for (int k : {2, 3}) {
-                EXPECT_EQ(lugar(k).top(), lugar(1).top()) << k;
-                EXPECT_GT(lugar(k).left(), lugar(k - 1).right()) << k;
+            for (int k = 1; k <= 18; k += 2) {
+                EXPECT_EQ(lugar(k + 1).top(), lugar(k).top()) << k;
+                EXPECT_GT(lugar(k + 1).left(), lugar(k).right()) << k;
+                if (k > 1) {
+                    EXPECT_EQ(lugar(k).left(), lugar(1).left()) << k;
+                    EXPECT_GT(lugar(k).top(), lugar(k - 1).bottom()) << k;
+                }
             }
-            EXPECT_EQ(lugar(4).left(), lugar(1).left());
-            EXPECT_GT(lugar(4).top(), lugar(1).bottom());
-            EXPECT_EQ(lugar(18).top(), lugar(16).top());
 
             LookupProduto* descricao = a4.lookup(1);
             descricao->setFocus();

@@ -120,6 +120,28 @@ TEST(TFMensagemEtiqueta, EnterPressesTheButtonReachedWithTab)
     }
 }
 
+// The hints say F9 for "Confirmar" and F10 for "Cancelar": the keys do it, from the message being typed.
+TEST(TFMensagemEtiqueta, F9ConfirmsAndF10CancelsAsTheirHintsSay)
+{
+    for (const auto& [tecla, cancelado] : {std::pair{Qt::Key_F9, false}, std::pair{Qt::Key_F10, true}}) {
+        SCOPED_TRACE(tecla == Qt::Key_F9 ? "F9" : "F10");
+        TFMensagemEtiqueta& d = CaixaMensagemEtiqueta();
+        d.mensagem.clear();
+        ModalAnswerer dialogos;
+        dialogos.expect()
+            .run([](QWidget* w) {
+                QApplication::setActiveWindow(w);
+                QTest::keyClicks(w->focusWidget(), L("LEVE 3 PAGUE 2"));
+            })
+            .pressKey(tecla);
+        d.exec();
+        EXPECT_TRUE(dialogos.done());
+        EXPECT_EQ(d.cancelado, cancelado);
+        EXPECT_EQ(d.mensagem, cancelado ? QString() : L("LEVE 3 PAGUE 2"));
+        delete FMensagemEtiqueta;
+    }
+}
+
 TEST(Tfdatahora, PackingDateModelsAskOnlyTheDateOthersTheRange)
 {
     Tfdatahora& d = CaixaDataHora();

@@ -30,7 +30,10 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QTest>
 #include <QThread>
+#include <QToolButton>
 #include <cups/cups.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -338,6 +341,48 @@ TEST_F(CupsPrint, PreviewIsModalAndItsPrintButtonOffersTheJobsPrinter)
     EXPECT_EQ(offeredPrinter, m_queue.queue);
     QThread::msleep(1000);
     EXPECT_EQ(pdfs(), before); // the print dialog was cancelled: nothing printed
+}
+
+// A preview prints from the keyboard: Ctrl+P, or Tab to its print button and Space (the butcher labels always
+// preview, so a shop without a mouse at hand still prints them). Each opens the print dialog, here cancelled.
+TEST_F(CupsPrint, PreviewPrintsByCtrlPAndTabReachesItsPrintButton)
+{
+    auto produto = productRow(QStringLiteral("PREVIA"), 2.5, QStringLiteral("7891234567895"));
+    auto gondola =
+        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
+    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    gondola->printOptions().printerName = m_queue.queue;
+    gondola->printOptions().showDialog = true;
+
+    int printDialogs = 0;
+    bool tabReachedPrint = false;
+    testsupport::ModalAnswerer dialogs(15000);
+    const auto cancelPrint = [&] { dialogs.expect().run([&](QWidget*) { ++printDialogs; }).close(); };
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
+        QApplication::setActiveWindow(preview);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview, Qt::Key_P,
+                        Qt::ControlModifier);
+    });
+    cancelPrint();
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
+        QApplication::setActiveWindow(preview);
+        for (int i = 0; i < 30 && !tabReachedPrint; ++i) {
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : preview;
+            auto* button = qobject_cast<QToolButton*>(focus);
+            tabReachedPrint = button && button->defaultAction() &&
+                              button->defaultAction()->text().remove(u'&') == QLatin1String("Print");
+            if (tabReachedPrint)
+                QTest::keyClick(button, Qt::Key_Space);
+            else
+                QTest::keyClick(focus, Qt::Key_Tab);
+        }
+    });
+    cancelPrint();
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).close();
+    gondola->showPreview();
+    EXPECT_TRUE(dialogs.waitDone());
+    EXPECT_TRUE(tabReachedPrint);
+    EXPECT_EQ(printDialogs, 2);
 }
 
 // The user's own settings for a queue (lpoptions: a held job, a priority) go with the job as lp sends them,

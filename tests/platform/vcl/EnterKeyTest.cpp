@@ -2,6 +2,8 @@
 // autoDefault off on their buttons so that Enter in a field never presses one; Enter on a focused button must still
 // click it, once, and never change a check box.
 #include "platform/vcl/EnterKey.h"
+#include "tests/support/Modal.h"
+#include "tests/support/TeclaSegura.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <map>
@@ -95,6 +98,57 @@ TEST(EnterOnButtons, ClicksTheFocusedPushButtonOnceAndNothingElse)
     }
     QTest::keyRelease(f.confirmar, Qt::Key_Return);
     EXPECT_EQ(f.cliques[f.confirmar], 1);
+}
+
+// A held Enter starts one thing: the question its first press opened is not answered by its repeats, whether
+// Qt marked them or a busy machine handed the X server's release and press over apart; a repeat in the window
+// the key went down in still presses nothing twice, and the user's own Enter answers the question.
+TEST(EnterOnButtons, AHeldEnterNeverAnswersTheWindowItOpened)
+{
+    using testsupport::EnterSegurado;
+    instalar();
+    for (const auto repeticao : {EnterSegurado::Repeticao::Marcada, EnterSegurado::Repeticao::SemMarca}) {
+        SCOPED_TRACE(repeticao == EnterSegurado::Repeticao::Marcada ? "repetição marcada" : "repetição sem marca");
+        Formulario f;
+        QDialog pergunta(&f.form);
+        auto* quantidade = new QLineEdit(QStringLiteral("3"), &pergunta);
+        int respostas = 0;
+        QObject::connect(quantidade, &QLineEdit::returnPressed, &pergunta, [&] {
+            ++respostas;
+            pergunta.accept();
+        });
+        QObject::connect(f.confirmar, &QPushButton::clicked, &f.form, [&] { pergunta.exec(); });
+        f.confirmar->setFocus();
+
+        EnterSegurado enter;
+        bool abertaAposRepeticoes = false;
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().run([&](QWidget*) {
+            QApplication::setActiveWindow(&pergunta);
+            quantidade->setFocus();
+            enter.repetir(repeticao, 50);
+            QApplication::processEvents();
+            abertaAposRepeticoes = pergunta.isVisible();
+            enter.soltar();
+            enter.teclar();
+        });
+        enter.apertar();
+        EXPECT_TRUE(dialogos.done());
+        EXPECT_TRUE(abertaAposRepeticoes);
+        EXPECT_EQ(respostas, 1);
+        EXPECT_EQ(f.cliques[f.confirmar], 1);
+
+        // Held on the button with no window opening: one click all the same.
+        f.cliques.clear();
+        QObject::disconnect(f.confirmar, &QPushButton::clicked, &f.form, nullptr);
+        QObject::connect(f.confirmar, &QAbstractButton::clicked, &f.form, [&] { ++f.cliques[f.confirmar]; });
+        QApplication::setActiveWindow(&f.form);
+        f.confirmar->setFocus();
+        enter.apertar();
+        enter.repetir(repeticao, 10);
+        enter.soltar();
+        EXPECT_EQ(f.cliques[f.confirmar], 1);
+    }
 }
 
 } // namespace

@@ -486,6 +486,40 @@ TEST_F(JanelaPrincipal, EnterNoDialogoDeCopiasNaoMexeNaLista)
 
 namespace {
 
+// The keyboard leaves the product list as a Windows user does: Ctrl+Tab and Ctrl+Shift+Tab go to the controls
+// beside it, Esc back to the field the user searches with, its text selected for the next scan; none of them
+// changes the product the user highlighted.
+TEST_F(JanelaPrincipal, CtrlTabEEscSaemDaListaSemTrocarOProduto)
+{
+    TFImprimeEtiqueta& j = abrirParaImprimir(true);
+    const struct {
+        const char* caso;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+    } casos[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        digitarCodigo(QStringLiteral("237"));
+        for (int i = 0; i < 60 && QApplication::focusWidget() != j.DBGridC1; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), j.DBGridC1);
+        QTest::keyClick(j.DBGridC1, Qt::Key_Down);
+        const qint64 escolhido = codigoAtual();
+        ASSERT_NE(escolhido, 2370);
+        QTest::keyClick(j.DBGridC1, c.tecla, c.modificadores);
+        EXPECT_NE(QApplication::focusWidget(), j.DBGridC1);
+        EXPECT_EQ(codigoAtual(), escolhido);
+        if (c.tecla == Qt::Key_Escape) {
+            EXPECT_EQ(QApplication::focusWidget(), j.Edit2);
+            EXPECT_EQ(j.Edit2->selectedText(), QStringLiteral("237"));
+        }
+    }
+}
+
 // Whatever order the list is in ("Ordenação", which the window keeps for the next start), a code typed whole
 // finds its own product, not the first longer code that begins with it, and "Imprimir" prints it. A code that
 // no product has is still refused.
