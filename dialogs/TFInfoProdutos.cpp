@@ -106,6 +106,9 @@ void TFInfoProdutos::BitBtn1Click()
     const QString unidade = item == 1 ? QStringLiteral("UND") : item == 2 ? QStringLiteral("KG") : QStringLiteral("G");
     if (unidade == QLatin1String("UND") && quantidade.truncated(0) != quantidade)
         return recusar(edtQtd, QStringLiteral("Para a unidade UND informe uma quantidade inteira."));
+    if (quantidadeObrigatoria && quantidade <= rtl::Currency(0))
+        return recusar(edtQtd, QStringLiteral("Informe a quantidade do produto, maior que zero: ela dá o preço "
+                                              "da etiqueta."));
 
     dados.DESCRICOES = edtDescricao->text();
     dados.DATAFABRICACAO = data;

@@ -50,8 +50,10 @@ public:
     vcl::PictureButton* BitBtn1; // "Gravar"
     vcl::PictureButton* BitBtn2; // "Cancelar"
 
-    // Set by the caller before showing: the description of the product to print.
+    // Set by the caller before showing: the description of the product to print, and whether the label's price
+    // is made of the quantity (then "Gravar" refuses none or 0 there, and the dialog stays open to type it).
     QString descricaoProduto;
+    bool quantidadeObrigatoria = false;
 
     // Handed back by "Gravar"; `cancelado` is true unless "Gravar" closed the dialog.
     DadosInfoProduto dados;

@@ -23,16 +23,17 @@
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 namespace acougue {
 
-std::optional<DadosInfoProduto> PassoDadosProduto(TFImprimeEtiqueta& janela, DialogoDados qual)
+std::optional<DadosInfoProduto> PassoDadosProduto(TFImprimeEtiqueta& janela, DialogoDados qual,
+                                                  bool quantidadeObrigatoria)
 {
     TFInfoProdutos& dialogo = qual == DialogoDados::InfoProdutosMod21
                                   ? static_cast<TFInfoProdutos&>(CaixaInfoProdutosMod21(&janela))
                                   : CaixaInfoProdutos(&janela);
     dialogo.descricaoProduto = janela.ZQuery1->fieldByName(QStringLiteral("descricao")).asString();
+    dialogo.quantidadeObrigatoria = quantidadeObrigatoria;
     dialogo.exec();
     janela.cancelado = dialogo.cancelado;
     if (dialogo.cancelado)
@@ -127,9 +128,10 @@ QString UnidadeImpressa(const DadosInfoProduto& d)
 
 // The product data of the job and the butcher query on its packing date; nothing when not confirmed.
 std::optional<DadosInfoProduto> DadosEConsulta(TFImprimeEtiqueta& janela,
-                                               acougue::DialogoDados qual = acougue::DialogoDados::InfoProdutos)
+                                               acougue::DialogoDados qual = acougue::DialogoDados::InfoProdutos,
+                                               bool quantidadeObrigatoria = false)
 {
-    std::optional<DadosInfoProduto> dados = acougue::PassoDadosProduto(janela, qual);
+    std::optional<DadosInfoProduto> dados = acougue::PassoDadosProduto(janela, qual, quantidadeObrigatoria);
     if (dados)
         acougue::PassoConsultaAcougue(janela, dados->DATAFABRICACAO);
     return dados;
@@ -254,7 +256,7 @@ Seguir BlocoTexto6x4MOD9(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     R.setVariable(QStringLiteral("TEXTOMENOR"), texto);
     // Typed texts and the logo only: the job is named after the main text, not the highlighted product.
-    NomearImpressao(principal.simplified());
+    NomearPeloQueImprime({principal});
     acougue::ImpressaoUnica(janela, R);
     return Seguir::Continuar;
 }
@@ -343,27 +345,14 @@ Seguir BlocoAcougue6x4(TFImprimeEtiqueta& janela)
 
 Seguir BlocoAcougue6x4Receita(TFImprimeEtiqueta& janela)
 {
-    std::optional<DadosInfoProduto> dados = DadosEConsulta(janela);
+    // The label's price is made of the quantity: the dialog takes none without one (0 would print "R$ 0,00"),
+    // whole for units, and keeps everything else typed while it is asked.
+    const std::optional<DadosInfoProduto> dados =
+        DadosEConsulta(janela, acougue::DialogoDados::InfoProdutos, true);
     if (!dados)
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx6cm4cmReceitaAcougue"));
     const UnidadeQuantidade unidade = Unidade(*dados);
-    // The label's price is made of the quantity: none typed (0) would print "R$ 0,00". It is asked here, again
-    // after a slip, with everything else typed for the job kept.
-    if (dados->QUANTIDADES <= rtl::Currency(0)) {
-        const std::optional<QString> texto = blocos::PerguntarAteValido(
-            QStringLiteral("Quantidade do Produto"),
-            QStringLiteral("Informe a quantidade do produto (%1), que dá o preço da etiqueta:").arg(dados->unidade),
-            QString(), [unidade](const QString& t) { return QuantidadeParaPreco(t, unidade).has_value(); },
-            QStringLiteral("Quantidade inválida"),
-            unidade == UnidadeQuantidade::Unidades
-                ? QStringLiteral("Informe um número inteiro maior que zero.")
-                : QStringLiteral("Informe um número maior que zero, com até 3 casas decimais separadas por vírgula."));
-        if (!texto)
-            return Seguir::Sair;
-        dados->QUANTIDADES = *QuantidadeParaPreco(*texto, unidade);
-        janela.QUANTIDADES = dados->QUANTIDADES.toDouble();
-    }
     if (unidade == UnidadeQuantidade::Unidades)
         janela.inteiros = int(dados->QUANTIDADES.raw() / rtl::Currency::Scale); // whole: the dialog refuses decimals
     R.setVariable(QStringLiteral("QTD"), QuantidadeImpressa(*dados, FormatoQuantidade::Receita));
@@ -456,16 +445,15 @@ Seguir Bloco4x4MOD16(TFImprimeEtiqueta& janela)
     c.CodigoMontado.clear();
     c.PrefixoCodigo.clear();
     janela.pesoproduto.clear();
-    const std::optional<QString> peso = blocos::PerguntarPesoDoCodigo(QStringLiteral("21,58"));
+    const std::optional<blocos::PesoDoCodigo> peso = blocos::PerguntarPesoDoCodigo(QStringLiteral("21,58"));
     if (!peso)
         return Seguir::Sair;
-    janela.pesoproduto = *peso;
+    janela.pesoproduto = peso->digitado;
     const qint64 codigo = janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
-    const CodigoPesado montado = MontarCodigoPesado(codigo, janela.pesoproduto);
+    const CodigoPesado montado = MontarCodigoPesado(codigo, peso->campo);
     c.PrefixoCodigo = montado.prefixo;
-    c.QtdDigitos = 6 - int(QString(janela.pesoproduto).remove(u',').size());
     c.CodigoMontado = montado.codigo;
-    janela.pesoprodutosempontos = montado.pesoSemVirgula;
+    janela.pesoprodutosempontos = montado.campoPeso;
     janela.codmontando = montado.codigo;
 
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxEtiqueta4x4MOD16"));
@@ -509,18 +497,17 @@ Seguir Bloco4x4MOD20(TFImprimeEtiqueta& janela)
     // The wholesale price is the resale price, checked before the quantity is asked.
     if (!blocos::TemPrecos(janela, {{"precorevenda", "Preço Atacado"}}))
         return Seguir::Sair;
-    if (!vcl::inputQuery(QStringLiteral("Atacado"), QStringLiteral("Digite a quantidade para atacado:"),
-                         janela.campolivreetiqueta))
+    // "Acima de N peças": a whole number of pieces; a slip is asked again. The prompt opens with what the last
+    // dialog or prompt left in the shared field.
+    const std::optional<QString> quantidade = blocos::PerguntarAteValido(
+        QStringLiteral("Atacado"), QStringLiteral("Digite a quantidade para atacado:"), janela.campolivreetiqueta,
+        &blocos::ContagemValida, QStringLiteral("Quantidade para atacado inválida"),
+        QStringLiteral("Digite o número de peças, um número inteiro maior que zero."));
+    if (!quantidade)
         return Seguir::Sair;
-    // "Acima de N peças": a whole number of pieces.
-    static const QRegularExpression inteiro(QStringLiteral("^[0-9]{1,6}$"));
-    const QString quantidade = janela.campolivreetiqueta.trimmed();
-    if (!inteiro.match(quantidade).hasMatch() || quantidade.toInt() < 1) {
-        vcl::showMessage(QStringLiteral("Quantidade para atacado inválida! Digite o número de peças."));
-        return Seguir::Sair;
-    }
+    janela.campolivreetiqueta = *quantidade;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx4x4MOD20"));
-    R.setVariable(QStringLiteral("qtdAtacado"), quantidade);
+    R.setVariable(QStringLiteral("qtdAtacado"), *quantidade);
     PassoSemLimparAposVisualizar(janela, R);
     return Seguir::Continuar;
 }

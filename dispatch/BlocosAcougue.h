@@ -50,8 +50,10 @@ enum class DialogoDados { InfoProdutos, InfoProdutosMod21 };
 
 // The product data of this job: the dialog, opened with the product's description; what it hands back is
 // also left in the main window's fields. Nothing when it closed without "Gravar" (the job prints nothing).
+// `quantidadeObrigatoria`: the label's price is made of the quantity, so the dialog takes none without one.
 std::optional<DadosInfoProduto> PassoDadosProduto(TFImprimeEtiqueta& janela,
-                                                  DialogoDados qual = DialogoDados::InfoProdutos);
+                                                  DialogoDados qual = DialogoDados::InfoProdutos,
+                                                  bool quantidadeObrigatoria = false);
 // The butcher query of the current product for a packing date "dd/mm/yyyy" (expiry = date + shelf life).
 void PassoConsultaAcougue(TFImprimeEtiqueta& janela, const QString& dataFabricacao);
 // The shop's logo (settings `imagemproduto`) in a picture object; no logo configured leaves it empty.

@@ -75,11 +75,7 @@ bool DigitadosTamanhoReferencia(TFImprimeEtiqueta& janela)
 // cards show the customers, not the highlighted product.
 void DigitadosCartoesClientes(TFImprimeEtiqueta& janela)
 {
-    QStringList escolhidos;
-    for (const QString& nome : {janela.clientefidelidade1, janela.clientefidelidade2, janela.clientefidelidade3})
-        if (!nome.trimmed().isEmpty())
-            escolhidos << nome.trimmed();
-    NomearImpressao(escolhidos.join(QStringLiteral(", ")));
+    NomearPeloQueImprime({janela.clientefidelidade1, janela.clientefidelidade2, janela.clientefidelidade3});
     DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaCartaoFidelidade")),
                       {
                           {QStringLiteral("clientefidelidade1"), janela.clientefidelidade1},
@@ -89,13 +85,6 @@ void DigitadosCartoesClientes(TFImprimeEtiqueta& janela)
                           {QStringLiteral("clientefidelidade3"), janela.clientefidelidade3},
                           {QStringLiteral("codclientefidelidade3"), janela.codclientefidelidade3},
                       });
-}
-
-// Whether a fish count is a whole number above 0.
-bool DigitadosQuantidadeValida(const QString& texto)
-{
-    int n = 0;
-    return rtl::tryStrToInt(texto, n) && n > 0 && !texto.startsWith(u'+');
 }
 
 } // namespace
@@ -311,7 +300,7 @@ Seguir BlocoRazaoSocial3x1(TFImprimeEtiqueta& janela)
         return Seguir::Sair;
     }
     // The label holds the shop's name alone: the job is named after it, not after the highlighted product.
-    NomearImpressao(nome);
+    NomearPeloQueImprime({nome});
     DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiquetaApenasRazaoSocial3x1")),
                       {{QStringLiteral("razaosocialnome"), nome}});
     return Seguir::Continuar;
@@ -322,7 +311,7 @@ Seguir BlocoAutorizacaoTroca(TFImprimeEtiqueta& janela)
     const PartesRazaoSocial partes = DividirRazaoSocial(ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
     janela.razaosocialparte1 = partes.parte1;
     janela.razaosocialparte2 = partes.parte2;
-    NomearImpressao(QStringList{partes.parte1, partes.parte2}.join(u' ').trimmed());
+    NomearPeloQueImprime({partes.parte1 + partes.parte2});
     DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxRAutorizacaodeTroca")),
                       {{QStringLiteral("razaosocial1"), partes.parte1}, {QStringLiteral("razaosocial2"), partes.parte2}});
     return Seguir::Continuar;
@@ -336,7 +325,7 @@ Seguir BlocoGarantiaTroca(TFImprimeEtiqueta& janela)
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiquetaGarantiaTroca"));
     if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2"}))
         return Seguir::Sair;
-    NomearImpressao(partes.parte1);
+    NomearPeloQueImprime({partes.parte1});
     DigitadosImprimir(janela, R, {{QStringLiteral("razaosocial1"), partes.parte1}});
     return Seguir::Continuar;
 }
@@ -348,6 +337,8 @@ Seguir BlocoTira3x2PrecosDigitados(TFImprimeEtiqueta& janela)
     const PartesRazaoSocial partes = DividirRazaoSocial(ConfiguracaoTexto(QStringLiteral("razaosocialnomealternativo")));
     janela.razaosocialparte1 = partes.parte1;
     janela.razaosocialparte2 = partes.parte2;
+    // Typed prices under the shop's name: the jobs are named after the name, not the highlighted product.
+    NomearPeloQueImprime({partes.parte1 + partes.parte2});
     QList<QPair<QString, QString>> variaveis = {{QStringLiteral("razaosocial1"), partes.parte1},
                                                 {QStringLiteral("razaosocial2"), partes.parte2}};
     const rtl::Currency parcelados[] = {janela.valorparcelado1, janela.valorparcelado2, janela.valorparcelado3};
@@ -371,19 +362,18 @@ static bool PrepararEtiquetaPesada6x4(TFImprimeEtiqueta& janela, report::Layout&
     c.CodigoMontado.clear();
     c.PrefixoCodigo.clear();
     janela.pesoproduto.clear();
-    const std::optional<QString> digitado = blocos::PerguntarPesoDoCodigo(QStringLiteral("21,580"));
-    if (!digitado)
+    const std::optional<blocos::PesoDoCodigo> peso = blocos::PerguntarPesoDoCodigo(QStringLiteral("21,580"));
+    if (!peso)
         return false;
-    const QString peso = *digitado;
-    janela.pesoproduto = peso;
+    janela.pesoproduto = peso->digitado;
     const QString codigo = QString::number(blocos::CodigoProduto(janela));
-    janela.pesoprodutosempontos = QString(peso).remove(u',');
+    janela.pesoprodutosempontos = peso->campo;
     c.QtdDigitos = 6 - int(codigo.size());
     c.PrefixoCodigo = codigo.size() < 7 ? QString(7 - codigo.size(), u'0') : QString();
-    c.CodigoMontado = MontarCodigoPesadoEtiqueta6x4(blocos::CodigoProduto(janela), peso);
+    c.CodigoMontado = MontarCodigoPesadoEtiqueta6x4(blocos::CodigoProduto(janela), peso->campo);
     janela.codmontando = c.CodigoMontado;
     R.object(QStringLiteral("BarCode1")).setBarcodeData(c.CodigoMontado);
-    R.setVariable(QStringLiteral("QTDDIGITADA"), peso);
+    R.setVariable(QStringLiteral("QTDDIGITADA"), peso->digitado);
     return true;
 }
 
@@ -418,7 +408,8 @@ Seguir BlocoEtiquetaPesada6x4(TFImprimeEtiqueta& janela)
     return Seguir::Continuar;
 }
 
-// The copies as the standard step asks them, then the count of fish (the last count is offered).
+// The copies as the standard step asks them, then the count of fish (the last count is offered; a slip is
+// asked again).
 Seguir BlocoEtiquetaPeixes(TFImprimeEtiqueta& janela)
 {
     OpcoesPassoImpressao opcoes;
@@ -427,19 +418,15 @@ Seguir BlocoEtiquetaPeixes(TFImprimeEtiqueta& janela)
             return Seguir::Sair;
         opcoes.perguntarCopias = false;
     }
-    QString quantidade = janela.QUANTIDADESPEIXES;
-    if (!vcl::inputQuery(QStringLiteral("Quantidade de Peixes"), QStringLiteral("Informe a quantidade de peixes:"),
-                         quantidade))
+    const std::optional<QString> quantidade = blocos::PerguntarAteValido(
+        QStringLiteral("Quantidade de Peixes"), QStringLiteral("Informe a quantidade de peixes:"),
+        janela.QUANTIDADESPEIXES, &blocos::ContagemValida, QStringLiteral("Quantidade de peixes inválida"),
+        QStringLiteral("Informe um número inteiro maior que zero."));
+    if (!quantidade)
         return Seguir::Sair;
-    quantidade = quantidade.trimmed();
-    if (!DigitadosQuantidadeValida(quantidade)) {
-        vcl::showMessage(
-            QStringLiteral("Quantidade de peixes inválida: informe um número inteiro maior que zero."));
-        return Seguir::Sair;
-    }
-    janela.QUANTIDADESPEIXES = quantidade;
+    janela.QUANTIDADESPEIXES = *quantidade;
     DigitadosImprimir(janela, blocos::LayoutJanela(QStringLiteral("frxREtiqueta60x40Peixes")),
-                      {{QStringLiteral("qtdPeixes"), quantidade}}, opcoes);
+                      {{QStringLiteral("qtdPeixes"), *quantidade}}, opcoes);
     return Seguir::Continuar;
 }
 

@@ -23,6 +23,7 @@
 #include "shell/TFImprimeEtiqueta.h"
 
 #include <QDialog>
+#include <QRegularExpression>
 
 namespace blocos {
 
@@ -107,13 +108,26 @@ std::optional<QString> PerguntarAteValido(const QString& titulo, const QString& 
     }
 }
 
-std::optional<QString> PerguntarPesoDoCodigo(const QString& exemplo)
+bool ContagemValida(const QString& texto)
 {
-    return PerguntarAteValido(QStringLiteral("Peso Produto"), QStringLiteral("Digite o peso do produto:  \nEx: ") + exemplo,
-                              QString(), &PesoDigitadoValido, QStringLiteral("Peso inválido"),
-                              QStringLiteral("Digite um peso maior que zero, só números, com vírgula nos decimais. "
-                                             "Ex: ") +
-                                  exemplo);
+    static const QRegularExpression inteiro(QStringLiteral("^[0-9]{1,6}$"));
+    return inteiro.match(texto).hasMatch() && texto.toInt() >= 1;
+}
+
+std::optional<PesoDoCodigo> PerguntarPesoDoCodigo(const QString& exemplo)
+{
+    const int casas = CasasDecimaisDoExemplo(exemplo);
+    const std::optional<QString> texto = PerguntarAteValido(
+        QStringLiteral("Peso Produto"), QStringLiteral("Digite o peso do produto:  \nEx: ") + exemplo, QString(),
+        [casas](const QString& t) { return CampoPesoCodigo(t, casas).has_value(); }, QStringLiteral("Peso inválido"),
+        QStringLiteral("Digite um peso maior que zero e até %1, só números, com vírgula e no máximo %2 casas "
+                       "decimais. Ex: %3")
+            .arg(PesoMaximoCodigo(casas))
+            .arg(casas)
+            .arg(exemplo));
+    if (!texto)
+        return std::nullopt;
+    return PesoDoCodigo{*texto, *CampoPesoCodigo(*texto, casas)};
 }
 
 bool Escolher(TFImprimeEtiqueta& janela, QDialog& seletor)

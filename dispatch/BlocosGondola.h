@@ -101,8 +101,14 @@ bool TemPrecos(TFImprimeEtiqueta& janela, std::initializer_list<PrecoDaEtiqueta>
 std::optional<QString> PerguntarAteValido(const QString& titulo, const QString& prompt, QString texto,
                                           const std::function<bool(const QString&)>& valido, const QString& erro,
                                           const QString& regra);
+// Whether a count typed at a prompt (fish, pieces, instalments) is a whole number from 1 to 999999.
+bool ContagemValida(const QString& texto);
 // The weight typed for a weighed product's code, as PerguntarAteValido asks it (`exemplo`: a weight as the prompt
-// shows one, "21,58"): the code carries it digit by digit, so only digits and one comma, and above 0 (a weight
-// of 0 would sell nothing).
-std::optional<QString> PerguntarPesoDoCodigo(const QString& exemplo);
+// shows one, "21,58"). The code carries it with as many decimal places as the example shows (CampoPesoCodigo):
+// a weight it cannot carry (0, letters, a sign, too many places, too big) is refused and asked again.
+struct PesoDoCodigo {
+    QString digitado; // as typed, trimmed: what the label prints
+    QString campo;    // the code's weight field
+};
+std::optional<PesoDoCodigo> PerguntarPesoDoCodigo(const QString& exemplo);
 } // namespace blocos

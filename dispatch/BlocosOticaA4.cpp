@@ -139,6 +139,7 @@ Seguir BlocoLogo3x1(TFImprimeEtiqueta& janela)
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiquetaComLogo3x1"));
     if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2", "Picture3"}))
         return Seguir::Sair;
+    NomearPeloQueImprime({}, logo); // logos only: named after the picture
     // One row of logos per job, whatever copies were asked, on the job's printer.
     ContextoImpressao.QuantidadeImpressao = 1;
     OpcoesPassoImpressao opcoes = SemLimparCampos();
@@ -243,11 +244,15 @@ Seguir BlocoEtiquetaImagem(TFImprimeEtiqueta& janela)
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxReport3"));
     const QString arquivo = ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed();
     // Without a picture configured the label prints the program's own default picture, also after a job
-    // that printed the shop's.
-    if (arquivo.isEmpty())
+    // that printed the shop's. The label is the picture alone: its jobs are named after it.
+    if (arquivo.isEmpty()) {
         R.object(QStringLiteral("Picture1")).setPicture(figuraGuardadaOtica(R, QStringLiteral("Picture1")));
-    else if (!CarregarLogoConfiguracao(R, {"Picture1"}))
-        return Seguir::Sair;
+        NomearPeloQueImprime({QStringLiteral("Imagem padrão")});
+    } else {
+        if (!CarregarLogoConfiguracao(R, {"Picture1"}))
+            return Seguir::Sair;
+        NomearPeloQueImprime({}, arquivo);
+    }
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }

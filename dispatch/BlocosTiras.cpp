@@ -96,7 +96,7 @@ Seguir BlocoTira3x2MensagemLogo(TFImprimeEtiqueta& janela)
     }
     janela.mensagem = dialogo.mensagem;
     // The labels show the message and the logo only: the job is named after the message.
-    NomearImpressao(janela.mensagem.simplified());
+    NomearPeloQueImprime({janela.mensagem});
 
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxR3por2MsgLogo"));
     const int tamanhoFonte = TamanhoFonteMensagem(janela.mensagem);

@@ -54,6 +54,9 @@ Seguir BlocoUmLayoutPadrao(TFImprimeEtiqueta& janela)
     if (nome.isEmpty())
         return Seguir::Continuar;
     blocos::AbrirCodigoBarrasDoProduto(janela);
+    // The instructions label shows no product: "Modo de usar" and the shop.
+    if (nome == QLatin1String("frxREtiquetaMododeUsar"))
+        NomearPeloQueImprime({QStringLiteral("Modo de usar"), blocos::CampoProduto(janela, "nomefantasiaemitente")});
     return blocos::ImprimirSeHouver(janela, nome);
 }
 
@@ -192,17 +195,15 @@ Seguir BlocoTag4x7(TFImprimeEtiqueta& janela)
 }
 
 // "4cm Largura x 7cm Altura = 2 Etiquetas MOD 2": the tags with an instalment line typed per job. A count
-// that is not a whole number of at least 1 is refused before anything prints.
+// that is not a whole number of at least 1 is said and asked again before anything prints.
 Seguir BlocoTag4x7MOD2(TFImprimeEtiqueta& janela)
 {
-    QString parcelas;
-    if (!vcl::inputQuery(QStringLiteral("Atenção"), QStringLiteral("Informe qtd de vezes parcela"), parcelas))
+    const std::optional<QString> parcelas = blocos::PerguntarAteValido(
+        QStringLiteral("Atenção"), QStringLiteral("Informe qtd de vezes parcela"), QString(), &blocos::ContagemValida,
+        QStringLiteral("Quantidade de parcelas inválida"), QStringLiteral("Informe um número inteiro maior que zero."));
+    if (!parcelas)
         return Seguir::Sair;
-    int n = 0;
-    if (!rtl::tryStrToInt(parcelas.trimmed(), n) || n < 1) {
-        vcl::showMessage(QStringLiteral("Quantidade de parcelas inválida: informe um número inteiro maior que zero."));
-        return Seguir::Sair;
-    }
+    const int n = parcelas->toInt();
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx4x7MOD2"));
     if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2"}))
         return Seguir::Sair;

@@ -12,6 +12,7 @@
 #include "shell/ContextoImpressao.h"
 #include "shell/TFImprimeEtiqueta.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
 
@@ -89,6 +90,17 @@ void NomearImpressao(const QString& assunto)
     // The title before the print comes back first, so the print's own ends with it.
     nomeAtual->titulo.reset();
     nomeAtual->titulo.emplace(report::jobTitle(nomeAtual->modelo, assunto));
+}
+
+void NomearPeloQueImprime(const QStringList& textos, const QString& figura)
+{
+    QStringList partes;
+    for (const QString& texto : textos)
+        if (const QString linha = texto.simplified(); !linha.isEmpty())
+            partes << linha;
+    if (partes.isEmpty() && !figura.trimmed().isEmpty())
+        partes << QFileInfo(figura.trimmed()).fileName();
+    NomearImpressao(partes.join(QStringLiteral(", ")));
 }
 
 bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi)

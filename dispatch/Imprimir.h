@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TFImprimeEtiqueta;
 
@@ -31,3 +32,9 @@ bool ImprimirEtiqueta(TFImprimeEtiqueta& janela, int imprimi);
 // The jobs of the print under way name `assunto` (the products a picker gave its labels, or the sheet) after
 // the model, in place of the main window's product, until the print ends. Nothing outside a print.
 void NomearImpressao(const QString& assunto);
+
+// The one rule for the jobs of a label that shows no product: they are named after what it prints, never after
+// the product that happened to be highlighted. `textos`, in the label's order (a typed text, the shop's name,
+// customers), each on one line and blank ones left out, joined by ", "; a label of pictures only passes the
+// picture's file, named by its file name. "LEVE 3 PAGUE 2"; "Modo de usar, LOJA SILVA"; "logo.png".
+void NomearPeloQueImprime(const QStringList& textos, const QString& figura = QString());

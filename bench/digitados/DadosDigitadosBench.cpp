@@ -1,6 +1,7 @@
 // A row of three loyalty cards and the 4,5 x 8 cm label with four barcodes and a typed value, each prepared
 // and rendered as a 203 dpi thermal printer receives it (each well under 5 ms), and 100 weighed labels, each
 // with its own code assembled from its typed weight, prepared and rendered (under 0,5 s for the 100).
+#include "dispatch/rules/CodigoPesado.h"
 #include "dispatch/rules/TextosDigitados.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutObject.h"
@@ -70,7 +71,8 @@ void BM_CemEtiquetasPesadas(benchmark::State& state)
     for (auto _ : state) {
         for (int n = 0; n < 100; ++n) {
             const QString peso = QStringLiteral("%1,%2").arg(1 + n / 10).arg(n % 10 * 25, 3, 10, QLatin1Char('0'));
-            layout.object(QStringLiteral("BarCode1")).setBarcodeData(MontarCodigoPesadoEtiqueta6x4(4242, peso));
+            layout.object(QStringLiteral("BarCode1"))
+                .setBarcodeData(MontarCodigoPesadoEtiqueta6x4(4242, *CampoPesoCodigo(peso, 3)));
             layout.setVariable(QStringLiteral("QTDDIGITADA"), peso);
             layout.prepare();
             QImage pagina = layout.renderPage(0, 203);

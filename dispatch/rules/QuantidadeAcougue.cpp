@@ -2,7 +2,6 @@
 
 #include "platform/rtl/Numbers.h"
 
-#include <QRegularExpression>
 
 std::optional<UnidadeQuantidade> UnidadeDoTexto(const QString& texto)
 {
@@ -68,16 +67,4 @@ rtl::Currency PrecoDaQuantidade(rtl::Currency preco, rtl::Currency quantidade, U
     if (negativo)
         centavos = -centavos;
     return rtl::Currency::fromCents(qint64(centavos));
-}
-
-std::optional<rtl::Currency> QuantidadeParaPreco(const QString& texto, UnidadeQuantidade unidade)
-{
-    static const QRegularExpression numero(QStringLiteral("^[0-9]{1,9}(,[0-9]{1,3})?$"));
-    const QString t = texto.trimmed();
-    if (!numero.match(t).hasMatch())
-        return std::nullopt;
-    const rtl::Currency q = rtl::strToCurr(t);
-    if (q <= rtl::Currency(0) || (unidade == UnidadeQuantidade::Unidades && q.truncated(0) != q))
-        return std::nullopt;
-    return q;
 }

@@ -31,7 +31,3 @@ QString TextoQuantidade(FormatoQuantidade formato, rtl::Currency quantidade, Uni
 // The price of a quantity of a product sold by the kilogram or by the unit: kilograms × price, grams × price
 // / 1000, units × price; rounded to the cent, halves up.
 rtl::Currency PrecoDaQuantidade(rtl::Currency preco, rtl::Currency quantidade, UnidadeQuantidade unidade);
-
-// A quantity typed for a label whose price is made of it: digits with up to three decimals after a comma, above
-// 0, and whole for "UND"; nullopt for anything else (0 would price the label "R$ 0,00").
-std::optional<rtl::Currency> QuantidadeParaPreco(const QString& texto, UnidadeQuantidade unidade);

@@ -15,16 +15,6 @@ QString TextoPrecoPositivo(rtl::Currency valor, const QString& semValor)
     return valor.raw() > 0 ? rtl::formatMoney(valor) : semValor;
 }
 
-QString MontarCodigoPesadoEtiqueta6x4(qint64 codproduto, const QString& peso)
-{
-    const QString codigo = QString::number(codproduto);
-    QString pesoSemVirgula = QString(peso).remove(u',');
-    if (pesoSemVirgula.size() < 6)
-        pesoSemVirgula += QString(6 - pesoSemVirgula.size(), u'1');
-    const QString zeros = codigo.size() < 7 ? QString(7 - codigo.size(), u'0') : QString();
-    return codigo + zeros + pesoSemVirgula;
-}
-
 QString TextoPrecoDigitado(const QString& digitado)
 {
     const QString texto = digitado.trimmed();

@@ -19,12 +19,6 @@ PartesRazaoSocial DividirRazaoSocial(const QString& nome);
 // `semValor` (empty by default; a label that shows a bare currency sign passes "R$").
 QString TextoPrecoPositivo(rtl::Currency valor, const QString& semValor = QString());
 
-// The code of the 6 x 4 cm weighed label: the product code, zeros up to 7 characters, the weight without its
-// commas, then "1" characters up to 6 weight characters. 123 and "21,580" give 1230000215801; 45678 and "1,5"
-// give 4567800151111. A code of 7 or more characters gets no zeros. The weight is checked first (digits with
-// at most one comma, PesoDigitadoValido), so the code holds digits only.
-QString MontarCodigoPesadoEtiqueta6x4(qint64 codproduto, const QString& peso);
-
 // The price typed for the three-across price label, as it prints: the money text of the number when the
 // text, without "R$" (any case) and blanks and with "." or "," as decimal mark, is a number above 0
 // ("R$ 12,50", "12.5" -> "R$ 12,50"); otherwise the text as typed without blanks around ("1.234,56",

@@ -106,7 +106,7 @@ void responderPerguntas(ModalAnswerer& r, Pergunta p)
         r.expect().clickButton(L("Não"));
         break;
     case Pergunta::Peso:
-        r.expect().expectName(L("InputBox")).typeText(L("1,234")).clickButton(L("OK"));
+        r.expect().expectName(L("InputBox")).typeText(L("12,34")).clickButton(L("OK"));
         break;
     case Pergunta::Fornecedor:
         r.expect().expectName(L("InputBox")).typeText(L("SITIO BOA VISTA")).clickButton(L("OK"));
@@ -325,48 +325,42 @@ TEST_F(BlocosAcougueTest, ProductDataReachesTheLabelsWithQuantitiesAndTotalsInTh
 }
 
 // The recipe label's price is the quantity times the product's price: with no quantity typed (0) it would print
-// "R$ 0,00". The quantity is asked then, again after a slip, with the rest typed for the job kept; Cancel there
-// prints nothing.
-TEST_F(BlocosAcougueTest, RecipeLabelWithoutQuantityAsksItInsteadOfPricingZero)
+// "R$ 0,00". "Gravar" in the product data says so and the dialog stays open with everything typed, once: no second
+// box asks the same value. Cancel there prints nothing.
+TEST_F(BlocosAcougueTest, RecipeLabelWithoutQuantityIsRefusedInTheProductData)
 {
     modo(Modo::Visualizar);
     const char* const modelo = "6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2";
+    const QString semQuantidade = L("Informe a quantidade do produto, maior que zero: ela dá o preço da etiqueta.");
     const struct {
-        const char* qtd; // typed in the product data
+        const char* qtd; // typed first
         const char* unidade;
-        const char* engano;  // typed first at the prompt
-        const char* regra;   // what the slip's message asks
         const char* correta; // then typed
         const char* peso;
         const char* preco;
     } casos[] = {
-        {"0", "KG", "0", "Informe um número maior que zero, com até 3 casas decimais separadas por vírgula.", "1,25",
-         "Peso Líquido: 1,250 KG", "R$ 37,50"},
-        {"", "G", "12,3456", "Informe um número maior que zero, com até 3 casas decimais separadas por vírgula.",
-         "1250", "Peso Líquido: 1.250,000 G", "R$ 37,50"},
-        {"0", "UND", "1,5", "Informe um número inteiro maior que zero.", "3", "Peso Líquido: 3 UND", "R$ 90,00"},
+        {"0", "KG", "1,25", "Peso Líquido: 1,250 KG", "R$ 37,50"},
+        {"", "G", "1250", "Peso Líquido: 1.250,000 G", "R$ 37,50"},
+        {"0,000", "UND", "3", "Peso Líquido: 3 UND", "R$ 90,00"},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.unidade << " " << c.engano);
+        SCOPED_TRACE(testing::Message() << c.unidade << " " << c.qtd);
         for (const bool corrige : {true, false}) {
             produto(CodLinguica, modelo);
             ModalAnswerer respostas;
             responderDados(respostas, {L("LINGUICA DA CASA"), L("10/12/2026"), L("08:30"), L(c.qtd), {}, {}, {},
                                        L(c.unidade)});
-            respostas.expect().expectName(L("InputBox")).typeText(L(c.engano)).clickButton(L("OK"));
             respostas.expect().clickButton(L("OK"));
-            auto& denovo = respostas.expect().expectName(L("InputBox")).run([c](QWidget* d) {
-                EXPECT_EQ(d->findChild<QLineEdit*>()->text(), L(c.engano));
-            });
-            if (corrige)
-                denovo.typeText(L(c.correta)).clickButton(L("OK"));
-            else
-                denovo.clickButton(L("Cancelar"));
+            if (corrige) {
+                responderDados(respostas, {{}, {}, {}, L(c.correta)});
+            } else {
+                respostas.expect().expectName(L("FInfoProdutos")).clickButton(L("Cancelar"));
+            }
             EXPECT_EQ(BlocoAcougue6x4Receita(janela()), corrige ? Seguir::Continuar : Seguir::Sair);
             ASSERT_TRUE(respostas.done());
-            EXPECT_EQ(respostas.shown().at(1).windowTitle, L("Quantidade do Produto"));
-            EXPECT_EQ(respostas.shown().at(2).text,
-                      L("Quantidade inválida: \"%1\". Nada foi impresso ainda. %2").arg(L(c.engano), L(c.regra)));
+            ASSERT_EQ(respostas.shown().size(), 3);
+            EXPECT_EQ(respostas.shown().at(1).text, semQuantidade);
+            EXPECT_EQ(respostas.shown().at(2).objectName, L("FInfoProdutos"));
             if (!corrige) {
                 EXPECT_TRUE(impressos().isEmpty());
                 continue;
@@ -377,6 +371,16 @@ TEST_F(BlocosAcougueTest, RecipeLabelWithoutQuantityAsksItInsteadOfPricingZero)
             EXPECT_EQ(texto("MemoDescricao"), L("LINGUICA DA CASA"));
         }
     }
+
+    // The labels whose price is not made of the quantity still take none.
+    produto(CodLinguica, "6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 3");
+    {
+        ModalAnswerer respostas;
+        responderDados(respostas, {L("LINGUICA DA CASA"), L("10/12/2026"), L("08:30"), L("0"), {}, {}, {}, L("KG")});
+        EXPECT_EQ(BlocoAcougue6x4Ima(janela()), Seguir::Continuar);
+        EXPECT_TRUE(respostas.done());
+    }
+    EXPECT_EQ(impressos().size(), 1);
 }
 
 TEST_F(BlocosAcougueTest, ButcherLabelWithQuantityAsksTheDataOfEachLabel)
@@ -562,9 +566,29 @@ TEST_F(BlocosAcougueTest, WeighedLabelCarriesTheAssembledCodeOnEveryCopy)
     EXPECT_EQ(ContextoImpressao.CodigoMontado, L("9000201002158"));
     EXPECT_EQ(ContextoImpressao.PrefixoCodigo, L("9000"));
 
-    // A weight the code cannot carry (0 would print "Peso: 0 Kg" and sell nothing) is said where it is typed and
-    // asked again with what was typed: the weight then typed prints. Cancel there prints nothing.
-    for (const char* peso : {"1.234", "abc", "", "1,2,3", "0", "0,00"}) {
+    // One weight, one code however many decimals were typed: the prompt's example shows two places, so 1,5 is
+    // 000150 (a checkout reading 15 would charge a tenth of the piece).
+    const struct {
+        const char* peso;
+        const char* codigo;
+    } pesos[] = {{"1,5", "9000201000150"}, {"1,50", "9000201000150"}, {"1,500", "9000201000150"},
+                 {"0,29", "9000201000029"}, {" 9999,99 ", "9000201999999"}};
+    for (const auto& c : pesos) {
+        SCOPED_TRACE(c.peso);
+        produto(CodLinguica, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 16");
+        ModalAnswerer respostas;
+        respostas.expect().expectName(L("InputBox")).typeText(L(c.peso)).clickButton(L("OK"));
+        responderCopias(respostas, 1);
+        EXPECT_EQ(Bloco4x4MOD16(janela()), Seguir::Continuar);
+        ASSERT_EQ(impressos(), QStringList{L("frxEtiqueta4x4MOD16")});
+        EXPECT_EQ(objeto("BarCode1")->barcodeData, L(c.codigo));
+        EXPECT_EQ(texto("MemoPeso"), L("Peso: %1 Kg").arg(L(c.peso).trimmed()));
+    }
+
+    // A weight the code cannot carry (0 would print "Peso: 0 Kg" and sell nothing; 10000 or a third decimal would
+    // not fit its six digits) is said where it is typed and asked again with what was typed: the weight then
+    // typed prints. Cancel there prints nothing.
+    for (const char* peso : {"1.234", "abc", "", "1,2,3", "0", "0,00", "-1", "10000", "1,555"}) {
         SCOPED_TRACE(peso);
         for (const bool corrige : {true, false}) {
             produto(CodLinguica, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 16");
@@ -583,8 +607,8 @@ TEST_F(BlocosAcougueTest, WeighedLabelCarriesTheAssembledCodeOnEveryCopy)
             EXPECT_EQ(Bloco4x4MOD16(janela()), corrige ? Seguir::Continuar : Seguir::Sair);
             ASSERT_TRUE(respostas.done());
             EXPECT_EQ(respostas.shown().at(1).text,
-                      L("Peso inválido: \"%1\". Nada foi impresso ainda. Digite um peso maior que zero, só números, "
-                        "com vírgula nos decimais. Ex: 21,58")
+                      L("Peso inválido: \"%1\". Nada foi impresso ainda. Digite um peso maior que zero e até "
+                        "9999,99, só números, com vírgula e no máximo 2 casas decimais. Ex: 21,58")
                           .arg(L(peso)));
             if (corrige) {
                 ASSERT_EQ(impressos(), QStringList{L("frxEtiqueta4x4MOD16")});
@@ -632,15 +656,35 @@ TEST_F(BlocosAcougueTest, SupplierAndWholesaleTextsAndTheirChecks)
     }
     EXPECT_EQ(texto("MemoQtdAtacado"), L("*Acima de 12 peças*"));
     EXPECT_EQ(texto("MemoPrecoAtacado"), L("R$ 28,50"));
-    for (const char* qtd : {"", "0", "doze", "1,5"}) {
+    // A count that is no whole number of pieces is said and asked again with what was typed; Cancel there prints
+    // nothing.
+    for (const char* qtd : {"", "0", "doze", "1,5", "-3"}) {
         SCOPED_TRACE(qtd);
-        produto(CodLinguica, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 20");
-        ModalAnswerer respostas;
-        respostas.expect().typeText(L(qtd)).clickButton(L("OK"));
-        respostas.expect().clickButton(L("OK"));
-        EXPECT_EQ(Bloco4x4MOD20(janela()), Seguir::Sair);
-        EXPECT_TRUE(respostas.shown().at(1).text.startsWith(L("Quantidade para atacado inválida!")));
-        EXPECT_TRUE(impressos().isEmpty());
+        for (const bool corrige : {true, false}) {
+            produto(CodLinguica, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 20");
+            ModalAnswerer respostas;
+            respostas.expect().typeText(L(qtd)).clickButton(L("OK"));
+            respostas.expect().clickButton(L("OK"));
+            auto& denovo = respostas.expect().expectName(L("InputBox")).run([qtd](QWidget* d) {
+                EXPECT_EQ(d->findChild<QLineEdit*>()->text(), L(qtd));
+            });
+            if (corrige)
+                denovo.typeText(L("6")).clickButton(L("OK"));
+            else
+                denovo.clickButton(L("Cancelar"));
+            EXPECT_EQ(Bloco4x4MOD20(janela()), corrige ? Seguir::Continuar : Seguir::Sair);
+            ASSERT_TRUE(respostas.done());
+            EXPECT_EQ(respostas.shown().at(1).text,
+                      L("Quantidade para atacado inválida: \"%1\". Nada foi impresso ainda. Digite o número de "
+                        "peças, um número inteiro maior que zero.")
+                          .arg(L(qtd)));
+            if (corrige) {
+                ASSERT_EQ(impressos(), QStringList{L("frx4x4MOD20")});
+                EXPECT_EQ(texto("MemoQtdAtacado"), L("*Acima de 6 peças*"));
+            } else {
+                EXPECT_TRUE(impressos().isEmpty());
+            }
+        }
     }
 }
 

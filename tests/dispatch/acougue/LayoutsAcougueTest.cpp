@@ -114,7 +114,7 @@ const std::pair<const char*, const char*> Variaveis[] = {
     {"datavalidade", "11/06/2026"},
     {"fornecedor", "SITIO BOA VISTA"},
     {"qtdAtacado", "120"},
-    {"peso", "1,234"},
+    {"peso", "12,34"},
     {"codmontando", CodigoPesado},
 };
 

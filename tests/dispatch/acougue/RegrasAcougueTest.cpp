@@ -1,4 +1,4 @@
-// The butcher and 4 x 4 rules without windows: the weighed-product code, the quantity each label prints in
+// The butcher and 4 x 4 rules without windows: the weighed-product codes, the quantity each label prints in
 // the unit chosen, and the price of that quantity to the cent.
 #include "dispatch/BlocosEscolha.h"
 #include "dispatch/rules/CodigoPesado.h"
@@ -19,39 +19,60 @@ rtl::Currency C(const char* texto)
     return rtl::strToCurr(L(texto));
 }
 
-TEST(CodigoPesado, PrefixCodeAndWeightDigitsAsTyped)
+// One weight, one field, however many decimals were typed: the places are the prompt example's, read digit by
+// digit (no floating point), and a weight the field cannot hold is refused, never cut.
+TEST(CodigoPesado, TheWeightFieldHasThePromptsDecimalsWhateverWasTyped)
+{
+    const struct {
+        const char* peso;
+        int casas;
+        const char* campo; // empty: refused
+    } casos[] = {
+        {"1,5", 2, "000150"},    {"1,50", 2, "000150"},   {"1,500", 2, "000150"},  {"21,58", 2, "002158"},
+        {"0,29", 2, "000029"},   {"0,01", 2, "000001"},   {"001,5", 2, "000150"},  {"12", 2, "001200"},
+        {"9999,99", 2, "999999"}, {"10000", 2, ""},       {"9999,991", 2, ""},     {"1,555", 2, ""},
+        {"21,580", 3, "021580"}, {"1,5", 3, "001500"},    {"0,29", 3, "000290"},   {"999,999", 3, "999999"},
+        {"1000", 3, ""},         {"0", 2, ""},            {"0,00", 2, ""},         {"0,004", 2, ""},
+        {"", 2, ""},             {"abc", 2, ""},          {"1,5kg", 2, ""},        {"-1", 2, ""},
+        {"1.5", 2, ""},          {"1,2,3", 2, ""},        {",5", 2, ""},           {"5,", 2, ""},
+        {"1 5", 2, ""},          {"+1", 2, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.peso << " " << c.casas);
+        const std::optional<QString> campo = CampoPesoCodigo(L(c.peso), c.casas);
+        ASSERT_EQ(campo.has_value(), *c.campo != 0);
+        if (campo) {
+            EXPECT_EQ(*campo, L(c.campo));
+        }
+    }
+    EXPECT_EQ(CasasDecimaisDoExemplo(L("21,58")), 2);
+    EXPECT_EQ(CasasDecimaisDoExemplo(L("21,580")), 3);
+    EXPECT_EQ(PesoMaximoCodigo(2), L("9999,99"));
+    EXPECT_EQ(PesoMaximoCodigo(3), L("999,999"));
+}
+
+TEST(CodigoPesado, EachLabelPutsTheProductCodeBeforeTheWeightField)
 {
     const struct {
         qint64 codigo;
-        const char* peso;
+        const char* campo;
         const char* prefixo;
-        const char* pesoSemVirgula;
-        const char* montado;
+        const char* montado4x4;
+        const char* montado6x4;
     } casos[] = {
-        {123, "21,58", "9000", "002158", "9000123002158"},
-        {123456, "1,5", "9", "000015", "9123456000015"},
-        {1234567, "0,75", "", "000075", "1234567000075"},
-        {42, "1,234", "90000", "001234", "9000042001234"},
-        {42, "1,50", "90000", "000150", "9000042000150"}, // as typed: not the code of "1,5"
-        {7, "123456", "900000", "123456", "9000007123456"},
-        {7, "1234567", "900000", "1234567", "90000071234567"}, // longer weights are not cut
+        {123, "002158", "9000", "9000123002158", "1230000002158"},
+        {123456, "000150", "9", "9123456000150", "1234560000150"},
+        {1234567, "000075", "", "1234567000075", "1234567000075"},
+        {123456789, "000150", "", "123456789000150", "123456789000150"}, // longer codes get nothing added
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.codigo << " " << c.peso);
-        ASSERT_TRUE(PesoDigitadoValido(L(c.peso)));
-        const CodigoPesado r = MontarCodigoPesado(c.codigo, L(c.peso));
+        SCOPED_TRACE(c.codigo);
+        const CodigoPesado r = MontarCodigoPesado(c.codigo, L(c.campo));
         EXPECT_EQ(r.prefixo, L(c.prefixo));
-        EXPECT_EQ(r.pesoSemVirgula, L(c.pesoSemVirgula));
-        EXPECT_EQ(r.codigo, L(c.montado));
+        EXPECT_EQ(r.campoPeso, L(c.campo));
+        EXPECT_EQ(r.codigo, L(c.montado4x4));
+        EXPECT_EQ(MontarCodigoPesadoEtiqueta6x4(c.codigo, L(c.campo)), L(c.montado6x4));
     }
-}
-
-TEST(CodigoPesado, OnlyDigitsWithOneCommaAboveZeroAreAWeight)
-{
-    for (const char* peso : {"", " ", "1.234", "1,2,3", "abc", "12a", ",5", "5,", "-1", "1 5", "1,5 ", "0", "0,000"})
-        EXPECT_FALSE(PesoDigitadoValido(L(peso))) << peso;
-    for (const char* peso : {"1", "1,5", "21,58", "000,100"})
-        EXPECT_TRUE(PesoDigitadoValido(L(peso))) << peso;
 }
 
 TEST(QuantidadeAcougue, EachLabelWritesTheQuantityInTheUnitChosen)
@@ -120,31 +141,6 @@ TEST(QuantidadeAcougue, UnitTextsAreTheDialogs)
         EXPECT_EQ(TextoUnidade(*UnidadeDoTexto(L(u))), L(u));
     for (const char* u : {"", "g", "Kg", "UN"})
         EXPECT_FALSE(UnidadeDoTexto(L(u)).has_value()) << u;
-}
-
-// The quantity a recipe label's price is made of: above 0, at most three decimals, whole for "UND".
-TEST(QuantidadeAcougue, OnlyAQuantityAboveZeroPricesTheLabel)
-{
-    const struct {
-        const char* texto;
-        UnidadeQuantidade unidade;
-        const char* quantidade; // empty: refused
-    } casos[] = {
-        {"1,25", UnidadeQuantidade::Quilos, "1,25"}, {" 250 ", UnidadeQuantidade::Gramas, "250"},
-        {"3", UnidadeQuantidade::Unidades, "3"},     {"0,001", UnidadeQuantidade::Quilos, "0,001"},
-        {"0", UnidadeQuantidade::Quilos, ""},        {"0,000", UnidadeQuantidade::Gramas, ""},
-        {"", UnidadeQuantidade::Quilos, ""},         {"1,2345", UnidadeQuantidade::Quilos, ""},
-        {"1.5", UnidadeQuantidade::Quilos, ""},      {"-1", UnidadeQuantidade::Quilos, ""},
-        {"1,5", UnidadeQuantidade::Unidades, ""},    {"abc", UnidadeQuantidade::Gramas, ""},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.texto);
-        const std::optional<rtl::Currency> q = QuantidadeParaPreco(L(c.texto), c.unidade);
-        ASSERT_EQ(q.has_value(), *c.quantidade != 0);
-        if (q) {
-            EXPECT_EQ(rtl::currToStr(*q), L(c.quantidade));
-        }
-    }
 }
 
 TEST(Escolha10x75, ShortDescriptionsPrintLarge)

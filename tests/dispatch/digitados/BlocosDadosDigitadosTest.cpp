@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <functional>
@@ -366,14 +367,15 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
         Copias(d, "3");
         Digitar(d, "21,580");
         Digitar(d, " 1,5 ");
-        Digitar(d, "0,75");
+        Digitar(d, "0,29");
         imprimir("6cm Largura x 4cm Altura = 1 Etiqueta MOD3", Modo::Direta, 101);
         EXPECT_TRUE(d.done());
         EXPECT_EQ(d.shown().at(1).windowTitle, L("Peso Produto"));
     }
     ASSERT_EQ(gravador().jobs().size(), 3u);
-    const char* const codigos[] = {"1010000215801", "1010000151111", "1010000075111"};
-    const char* const pesos[] = {"QTD: 21,580", "QTD: 1,5", "QTD: 0,75"};
+    // The prompt's example shows three places: the code's weight field has them, however the weight was typed.
+    const char* const codigos[] = {"1010000021580", "1010000001500", "1010000000290"};
+    const char* const pesos[] = {"QTD: 21,580", "QTD: 1,5", "QTD: 0,29"};
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(texto("BarCode1", k), L(codigos[k]));
         EXPECT_EQ(texto("MemoQtd", k), L(pesos[k]));
@@ -392,7 +394,7 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
         EXPECT_TRUE(linhas[k].endsWith(L("/101/True")) || linhas[k].endsWith(L("/101/true"))) << linhas[k].toStdString();
     }
     EXPECT_DOUBLE_EQ(QString(linhas.value(0)).section(u'/', 0, 0).replace(u',', u'.').toDouble(), 21.58);
-    EXPECT_DOUBLE_EQ(QString(linhas.value(2)).section(u'/', 0, 0).replace(u',', u'.').toDouble(), 0.75);
+    EXPECT_DOUBLE_EQ(QString(linhas.value(2)).section(u'/', 0, 0).replace(u',', u'.').toDouble(), 0.29);
 
     // A 7-digit code gets no zeros; a cancelled second weight keeps the first label and its row only.
     loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
@@ -404,13 +406,13 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
         imprimir("6cm Largura x 4cm Altura = 1 Etiqueta MOD3", Modo::Direta, 1234567);
     }
     ASSERT_EQ(gravador().jobs().size(), 1u);
-    EXPECT_EQ(texto("BarCode1"), L("1234567251111"));
+    EXPECT_EQ(texto("BarCode1"), L("1234567002500"));
     EXPECT_EQ(linhasLog(), 1);
 
     // A weight the code cannot carry, 0 included, is said where it is typed and asked again: the label goes out
     // with the weight then typed, and only that one is logged.
     loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
-    for (const char* errado : {"1,2,3", "21.58", "", "abc", "0", "0,000"}) {
+    for (const char* errado : {"1,2,3", "21.58", "", "abc", "0", "0,000", "-2", "1000", "1,5555"}) {
         SCOPED_TRACE(errado);
         ModalAnswerer d;
         Copias(d, "1");
@@ -420,12 +422,13 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
         imprimir("6cm Largura x 4cm Altura = 1 Etiqueta MOD3", Modo::Direta, 101);
         ASSERT_TRUE(d.done());
         EXPECT_EQ(d.shown().at(2).text, L("Peso inválido: \"%1\". Nada foi impresso ainda. Digite um peso maior que "
-                                          "zero, só números, com vírgula nos decimais. Ex: 21,580")
+                                          "zero e até 999,999, só números, com vírgula e no máximo 3 casas decimais. "
+                                          "Ex: 21,580")
                                              .arg(L(errado)));
         ASSERT_EQ(gravador().jobs().size(), 1u);
-        EXPECT_EQ(texto("BarCode1"), MontarCodigoPesadoEtiqueta6x4(101, L("2,5")));
+        EXPECT_EQ(texto("BarCode1"), L("1010000002500"));
     }
-    EXPECT_EQ(linhasLog(), 6);
+    EXPECT_EQ(linhasLog(), 9);
     loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
 
     // Preview: one weight, one preview, no row; mobile: the request's copies, each asked.
@@ -436,7 +439,7 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
     }
     ASSERT_EQ(gravador().jobs().size(), 1u);
     EXPECT_EQ(gravador().jobs()[0].kind, report::JobKind::Preview);
-    EXPECT_EQ(texto("BarCode1"), L("1010000311111"));
+    EXPECT_EQ(texto("BarCode1"), L("1010000003000"));
     EXPECT_EQ(linhasLog(), 0);
     {
         ModalAnswerer d;
@@ -446,6 +449,39 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
     }
     EXPECT_EQ(gravador().copiesPrinted(), 3);
     EXPECT_EQ(linhasLog(), 3);
+}
+
+// A fish count that is no whole number above 0 is said where it is typed and asked again with what was typed:
+// the copies already answered stand and the count then typed prints. Cancel there prints nothing.
+TEST_F(BlocosDadosDigitadosTest, FishCountSlipIsAskedAgain)
+{
+    for (const char* errado : {"", "0", "doze", "2,5", "-3"}) {
+        SCOPED_TRACE(errado);
+        for (const bool corrige : {true, false}) {
+            ModalAnswerer d;
+            Copias(d, "2");
+            Digitar(d, errado);
+            d.expect().clickButton(L("OK"));
+            auto& denovo = d.expect().expectName(L("InputBox")).run([errado](QWidget* w) {
+                EXPECT_EQ(w->findChild<QLineEdit*>()->text(), L(errado));
+            });
+            if (corrige)
+                denovo.typeText(L("7")).clickButton(L("OK"));
+            else
+                denovo.clickButton(L("Cancelar"));
+            imprimir("6cm Largura x 4cm Altura = 1 Etiqueta MOD4", Modo::Direta, 104);
+            ASSERT_TRUE(d.done());
+            EXPECT_EQ(d.shown().at(2).text, L("Quantidade de peixes inválida: \"%1\". Nada foi impresso ainda. "
+                                              "Informe um número inteiro maior que zero.")
+                                                 .arg(L(errado)));
+            if (!corrige) {
+                EXPECT_TRUE(gravador().jobs().empty());
+                continue;
+            }
+            EXPECT_EQ(gravador().copiesPrinted(), 2);
+            EXPECT_EQ(texto("MemoQuantidade"), L("Quantidade: 7"));
+        }
+    }
 }
 
 TEST_F(BlocosDadosDigitadosTest, LoyaltyCardsPrintBothBlocksInBothModesAndOnlyOneForAMobileRequest)
@@ -545,10 +581,18 @@ TEST_F(BlocosDadosDigitadosTest, LoyaltyCardsWithNoCustomerChosenAreRefusedInThe
     EXPECT_EQ(texto("MemoCliente2"), L("MARIA DAS DORES"));
 }
 
-// A label that shows no product (a message, the shop's name, customers, typed texts) names its job after what it
-// prints, never after the product that happened to be highlighted.
+// A label that shows no product (a message, the shop's name, customers, typed texts, instructions, a picture or
+// logos only) names its job after what it prints, never after the product that happened to be highlighted.
 TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatTheyPrint)
 {
+    QTemporaryDir pasta;
+    const auto comLogo = [this, &pasta] {
+        const QString logo = pasta.filePath(L("logo.png"));
+        QImage imagem(40, 20, QImage::Format_RGB32);
+        imagem.fill(Qt::darkBlue);
+        ASSERT_TRUE(imagem.save(logo));
+        loja->configurar(QStringLiteral("imagemproduto"), logo);
+    };
     const struct {
         const char* modelo;
         std::function<void(ModalAnswerer&)> responder;
@@ -586,6 +630,21 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
              Digitar(d, "ARTESANAL");
          },
          "QUEIJO COALHO"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 8",
+         [](ModalAnswerer& d) {
+             d.expect()
+                 .expectName(L("FValoresProdutosEtiqueta"))
+                 .run([](QWidget* w) {
+                     static_cast<TFValoresProdutosEtiqueta*>(w)->CurrencyEdit1->setValue(
+                         rtl::Currency::fromString(L("12,5")));
+                 })
+                 .clickButton(L("OK"));
+         },
+         "LOJA SILVA LTDA"},
+        {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 11", [](ModalAnswerer&) {}, "Modo de usar, BOM PRECO"},
+        {"8cm Largura x 6cm Altura = 1 Etiqueta Imagem", [](ModalAnswerer&) {}, "Imagem padrão"},
+        {"10,8cm Largura x 2,4cm Altura = EtiquetaLogo 1", [&comLogo](ModalAnswerer&) { comLogo(); }, "logo.png"},
+        {"8cm Largura x 6cm Altura = 1 Etiqueta Imagem", [&comLogo](ModalAnswerer&) { comLogo(); }, "logo.png"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modelo);

@@ -57,26 +57,6 @@ TEST(TextosDigitadosTest, PriceTextIsMoneyOnlyAboveZero)
     EXPECT_EQ(TextoPrecoPositivo(C("3"), L("R$")), L("R$ 3,00"));
 }
 
-TEST(TextosDigitadosTest, WeighedCodeIsCodeZerosWeightAndOnes)
-{
-    const struct {
-        qint64 codigo;
-        const char* peso;
-        const char* esperado;
-    } casos[] = {
-        {123, "21,580", "1230000215801"},
-        {45678, "1,5", "4567800151111"},
-        {1, "0,5", "1000000051111"},
-        {1234567, "2,5", "1234567251111"},   // 7 characters: no zeros
-        {123456789, "2,5", "123456789251111"}, // longer: no zeros either
-        {123, "123456", "1230000123456"},      // six weight digits: no ones
-        {123, "1234,567", "12300001234567"},   // more than six: kept whole
-        {42, "3", "4200000311111"},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(MontarCodigoPesadoEtiqueta6x4(c.codigo, L(c.peso)), L(c.esperado)) << c.codigo << " " << c.peso;
-}
-
 TEST(TextosDigitadosTest, TypedPriceIsMoneyWhenItIsANumberAboveZeroElseTheText)
 {
     const struct {

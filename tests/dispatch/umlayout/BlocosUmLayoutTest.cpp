@@ -270,8 +270,11 @@ TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPrevie
             ASSERT_EQ(impressos(), QStringList{L(c.layout)}) << modo.toStdString();
             const report::RecordedJob& job = sink.jobs()[0];
             EXPECT_EQ(job.kind, modo == ImpressaoDireta ? report::JobKind::Print : report::JobKind::Preview);
-            // Named for a person in the queue, the preview's caption and the PDF: the model and the product.
-            EXPECT_EQ(job.title, L(c.modelo).simplified() + L(" - CAFE TORRADO 500G"));
+            // Named for a person in the queue, the preview's caption and the PDF: the model and the product; the
+            // instructions label, which shows no product, after what it prints (this shop has no trade name).
+            const QString assunto =
+                L(c.layout) == L("frxREtiquetaMododeUsar") ? L("Modo de usar") : L("CAFE TORRADO 500G");
+            EXPECT_EQ(job.title, L(c.modelo).simplified() + L(" - ") + assunto);
             if (modo == ImpressaoDireta) {
                 EXPECT_EQ(job.printerName, L("Argox"));
                 EXPECT_EQ(job.copies, 1);
@@ -486,9 +489,16 @@ TEST_F(BlocosUmLayoutTest, InstalmentTagChecksTheCountWhereItIsTyped)
         {
             ModalAnswerer dialogos;
             dialogos.expect().typeText(L(c.digitado)).clickButton(L("OK"));
-            if (!*c.texto)
+            if (!*c.texto) {
+                // The slip is said and the count asked again with what was typed; Cancel there prints nothing.
                 dialogos.expect().clickButton(L("OK"));
+                dialogos.expect()
+                    .expectName(L("InputBox"))
+                    .run([c](QWidget* d) { EXPECT_EQ(d->findChild<QLineEdit*>()->text(), L(c.digitado).trimmed()); })
+                    .clickButton(L("Cancelar"));
+            }
             imprimir(c.produto, modelo);
+            EXPECT_TRUE(dialogos.done());
             EXPECT_EQ(dialogos.shown().at(0).windowTitle, L("Atenção"));
             EXPECT_EQ(dialogos.shown().at(0).text, L("Informe qtd de vezes parcela"));
             EXPECT_EQ(dialogos.shown().at(0).inputText, QString()); // starts empty on every job
@@ -504,10 +514,21 @@ TEST_F(BlocosUmLayoutTest, InstalmentTagChecksTheCountWhereItIsTyped)
         EXPECT_EQ(texto("MemoParcelas1"), L(c.texto));
         EXPECT_EQ(texto("MemoParcelas2"), L(c.texto));
     }
+    {
+        ModalAnswerer dialogos;
+        dialogos.expect().typeText(L("3")).clickButton(L("Cancelar"));
+        imprimir(120, modelo);
+        EXPECT_TRUE(sink.jobs().empty());
+    }
+    // A slip corrected at the prompt asked again prints the count then typed.
     ModalAnswerer dialogos;
-    dialogos.expect().typeText(L("3")).clickButton(L("Cancelar"));
+    dialogos.expect().typeText(L("0")).clickButton(L("OK"));
+    dialogos.expect().clickButton(L("OK"));
+    dialogos.expect().typeText(L("3")).clickButton(L("OK"));
     imprimir(120, modelo);
-    EXPECT_TRUE(sink.jobs().empty());
+    EXPECT_TRUE(dialogos.done());
+    ASSERT_EQ(impressos(), QStringList{L("frx4x7MOD2")});
+    EXPECT_EQ(texto("MemoParcelas1"), L(" ou 3 x de R$ 33,33"));
 }
 
 TEST_F(BlocosUmLayoutTest, Mod12BarcodeTypeIsSetOnEveryJobByTheCode)
