@@ -1051,7 +1051,10 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             return;
         }
         case report::JobOutcome::OnItsWay:
-            return; // its document may be on its way
+            // Its document may be on its way: nothing for a person, and what was found before (a server that did
+            // not answer then) is no longer true.
+            acertado();
+            return;
         case report::JobOutcome::Lost:
             liberar(QStringLiteral("o servidor de impressão perdeu seus trabalhos %1: não os conhece mais e ainda "
                                    "guarda trabalhos terminados mais antigos, que ele apagaria antes")
@@ -1456,6 +1459,7 @@ void FilaEtiquetaMobile::concluirEnviado()
     // A server that took a job's document may still lose it (it dies before writing the job down, or purges it):
     // the claim stays, with its jobs, until their server shows them printing or ended, and the one rule over a
     // sent job marks it at a settling, or gives it back where the server proves it lost them.
+    passoFila(PassoFila::Marca, *m_reservado);
     m_reserva.incerto = true;
     m_reserva.enviada = true;
     m_estacao.naoMarcados[*m_reservado] = m_reserva;
