@@ -127,9 +127,13 @@ protected:
     void tickAteImpressos(std::initializer_list<qint64> pedidos)
     {
         const auto todos = [&] { return std::all_of(pedidos.begin(), pedidos.end(), [&](qint64 p) { return impresso(p); }); };
-        for (int vez = 0; vez < 10 && !todos(); ++vez) {
+        // A job waiting in its queue is not printed yet: marked once the server shows it printing or ended.
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!todos() && relogio.elapsed() < 90000) {
             tick();
             EXPECT_TRUE(estacao().aguardarServidor(std::chrono::seconds(60)));
+            QThread::msleep(200);
         }
     }
     // The name of a job of product `descricao` within a line of a page log.
