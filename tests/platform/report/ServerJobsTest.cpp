@@ -151,4 +151,42 @@ TEST_F(ServerJobs, AHoldAnsweredWithAnHttpErrorWithdrawsNothing)
     EXPECT_LT(reporttest::jobState(m_queue, job), IPP_JSTATE_PROCESSING);
 }
 
+// The relay reads a document's request whole (chunked, as libcups sends it) before it chooses: passed, the
+// document prints; answered with an HTTP error, it never reaches the server, and the job waits without it.
+TEST_F(ServerJobs, TheFaultRelayPassesOrAnswersADocument)
+{
+    testsupport::IppFaultRelay relay(m_queue.server);
+    const QByteArray pdf = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj 2 0 obj<</Type/Pages/Kids[3 0 R]"
+                           "/Count 1>>endobj 3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 72 72]>>endobj\ntrailer"
+                           "<</Root 1 0 R>>\n%%EOF\n";
+    const auto send = [&](const char* name) {
+        http_t* http = httpConnect2("127.0.0.1", relay.port(), nullptr, AF_INET, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                                    30000, nullptr);
+        testsupport::CupsQueue through = m_queue;
+        through.server = relay.server();
+        const int job = reporttest::createJob(through, name, report::newJobMark());
+        const bool started = job > 0 && cupsStartDocument(http, m_queue.queue.toUtf8().constData(), job, name,
+                                                          CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+        const bool written = started && cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) ==
+                                            HTTP_STATUS_CONTINUE;
+        const bool finished = written && cupsFinishDocument(http, m_queue.queue.toUtf8().constData()) <=
+                                             IPP_STATUS_OK_EVENTS_COMPLETE;
+        httpClose(http);
+        return std::pair(job, finished);
+    };
+    const auto [passed, taken] = send("etiqueta pelo intermediario");
+    ASSERT_GT(passed, 0);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(relay.passed(IPP_OP_SEND_DOCUMENT), 1);
+    EXPECT_GE(reporttest::jobState(m_queue, passed), IPP_JSTATE_PROCESSING);
+
+    relay.answer(IPP_OP_SEND_DOCUMENT, testsupport::IppFaultRelay::Answer::http(503));
+    const auto [refused, notTaken] = send("etiqueta recusada pelo intermediario");
+    const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, refused)); });
+    ASSERT_GT(refused, 0);
+    EXPECT_FALSE(notTaken);
+    EXPECT_EQ(relay.faulted(IPP_OP_SEND_DOCUMENT), 1);
+    EXPECT_LT(reporttest::jobState(m_queue, refused), IPP_JSTATE_PROCESSING);
+}
+
 } // namespace
