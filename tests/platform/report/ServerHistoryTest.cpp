@@ -28,50 +28,12 @@ QString onePage(const QTemporaryDir& dir)
     return path;
 }
 
-// Job `name` with this program's `mark` printed on `queue` (held at the server until released, with `held`): its
-// number.
-int print(const testsupport::CupsQueue& queue, const QString& pdf, const char* name, const QByteArray& mark,
-          bool held = false)
-{
-    http_t* http = httpConnect2(queue.server.section(u':', 0, 0).toUtf8().constData(),
-                                queue.server.section(u':', 1).toInt(), nullptr, AF_UNSPEC,
-                                HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
-    if (!http)
-        return 0;
-    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-    const QByteArray uri = "ipp://localhost/printers/" + queue.queue.toUtf8();
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
-    ippAddString(request, IPP_TAG_JOB, IPP_TAG_NAME, report::kJobMarkAttribute, nullptr, mark.constData());
-    if (held)
-        ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
-    ipp_t* answer = cupsDoFileRequest(http, request, ("/printers/" + queue.queue.toUtf8()).constData(),
-                                      QFile::encodeName(pdf).constData());
-    ipp_attribute_t* id = answer ? ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER) : nullptr;
-    const int jobId = id ? ippGetInteger(id, 0) : 0;
-    ippDelete(answer);
-    httpClose(http);
-    return jobId;
-}
-
-// The server's job-state of `jobId`, 0 once it no longer knows it.
-int jobState(const testsupport::CupsQueue& queue, int jobId)
-{
-    ipp_t* answer = reporttest::askServer(queue, IPP_OP_GET_JOB_ATTRIBUTES, jobId);
-    ipp_attribute_t* state = answer ? ippFindAttribute(answer, "job-state", IPP_TAG_ENUM) : nullptr;
-    const int s = state ? ippGetInteger(state, 0) : 0;
-    ippDelete(answer);
-    return s;
-}
-
 // Waits (bounded) until job `jobId` is in `state` (0: forgotten).
 bool reaches(const testsupport::CupsQueue& queue, int jobId, int state, int limitMs = 120000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (jobState(queue, jobId) != state) {
+    while (reporttest::jobState(queue, jobId) != state) {
         if (clock.elapsed() > limitMs)
             return false;
         QThread::msleep(100);
@@ -122,9 +84,9 @@ TEST_F(ServerHistory, KeptForATime)
     OwnServer own("15", "0");
     ASSERT_TRUE(own.server->ligado());
     const testsupport::CupsQueue& queue = own.server->fila();
-    const int older = print(queue, m_pdf, "etiqueta retida", report::newJobMark(), true);
+    const int older = reporttest::createJob(queue, "etiqueta retida", report::newJobMark(), m_pdf, true);
     const QByteArray mark = report::newJobMark();
-    const int job = print(queue, m_pdf, "etiqueta impressa", mark);
+    const int job = reporttest::createJob(queue, "etiqueta impressa", mark, m_pdf);
     ASSERT_GT(older, 0);
     ASSERT_GT(job, older);
     ASSERT_TRUE(reaches(queue, job, IPP_JSTATE_COMPLETED));
@@ -132,7 +94,7 @@ TEST_F(ServerHistory, KeptForATime)
     ippDelete(reporttest::askServer(queue, IPP_OP_RELEASE_JOB, older));
     ASSERT_TRUE(reaches(queue, older, IPP_JSTATE_COMPLETED));
     ASSERT_TRUE(reaches(queue, job, 0));
-    ASSERT_EQ(jobState(queue, older), IPP_JSTATE_COMPLETED) << "o trabalho mais antigo foi esquecido antes da pergunta";
+    ASSERT_EQ(reporttest::jobState(queue, older), IPP_JSTATE_COMPLETED) << "o trabalho mais antigo foi esquecido antes da pergunta";
     EXPECT_EQ(judged(queue, job, mark, m_sent), report::JobOutcome::Forgotten);
 }
 
@@ -143,17 +105,17 @@ TEST_F(ServerHistory, ASmallMaxJobs)
     OwnServer own("Yes", "3");
     ASSERT_TRUE(own.server->ligado());
     const testsupport::CupsQueue& queue = own.server->fila();
-    const int older = print(queue, m_pdf, "etiqueta retida", report::newJobMark(), true);
+    const int older = reporttest::createJob(queue, "etiqueta retida", report::newJobMark(), m_pdf, true);
     const QByteArray mark = report::newJobMark();
-    const int job = print(queue, m_pdf, "etiqueta impressa", mark);
+    const int job = reporttest::createJob(queue, "etiqueta impressa", mark, m_pdf);
     ASSERT_GT(job, older);
     ASSERT_TRUE(reaches(queue, job, IPP_JSTATE_COMPLETED));
     for (const char* name : {"etiqueta seguinte", "etiqueta depois"}) {
-        const int next = print(queue, m_pdf, name, report::newJobMark());
+        const int next = reporttest::createJob(queue, name, report::newJobMark(), m_pdf);
         ASSERT_GT(next, 0);
         ASSERT_TRUE(reaches(queue, next, IPP_JSTATE_COMPLETED));
     }
-    ASSERT_EQ(jobState(queue, job), 0) << "o servidor não esqueceu o trabalho impresso";
+    ASSERT_EQ(reporttest::jobState(queue, job), 0) << "o servidor não esqueceu o trabalho impresso";
     ippDelete(reporttest::askServer(queue, IPP_OP_RELEASE_JOB, older));
     ASSERT_TRUE(reaches(queue, older, IPP_JSTATE_COMPLETED));
     EXPECT_EQ(judged(queue, job, mark, m_sent), report::JobOutcome::Forgotten);
@@ -166,9 +128,9 @@ TEST_F(ServerHistory, ASpoolClearedByAnAdministrator)
     OwnServer own("Yes", "0");
     ASSERT_TRUE(own.server->ligado());
     const testsupport::CupsQueue& queue = own.server->fila();
-    ASSERT_GT(print(queue, m_pdf, "etiqueta primeira", report::newJobMark()), 0);
+    ASSERT_GT(reporttest::createJob(queue, "etiqueta primeira", report::newJobMark(), m_pdf), 0);
     const QByteArray mark = report::newJobMark();
-    const int job = print(queue, m_pdf, "etiqueta impressa", mark);
+    const int job = reporttest::createJob(queue, "etiqueta impressa", mark, m_pdf);
     ASSERT_GT(job, 1);
     ASSERT_TRUE(reaches(queue, job, IPP_JSTATE_COMPLETED));
     own.server->parar();
@@ -178,7 +140,7 @@ TEST_F(ServerHistory, ASpoolClearedByAnAdministrator)
         ASSERT_TRUE(spool.remove(file)) << file.toStdString();
     QFile::remove(folder + QStringLiteral("/cache/job.cache"));
     ASSERT_TRUE(own.server->ligar());
-    const int after = print(queue, m_pdf, "etiqueta nova", report::newJobMark());
+    const int after = reporttest::createJob(queue, "etiqueta nova", report::newJobMark(), m_pdf);
     ASSERT_GT(after, 0);
     ASSERT_LT(after, job) << "os números não recomeçaram";
     ASSERT_TRUE(reaches(queue, after, IPP_JSTATE_COMPLETED));

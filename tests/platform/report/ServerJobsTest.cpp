@@ -15,47 +15,13 @@
 
 namespace {
 
-// A job created on the queue without its document, with this program's `mark`, or as another program creates it
-// (no mark): its number.
-int jobWithoutDocument(const testsupport::CupsQueue& queue, const char* name, const QByteArray& mark = {})
-{
-    http_t* http = httpConnect2(queue.server.section(u':', 0, 0).toUtf8().constData(),
-                                queue.server.section(u':', 1).toInt(), nullptr, AF_UNSPEC,
-                                HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
-    if (!http)
-        return 0;
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-    const QByteArray uri = "ipp://localhost/printers/" + queue.queue.toUtf8();
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name);
-    if (!mark.isEmpty())
-        ippAddString(request, IPP_TAG_JOB, IPP_TAG_NAME, report::kJobMarkAttribute, nullptr, mark.constData());
-    ipp_t* answer = cupsDoRequest(http, request, "/");
-    ipp_attribute_t* id = answer ? ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER) : nullptr;
-    const int jobId = id ? ippGetInteger(id, 0) : 0;
-    ippDelete(answer);
-    httpClose(http);
-    return jobId;
-}
-
-// The server's word on job `jobId`: its job-state, 0 when it has none.
-int stateOf(const testsupport::CupsQueue& queue, int jobId)
-{
-    ipp_t* answer = reporttest::askServer(queue, IPP_OP_GET_JOB_ATTRIBUTES, jobId);
-    ipp_attribute_t* state = answer ? ippFindAttribute(answer, "job-state", IPP_TAG_ENUM) : nullptr;
-    const int s = state ? ippGetInteger(state, 0) : 0;
-    ippDelete(answer);
-    return s;
-}
-
 using ServerJobs = reporttest::OnTestQueue;
 
 // A job at the number asked for that holds no mark is another program's (its number given again after the server
 // lost ours): ours is gone, and the other job, waiting without its document, is not withdrawn for it.
 TEST_F(ServerJobs, AJobWithoutAMarkIsNeverTheJobOfAMark)
 {
-    const int other = jobWithoutDocument(m_queue, "etiqueta de outro programa");
+    const int other = reporttest::createJob(m_queue, "etiqueta de outro programa");
     ASSERT_GT(other, 0);
     const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, other)); });
     const report::KeyAnswer answer = report::askJobsByNumber(m_queue.server.toUtf8(), m_queue.queue, {other}, QString(),
@@ -64,7 +30,7 @@ TEST_F(ServerJobs, AJobWithoutAMarkIsNeverTheJobOfAMark)
     ASSERT_EQ(answer.jobs.size(), 1u);
     EXPECT_TRUE(answer.jobs[0].otherJob);
     EXPECT_EQ(answer.jobs[0].state, report::JobFate::Gone);
-    EXPECT_LT(stateOf(m_queue, other), IPP_JSTATE_PROCESSING) << "o trabalho do outro programa foi retirado";
+    EXPECT_LT(reporttest::jobState(m_queue, other), IPP_JSTATE_PROCESSING) << "o trabalho do outro programa foi retirado";
 
     // A job an earlier build sent, without a mark, keeps its reading: the job at its number is taken for it.
     const report::KeyAnswer old =
@@ -79,10 +45,10 @@ TEST_F(ServerJobs, AJobWithoutAMarkIsNeverTheJobOfAMark)
 // sent before the kept job ended may have been purged with the history: nothing tells, and a person decides.
 TEST_F(ServerJobs, AJobForgottenBesideOneThatEndedBeforeItWasSentWasLost)
 {
-    const int older = jobWithoutDocument(m_queue, "etiqueta terminada");
+    const int older = reporttest::createJob(m_queue, "etiqueta terminada");
     ASSERT_GT(older, 0);
     ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, older));
-    ASSERT_EQ(stateOf(m_queue, older), IPP_JSTATE_CANCELED);
+    ASSERT_EQ(reporttest::jobState(m_queue, older), IPP_JSTATE_CANCELED);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const auto& [sent, outcome] : {std::pair(now.addSecs(report::kClockMarginSecs + 120), report::JobOutcome::Lost),
                                         std::pair(now.addSecs(-3600), report::JobOutcome::Forgotten)}) {
@@ -131,7 +97,7 @@ TEST_F(ServerJobs, AWithdrawalIsJudgedByItsOwnAnswer)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray mark = report::newJobMark();
-        const int job = jobWithoutDocument(m_queue, "etiqueta parada", mark);
+        const int job = reporttest::createJob(m_queue, "etiqueta parada", mark);
         ASSERT_GT(job, 0);
         const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, job)); });
 
@@ -141,7 +107,7 @@ TEST_F(ServerJobs, AWithdrawalIsJudgedByItsOwnAnswer)
         const report::KeyAnswer answer = report::askJobsByNumber(server, m_queue.queue, {job}, QString(), true, {mark});
         EXPECT_GE(relay.faulted(IPP_OP_CANCEL_JOB), 1);
         EXPECT_GE(relay.passed(IPP_OP_GET_JOB_ATTRIBUTES), 1);
-        EXPECT_LT(stateOf(m_queue, job), IPP_JSTATE_PROCESSING);
+        EXPECT_LT(reporttest::jobState(m_queue, job), IPP_JSTATE_PROCESSING);
         EXPECT_FALSE(report::withdrawnHere(server, m_queue.queue, job, mark));
         ASSERT_EQ(answer.outcome, c.outcome) << answer.failure.toStdString();
         if (c.outcome == report::KeyAnswer::Outcome::Answered) {
@@ -162,14 +128,14 @@ TEST_F(ServerJobs, AWithdrawalIsJudgedByItsOwnAnswer)
         ASSERT_EQ(fates.size(), 1u);
         EXPECT_NE(fates[0], report::JobFate::Withdrawn) << failure.toStdString();
         EXPECT_FALSE(failure.isEmpty());
-        EXPECT_LT(stateOf(m_queue, job), IPP_JSTATE_PROCESSING);
+        EXPECT_LT(reporttest::jobState(m_queue, job), IPP_JSTATE_PROCESSING);
     }
 }
 
 // A hold answered with an HTTP error is no hold: nothing is cancelled after it.
 TEST_F(ServerJobs, AHoldAnsweredWithAnHttpErrorWithdrawsNothing)
 {
-    const int job = jobWithoutDocument(m_queue, "etiqueta parada", report::newJobMark());
+    const int job = reporttest::createJob(m_queue, "etiqueta parada", report::newJobMark());
     ASSERT_GT(job, 0);
     const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, job)); });
     testsupport::IppFaultRelay relay(m_queue.server);
@@ -182,7 +148,45 @@ TEST_F(ServerJobs, AHoldAnsweredWithAnHttpErrorWithdrawsNothing)
     EXPECT_EQ(relay.passed(IPP_OP_CANCEL_JOB), 0);
     ASSERT_EQ(fates.size(), 1u);
     EXPECT_NE(fates[0], report::JobFate::Withdrawn);
-    EXPECT_LT(stateOf(m_queue, job), IPP_JSTATE_PROCESSING);
+    EXPECT_LT(reporttest::jobState(m_queue, job), IPP_JSTATE_PROCESSING);
+}
+
+// The relay reads a document's request whole (chunked, as libcups sends it) before it chooses: passed, the
+// document prints; answered with an HTTP error, it never reaches the server, and the job waits without it.
+TEST_F(ServerJobs, TheFaultRelayPassesOrAnswersADocument)
+{
+    testsupport::IppFaultRelay relay(m_queue.server);
+    const QByteArray pdf = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj 2 0 obj<</Type/Pages/Kids[3 0 R]"
+                           "/Count 1>>endobj 3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 72 72]>>endobj\ntrailer"
+                           "<</Root 1 0 R>>\n%%EOF\n";
+    const auto send = [&](const char* name) {
+        http_t* http = httpConnect2("127.0.0.1", relay.port(), nullptr, AF_INET, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                                    30000, nullptr);
+        testsupport::CupsQueue through = m_queue;
+        through.server = relay.server();
+        const int job = reporttest::createJob(through, name, report::newJobMark());
+        const bool started = job > 0 && cupsStartDocument(http, m_queue.queue.toUtf8().constData(), job, name,
+                                                          CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+        const bool written = started && cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) ==
+                                            HTTP_STATUS_CONTINUE;
+        const bool finished = written && cupsFinishDocument(http, m_queue.queue.toUtf8().constData()) <=
+                                             IPP_STATUS_OK_EVENTS_COMPLETE;
+        httpClose(http);
+        return std::pair(job, finished);
+    };
+    const auto [passed, taken] = send("etiqueta pelo intermediario");
+    ASSERT_GT(passed, 0);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(relay.passed(IPP_OP_SEND_DOCUMENT), 1);
+    EXPECT_GE(reporttest::jobState(m_queue, passed), IPP_JSTATE_PROCESSING);
+
+    relay.answer(IPP_OP_SEND_DOCUMENT, testsupport::IppFaultRelay::Answer::http(503));
+    const auto [refused, notTaken] = send("etiqueta recusada pelo intermediario");
+    const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, refused)); });
+    ASSERT_GT(refused, 0);
+    EXPECT_FALSE(notTaken);
+    EXPECT_EQ(relay.faulted(IPP_OP_SEND_DOCUMENT), 1);
+    EXPECT_LT(reporttest::jobState(m_queue, refused), IPP_JSTATE_PROCESSING);
 }
 
 } // namespace
