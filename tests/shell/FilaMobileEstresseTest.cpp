@@ -95,15 +95,16 @@ qint64 processoCom(const QByteArrayList& argumentos)
 }
 
 // A machine of the shop and its print server: a cupsd whose queue takes jobs and keeps them, stopped (the
-// server's record of what was sent, nothing printed); or, `historico` false, one that keeps no finished job
-// (PreserveJobHistory No) and prints (the PDF queue: its page log is the record of what printed). Either writes
+// server's record of what was sent, nothing printed; `historico` "Yes"); or one that prints (the PDF queue: its
+// page log is the record of what printed) and keeps no finished job ("No", PreserveJobHistory No) or keeps each
+// for a time ("<seconds>": it forgets them by when they ended, not in the order it took them). Each writes
 // its jobs down as it takes them, so a scheduler killed and started again has what it had taken. The machine's
 // own programs reach it on its local socket, in a folder of the machine's own; other machines at `host`:631,
 // the port a machine's socket is asked on.
 class Maquina {
 public:
-    Maquina(const QString& nome, const QString& pasta, const QString& host, const QString& fila, bool historico)
-        : m_nome(nome), m_pasta(pasta + u'/' + nome), m_host(host), m_fila(fila), m_historico(historico)
+    Maquina(const QString& nome, const QString& pasta, const QString& host, const QString& fila, QByteArray historico)
+        : m_nome(nome), m_pasta(pasta + u'/' + nome), m_host(host), m_fila(fila), m_historico(std::move(historico))
     {
     }
     ~Maquina()
@@ -135,8 +136,7 @@ public:
     {
         QDir().mkpath(pastaSocket());
         int codigo = -1;
-        if (!m_historico)
-            qputenv("CUPS_JOB_HISTORY", "No");
+        qputenv("CUPS_JOB_HISTORY", m_historico);
         const QString saida =
             executar(QStringLiteral("bash"),
                      {testsupport::sourceDir() + QStringLiteral("/scripts/servers"), QStringLiteral("cups-start"),
@@ -146,7 +146,7 @@ public:
         if (codigo != 0)
             return saida;
         m_iniciado = true;
-        if (m_historico)
+        if (!imprime())
             executar(QStringLiteral("/usr/sbin/cupsdisable"),
                      {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(porta()), m_fila});
         // Started again on the machine's socket and on the address other machines reach it at: a scheduler
@@ -241,6 +241,29 @@ public:
     }
     // Whether the last lost job's number is given to the next job (no later job stood in the way).
     bool numeroDadoDeNovo() const { return m_numeroDadoDeNovo; }
+    // A job of another program, which marks nothing, sent by another system user (daemon) with `lp`: what takes
+    // a lost job's number on a shop's shared server as often as this program's own jobs do. Empty when it went.
+    QString imprimirDeOutroPrograma(const QString& arquivo) const
+    {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write("outro programa\n") <= 0)
+            return QStringLiteral("sem ") + arquivo;
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QProcess lp;
+        lp.setProcessChannelMode(QProcess::MergedChannels);
+        lp.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(1) != 0 || ::setuid(1) != 0)
+                ::_exit(98);
+        });
+        lp.start(QStringLiteral("lp"), {QStringLiteral("-h"), QString::fromUtf8(servidor()), QStringLiteral("-d"), m_fila,
+                                        QStringLiteral("-t"), QString::fromLatin1(nomeOutroPrograma), arquivo});
+        if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+            return QStringLiteral("lp de outro usuário falhou: ") + QString::fromLocal8Bit(lp.readAll());
+        return {};
+    }
+    static constexpr const char* nomeOutroPrograma = "outro programa";
+
     // The queue stopped (jobs kept, none printed) or started again.
     void pararFila(bool parada)
     {
@@ -249,9 +272,11 @@ public:
     }
 
     // What this server shows of job `numero` (its name and state), in any state; none when it does not know it
-    // or did not answer.
-    std::optional<std::pair<QString, int>> trabalho(int numero) const
+    // or (`respondeu` false) did not answer.
+    std::optional<std::pair<QString, int>> trabalho(int numero, bool* respondeu = nullptr) const
     {
+        if (respondeu)
+            *respondeu = false;
         http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
                                     1, 30000, nullptr);
         if (!http)
@@ -264,6 +289,9 @@ public:
         ipp_t* resposta = cupsDoRequest(http, pedido, "/");
         httpClose(http);
         std::optional<std::pair<QString, int>> achado;
+        if (respondeu)
+            *respondeu = resposta && (ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE ||
+                                      ippGetStatusCode(resposta) == IPP_STATUS_ERROR_NOT_FOUND);
         if (resposta && ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
             ipp_attribute_t* nome = ippFindAttribute(resposta, "job-name", IPP_TAG_NAME);
             ipp_attribute_t* estado = ippFindAttribute(resposta, "job-state", IPP_TAG_ENUM);
@@ -284,8 +312,9 @@ public:
     }
     QString levantar() { return m_cupsd.state() == QProcess::NotRunning ? ligar() : QString(); }
 
-    // Jobs purged at this server (cancel -x): gone from its list, as if never sent.
-    bool expurgar(int trabalho)
+    // Jobs purged at this server (cancel -x): gone from its list, as if never sent; or, `expurgo` false,
+    // cancelled there by an administrator.
+    bool expurgar(int trabalho, bool expurgo = true)
     {
         http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
                                     1, 30000, nullptr);
@@ -296,7 +325,8 @@ public:
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
         ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", trabalho);
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, "root");
-        ippAddBoolean(pedido, IPP_TAG_OPERATION, "purge-job", 1);
+        if (expurgo)
+            ippAddBoolean(pedido, IPP_TAG_OPERATION, "purge-job", 1);
         ipp_t* resposta = cupsDoRequest(http, pedido, "/jobs/");
         httpClose(http);
         const bool feito = resposta && ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE;
@@ -324,7 +354,9 @@ public:
         static const QRegularExpression produto(QStringLiteral("ESTRESSE \\d+"));
         const auto doProduto = [](const QString& nome) {
             const QRegularExpressionMatch m = produto.match(nome);
-            return m.hasMatch() ? m.captured(0) : nome;
+            return m.hasMatch()                                    ? m.captured(0)
+                   : nome.contains(QLatin1String(nomeOutroPrograma)) ? QString::fromLatin1(nomeOutroPrograma)
+                                                                      : nome;
         };
         const qsizetype doisPontos = servidor.lastIndexOf(':');
         const QByteArray host = servidor.startsWith('/') ? servidor : servidor.left(doisPontos);
@@ -374,7 +406,7 @@ public:
         // nome ..."), a job once however many lines.
         QFile log(m_pasta + QStringLiteral("/cups/log/page_log"));
         static const QRegularExpression linha(QStringLiteral("^\\S+ \\S+ (\\d+) \\[[^]]*\\] total \\d+ (.*)$"));
-        if (!m_historico && log.open(QIODevice::ReadOnly))
+        if (imprime() && log.open(QIODevice::ReadOnly))
             for (const QString& l : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
                 if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch())
                     nomes.emplace(m.captured(1).toInt(), doProduto(m.captured(2)));
@@ -383,6 +415,7 @@ public:
     std::optional<std::set<std::pair<int, QString>>> trabalhos() const { return trabalhos(servidor()); }
 
 private:
+    bool imprime() const { return m_historico != "Yes"; }
     int porta() const
     {
         QFile f(m_pasta + QStringLiteral("/cups/etc/cupsd.conf"));
@@ -419,31 +452,30 @@ private:
     bool m_numeroDadoDeNovo = true;
     QString m_host;
     QString m_fila;
-    bool m_historico = true;
+    QByteArray m_historico;
     bool m_iniciado = false;
     bool m_calado = false;
     QProcess m_cupsd;
 };
 
-// The local socket's folder of a station's machine, mounted where every station looks for it, in a mount
-// namespace of the station's own: the same path names each machine's own server, as /run/cups does.
-std::function<void()> montarSocket(const QString& origem, const QString& destino)
+// A station's machine, in a mount namespace of the station's own: the machine's local socket folder (`origem`,
+// none on the shared server) mounted where every station looks for it, so that the same path names each
+// machine's own server, as /run/cups does; `hosts` over /etc/hosts, so that names of the test's own (a print
+// server that never answers) resolve, as a shop's name service would; and, `outroUsuario`, the station run as
+// another system user (nobody: its own groups, ids and home).
+std::function<void()> prepararEstacao(const QString& origem, const QString& destino, const QString& hosts,
+                                      bool outroUsuario)
 {
-    return [origem = QFile::encodeName(origem), destino = QFile::encodeName(destino)] {
+    return [origem = QFile::encodeName(origem), destino = QFile::encodeName(destino), hosts = QFile::encodeName(hosts),
+            outroUsuario] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(origem.constData(), destino.constData(), nullptr, MS_BIND, nullptr) != 0) {
-            static const char erro[] = "estação: o socket da sua máquina não pôde ser montado\n";
+            (!origem.isEmpty() && ::mount(origem.constData(), destino.constData(), nullptr, MS_BIND, nullptr) != 0) ||
+            ::mount(hosts.constData(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
+            static const char erro[] = "estação: a máquina da estação não pôde ser montada\n";
             (void)!::write(STDERR_FILENO, erro, sizeof erro - 1);
             ::_exit(97);
         }
-    };
-}
-
-// A station of another system user (nobody): its own groups, ids and home.
-std::function<void()> comoOutroUsuario()
-{
-    return [] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        if (outroUsuario && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             static const char erro[] = "estação: não pôde rodar como outro usuário do sistema\n";
             (void)!::write(STDERR_FILENO, erro, sizeof erro - 1);
             ::_exit(98);
@@ -515,6 +547,15 @@ struct Falha {
     QString avisoAntes{};
     qint64 outroVisto = 0; // an older request the window showed first, and when the person chose for it
     QElapsedTimer outroEm{};
+    // After the person's choice, the frozen station: wakes (0); is killed and never wakes, and an administrator
+    // then cancels its job at the server (1); or stays frozen while the administrator cancels it, and wakes once
+    // the claim is settled (2).
+    int despertar = 0;
+    int trabalhoCongelado = 0; // the frozen station's job
+    bool mortaPeloTeste = false;
+    // A lost job's number given to another system user's job, sent by another program (unmarked), rather than to
+    // one of this program's.
+    bool outroPrograma = false;
 };
 
 QString nome(const Falha& f)
@@ -526,7 +567,12 @@ QString nome(const Falha& f)
                                                      : QStringLiteral(", acertada por qualquer estação"))
              : f.tipo == Derrubada ? QStringLiteral(", documento no servidor %1")
                                          .arg(QStringList{"mantido", "cortado", "apagado"}.at(f.spool))
-                                   : QString());
+             : congela(f.tipo)     ? QStringList{QString(), QStringLiteral(", depois morta e o trabalho cancelado no "
+                                                                           "servidor"),
+                                             QStringLiteral(", o trabalho cancelado no servidor com ela congelada")}
+                                     .at(f.despertar)
+             : f.tipo == Reuso && f.outroPrograma ? QStringLiteral(", número dado a um trabalho de outro programa")
+                                                  : QString());
 }
 
 // An EAN-13 of the shop's own prefix for product `n`.
@@ -606,6 +652,8 @@ void drenarComFalhas(bool compartilhado)
         f.estacao = int(sorte.bounded(4));
         f.silencioMs = 500 + int(sorte.bounded(2000));
         f.spool = int(sorte.bounded(3));
+        f.despertar = int(sorte.bounded(3));
+        f.outroPrograma = sorte.bounded(2) == 0;
     }
     for (Falha& f : falhas) {
         // On the shared server, a station of the first machine's user killed at a step leaves a claim that the
@@ -647,16 +695,17 @@ void drenarComFalhas(bool compartilhado)
     // The print servers, and each machine's: its own, or the one they share.
     std::vector<std::unique_ptr<Maquina>> maquinas;
     Maquina* servidorDe[2] = {};
-    // The shared server, and the second machine's own, keep no finished job and print; the first machine's
-    // keeps them all, stopped.
+    // The shared server keeps no finished job and prints; the second machine's own prints and keeps a finished
+    // job for 20 s; the first machine's keeps them all, stopped.
     if (compartilhado) {
         maquinas.push_back(
-            std::make_unique<Maquina>(QStringLiteral("servidor"), pasta.path(), rede + u'1', fila, false));
+            std::make_unique<Maquina>(QStringLiteral("servidor"), pasta.path(), rede + u'1', fila, "No"));
         servidorDe[0] = servidorDe[1] = maquinas[0].get();
     } else {
         for (int i = 0; i < 2; ++i) {
             maquinas.push_back(
-                std::make_unique<Maquina>(nomesMaquina[i], pasta.path(), rede + QString::number(i + 1), fila, i == 0));
+                std::make_unique<Maquina>(nomesMaquina[i], pasta.path(), rede + QString::number(i + 1), fila,
+                                          i == 0 ? QByteArray("Yes") : QByteArray("20")));
             servidorDe[i] = maquinas[i].get();
         }
     }
@@ -671,9 +720,24 @@ void drenarComFalhas(bool compartilhado)
     QDir().mkpath(casa);
     const auto todos = QFile::Permissions(0x7777);
     QFile::setPermissions(casa, todos);
-    if (!compartilhado) {
+    // The stations' name service: the machine's own, and the name of a print server that takes connections and
+    // never answers. A loopback address written in a claim is the claiming machine's own, which another machine
+    // asks by that machine's name: the silent server is named, so that every station meets its silence.
+    const QString enderecoCalado = rede + u'9';
+    const QString nomeCalado = QStringLiteral("servidor-calado");
+    const QString hosts = pasta.filePath(QStringLiteral("hosts"));
+    {
+        QFile sistema(QStringLiteral("/etc/hosts"));
+        QFile f(hosts);
+        ASSERT_TRUE(sistema.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly));
+        f.write(sistema.readAll() + '\n' + enderecoCalado.toLatin1() + ' ' + nomeCalado.toLatin1() + '\n');
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    {
         QProcess sonda;
-        sonda.setChildProcessModifier(montarSocket(maquinas[0]->pastaSocket(), pastaMaquina));
+        sonda.setChildProcessModifier(prepararEstacao(compartilhado ? QString() : maquinas[0]->pastaSocket(),
+                                                      pastaMaquina, hosts, false));
         sonda.start(QStringLiteral("true"), {});
         sonda.waitForFinished(30000);
         if (sonda.exitCode() == 97) {
@@ -761,13 +825,13 @@ void drenarComFalhas(bool compartilhado)
         daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[e.maquina]);
         e.processo = std::make_unique<QProcess>();
         e.processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (compartilhado && e.maquina == 1) {
+        const bool outroUsuario = compartilhado && e.maquina == 1;
+        if (outroUsuario) {
             daMaquina.insert(QStringLiteral("HOME"), casa);
             daMaquina.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-            e.processo->setChildProcessModifier(comoOutroUsuario());
-        } else if (!compartilhado) {
-            e.processo->setChildProcessModifier(montarSocket(servidorDe[e.maquina]->pastaSocket(), pastaMaquina));
         }
+        e.processo->setChildProcessModifier(prepararEstacao(
+            compartilhado ? QString() : servidorDe[e.maquina]->pastaSocket(), pastaMaquina, hosts, outroUsuario));
         e.processo->setProcessEnvironment(daMaquina);
         e.processo->start(programa, {log, fim});
         e.saida.clear();
@@ -878,6 +942,8 @@ void drenarComFalhas(bool compartilhado)
                 return std::nullopt;
             }
             for (const auto& [numero, t] : *trabalhos) {
+                if (t == QLatin1String(Maquina::nomeOutroPrograma))
+                    continue;
                 const QRegularExpressionMatch r = nomeTrabalho.match(t);
                 if (!r.hasMatch() || !doProduto.count(r.captured(1).toLongLong())) {
                     ADD_FAILURE() << t.toStdString();
@@ -894,11 +960,14 @@ void drenarComFalhas(bool compartilhado)
     };
     // Why a claim put to a person could have been settled without one, if it could: the station's record says
     // the server took a job's whole document (it counts as printed), or the server still knows a job of the
-    // claim (by its number and the request's product: printed, printing, waiting or withdrawn, it tells).
+    // claim (by its number and the request's product: printed, printing, waiting or withdrawn, it tells), or a
+    // job whose withdrawal the server refused is gone from the server, which answers (it ended there without its
+    // document: it did not print).
     auto acertavel = [&](qint64 pedido) -> QString {
         db::Query q(&conexao);
-        q.setSql(QStringLiteral("select codproduto, reservaestacao, reservatrabalhos, reservadocumentos from "
-                                "imprimiretiquetamobile where codimpetiqueta = :p and not impresso"));
+        q.setSql(QStringLiteral("select codproduto, reservaestacao, reservatrabalhos, reservadocumentos, "
+                                "reservarecusados from imprimiretiquetamobile where codimpetiqueta = :p and not "
+                                "impresso"));
         q.paramByName(QStringLiteral("p")).setValue(pedido);
         q.open();
         if (q.isEmpty())
@@ -907,6 +976,7 @@ void drenarComFalhas(bool compartilhado)
             QStringLiteral("ESTRESSE %1").arg(q.fieldByName(QStringLiteral("codproduto")).asInteger());
         const QString estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
         const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
+        const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
         const int m = estacao.startsWith(nomesMaquina[1] + u'#') ? 1 : 0;
         static const QRegularExpression entrada(QStringLiteral("^(.*)#(\\d+)"));
         for (const QString& t : q.fieldByName(QStringLiteral("reservatrabalhos"))
@@ -919,11 +989,16 @@ void drenarComFalhas(bool compartilhado)
                 QStringLiteral("(^|, )%1#%2(\\D|$)").arg(QRegularExpression::escape(e.captured(1)), e.captured(2)));
             if (registrado.match(documentos).hasMatch())
                 return QStringLiteral("a reserva registra que o servidor recebeu o documento inteiro de %1").arg(t);
-            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt());
+            if (t.startsWith(nomeCalado))
+                continue;
+            bool respondeu = false;
+            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt(), &respondeu);
             if (conhecido && conhecido->first.contains(produto))
                 return QStringLiteral("o servidor ainda conhece o trabalho %1 (estado %2)")
                     .arg(t)
                     .arg(conhecido->second);
+            if (respondeu && !conhecido && registrado.match(recusados).hasMatch())
+                return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
         }
         return {};
     };
@@ -1055,7 +1130,6 @@ void drenarComFalhas(bool compartilhado)
     // may not withdraw, one on a print server that does not answer: its address takes connections and never
     // answers. The refusal keeps the claim whatever the person chooses, as the frozen job may still get its
     // document; taking silence for the claim's state would let the choice release a claim whose job may print.
-    const QString enderecoCalado = rede + u'9';
     const int servidorCalado = compartilhado ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
     const auto fecharCalado = qScopeGuard([servidorCalado] {
         if (servidorCalado >= 0)
@@ -1072,7 +1146,7 @@ void drenarComFalhas(bool compartilhado)
     }
     auto juntarServidorCalado = [&](Falha& f) {
         f.calado = QStringLiteral("%1/%2#%3#999999")
-                       .arg(enderecoCalado + QStringLiteral(":631"), fila, QString::fromLatin1(report::newJobMark()));
+                       .arg(nomeCalado + QStringLiteral(":631"), fila, QString::fromLatin1(report::newJobMark()));
         const int feitas = conexao.execute(
             QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :e || ', ' || reservatrabalhos "
                            "where codimpetiqueta = :p and not impresso and reservatrabalhos <> ''"),
@@ -1102,7 +1176,8 @@ void drenarComFalhas(bool compartilhado)
         tirarServidorCalado(f);
         servidorDe[estacoes[f.estacao].maquina]->falar();
         // A station frozen is woken, a queue stopped started again, whatever ended the fault.
-        if (congela(f.tipo) && f.disparada && f.fase < 3 && estacoes[f.estacao].processo)
+        if (congela(f.tipo) && f.disparada && (f.fase < 3 || f.fase == 4) && estacoes[f.estacao].processo &&
+            estacoes[f.estacao].processo->state() == QProcess::Running)
             ::kill(pid_t(estacoes[f.estacao].processo->processId()), SIGCONT);
         if (f.tipo == Reuso && f.fase > 0)
             servidorDe[estacoes[f.estacao].maquina]->pararFila(false);
@@ -1177,9 +1252,50 @@ void drenarComFalhas(bool compartilhado)
                 ADD_FAILURE() << "pedido " << f.pedido << " acertado pela escolha de quem olhou a impressora, com o "
                               << "trabalho da estação congelada ainda sem documento no servidor, que não deixou "
                               << "retirá-lo" << comSemente;
-            std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
-            ::kill(pid_t(e.processo->processId()), SIGCONT);
-            f.fase = 3;
+            if (f.despertar == 0) {
+                std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
+                ::kill(pid_t(e.processo->processId()), SIGCONT);
+                f.fase = 3;
+                return;
+            }
+            // It never wakes (killed), or stays frozen, and an administrator cancels its job, which then never
+            // prints: any station settles the claim from what the server says, whoever holds it and whether or
+            // not that station lives.
+            if (f.despertar == 1) {
+                std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " é morta sem acordar"
+                          << std::endl;
+                f.mortaPeloTeste = true;
+                ::kill(pid_t(e.processo->processId()), SIGKILL);
+            }
+            // The silent server's job leaves the claim first: while it stays, nothing can tell that the claim
+            // did not print there.
+            tirarServidorCalado(f);
+            const bool cancelado = servidorDe[e.maquina]->expurgar(f.trabalhoCongelado, false);
+            std::cout << relogio.elapsed() / 1000 << " s: o trabalho " << f.trabalhoCongelado << " da estação "
+                      << f.estacao << (cancelado ? " cancelado" : " já não estava") << " no servidor" << std::endl;
+            f.fase = 4;
+            f.naFase.restart();
+            return;
+        }
+        if (congela(f.tipo) && f.fase == 4) {
+            // A job its server says ended is the server's to settle: no person is asked, and no station waits for
+            // the frozen one.
+            for (const Estacao& d : estacoes)
+                if (d.processo && d.aviso == f.pedido && d.textoAviso.contains(QStringLiteral("não se sabe se ele foi")))
+                    conferirPosto(f.pedido);
+            if (!acertada() && f.naFase.elapsed() < 60000)
+                return;
+            if (!acertada())
+                ADD_FAILURE() << "pedido " << f.pedido << " ainda reservado 60 s depois que o servidor cancelou o "
+                              << "trabalho " << f.trabalhoCongelado << " da estação "
+                              << (f.despertar == 1 ? "morta" : "congelada") << historia(f.pedido) << comSemente;
+            if (f.despertar == 2) {
+                std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
+                ::kill(pid_t(e.processo->processId()), SIGCONT);
+                f.fase = 3;
+                return;
+            }
+            terminar();
             return;
         }
         if (f.tipo == FalhaAberta && f.fase == 1) {
@@ -1212,8 +1328,8 @@ void drenarComFalhas(bool compartilhado)
         }
         if (f.tipo == Reuso && f.fase == 1) {
             // The first machine's user's stations print the next requests, until a job of theirs took the lost
-            // job's number.
-            if (pendentes(true) == 0)
+            // job's number (or another program's job took it).
+            if (pendentes(true) == 0 && !f.outroPrograma)
                 pedir();
             const auto novo = servidorDe[e.maquina]->trabalho(f.trabalho);
             const int produto = conexao
@@ -1292,8 +1408,17 @@ void drenarComFalhas(bool compartilhado)
                     f.pedido = p.value(2).toLongLong();
                     f.chave = chaveDe(f.pedido);
                     f.naFase.start();
-                    if (congela(f.tipo))
+                    if (congela(f.tipo)) {
                         f.fase = 1;
+                        f.trabalhoCongelado =
+                            conexao
+                                .selectValue(QStringLiteral("select reservatrabalhos from imprimiretiquetamobile "
+                                                            "where codimpetiqueta = :p"),
+                                             {{QStringLiteral("p"), f.pedido}})
+                                .toString()
+                                .section(u'#', -1)
+                                .toInt();
+                    }
                     if (f.tipo == CongeladaDoisServidores)
                         juntarServidorCalado(f);
                     std::cout << relogio.elapsed() / 1000 << " s: falha " << *atual << ": " << nome(f).toStdString()
@@ -1324,8 +1449,15 @@ void drenarComFalhas(bool compartilhado)
                     } else if (f.tipo == Reuso) {
                         f.fase = 1;
                         f.naFase.restart();
+                        // The next job is another program's, of a third system user, or the first machine's
+                        // stations'.
+                        if (f.outroPrograma) {
+                            const QString erro = servidorDe[e.maquina]->imprimirDeOutroPrograma(
+                                pasta.filePath(QStringLiteral("outro.txt")));
+                            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << comSemente;
+                        }
                         for (int j = 0; j < 4; ++j)
-                            pausar(j, estacoes[j].maquina == e.maquina);
+                            pausar(j, f.outroPrograma || estacoes[j].maquina == e.maquina);
                     } else {
                         terminar();
                     }
@@ -1362,9 +1494,16 @@ void drenarComFalhas(bool compartilhado)
             }
             if (!terminou)
                 continue;
-            const bool morta =
-                atual && falhas[*atual].estacao == i && mata(falhas[*atual].tipo) && falhas[*atual].disparada;
+            const bool mortaPeloTeste = atual && falhas[*atual].estacao == i && falhas[*atual].mortaPeloTeste;
+            const bool morta = mortaPeloTeste || (atual && falhas[*atual].estacao == i && mata(falhas[*atual].tipo) &&
+                                                  falhas[*atual].disparada);
             conferirFim(i, morta);
+            if (mortaPeloTeste) {
+                // Killed frozen: started again, a new instance; the fault goes on until its claim is settled.
+                falhas[*atual].mortaPeloTeste = false;
+                iniciar(i);
+                continue;
+            }
             if (morta && falhas[*atual].outraMaquina) {
                 aguardaAcerto = true;
                 e.processo.reset();
