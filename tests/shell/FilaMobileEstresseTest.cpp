@@ -351,7 +351,7 @@ public:
     // server (on `servidor`: host and port, or a socket) did not answer.
     std::optional<std::set<std::pair<int, QString>>> trabalhos(const QByteArray& servidor) const
     {
-        static const QRegularExpression produto(QStringLiteral("ESTRESSE \\d+"));
+        static const QRegularExpression produto(QStringLiteral("(ESTRESSE|ESTOQUE) \\d+"));
         const auto doProduto = [](const QString& nome) {
             const QRegularExpressionMatch m = produto.match(nome);
             return m.hasMatch()                                    ? m.captured(0)
@@ -413,6 +413,19 @@ public:
         return nomes;
     }
     std::optional<std::set<std::pair<int, QString>>> trabalhos() const { return trabalhos(servidor()); }
+
+    // The labels of the stock run this server printed, by product ("ESTOQUE <código>"), by its page log.
+    std::map<QString, int> etiquetasDoEstoque() const
+    {
+        std::map<QString, int> n;
+        QFile log(m_pasta + QStringLiteral("/cups/log/page_log"));
+        static const QRegularExpression linha(QStringLiteral("\\] total (\\d+) .*(ESTOQUE \\d+)"));
+        if (log.open(QIODevice::ReadOnly))
+            for (const QString& l : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+                if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch())
+                    n[m.captured(2)] += m.captured(1).toInt();
+        return n;
+    }
 
 private:
     bool imprime() const { return m_historico != "Yes"; }
@@ -677,6 +690,25 @@ void drenarComFalhas(bool compartilhado)
             f.estacao = int(sorte.bounded(2));
     }
 
+    // A person at a machine whose server prints runs the shop's stock beside the queue, started with a fault
+    // that kills, stops or silences that server (one drawn from the seed, where there is one): each product's
+    // labels print once at most, and the closing message counts none that did not print.
+    const int maquinaEstoque = compartilhado ? int(sorte.bounded(2)) : 1;
+    std::map<QString, int> estoque;
+    for (int i = 0, n = 3 + int(sorte.bounded(3)); i < n; ++i)
+        estoque[QStringLiteral("ESTOQUE %1").arg(901 + i)] = 2 + int(sorte.bounded(4));
+    size_t estoqueEm = sorte.bounded(quint32(falhas.size()));
+    {
+        std::vector<size_t> noServidor;
+        for (size_t i = 0; i < falhas.size(); ++i)
+            if ((compartilhado || falhas[i].estacao / 2 == maquinaEstoque) &&
+                (falhas[i].tipo == Derrubada || falhas[i].tipo == FalhaAberta || falhas[i].tipo == Reuso ||
+                 falhas[i].tipo == Silencio))
+                noServidor.push_back(i);
+        if (!noServidor.empty())
+            estoqueEm = noServidor[sorte.bounded(quint32(noServidor.size()))];
+    }
+
     if (::geteuid() != 0) {
         if (testsupport::serversRequired())
             FAIL() << "os servidores de impressão das máquinas precisam de root";
@@ -767,6 +799,16 @@ void drenarComFalhas(bool compartilhado)
         configuracao.applyUpdates();
     }
     const QString fim = pasta.filePath(QStringLiteral("fim"));
+    // The stock: the shop's own products have none; the run's products are its only ones.
+    conexao.execute(QStringLiteral("update produto set quantidade = null"));
+    for (const auto& [produto, etiquetas] : estoque) {
+        const int codigo = produto.section(u' ', 1).toInt();
+        conexao.execute(QStringLiteral("insert into produto (codproduto, descricao, preco, unidademedida, quantidade) "
+                                       "values (:p, :d, 2.5, 'UN', :q)"),
+                        {{QStringLiteral("p"), codigo}, {QStringLiteral("d"), produto}, {QStringLiteral("q"), etiquetas}});
+        conexao.execute(QStringLiteral("insert into codigobarra (codproduto, codigobarra) values (:p, :b)"),
+                        {{QStringLiteral("p"), codigo}, {QStringLiteral("b"), barras(codigo)}});
+    }
 
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("FILA_PG_HOST"), s.host);
@@ -854,7 +896,63 @@ void drenarComFalhas(bool compartilhado)
             << "estação " << i << " terminou com " << (p.exitStatus() == QProcess::NormalExit ? "status " : "sinal ")
             << p.exitCode() << comSemente;
     };
+    // The person who runs the stock: the program at a station of `maquinaEstoque`, as its user, on its server.
+    std::unique_ptr<QProcess> estoqueProcesso;
+    QByteArray estoqueSaida;
+    QStringList fechamentos; // the stock run's closing messages
+    auto iniciarEstoque = [&] {
+        const QString log = pasta.filePath(QStringLiteral("log-estoque"));
+        QDir().mkpath(log);
+        QFile::setPermissions(log, todos);
+        QProcessEnvironment daMaquina = ambiente;
+        daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[maquinaEstoque]);
+        daMaquina.insert(QStringLiteral("ESTOQUE_MODELO"), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
+        const bool outroUsuario = compartilhado && maquinaEstoque == 1;
+        if (outroUsuario) {
+            daMaquina.insert(QStringLiteral("HOME"), casa);
+            daMaquina.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        }
+        estoqueProcesso = std::make_unique<QProcess>();
+        estoqueProcesso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        estoqueProcesso->setChildProcessModifier(
+            prepararEstacao(compartilhado ? QString() : servidorDe[maquinaEstoque]->pastaSocket(), pastaMaquina, hosts,
+                            outroUsuario));
+        estoqueProcesso->setProcessEnvironment(daMaquina);
+        estoqueProcesso->start(programa, {log, fim, QStringLiteral("estoque")});
+        EXPECT_TRUE(estoqueProcesso->waitForStarted(30000)) << programa.toStdString();
+        std::cout << "o estoque começa a imprimir em " << nomesMaquina[maquinaEstoque].toStdString() << std::endl;
+    };
+    // Its lines; once it ended, whether it ended well.
+    auto ouvirEstoque = [&] {
+        if (!estoqueProcesso)
+            return true;
+        const bool terminou = estoqueProcesso->state() == QProcess::NotRunning;
+        estoqueProcesso->waitForReadyRead(0);
+        estoqueSaida += estoqueProcesso->readAllStandardOutput();
+        for (qsizetype fimLinha; (fimLinha = estoqueSaida.indexOf('\n')) >= 0;) {
+            const QString linha = QString::fromUtf8(estoqueSaida.left(fimLinha));
+            estoqueSaida.remove(0, fimLinha + 1);
+            if (linha.startsWith(QLatin1String("estoque "))) {
+                fechamentos << linha.mid(8);
+                std::cout << linha.toStdString() << std::endl;
+            } else if (linha.startsWith(QLatin1String("inesperado"))) {
+                ADD_FAILURE() << "estoque: " << linha.toStdString() << comSemente;
+            }
+        }
+        if (terminou) {
+            EXPECT_TRUE(estoqueProcesso->exitStatus() == QProcess::NormalExit && estoqueProcesso->exitCode() == 0)
+                << "a impressão do estoque terminou com "
+                << (estoqueProcesso->exitStatus() == QProcess::NormalExit ? "status " : "sinal ")
+                << estoqueProcesso->exitCode() << comSemente;
+        }
+        return terminou;
+    };
     auto parar = [&] {
+        if (estoqueProcesso && estoqueProcesso->state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "a impressão do estoque não terminou" << comSemente;
+            estoqueProcesso->kill();
+            estoqueProcesso->waitForFinished(30000);
+        }
         for (auto& m : maquinas)
             m->falar();
         for (Estacao& e : estacoes)
@@ -942,7 +1040,7 @@ void drenarComFalhas(bool compartilhado)
                 return std::nullopt;
             }
             for (const auto& [numero, t] : *trabalhos) {
-                if (t == QLatin1String(Maquina::nomeOutroPrograma))
+                if (t == QLatin1String(Maquina::nomeOutroPrograma) || t.startsWith(QLatin1String("ESTOQUE ")))
                     continue;
                 const QRegularExpressionMatch r = nomeTrabalho.match(t);
                 if (!r.hasMatch() || !doProduto.count(r.captured(1).toLongLong())) {
@@ -1081,6 +1179,9 @@ void drenarComFalhas(bool compartilhado)
         }
         EXPECT_TRUE(!final || marcados.size() == pedidos.size())
             << pedidos.size() - marcados.size() << " pedidos pendentes";
+        for (const auto& [produto, etiquetas] : servidorDe[maquinaEstoque]->etiquetasDoEstoque())
+            EXPECT_LE(etiquetas, estoque[produto]) << "estoque de " << produto.toStdString() << ": " << etiquetas
+                                                   << " etiquetas impressas; " << fechamentos.join(u'\n').toStdString();
     };
 
     QElapsedTimer relogio, ultimoPasso;
@@ -1363,6 +1464,8 @@ void drenarComFalhas(bool compartilhado)
     // machine settles, once they are settled).
     auto servir = [&] {
         QCoreApplication::processEvents();
+        if (estoqueProcesso && ouvirEstoque())
+            estoqueProcesso.reset();
         for (int i = 0; i < 4; ++i) {
             Estacao& e = estacoes[i];
             if (!e.processo)
@@ -1567,6 +1670,8 @@ void drenarComFalhas(bool compartilhado)
             ultimoPasso.restart();
             pedir();
             armar();
+            if (*atual == estoqueEm)
+                iniciarEstoque();
         }
         QThread::msleep(20);
     }
@@ -1620,6 +1725,27 @@ void drenarComFalhas(bool compartilhado)
     }
     std::cout << "acertados em " << relogio.elapsed() / 1000 << " s, " << escolhas << " escolha(s) de quem olhou a "
               << "impressora" << std::endl;
+    // The stock run's end, and what it counted printed against what its server printed, once the queue is done.
+    relogio.restart();
+    while (estoqueProcesso && relogio.elapsed() < semProgresso) {
+        servir();
+        QThread::msleep(50);
+    }
+    static const QRegularExpression conta(QStringLiteral("Etiquetas enviadas: ([\\d.]+) de ([\\d.]+)\\."));
+    const QRegularExpressionMatch contadas = conta.match(fechamentos.value(fechamentos.size() - 1));
+    EXPECT_TRUE(contadas.hasMatch()) << "o estoque terminou sem dizer quantas etiquetas enviou: "
+                                     << fechamentos.join(u'\n').toStdString() << comSemente;
+    const int enviadas = contadas.captured(1).remove(u'.').toInt();
+    int impressasEstoque = 0;
+    for (relogio.restart(); relogio.elapsed() < 120000; QThread::msleep(500)) {
+        impressasEstoque = 0;
+        for (const auto& [produto, etiquetas] : servidorDe[maquinaEstoque]->etiquetasDoEstoque())
+            impressasEstoque += etiquetas;
+        if (impressasEstoque >= enviadas)
+            break;
+    }
+    EXPECT_LE(enviadas, impressasEstoque) << "o estoque contou como enviadas etiquetas que não saíram: "
+                                          << fechamentos.join(u'\n').toStdString() << comSemente;
     parar();
     verificar(true, QStringLiteral("no fim"));
 }
