@@ -95,9 +95,15 @@ const QString sqlDocumentos =
     QStringLiteral("update imprimiretiquetamobile set reservadocumentos = :documentos ") + condicaoReserva;
 // The claim's jobs whose withdrawal their server refused while they waited without their document, as
 // `reservatrabalhos` writes them: gone from a server that keeps no finished job, such a job ended there without
-// its document (unless `reservadocumentos` holds it), which any station can then tell.
+// its document (unless `reservadocumentos` holds it), which any station can then tell. A refusal is only ever
+// added, in one statement that merges with what the row holds as it is written: a station that heard only some
+// servers, or two stations writing at once, never drop one another's. The claim's settling alone clears them.
 const QString sqlRecusados =
-    QStringLiteral("update imprimiretiquetamobile set reservarecusados = :recusados ") + condicaoReserva;
+    QStringLiteral("update imprimiretiquetamobile set reservarecusados = (select string_agg(e, ', ' order by o) "
+                   "from (select e, min(o) as o from unnest(string_to_array(coalesce(reservarecusados, ''), ', ') || "
+                   "string_to_array(:recusados, ', ')) with ordinality as t(e, o) where e <> '' group by e) as u) ") +
+    condicaoReserva +
+    QStringLiteral(" and not string_to_array(:recusados, ', ') <@ string_to_array(coalesce(reservarecusados, ''), ', ')");
 // Given back by a station that is not printing it, by the jobs its claim lists (none: nothing was sent) as they
 // stood when the print servers were asked: a job written since keeps it.
 const QString sqlLiberaNumerada = sqlLibera + QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos");
@@ -403,9 +409,11 @@ struct ApuracaoReserva {
     QStringList esquecidos;     // as the list names them
     QStringList perdidos;       // lost by a server that keeps finished jobs, as the list names them
     QStringList recusados;      // "<número> da fila <fila> no servidor de impressão <servidor>"
-    // The jobs whose withdrawal a server refused, now or before, as the claim's list writes them: what the claim's
-    // `reservarecusados` holds from now on.
-    QString registroRecusas;
+    // Refused before, on a server that cannot be asked now: each with its server and why it is not asked.
+    QStringList recusadosCalados;
+    // The jobs whose withdrawal a server refused, now or before, as the claim's list writes them: merged into the
+    // claim's `reservarecusados`.
+    QStringList registroRecusas;
 };
 
 // What became of each of `criados` (grouped by `destinosDosTrabalhos` into `destinos`, `ondeCada` each one's
@@ -434,19 +442,24 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
         f.withdrawalRefused = std::any_of(recusadosAntes.begin(), recusadosAntes.end(),
                                           [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
         const size_t g = k < ondeCada.size() ? ondeCada[k] : size_t(-1);
-        if (g >= destinos.size() || g >= respostas.size())
-            continue; // not to be asked from here: said in semConsulta
-        f.server = destinos[g].servidor;
-        f.printer = destinos[g].fila;
-        const size_t lugar = vistos[g]++;
-        const report::KeyAnswer& resposta = respostas[g];
-        f.withdrawnHere = report::withdrawnHere(f.server, f.printer, c.numero, c.marca);
-        if (!resposta.answered() || lugar >= resposta.jobs.size()) {
-            if (falharam.insert(g).second)
-                a.falhas << resposta.failure;
-            continue;
+        const bool consultavel = g < destinos.size() && g < respostas.size(); // else said in semConsulta
+        bool respondeu = false;
+        QString semResposta; // why its server told nothing of it
+        if (consultavel) {
+            f.server = destinos[g].servidor;
+            f.printer = destinos[g].fila;
+            const size_t lugar = vistos[g]++;
+            const report::KeyAnswer& resposta = respostas[g];
+            f.withdrawnHere = report::withdrawnHere(f.server, f.printer, c.numero, c.marca);
+            respondeu = resposta.answered() && lugar < resposta.jobs.size();
+            if (respondeu) {
+                report::takeServerAnswer(f, resposta.jobs[lugar]);
+            } else {
+                semResposta = resposta.failure;
+                if (falharam.insert(g).second)
+                    a.falhas << resposta.failure;
+            }
         }
-        report::takeServerAnswer(f, resposta.jobs[lugar]);
         if (f.withdrawalRefused)
             recusadosAgora << c.texto;
         switch (report::decideJob(f)) {
@@ -466,28 +479,47 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
             a.perdidos << c.texto;
             break;
         case report::JobOutcome::WithdrawalRefused:
-            a.recusados << QStringLiteral("%1 da fila %2 no servidor de impressão %3")
-                               .arg(QString::number(c.numero), destinos[g].fila, QString::fromUtf8(destinos[g].servidor));
+            // Refused before, and its server silent now: the refusal stands until that server tells the job ended.
+            if (!consultavel)
+                a.recusadosCalados << QStringLiteral("%1 de %2 (%3)").arg(QString::number(c.numero), c.entrada,
+                                                                           semConsulta.join(QStringLiteral("; ")));
+            else if (!respondeu)
+                a.recusadosCalados << QStringLiteral("%1 da fila %2 no servidor de impressão %3, que agora não "
+                                                     "atende esta estação (%4)")
+                                          .arg(QString::number(c.numero), destinos[g].fila,
+                                               QString::fromUtf8(destinos[g].servidor), semResposta);
+            else
+                a.recusados << QStringLiteral("%1 da fila %2 no servidor de impressão %3")
+                                   .arg(QString::number(c.numero), destinos[g].fila,
+                                        QString::fromUtf8(destinos[g].servidor));
             break;
         default:
             break;
         }
     }
     a.desfecho = report::decideJobs(fatos).asOne;
-    a.registroRecusas = recusadosAgora.join(QStringLiteral(", "));
+    a.registroRecusas = recusadosAgora;
     a.peloRegistro = !a.impressos.isEmpty() && todosPeloRegistro;
     return a;
 }
 
 // Why a claim waits while a server refused to withdraw a job of it, and what settles it.
-QString motivoRecusa(const QStringList& recusados)
+QString motivoRecusa(const ApuracaoReserva& a)
 {
-    return QStringLiteral("o trabalho %1 espera o documento da etiqueta, e o servidor não deixou esta estação "
-                          "retirá-lo (só quem o criou ou um administrador do servidor pode cancelá-lo): o pedido fica "
-                          "reservado até o trabalho ser cancelado no servidor de impressão, ou até o próprio "
-                          "servidor encerrá-lo por falta do documento (o CUPS encerra um trabalho sem documento em "
-                          "15 minutos, pelo seu padrão); então qualquer estação o acerta sozinha")
-        .arg(recusados.join(QStringLiteral(", ")));
+    QStringList porque;
+    if (!a.recusados.isEmpty())
+        porque << QStringLiteral("o trabalho %1 espera o documento da etiqueta, e o servidor não deixou esta estação "
+                                 "retirá-lo (só quem o criou ou um administrador do servidor pode cancelá-lo)")
+                      .arg(a.recusados.join(QStringLiteral(", ")));
+    if (!a.recusadosCalados.isEmpty())
+        porque << QStringLiteral("o trabalho %1 esperava o documento da etiqueta quando seu servidor não deixou uma "
+                                 "estação retirá-lo, e só esse servidor pode dizer se o documento chegou depois")
+                      .arg(a.recusadosCalados.join(QStringLiteral(", ")));
+    return porque.join(QStringLiteral("; ")) +
+           QStringLiteral(": o pedido fica reservado até o servidor de impressão dizer que o trabalho terminou ou "
+                          "começou a sair na impressora (cancelado lá, ou encerrado pelo próprio servidor por falta "
+                          "do documento: o CUPS encerra um trabalho sem documento em 15 minutos, pelo seu padrão); "
+                          "então qualquer estação o acerta sozinha");
 }
 
 // Why a claim waits while a server that took its jobs cannot be asked.
@@ -932,7 +964,8 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         };
         // Jobs of it the servers hold: printed (or printing), marked without printing again.
         const auto marcarImpresso = [&](const QStringList& trabalhos, const QString& como) {
-            if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0)
+            // A request this instance sent, now seen printing or ended, is simply done: nothing to tell the log.
+            if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0 && !(propria && r.enviada))
                 RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1%2: marcado impresso, sem imprimir de novo")
                                                  .arg(EscaparParaLog(trabalhos.join(QStringLiteral(", "))), como));
             acertado();
@@ -993,8 +1026,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             return; // asked off this thread; the answer is taken at a later settling
         const ApuracaoReserva a =
             apurarReserva(criados, r.documentos, r.recusados, destinos, ondeCada, resposta->respostas, semConsulta);
-        if (anotarRecusados(parametrosReserva(codigo, r), r.recusados, a.registroRecusas))
-            r.recusados = a.registroRecusas;
+        anotarRecusados(parametrosReserva(codigo, r), r.recusados, a.registroRecusas);
         switch (a.desfecho) {
         case report::JobOutcome::Printed:
             marcarImpresso(a.impressos, QString());
@@ -1005,7 +1037,8 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             return;
         }
         case report::JobOutcome::WithdrawalRefused:
-            aguardar(QStringLiteral("recusado ") + a.recusados.join(QStringLiteral(", ")), motivoRecusa(a.recusados));
+            aguardar(QStringLiteral("recusado ") + (a.recusados + a.recusadosCalados).join(QStringLiteral(", ")),
+                     motivoRecusa(a));
             return;
         case report::JobOutcome::Forgotten: {
             // Printed and forgotten, or lost there: neither the server nor the claim can tell.
@@ -1155,7 +1188,9 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     }
 
     // Claims left: this station's name from before (a crash, a failed release, an instance that lost its
-    // connection), those of stations gone, and those no station of this program made (no key, no time).
+    // connection), those of stations gone, those no station of this program made (no key, no time), and those
+    // with a job whose withdrawal its server refused, whoever holds them: such a claim waits for its server to tell
+    // the job ended or printing, which any station can hear, and its own station may never come back to it.
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select codimpetiqueta, codproduto, qtdimp, nomebotao, reservaestacao, "
                             "reservadoem::text as reservadoem, %1, reservachave, reservaimpressora, reservatrabalhos, "
@@ -1163,7 +1198,8 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
                             "(reservadoem is null or reservachave = '' or reservaestacao = '') as incompleta "
                             "from imprimiretiquetamobile where impresso = false and reservaestacao is not null and "
                             "(reservaestacao = :estacao or reservadoem < now() - make_interval(secs => :prazo) or "
-                            "reservadoem is null or reservachave = '' or reservaestacao = '') "
+                            "reservadoem is null or reservachave = '' or reservaestacao = '' or "
+                            "coalesce(reservarecusados, '') <> '') "
                             "order by codimpetiqueta")
                  .arg(colunaHoraReserva));
     q.paramByName(QStringLiteral("estacao")).setText(m_estacao.nome);
@@ -1202,8 +1238,9 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     std::map<QString, bool> presentes;
     for (auto& [codigo, r, incompleta] : deixadas) {
         vistos.insert(codigo);
-        // A claim without its key or its time is none of a running station's: this program writes both.
-        if (r.estacao != m_estacao.nome && !incompleta) {
+        // A claim without its key or its time is none of a running station's: this program writes both. One with a
+        // refusal is settled by what its servers tell, whether or not its station is still there.
+        if (r.estacao != m_estacao.nome && !incompleta && r.recusados.isEmpty()) {
             auto [it, novo] = presentes.try_emplace(r.estacao, false);
             if (novo)
                 it->second = estacaoPresente(m_conexao, r.estacao);
@@ -1326,14 +1363,14 @@ DesfechoPedidoMobile FilaEtiquetaMobile::imprimirReservado(const std::function<s
             throw;
         }
         // Some of its jobs went out before the failure: printed again, those would come out twice.
-        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, impresso em parte (%3 trabalhos enviados) e "
-                                           "marcado impresso: %4")
+        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, impresso em parte (%3 trabalhos enviados), "
+                                           "não é impresso de novo: %4")
                                 .arg(numero, DescricaoPedidoMobile(pedido))
                                 .arg(enviados.jobs().size())
                                 .arg(EscaparParaLog(vcl::exceptionMessage(std::current_exception()))));
         try {
             anotarTrabalhos(enviados.jobs());
-            concluir();
+            concluirEnviado();
         } catch (...) {
             // Remembered: the next tick marks it. The print's own error is the one to show.
         }
@@ -1341,7 +1378,7 @@ DesfechoPedidoMobile FilaEtiquetaMobile::imprimirReservado(const std::function<s
     }
     try {
         anotarTrabalhos(enviados.jobs());
-        concluir();
+        concluirEnviado();
     } catch (...) {
         // The station remembers it and marks it at its next tick, without printing it again.
         RegistrarFilaMobile(QStringLiteral("pedido %1 %2, não marcado (%3): %4")
@@ -1360,8 +1397,8 @@ void FilaEtiquetaMobile::anotarTrabalhos(const std::vector<report::SentJob>& tra
     if (const auto& antes = antesDaMarca())
         antes(*m_reservado);
     passoFila(PassoFila::Trabalhos, *m_reservado);
-    // Remembered: from here on the request is printed, whatever the table can be told. Its jobs' numbers are
-    // in the claim since the server created them.
+    // Remembered: from here on the request is not printed again by this station, whatever the table can be told.
+    // Its jobs' numbers are in the claim since the server created them.
     m_estacao.naoMarcados[*m_reservado] = m_reserva;
     if (!m_reserva.trabalhos.isEmpty() || trabalhos.empty())
         return;
@@ -1406,6 +1443,24 @@ void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString&
         // The station keeps it while it runs, and marks the request; only a station that ends before the mark
         // leaves the claim without it (the claim then waits where the server forgot the job).
     }
+}
+
+void FilaEtiquetaMobile::concluirEnviado()
+{
+    if (!m_reservado)
+        return;
+    if (!m_reserva.numerada || trabalhosCriados(m_reserva.trabalhos).empty()) {
+        concluir();
+        return;
+    }
+    // A server that took a job's document may still lose it (it dies before writing the job down, or purges it):
+    // the claim stays, with its jobs, until their server shows them printing or ended, and the one rule over a
+    // sent job marks it at a settling, or gives it back where the server proves it lost them.
+    m_reserva.incerto = true;
+    m_reserva.enviada = true;
+    m_estacao.naoMarcados[*m_reservado] = m_reserva;
+    m_reservado.reset();
+    m_verifica.close();
 }
 
 void FilaEtiquetaMobile::concluir()
@@ -1636,22 +1691,33 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
         return retirada;
     const ApuracaoReserva a = perguntarAgora(trabalhosCriados(lista.toString()), documentos, recusados, estacao,
                                              m_estacao.maquina, chave);
-    anotarRecusados(params, recusados, a.registroRecusas);
+    QString recusadosAgora = recusados;
+    anotarRecusados(params, recusadosAgora, a.registroRecusas);
     retirada.desfecho = a.desfecho;
     retirada.impressos = a.impressos;
     retirada.peloRegistro = a.peloRegistro;
     retirada.semRetirar = a.semConsulta + a.falhas;
     if (a.desfecho == report::JobOutcome::WithdrawalRefused)
-        retirada.recusa = motivoRecusa(a.recusados);
+        retirada.recusa = motivoRecusa(a);
     return retirada;
 }
 
-bool FilaEtiquetaMobile::anotarRecusados(QVariantMap params, const QString& antes, const QString& agora)
+bool FilaEtiquetaMobile::anotarRecusados(QVariantMap params, QString& recusados, const QStringList& agora)
 {
-    if (agora.isEmpty() || agora == antes)
+    QStringList novos;
+    const std::vector<TrabalhoCriado> antes = trabalhosCriados(recusados);
+    for (const QString& t : agora)
+        if (!novos.contains(t) && std::none_of(antes.begin(), antes.end(), [&](const TrabalhoCriado& a) {
+                return a.texto == t;
+            }))
+            novos << t;
+    if (novos.isEmpty())
         return false;
-    params.insert(QStringLiteral("recusados"), agora);
-    return executar(sqlRecusados, params) > 0;
+    params.insert(QStringLiteral("recusados"), novos.join(QStringLiteral(", ")));
+    if (executar(sqlRecusados, params) == 0)
+        return false;
+    recusados = (recusados.isEmpty() ? novos : QStringList{recusados} + novos).join(QStringLiteral(", "));
+    return true;
 }
 
 void FilaEtiquetaMobile::desistir() noexcept

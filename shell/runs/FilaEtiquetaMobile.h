@@ -11,8 +11,9 @@
 // time, the printer); a claim that is no longer this station's prints nothing. Once the print server created a
 // job, and before its document goes, the job's number with its server goes into `reservatrabalhos` (a claim
 // that cannot take it withdraws the job). Once the server said it took a job's whole document, the job is
-// written the same way into `reservadocumentos`, the station's own record that it counts. The mark
-// (`impresso`) then replaces the claim.
+// written the same way into `reservadocumentos`, the station's own record of it. The mark (`impresso`) replaces
+// the claim once the server shows the job printing or ended (a server that took a document may still lose it),
+// at the station's next settlings, by the same rule as every other claim's.
 //
 // A claim nobody is working on (its station ended, lost its connection, or the server never confirmed a job) is
 // settled by the state of the jobs it lists, asked by number of the server that created them (a server tells
@@ -21,8 +22,9 @@
 // is marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
 // process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job whose
 // withdrawal the server refused (only its owner or an administrator may cancel it) may still get its document:
-// the claim waits until the job is cancelled there or the server ends it, whatever its other jobs' servers say, and
-// the refusal is written into `reservarecusados`. One rule (report::decideJobs, JobAccount.h) decides this for every
+// the claim waits until the job is cancelled there or the server ends it, whatever its other jobs' servers say and
+// however long its own server is silent, and the refusal is merged into `reservarecusados` (only ever added to;
+// cleared with the claim), where any station, whoever holds the claim, finds it and settles the claim. One rule (report::decideJobs, JobAccount.h) decides this for every
 // path. A job the server no longer knows while it still lists an older finished job was lost there (a server that
 // keeps finished jobs forgets its oldest first): given back, it prints. On a server without job history, which
 // forgets printed and cancelled jobs alike, a job it no longer knows counts as printed only where
@@ -34,7 +36,8 @@
 // that server's address with the queue, since each machine may have a print server of its own with a queue of the same
 // name. Each server is asked on a thread of its own: the window never waits for one, nor one server for another. A
 // station settles its own claims at its ticks and starts; any station settles those of a station no session holds once
-// they are older than PrazoReservaMobile, and a claim without its key or its time (not this program's) at once.
+// they are older than PrazoReservaMobile, a claim with a refusal whoever holds it, and a claim without its key or
+// its time (not this program's) at once.
 //
 // A station's name is the machine's name and the first free number, "<máquina>#<n>", held by a session lock
 // on the queue's connection: a second instance on the same machine gets the next number, and a station that
@@ -156,6 +159,9 @@ struct EstacaoFilaMobile {
         // Those of its jobs whose withdrawal their server refused while they waited without their document.
         QString recusados;
         bool incerto = false; // a job the server took without confirming: asked of the server
+        // Its print went out whole (or in part) from this instance: marked once its jobs' server shows them
+        // printing or ended, not at the server's accepting them.
+        bool enviada = false;
         // Its jobs' numbers are written as the print server creates them, before their documents go (this
         // version's claims): `trabalhos` lists every job it may have printed, "<servidor>/<fila>#<n>".
         bool numerada = false;
@@ -198,7 +204,9 @@ public:
 
 // What came of a claimed request.
 enum class DesfechoPedidoMobile {
-    Impresso, // its jobs went out and it is marked
+    // Its jobs went out: marked once their print server shows them printing or ended (the settling of the next
+    // ticks asks it), or at once where no job of it reached a print server.
+    Impresso,
     Recusado, // it cannot print as it stands: marked, with the reason in the log
     Perdido,  // the claim was taken from this station before a job: this station prints nothing more of it
     Incerto,  // the print server took a document and never confirmed it: kept, settled by asking the server
@@ -228,10 +236,10 @@ public:
                                                  std::optional<qint64> ate = std::nullopt);
     // Prints the claimed request through `imprimir` (which returns why it printed nothing, or none) with the
     // claim's key on its jobs, the claim checked before each job, and a question about a label's faults
-    // answered no (nobody is there to answer it), then records the outcome. A print that failed before any
-    // job went out gives the claim back and its error is thrown; one that failed after some went out is
-    // marked (the log says so) and its error thrown; a mark that could not be written is thrown too, the
-    // station remembering the request.
+    // answered no (nobody is there to answer it), then records the outcome (concluirEnviado). A print that
+    // failed before any job went out gives the claim back and its error is thrown; one that failed after some
+    // went out is never printed again (the log says so), settled as one that went out whole, and its error
+    // thrown; a mark that could not be written is thrown too, the station remembering the request.
     DesfechoPedidoMobile imprimirReservado(const std::function<std::optional<QString>()>& imprimir);
     // The check before a job to `impressora`: the claim is still this station's, and its time and printers
     // are written. Throws ReservaMobilePerdida when it is not; database errors when it cannot be asked.
@@ -249,6 +257,10 @@ public:
     // knows it. Kept by the station when it cannot be written.
     void anotarAceito(const QByteArray& servidor, const QString& impressora, int numero,
                       const QByteArray& marca = {}) noexcept;
+    // After the claimed request's print: marked (concluir) when no job of it was created at a print server; else
+    // the claim stays, this station's, until the servers show its jobs printing or ended (or lost), and this
+    // station's settlings mark it or give it back.
+    void concluirEnviado();
     // Marks the claimed request printed in place of the claim. When the claim's connection fails, on a fresh
     // connection of the same settings; when that fails too, the station keeps it and the error is thrown: the
     // next settling marks it, without printing it again.
@@ -268,8 +280,9 @@ public:
     // document at the print servers that took them (asked here, each question bounded), and what became of its
     // jobs decides first (report::decideJobs): a job printed, holding its document, or recorded as taken
     // whole makes the request printed (`dito` says so to a person who chose to print again); a withdrawal the
-    // server refused keeps the claim (`dito` says which job, at which server, and what settles it). A server
-    // that cannot be asked leaves its jobs as they are, and the person's choice stands. Otherwise
+    // server refused, now or before (`reservarecusados`) while its server cannot be asked now, keeps the claim
+    // (`dito` says which job, at which server, why, and what settles it). A server that cannot be asked leaves its
+    // other jobs as they are, and the person's choice stands. Otherwise
     // `imprimirDeNovo` gives the claim back, so the request prints at the next claim, and the other choice
     // marks it printed without printing again. Told in the error log.
     bool decidirParado(const PedidoMobileParado& pedido, bool imprimirDeNovo, QString* dito = nullptr);
@@ -294,9 +307,10 @@ private:
         QStringList semRetirar;     // jobs that could not be asked about, with why
     };
     RetiradaReserva retirarTrabalhos(const QVariantMap& params);
-    // Writes into the claim `params` names the jobs whose withdrawal a server refused (`agora`, as the list writes
-    // them) when they differ from what it held (`antes`); whether it was written.
-    bool anotarRecusados(QVariantMap params, const QString& antes, const QString& agora);
+    // Adds to the claim `params` names the jobs whose withdrawal a server refused (`agora`, as the list writes
+    // them) that `recusados` (what it held as read) lacks, merged with what the row holds as it is written, and
+    // adds them to `recusados`; whether it was written.
+    bool anotarRecusados(QVariantMap params, QString& recusados, const QStringList& agora);
 
     db::Connection& m_conexao;
     db::Query& m_verifica;

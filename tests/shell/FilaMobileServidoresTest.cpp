@@ -1091,12 +1091,13 @@ TEST_F(FilaMobileServidoresTest, ARefusalKeepsTheClaimBesideASilentServer)
     mudo.close();
     const QString destino = servidorB + u'/' + filaA.queue;
     const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destino);
-    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
-                     {{"t", QStringLiteral("%1/%2#%3#4242, %4#%5#%6")
-                                .arg(mudo.server(), filaA.queue, QString::fromLatin1(report::newJobMark()), destino,
-                                     QString::fromLatin1(marca))
-                                .arg(trabalho)},
-                      {"c", pedido}});
+    // The silent server's job was refused its withdrawal before: that refusal stays beside the new one.
+    const QString calado =
+        QStringLiteral("%1/%2#%3#4242").arg(mudo.server(), filaA.queue, QString::fromLatin1(report::newJobMark()));
+    const QString recusadoB = QStringLiteral("%1#%2#%3").arg(destino, QString::fromLatin1(marca)).arg(trabalho);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservarecusados = :r "
+                                    "where codimpetiqueta = :c"),
+                     {{"t", calado + QStringLiteral(", ") + recusadoB}, {"r", calado}, {"c", pedido}});
     const QString recusa = QStringLiteral("o trabalho %1 da fila %2 no servidor de impressão %3 espera o documento da "
                                           "etiqueta, e o servidor não deixou esta estação retirá-lo")
                                .arg(QString::number(trabalho), filaA.queue, servidorB);
@@ -1116,8 +1117,122 @@ TEST_F(FilaMobileServidoresTest, ARefusalKeepsTheClaimBesideASilentServer)
                                      [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
     ASSERT_NE(motivo, depois.end());
     EXPECT_TRUE(motivo->motivo.contains(recusa)) << motivo->motivo.toStdString();
+    EXPECT_TRUE(motivo->motivo.contains(QStringLiteral("4242 da fila %1 no servidor de impressão %2, que agora não "
+                                                       "atende esta estação")
+                                            .arg(filaA.queue, mudo.server())))
+        << motivo->motivo.toStdString();
+    EXPECT_EQ(coluna(pedido, "reservarecusados").toString(), calado + QStringLiteral(", ") + recusadoB);
     EXPECT_EQ(y->drenar(filaA.queue), 0);
     marcar(pedido);
+}
+
+// A job whose withdrawal its server refused, on a server that cannot be asked now: the refusal stands on that
+// silence. Neither choice of a person releases or marks the claim (the job may still get its document, and print),
+// and the window names the server and why; the claim, held by a station that still runs, is settled by another
+// station once the server answers that the job ended.
+TEST_F(FilaMobileServidoresTest, ARefusalStandsWhileItsServerIsSilentAndAnyStationSettlesItOnceTheJobEnded)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
+    reporttest::CupsRelay mudo(servidorA);
+    mudo.close();
+    const QString entrada =
+        QStringLiteral("%1/%2#%3#4343").arg(mudo.server(), filaA.queue, QString::fromLatin1(report::newJobMark()));
+    auto x = estacao(QStringLiteral("caixa"));
+    x->fila->parados(0s); // takes its name, and holds it while the test runs
+    auto y = estacao(QStringLiteral("balcao"));
+    const qint64 pedido = reservaDeixada(x->fila->estacao(), chaveNova(), entrada.section(u'#', 0, 0));
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservarecusados = :t "
+                                    "where codimpetiqueta = :c"),
+                     {{"t", entrada}, {"c", pedido}});
+    const QString calado = QStringLiteral("4343 da fila %1 no servidor de impressão %2, que agora não atende esta "
+                                          "estação (")
+                               .arg(filaA.queue, mudo.server());
+    for (const bool deNovo : {true, false}) {
+        SCOPED_TRACE(deNovo ? "imprimir de novo" : "deixar como impresso");
+        const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+        const auto p = std::find_if(parados.begin(), parados.end(),
+                                    [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+        ASSERT_NE(p, parados.end());
+        QString dito;
+        EXPECT_FALSE(y->fila->decidirParado(*p, deNovo, &dito));
+        EXPECT_TRUE(dito.contains(calado)) << dito.toStdString();
+        EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+        EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    }
+    for (int tick = 0; tick < 3; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+    EXPECT_TRUE(logDeErros().contains(calado)) << logDeErros().toStdString();
+    EXPECT_EQ(coluna(pedido, "reservarecusados").toString(), entrada);
+
+    // The server answers again, and no longer knows the job (its number was never this server's: gone, as a job
+    // cancelled there is on a server without history). Its station still runs: another station settles it.
+    const testsupport::ServidorCupsProprio semHistorico(false, QStringLiteral("FilaRecusaCalada"));
+    ASSERT_TRUE(semHistorico.ligado());
+    const QString deVolta = QStringLiteral("%1/%2#%3#999995")
+                                .arg(semHistorico.fila().server, semHistorico.fila().queue,
+                                     QString::fromLatin1(report::newJobMark()));
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservarecusados = :t, "
+                                    "reservadoem = now() where codimpetiqueta = :c"),
+                     {{"t", deVolta}, {"c", pedido}});
+    for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+        y->acertar();
+    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_EQ(y->drenar(filaA.queue), 1);
+}
+
+// A request whose job its print server took is not marked printed then: the server may still lose the job (it dies
+// before writing it down, or an administrator purges it). The claim stays, with its job, until the server shows the
+// job printing or ended, and the station's own ticks mark it then; a job the server no longer knows, which nothing
+// showed printing, is named in the window and not counted as printed.
+TEST_F(FilaMobileServidoresTest, ARequestIsMarkedPrintedOnlyOnceItsServerShowsItsJobPrintingOrEnded)
+{
+    const testsupport::ServidorCupsProprio comHistorico(true, QStringLiteral("FilaMarcaVista"));
+    ASSERT_TRUE(comHistorico.ligado());
+    const testsupport::CupsQueue& s = comHistorico.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    auto y = estacao(QStringLiteral("balcao"));
+    const auto trabalhoDoPedido = [&](qint64 pedido) {
+        return coluna(pedido, "reservatrabalhos").toString().section(u'#', -1).toInt();
+    };
+
+    const qint64 impresso = pedir();
+    ASSERT_EQ(y->drenar(s.queue), 1);
+    EXPECT_FALSE(coluna(impresso, "impresso").toBool());
+    EXPECT_EQ(coluna(impresso, "reservaestacao").toString(), y->fila->estacao());
+    EXPECT_GT(trabalhoDoPedido(impresso), 0);
+    for (int tick = 0; tick < 60 && !coluna(impresso, "impresso").toBool(); ++tick) {
+        y->acertar();
+        QThread::msleep(500);
+    }
+    EXPECT_TRUE(coluna(impresso, "impresso").toBool()) << logDeErros().toStdString();
+    EXPECT_EQ(comHistorico.impressos().size(), 1) << comHistorico.impressos().join(u'\n').toStdString();
+
+    // Purged at the server before any station saw it printing: nothing tells whether it printed.
+    const qint64 purgado = pedir();
+    ASSERT_EQ(y->drenar(s.queue), 1);
+    const int trabalho = trabalhoDoPedido(purgado);
+    ASSERT_GT(trabalho, 0);
+    int codigo = -1;
+    const QString saida = reporttest::run(QStringLiteral("cancel"),
+                                          {QStringLiteral("-h"), s.server, QStringLiteral("-x"), QString::number(trabalho)},
+                                          &codigo);
+    ASSERT_EQ(codigo, 0) << saida.toStdString();
+    for (int tick = 0; tick < 5; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(purgado, "impresso").toBool()) << logDeErros().toStdString();
+    const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+    const auto p = std::find_if(parados.begin(), parados.end(),
+                                [&](const PedidoMobileParado& p) { return p.codimpetiqueta == purgado; });
+    ASSERT_NE(p, parados.end());
+    EXPECT_TRUE(p->motivo.contains(QStringLiteral("não conhece mais o trabalho %1/%2#")
+                                       .arg(s.server, s.queue)))
+        << p->motivo.toStdString();
+    EXPECT_EQ(y->drenar(s.queue), 0);
+    marcar(purgado);
 }
 
 // A job seen waiting for its document whose withdrawal its server refused, and gone since from a server that keeps
