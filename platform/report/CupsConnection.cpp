@@ -275,8 +275,13 @@ ServerConnection::~ServerConnection()
 
 QString ServerConnection::noServerAnswer(const QByteArray& server) const
 {
-    if (unanswered())
+    if (unanswered()) {
+        // The server took the question and closed the connection (or reset it) without an answer: it did not
+        // stay silent, and a person looking at it should know the difference.
+        if (m_closed && !m_silent && CupsServer::wrongPort(server).isEmpty())
+            return QStringLiteral("o CUPS fechou a conexão sem responder (%1)").arg(QString::fromUtf8(server));
         return CupsServer::noAnswer(server);
+    }
     if (!m_otherwise)
         return {};
     const http_status_t status = httpGetStatus(m_http);
@@ -287,21 +292,29 @@ QString ServerConnection::noServerAnswer(const QByteArray& server) const
 
 ipp_t* ServerConnection::ask(ipp_t* request, const char* resource)
 {
+    m_reply = {};
     if (unanswered() || m_otherwise) {
         ippDelete(request);
         return nullptr;
     }
-    const Question question(*this);
-    return cupsDoRequest(m_http, request, resource);
+    ipp_t* answer = nullptr;
+    {
+        const Question question(*this);
+        answer = cupsDoRequest(m_http, request, resource);
+    }
+    heard(answer);
+    return answer;
 }
 
 ipp_t* ServerConnection::askUnencrypted(ipp_t* request, const char* resource)
 {
+    m_reply = {};
     if (unanswered() || m_otherwise) {
         ippDelete(request);
         return nullptr;
     }
     http_status_t status = HTTP_STATUS_ERROR;
+    ipp_t* answer = nullptr;
     {
         const Question question(*this);
         httpClearFields(m_http);
@@ -317,15 +330,20 @@ ipp_t* ServerConnection::askUnencrypted(ipp_t* request, const char* resource)
                 }
         }
         if (status == HTTP_STATUS_OK) {
-            ipp_t* answer = ippNew();
-            if (ippRead(m_http, answer) == IPP_STATE_DATA) {
-                ippDelete(request);
-                return answer;
+            answer = ippNew();
+            if (ippRead(m_http, answer) != IPP_STATE_DATA) {
+                ippDelete(answer);
+                answer = nullptr;
             }
-            ippDelete(answer);
         } else if (status != HTTP_STATUS_UNAUTHORIZED) {
             httpFlush(m_http);
         }
+    }
+    // Read from this request's own HTTP status, whatever libcups kept of the one before.
+    heard(answer, status);
+    if (answer) {
+        ippDelete(request);
+        return answer;
     }
     // A login libcups may give (this machine's own server knows its local users): asked again its way.
     if (status == HTTP_STATUS_UNAUTHORIZED && !unanswered()) {
@@ -342,6 +360,7 @@ ipp_t* ServerConnection::askUnencrypted(ipp_t* request, const char* resource)
         if (upgraded && !unanswered())
             return ask(request, resource);
         m_refusedUser = true;
+        m_reply = {Reply::Kind::Refused, int(HTTP_STATUS_UPGRADE_REQUIRED)};
     }
     ippDelete(request);
     return nullptr;
@@ -359,6 +378,7 @@ int ServerConnection::giveUp(http_t*, void* self)
 void ServerConnection::answered()
 {
     m_refusedUser = false;
+    m_reply = {Reply::Kind::Silent};
     if (!m_http || m_silent)
         return;
     const http_status_t status = httpGetStatus(m_http);
@@ -366,6 +386,43 @@ void ServerConnection::answered()
                          status == HTTP_STATUS_UPGRADE_REQUIRED;
     m_otherwise = httpError(m_http) == EINVAL || (status >= HTTP_STATUS_MULTIPLE_CHOICES && !refusal);
     m_refusedUser = refusal;
+    m_reply.http = int(status);
+    if (refusal)
+        m_reply.kind = Reply::Kind::Refused;
+    else if (m_otherwise)
+        m_reply.kind = status >= HTTP_STATUS_MULTIPLE_CHOICES ? Reply::Kind::HttpError : Reply::Kind::NotHttp;
+    else if (httpError(m_http) != 0)
+        m_reply.kind = Reply::Kind::Closed;
+    else
+        m_reply = {Reply::Kind::Ipp, int(status), cupsLastError()}; // what libcups read from this answer
+}
+
+// What a question asked on this connection came to, from its own answer (`answer`, nullptr when none came whole)
+// and, for one sent here rather than by libcups, its own HTTP status.
+void ServerConnection::heard(ipp_t* answer, std::optional<http_status_t> status)
+{
+    if (answer) {
+        m_reply.kind = Reply::Kind::Ipp;
+        m_reply.ipp = ippGetStatusCode(answer);
+        if (ipp_attribute_t* a = ippFindAttribute(answer, "status-message", IPP_TAG_TEXT))
+            m_reply.message = ippGetString(a, 0, nullptr);
+        return;
+    }
+    if (status && m_reply.kind != Reply::Kind::Silent) {
+        m_reply.http = int(*status);
+        const bool refusal = *status == HTTP_STATUS_UNAUTHORIZED || *status == HTTP_STATUS_FORBIDDEN ||
+                             *status == HTTP_STATUS_UPGRADE_REQUIRED;
+        if (refusal)
+            m_reply.kind = Reply::Kind::Refused;
+        else if (*status >= HTTP_STATUS_MULTIPLE_CHOICES)
+            m_reply.kind = Reply::Kind::HttpError;
+        else if (m_reply.kind != Reply::Kind::NotHttp)
+            m_reply.kind = Reply::Kind::Closed; // no status, or a success whose answer did not come whole
+    } else if (m_reply.kind == Reply::Kind::Ipp) {
+        m_reply.kind = Reply::Kind::Closed; // libcups read a status but gave no answer: it did not come whole
+    }
+    if (m_reply.kind == Reply::Kind::Closed)
+        m_closed = true; // libcups would connect again by itself on it
 }
 
 void ServerConnection::silence()

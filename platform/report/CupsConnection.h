@@ -9,6 +9,7 @@
 
 #include <cups/cups.h>
 #include <functional>
+#include <optional>
 
 namespace report {
 
@@ -19,6 +20,31 @@ namespace report {
 // and ask anew, and the waits would add up.
 class ServerConnection {
 public:
+    // What one question came to, read from that question's own answer: never from a status libcups keeps from
+    // an earlier one (a request libcups sent no answer for leaves the last status as it was).
+    struct Reply {
+        enum class Kind {
+            NotAsked,  // nothing was asked: the connection had gone unanswered, or something else answered on it
+            Ipp,       // the print server's IPP answer; `ipp` is its status (success, or its refusal)
+            Refused,   // HTTP 401, 403 or 426: the server would not do it for this user
+            HttpError, // another HTTP status (a proxy's 5xx in front of a busy or stopped scheduler, a 404)
+            NotHttp,   // bytes that are neither HTTP nor IPP
+            Closed,    // the connection was closed or reset before the answer was whole
+            Silent,    // nothing within the limit, or no connection at all
+        };
+        Kind kind = Kind::NotAsked;
+        int http = 0; // the HTTP status, when one came
+        ipp_status_t ipp = IPP_STATUS_ERROR_INTERNAL;
+        QByteArray message{}; // the IPP answer's status-message, when it gave one
+        // Something answered at the address (a refusal, an error page): the request was not lost on the way.
+        bool heard() const
+        {
+            return kind == Kind::Ipp || kind == Kind::Refused || kind == Kind::HttpError || kind == Kind::NotHttp;
+        }
+        // The print server's own success for it.
+        bool succeeded() const { return kind == Kind::Ipp && ipp <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+    };
+
     // `limitMs`: a shorter limit for a last question to a server that has just been silent.
     explicit ServerConnection(std::function<void()> onSilence = {}, int limitMs = kServerSilenceLimitMs);
     ~ServerConnection();
@@ -29,7 +55,10 @@ public:
     http_t* http() const { return m_http; }
     // Whether what failed failed for want of an answer: no connection, a wait or an answer cut short, a
     // connection lost.
-    bool unanswered() const { return !m_http || m_silent || (httpError(m_http) != 0 && !m_otherwise); }
+    bool unanswered() const
+    {
+        return !m_http || m_silent || m_closed || (httpError(m_http) != 0 && !m_otherwise);
+    }
     // Whether the last question was answered by something that is not a print server at its address (a
     // proxy's HTTP 404, a web page, another protocol): not the server's IPP answer. Nothing more is asked.
     bool answeredOtherwise() const { return m_otherwise; }
@@ -41,10 +70,13 @@ public:
     // HTTP 404 from whatever answers at the address is not that.
     bool answeredNotFound() const
     {
-        return !unanswered() && !m_otherwise && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+        return m_reply.kind == Reply::Kind::Ipp && m_reply.ipp == IPP_STATUS_ERROR_NOT_FOUND;
     }
+    // What the last question came to.
+    const Reply& reply() const { return m_reply; }
     // Why the last question had no answer from the print server `server`, for the shop ("o CUPS não
-    // respondeu (servidor)", or that the address did not answer as a print server); empty when it answered.
+    // respondeu (servidor)" where nothing answered, that it closed the connection where it did, or that the
+    // address did not answer as a print server); empty when it answered.
     QString noServerAnswer(const QByteArray& server) const;
     // For another use of the same connection: who hears of silence now.
     void reuse(std::function<void()> onSilence)
@@ -90,6 +122,7 @@ private:
     static int giveUp(http_t*, void* self);
     void silence();
     void answered();
+    void heard(ipp_t* answer, std::optional<http_status_t> status = std::nullopt);
 
     std::function<void()> m_onSilence;
     http_t* m_http = nullptr;
@@ -97,6 +130,8 @@ private:
     bool m_silent = false;
     bool m_otherwise = false;
     bool m_refusedUser = false;
+    bool m_closed = false;
+    Reply m_reply;
     QElapsedTimer m_used;
 };
 

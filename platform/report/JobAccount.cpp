@@ -10,9 +10,12 @@ JobOutcome decideJob(const JobAccount& job)
 {
     using O = JobOutcome;
     // Withdrawn by this program (for a job without its whole document): it printed nothing, whether or not its
-    // server can be asked now.
-    if (!job.answered)
-        return job.withdrawnHere ? O::NotPrinted : O::Silent;
+    // server can be asked now. A refusal stands while its server cannot say the job ended.
+    if (!job.answered) {
+        if (job.withdrawnHere)
+            return O::NotPrinted;
+        return job.withdrawalRefused ? O::WithdrawalRefused : O::Silent;
+    }
     // A number given to another job: the server no longer knows this one.
     switch (job.otherJob ? JobFate::Gone : job.state) {
     case JobFate::Finished:
@@ -20,7 +23,7 @@ JobOutcome decideJob(const JobAccount& job)
         return O::Printed;
     case JobFate::Waiting:
         if (job.hasDocument)
-            return O::Printed;
+            return O::Queued;
         return job.withdrawalRefused ? O::WithdrawalRefused : O::OnItsWay;
     case JobFate::Withdrawn:
     case JobFate::Cancelled:
@@ -28,21 +31,28 @@ JobOutcome decideJob(const JobAccount& job)
     case JobFate::Gone:
         if (job.withdrawnHere)
             return O::NotPrinted;
-        // A server that still lists an older finished job would list this one too, printed or cancelled: it
-        // lost it, record or not (it took the document and died before writing the job down).
-        if (job.olderFinishedKept)
+        if (job.seenPrinting)
+            return O::Printed;
+        // The server keeps a job that ended before this one was sent: it would keep this one too, printed or
+        // cancelled, had it written it down. Only that proves it lost; an order of numbers does not (a cleared
+        // spool starts them again, and the history is purged by each job's end).
+        if (job.sent.isValid() && job.keptFinishedEnded.isValid() &&
+            job.keptFinishedEnded.secsTo(job.sent) >= kClockMarginSecs)
             return O::Lost;
-        if (job.recorded)
+        // A server that keeps no finished job forgets a printed one at once: the sender's record that it took
+        // the whole document is the word, unless its number now belongs to another job (the server lost its
+        // jobs, and nothing tells whether this one printed before).
+        if (job.recorded && job.keepsNoFinished && !job.otherJob)
             return O::Printed;
         // Seen waiting without its document, which its sender never recorded as taken: ended there without it
         // (cancelled by someone there, or aborted by the server for want of it).
-        if (job.withdrawalRefused)
+        if (job.withdrawalRefused && !job.recorded && !job.otherJob)
             return O::NotPrinted;
         return O::Forgotten;
     case JobFate::Unknown:
         break;
     }
-    return O::Silent;
+    return job.withdrawalRefused ? O::WithdrawalRefused : O::Silent;
 }
 
 int JobsOutcome::count(JobOutcome outcome) const
@@ -57,7 +67,7 @@ JobsOutcome decideJobs(const std::vector<JobAccount>& jobs)
     o.each.reserve(jobs.size());
     for (const JobAccount& job : jobs)
         o.each.push_back(decideJob(job));
-    for (const O why : {O::WithdrawalRefused, O::Silent, O::Forgotten, O::OnItsWay})
+    for (const O why : {O::WithdrawalRefused, O::Silent, O::Forgotten, O::OnItsWay, O::Queued})
         if (o.count(why)) {
             o.waiting = why;
             break;
@@ -78,7 +88,11 @@ void takeServerAnswer(JobAccount& job, const KeyedJob& answer)
     job.hasDocument = answer.hasDocument;
     job.otherJob = answer.otherJob;
     job.withdrawalRefused = job.withdrawalRefused || answer.withdrawalRefused;
-    job.olderFinishedKept = answer.olderFinishedKept;
+    job.refusal = answer.refusal;
+    job.seenPrinting = job.seenPrinting ||
+                       (!answer.otherJob && (answer.state == JobFate::Printing || answer.state == JobFate::Finished));
+    job.keptFinishedEnded = answer.keptFinishedEnded;
+    job.keepsNoFinished = answer.keepsNoFinished;
     if (answer.state == JobFate::Withdrawn)
         job.withdrawnHere = true;
 }

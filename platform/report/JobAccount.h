@@ -10,6 +10,7 @@
 #include "platform/report/ServerJobs.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -28,11 +29,18 @@ struct JobAccount {
     // What its sender knows: the server said it took the job's whole document (the sender's record, kept
     // where the server's forgetting cannot reach it).
     bool recorded = false;
+    // When its sender sent it (this machine's clock, or the shop's; invalid when not known): only against it
+    // can what the server still keeps prove the job lost.
+    QDateTime sent;
     // This program withdrew it (the server took its Cancel-Job, or said the job was gone by then).
     bool withdrawnHere = false;
     // Asked to withdraw it while it waited without its document, the server refused (now, or earlier as the
-    // sender's record keeps it): its document may still come while the server keeps it.
+    // sender's record keeps it): its document may still come while the server keeps it. It stands until the
+    // job's server says the job ended, whatever silence comes between.
     bool withdrawalRefused = false;
+    // A question once saw it printing or printed (Printing, Finished): callers keep it with the job, for a server
+    // that forgets it afterwards.
+    bool seenPrinting = false;
 
     // What its server answered: false when it was silent, refused the question, or cannot be asked from here.
     bool answered = false;
@@ -41,20 +49,34 @@ struct JobAccount {
     // The server holds a job of its number with another mark (or with none, where this one has one): the
     // number was given again, and this job the server no longer knows.
     bool otherJob = false;
-    // The server no longer knows it while it still lists a finished job older than it: it keeps finished
-    // jobs and forgets the oldest first, so this one it lost (it died before writing it down).
-    bool olderFinishedKept = false;
+    // When the earliest-ended finished job the server still keeps on the queue ended (in this machine's clock;
+    // invalid when it keeps none). A server forgets finished jobs by their end (PreserveJobHistory <time>) or
+    // by their number (MaxJobs), never one that ended later before it.
+    QDateTime keptFinishedEnded{};
+    // The queue lists no finished job at all: the server keeps none (PreserveJobHistory No), or has forgotten
+    // every one; either way its silence on a job tells nothing, and the sender's record is the word.
+    bool keepsNoFinished = false;
+    // Why the server refused to withdraw it this time, in its own words; empty when it did not.
+    QString refusal{};
 };
+
+// Clocks of the machines a shop's stations and servers run on may differ by this much: a kept finished job proves
+// a job lost only if it ended this long before the job was sent.
+inline constexpr qint64 kClockMarginSecs = 10 * 60;
 
 // What became of a sent job.
 enum class JobOutcome {
-    Printed,           // printed, printing, holding its document, or recorded as taken whole
+    Printed,           // its server showed it printing or printed (or keeps no finished job, and the sender's
+                       // record says it took the whole document): never sent again
     NotPrinted,        // cancelled, aborted, withdrawn, never its document: it prints nothing
-    Lost,              // its server lost it (it keeps finished jobs, and forgot this one): nothing printed; send again
+    Lost,              // its server keeps a finished job that ended before this one was sent, and not this one:
+                       // it lost it (died before writing it down), never seen printing; send again
+    Queued,            // waiting with its document: it will print, but has not yet; not counted printed
     OnItsWay,          // waiting without its document, which its sender may still be sending
-    WithdrawalRefused, // waiting without its document, which may still come; the server refused to withdraw it
+    WithdrawalRefused, // without its document, which may still come; the server refused to withdraw it (a refusal
+                       // stands while its server is silent)
     Silent,            // its server could not be asked
-    Forgotten,         // the server no longer knows it, and nothing else tells whether it printed
+    Forgotten,         // the server no longer knows it, and nothing tells whether it printed: a person decides
 };
 
 // The one rule for one job.
@@ -64,9 +86,9 @@ JobOutcome decideJob(const JobAccount& job);
 // request (a phone-queue claim).
 struct JobsOutcome {
     std::vector<JobOutcome> each; // in the order given
-    // Why some job still waits, the first found of WithdrawalRefused, Silent, Forgotten, OnItsWay (a refusal
-    // outranks silence: it is the one thing a person must act on); none once every job printed, did not, or
-    // was lost.
+    // Why some job still waits, the first found of WithdrawalRefused, Silent, Forgotten, OnItsWay, Queued (a
+    // refusal outranks silence: it is the one thing a person must act on); none once every job printed, did not,
+    // or was lost.
     std::optional<JobOutcome> waiting;
     // The set as one request: Printed when any of its jobs printed (never printed again); else `waiting`; else
     // Lost when a job was lost; else NotPrinted (also for no job at all).
@@ -77,8 +99,8 @@ struct JobsOutcome {
 JobsOutcome decideJobs(const std::vector<JobAccount>& jobs);
 
 // Fills `job`'s server answer from what its server said of it asked by number (askJobsByNumber): its state,
-// document, another job at its number, a refusal to withdraw it (kept when the account held one already) and
-// whether the server still lists older finished jobs.
+// document, another job at its number, a refusal to withdraw it (kept when the account held one already), that
+// it was seen printing (kept likewise) and the finished jobs the server keeps.
 void takeServerAnswer(JobAccount& job, const KeyedJob& answer);
 
 // Asks each job's server about `jobs` by their numbers and marks, each server and queue once (every question

@@ -18,12 +18,25 @@ namespace report {
 
 namespace {
 
-// Why the server would not tell, in its own words.
-QString refusal()
+// Why the server would not tell or do what was asked, from what came of that very question.
+QString refusal(const ServerConnection& connection)
 {
-    const QString text = QString::fromUtf8(cupsLastErrorString()).trimmed();
-    return QStringLiteral("o CUPS recusou o pedido (%1)")
-        .arg(text.isEmpty() ? QString::number(int(cupsLastError()), 16) : text);
+    const ServerConnection::Reply& reply = connection.reply();
+    switch (reply.kind) {
+    case ServerConnection::Reply::Kind::Ipp: {
+        const QString text = QString::fromUtf8(reply.message).trimmed();
+        return QStringLiteral("o CUPS recusou o pedido (%1)")
+            .arg(text.isEmpty() ? QString::fromUtf8(ippErrorString(reply.ipp)) : text);
+    }
+    case ServerConnection::Reply::Kind::Refused:
+        return reply.http == HTTP_STATUS_UPGRADE_REQUIRED
+                   ? QStringLiteral("o CUPS recusou o pedido sem conexão criptografada (HTTP 426)")
+                   : QStringLiteral("o CUPS recusou o pedido a este usuário (HTTP %1)").arg(reply.http);
+    case ServerConnection::Reply::Kind::HttpError:
+        return QStringLiteral("o servidor de impressão respondeu com erro (HTTP %1)").arg(reply.http);
+    default:
+        return connection.noServerAnswer(CupsServer::address());
+    }
 }
 
 // Why a question failed: no answer, something else answering at the address, or the server's refusal.
@@ -31,7 +44,7 @@ QString failureOf(const ServerConnection& connection)
 {
     return connection.unanswered() || connection.answeredOtherwise()
                ? connection.noServerAnswer(CupsServer::address())
-               : refusal();
+               : refusal(connection);
 }
 
 // The server's state of a job (job-state) in this program's words.
@@ -52,20 +65,29 @@ JobFate fateOfState(int state)
     }
 }
 
-// Sends `operation` about job `jobId` of `printer` (Hold-Job, Release-Job, Cancel-Job) and gives the status
-// the server answered; nullopt when no answer came.
+// Sends `operation` about job `jobId` of `printer` (Hold-Job, Release-Job, Cancel-Job) and gives what the server
+// answered to that very request: its IPP status, or a refusal for any other answer it gave (HTTP 401, 403 or 426,
+// or an error such as a proxy's 5xx); nullopt when nothing answered (silence, a connection closed or reset). Only
+// the server's own success is taken for one.
 std::optional<ipp_status_t> askAboutJob(ServerConnection& connection, ipp_op_t operation, const QString& printer,
                                         int jobId)
 {
-    ipp_t* answer = connection.askUnencrypted(printerRequest(operation, printer, jobId), "/jobs/");
-    // A server that refused this user over HTTP answered, though the connection did not live through it.
-    if (!answer && connection.refusedUser())
+    ippDelete(connection.askUnencrypted(printerRequest(operation, printer, jobId), "/jobs/"));
+    const ServerConnection::Reply& reply = connection.reply();
+    switch (reply.kind) {
+    case ServerConnection::Reply::Kind::Ipp:
+        return reply.ipp;
+    case ServerConnection::Reply::Kind::Refused:
         return IPP_STATUS_ERROR_FORBIDDEN;
-    if (!answer)
-        return connection.unanswered() ? std::nullopt : std::optional(cupsLastError());
-    const ipp_status_t status = ippGetStatusCode(answer);
-    ippDelete(answer);
-    return status;
+    case ServerConnection::Reply::Kind::HttpError:
+    case ServerConnection::Reply::Kind::NotHttp:
+        return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    case ServerConnection::Reply::Kind::NotAsked:
+    case ServerConnection::Reply::Kind::Closed:
+    case ServerConnection::Reply::Kind::Silent:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool accepted(ipp_status_t status)
@@ -112,6 +134,8 @@ struct ListedJob {
     int state = 0;
     int kOctets = 0; // its documents' size; 0 while it has none
     QByteArray mark; // kJobMarkAttribute, for a job this program created
+    qint64 completedAt = 0; // time-at-completed, the server's clock; 0 while it has not ended
+    qint64 serverNow = 0;   // job-printer-up-time: the server's clock when it answered
 };
 
 bool waitsWithoutDocument(const ListedJob& job)
@@ -136,9 +160,10 @@ std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, con
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
     if (whose == Whose::Mine)
         ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-    static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-k-octets",
-                                         "job-originating-user-name", kJobMarkAttribute};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", withMarks ? 6 : 5, nullptr,
+    static const char* const wanted[] = {"job-id",           "job-name",           "job-state",
+                                         "job-k-octets",     "job-originating-user-name",
+                                         "time-at-completed", "job-printer-up-time", kJobMarkAttribute};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", withMarks ? 8 : 7, nullptr,
                   wanted);
     ipp_t* answer = connection.ask(request);
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -175,6 +200,10 @@ std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, con
             job.kOctets = ippGetInteger(a, 0);
         else if (qstrcmp(name, "job-originating-user-name") == 0)
             mine = qstrcmp(ippGetString(a, 0, nullptr), cupsUser()) == 0;
+        else if (qstrcmp(name, "time-at-completed") == 0 && ippGetValueTag(a) == IPP_TAG_INTEGER)
+            job.completedAt = ippGetInteger(a, 0);
+        else if (qstrcmp(name, "job-printer-up-time") == 0)
+            job.serverNow = ippGetInteger(a, 0);
         else if (qstrcmp(name, kJobMarkAttribute) == 0)
             job.mark = ippGetString(a, 0, nullptr);
     }
@@ -237,14 +266,15 @@ JobFate withdraw(ServerConnection& connection, const SentJob& job, QString& fail
         return before.fate;
     const std::optional<ipp_status_t> held = askAboutJob(connection, IPP_OP_HOLD_JOB, job.printer, job.id);
     if (!held) {
-        failure = CupsServer::noAnswer(CupsServer::address());
+        failure = connection.noServerAnswer(CupsServer::address());
         return JobFate::Unknown;
     }
     if (!accepted(*held)) {
+        const QString refused = refusal(connection);
         // Ended meanwhile, the usual reason; a server that cannot hold it says so, and it is left.
         const JobFate now = sentJobNow(connection, job, failure).fate;
         if (now == JobFate::Waiting)
-            failure = refusal();
+            failure = refused;
         return now;
     }
     const JobStatus after = sentJobNow(connection, job, failure);
@@ -257,13 +287,13 @@ JobFate withdraw(ServerConnection& connection, const SentJob& job, QString& fail
         if (released && accepted(*released))
             return JobFate::Printing;
         // Held, and not let go: it stays at the server without printing until someone releases it there.
-        failure = released ? refusal() : CupsServer::noAnswer(CupsServer::address());
+        failure = released ? refusal(connection) : connection.noServerAnswer(CupsServer::address());
         return released ? JobFate::Waiting : JobFate::Unknown;
     }
     const std::optional<ipp_status_t> cancelled = cancelAndNote(connection, job.printer, job.id);
     if (cancelled && accepted(*cancelled))
         return JobFate::Withdrawn;
-    failure = cancelled ? refusal() : CupsServer::noAnswer(CupsServer::address());
+    failure = cancelled ? refusal(connection) : connection.noServerAnswer(CupsServer::address());
     return cancelled ? JobFate::Waiting : JobFate::Unknown;
 }
 
@@ -344,7 +374,7 @@ std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QStri
             continue;
         if (connection.unanswered()) {
             fates[i] = JobFate::Unknown;
-            why = CupsServer::noAnswer(CupsServer::address());
+            why = connection.noServerAnswer(CupsServer::address());
             continue;
         }
         fates[i] = withdraw(connection, jobs[i], why);
@@ -382,7 +412,7 @@ namespace {
 bool readyToAsk(ServerConnection& connection, const QByteArray& server, KeyAnswer& answer)
 {
     if (!connection.http()) {
-        answer.failure = CupsServer::noAnswer(server);
+        answer.failure = connection.noServerAnswer(server);
         return false;
     }
     withdrawAbandonedJobs(connection, server);
@@ -444,7 +474,7 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
     const QString queue = printer.section(u'/', 0, 0);
     const auto silent = [&](const QString& failure) {
         answer.outcome = connection->unanswered() ? KeyAnswer::Outcome::Silent : KeyAnswer::Outcome::Refused;
-        answer.failure = failure.isEmpty() ? CupsServer::noAnswer(server) : failure;
+        answer.failure = failure.isEmpty() ? connection->noServerAnswer(server) : failure;
         answer.jobs.clear();
         return answer;
     };
@@ -471,10 +501,11 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
         if (withdrawEmpty && job.state == JobFate::Waiting && !job.hasDocument) {
             const std::optional<ipp_status_t> cancelled = cancelAndNote(*connection, queue, id, mark);
             if (!cancelled)
-                return silent(CupsServer::noAnswer(server));
+                return silent(connection->noServerAnswer(server));
             if (accepted(*cancelled) || *cancelled == IPP_STATUS_ERROR_NOT_FOUND) {
                 job.state = JobFate::Withdrawn;
             } else {
+                const QString refused = refusal(*connection);
                 connection = std::make_unique<ServerConnection>();
                 if (*cancelled == IPP_STATUS_ERROR_NOT_POSSIBLE) {
                     // The job changed under the question (it got its document, or ended): asked again.
@@ -485,27 +516,43 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
                     job.state = now.gone || job.otherJob ? JobFate::Gone : now.fate;
                     job.hasDocument = job.state != JobFate::Gone &&
                                       (now.kOctets > 0 || now.started || now.fate == JobFate::Finished);
-                    if (job.state == JobFate::Waiting && !job.hasDocument)
+                    if (job.state == JobFate::Waiting && !job.hasDocument) {
                         job.withdrawalRefused = true;
+                        job.refusal = refused;
+                    }
                 } else {
-                    // The server answered and would not let this user withdraw it: it may still get its document.
+                    // The server answered and would not let this user withdraw it (or something in front of it
+                    // answered with an error): it may still get its document.
                     job.withdrawalRefused = true;
+                    job.refusal = refused;
                 }
             }
         }
         answer.jobs.push_back(job);
     }
-    // A server that keeps finished jobs forgets its oldest first: one it no longer knows while it lists an
-    // older finished job, it lost.
+    // For a job the server no longer knows, the finished jobs it keeps: only one that ended before the job was
+    // sent can prove it lost (JobAccount.h), and a queue that lists none keeps none, or has forgotten them all.
     if (std::any_of(answer.jobs.begin(), answer.jobs.end(), [](const KeyedJob& j) { return j.state == JobFate::Gone; })) {
         QString failure;
         const std::optional<std::vector<ListedJob>> finished =
             listJobs(*connection, queue, "completed", Whose::Anyone, failure);
         if (!finished && connection->unanswered())
             return silent(failure);
-        if (finished && !finished->empty())
-            for (KeyedJob& j : answer.jobs)
-                j.olderFinishedKept = j.state == JobFate::Gone && finished->front().id < j.id;
+        QDateTime earliest;
+        const QDateTime here = QDateTime::currentDateTimeUtc();
+        for (const ListedJob& f : finished.value_or(std::vector<ListedJob>())) {
+            if (f.completedAt <= 0 || f.serverNow <= 0)
+                continue;
+            // The server's clock to this one's: how long before its answer the job ended.
+            const QDateTime ended = here.addSecs(f.completedAt - f.serverNow);
+            if (!earliest.isValid() || ended < earliest)
+                earliest = ended;
+        }
+        for (KeyedJob& j : answer.jobs)
+            if (j.state == JobFate::Gone) {
+                j.keptFinishedEnded = earliest;
+                j.keepsNoFinished = finished && finished->empty(); // not told: nothing taken from it
+            }
     }
     answer.outcome = KeyAnswer::Outcome::Answered;
     return answer;

@@ -8,6 +8,7 @@
 #include "platform/report/PrintSink.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -53,9 +54,12 @@ struct KeyedJob {
     // The server holds a job of this number with another mark than the one given, or with none: the number was
     // given again (a server that lost its jobs), and the job asked for is Gone.
     bool otherJob = false;
-    // Gone (or its number another job's) while the server still lists a finished job older than it: a server
-    // that keeps finished jobs forgets its oldest first, so this one it lost.
-    bool olderFinishedKept = false;
+    // For a job Gone (or its number another job's): when the earliest-ended finished job the server still keeps
+    // on the queue ended, in this machine's clock (invalid when it keeps none), and whether it keeps none at all.
+    QDateTime keptFinishedEnded{};
+    bool keepsNoFinished = false;
+    // Asked to withdraw it, why the server would not (its words, or what answered instead).
+    QString refusal{};
 };
 
 // What one print server said when asked for the jobs of a key on one of its queues.
@@ -89,8 +93,10 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
 // process withdrew it) and whether its document arrived, in the order given. `marks` (parallel to `ids`, or
 // empty; an empty mark is not known) are the jobs' kJobMarkAttribute. With `withdrawEmpty`, a job waiting
 // without its document is withdrawn (told as Withdrawn); one the server would not let this user withdraw stays
-// Waiting, with `withdrawalRefused`. For a job Gone, whether the server still lists an older finished job
-// (`olderFinishedKept`). Answered only when every job was: a server that goes silent at a withdrawal is Silent.
+// Waiting, with `withdrawalRefused` (and `refusal`): whatever the server answered other than its own success for
+// that very request (an IPP error, HTTP 401, 403, 426 or 5xx). For a job Gone, the finished jobs the server keeps
+// (`keptFinishedEnded`, `keepsNoFinished`). Answered only when every job was: a server that goes silent (or closes
+// the connection) at a withdrawal is Silent.
 // JobAccount.h takes these answers into its account of each job.
 KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, const std::vector<int>& ids,
                           const QString& key, bool withdrawEmpty, const std::vector<QByteArray>& marks = {});

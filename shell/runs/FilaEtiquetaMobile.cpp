@@ -1051,7 +1051,8 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             return;
         }
         case report::JobOutcome::OnItsWay:
-            return; // its document may be on its way
+        case report::JobOutcome::Queued:
+            return; // its document may be on its way, or it waits to print
         case report::JobOutcome::Lost:
             liberar(QStringLiteral("o servidor de impressão perdeu seus trabalhos %1: não os conhece mais e ainda "
                                    "guarda trabalhos terminados mais antigos, que ele apagaria antes")

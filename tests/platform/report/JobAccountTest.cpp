@@ -1,7 +1,7 @@
 // What became of a job this program sent, from everything known of it: its server's answer by number and mark,
-// the sender's record that the server took its whole document, this program's withdrawals and those the server
-// refused, and whether the server still lists older finished jobs. The same rule serves the phone queue's claims
-// and the stock run's unconfirmed jobs.
+// the sender's record that the server took its whole document (and when it sent it), this program's withdrawals
+// and those the server refused, whether a question once saw it printing, and the finished jobs the server keeps.
+// The same rule serves the phone queue's claims and the stock run's unconfirmed jobs.
 #include "platform/report/JobAccount.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,12 @@ enum Fact : unsigned {
     Recorded = 8,
     WithdrawnHere = 16,
     Refused = 32,
-    OlderKept = 64,
+    // The server keeps a finished job that ended well before this one was sent.
+    KeptFromBefore = 64,
+    // It keeps a finished job, which ended after this one was sent (or too near it to tell).
+    KeptFromAfter = 128,
+    KeepsNone = 256,
+    SeenPrinting = 512,
 };
 
 JobAccount account(JobFate state, unsigned facts)
@@ -32,7 +37,13 @@ JobAccount account(JobFate state, unsigned facts)
     j.recorded = facts & Recorded;
     j.withdrawnHere = facts & WithdrawnHere;
     j.withdrawalRefused = facts & Refused;
-    j.olderFinishedKept = facts & OlderKept;
+    j.sent = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+    if (facts & KeptFromBefore)
+        j.keptFinishedEnded = j.sent.addSecs(-report::kClockMarginSecs - 1);
+    else if (facts & KeptFromAfter)
+        j.keptFinishedEnded = j.sent.addSecs(-report::kClockMarginSecs + 60);
+    j.keepsNoFinished = facts & KeepsNone;
+    j.seenPrinting = facts & SeenPrinting;
     return j;
 }
 
@@ -46,34 +57,46 @@ TEST(JobAccount, OneJob)
     } cases[] = {
         {"printed", JobFate::Finished, Answered | Document, O::Printed},
         {"printing", JobFate::Printing, Answered | Document, O::Printed},
-        {"waiting with its document", JobFate::Waiting, Answered | Document, O::Printed},
+        // Not yet shown printing: it will print, but is not counted, and keeps its claim.
+        {"waiting with its document", JobFate::Waiting, Answered | Document, O::Queued},
         {"waiting without its document, which may come", JobFate::Waiting, Answered, O::OnItsWay},
         {"without its document, withdrawal refused", JobFate::Waiting, Answered | Refused, O::WithdrawalRefused},
         {"withdrawn when asked", JobFate::Withdrawn, Answered, O::NotPrinted},
         {"cancelled at the server", JobFate::Cancelled, Answered, O::NotPrinted},
-        {"forgotten, recorded as taken whole", JobFate::Gone, Answered | Recorded, O::Printed},
-        {"forgotten, nothing recorded", JobFate::Gone, Answered, O::Forgotten},
+        // Gone from a server that keeps no finished job: the sender's record that it took the document is the word.
+        {"forgotten by a server without history, recorded", JobFate::Gone, Answered | Recorded | KeepsNone,
+         O::Printed},
+        // Gone from a server that keeps finished jobs, never seen printing: purged, cleared or lost, nobody can
+        // tell; a person decides.
+        {"forgotten by a server with history, recorded", JobFate::Gone, Answered | Recorded | KeptFromAfter,
+         O::Forgotten},
+        {"forgotten, seen printing before", JobFate::Gone, Answered | SeenPrinting | KeptFromBefore, O::Printed},
+        {"forgotten, nothing recorded", JobFate::Gone, Answered | KeepsNone, O::Forgotten},
         {"forgotten, withdrawn here", JobFate::Gone, Answered | WithdrawnHere, O::NotPrinted},
-        // Seen waiting without its document and refused, then gone from a server that keeps no finished job:
-        // it ended there without it, unless its sender recorded the document as taken.
+        // Seen waiting without its document and refused, then gone: it ended there without it, unless its
+        // sender recorded the document as taken.
         {"refused, then forgotten", JobFate::Gone, Answered | Refused, O::NotPrinted},
-        {"refused, then forgotten, recorded", JobFate::Gone, Answered | Refused | Recorded, O::Printed},
-        // A server that keeps finished jobs forgets the oldest first: one it forgot while it keeps an older one
-        // it lost, even after taking its document (it died before writing the job down).
-        {"forgotten while older finished jobs are kept", JobFate::Gone, Answered | OlderKept, O::Lost},
-        {"lost, though recorded", JobFate::Gone, Answered | OlderKept | Recorded, O::Lost},
-        {"lost, though refused", JobFate::Gone, Answered | OlderKept | Refused, O::Lost},
-        {"withdrawn here, not lost", JobFate::Gone, Answered | OlderKept | WithdrawnHere, O::NotPrinted},
-        // A number the server gave again: the job there is another one, whatever it is doing.
+        {"refused, then forgotten, recorded", JobFate::Gone, Answered | Refused | Recorded | KeepsNone, O::Printed},
+        // Lost only where the server keeps a job that ended before this one was sent: it would keep this one too.
+        {"gone beside a job that ended before it was sent", JobFate::Gone, Answered | KeptFromBefore, O::Lost},
+        {"lost, though recorded", JobFate::Gone, Answered | KeptFromBefore | Recorded, O::Lost},
+        {"lost, though refused", JobFate::Gone, Answered | KeptFromBefore | Refused, O::Lost},
+        {"gone beside a job that ended after it was sent", JobFate::Gone, Answered | KeptFromAfter, O::Forgotten},
+        {"withdrawn here, not lost", JobFate::Gone, Answered | KeptFromBefore | WithdrawnHere, O::NotPrinted},
+        // A number the server gave again: the job there is another one, whatever it is doing; the server lost its
+        // jobs, and the record cannot tell whether this one printed before.
         {"number of another, printed job", JobFate::Finished, Answered | Document | OtherJob, O::Forgotten},
-        {"number of another job, recorded", JobFate::Waiting, Answered | OtherJob | Recorded, O::Printed},
+        {"number of another job, recorded", JobFate::Waiting, Answered | OtherJob | Recorded | KeepsNone,
+         O::Forgotten},
+        {"number of another job, refused", JobFate::Waiting, Answered | OtherJob | Refused, O::Forgotten},
         {"number of another job, withdrawn here", JobFate::Printing, Answered | OtherJob | WithdrawnHere,
          O::NotPrinted},
-        {"number of another job, older ones kept", JobFate::Finished, Answered | Document | OtherJob | OlderKept,
-         O::Lost},
+        {"number of another job, one from before kept", JobFate::Finished,
+         Answered | Document | OtherJob | KeptFromBefore, O::Lost},
         {"server silent", JobFate::Unknown, 0, O::Silent},
         {"server silent, recorded", JobFate::Unknown, Recorded, O::Silent},
-        {"server silent, refused before", JobFate::Unknown, Refused, O::Silent},
+        // A refusal stands until the job's server says the job ended: its silence changes nothing.
+        {"server silent, refused before", JobFate::Unknown, Refused, O::WithdrawalRefused},
         {"server silent, withdrawn here", JobFate::Unknown, WithdrawnHere, O::NotPrinted},
     };
     for (const auto& c : cases) {
@@ -94,7 +117,9 @@ TEST(JobAccount, SetOfJobs)
     const JobAccount refused = account(JobFate::Waiting, Answered | Refused);
     const JobAccount forgotten = account(JobFate::Gone, Answered);
     const JobAccount onItsWay = account(JobFate::Waiting, Answered);
-    const JobAccount lost = account(JobFate::Gone, Answered | OlderKept);
+    const JobAccount lost = account(JobFate::Gone, Answered | KeptFromBefore);
+    const JobAccount queued = account(JobFate::Waiting, Answered | Document);
+    const JobAccount refusedSilent = account(JobFate::Unknown, Refused);
     const struct {
         const char* name;
         std::vector<JobAccount> jobs;
@@ -114,6 +139,10 @@ TEST(JobAccount, SetOfJobs)
         {"lost and cancelled", {cancelled, lost}, O::Lost, std::nullopt},
         {"lost and printed", {lost, printed}, O::Printed, std::nullopt},
         {"lost and silent", {lost, silent}, O::Silent, O::Silent},
+        {"queued and cancelled", {cancelled, queued}, O::Queued, O::Queued},
+        {"queued and on its way", {queued, onItsWay}, O::OnItsWay, O::OnItsWay},
+        {"refused, its server now silent, and another silent", {silent, refusedSilent}, O::WithdrawalRefused,
+         O::WithdrawalRefused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,13 +156,15 @@ TEST(JobAccount, SetOfJobs)
     }
 }
 
-// A server's answer by number goes into the account whole; a refusal the account held already stays.
+// A server's answer by number goes into the account whole; a refusal, and having been seen printing, stay from
+// before.
 TEST(JobAccount, TakesTheServersAnswer)
 {
     JobAccount j;
     j.withdrawalRefused = true;
+    j.sent = QDateTime::currentDateTimeUtc();
     report::KeyedJob gone{7, JobFate::Gone, false};
-    gone.olderFinishedKept = true;
+    gone.keptFinishedEnded = j.sent.addSecs(-report::kClockMarginSecs - 60);
     report::takeServerAnswer(j, gone);
     EXPECT_TRUE(j.answered);
     EXPECT_TRUE(j.withdrawalRefused);
@@ -143,6 +174,22 @@ TEST(JobAccount, TakesTheServersAnswer)
     report::takeServerAnswer(w, {7, JobFate::Withdrawn, false});
     EXPECT_TRUE(w.withdrawnHere);
     EXPECT_EQ(report::decideJob(w), O::NotPrinted);
+
+    // Seen printing once, then forgotten by a server with history: printed, never lost.
+    JobAccount p;
+    p.sent = QDateTime::currentDateTimeUtc();
+    report::takeServerAnswer(p, {7, JobFate::Printing, true});
+    EXPECT_TRUE(p.seenPrinting);
+    report::takeServerAnswer(p, gone);
+    EXPECT_TRUE(p.seenPrinting);
+    EXPECT_EQ(report::decideJob(p), O::Printed);
+
+    // Another job printing at its number is not this one seen printing.
+    JobAccount o;
+    report::KeyedJob other{7, JobFate::Gone, false};
+    other.otherJob = true;
+    report::takeServerAnswer(o, other);
+    EXPECT_FALSE(o.seenPrinting);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/report/ServerJobs.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QScopeGuard>
 
 #include <arpa/inet.h>
@@ -196,26 +197,34 @@ TEST_F(ServerJobs, AJobWithoutAMarkIsNeverTheJobOfAMark)
     EXPECT_EQ(old.jobs[0].state, report::JobFate::Waiting);
 }
 
-// The test server keeps finished jobs: a job it does not know while it lists an older finished one it lost, though
-// the sender recorded that the server took its whole document (it died before writing the job down).
-TEST_F(ServerJobs, AJobForgottenBesideAnOlderFinishedOneWasLost)
+// The test server keeps finished jobs: a job it does not know, sent after a finished job it keeps had ended, it lost,
+// though the sender recorded that the server took its whole document (it died before writing the job down). One
+// sent before the kept job ended may have been purged with the history: nothing tells, and a person decides.
+TEST_F(ServerJobs, AJobForgottenBesideOneThatEndedBeforeItWasSentWasLost)
 {
     const int older = jobWithoutDocument(m_queue, "etiqueta terminada");
     ASSERT_GT(older, 0);
     ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, older));
     ASSERT_EQ(stateOf(m_queue, older), IPP_JSTATE_CANCELED);
-    std::vector<report::JobAccount> jobs(1);
-    jobs[0].server = m_queue.server.toUtf8();
-    jobs[0].printer = m_queue.queue;
-    jobs[0].mark = report::newJobMark();
-    jobs[0].id = older + 100000; // never written down
-    jobs[0].recorded = true;
-    QString failure;
-    report::askJobAccounts(jobs, false, &failure);
-    ASSERT_TRUE(jobs[0].answered) << failure.toStdString();
-    EXPECT_EQ(jobs[0].state, report::JobFate::Gone);
-    EXPECT_TRUE(jobs[0].olderFinishedKept);
-    EXPECT_EQ(report::decideJob(jobs[0]), report::JobOutcome::Lost);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const auto& [sent, outcome] : {std::pair(now.addSecs(report::kClockMarginSecs + 120), report::JobOutcome::Lost),
+                                        std::pair(now.addSecs(-3600), report::JobOutcome::Forgotten)}) {
+        std::vector<report::JobAccount> jobs(1);
+        jobs[0].server = m_queue.server.toUtf8();
+        jobs[0].printer = m_queue.queue;
+        jobs[0].mark = report::newJobMark();
+        jobs[0].id = older + 100000; // never written down
+        jobs[0].recorded = true;
+        jobs[0].sent = sent;
+        QString failure;
+        report::askJobAccounts(jobs, false, &failure);
+        ASSERT_TRUE(jobs[0].answered) << failure.toStdString();
+        EXPECT_EQ(jobs[0].state, report::JobFate::Gone);
+        EXPECT_FALSE(jobs[0].keepsNoFinished);
+        ASSERT_TRUE(jobs[0].keptFinishedEnded.isValid());
+        EXPECT_LE(jobs[0].keptFinishedEnded, QDateTime::currentDateTimeUtc().addSecs(5));
+        EXPECT_EQ(report::decideJob(jobs[0]), outcome);
+    }
 }
 
 // A server that answers the withdrawal with HTTP 426 and then cannot encrypt did not let the job go: the job
