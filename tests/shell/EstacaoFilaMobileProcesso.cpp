@@ -430,10 +430,12 @@ int imprimirEstoque(TFImprimeEtiqueta& janela)
         };
         if (QAbstractButton* sim = botao(QStringLiteral("Sim"))) {
             sim->click();
-        } else if (QAbstractButton* ok = botao(QStringLiteral("OK"));
-                   ok && texto.startsWith(QLatin1String("Impressão do estoque"))) {
-            fechamento = texto;
-            ok->click();
+        } else if (texto.contains(QStringLiteral("Impressão do estoque"))) {
+            // Its button may not be shown yet: the next look clicks it.
+            if (QAbstractButton* ok = botao(QStringLiteral("OK"))) {
+                fechamento = texto;
+                ok->click();
+            }
         } else {
             dizer(QStringLiteral("inesperado ") + modal->metaObject()->className() + u' ' + texto.simplified());
             modal->close();

@@ -17,8 +17,10 @@
 // stopped while the program is started again at the other station of its machine (which takes the first name
 // free there, the stopped station's perhaps), or, on the shared server,
 // has its server killed before it wrote the job down, so that the job's number goes to the next job, another
-// user's. The first machine's server keeps its jobs,
-// stopped; the second's, and the shared one, keep no finished job and print. Every run puts each kind of fault
+// user's, or another program's. The frozen station wakes, or is killed, or stays frozen while an administrator
+// cancels its job. Beside the queue, a person prints the shop's stock on a server the faults hit. Every server
+// prints; the first machine's keeps its finished jobs, the second's keeps each for 20 s, and the shared one keeps
+// none. Every run puts each kind of fault
 // at each step it fits, and more drawn from the seed, in an order and on stations drawn from it. After each
 // fault and at the end, the print servers' own record (every job they hold, and those a server printed, by its
 // page log, by the product each request names) and the stations' logs show each request printed at most once,
@@ -39,6 +41,7 @@
 #include "shell/ModelosEtiqueta.h"
 #include "shell/runs/PassosFila.h"
 #include "tests/shell/BancoTeste.h"
+#include "tests/support/IppFaultRelay.h"
 #include "tests/support/Sockets.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +63,7 @@
 #include <sys/socket.h>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -94,10 +98,10 @@ qint64 processoCom(const QByteArrayList& argumentos)
     return 0;
 }
 
-// A machine of the shop and its print server: a cupsd whose queue takes jobs and keeps them, stopped (the
-// server's record of what was sent, nothing printed; `historico` "Yes"); or one that prints (the PDF queue: its
-// page log is the record of what printed) and keeps no finished job ("No", PreserveJobHistory No) or keeps each
-// for a time ("<seconds>": it forgets them by when they ended, not in the order it took them). Each writes
+// A machine of the shop and its print server: a cupsd whose queue prints (the PDF queue: its page log is the
+// record of what printed) and keeps every finished job (`historico` "Yes"), none ("No", PreserveJobHistory No),
+// or each for a time ("<seconds>": it forgets them by when they ended, not in the order it took them). A job
+// counts printed once its server showed it printing or ended, so every queue prints. Each writes
 // its jobs down as it takes them, so a scheduler killed and started again has what it had taken. The machine's
 // own programs reach it on its local socket, in a folder of the machine's own; other machines at `host`:631,
 // the port a machine's socket is asked on.
@@ -146,9 +150,6 @@ public:
         if (codigo != 0)
             return saida;
         m_iniciado = true;
-        if (!imprime())
-            executar(QStringLiteral("/usr/sbin/cupsdisable"),
-                     {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(porta()), m_fila});
         // Started again on the machine's socket and on the address other machines reach it at: a scheduler
         // takes new addresses only when it starts. It writes its queues down as it stops.
         const QString conf = m_pasta + QStringLiteral("/cups/etc/cupsd.conf");
@@ -406,7 +407,7 @@ public:
         // nome ..."), a job once however many lines.
         QFile log(m_pasta + QStringLiteral("/cups/log/page_log"));
         static const QRegularExpression linha(QStringLiteral("^\\S+ \\S+ (\\d+) \\[[^]]*\\] total \\d+ (.*)$"));
-        if (imprime() && log.open(QIODevice::ReadOnly))
+        if (log.open(QIODevice::ReadOnly))
             for (const QString& l : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
                 if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch())
                     nomes.emplace(m.captured(1).toInt(), doProduto(m.captured(2)));
@@ -428,7 +429,6 @@ public:
     }
 
 private:
-    bool imprime() const { return m_historico != "Yes"; }
     int porta() const
     {
         QFile f(m_pasta + QStringLiteral("/cups/etc/cupsd.conf"));
@@ -566,6 +566,13 @@ struct Falha {
     int despertar = 0;
     int trabalhoCongelado = 0; // the frozen station's job
     bool mortaPeloTeste = false;
+    bool escolhaVista = false;
+    // The answer the withdrawal of the frozen station's job gets (on the shared server, through the fault relay:
+    // the server's own, an HTTP error, a reset or silence), and whether the server, once it refused, falls silent
+    // while the person chooses again.
+    testsupport::IppFaultRelay::Answer respostaRetirada{};
+    QString retirada{};
+    bool calarDepois = false;
     // A lost job's number given to another system user's job, sent by another program (unmarked), rather than to
     // one of this program's.
     bool outroPrograma = false;
@@ -587,6 +594,84 @@ QString nome(const Falha& f)
              : f.tipo == Reuso && f.outroPrograma ? QStringLiteral(", número dado a um trabalho de outro programa")
                                                   : QString());
 }
+
+// What the fault relay in front of the shared print server answers: now and then, drawn from the seed (not from a
+// clock), a withdrawal, a job list, a job's question or a document answered with 426, 401, a 5xx of a proxy in
+// front of a busy scheduler, a reset or silence; the withdrawal of a frozen station's job answered as a fault
+// chooses; and the whole server silent while a fault needs it. The relay asks from its own threads.
+class FaltasDoRele {
+public:
+    using Resposta = testsupport::IppFaultRelay::Answer;
+    explicit FaltasDoRele(quint32 semente) : m_sorte(semente ^ 0x5eedu) {}
+
+    Resposta escolher(const testsupport::IppFaultRelay::Request& r)
+    {
+        const std::lock_guard trava(m_trava);
+        if (m_calado)
+            return Resposta::silence();
+        if (r.operation == IPP_OP_CANCEL_JOB && m_retirada)
+            return *m_retirada;
+        const bool escolhida = r.operation == IPP_OP_CANCEL_JOB || r.operation == IPP_OP_GET_JOBS ||
+                               r.operation == IPP_OP_GET_JOB_ATTRIBUTES || r.operation == IPP_OP_SEND_DOCUMENT;
+        if (!escolhida || !m_aleatorias || m_sorte() % 60 != 0)
+            return Resposta::pass();
+        ++m_dadas;
+        return sortear(m_sorte);
+    }
+    // One fault of the kinds a shop meets, drawn from `sorte`; `comServidor`: the server's own answer too.
+    template <typename Sorte>
+    static Resposta sortear(Sorte& sorte, bool comServidor = false)
+    {
+        static const Resposta respostas[] = {Resposta::http(500), Resposta::http(502), Resposta::http(503),
+                                             Resposta::http(504), Resposta::http(426), Resposta::http(426),
+                                             Resposta::http(401), Resposta::reset(),   Resposta::silence(),
+                                             Resposta::pass()};
+        return respostas[sorte() % (std::size(respostas) - (comServidor ? 0 : 1))];
+    }
+    static QString nome(const Resposta& r)
+    {
+        switch (r.kind) {
+        case Resposta::Kind::Http:
+            return QStringLiteral("HTTP %1").arg(r.status);
+        case Resposta::Kind::Reset:
+            return QStringLiteral("conexão derrubada");
+        case Resposta::Kind::Close:
+            return QStringLiteral("conexão fechada");
+        case Resposta::Kind::Silence:
+            return QStringLiteral("silêncio");
+        default:
+            return QStringLiteral("a resposta do próprio servidor");
+        }
+    }
+    void retirada(std::optional<Resposta> r)
+    {
+        const std::lock_guard trava(m_trava);
+        m_retirada = r;
+    }
+    void calar(bool calado)
+    {
+        const std::lock_guard trava(m_trava);
+        m_calado = calado;
+    }
+    void aleatorias(bool sim)
+    {
+        const std::lock_guard trava(m_trava);
+        m_aleatorias = sim;
+    }
+    int dadas() const
+    {
+        const std::lock_guard trava(m_trava);
+        return m_dadas;
+    }
+
+private:
+    mutable std::mutex m_trava;
+    std::mt19937 m_sorte;
+    std::optional<Resposta> m_retirada;
+    bool m_calado = false;
+    bool m_aleatorias = true;
+    int m_dadas = 0;
+};
 
 // An EAN-13 of the shop's own prefix for product `n`.
 QString barras(int n)
@@ -667,6 +752,8 @@ void drenarComFalhas(bool compartilhado)
         f.spool = int(sorte.bounded(3));
         f.despertar = int(sorte.bounded(3));
         f.outroPrograma = sorte.bounded(2) == 0;
+        f.respostaRetirada = FaltasDoRele::sortear(sorte, true);
+        f.calarDepois = sorte.bounded(2) == 0;
     }
     for (Falha& f : falhas) {
         // On the shared server, a station of the first machine's user killed at a step leaves a claim that the
@@ -716,6 +803,8 @@ void drenarComFalhas(bool compartilhado)
     }
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
+    // FILA_MOBILE_GUARDAR keeps the servers' folders and the stations' logs of a run, to read after it.
+    pasta.setAutoRemove(!qEnvironmentVariableIsSet("FILA_MOBILE_GUARDAR"));
     // The print servers' filters run as lp.
     QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
@@ -727,8 +816,8 @@ void drenarComFalhas(bool compartilhado)
     // The print servers, and each machine's: its own, or the one they share.
     std::vector<std::unique_ptr<Maquina>> maquinas;
     Maquina* servidorDe[2] = {};
-    // The shared server keeps no finished job and prints; the second machine's own prints and keeps a finished
-    // job for 20 s; the first machine's keeps them all, stopped.
+    // The shared server keeps no finished job; the second machine's own keeps a finished job for 20 s; the first
+    // machine's keeps them all.
     if (compartilhado) {
         maquinas.push_back(
             std::make_unique<Maquina>(QStringLiteral("servidor"), pasta.path(), rede + u'1', fila, "No"));
@@ -744,6 +833,14 @@ void drenarComFalhas(bool compartilhado)
     for (auto& m : maquinas) {
         const QString erro = m->iniciar(compartilhado);
         ASSERT_TRUE(erro.isEmpty()) << m->nome().toStdString() << ": " << erro.toStdString();
+    }
+    // The stations reach the shared server through a relay that answers chosen requests itself; the test asks
+    // the server directly.
+    FaltasDoRele faltas(semente);
+    std::unique_ptr<testsupport::IppFaultRelay> rele;
+    if (compartilhado) {
+        rele = std::make_unique<testsupport::IppFaultRelay>(QString::fromUtf8(servidorDe[0]->servidor()));
+        rele->choose([&faltas](const testsupport::IppFaultRelay::Request& r) { return faltas.escolher(r); });
     }
     const QString pastaMaquina = pasta.filePath(QStringLiteral("maquina"));
     QDir().mkpath(pastaMaquina);
@@ -822,11 +919,13 @@ void drenarComFalhas(bool compartilhado)
     ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("10"));
     // A claim not settled within 4 s is shown in the windows.
     ambiente.insert(QStringLiteral("FILA_AVISO"), QStringLiteral("4"));
-    ambiente.insert(QStringLiteral("CUPS_SERVER"), compartilhado ? QString::fromUtf8(servidorDe[0]->servidor())
-                                                                 : pastaMaquina + QStringLiteral("/cups.sock"));
+    ambiente.insert(QStringLiteral("CUPS_SERVER"),
+                    compartilhado ? rele->server() : pastaMaquina + QStringLiteral("/cups.sock"));
+    // On the shared server, each machine reaches the server through the relay, at its own loopback.
+    const QString hostDe[2] = {compartilhado ? rele->server().section(u':', 0, 0) : servidorDe[0]->host(),
+                               compartilhado ? rele->server().section(u':', 0, 0) : servidorDe[1]->host()};
     ambiente.insert(QStringLiteral("ETIQUETA_MAQUINAS"),
-                    QStringLiteral("%1=%2;%3=%4")
-                        .arg(nomesMaquina[0], servidorDe[0]->host(), nomesMaquina[1], servidorDe[1]->host()));
+                    QStringLiteral("%1=%2;%3=%4").arg(nomesMaquina[0], hostDe[0], nomesMaquina[1], hostDe[1]));
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QString programa = testsupport::binaryDir() + QStringLiteral("/tests/shell/estacao_fila_mobile");
     if (compartilhado) {
@@ -1341,18 +1440,45 @@ void drenarComFalhas(bool compartilhado)
             }
             return;
         }
-        if (congela(f.tipo) && f.fase == 2) {
+        if (congela(f.tipo) && f.fase == 2 && !f.escolhaVista) {
             // The choice taken (the claim settled, or the window saying something new), or given time: the frozen
             // station wakes, and its document goes.
             const Estacao& d = estacoes[f.decisora < 0 ? 0 : f.decisora];
             if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < 20000)
                 return;
-            // A job the server would not let that station withdraw may still get its document: the claim stays
-            // whatever the person chose, however silent the claim's other server.
-            if (f.tipo == CongeladaDoisServidores && acertada())
+            f.escolhaVista = true;
+            // A job the server would not let that station withdraw (or whose withdrawal it answered with an
+            // error, or not at all) may still get its document: the claim stays whatever the person chose, however
+            // silent the claim's other server.
+            if (compartilhado && acertada())
                 ADD_FAILURE() << "pedido " << f.pedido << " acertado pela escolha de quem olhou a impressora, com o "
-                              << "trabalho da estação congelada ainda sem documento no servidor, que não deixou "
-                              << "retirá-lo" << comSemente;
+                              << "trabalho da estação congelada ainda sem documento no servidor, que não o retirou ("
+                              << f.retirada.toStdString() << ")" << historia(f.pedido) << comSemente;
+            faltas.retirada(std::nullopt);
+            if (compartilhado && f.calarDepois && f.fase == 2) {
+                // The server that refused falls silent, and the person chooses again: the refusal stands.
+                std::cout << relogio.elapsed() / 1000 << " s: o servidor se cala e quem olhou a impressora escolhe "
+                          << "imprimir de novo outra vez" << std::endl;
+                faltas.calar(true);
+                estacoes[f.decisora].processo->write(QStringLiteral("decidir %1 novo\n").arg(f.pedido).toUtf8());
+                f.avisoAntes = d.textoAviso;
+                f.fase = 5;
+                f.naFase.restart();
+                return;
+            }
+        }
+        if (congela(f.tipo) && f.fase == 5) {
+            const Estacao& d = estacoes[f.decisora];
+            if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < 20000)
+                return;
+            faltas.calar(false);
+            if (acertada())
+                ADD_FAILURE() << "pedido " << f.pedido << " acertado pela escolha de quem olhou a impressora enquanto o "
+                              << "servidor que recusou retirar o trabalho da estação congelada não respondia"
+                              << historia(f.pedido) << comSemente;
+            f.fase = 2;
+        }
+        if (congela(f.tipo) && f.fase == 2) {
             if (f.despertar == 0) {
                 std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
                 ::kill(pid_t(e.processo->processId()), SIGCONT);
@@ -1376,20 +1502,26 @@ void drenarComFalhas(bool compartilhado)
                       << f.estacao << (cancelado ? " cancelado" : " já não estava") << " no servidor" << std::endl;
             f.fase = 4;
             f.naFase.restart();
+            f.inicioFase = relogio.elapsed();
             return;
         }
         if (congela(f.tipo) && f.fase == 4) {
-            // A job its server says ended is the server's to settle: no person is asked, and no station waits for
-            // the frozen one.
+            // A job its server says ended is the server's to settle: no person is asked (a window's word from a
+            // tick that began before the cancel aside), and no station waits for the frozen one.
+            QString janela;
             for (const Estacao& d : estacoes)
-                if (d.processo && d.aviso == f.pedido && d.textoAviso.contains(QStringLiteral("não se sabe se ele foi")))
-                    conferirPosto(f.pedido);
+                if (d.processo && d.aviso == f.pedido) {
+                    janela = d.textoAviso;
+                    if (d.avisoEm > f.inicioFase + 3000 && janela.contains(QStringLiteral("não se sabe se ele foi")))
+                        conferirPosto(f.pedido);
+                }
             if (!acertada() && f.naFase.elapsed() < 60000)
                 return;
             if (!acertada())
                 ADD_FAILURE() << "pedido " << f.pedido << " ainda reservado 60 s depois que o servidor cancelou o "
                               << "trabalho " << f.trabalhoCongelado << " da estação "
-                              << (f.despertar == 1 ? "morta" : "congelada") << historia(f.pedido) << comSemente;
+                              << (f.despertar == 1 ? "morta" : "congelada") << "; a janela diz: "
+                              << janela.toStdString() << historia(f.pedido) << comSemente;
             if (f.despertar == 2) {
                 std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
                 ::kill(pid_t(e.processo->processId()), SIGCONT);
@@ -1524,8 +1656,16 @@ void drenarComFalhas(bool compartilhado)
                     }
                     if (f.tipo == CongeladaDoisServidores)
                         juntarServidorCalado(f);
+                    if (congela(f.tipo) && compartilhado) {
+                        faltas.retirada(f.respostaRetirada);
+                        f.retirada = FaltasDoRele::nome(f.respostaRetirada);
+                    }
                     std::cout << relogio.elapsed() / 1000 << " s: falha " << *atual << ": " << nome(f).toStdString()
-                              << ", pedido " << f.pedido << std::endl;
+                              << ", pedido " << f.pedido
+                              << (f.retirada.isEmpty() ? std::string()
+                                                       : ", retirada respondida com " + f.retirada.toStdString() +
+                                                             (f.calarDepois ? ", e o servidor se cala depois" : ""))
+                              << std::endl;
                     // The others go on, to settle what it leaves; when the other machine must settle a killed
                     // station's claims, its own machine's stations wait, and a station that restores a row
                     // claims the next request itself.
@@ -1676,7 +1816,11 @@ void drenarComFalhas(bool compartilhado)
         QThread::msleep(20);
     }
     std::cout << pedidos.size() << " pedidos, " << falhas.size() << " falhas em " << relogio.elapsed() / 1000 << " s"
+              << (compartilhado ? QStringLiteral(", %1 respostas do relé").arg(faltas.dadas()).toStdString() : "")
               << std::endl;
+    faltas.aleatorias(false);
+    faltas.calar(false);
+    faltas.retirada(std::nullopt);
     if (testing::Test::HasFailure())
         return;
     for (const Falha& f : falhas)
