@@ -9,7 +9,8 @@ namespace {
 // The longest list of products without labels that the closing message names one by one.
 constexpr size_t MaximoNomeados = 30;
 
-// The labels of jobs the server forgot before they were seen started: nobody can say they printed.
+// The labels of jobs counted on the server's word that it took them whole, on a server that keeps no finished
+// job: it forgot them before they were seen started, as it forgets one cancelled there.
 QString semRegistro(qint64 etiquetas)
 {
     return QStringLiteral("Sem registro no servidor: %1 (o servidor não as conhece mais: impressas ou canceladas lá).")
@@ -211,10 +212,15 @@ void ContaEstoque::enviou(qint64 codproduto, qint64 etiquetas)
 
 void ContaEstoque::perdeu(qint64 codproduto, qint64 etiquetas)
 {
+    naoSeSabe(codproduto, etiquetas);
+    m_passadas -= etiquetas;
+}
+
+void ContaEstoque::naoSeSabe(qint64 codproduto, qint64 etiquetas)
+{
     if ((m_enviados[codproduto] -= etiquetas) <= 0)
         m_enviados.remove(codproduto);
     m_enviadas -= etiquetas;
-    m_passadas -= etiquetas;
 }
 
 void ContaEstoque::passou(qint64 etiquetas)

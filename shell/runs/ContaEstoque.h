@@ -57,6 +57,13 @@ struct TrabalhoPorConferir {
     bool aceito = false;            // the server said it took its whole document
     int paginas = 0;                // its pages, copies included
     std::vector<ItemEstoque> itens; // its labels, product by product (and barcode, label by label)
+    // The server showed it printing: gone from the server afterwards, it printed (whole, as a started job does).
+    bool visto = false;
+    QDateTime enviado{}; // when the server took it (this station's clock); invalid when not known
+    // Since the server took it, the run lost sight of the server (it went silent, or the run ended on an error)
+    // and has not seen the job there since: the server may have died before it wrote the job down, and its taking
+    // the document is no word that the job printed.
+    bool perdidoDeVista = false;
 
     qint64 etiquetas() const;
     // "o trabalho 12 em "Termica" (5 etiquetas)"
@@ -74,10 +81,12 @@ struct DestinoDasEtiquetas {
     qint64 sairao = 0;         // printing, or still to print
     qint64 retiradas = 0;      // withdrawn by the run's cancel
     qint64 canceladas = 0;     // cancelled at the server by someone else
-    qint64 semRegistro = 0;    // forgotten by the server before they were seen printing
+    // Counted on the server's word that it took them whole, on a server that keeps no finished job and forgot
+    // them before they were seen printing (it forgets one cancelled there alike).
+    qint64 semRegistro = 0;
     qint64 semConfirmacao = 0; // went whole, and the run ended before the server said whether the job holds them
-    // Jobs the server never confirmed and no longer knows, where nothing tells whether they printed: not counted
-    // sent, named.
+    // Jobs the server no longer knows and never showed printing, where nothing tells whether they printed: not
+    // counted sent, named.
     std::vector<TrabalhoPorConferir> semSaber;
     QString falhaFila;         // why not all could be withdrawn
 };
@@ -117,6 +126,9 @@ public:
     void enviou(qint64 codproduto, qint64 etiquetas);
     // A job counted sent was lost by the server: its `etiquetas` labels of the product go again.
     void perdeu(qint64 codproduto, qint64 etiquetas);
+    // A job counted sent that nobody can account for (its server forgot it before it showed it printing): its
+    // `etiquetas` labels of the product leave the count, named at the end; the run is through with them.
+    void naoSeSabe(qint64 codproduto, qint64 etiquetas);
     // `etiquetas` labels were written to a file (printed from a preview to a file).
     void gravouEmArquivo(qint64 etiquetas) { m_emArquivo += etiquetas; }
     // The run is through with `etiquetas` labels (a stock row, a row of three with its copies), sent or not.

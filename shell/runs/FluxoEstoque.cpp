@@ -17,19 +17,12 @@ bool terminado(report::JobFate destino)
            destino == report::JobFate::Gone;
 }
 
-// A job's fate as the server answers now. One it no longer knows printed when it was seen started; never seen
-// started, it may as well have been cancelled there (a server that keeps no finished job forgets both at once):
-// it is counted apart, not as printed.
-report::JobFate destinoAgora(report::JobFate antes, report::JobFate agora)
-{
-    return agora == report::JobFate::Gone && antes == report::JobFate::Printing ? report::JobFate::Finished : agora;
-}
-
 // What the run does with a job the server answered about, by the one rule for a sent job.
 FluxoEstoque::Incerto incertoDe(report::JobOutcome desfecho)
 {
     switch (desfecho) {
     case report::JobOutcome::Printed:
+    case report::JobOutcome::Queued: // it holds its document: followed as the others until it prints
         return FluxoEstoque::Incerto::Chegou;
     case report::JobOutcome::NotPrinted: // withdrawn, cancelled or aborted there, never its document
     case report::JobOutcome::Lost:       // the server died before it wrote the job down
@@ -73,6 +66,10 @@ QString semRespostaFinal(const QString& impressora, const QString& falha)
 
 bool FluxoEstoque::esperarServidor(const QString& impressora, const QString& falha, const QString& aguarda)
 {
+    // A server that does not answer may have died before it wrote down the jobs it took.
+    for (Trabalho& t : m_trabalhos)
+        if (naFila(t))
+            t.perdidoDeVista = true;
     if (!m_semResposta.isValid())
         m_semResposta.start();
     if (m_semResposta.hasExpired(EsperaServidorMs))
@@ -119,7 +116,8 @@ FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, in
     for (;;) {
         if (!esperarServidor(e.printer(), falha, aguarda)) {
             report::noteSentJob({e.printer(), e.jobId(), paginas});
-            m_aceitos.push_back({trabalho.servidor, trabalho.impressora, trabalho.numero, trabalho.marca});
+            m_aceitos.push_back(
+                {trabalho.servidor, trabalho.impressora, trabalho.numero, trabalho.marca, trabalho.enviado});
             return Incerto::Cancelada;
         }
         bool silencio = false;
@@ -131,7 +129,8 @@ FluxoEstoque::Incerto FluxoEstoque::conferir(const report::UnconfirmedJob& e, in
         if (veredito == Incerto::Chegou) {
             // Followed as the others, by its mark.
             report::noteSentJob({e.printer(), e.jobId(), paginas});
-            m_aceitos.push_back({trabalho.servidor, trabalho.impressora, trabalho.numero, trabalho.marca});
+            m_aceitos.push_back(
+                {trabalho.servidor, trabalho.impressora, trabalho.numero, trabalho.marca, trabalho.enviado});
         } else if (veredito == Incerto::NaoSeSabe) {
             m_semSaber.push_back(trabalho);
         }
@@ -174,10 +173,14 @@ std::vector<FluxoEstoque::Incerto> FluxoEstoque::conferirDeixados(const std::vec
     }
     for (size_t i = 0; i < trabalhos.size(); ++i) {
         const TrabalhoPorConferir& t = trabalhos[i];
-        if (vereditos[i] == Incerto::Chegou || vereditos[i] == Incerto::Cancelada)
+        if (vereditos[i] == Incerto::Chegou || vereditos[i] == Incerto::Cancelada) {
             m_trabalhos.push_back({{t.impressora, t.numero, t.paginas}, t.servidor, t.marca, t.etiquetas(), t.itens,
                                    report::JobFate::Waiting});
-        else if (vereditos[i] == Incerto::NaoSeSabe)
+            Trabalho& seguido = m_trabalhos.back();
+            seguido.visto = t.visto;
+            seguido.enviado = t.enviado;
+            seguido.perdidoDeVista = vereditos[i] == Incerto::Cancelada; // asked meanwhile without an answer
+        } else if (vereditos[i] == Incerto::NaoSeSabe)
             m_semSaber.push_back(t);
     }
     m_semResposta.invalidate();
@@ -198,13 +201,16 @@ TrabalhoPorConferir FluxoEstoque::naoConfirmado(const report::UnconfirmedJob& e,
 {
     // Its server and mark as the print road told them when the server created it.
     const bool criado = m_criado && m_criado->numero == e.jobId();
-    return {criado ? m_criado->servidor : report::CupsServer::address(),
-            e.printer(),
-            e.jobId(),
-            criado ? m_criado->marca : QByteArray(),
-            false,
-            paginas,
-            itens};
+    TrabalhoPorConferir t{criado ? m_criado->servidor : report::CupsServer::address(),
+                          e.printer(),
+                          e.jobId(),
+                          criado ? m_criado->marca : QByteArray(),
+                          false,
+                          paginas,
+                          itens};
+    if (criado)
+        t.enviado = m_criado->quando;
+    return t;
 }
 
 std::vector<report::JobOutcome> FluxoEstoque::decidir(const std::vector<TrabalhoPorConferir>& trabalhos,
@@ -218,7 +224,10 @@ std::vector<report::JobOutcome> FluxoEstoque::decidir(const std::vector<Trabalho
         conta.printer = t.impressora;
         conta.id = t.numero;
         conta.mark = t.marca;
-        conta.recorded = t.aceito;
+        // The server's taking the whole document is its word only while nothing says it may have died since.
+        conta.recorded = t.aceito && !t.perdidoDeVista;
+        conta.seenPrinting = t.visto;
+        conta.sent = t.enviado;
         contas.push_back(std::move(conta));
     }
     QString porque;
@@ -237,8 +246,10 @@ std::vector<TrabalhoPorConferir> FluxoEstoque::pendentes() const
 {
     std::vector<TrabalhoPorConferir> pendentes;
     for (const Trabalho& t : m_trabalhos)
-        if (!terminado(t.destino) && !t.perdido)
+        if (naFila(t)) {
             pendentes.push_back(comoPorConferir(t));
+            pendentes.back().perdidoDeVista = true; // the run no longer follows the server
+        }
     if (m_naoConfirmado)
         pendentes.push_back(*m_naoConfirmado);
     return pendentes;
@@ -246,7 +257,8 @@ std::vector<TrabalhoPorConferir> FluxoEstoque::pendentes() const
 
 TrabalhoPorConferir FluxoEstoque::comoPorConferir(const Trabalho& t) const
 {
-    return {t.servidor, t.job.printer, t.job.id, t.marca, true, t.job.pages, t.itens};
+    return {t.servidor, t.job.printer, t.job.id, t.marca, true, t.job.pages, t.itens, t.visto, t.enviado,
+            t.perdidoDeVista};
 }
 
 bool FluxoEstoque::aguardarImpressora(qint64 etiquetas)
@@ -317,9 +329,11 @@ void FluxoEstoque::etiquetasDosTrabalhos(qint64 etiquetas, const std::vector<Ite
         // Its server and mark, as the print road told them when the server took it.
         const auto aceito = std::find_if(m_aceitos.rbegin(), m_aceitos.rend(),
                                          [&](const Criado& c) { return c.numero == jobs[i].id; });
+        t.enviado = QDateTime::currentDateTime();
         if (aceito != m_aceitos.rend()) {
             t.servidor = aceito->servidor;
             t.marca = aceito->marca;
+            t.enviado = aceito->quando;
         }
         m_trabalhos.push_back(std::move(t));
         restantes -= dele;
@@ -354,8 +368,18 @@ void FluxoEstoque::retirarDaFila()
     std::vector<Trabalho*> quais;
     const std::vector<report::SentJob> jobs = naoTerminados(quais);
     const std::vector<report::JobFate> destinos = report::withdrawWaitingJobs(jobs, &m_falhaFila);
-    for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i)
-        quais[i]->destino = destinoAgora(quais[i]->destino, destinos[i]);
+    for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i) {
+        // What the withdrawal found, read by the one rule as a look would be.
+        Trabalho& t = *quais[i];
+        report::JobAccount conta;
+        conta.recorded = !t.perdidoDeVista;
+        conta.seenPrinting = t.visto;
+        conta.sent = t.enviado;
+        conta.answered = destinos[i] != report::JobFate::Unknown;
+        conta.state = destinos[i];
+        conta.withdrawnHere = destinos[i] == report::JobFate::Withdrawn;
+        tomarDesfecho(t, destinos[i], report::decideJob(conta));
+    }
 }
 
 DestinoDasEtiquetas FluxoEstoque::destino() const
@@ -363,8 +387,8 @@ DestinoDasEtiquetas FluxoEstoque::destino() const
     DestinoDasEtiquetas d;
     d.acompanhadas = !m_trabalhos.empty();
     for (const Trabalho& t : m_trabalhos) {
-        if (t.perdido)
-            continue; // its labels went again
+        if (t.perdido || t.esquecido)
+            continue; // its labels went again, or are named
         if (t.destino == report::JobFate::Finished)
             d.impressas += t.etiquetas;
         else if (t.destino == report::JobFate::Withdrawn)
@@ -387,7 +411,7 @@ std::pair<qint64, qint64> FluxoEstoque::naFila() const
 {
     qint64 trabalhos = 0, etiquetas = 0;
     for (const Trabalho& t : m_trabalhos)
-        if (!terminado(t.destino) && !t.perdido) {
+        if (naFila(t)) {
             ++trabalhos;
             etiquetas += t.etiquetas;
         }
@@ -406,7 +430,7 @@ std::vector<report::SentJob> FluxoEstoque::naoTerminados(std::vector<Trabalho*>&
 {
     std::vector<report::SentJob> jobs;
     for (Trabalho& t : m_trabalhos)
-        if (!terminado(t.destino) && !t.perdido) {
+        if (naFila(t)) {
             jobs.push_back(t.job);
             quais.push_back(&t);
         }
@@ -414,7 +438,7 @@ std::vector<report::SentJob> FluxoEstoque::naoTerminados(std::vector<Trabalho*>&
 }
 
 // Asks the server how far the printer got with the jobs not known to be finished, each told by its number and
-// its mark; one the server lost goes again. What it left unanswered.
+// its mark, and settles each by the one rule. What it left unanswered.
 std::optional<FluxoEstoque::SemResposta> FluxoEstoque::perguntarAoServidor()
 {
     std::vector<Trabalho*> quais;
@@ -430,17 +454,59 @@ std::optional<FluxoEstoque::SemResposta> FluxoEstoque::perguntarAoServidor()
     const std::vector<report::JobOutcome> desfechos = decidir(trabalhos, false, falha, silencio, &estados);
     if (silencio)
         return SemResposta{quais.front()->job.printer, falha};
-    for (size_t i = 0; i < quais.size(); ++i) {
-        Trabalho& t = *quais[i];
-        if (desfechos[i] == report::JobOutcome::Lost) {
-            // Lost by the server (it died before it wrote the job down): its labels go again.
-            t.perdido = true;
-            m_perdidos.insert(m_perdidos.end(), t.itens.begin(), t.itens.end());
-            continue;
-        }
-        t.destino = destinoAgora(t.destino, estados[i]);
-    }
+    for (size_t i = 0; i < quais.size(); ++i)
+        tomarDesfecho(*quais[i], estados[i], desfechos[i]);
     return std::nullopt;
+}
+
+bool FluxoEstoque::naFila(const Trabalho& t)
+{
+    return !terminado(t.destino) && !t.perdido && !t.esquecido;
+}
+
+void FluxoEstoque::tomarDesfecho(Trabalho& t, report::JobFate agora, report::JobOutcome desfecho)
+{
+    using O = report::JobOutcome;
+    if (agora == report::JobFate::Printing || agora == report::JobFate::Finished)
+        t.visto = true;
+    // Shown again after a silence: the server kept it.
+    if (agora != report::JobFate::Unknown && agora != report::JobFate::Gone)
+        t.perdidoDeVista = false;
+    switch (desfecho) {
+    case O::Lost:
+        // Lost by the server (it died before it wrote the job down): its labels go again.
+        t.perdido = true;
+        m_perdidos.insert(m_perdidos.end(), t.itens.begin(), t.itens.end());
+        return;
+    case O::Forgotten:
+        // Gone before the server showed it printing (a server killed before it wrote the job down forgets it as
+        // one that printed it and forgot it): never counted printed, nor sent again; named.
+        t.esquecido = true;
+        m_semSaber.push_back(comoPorConferir(t));
+        m_esquecidos.insert(m_esquecidos.end(), t.itens.begin(), t.itens.end());
+        return;
+    case O::Printed:
+        // Gone without having been seen printing, it counts on the server's word that it took it whole (a server
+        // that keeps no finished job): said apart.
+        t.destino = agora != report::JobFate::Gone ? agora
+                    : t.visto                      ? report::JobFate::Finished
+                                                   : report::JobFate::Gone;
+        return;
+    case O::NotPrinted:
+        if (agora != report::JobFate::Gone)
+            t.destino = agora;
+        else if (t.destino != report::JobFate::Withdrawn)
+            t.destino = report::JobFate::Cancelled;
+        return;
+    case O::Queued:
+    case O::OnItsWay:
+    case O::WithdrawalRefused:
+    case O::Silent:
+        break;
+    }
+    // Not settled yet: followed as the server shows it.
+    if (agora != report::JobFate::Unknown && agora != report::JobFate::Gone)
+        t.destino = agora;
 }
 
 // What the server says of the queue of the oldest job the printer has not finished, when it says why it does
@@ -448,7 +514,7 @@ std::optional<FluxoEstoque::SemResposta> FluxoEstoque::perguntarAoServidor()
 QString FluxoEstoque::estadoDaFila(std::optional<SemResposta>& semResposta) const
 {
     for (const Trabalho& t : m_trabalhos) {
-        if (terminado(t.destino) || t.perdido)
+        if (!naFila(t))
             continue;
         QString falha;
         const report::QueueState estado = report::queueState(t.job.printer, &falha);

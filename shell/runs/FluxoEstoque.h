@@ -17,6 +17,7 @@
 #include "platform/report/ServerJobs.h"
 #include "shell/runs/ContaEstoque.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
@@ -44,11 +45,15 @@ public:
     // ends without knowing whether it holds its document.
     void semConfirmacao(const report::UnconfirmedJob& e, int paginas, const std::vector<ItemEstoque>& itens);
     // The jobs of the run the server has not finished, as last known, and the one it never confirmed: for the
-    // next run to ask about, by number and mark.
+    // next run to ask about, by number and mark (the server's having taken them whole is no word then: the run
+    // stops following it).
     std::vector<TrabalhoPorConferir> pendentes() const;
     // The labels of jobs the server lost since the last call (it no longer knows them, or gave their numbers to
     // other jobs, while it still lists an older finished one): they go again. A run counts them sent no more.
     std::vector<ItemEstoque> perdidos() { return std::exchange(m_perdidos, {}); }
+    // The labels of jobs counted sent that the server forgot since the last call without having shown them
+    // printing: nobody can tell whether they printed. A run counts them sent no more; destino() names them.
+    std::vector<ItemEstoque> esquecidos() { return std::exchange(m_esquecidos, {}); }
 
     // The print server did not answer while a job for `impressora` went, before its whole document did: waits
     // until it answers again, saying so with what to check and how long at most. True once it answers; false
@@ -97,7 +102,11 @@ private:
         qint64 etiquetas = 0;
         std::vector<ItemEstoque> itens;
         report::JobFate destino = report::JobFate::Waiting;
-        bool perdido = false; // the server lost it: its labels went again
+        bool perdido = false;   // the server lost it: its labels went again
+        bool visto = false;     // the server showed it printing or ended
+        bool esquecido = false; // the server forgot it before that: named, not counted
+        QDateTime enviado{};    // when the server took it
+        bool perdidoDeVista = false; // as TrabalhoPorConferir::perdidoDeVista
     };
     // A job as the print road told it: created (before its document) or taken whole.
     struct Criado {
@@ -105,6 +114,7 @@ private:
         QString impressora;
         int numero = 0;
         QByteArray marca;
+        QDateTime quando = QDateTime::currentDateTime();
     };
     // What the servers say now of `trabalhos`, by number and mark, each one's outcome by the one rule for a sent
     // job (and, in `estados`, its state as the server told it). `retirarVazios`: one waiting without its document
@@ -117,7 +127,12 @@ private:
         QString impressora, falha;
     };
 
+    // Followed still: not ended at the server, nor lost, nor forgotten.
+    static bool naFila(const Trabalho& t);
     std::pair<qint64, qint64> naFila() const;
+    // What `t` came to now that its server says `agora` of it, and the one rule says `desfecho`: printed, ended
+    // without printing, lost (its labels go again) or forgotten (named, not counted).
+    void tomarDesfecho(Trabalho& t, report::JobFate agora, report::JobOutcome desfecho);
     TrabalhoPorConferir comoPorConferir(const Trabalho& t) const;
     // The job `e` the server never confirmed, of `paginas` pages and `itens`, as the next look asks about it.
     TrabalhoPorConferir naoConfirmado(const report::UnconfirmedJob& e, int paginas,
@@ -150,6 +165,7 @@ private:
     std::optional<TrabalhoPorConferir> m_naoConfirmado;
     std::vector<TrabalhoPorConferir> m_semSaber;
     std::vector<ItemEstoque> m_perdidos;
+    std::vector<ItemEstoque> m_esquecidos;
     std::optional<Criado> m_criado;  // the last job the server created for the run
     std::vector<Criado> m_aceitos;   // the jobs it took whole since enviando()
     report::ScopedJobCreated m_aoCriar;

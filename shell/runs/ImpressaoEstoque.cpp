@@ -314,9 +314,9 @@ public:
     // print server does not say how far the printer got.
     bool continuar(qint64 etiquetas)
     {
-        const bool segue = atualizar() && m_fluxo.aguardarImpressora(etiquetas);
-        recolherPerdidos();
-        return segue;
+        // Also when the wait ends the run: what the looks found before goes into its count and what it leaves.
+        const auto recolher = qScopeGuard([this] { recolherPerdidos(); });
+        return atualizar() && m_fluxo.aguardarImpressora(etiquetas);
     }
     // Before each preview: the window between two products (a product's barcodes follow one another without a
     // stop). False when the run was cancelled.
@@ -377,9 +377,11 @@ public:
         }
         return itensDosTrabalhos(deNovo);
     }
-    // The labels of jobs the server lost, taken out of the count: they go again (aReenviar()).
+    // The labels of jobs the server lost, taken out of the count: they go again (aReenviar()); and those of jobs
+    // nobody can account for, taken out of it too: named at the end.
     void recolherPerdidos()
     {
+        recolherEsquecidos();
         for (ItemEstoque& item : m_fluxo.perdidos()) {
             m_conta.perdeu(item.codproduto, item.etiquetas);
             const auto mesmo = [&item](const ItemEstoque& i) {
@@ -397,6 +399,11 @@ public:
     {
         m_fluxo.olharAoFim();
         recolherPerdidos();
+    }
+    void recolherEsquecidos()
+    {
+        for (const ItemEstoque& item : m_fluxo.esquecidos())
+            m_conta.naoSeSabe(item.codproduto, item.etiquetas);
     }
     std::vector<ItemEstoque> aReenviar() { return std::exchange(m_reenviar, {}); }
     bool aguardarServidor(const QString& impressora) { return m_fluxo.aguardarServidor(impressora); }
@@ -420,6 +427,7 @@ public:
         m_janela.fechar();
         if (m_janela.cancelada() && !std::exchange(m_retirados, true)) {
             m_fluxo.retirarDaFila();
+            recolherEsquecidos();
             qCInfo(lcEstoque).noquote() << "impressão do estoque cancelada:"
                                         << ContaEstoque::destinoDasEtiquetas(m_fluxo.destino());
         }

@@ -28,18 +28,21 @@ const ItemEstoque arroz{102, QStringLiteral("ARROZ TIPO 1 5KG"), QStringLiteral(
 
 } // namespace
 
-// A run that went to its end while the server forgot a job it never confirmed: the count leaves those labels out,
-// and the message names the job and its products to check at the printer.
+// A run that went to its end while the server forgot jobs it never showed printing: the count leaves those labels
+// out (the bar stays where the run got), and the message names the jobs and their products to check at the printer.
 TEST(ContaEstoque, WhatNobodyCanAccountForIsNamedAndNotCounted)
 {
     ContaEstoque conta(2, 40);
     conta.enviou(101, 20);
-    conta.enviou(102, 10);
+    conta.enviou(102, 20);
     conta.passou(40);
+    conta.naoSeSabe(101, 10);
+    conta.naoSeSabe(102, 10);
+    EXPECT_EQ(conta.feitas(), 40);
     DestinoDasEtiquetas destino;
     destino.semSaber = {trabalho(7, {cafe}), trabalho(9, {cafe, arroz})};
     EXPECT_EQ(conta.mensagemFinal(false, destino, SemEtiqueta()).toStdString(),
-              L("Impressão do estoque concluída. Etiquetas enviadas: 30 de 40.\nSem como saber se saíram, e não "
+              L("Impressão do estoque concluída. Etiquetas enviadas: 20 de 40.\nSem como saber se saíram, e não "
                 "contadas: 20 etiquetas, dos trabalhos 7 e 9 em \"Termica\" (20 etiquetas), que o servidor de "
                 "impressão não confirmou e não conhece mais. Confira na impressora: 101 - CAFE TORRADO 500G: 10 "
                 "etiquetas; 102 - ARROZ TIPO 1 5KG: 10 etiquetas.")

@@ -1487,24 +1487,31 @@ bool filaVazia(const testsupport::ServidorCupsProprio& servidor)
     return false;
 }
 
-// The labels a closing message says nobody can account for: those of jobs the server never confirmed and no longer
-// knows, and those of jobs it forgot before they were seen printing.
-int naoContadas(const QString& aviso)
+// The labels of each product a closing message names as nobody can account for (those of jobs the server no
+// longer knows and never showed printing): "Confira na impressora: 1001 - ITEM 1001: 5 etiquetas; ...".
+std::map<std::string, int> naoContadas(const QString& aviso)
 {
-    static const QRegularExpression semSaber(QString::fromUtf8("Sem como saber se saíram, e não contadas: ([\\d.]+) etiqueta"));
-    static const QRegularExpression semRegistro(QStringLiteral("Sem registro no servidor: ([\\d.]+) "));
-    return semSaber.match(aviso).captured(1).remove(u'.').toInt() + semRegistro.match(aviso).captured(1).remove(u'.').toInt();
+    static const QRegularExpression linha(QString::fromUtf8("Sem como saber se saíram, e não contadas: .*Confira na "
+                                                            "impressora: (.*)\\.$"),
+                                          QRegularExpression::MultilineOption);
+    static const QRegularExpression produto(QStringLiteral("\\d+ - (ITEM \\d+): (\\d+) etiqueta"));
+    std::map<std::string, int> n;
+    for (const QString& item : linha.match(aviso).captured(1).split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        if (const QRegularExpressionMatch m = produto.match(item); m.hasMatch())
+            n[m.captured(1).toStdString()] += m.captured(2).toInt();
+    return n;
 }
 
 } // namespace
 
 // The print server killed -9 in the middle of a run, before it wrote down the jobs it took (it writes them 30 s
-// after a change): once it is back it has forgotten them and gives their numbers again, to the run's next jobs. It
-// comes back a few seconds later, within the run's minute, or once the run ended, the closing message's way to go
-// on then followed. It still lists an older printed job: the jobs it forgot were lost, and print again. Its queue
-// waits until it is killed (started again, it prints), so that no job ends in the instant before.
-// Every label prints once, none is left unaccounted for, and the closing message counts what went. Random
-// moments; ESTOQUE_QUEDA_SEMENTE=<n> replays one.
+// after a change): once it is back it has forgotten them, lists no older job to tell by, and gives their numbers
+// again to the run's next jobs. A server with job history comes back within the run's minute; one without comes
+// back once the run ended, the closing message's way to go on then followed (or, when the run sent nothing, the
+// run started again). Its queue waits until it is killed (started again, it prints), so that no job ends in the
+// instant before. No label prints twice; each one prints or is named as nobody can account for; the count is
+// what printed, never the whole run unless the whole run printed. Random moments; ESTOQUE_QUEDA_SEMENTE=<n>
+// replays one.
 TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
 {
     REQUIRE_POSTGRES();
@@ -1515,18 +1522,14 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(sorteio); };
 
     const lojateste::FilaCups cups;
-    const testsupport::ServidorCupsProprio servidor(true);
-    ASSERT_TRUE(servidor.ligado());
     lojateste::Loja loja(QStringLiteral("shell_estoque_derrubado"));
     loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
     loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
     cups.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
-    loja.configurar(QStringLiteral("selecaoimpressora"), servidor.fila().queue);
     QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
     estoque->setEnabled(true);
     const QByteArray antes = qgetenv("CUPS_SERVER");
     const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
-    qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
     const auto estoqueDe = [&](const std::map<std::string, int>& etiquetas) {
         loja.conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto >= 1000"));
         QStringList valores;
@@ -1549,35 +1552,33 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
         return dialogos.shown().isEmpty() ? QString() : dialogos.shown().last().text;
     };
 
-    // A job the run printed, written down by a server that stopped as it should, and started again.
-    estoqueDe({{"ITEM 1000", 1}});
-    ASSERT_TRUE(imprimir().startsWith(QString::fromUtf8("Impressão do estoque concluída.")));
-    ASSERT_TRUE(filaVazia(servidor));
-    servidor.parar();
-    ASSERT_TRUE(servidor.ligar());
-
     for (int rodada = 0; rodada < 2; ++rodada) {
+        // Back within the run the first time, killed while the run sends its first jobs (the one it sends then
+        // takes the number of a job it lost); back once the run ended the second, on a server without history.
+        const bool depoisDoFim = rodada == 1;
+        const testsupport::ServidorCupsProprio servidor(!depoisDoFim);
+        ASSERT_TRUE(servidor.ligado());
+        loja.configurar(QStringLiteral("selecaoimpressora"), servidor.fila().queue);
+        qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
         std::map<std::string, int> etiquetas;
         int total = 0;
         for (int i = 0, n = entre(4, 7); i < n; ++i)
             total += etiquetas["ITEM " + std::to_string(1001 + i)] = entre(5, 15);
         estoqueDe(etiquetas);
-        // It comes back within the run the first time, killed while the run sends its first jobs (the one it sends
-        // again then takes the number of a job it lost); once the run ended the second.
-        const bool depoisDoFim = rodada == 1;
-        const int quedaMs = depoisDoFim ? entre(0, 2500) : entre(200, 1500);
+        // Any moment from the window's first showing on: before the run's first job as well as after.
+        const int quedaMs = entre(0, 1500);
         const int voltaMs = entre(1000, 20000);
         const std::string sequencia =
-            QStringLiteral("rodada %1: %2 produtos, %3 etiquetas; servidor morto aos %4 ms, de volta %5")
+            QStringLiteral("rodada %1: %2 produtos, %3 etiquetas; servidor %4 morto aos %5 ms, de volta %6")
                 .arg(rodada)
                 .arg(etiquetas.size())
                 .arg(total)
+                .arg(depoisDoFim ? QStringLiteral("sem histórico") : QStringLiteral("com histórico"))
                 .arg(quedaMs)
                 .arg(depoisDoFim ? QStringLiteral("após o fim da impressão") : QStringLiteral("%1 ms depois").arg(voltaMs))
                 .toStdString();
         std::printf("%s\n", sequencia.c_str());
         SCOPED_TRACE(sequencia);
-        const std::map<std::string, int> noLogAntes = etiquetasNoLog(servidor);
         reporttest::run(QStringLiteral("/usr/sbin/cupsdisable"),
                         {QStringLiteral("-h"), servidor.fila().server, servidor.fila().queue});
         // Once the run shows its window, the server dies in the middle of whatever the run is sending.
@@ -1598,25 +1599,47 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
         if (depoisDoFim) {
             ASSERT_TRUE(servidor.ligar());
         }
-        for (int vez = 0; vez < 3 && avisos.last().contains(QString::fromUtf8("Continuar de onde parou?")); ++vez)
+        // Going on as the closing message says; a run that sent nothing left nothing to go on with, and is
+        // started again.
+        for (int vez = 0; vez < 3; ++vez) {
+            const QString& ultimo = avisos.last();
+            if (!ultimo.contains(QString::fromUtf8("Continuar de onde parou?")) &&
+                !(ultimo.startsWith(QString::fromUtf8("Impressão do estoque interrompida")) &&
+                  ultimo.contains(QStringLiteral("Etiquetas enviadas: 0 de "))))
+                break;
             avisos << imprimir();
+        }
         ASSERT_TRUE(filaVazia(servidor));
 
-        // Each label printed once; what no one can account for is named, and the count is what went.
-        std::map<std::string, int> impressas = etiquetasNoLog(servidor);
-        for (const auto& [produto, n] : noLogAntes)
-            if ((impressas[produto] -= n) == 0)
-                impressas.erase(produto);
-        int naoContadasNoFim = 0;
+        // No label printed twice, each one printed or named, and the count is what printed.
+        const std::string todos = avisos.join(u'\n').toStdString();
+        const std::map<std::string, int> impressas = etiquetasNoLog(servidor);
+        std::map<std::string, int> nomeadas;
         for (const QString& aviso : avisos)
-            naoContadasNoFim += naoContadas(aviso);
+            for (const auto& [produto, n] : naoContadas(aviso))
+                nomeadas[produto] += n;
+        int totalImpressas = 0;
+        for (const auto& [produto, n] : etiquetas) {
+            const int impressasDele = impressas.count(produto) ? impressas.at(produto) : 0;
+            const int nomeadasDele = nomeadas.count(produto) ? nomeadas.at(produto) : 0;
+            totalImpressas += impressasDele;
+            EXPECT_LE(impressasDele, n) << produto << "\n" << todos;
+            EXPECT_GE(impressasDele + nomeadasDele, n) << produto << "\n" << todos;
+        }
         const QString fim = avisos.last();
-        EXPECT_TRUE(fim.startsWith(QString::fromUtf8("Impressão do estoque concluída."))) << avisos.join(u'\n').toStdString();
-        EXPECT_EQ(impressas, etiquetas) << avisos.join(u'\n').toStdString();
-        EXPECT_EQ(naoContadasNoFim, 0) << avisos.join(u'\n').toStdString();
+        EXPECT_TRUE(fim.startsWith(QString::fromUtf8("Impressão do estoque concluída."))) << todos;
         static const QRegularExpression conta(QStringLiteral("Etiquetas enviadas: (\\d+) de (\\d+)\\."));
         const QRegularExpressionMatch m = conta.match(fim);
-        EXPECT_EQ(m.captured(1), m.captured(2)) << fim.toStdString();
+        ASSERT_TRUE(m.hasMatch()) << todos;
+        int nomeadasNoFim = 0;
+        for (const auto& [produto, n] : naoContadas(fim))
+            nomeadasNoFim += n;
+        // The run that ended counts each of its labels or names it; what it counts printed.
+        EXPECT_EQ(m.captured(1).toInt() + nomeadasNoFim, m.captured(2).toInt()) << todos;
+        EXPECT_LE(m.captured(1).toInt(), totalImpressas) << todos;
+        if (nomeadas.empty()) {
+            EXPECT_EQ(impressas, etiquetas) << todos;
+        }
         if (HasFailure())
             break;
     }
