@@ -28,7 +28,6 @@ FluxoEstoque::Incerto incertoDe(report::JobOutcome desfecho)
     case report::JobOutcome::Lost:       // the server died before it wrote the job down
         return FluxoEstoque::Incerto::Reenviar;
     case report::JobOutcome::OnItsWay:
-    case report::JobOutcome::Queued:
     case report::JobOutcome::WithdrawalRefused:
     case report::JobOutcome::Silent:
     case report::JobOutcome::Forgotten:
