@@ -303,6 +303,30 @@ public:
         return achado;
     }
 
+    // Whether this server still lists a job that ended before `segundos` (since the epoch): a job it took after
+    // that and no longer knows was lost, as it forgets its jobs by when they ended.
+    bool terminouAntes(qint64 segundos) const
+    {
+        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
+                                    1, 30000, nullptr);
+        if (!http)
+            return false;
+        ipp_t* pedido = ippNewRequest(IPP_OP_GET_JOBS);
+        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "time-at-completed");
+        ipp_t* resposta = cupsDoRequest(http, pedido, "/");
+        httpClose(http);
+        bool achou = false;
+        for (ipp_attribute_t* a = resposta ? ippFindAttribute(resposta, "time-at-completed", IPP_TAG_INTEGER) : nullptr;
+             a && !achou; a = ippFindNextAttribute(resposta, "time-at-completed", IPP_TAG_INTEGER))
+            achou = ippGetInteger(a, 0) > 0 && ippGetInteger(a, 0) < segundos;
+        ippDelete(resposta);
+        return achou;
+    }
+
     // The scheduler killed (a restart, or the link cut), and started again later by levantar(), where it takes
     // up the jobs it wrote down.
     void cair()
@@ -565,12 +589,15 @@ struct Falha {
     // the claim is settled (2).
     int despertar = 0;
     int trabalhoCongelado = 0; // the frozen station's job
-    bool mortaPeloTeste = false;
     bool escolhaVista = false;
     // The answer the withdrawal of the frozen station's job gets (on the shared server, through the fault relay:
     // the server's own, an HTTP error, a reset or silence), and whether the server, once it refused, falls silent
     // while the person chooses again.
     testsupport::IppFaultRelay::Answer respostaRetirada{};
+    // One request of a kind answered by the relay as a fault while this fault runs, on the shared server (none:
+    // operation 0).
+    int operacaoAvulsa = 0;
+    testsupport::IppFaultRelay::Answer respostaAvulsa{};
     QString retirada{};
     bool calarDepois = false;
     // A lost job's number given to another system user's job, sent by another program (unmarked), rather than to
@@ -595,14 +622,13 @@ QString nome(const Falha& f)
                                                   : QString());
 }
 
-// What the fault relay in front of the shared print server answers: now and then, drawn from the seed (not from a
-// clock), a withdrawal, a job list, a job's question or a document answered with 426, 401, a 5xx of a proxy in
+// What the fault relay in front of the shared print server answers: with a fault drawn from the seed (not from a
+// clock), the next withdrawal, job list, job's question or document answered with 426, 401, a 5xx of a proxy in
 // front of a busy scheduler, a reset or silence; the withdrawal of a frozen station's job answered as a fault
 // chooses; and the whole server silent while a fault needs it. The relay asks from its own threads.
 class FaltasDoRele {
 public:
     using Resposta = testsupport::IppFaultRelay::Answer;
-    explicit FaltasDoRele(quint32 semente) : m_sorte(semente ^ 0x5eedu) {}
 
     Resposta escolher(const testsupport::IppFaultRelay::Request& r)
     {
@@ -611,13 +637,20 @@ public:
             return Resposta::silence();
         if (r.operation == IPP_OP_CANCEL_JOB && m_retirada)
             return *m_retirada;
-        const bool escolhida = r.operation == IPP_OP_CANCEL_JOB || r.operation == IPP_OP_GET_JOBS ||
-                               r.operation == IPP_OP_GET_JOB_ATTRIBUTES || r.operation == IPP_OP_SEND_DOCUMENT;
-        if (!escolhida || !m_aleatorias || m_sorte() % 60 != 0)
-            return Resposta::pass();
-        ++m_dadas;
-        return sortear(m_sorte);
+        if (m_umaVez && m_umaVez->first == r.operation && m_aleatorias) {
+            ++m_dadas;
+            return std::exchange(m_umaVez, std::nullopt)->second;
+        }
+        return Resposta::pass();
     }
+    // The next request of `operacao` gets `resposta`.
+    void umaVez(int operacao, Resposta resposta)
+    {
+        const std::lock_guard trava(m_trava);
+        m_umaVez = std::pair{operacao, resposta};
+    }
+    static constexpr int operacoes[] = {IPP_OP_CANCEL_JOB, IPP_OP_GET_JOBS, IPP_OP_GET_JOB_ATTRIBUTES,
+                                        IPP_OP_SEND_DOCUMENT};
     // One fault of the kinds a shop meets, drawn from `sorte`; `comServidor`: the server's own answer too.
     template <typename Sorte>
     static Resposta sortear(Sorte& sorte, bool comServidor = false)
@@ -666,7 +699,7 @@ public:
 
 private:
     mutable std::mutex m_trava;
-    std::mt19937 m_sorte;
+    std::optional<std::pair<int, Resposta>> m_umaVez;
     std::optional<Resposta> m_retirada;
     bool m_calado = false;
     bool m_aleatorias = true;
@@ -753,6 +786,10 @@ void drenarComFalhas(bool compartilhado)
         f.despertar = int(sorte.bounded(3));
         f.outroPrograma = sorte.bounded(2) == 0;
         f.respostaRetirada = FaltasDoRele::sortear(sorte, true);
+        if (sorte.bounded(2) == 0) {
+            f.operacaoAvulsa = FaltasDoRele::operacoes[sorte.bounded(quint32(std::size(FaltasDoRele::operacoes)))];
+            f.respostaAvulsa = FaltasDoRele::sortear(sorte);
+        }
         f.calarDepois = sorte.bounded(2) == 0;
     }
     for (Falha& f : falhas) {
@@ -836,7 +873,7 @@ void drenarComFalhas(bool compartilhado)
     }
     // The stations reach the shared server through a relay that answers chosen requests itself; the test asks
     // the server directly.
-    FaltasDoRele faltas(semente);
+    FaltasDoRele faltas;
     std::unique_ptr<testsupport::IppFaultRelay> rele;
     if (compartilhado) {
         rele = std::make_unique<testsupport::IppFaultRelay>(QString::fromUtf8(servidorDe[0]->servidor()));
@@ -948,6 +985,7 @@ void drenarComFalhas(bool compartilhado)
         QString textoAviso;
         qint64 avisoEm = 0; // when it said so, on the run's clock
         QString nomeFila;   // the name it holds in the queue ("<máquina>#<n>")
+        bool mortaPeloTeste = false; // killed frozen, never woken
     };
     Estacao estacoes[4];
     for (int i = 0; i < 4; ++i)
@@ -1163,8 +1201,8 @@ void drenarComFalhas(bool compartilhado)
     auto acertavel = [&](qint64 pedido) -> QString {
         db::Query q(&conexao);
         q.setSql(QStringLiteral("select codproduto, reservaestacao, reservatrabalhos, reservadocumentos, "
-                                "reservarecusados from imprimiretiquetamobile where codimpetiqueta = :p and not "
-                                "impresso"));
+                                "reservarecusados, cast(extract(epoch from reservadoem) as bigint) as desde from "
+                                "imprimiretiquetamobile where codimpetiqueta = :p and not impresso"));
         q.paramByName(QStringLiteral("p")).setValue(pedido);
         q.open();
         if (q.isEmpty())
@@ -1174,6 +1212,7 @@ void drenarComFalhas(bool compartilhado)
         const QString estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
         const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
         const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
+        const qint64 desde = q.fieldByName(QStringLiteral("desde")).asInteger();
         const int m = estacao.startsWith(nomesMaquina[1] + u'#') ? 1 : 0;
         static const QRegularExpression entrada(QStringLiteral("^(.*)#(\\d+)"));
         for (const QString& t : q.fieldByName(QStringLiteral("reservatrabalhos"))
@@ -1196,6 +1235,10 @@ void drenarComFalhas(bool compartilhado)
                     .arg(conhecido->second);
             if (respondeu && !conhecido && registrado.match(recusados).hasMatch())
                 return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
+            if (respondeu && !conhecido && desde > 0 && servidorDe[m]->terminouAntes(desde))
+                return QStringLiteral("o servidor já não conhece o trabalho %1 e ainda guarda um que terminou antes da "
+                                      "reserva (perdeu-o)")
+                    .arg(t);
         }
         return {};
     };
@@ -1296,6 +1339,8 @@ void drenarComFalhas(bool compartilhado)
     };
     auto armar = [&] {
         const Falha& f = falhas[*atual];
+        std::cout << relogio.elapsed() / 1000 << " s: armada a falha " << *atual << ": " << nome(f).toStdString()
+                  << std::endl;
         for (int i = 0; i < 4; ++i)
             pausar(i, i != f.estacao);
         estacoes[f.estacao].processo->write(
@@ -1491,7 +1536,7 @@ void drenarComFalhas(bool compartilhado)
             if (f.despertar == 1) {
                 std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " é morta sem acordar"
                           << std::endl;
-                f.mortaPeloTeste = true;
+                e.mortaPeloTeste = true;
                 ::kill(pid_t(e.processo->processId()), SIGKILL);
             }
             // The silent server's job leaves the claim first: while it stays, nothing can tell that the claim
@@ -1737,16 +1782,16 @@ void drenarComFalhas(bool compartilhado)
             }
             if (!terminou)
                 continue;
-            const bool mortaPeloTeste = atual && falhas[*atual].estacao == i && falhas[*atual].mortaPeloTeste;
-            const bool morta = mortaPeloTeste || (atual && falhas[*atual].estacao == i && mata(falhas[*atual].tipo) &&
-                                                  falhas[*atual].disparada);
-            conferirFim(i, morta);
-            if (mortaPeloTeste) {
-                // Killed frozen: started again, a new instance; the fault goes on until its claim is settled.
-                falhas[*atual].mortaPeloTeste = false;
+            if (std::exchange(e.mortaPeloTeste, false)) {
+                // Killed frozen: started again, a new instance; its fault goes on until its claim is settled.
                 iniciar(i);
+                if (atual && falhas[*atual].estacao == i && !falhas[*atual].disparada)
+                    armar();
                 continue;
             }
+            const bool morta =
+                atual && falhas[*atual].estacao == i && mata(falhas[*atual].tipo) && falhas[*atual].disparada;
+            conferirFim(i, morta);
             if (morta && falhas[*atual].outraMaquina) {
                 aguardaAcerto = true;
                 e.processo.reset();
@@ -1812,6 +1857,8 @@ void drenarComFalhas(bool compartilhado)
             armar();
             if (*atual == estoqueEm)
                 iniciarEstoque();
+            if (compartilhado && falhas[*atual].operacaoAvulsa)
+                faltas.umaVez(falhas[*atual].operacaoAvulsa, falhas[*atual].respostaAvulsa);
         }
         QThread::msleep(20);
     }
