@@ -303,6 +303,28 @@ public:
         return achado;
     }
 
+    // The jobs this server has not finished (0 when it does not answer).
+    int naFila() const
+    {
+        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
+                                    1, 30000, nullptr);
+        if (!http)
+            return 0;
+        ipp_t* pedido = ippNewRequest(IPP_OP_GET_JOBS);
+        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+        ipp_t* resposta = cupsDoRequest(http, pedido, "/");
+        httpClose(http);
+        int n = 0;
+        for (ipp_attribute_t* a = resposta ? ippFindAttribute(resposta, "job-id", IPP_TAG_INTEGER) : nullptr; a;
+             a = ippFindNextAttribute(resposta, "job-id", IPP_TAG_INTEGER))
+            ++n;
+        ippDelete(resposta);
+        return n;
+    }
+
     // Whether this server still lists a job that ended before `segundos` (since the epoch): a job it took after
     // that and no longer knows was lost, as it forgets its jobs by when they ended.
     bool terminouAntes(qint64 segundos) const
@@ -1144,7 +1166,16 @@ void drenarComFalhas(bool compartilhado)
             doProduto[produto] = codigo;
         }
     };
-    // Requests not done; `livres`: those no station claims, which the armed station can claim.
+    // Requests not done; `livres`: those no station claims, which the armed station can claim. A request counts
+    // done once its job showed printing: new ones come while fewer than `maisQueAImpressora` jobs wait in the
+    // servers' queues, so that a printer slowed by a busy machine is not left ever further behind.
+    constexpr int maisQueAImpressora = 4;
+    auto aImprimir = [&] {
+        int n = 0;
+        for (const auto& m : maquinas)
+            n += m->naFila();
+        return n;
+    };
     auto pendentes = [&](bool livres = false) {
         return conexao
             .selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where not impresso") +
@@ -1607,7 +1638,7 @@ void drenarComFalhas(bool compartilhado)
         if (f.tipo == Reuso && f.fase == 1) {
             // The first machine's user's stations print the next requests, until a job of theirs took the lost
             // job's number (or another program's job took it).
-            if (pendentes(true) == 0 && !f.outroPrograma)
+            if (pendentes(true) == 0 && aImprimir() < maisQueAImpressora && !f.outroPrograma)
                 pedir();
             const auto novo = servidorDe[e.maquina]->trabalho(f.trabalho);
             const int produto = conexao
@@ -1841,7 +1872,8 @@ void drenarComFalhas(bool compartilhado)
         servir();
         // Requests come with each fault, and while a station waits for one to reach its step (the fault's, or
         // its next claim, where it restores a row).
-        if (atual && (!falhas[*atual].disparada || falhas[*atual].tipo == Restauro) && pendentes(true) == 0)
+        if (atual && (!falhas[*atual].disparada || falhas[*atual].tipo == Restauro) && pendentes(true) == 0 &&
+            aImprimir() < maisQueAImpressora)
             pedir();
         if (atual && ultimoPasso.elapsed() > semProgresso) {
             ADD_FAILURE() << nome(falhas[*atual]).toStdString()
