@@ -35,6 +35,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/report/JobAccount.h"
 #include "platform/report/ServerJobs.h"
 #include "shell/AtualizacaoBanco.h"
 #include "shell/ConfiguracaoEtiqueta.h"
@@ -1266,9 +1267,11 @@ void drenarComFalhas(bool compartilhado)
                     .arg(conhecido->second);
             if (respondeu && !conhecido && registrado.match(recusados).hasMatch())
                 return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
-            if (respondeu && !conhecido && desde > 0 && servidorDe[m]->terminouAntes(desde))
-                return QStringLiteral("o servidor já não conhece o trabalho %1 e ainda guarda um que terminou antes da "
-                                      "reserva (perdeu-o)")
+            // Ended before the claim by more than two clocks may differ: it proves the job lost.
+            if (respondeu && !conhecido && desde > 0 &&
+                servidorDe[m]->terminouAntes(desde - report::kClockMarginSecs))
+                return QStringLiteral("o servidor já não conhece o trabalho %1 e ainda guarda um que terminou bem antes "
+                                      "da reserva (perdeu-o)")
                     .arg(t);
         }
         return {};
@@ -1526,12 +1529,18 @@ void drenarComFalhas(bool compartilhado)
             // A job the server would not let that station withdraw (or whose withdrawal it answered with an
             // error, or not at all) may still get its document: the claim stays whatever the person chose, however
             // silent the claim's other server.
-            if (compartilhado && acertada())
+            // A withdrawal nothing answered (silence, a reset) is no refusal: the person's choice stands, and the
+            // frozen station, late for its document, withdraws its job itself.
+            const auto semResposta = [](const testsupport::IppFaultRelay::Answer& r) {
+                return r.kind == testsupport::IppFaultRelay::Answer::Kind::Silence ||
+                       r.kind == testsupport::IppFaultRelay::Answer::Kind::Reset;
+            };
+            if (compartilhado && !semResposta(f.respostaRetirada) && acertada())
                 ADD_FAILURE() << "pedido " << f.pedido << " acertado pela escolha de quem olhou a impressora, com o "
                               << "trabalho da estação congelada ainda sem documento no servidor, que não o retirou ("
                               << f.retirada.toStdString() << ")" << historia(f.pedido) << comSemente;
             faltas.retirada(std::nullopt);
-            if (compartilhado && f.calarDepois && f.fase == 2) {
+            if (compartilhado && f.calarDepois && !semResposta(f.respostaRetirada) && !acertada()) {
                 // The server that refused falls silent, and the person chooses again: the refusal stands.
                 std::cout << relogio.elapsed() / 1000 << " s: o servidor se cala e quem olhou a impressora escolhe "
                           << "imprimir de novo outra vez" << std::endl;
