@@ -63,6 +63,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <random>
@@ -1225,11 +1226,12 @@ void drenarComFalhas(bool compartilhado)
                 ++vezes[pedido];
         return vezes;
     };
-    // Why a claim put to a person could have been settled without one, if it could: the station's record says
-    // the server took a job's whole document (it counts as printed), or the server still knows a job of the
-    // claim (by its number and the request's product: printed, printing, waiting or withdrawn, it tells), or a
-    // job whose withdrawal the server refused is gone from the server, which answers (it ended there without its
-    // document: it did not print).
+    // Why a claim put to a person could have been settled without one, if it could: the server still knows a job
+    // of the claim (by its number and the request's product: printed, printing, waiting or withdrawn, it tells);
+    // or a job is gone from the server, which answers, and the station's record says the server took its whole
+    // document while the server keeps no finished job (it counts as printed), or the server had refused its
+    // withdrawal (it ended there without its document: it did not print), or the server still keeps a job that
+    // ended well before the claim (it lost the claim's).
     auto acertavel = [&](qint64 pedido) -> QString {
         db::Query q(&conexao);
         q.setSql(QStringLiteral("select codproduto, reservaestacao, reservatrabalhos, reservadocumentos, "
@@ -1255,8 +1257,6 @@ void drenarComFalhas(bool compartilhado)
                 continue;
             const QRegularExpression registrado(
                 QStringLiteral("(^|, )%1#%2(\\D|$)").arg(QRegularExpression::escape(e.captured(1)), e.captured(2)));
-            if (registrado.match(documentos).hasMatch())
-                return QStringLiteral("a reserva registra que o servidor recebeu o documento inteiro de %1").arg(t);
             if (t.startsWith(nomeCalado))
                 continue;
             bool respondeu = false;
@@ -1265,6 +1265,13 @@ void drenarComFalhas(bool compartilhado)
                 return QStringLiteral("o servidor ainda conhece o trabalho %1 (estado %2)")
                     .arg(t)
                     .arg(conhecido->second);
+            // Gone from a server that keeps no finished job, with the record that it took the whole document: the
+            // record's word (a server that keeps finished jobs would still show a job it printed).
+            if (respondeu && !conhecido && registrado.match(documentos).hasMatch() && !servidorDe[m]->terminouAntes(
+                                                                                          std::numeric_limits<qint64>::max()))
+                return QStringLiteral("a reserva registra que o servidor, que não guarda trabalhos terminados, recebeu "
+                                      "o documento inteiro de %1")
+                    .arg(t);
             if (respondeu && !conhecido && registrado.match(recusados).hasMatch())
                 return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
             // Ended before the claim by more than two clocks may differ: it proves the job lost.
