@@ -242,6 +242,8 @@ public:
             pararFila(true);
         return erro;
     }
+    // Whether it keeps finished jobs (for good or for a time).
+    bool guardaTerminados() const { return m_historico != "No"; }
     // Whether the last lost job's number is given to the next job (no later job stood in the way).
     bool numeroDadoDeNovo() const { return m_numeroDadoDeNovo; }
     // A job of another program, which marks nothing, sent by another system user (daemon) with `lp`: what takes
@@ -1191,8 +1193,9 @@ void drenarComFalhas(bool compartilhado)
     static const QRegularExpression recusa(
         QStringLiteral("Pedido (\\d+) do produto \\d+, quantidade -?\\d+, botão \"[^\"]*\", não impresso: (.*)$"),
         QRegularExpression::MultilineOption);
-    // Documents a killed server had taken and lost (machine, job, request): each one a label the shop's server
-    // took whole, which the program counts, unless the server's record shows that job.
+    // Documents a killed server had taken and lost (machine, job, request): on a server that keeps no finished job,
+    // each one a label the shop's server took whole, which the program counts, unless the server's record shows
+    // that job.
     std::set<std::tuple<const Maquina*, int, qint64>> perdidos;
     // Those of them a person chose to print again, seeing nothing come out, while the claim did not record
     // that the server took the document: the new print is the request's one.
@@ -1221,8 +1224,11 @@ void drenarComFalhas(bool compartilhado)
                 vistos.emplace(m.get(), numero);
             }
         }
+        // A server that keeps its finished jobs would show one it printed: a document it lost there never
+        // printed, and a request marked on the word of its acceptance alone is marked without a print.
         for (const auto& [m, numero, pedido] : perdidos)
-            if (!naImpressora && !vistos.count({m, numero}) && !reimpressos.count({m, numero, pedido}))
+            if (!naImpressora && !m->guardaTerminados() && !vistos.count({m, numero}) &&
+                !reimpressos.count({m, numero, pedido}))
                 ++vezes[pedido];
         return vezes;
     };
