@@ -1456,12 +1456,24 @@ void drenarComFalhas(bool compartilhado)
     };
     // A claim put to a person: a failure where the server or the station's record could settle it.
     std::set<qint64> postos;
+    // A window's word may come from a tick before what settles the claim reached the table: the person waits
+    // (false) while the stations have a few ticks to settle it; one still put to the person then fails.
+    std::map<qint64, QElapsedTimer> suspeitos;
     auto conferirPosto = [&](qint64 pedido) {
-        if (!postos.insert(pedido).second)
-            return;
-        if (const QString porque = acertavel(pedido); !porque.isEmpty())
+        if (postos.count(pedido))
+            return true;
+        const QString porque = acertavel(pedido);
+        if (!porque.isEmpty()) {
+            auto [suspeito, novo] = suspeitos.try_emplace(pedido);
+            if (novo)
+                suspeito->second.start();
+            if (suspeito->second.elapsed() < 15000)
+                return false;
             ADD_FAILURE() << "pedido " << pedido << " posto para uma pessoa decidir, mas " << porque.toStdString()
                           << comSemente;
+        }
+        postos.insert(pedido);
+        return true;
     };
     auto terminar = [&] {
         Falha& f = falhas[*atual];
@@ -1499,8 +1511,9 @@ void drenarComFalhas(bool compartilhado)
                 if (d.aviso != f.pedido) {
                     if (d.aviso == f.outroVisto && f.outroEm.elapsed() < 10000)
                         return;
-                    if (d.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso")))
-                        conferirPosto(d.aviso);
+                    if (d.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso")) &&
+                        !conferirPosto(d.aviso))
+                        return;
                     const std::optional<bool> novo = olharImpressora(d.aviso);
                     if (!novo)
                         return;
@@ -1874,8 +1887,8 @@ void drenarComFalhas(bool compartilhado)
                            {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), nomesMaquina[m] + u'#' + u'%'}})
                         .toInt() == 0 ||
                 aguardaNoLog(f.pedido) || aguardaNoLog(f.pedido, true)) {
-                if (aguardaNoLog(f.pedido))
-                    conferirPosto(f.pedido);
+                if (aguardaNoLog(f.pedido) && !conferirPosto(f.pedido))
+                    return;
                 iniciar(f.estacao);
                 terminar();
             }
@@ -1952,8 +1965,10 @@ void drenarComFalhas(bool compartilhado)
                                            {{QStringLiteral("p"), mostrado}})
                                .toInt() > 0;
         if (pendente && (mostrado != escolhido || escolha.elapsed() > 10000)) {
-            if (!estacoes[0].textoAviso.contains(QStringLiteral("não deixou")))
-                conferirPosto(mostrado);
+            if (!estacoes[0].textoAviso.contains(QStringLiteral("não deixou")) && !conferirPosto(mostrado)) {
+                QThread::msleep(50);
+                continue;
+            }
             const std::optional<bool> novo = olharImpressora(mostrado);
             if (!novo)
                 break;
