@@ -280,19 +280,9 @@ public:
     // or (`respondeu` false) did not answer.
     std::optional<std::pair<QString, int>> trabalho(int numero, bool* respondeu = nullptr) const
     {
-        if (respondeu)
-            *respondeu = false;
-        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
-                                    1, 30000, nullptr);
-        if (!http)
-            return std::nullopt;
-        ipp_t* pedido = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-        ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", numero);
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        ipp_t* resposta = cupsDoRequest(http, pedido, "/");
-        httpClose(http);
+        ipp_t* resposta = perguntar(IPP_OP_GET_JOB_ATTRIBUTES, [numero](ipp_t* pedido) {
+            ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", numero);
+        });
         std::optional<std::pair<QString, int>> achado;
         if (respondeu)
             *respondeu = resposta && (ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE ||
@@ -310,17 +300,9 @@ public:
     // The jobs this server has not finished (0 when it does not answer).
     int naFila() const
     {
-        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
-                                    1, 30000, nullptr);
-        if (!http)
-            return 0;
-        ipp_t* pedido = ippNewRequest(IPP_OP_GET_JOBS);
-        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
-        ipp_t* resposta = cupsDoRequest(http, pedido, "/");
-        httpClose(http);
+        ipp_t* resposta = perguntar(IPP_OP_GET_JOBS, [](ipp_t* pedido) {
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+        });
         int n = 0;
         for (ipp_attribute_t* a = resposta ? ippFindAttribute(resposta, "job-id", IPP_TAG_INTEGER) : nullptr; a;
              a = ippFindNextAttribute(resposta, "job-id", IPP_TAG_INTEGER))
@@ -333,18 +315,11 @@ public:
     // that and no longer knows was lost, as it forgets its jobs by when they ended.
     bool terminouAntes(qint64 segundos) const
     {
-        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
-                                    1, 30000, nullptr);
-        if (!http)
-            return false;
-        ipp_t* pedido = ippNewRequest(IPP_OP_GET_JOBS);
-        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "time-at-completed");
-        ipp_t* resposta = cupsDoRequest(http, pedido, "/");
-        httpClose(http);
+        ipp_t* resposta = perguntar(IPP_OP_GET_JOBS, [](ipp_t* pedido) {
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                         "time-at-completed");
+        });
         bool achou = false;
         for (ipp_attribute_t* a = resposta ? ippFindAttribute(resposta, "time-at-completed", IPP_TAG_INTEGER) : nullptr;
              a && !achou; a = ippFindNextAttribute(resposta, "time-at-completed", IPP_TAG_INTEGER))
@@ -364,22 +339,17 @@ public:
     QString levantar() { return m_cupsd.state() == QProcess::NotRunning ? ligar() : QString(); }
 
     // Jobs purged at this server (cancel -x): gone from its list, as if never sent; or, `expurgo` false,
-    // cancelled there by an administrator.
+    // cancelled there by an administrator (root).
     bool expurgar(int trabalho, bool expurgo = true)
     {
-        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
-                                    1, 30000, nullptr);
-        if (!http)
-            return false;
-        ipp_t* pedido = ippNewRequest(IPP_OP_CANCEL_JOB);
-        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-        ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", trabalho);
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, "root");
-        if (expurgo)
-            ippAddBoolean(pedido, IPP_TAG_OPERATION, "purge-job", 1);
-        ipp_t* resposta = cupsDoRequest(http, pedido, "/jobs/");
-        httpClose(http);
+        ipp_t* resposta = perguntar(
+            IPP_OP_CANCEL_JOB,
+            [&](ipp_t* pedido) {
+                ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", trabalho);
+                if (expurgo)
+                    ippAddBoolean(pedido, IPP_TAG_OPERATION, "purge-job", 1);
+            },
+            "/jobs/");
         const bool feito = resposta && ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE;
         ippDelete(resposta);
         return feito;
@@ -479,6 +449,24 @@ public:
     }
 
 private:
+    // A question `operacao` about this server's queue, as this process's user, asked directly at `host`:631,
+    // `completar` adding its own attributes; its answer (the caller deletes it), none when it did not answer.
+    template <typename Completar>
+    ipp_t* perguntar(ipp_op_t operacao, Completar completar, const char* recurso = "/") const
+    {
+        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
+                                    1, 30000, nullptr);
+        if (!http)
+            return nullptr;
+        ipp_t* pedido = ippNewRequest(operacao);
+        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        completar(pedido);
+        ipp_t* resposta = cupsDoRequest(http, pedido, recurso);
+        httpClose(http);
+        return resposta;
+    }
     int porta() const
     {
         QFile f(m_pasta + QStringLiteral("/cups/etc/cupsd.conf"));
