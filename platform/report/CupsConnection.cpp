@@ -381,7 +381,10 @@ void ServerConnection::answered()
     m_reply = {Reply::Kind::Silent};
     if (!m_http || m_silent)
         return;
-    const http_status_t status = httpGetStatus(m_http);
+    // libcups gives up a login nobody can give (no password here) with a status of its own: the server's 401.
+    http_status_t status = httpGetStatus(m_http);
+    if (status == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED)
+        status = HTTP_STATUS_UNAUTHORIZED;
     const bool refusal = status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_FORBIDDEN ||
                          status == HTTP_STATUS_UPGRADE_REQUIRED;
     m_otherwise = httpError(m_http) == EINVAL || (status >= HTTP_STATUS_MULTIPLE_CHOICES && !refusal);

@@ -19,20 +19,6 @@ namespace testsupport {
 
 namespace {
 
-int connectTo(const QString& hostPort)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(hostPort.section(u':', -1).toInt()));
-    ::inet_pton(AF_INET, hostPort.section(u':', 0, 0).toUtf8().constData(), &a.sin_addr);
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The value of header `name` (lower case, with its colon) in `headers` (lower case), trimmed; empty without one.
 QByteArray header(const QByteArray& headers, const QByteArray& name)
 {
@@ -266,7 +252,7 @@ struct IppFaultRelay::State {
                 switch (answer.kind) {
                 case Answer::Kind::Pass:
                     if (server < 0)
-                        server = connectTo(upstream);
+                        server = testsupport::connectTo(upstream);
                     open = server >= 0 && writeAll(server, whole.constData(), whole.size());
                     break;
                 case Answer::Kind::Http: {

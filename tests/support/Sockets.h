@@ -1,6 +1,9 @@
 // What the test relays in front of a server share.
 #pragma once
 
+#include <QString>
+
+#include <arpa/inet.h>
 #include <cstdint>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -49,6 +52,21 @@ inline int freePort()
     if (s >= 0)
         ::close(s);
     return ok ? ntohs(a.sin_port) : 0;
+}
+
+// A connection to `hostPort` ("127.0.0.1:port"), -1 when it cannot be had.
+inline int connectTo(const QString& hostPort)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(hostPort.section(u':', -1).toInt()));
+    ::inet_pton(AF_INET, hostPort.section(u':', 0, 0).toUtf8().constData(), &a.sin_addr);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Sends all of `data`; false when the peer went away.

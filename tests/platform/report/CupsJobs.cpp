@@ -1,4 +1,5 @@
 #include "CupsJobs.h"
+#include "platform/report/ServerJobs.h"
 
 #include <QFile>
 
@@ -87,6 +88,43 @@ ServerJob serverJob(const testsupport::CupsQueue& queue, const QString& title)
     next();
     ippDelete(response);
     return found;
+}
+
+int createJob(const testsupport::CupsQueue& queue, const char* name, const QByteArray& mark, const QString& pdf,
+              bool held)
+{
+    http_t* http = connectTo(queue);
+    if (!http)
+        return 0;
+    ipp_t* request = jobRequest(queue, pdf.isEmpty() ? IPP_OP_CREATE_JOB : IPP_OP_PRINT_JOB, 0);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name);
+    if (!pdf.isEmpty())
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+    if (!mark.isEmpty())
+        ippAddString(request, IPP_TAG_JOB, IPP_TAG_NAME, report::kJobMarkAttribute, nullptr, mark.constData());
+    if (held)
+        ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
+    ipp_t* answer = nullptr;
+    if (pdf.isEmpty()) {
+        answer = cupsDoRequest(http, request, "/");
+    } else {
+        answer = cupsDoFileRequest(http, request, ("/printers/" + queue.queue.toUtf8()).constData(),
+                                   QFile::encodeName(pdf).constData());
+    }
+    ipp_attribute_t* id = answer ? ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER) : nullptr;
+    const int jobId = id ? ippGetInteger(id, 0) : 0;
+    ippDelete(answer);
+    httpClose(http);
+    return jobId;
+}
+
+int jobState(const testsupport::CupsQueue& queue, int jobId)
+{
+    ipp_t* answer = askServer(queue, IPP_OP_GET_JOB_ATTRIBUTES, jobId);
+    ipp_attribute_t* state = answer ? ippFindAttribute(answer, "job-state", IPP_TAG_ENUM) : nullptr;
+    const int s = state ? ippGetInteger(state, 0) : 0;
+    ippDelete(answer);
+    return s;
 }
 
 bool jobDocument(const testsupport::CupsQueue& queue, int jobId, const QString& path)

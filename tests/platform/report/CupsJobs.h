@@ -33,6 +33,14 @@ struct ServerJob {
 };
 ServerJob serverJob(const testsupport::CupsQueue& queue, const QString& title);
 
+// A job this program's way (with its kJobMarkAttribute `mark`; none, as another program's job, when empty) on the
+// queue: without a document when `pdf` is empty (it waits for one), else printing `pdf` (held at the server until
+// released, with `held`). Its number, 0 when the server refused it.
+int createJob(const testsupport::CupsQueue& queue, const char* name, const QByteArray& mark = {},
+              const QString& pdf = {}, bool held = false);
+// The server's job-state of job `jobId`, 0 once it no longer knows it.
+int jobState(const testsupport::CupsQueue& queue, int jobId);
+
 // The document of a job still on the server, written to `path`; false when the server gives none.
 bool jobDocument(const testsupport::CupsQueue& queue, int jobId, const QString& path);
 

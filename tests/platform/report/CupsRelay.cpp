@@ -35,20 +35,6 @@ enum class Mode {
     Canned,
 };
 
-int connectTo(const QString& hostPort)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(hostPort.section(u':', -1).toInt()));
-    ::inet_pton(AF_INET, hostPort.section(u':', 0, 0).toUtf8().constData(), &a.sin_addr);
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 } // namespace
 
 struct CupsRelay::State {
@@ -197,7 +183,7 @@ struct CupsRelay::State {
             }
             if (listening && !silenced && fds[1].revents) {
                 const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-                const int s = c >= 0 && now != Mode::Canned ? connectTo(upstream) : -1;
+                const int s = c >= 0 && now != Mode::Canned ? testsupport::connectTo(upstream) : -1;
                 if (c >= 0 && (s >= 0 || now == Mode::Canned))
                     pairs.push_back(Pair{c, s, After::Open, {}, {}});
                 else if (c >= 0)

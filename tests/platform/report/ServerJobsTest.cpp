@@ -1,8 +1,9 @@
 // What the print server says of a job asked by its number and mark, on the test server's PDF queue: a job at that
-// number without a mark is another program's (never withdrawn for ours); one it forgot while it keeps older finished
-// jobs it lost; a withdrawal it answers with HTTP 426 (encryption required) that then cannot be encrypted is a
-// refusal, not silence.
+// number without a mark is another program's (never withdrawn for ours); one it forgot beside a kept job that ended
+// before it was sent it lost; a withdrawal is judged by its own answer (through a relay that answers it with an
+// HTTP error, a reset or silence).
 #include "CupsJobs.h"
+#include "tests/support/IppFaultRelay.h"
 #include "platform/report/JobAccount.h"
 #include "platform/report/ServerJobs.h"
 
@@ -10,167 +11,9 @@
 #include <QDateTime>
 #include <QScopeGuard>
 
-#include <arpa/inet.h>
-#include <atomic>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// A job created on the queue without its document, with this program's `mark`, or as another program creates it
-// (no mark): its number.
-int jobWithoutDocument(const testsupport::CupsQueue& queue, const char* name, const QByteArray& mark = {})
-{
-    http_t* http = httpConnect2(queue.server.section(u':', 0, 0).toUtf8().constData(),
-                                queue.server.section(u':', 1).toInt(), nullptr, AF_UNSPEC,
-                                HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
-    if (!http)
-        return 0;
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-    const QByteArray uri = "ipp://localhost/printers/" + queue.queue.toUtf8();
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name);
-    if (!mark.isEmpty())
-        ippAddString(request, IPP_TAG_JOB, IPP_TAG_NAME, report::kJobMarkAttribute, nullptr, mark.constData());
-    ipp_t* answer = cupsDoRequest(http, request, "/");
-    ipp_attribute_t* id = answer ? ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER) : nullptr;
-    const int jobId = id ? ippGetInteger(id, 0) : 0;
-    ippDelete(answer);
-    httpClose(http);
-    return jobId;
-}
-
-// The server's word on job `jobId`: its job-state, 0 when it has none.
-int stateOf(const testsupport::CupsQueue& queue, int jobId)
-{
-    ipp_t* answer = reporttest::askServer(queue, IPP_OP_GET_JOB_ATTRIBUTES, jobId);
-    ipp_attribute_t* state = answer ? ippFindAttribute(answer, "job-state", IPP_TAG_ENUM) : nullptr;
-    const int s = state ? ippGetInteger(state, 0) : 0;
-    ippDelete(answer);
-    return s;
-}
-
-// In front of the test server, a print server that requires encryption for Cancel-Job (HTTP 426 Upgrade
-// Required) and cannot give it: the upgrade's connection is closed. Every other request passes.
-class RefusesCancelUnencrypted {
-public:
-    explicit RefusesCancelUnencrypted(const QString& upstream) : m_upstream(upstream)
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), n);
-        ::listen(m_listener, 16);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &n);
-        m_port = ntohs(a.sin_port);
-        m_accepting = std::thread([this] { accept(); });
-    }
-    ~RefusesCancelUnencrypted()
-    {
-        m_stop = true;
-        m_accepting.join();
-        for (std::thread& t : m_connections)
-            t.join();
-        ::close(m_listener);
-    }
-    QByteArray server() const { return QByteArrayLiteral("127.0.0.1:") + QByteArray::number(m_port); }
-    int refused() const { return m_refused; }
-
-private:
-    void accept()
-    {
-        while (!m_stop) {
-            pollfd p{m_listener, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            const int client = ::accept(m_listener, nullptr, nullptr);
-            if (client >= 0)
-                m_connections.emplace_back([this, client] { serve(client); });
-        }
-    }
-    int connectUpstream() const
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(quint16(m_upstream.section(u':', 1).toInt()));
-        ::inet_pton(AF_INET, m_upstream.section(u':', 0, 0).toLatin1().constData(), &a.sin_addr);
-        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(s);
-            return -1;
-        }
-        return s;
-    }
-    // Requests one after another, each whole before it goes (headers and a body of Content-Length), the answers
-    // passed back as they come.
-    void serve(int client)
-    {
-        const int upstream = connectUpstream();
-        QByteArray pending;
-        char buffer[65536];
-        bool open = upstream >= 0;
-        while (open && !m_stop) {
-            pollfd p[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
-            if (::poll(p, 2, 100) <= 0)
-                continue;
-            if (p[1].revents) {
-                const ssize_t got = ::read(upstream, buffer, sizeof buffer);
-                open = got > 0 && ::write(client, buffer, size_t(got)) == got;
-            }
-            if (!p[0].revents)
-                continue;
-            const ssize_t got = ::read(client, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            pending.append(buffer, got);
-            for (;;) {
-                const qsizetype end = pending.indexOf("\r\n\r\n");
-                if (end < 0)
-                    break;
-                const QByteArray headers = pending.left(end).toLower();
-                if (headers.contains("upgrade:")) {
-                    open = false; // no encryption here
-                    break;
-                }
-                qsizetype length = 0;
-                if (const qsizetype at = headers.indexOf("content-length:"); at >= 0)
-                    length = headers.mid(at + 15, headers.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-                if (pending.size() < end + 4 + length)
-                    break;
-                const QByteArray body = pending.mid(end + 4, length);
-                if (body.size() >= 4 && quint8(body[2]) == 0 && quint8(body[3]) == IPP_OP_CANCEL_JOB) {
-                    ++m_refused;
-                    const QByteArray answer = "HTTP/1.1 426 Upgrade Required\r\nConnection: Upgrade\r\n"
-                                              "Upgrade: TLS/1.2,TLS/1.1,TLS/1.0\r\nContent-Length: 0\r\n\r\n";
-                    open = ::write(client, answer.constData(), size_t(answer.size())) == answer.size();
-                    pending.remove(0, end + 4 + length);
-                    continue;
-                }
-                const QByteArray request = pending.left(end + 4 + length);
-                pending.remove(0, request.size());
-                open = open && ::write(upstream, request.constData(), size_t(request.size())) == request.size();
-            }
-        }
-        ::close(client);
-        if (upstream >= 0)
-            ::close(upstream);
-    }
-
-    QString m_upstream;
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_refused{0};
-    std::thread m_accepting;
-    std::vector<std::thread> m_connections;
-};
 
 using ServerJobs = reporttest::OnTestQueue;
 
@@ -178,7 +21,7 @@ using ServerJobs = reporttest::OnTestQueue;
 // lost ours): ours is gone, and the other job, waiting without its document, is not withdrawn for it.
 TEST_F(ServerJobs, AJobWithoutAMarkIsNeverTheJobOfAMark)
 {
-    const int other = jobWithoutDocument(m_queue, "etiqueta de outro programa");
+    const int other = reporttest::createJob(m_queue, "etiqueta de outro programa");
     ASSERT_GT(other, 0);
     const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, other)); });
     const report::KeyAnswer answer = report::askJobsByNumber(m_queue.server.toUtf8(), m_queue.queue, {other}, QString(),
@@ -187,7 +30,7 @@ TEST_F(ServerJobs, AJobWithoutAMarkIsNeverTheJobOfAMark)
     ASSERT_EQ(answer.jobs.size(), 1u);
     EXPECT_TRUE(answer.jobs[0].otherJob);
     EXPECT_EQ(answer.jobs[0].state, report::JobFate::Gone);
-    EXPECT_LT(stateOf(m_queue, other), IPP_JSTATE_PROCESSING) << "o trabalho do outro programa foi retirado";
+    EXPECT_LT(reporttest::jobState(m_queue, other), IPP_JSTATE_PROCESSING) << "o trabalho do outro programa foi retirado";
 
     // A job an earlier build sent, without a mark, keeps its reading: the job at its number is taken for it.
     const report::KeyAnswer old =
@@ -202,10 +45,10 @@ TEST_F(ServerJobs, AJobWithoutAMarkIsNeverTheJobOfAMark)
 // sent before the kept job ended may have been purged with the history: nothing tells, and a person decides.
 TEST_F(ServerJobs, AJobForgottenBesideOneThatEndedBeforeItWasSentWasLost)
 {
-    const int older = jobWithoutDocument(m_queue, "etiqueta terminada");
+    const int older = reporttest::createJob(m_queue, "etiqueta terminada");
     ASSERT_GT(older, 0);
     ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, older));
-    ASSERT_EQ(stateOf(m_queue, older), IPP_JSTATE_CANCELED);
+    ASSERT_EQ(reporttest::jobState(m_queue, older), IPP_JSTATE_CANCELED);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const auto& [sent, outcome] : {std::pair(now.addSecs(report::kClockMarginSecs + 120), report::JobOutcome::Lost),
                                         std::pair(now.addSecs(-3600), report::JobOutcome::Forgotten)}) {
@@ -227,25 +70,123 @@ TEST_F(ServerJobs, AJobForgottenBesideOneThatEndedBeforeItWasSentWasLost)
     }
 }
 
-// A server that answers the withdrawal with HTTP 426 and then cannot encrypt did not let the job go: the job
-// waits as it was, its withdrawal refused, and the server answered.
-TEST_F(ServerJobs, AWithdrawalAnsweredWithUpgradeRequiredIsARefusal)
+// A withdrawal is judged by the answer to that very request, after a question the server answered: only the
+// server's own success withdraws the job. An HTTP refusal or error (a login or encryption it requires and cannot
+// have, a proxy's 5xx in front of a busy or stopped scheduler) is a refusal: the job waits as it was, its
+// withdrawal refused, and the server answered. A reset, a closed connection or silence is no answer: the server
+// is silent, and the words say which of them it was.
+TEST_F(ServerJobs, AWithdrawalIsJudgedByItsOwnAnswer)
 {
-    const QByteArray mark = report::newJobMark();
-    const int job = jobWithoutDocument(m_queue, "etiqueta parada", mark);
+    using Answer = testsupport::IppFaultRelay::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+        report::KeyAnswer::Outcome outcome;
+        const char* says; // in the refusal or the failure
+    } cases[] = {
+        {"HTTP 500", Answer::http(500), report::KeyAnswer::Outcome::Answered, "HTTP 500"},
+        {"HTTP 502", Answer::http(502), report::KeyAnswer::Outcome::Answered, "HTTP 502"},
+        {"HTTP 503", Answer::http(503), report::KeyAnswer::Outcome::Answered, "HTTP 503"},
+        {"HTTP 504", Answer::http(504), report::KeyAnswer::Outcome::Answered, "HTTP 504"},
+        {"HTTP 426, no encryption to be had", Answer::http(426), report::KeyAnswer::Outcome::Answered, "HTTP 426"},
+        {"HTTP 401, no login to give", Answer::http(401), report::KeyAnswer::Outcome::Answered, "HTTP 401"},
+        {"reset", Answer::reset(), report::KeyAnswer::Outcome::Silent, "fechou a conexão"},
+        {"closed", Answer::close(), report::KeyAnswer::Outcome::Silent, "fechou a conexão"},
+        {"silence", Answer::silence(), report::KeyAnswer::Outcome::Silent, "não respondeu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray mark = report::newJobMark();
+        const int job = reporttest::createJob(m_queue, "etiqueta parada", mark);
+        ASSERT_GT(job, 0);
+        const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, job)); });
+
+        testsupport::IppFaultRelay relay(m_queue.server);
+        relay.answer(IPP_OP_CANCEL_JOB, c.answer);
+        const QByteArray server = relay.server().toUtf8();
+        const report::KeyAnswer answer = report::askJobsByNumber(server, m_queue.queue, {job}, QString(), true, {mark});
+        EXPECT_GE(relay.faulted(IPP_OP_CANCEL_JOB), 1);
+        EXPECT_GE(relay.passed(IPP_OP_GET_JOB_ATTRIBUTES), 1);
+        EXPECT_LT(reporttest::jobState(m_queue, job), IPP_JSTATE_PROCESSING);
+        EXPECT_FALSE(report::withdrawnHere(server, m_queue.queue, job, mark));
+        ASSERT_EQ(answer.outcome, c.outcome) << answer.failure.toStdString();
+        if (c.outcome == report::KeyAnswer::Outcome::Answered) {
+            ASSERT_EQ(answer.jobs.size(), 1u);
+            EXPECT_EQ(answer.jobs[0].state, report::JobFate::Waiting);
+            EXPECT_TRUE(answer.jobs[0].withdrawalRefused);
+            EXPECT_TRUE(answer.jobs[0].refusal.contains(QString::fromUtf8(c.says))) << answer.jobs[0].refusal.toStdString();
+        } else {
+            EXPECT_TRUE(answer.failure.contains(QString::fromUtf8(c.says))) << answer.failure.toStdString();
+        }
+
+        // The stock run's withdrawal (held, then cancelled) goes by the same answers: the job is not withdrawn.
+        const QByteArray before = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", server);
+        QString failure;
+        const std::vector<report::JobFate> fates = report::withdrawWaitingJobs({{m_queue.queue, job, 1}}, &failure);
+        qputenv("CUPS_SERVER", before);
+        ASSERT_EQ(fates.size(), 1u);
+        EXPECT_NE(fates[0], report::JobFate::Withdrawn) << failure.toStdString();
+        EXPECT_FALSE(failure.isEmpty());
+        EXPECT_LT(reporttest::jobState(m_queue, job), IPP_JSTATE_PROCESSING);
+    }
+}
+
+// A hold answered with an HTTP error is no hold: nothing is cancelled after it.
+TEST_F(ServerJobs, AHoldAnsweredWithAnHttpErrorWithdrawsNothing)
+{
+    const int job = reporttest::createJob(m_queue, "etiqueta parada", report::newJobMark());
     ASSERT_GT(job, 0);
     const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, job)); });
+    testsupport::IppFaultRelay relay(m_queue.server);
+    relay.answer(IPP_OP_HOLD_JOB, testsupport::IppFaultRelay::Answer::http(503));
+    qputenv("CUPS_SERVER", relay.server().toUtf8());
+    QString failure;
+    const std::vector<report::JobFate> fates = report::withdrawWaitingJobs({{m_queue.queue, job, 1}}, &failure);
+    qputenv("CUPS_SERVER", m_queue.server.toUtf8());
+    EXPECT_EQ(relay.faulted(IPP_OP_HOLD_JOB), 1);
+    EXPECT_EQ(relay.passed(IPP_OP_CANCEL_JOB), 0);
+    ASSERT_EQ(fates.size(), 1u);
+    EXPECT_NE(fates[0], report::JobFate::Withdrawn);
+    EXPECT_LT(reporttest::jobState(m_queue, job), IPP_JSTATE_PROCESSING);
+}
 
-    RefusesCancelUnencrypted server(m_queue.server);
-    const report::KeyAnswer answer =
-        report::askJobsByNumber(server.server(), m_queue.queue, {job}, QString(), true, {mark});
-    EXPECT_GE(server.refused(), 1);
-    ASSERT_EQ(answer.outcome, report::KeyAnswer::Outcome::Answered) << answer.failure.toStdString();
-    ASSERT_EQ(answer.jobs.size(), 1u);
-    EXPECT_EQ(answer.jobs[0].state, report::JobFate::Waiting);
-    EXPECT_TRUE(answer.jobs[0].withdrawalRefused);
-    EXPECT_LT(stateOf(m_queue, job), IPP_JSTATE_PROCESSING);
-    EXPECT_FALSE(report::withdrawnHere(server.server(), m_queue.queue, job, mark));
+// The relay reads a document's request whole (chunked, as libcups sends it) before it chooses: passed, the
+// document prints; answered with an HTTP error, it never reaches the server, and the job waits without it.
+TEST_F(ServerJobs, TheFaultRelayPassesOrAnswersADocument)
+{
+    testsupport::IppFaultRelay relay(m_queue.server);
+    const QByteArray pdf = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj 2 0 obj<</Type/Pages/Kids[3 0 R]"
+                           "/Count 1>>endobj 3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 72 72]>>endobj\ntrailer"
+                           "<</Root 1 0 R>>\n%%EOF\n";
+    const auto send = [&](const char* name) {
+        http_t* http = httpConnect2("127.0.0.1", relay.port(), nullptr, AF_INET, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                                    30000, nullptr);
+        testsupport::CupsQueue through = m_queue;
+        through.server = relay.server();
+        const int job = reporttest::createJob(through, name, report::newJobMark());
+        const bool started = job > 0 && cupsStartDocument(http, m_queue.queue.toUtf8().constData(), job, name,
+                                                          CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+        const bool written = started && cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) ==
+                                            HTTP_STATUS_CONTINUE;
+        const bool finished = written && cupsFinishDocument(http, m_queue.queue.toUtf8().constData()) <=
+                                             IPP_STATUS_OK_EVENTS_COMPLETE;
+        httpClose(http);
+        return std::pair(job, finished);
+    };
+    const auto [passed, taken] = send("etiqueta pelo intermediario");
+    ASSERT_GT(passed, 0);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(relay.passed(IPP_OP_SEND_DOCUMENT), 1);
+    EXPECT_GE(reporttest::jobState(m_queue, passed), IPP_JSTATE_PROCESSING);
+
+    relay.answer(IPP_OP_SEND_DOCUMENT, testsupport::IppFaultRelay::Answer::http(503));
+    const auto [refused, notTaken] = send("etiqueta recusada pelo intermediario");
+    const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, refused)); });
+    ASSERT_GT(refused, 0);
+    EXPECT_FALSE(notTaken);
+    EXPECT_EQ(relay.faulted(IPP_OP_SEND_DOCUMENT), 1);
+    EXPECT_LT(reporttest::jobState(m_queue, refused), IPP_JSTATE_PROCESSING);
 }
 
 } // namespace

@@ -1,0 +1,150 @@
+// A job that printed and that its server then forgot is never judged lost, however the server forgets: its history
+// kept for a time (purged by each job's end, so an older job that ended later outlives it), a small MaxJobs (the
+// purge passes over a job that has not yet ended, which ends later), or a spool an administrator cleared (the
+// numbers start again). Each on a print server of the test's own.
+#include "CupsJobs.h"
+#include "platform/report/JobAccount.h"
+#include "platform/report/ServerJobs.h"
+#include "tests/shell/ServidorCupsProprio.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+// A one-page PDF for the jobs to print.
+QString onePage(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("etiqueta.pdf"));
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("etiqueta"));
+    return path;
+}
+
+// Waits (bounded) until job `jobId` is in `state` (0: forgotten).
+bool reaches(const testsupport::CupsQueue& queue, int jobId, int state, int limitMs = 120000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (reporttest::jobState(queue, jobId) != state) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// What the one rule says of job `jobId` (`mark`), sent at `sent` and recorded as taken whole.
+report::JobOutcome judged(const testsupport::CupsQueue& queue, int jobId, const QByteArray& mark, const QDateTime& sent)
+{
+    std::vector<report::JobAccount> jobs(1);
+    jobs[0].server = queue.server.toUtf8();
+    jobs[0].printer = queue.queue;
+    jobs[0].id = jobId;
+    jobs[0].mark = mark;
+    jobs[0].recorded = true;
+    jobs[0].sent = sent;
+    QString failure;
+    report::askJobAccounts(jobs, false, &failure);
+    EXPECT_TRUE(jobs[0].answered) << failure.toStdString();
+    return report::decideJob(jobs[0]);
+}
+
+// A print server of the test's own, with the history settings given (scripts/servers reads them when it starts).
+struct OwnServer {
+    OwnServer(const char* history, const char* maxJobs)
+    {
+        qputenv("CUPS_JOB_HISTORY", history);
+        qputenv("CUPS_MAX_JOBS", maxJobs);
+        server = std::make_unique<testsupport::ServidorCupsProprio>(true, QStringLiteral("Historico"));
+        qunsetenv("CUPS_JOB_HISTORY");
+        qunsetenv("CUPS_MAX_JOBS");
+    }
+    std::unique_ptr<testsupport::ServidorCupsProprio> server;
+};
+
+class ServerHistory : public reporttest::OnTestQueue {
+protected:
+    QTemporaryDir m_dir;
+    QString m_pdf = onePage(m_dir);
+    const QDateTime m_sent = QDateTime::currentDateTimeUtc();
+};
+
+// History kept 15 s from each job's end: the job printed and was purged, while an older job, held until after it
+// ended, is still kept. Ended after this one was sent, it proves nothing.
+TEST_F(ServerHistory, KeptForATime)
+{
+    OwnServer own("15", "0");
+    ASSERT_TRUE(own.server->ligado());
+    const testsupport::CupsQueue& queue = own.server->fila();
+    const int older = reporttest::createJob(queue, "etiqueta retida", report::newJobMark(), m_pdf, true);
+    const QByteArray mark = report::newJobMark();
+    const int job = reporttest::createJob(queue, "etiqueta impressa", mark, m_pdf);
+    ASSERT_GT(older, 0);
+    ASSERT_GT(job, older);
+    ASSERT_TRUE(reaches(queue, job, IPP_JSTATE_COMPLETED));
+    QThread::msleep(6000);
+    ippDelete(reporttest::askServer(queue, IPP_OP_RELEASE_JOB, older));
+    ASSERT_TRUE(reaches(queue, older, IPP_JSTATE_COMPLETED));
+    ASSERT_TRUE(reaches(queue, job, 0));
+    ASSERT_EQ(reporttest::jobState(queue, older), IPP_JSTATE_COMPLETED) << "o trabalho mais antigo foi esquecido antes da pergunta";
+    EXPECT_EQ(judged(queue, job, mark, m_sent), report::JobOutcome::Forgotten);
+}
+
+// At most 3 jobs: the purge forgets the printed job and passes over an older one held; released, that one ends
+// after it. Ended after this one was sent, it proves nothing.
+TEST_F(ServerHistory, ASmallMaxJobs)
+{
+    OwnServer own("Yes", "3");
+    ASSERT_TRUE(own.server->ligado());
+    const testsupport::CupsQueue& queue = own.server->fila();
+    const int older = reporttest::createJob(queue, "etiqueta retida", report::newJobMark(), m_pdf, true);
+    const QByteArray mark = report::newJobMark();
+    const int job = reporttest::createJob(queue, "etiqueta impressa", mark, m_pdf);
+    ASSERT_GT(job, older);
+    ASSERT_TRUE(reaches(queue, job, IPP_JSTATE_COMPLETED));
+    for (const char* name : {"etiqueta seguinte", "etiqueta depois"}) {
+        const int next = reporttest::createJob(queue, name, report::newJobMark(), m_pdf);
+        ASSERT_GT(next, 0);
+        ASSERT_TRUE(reaches(queue, next, IPP_JSTATE_COMPLETED));
+    }
+    ASSERT_EQ(reporttest::jobState(queue, job), 0) << "o servidor não esqueceu o trabalho impresso";
+    ippDelete(reporttest::askServer(queue, IPP_OP_RELEASE_JOB, older));
+    ASSERT_TRUE(reaches(queue, older, IPP_JSTATE_COMPLETED));
+    EXPECT_EQ(judged(queue, job, mark, m_sent), report::JobOutcome::Forgotten);
+}
+
+// An administrator stops the server, clears its spool and starts it: the numbers start again, and the jobs
+// printed since are older by number than the job that printed before. Ended after it was sent, they prove nothing.
+TEST_F(ServerHistory, ASpoolClearedByAnAdministrator)
+{
+    OwnServer own("Yes", "0");
+    ASSERT_TRUE(own.server->ligado());
+    const testsupport::CupsQueue& queue = own.server->fila();
+    ASSERT_GT(reporttest::createJob(queue, "etiqueta primeira", report::newJobMark(), m_pdf), 0);
+    const QByteArray mark = report::newJobMark();
+    const int job = reporttest::createJob(queue, "etiqueta impressa", mark, m_pdf);
+    ASSERT_GT(job, 1);
+    ASSERT_TRUE(reaches(queue, job, IPP_JSTATE_COMPLETED));
+    own.server->parar();
+    const QString folder = QFileInfo(queue.outputDir).path() + QStringLiteral("/cups");
+    QDir spool(folder + QStringLiteral("/spool"));
+    for (const QString& file : spool.entryList({QStringLiteral("c*"), QStringLiteral("d*")}, QDir::Files))
+        ASSERT_TRUE(spool.remove(file)) << file.toStdString();
+    QFile::remove(folder + QStringLiteral("/cache/job.cache"));
+    ASSERT_TRUE(own.server->ligar());
+    const int after = reporttest::createJob(queue, "etiqueta nova", report::newJobMark(), m_pdf);
+    ASSERT_GT(after, 0);
+    ASSERT_LT(after, job) << "os números não recomeçaram";
+    ASSERT_TRUE(reaches(queue, after, IPP_JSTATE_COMPLETED));
+    EXPECT_EQ(judged(queue, job, mark, m_sent), report::JobOutcome::Forgotten);
+}
+
+} // namespace
