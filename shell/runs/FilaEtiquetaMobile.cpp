@@ -408,6 +408,7 @@ struct ApuracaoReserva {
     QStringList falhas;         // why a server did not answer
     QStringList esquecidos;     // as the list names them
     QStringList perdidos;       // lost by a server that keeps finished jobs, as the list names them
+    QStringList naFila;         // waiting in the queue with their document, as the list names them
     QStringList recusados;      // "<número> da fila <fila> no servidor de impressão <servidor>"
     // Refused before, on a server that cannot be asked now: each with its server and why it is not asked.
     QStringList recusadosCalados;
@@ -421,8 +422,12 @@ struct ApuracaoReserva {
 // `documentos`, and this program's withdrawals.
 ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const QString& documentos,
                               const QString& recusados, const std::vector<DestinoReservaMobile>& destinos, const std::vector<size_t>& ondeCada,
-                              const std::vector<report::KeyAnswer>& respostas, const QStringList& semConsulta)
+                              const std::vector<report::KeyAnswer>& respostas, const QStringList& semConsulta,
+                              qint64 reservadoemMs)
 {
+    // Its jobs went after the claim's last check before a job (the database server's clock): never earlier, so
+    // what the server keeps proves one lost only against a time no later than its sending.
+    const QDateTime enviados = reservadoemMs > 0 ? QDateTime::fromMSecsSinceEpoch(reservadoemMs) : QDateTime();
     ApuracaoReserva a;
     a.semConsulta = semConsulta;
     const std::vector<TrabalhoCriado> registrados = trabalhosCriados(documentos);
@@ -437,6 +442,7 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
         report::JobAccount& f = fatos[k];
         f.id = c.numero;
         f.mark = c.marca;
+        f.sent = enviados;
         f.recorded = std::any_of(registrados.begin(), registrados.end(),
                                  [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
         f.withdrawalRefused = std::any_of(recusadosAntes.begin(), recusadosAntes.end(),
@@ -473,10 +479,14 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
             break;
         case report::JobOutcome::Forgotten:
             a.esquecidos << c.texto +
-                                (f.otherJob ? QStringLiteral(" (o número dele é agora de outro trabalho)") : QString());
+                                (f.otherJob ? QStringLiteral(" (o número dele é agora de outro trabalho)") : QString()) +
+                                (f.recorded ? QStringLiteral(" (recebeu o documento inteiro)") : QString());
             break;
         case report::JobOutcome::Lost:
             a.perdidos << c.texto;
+            break;
+        case report::JobOutcome::Queued:
+            a.naFila << c.texto;
             break;
         case report::JobOutcome::WithdrawalRefused:
             // Refused before, and its server silent now: the refusal stands until that server tells the job ended.
@@ -1027,7 +1037,8 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         if (!resposta)
             return; // asked off this thread; the answer is taken at a later settling
         const ApuracaoReserva a =
-            apurarReserva(criados, r.documentos, r.recusados, destinos, ondeCada, resposta->respostas, semConsulta);
+            apurarReserva(criados, r.documentos, r.recusados, destinos, ondeCada, resposta->respostas, semConsulta,
+                          r.reservadoemMs);
         anotarRecusados(parametrosReserva(codigo, r), r.recusados, a.registroRecusas);
         switch (a.desfecho) {
         case report::JobOutcome::Printed:
@@ -1046,18 +1057,21 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             // Printed and forgotten, or lost there: neither the server nor the claim can tell.
             const QString lista = a.esquecidos.join(QStringLiteral(", "));
             aguardar(QStringLiteral("esquecido ") + lista,
-                     QStringLiteral("o servidor de impressão não conhece mais o trabalho %1, e não há registro de que "
-                                    "ele recebeu o documento inteiro: pode ter sido impresso e apagado pelo servidor, "
-                                    "ou cancelado, expurgado ou perdido lá")
+                     QStringLiteral("o servidor de impressão não conhece mais o trabalho %1, e nada mostrou que ele "
+                                    "começou a sair na impressora: pode ter sido impresso e apagado pelo servidor, ou "
+                                    "cancelado, expurgado ou perdido lá")
                          .arg(lista));
             return;
         }
         case report::JobOutcome::OnItsWay:
         case report::JobOutcome::Queued:
-            return; // its document may be on its way, or it waits to print
+            // Its document may be on its way, or it waits in the queue to print: nothing for a person, and what was
+            // found before (a server that did not answer then) is no longer true.
+            acertado();
+            return;
         case report::JobOutcome::Lost:
             liberar(QStringLiteral("o servidor de impressão perdeu seus trabalhos %1: não os conhece mais e ainda "
-                                   "guarda trabalhos terminados mais antigos, que ele apagaria antes")
+                                   "guarda um trabalho terminado antes de eles serem enviados, que apagaria antes")
                         .arg(a.perdidos.join(QStringLiteral(", "))));
             return;
         case report::JobOutcome::NotPrinted:
@@ -1459,6 +1473,7 @@ void FilaEtiquetaMobile::concluirEnviado()
     // A server that took a job's document may still lose it (it dies before writing the job down, or purges it):
     // the claim stays, with its jobs, until their server shows them printing or ended, and the one rule over a
     // sent job marks it at a settling, or gives it back where the server proves it lost them.
+    passoFila(PassoFila::Marca, *m_reservado);
     m_reserva.incerto = true;
     m_reserva.enviada = true;
     m_estacao.naoMarcados[*m_reservado] = m_reserva;
@@ -1621,6 +1636,24 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
             *dito = QStringLiteral("O pedido %1 do celular não foi alterado: %2.").arg(numero, retirada.recusa);
         return false;
     }
+    case report::JobOutcome::Queued:
+        // Its document waits in the queue and prints there: printed again, it would come out twice. Marked once
+        // it starts, by the settling; a person who says it printed is taken at their word.
+        if (!imprimirDeNovo) {
+            liberar = false;
+            break;
+        }
+        RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: imprimir de novo pedido na "
+                                           "estação %4, e a reserva fica: o servidor de impressão tem o documento de "
+                                           "%5, que espera na fila para sair na impressora")
+                                .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao),
+                                     m_estacao.nome, retirada.naFila.join(QStringLiteral(", "))));
+        if (dito)
+            *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: o servidor de "
+                                   "impressão tem o documento da etiqueta dele (%2), que espera na fila para sair na "
+                                   "impressora. Ele fica marcado como impresso quando começar a sair.")
+                        .arg(numero, retirada.naFila.join(QStringLiteral(", ")));
+        return false;
     case report::JobOutcome::Silent:
         // A server that cannot be asked: the person's choice stands, as the window offered it.
         if (!retirada.semRetirar.isEmpty())
@@ -1651,7 +1684,8 @@ namespace {
 // What became of the jobs of `criados` (claimed by `estacao`, asked from machine `maquina`), asked of their
 // servers on this thread (each question bounded), those waiting without their document withdrawn.
 ApuracaoReserva perguntarAgora(const std::vector<TrabalhoCriado>& criados, const QString& documentos,
-                               const QString& recusados, const QString& estacao, const QString& maquina, const QString& chave)
+                               const QString& recusados, const QString& estacao, const QString& maquina, const QString& chave,
+                               qint64 reservadoemMs)
 {
     QStringList semConsulta;
     std::vector<size_t> ondeCada;
@@ -1664,7 +1698,7 @@ ApuracaoReserva perguntarAgora(const std::vector<TrabalhoCriado>& criados, const
             respostas.back().failure = QStringLiteral("%1/%2: %3").arg(QString::fromUtf8(d.servidor), d.fila,
                                                                        respostas.back().failure);
     }
-    return apurarReserva(criados, documentos, recusados, destinos, ondeCada, respostas, semConsulta);
+    return apurarReserva(criados, documentos, recusados, destinos, ondeCada, respostas, semConsulta, reservadoemMs);
 }
 
 } // namespace
@@ -1674,7 +1708,8 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     RetiradaReserva retirada;
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos, reservadocumentos, "
-                            "reservarecusados from imprimiretiquetamobile ") +
+                            "reservarecusados, %1 from imprimiretiquetamobile ")
+                 .arg(colunaHoraReserva) +
              condicaoReserva);
     for (const auto& [nome, valor] : params.asKeyValueRange())
         q.paramByName(nome).setValue(valor);
@@ -1687,17 +1722,19 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     const QString chave = q.fieldByName(QStringLiteral("reservachave")).asString();
     const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
     const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
+    const qint64 reservadoemMs = q.fieldByName(QStringLiteral("reservadoemms")).asInteger();
     q.close();
     retirada.trabalhos = lista;
     // An earlier version's list names jobs the server accepted, which no withdrawal undoes.
     if (!listaDeCriados(lista))
         return retirada;
     const ApuracaoReserva a = perguntarAgora(trabalhosCriados(lista.toString()), documentos, recusados, estacao,
-                                             m_estacao.maquina, chave);
+                                             m_estacao.maquina, chave, reservadoemMs);
     QString recusadosAgora = recusados;
     anotarRecusados(params, recusadosAgora, a.registroRecusas);
     retirada.desfecho = a.desfecho;
     retirada.impressos = a.impressos;
+    retirada.naFila = a.naFila;
     retirada.peloRegistro = a.peloRegistro;
     retirada.semRetirar = a.semConsulta + a.falhas;
     if (a.desfecho == report::JobOutcome::WithdrawalRefused)
@@ -1743,8 +1780,7 @@ void FilaEtiquetaMobile::desistir() noexcept
         const report::JobOutcome desfecho =
             retirados ? report::JobOutcome::NotPrinted
                       : perguntarAgora(criados, m_reserva.documentos, m_reserva.recusados, m_reserva.estacao,
-                                       m_estacao.maquina,
-                                       m_reserva.chave)
+                                       m_estacao.maquina, m_reserva.chave, m_reserva.reservadoemMs)
                             .desfecho;
         const QString pedido = QStringLiteral("Pedido %1 do %2")
                                    .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido));

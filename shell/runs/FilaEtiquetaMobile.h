@@ -278,8 +278,10 @@ public:
     // A person's choice on a request that waits, for that claim only (false: it was settled meanwhile, claimed
     // again, or kept, as `dito` says). Either choice first withdraws the claim's jobs that wait without their
     // document at the print servers that took them (asked here, each question bounded), and what became of its
-    // jobs decides first (report::decideJobs): a job printed, holding its document, or recorded as taken
-    // whole makes the request printed (`dito` says so to a person who chose to print again); a withdrawal the
+    // jobs decides first (report::decideJobs): a job its server showed printing or printed (or, on a server that
+    // keeps no finished job, recorded as taken whole) makes the request printed (`dito` says so to a person who
+    // chose to print again); one waiting in its queue with its document keeps the claim against printing again
+    // (marked once it starts); a withdrawal the
     // server refused, now or before (`reservarecusados`) while its server cannot be asked now, keeps the claim
     // (`dito` says which job, at which server, why, and what settles it). A server that cannot be asked leaves its
     // other jobs as they are, and the person's choice stands. Otherwise
@@ -301,7 +303,8 @@ private:
         bool existe = false; // the claim is still as the person saw it
         QVariant trabalhos;  // its list of jobs as read
         report::JobOutcome desfecho = report::JobOutcome::NotPrinted;
-        QStringList impressos;      // its jobs that printed or hold their document, as the list names them
+        QStringList impressos;      // its jobs that printed or were seen printing, as the list names them
+        QStringList naFila;         // its jobs that wait in the queue with their document
         bool peloRegistro = false;  // known printed by the station's record only (the server forgot them)
         QString recusa;             // why it is kept: a withdrawal the server refused, and what settles it
         QStringList semRetirar;     // jobs that could not be asked about, with why

@@ -15,7 +15,7 @@ enum class PassoFila {
     TrabalhoEnviado,     // the job's whole document written to the print server, its answer not read yet
     DocumentoConfirmado, // the print server said it holds the job with its document
     Trabalhos,           // the print ended; its jobs' ids not written yet
-    Marca,               // the ids written; the mark not yet
+    Marca,               // the ids written; the mark (or, for jobs sent, the wait for their server) not yet
 };
 
 // `pedido`: the request at that step (the print road's steps pass the last one a queue step named).

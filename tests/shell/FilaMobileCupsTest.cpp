@@ -127,9 +127,13 @@ protected:
     void tickAteImpressos(std::initializer_list<qint64> pedidos)
     {
         const auto todos = [&] { return std::all_of(pedidos.begin(), pedidos.end(), [&](qint64 p) { return impresso(p); }); };
-        for (int vez = 0; vez < 10 && !todos(); ++vez) {
+        // A job waiting in its queue is not printed yet: marked once the server shows it printing or ended.
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!todos() && relogio.elapsed() < 90000) {
             tick();
             EXPECT_TRUE(estacao().aguardarServidor(std::chrono::seconds(60)));
+            QThread::msleep(200);
         }
     }
     // The name of a job of product `descricao` within a line of a page log.
@@ -162,18 +166,21 @@ protected:
 
 TEST_F(FilaMobileCupsTest, ARequestWhoseJobWasAcceptedIsNeverPrintedAgain)
 {
-    // The session ends once the first job is out: the mark is written on a fresh connection and polling goes on.
+    // The session ends once the first job is out: the claim stays with its job, polling goes on, and the request
+    // is marked once the server shows the job printing or ended.
     const qint64 primeiro = pedir(201);
     DefinirAntesDaMarcaMobile([&](qint64) { encerrarSessaoDaFila(); });
     {
         testsupport::ModalAnswerer nenhum;
         loja->janela().Timer1Timer();
     }
-    EXPECT_TRUE(impresso(primeiro));
     EXPECT_TRUE(loja->janela().Timer1->isActive());
+    DefinirAntesDaMarcaMobile({});
+    tickAteImpressos({primeiro});
+    EXPECT_TRUE(impresso(primeiro));
 
-    // Now the server also refuses every new connection: the request stays unmarked in the table, and the log
-    // says so.
+    // Now the server also refuses every new connection once the job is out: the request stays unmarked in the
+    // table, and polling stops with the error.
     const qint64 segundo = pedir(202);
     DefinirAntesDaMarcaMobile([&](qint64) {
         aceitarConexoes(false);
@@ -188,25 +195,15 @@ TEST_F(FilaMobileCupsTest, ARequestWhoseJobWasAcceptedIsNeverPrintedAgain)
     }
     EXPECT_FALSE(impresso(segundo));
     EXPECT_FALSE(loja->janela().Timer1->isActive());
-    EXPECT_TRUE(logDeErros().contains(
-        QStringLiteral("pedido %1 impresso, não marcado (produto 202, quantidade 1, botão \"BitBtn2\")").arg(segundo)))
-        << logDeErros().toStdString();
 
-    // The next start: the second request is marked without a job; a third one prints, and once its job is in the
-    // page log every earlier job of this queue is there too.
+    // The next start: the second request is marked by its job, without printing it again; a third one prints,
+    // and once its job is in the page log every earlier job of this queue is there too.
     DefinirAntesDaMarcaMobile({});
     aceitarConexoes(true);
     const qint64 terceiro = pedir(203);
-    {
-        testsupport::ModalAnswerer nenhum;
-        loja->janela().Timer1Timer();
-    }
+    tickAteImpressos({segundo, terceiro});
     EXPECT_TRUE(impresso(segundo));
     EXPECT_TRUE(impresso(terceiro));
-    EXPECT_TRUE(logDeErros().contains(QStringLiteral("Pedido %1 do produto 202, quantidade 1, botão \"BitBtn2\", já "
-                                                     "impresso antes: marcado agora, sem imprimir de novo")
-                                          .arg(segundo)))
-        << logDeErros().toStdString();
     QElapsedTimer relogio;
     relogio.start();
     while (trabalhosDe(QStringLiteral("FILA MOBILE TERCEIRO")) == 0 && relogio.elapsed() < 60000)

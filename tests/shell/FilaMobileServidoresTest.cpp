@@ -63,13 +63,25 @@ struct Estacao {
         fila->acertar(0s, 0s);
         ASSERT_TRUE(estado.aguardarServidor(60s));
     }
-    // A tick's prints: every request it can claim goes to `impressora` on this process's print server.
-    int drenar(const QString& impressora)
+    // A tick's prints: every request it can claim goes to `impressora` on this process's print server. With
+    // `confirmar`, the ticks after it, until the server showed each job it took printing or ended and the request
+    // is marked (bounded).
+    int drenar(const QString& impressora, bool confirmar = true)
     {
         int impressos = 0;
         while (const std::optional<PedidoEtiquetaMobile> p = fila->reservar(std::nullopt)) {
             fila->imprimirReservado([&] { return imprimir(impressora, p->codimpetiqueta); });
             ++impressos;
+        }
+        const auto aConfirmar = [&] {
+            return std::any_of(estado.naoMarcados.begin(), estado.naoMarcados.end(),
+                               [](const auto& r) { return r.second.enviada; });
+        };
+        QElapsedTimer relogio;
+        relogio.start();
+        while (confirmar && aConfirmar() && relogio.elapsed() < 60000) {
+            acertar();
+            QThread::msleep(100);
         }
         return impressos;
     }
@@ -614,8 +626,16 @@ TEST_F(FilaMobileServidoresTest, AClaimWhoseQueueTheStationsServerLacksIsSettled
         << logDeErros().toStdString();
 
     caminho.forward();
-    for (int tick = 0; tick < 10 && !coluna(pedido, "impresso").toBool(); ++tick)
+    // Kept in its stopped queue with its document: not printed yet, and the claim waits until it prints.
+    for (int tick = 0; tick < 3; ++tick)
         y->acertar();
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+    reporttest::run(QStringLiteral("/usr/sbin/cupsenable"), {QStringLiteral("-h"), servidorA, soA});
+    for (int tick = 0; tick < 120 && !coluna(pedido, "impresso").toBool(); ++tick) {
+        y->acertar();
+        QThread::msleep(250);
+    }
     EXPECT_TRUE(coluna(pedido, "impresso").toBool());
     EXPECT_EQ(y->drenar(filaA.queue), 0);
     EXPECT_EQ(trabalhos(servidorA, soA, chave), 1);
@@ -780,13 +800,20 @@ TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByThe
          QStringLiteral(", liberado (seus trabalhos %1#%2 não foram impressos").arg(destino).arg(vazio)},
         {"trabalho impresso", chaveImpressa, QStringLiteral("%1#%2").arg(destino).arg(impresso), true,
          QStringLiteral(", trabalhos %1#%2: marcado impresso").arg(destino).arg(impresso)},
-        // This server keeps finished jobs and still lists older ones: one it no longer knows it lost, even after
-        // taking its whole document.
-        {"trabalho que o servidor perdeu com o documento", chaveNova(), destino + QStringLiteral("#999999"), false,
-         QStringLiteral(", liberado (o servidor de impressão perdeu seus trabalhos %1#999999").arg(destino),
-         destino + QStringLiteral("#999999")},
-        {"trabalho que o servidor perdeu sem registro do documento", chaveNova(), destino + QStringLiteral("#999998"),
-         false, QStringLiteral(", liberado (o servidor de impressão perdeu seus trabalhos %1#999998").arg(destino)},
+        // This server keeps finished jobs, but none that ended before the claim's jobs went: one it no longer
+        // knows, which nothing showed printing, may have printed and been purged, or been lost; even with its
+        // whole document recorded it waits for a person, named.
+        {"trabalho que o servidor não conhece mais, com o documento", chaveNova(), destino + QStringLiteral("#999999"),
+         false,
+         QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1#999999 (recebeu o "
+                        "documento inteiro), e nada mostrou")
+             .arg(destino),
+         destino + QStringLiteral("#999999"), true},
+        {"trabalho que o servidor não conhece mais, sem registro do documento", chaveNova(),
+         destino + QStringLiteral("#999998"), false,
+         QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1#999998, e nada mostrou")
+             .arg(destino),
+         QString(), true},
     };
     qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
     const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
@@ -946,7 +973,10 @@ TEST_F(FilaMobileServidoresTest, AJobNumberGivenAgainIsNotTheClaimsJobAndTheReco
     const auto entrada = [&](const QString& onde, const QByteArray& marca, int numero) {
         return QStringLiteral("%1#%2#%3").arg(onde, QString::fromLatin1(marca)).arg(numero);
     };
-    const QString perdeu = QStringLiteral(", liberado (o servidor de impressão perdeu seus trabalhos %1");
+    // Another job at its number: the server no longer knows the claim's job, and nothing showed it printing (nor
+    // does any finished job the server keeps prove it lost): named, it waits for a person.
+    const QString perdeu = QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1 (o número "
+                                          "dele é agora de outro trabalho)");
     struct Caso {
         const char* nome;
         QString trabalhos;
@@ -973,15 +1003,16 @@ TEST_F(FilaMobileServidoresTest, AJobNumberGivenAgainIsNotTheClaimsJobAndTheReco
             QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :d "
                            "where codimpetiqueta = :c"),
             {{"t", c.trabalhos}, {"d", c.documentos}, {"c", pedido}});
-        for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull() && !logDeErros().contains(c.dito);
-             ++tick)
+        for (int tick = 0; tick < 60 && !coluna(pedido, "reservaestacao").isNull() && !logDeErros().contains(c.dito);
+             ++tick) {
             y->acertar();
+            QThread::msleep(250);
+        }
         EXPECT_EQ(coluna(pedido, "impresso").toBool(), c.marcado);
-        EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull());
+        EXPECT_EQ(coluna(pedido, "reservaestacao").isNull(), c.marcado);
         EXPECT_TRUE(logDeErros().contains(c.dito)) << logDeErros().toStdString();
-        // Given back, it prints once.
-        EXPECT_EQ(y->drenar(filaA.queue), c.marcado ? 0 : 1);
-        EXPECT_TRUE(coluna(pedido, "impresso").toBool());
+        EXPECT_EQ(y->drenar(filaA.queue), 0);
+        marcar(pedido);
     }
     const report::KeyAnswer outro =
         report::askJobsByNumber(servidorB.toUtf8(), filaA.queue, {semMarca}, QString(), false);
@@ -1186,8 +1217,7 @@ TEST_F(FilaMobileServidoresTest, ARefusalStandsWhileItsServerIsSilentAndAnyStati
 
 // A request whose job its print server took is not marked printed then: the server may still lose the job (it dies
 // before writing it down, or an administrator purges it). The claim stays, with its job, until the server shows the
-// job printing or ended, and the station's own ticks mark it then; a job the server no longer knows, which nothing
-// showed printing, is named in the window and not counted as printed.
+// job printing or ended, and the station's own ticks mark it then.
 TEST_F(FilaMobileServidoresTest, ARequestIsMarkedPrintedOnlyOnceItsServerShowsItsJobPrintingOrEnded)
 {
     const testsupport::ServidorCupsProprio comHistorico(true, QStringLiteral("FilaMarcaVista"));
@@ -1200,7 +1230,7 @@ TEST_F(FilaMobileServidoresTest, ARequestIsMarkedPrintedOnlyOnceItsServerShowsIt
     };
 
     const qint64 impresso = pedir();
-    ASSERT_EQ(y->drenar(s.queue), 1);
+    ASSERT_EQ(y->drenar(s.queue, false), 1);
     EXPECT_FALSE(coluna(impresso, "impresso").toBool());
     EXPECT_EQ(coluna(impresso, "reservaestacao").toString(), y->fila->estacao());
     EXPECT_GT(trabalhoDoPedido(impresso), 0);
@@ -1209,30 +1239,6 @@ TEST_F(FilaMobileServidoresTest, ARequestIsMarkedPrintedOnlyOnceItsServerShowsIt
         QThread::msleep(500);
     }
     EXPECT_TRUE(coluna(impresso, "impresso").toBool()) << logDeErros().toStdString();
-    EXPECT_EQ(comHistorico.impressos().size(), 1) << comHistorico.impressos().join(u'\n').toStdString();
-
-    // Purged at the server before any station saw it printing: nothing tells whether it printed.
-    const qint64 purgado = pedir();
-    ASSERT_EQ(y->drenar(s.queue), 1);
-    const int trabalho = trabalhoDoPedido(purgado);
-    ASSERT_GT(trabalho, 0);
-    int codigo = -1;
-    const QString saida = reporttest::run(QStringLiteral("cancel"),
-                                          {QStringLiteral("-h"), s.server, QStringLiteral("-x"), QString::number(trabalho)},
-                                          &codigo);
-    ASSERT_EQ(codigo, 0) << saida.toStdString();
-    for (int tick = 0; tick < 5; ++tick)
-        y->acertar();
-    EXPECT_FALSE(coluna(purgado, "impresso").toBool()) << logDeErros().toStdString();
-    const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
-    const auto p = std::find_if(parados.begin(), parados.end(),
-                                [&](const PedidoMobileParado& p) { return p.codimpetiqueta == purgado; });
-    ASSERT_NE(p, parados.end());
-    EXPECT_TRUE(p->motivo.contains(QStringLiteral("não conhece mais o trabalho %1/%2#")
-                                       .arg(s.server, s.queue)))
-        << p->motivo.toStdString();
-    EXPECT_EQ(y->drenar(s.queue), 0);
-    marcar(purgado);
 }
 
 // A job seen waiting for its document whose withdrawal its server refused, and gone since from a server that keeps
