@@ -975,8 +975,6 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         // Jobs of it the servers hold: printed (or printing), marked without printing again.
         const auto marcarImpresso = [&](const QStringList& trabalhos, const QString& como) {
             // A request this instance sent, now seen printing or ended, is simply done: nothing to tell the log.
-            if (propria && r.enviada)
-                passoFila(PassoFila::Marca, codigo);
             if (executar(sqlMarca, parametrosReserva(codigo, r)) > 0 && !(propria && r.enviada))
                 RegistrarFilaMobile(inicio + QStringLiteral(", trabalhos %1%2: marcado impresso, sem imprimir de novo")
                                                  .arg(EscaparParaLog(trabalhos.join(QStringLiteral(", "))), como));
