@@ -649,8 +649,8 @@ public:
         const std::lock_guard trava(m_trava);
         if (m_calado)
             return Resposta::silence();
-        if (r.operation == IPP_OP_CANCEL_JOB && m_retirada)
-            return *m_retirada;
+        if (r.operation == IPP_OP_CANCEL_JOB && m_retirada && r.jobId == m_retirada->first)
+            return m_retirada->second;
         if (m_umaVez && m_umaVez->first == r.operation && m_aleatorias) {
             ++m_dadas;
             return std::exchange(m_umaVez, std::nullopt)->second;
@@ -690,7 +690,8 @@ public:
             return QStringLiteral("a resposta do próprio servidor");
         }
     }
-    void retirada(std::optional<Resposta> r)
+    // The withdrawal of job `trabalho` answered with `r` (none: by the server).
+    void retirada(std::optional<std::pair<int, Resposta>> r)
     {
         const std::lock_guard trava(m_trava);
         m_retirada = r;
@@ -714,7 +715,7 @@ public:
 private:
     mutable std::mutex m_trava;
     std::optional<std::pair<int, Resposta>> m_umaVez;
-    std::optional<Resposta> m_retirada;
+    std::optional<std::pair<int, Resposta>> m_retirada;
     bool m_calado = false;
     bool m_aleatorias = true;
     int m_dadas = 0;
@@ -1756,7 +1757,7 @@ void drenarComFalhas(bool compartilhado)
                     if (f.tipo == CongeladaDoisServidores)
                         juntarServidorCalado(f);
                     if (congela(f.tipo) && compartilhado) {
-                        faltas.retirada(f.respostaRetirada);
+                        faltas.retirada(std::pair{f.trabalhoCongelado, f.respostaRetirada});
                         f.retirada = FaltasDoRele::nome(f.respostaRetirada);
                     }
                     std::cout << relogio.elapsed() / 1000 << " s: falha " << *atual << ": " << nome(f).toStdString()
