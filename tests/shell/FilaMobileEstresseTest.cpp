@@ -801,6 +801,12 @@ void drenarComFalhas(bool compartilhado)
         f.despertar = int(sorte.bounded(3));
         f.outroPrograma = sorte.bounded(2) == 0;
         f.respostaRetirada = FaltasDoRele::sortear(sorte, true);
+        // A withdrawal nothing answered is no refusal: the person's "Imprimir de novo" then stands, said as such,
+        // and a frozen station that woke would still send its document. There the station never wakes, or its
+        // job is cancelled at the server.
+        if (f.despertar == 0 && (f.respostaRetirada.kind == testsupport::IppFaultRelay::Answer::Kind::Silence ||
+                                 f.respostaRetirada.kind == testsupport::IppFaultRelay::Answer::Kind::Reset))
+            f.despertar = 1 + int(f.respostaRetirada.kind == testsupport::IppFaultRelay::Answer::Kind::Reset);
         if (sorte.bounded(2) == 0) {
             f.operacaoAvulsa = FaltasDoRele::operacoes[sorte.bounded(quint32(std::size(FaltasDoRele::operacoes)))];
             f.respostaAvulsa = FaltasDoRele::sortear(sorte);
