@@ -42,12 +42,18 @@
 // person who looked at the printer, between ticks, while the notice shows that request. "nome <estação>" says
 // the name this instance holds in the queue, when it changes.
 //
-// Arguments: log folder, end file. Environment: FILA_PG_HOST, FILA_PG_PORT, FILA_PG_USER, FILA_PG_PASSWORD,
+// With a third argument "estoque" the process is a person at that machine who prints the shop's stock instead:
+// "Estoque" clicked, "Sim" to what it asks (going on from where an earlier run stopped), and its closing message
+// acknowledged and told as "estoque <texto>" (its lines joined by " | "); where that message offers to go on,
+// "Estoque" again, three times at most; then it ends with 0.
+//
+// Arguments: log folder, end file[, "estoque"]. Environment: FILA_PG_HOST, FILA_PG_PORT, FILA_PG_USER, FILA_PG_PASSWORD,
 // FILA_PG_DATABASE, FILA_PRAZO, FILA_ENVIO and FILA_AVISO (seconds), CUPS_SERVER, ETIQUETA_MAQUINA,
 // ETIQUETA_MAQUINAS.
 #include "controls/FuncoesUteis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ContextoAplicacao.h"
@@ -401,6 +407,56 @@ void responder(QWidget* dialogo)
     dialogo->close();
 }
 
+// The stock run, as a person at the station prints it: see the top of this file.
+int imprimirEstoque(TFImprimeEtiqueta& janela)
+{
+    QString fechamento;
+    QTimer dialogos;
+    dialogos.setInterval(50);
+    QObject::connect(&dialogos, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() == QLatin1String("ProgressoEstoque"))
+            return;
+        QStringList textos;
+        for (const QLabel* l : modal->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty())
+                textos << l->text();
+        const QString texto = textos.join(u' ');
+        const auto botao = [&](const QString& nome) -> QAbstractButton* {
+            for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+                if (b->isVisible() && semMnemonico(b->text()) == nome)
+                    return b;
+            return nullptr;
+        };
+        if (QAbstractButton* sim = botao(QStringLiteral("Sim"))) {
+            sim->click();
+        } else if (texto.contains(QStringLiteral("Impressão do estoque"))) {
+            // Its button may not be shown yet: the next look clicks it.
+            if (QAbstractButton* ok = botao(QStringLiteral("OK"))) {
+                fechamento = texto;
+                ok->click();
+            }
+        } else {
+            dizer(QStringLiteral("inesperado ") + modal->metaObject()->className() + u' ' + texto.simplified());
+            modal->close();
+        }
+    });
+    dialogos.start();
+    // The stock's model (ESTOQUE_MODELO) in the settings this program holds, the queue's left as they are.
+    db::Table& configuracao = janela.tabimprimeetiqueta;
+    configuracao.edit();
+    configuracao.fieldByName(QStringLiteral("modelo")).setValue(qEnvironmentVariable("ESTOQUE_MODELO"));
+    configuracao.post();
+    for (int vez = 0; vez < 4; ++vez) {
+        fechamento.clear();
+        janela.BitBtnImprimirEstoqueClick();
+        dizer(QStringLiteral("estoque ") + QString(fechamento).replace(u'\n', QStringLiteral(" | ")));
+        if (!fechamento.contains(QStringLiteral("Continuar de onde parou?")))
+            break;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -408,7 +464,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The window is not shown: a dialog closed is no reason to end; the station ends where it says so.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && QByteArray(argv[3]) == "estoque"))
         return 2;
     DefinirPastaLogErro(QString::fromLocal8Bit(argv[1]));
     const QString fim = QString::fromLocal8Bit(argv[2]);
@@ -433,6 +489,9 @@ int main(int argc, char** argv)
     TFImprimeEtiqueta janela(&contexto);
     vcl::bindFormVariable(FImprimeEtiqueta, &janela);
     janela.AbrirListaProdutos();
+
+    if (argc == 4)
+        return imprimirEstoque(janela);
 
     Falhas falhas(s, janela);
     DefinirPassosFila([&](PassoFila passo, qint64 pedido) { falhas.passo(passo, pedido); });

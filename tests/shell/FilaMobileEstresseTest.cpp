@@ -17,8 +17,10 @@
 // stopped while the program is started again at the other station of its machine (which takes the first name
 // free there, the stopped station's perhaps), or, on the shared server,
 // has its server killed before it wrote the job down, so that the job's number goes to the next job, another
-// user's. The first machine's server keeps its jobs,
-// stopped; the second's, and the shared one, keep no finished job and print. Every run puts each kind of fault
+// user's, or another program's. The frozen station wakes, or is killed, or stays frozen while an administrator
+// cancels its job. Beside the queue, a person prints the shop's stock on a server the faults hit. Every server
+// prints; the first machine's keeps its finished jobs, the second's keeps each for 20 s, and the shared one keeps
+// none. Every run puts each kind of fault
 // at each step it fits, and more drawn from the seed, in an order and on stations drawn from it. After each
 // fault and at the end, the print servers' own record (every job they hold, and those a server printed, by its
 // page log, by the product each request names) and the stations' logs show each request printed at most once,
@@ -33,12 +35,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/report/JobAccount.h"
 #include "platform/report/ServerJobs.h"
 #include "shell/AtualizacaoBanco.h"
 #include "shell/ConfiguracaoEtiqueta.h"
 #include "shell/ModelosEtiqueta.h"
 #include "shell/runs/PassosFila.h"
 #include "tests/shell/BancoTeste.h"
+#include "tests/support/IppFaultRelay.h"
 #include "tests/support/Sockets.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +63,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -94,16 +100,17 @@ qint64 processoCom(const QByteArrayList& argumentos)
     return 0;
 }
 
-// A machine of the shop and its print server: a cupsd whose queue takes jobs and keeps them, stopped (the
-// server's record of what was sent, nothing printed); or, `historico` false, one that keeps no finished job
-// (PreserveJobHistory No) and prints (the PDF queue: its page log is the record of what printed). Either writes
+// A machine of the shop and its print server: a cupsd whose queue prints (the PDF queue: its page log is the
+// record of what printed) and keeps every finished job (`historico` "Yes"), none ("No", PreserveJobHistory No),
+// or each for a time ("<seconds>": it forgets them by when they ended, not in the order it took them). A job
+// counts printed once its server showed it printing or ended, so every queue prints. Each writes
 // its jobs down as it takes them, so a scheduler killed and started again has what it had taken. The machine's
 // own programs reach it on its local socket, in a folder of the machine's own; other machines at `host`:631,
 // the port a machine's socket is asked on.
 class Maquina {
 public:
-    Maquina(const QString& nome, const QString& pasta, const QString& host, const QString& fila, bool historico)
-        : m_nome(nome), m_pasta(pasta + u'/' + nome), m_host(host), m_fila(fila), m_historico(historico)
+    Maquina(const QString& nome, const QString& pasta, const QString& host, const QString& fila, QByteArray historico)
+        : m_nome(nome), m_pasta(pasta + u'/' + nome), m_host(host), m_fila(fila), m_historico(std::move(historico))
     {
     }
     ~Maquina()
@@ -135,8 +142,7 @@ public:
     {
         QDir().mkpath(pastaSocket());
         int codigo = -1;
-        if (!m_historico)
-            qputenv("CUPS_JOB_HISTORY", "No");
+        qputenv("CUPS_JOB_HISTORY", m_historico);
         const QString saida =
             executar(QStringLiteral("bash"),
                      {testsupport::sourceDir() + QStringLiteral("/scripts/servers"), QStringLiteral("cups-start"),
@@ -146,9 +152,6 @@ public:
         if (codigo != 0)
             return saida;
         m_iniciado = true;
-        if (m_historico)
-            executar(QStringLiteral("/usr/sbin/cupsdisable"),
-                     {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(porta()), m_fila});
         // Started again on the machine's socket and on the address other machines reach it at: a scheduler
         // takes new addresses only when it starts. It writes its queues down as it stops.
         const QString conf = m_pasta + QStringLiteral("/cups/etc/cupsd.conf");
@@ -239,8 +242,33 @@ public:
             pararFila(true);
         return erro;
     }
+    // Whether it keeps finished jobs (for good or for a time).
+    bool guardaTerminados() const { return m_historico != "No"; }
     // Whether the last lost job's number is given to the next job (no later job stood in the way).
     bool numeroDadoDeNovo() const { return m_numeroDadoDeNovo; }
+    // A job of another program, which marks nothing, sent by another system user (daemon) with `lp`: what takes
+    // a lost job's number on a shop's shared server as often as this program's own jobs do. Empty when it went.
+    QString imprimirDeOutroPrograma(const QString& arquivo) const
+    {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write("outro programa\n") <= 0)
+            return QStringLiteral("sem ") + arquivo;
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QProcess lp;
+        lp.setProcessChannelMode(QProcess::MergedChannels);
+        lp.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(1) != 0 || ::setuid(1) != 0)
+                ::_exit(98);
+        });
+        lp.start(QStringLiteral("lp"), {QStringLiteral("-h"), QString::fromUtf8(servidor()), QStringLiteral("-d"), m_fila,
+                                        QStringLiteral("-t"), QString::fromLatin1(nomeOutroPrograma), arquivo});
+        if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+            return QStringLiteral("lp de outro usuário falhou: ") + QString::fromLocal8Bit(lp.readAll());
+        return {};
+    }
+    static constexpr const char* nomeOutroPrograma = "outro programa";
+
     // The queue stopped (jobs kept, none printed) or started again.
     void pararFila(bool parada)
     {
@@ -249,21 +277,16 @@ public:
     }
 
     // What this server shows of job `numero` (its name and state), in any state; none when it does not know it
-    // or did not answer.
-    std::optional<std::pair<QString, int>> trabalho(int numero) const
+    // or (`respondeu` false) did not answer.
+    std::optional<std::pair<QString, int>> trabalho(int numero, bool* respondeu = nullptr) const
     {
-        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
-                                    1, 30000, nullptr);
-        if (!http)
-            return std::nullopt;
-        ipp_t* pedido = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-        ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", numero);
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        ipp_t* resposta = cupsDoRequest(http, pedido, "/");
-        httpClose(http);
+        ipp_t* resposta = perguntar(IPP_OP_GET_JOB_ATTRIBUTES, [numero](ipp_t* pedido) {
+            ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", numero);
+        });
         std::optional<std::pair<QString, int>> achado;
+        if (respondeu)
+            *respondeu = resposta && (ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE ||
+                                      ippGetStatusCode(resposta) == IPP_STATUS_ERROR_NOT_FOUND);
         if (resposta && ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
             ipp_attribute_t* nome = ippFindAttribute(resposta, "job-name", IPP_TAG_NAME);
             ipp_attribute_t* estado = ippFindAttribute(resposta, "job-state", IPP_TAG_ENUM);
@@ -272,6 +295,37 @@ public:
         }
         ippDelete(resposta);
         return achado;
+    }
+
+    // The jobs this server has not finished (0 when it does not answer).
+    int naFila() const
+    {
+        ipp_t* resposta = perguntar(IPP_OP_GET_JOBS, [](ipp_t* pedido) {
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+        });
+        int n = 0;
+        for (ipp_attribute_t* a = resposta ? ippFindAttribute(resposta, "job-id", IPP_TAG_INTEGER) : nullptr; a;
+             a = ippFindNextAttribute(resposta, "job-id", IPP_TAG_INTEGER))
+            ++n;
+        ippDelete(resposta);
+        return n;
+    }
+
+    // Whether this server still lists a job that ended before `segundos` (since the epoch): a job it took after
+    // that and no longer knows was lost, as it forgets its jobs by when they ended.
+    bool terminouAntes(qint64 segundos) const
+    {
+        ipp_t* resposta = perguntar(IPP_OP_GET_JOBS, [](ipp_t* pedido) {
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                         "time-at-completed");
+        });
+        bool achou = false;
+        for (ipp_attribute_t* a = resposta ? ippFindAttribute(resposta, "time-at-completed", IPP_TAG_INTEGER) : nullptr;
+             a && !achou; a = ippFindNextAttribute(resposta, "time-at-completed", IPP_TAG_INTEGER))
+            achou = ippGetInteger(a, 0) > 0 && ippGetInteger(a, 0) < segundos;
+        ippDelete(resposta);
+        return achou;
     }
 
     // The scheduler killed (a restart, or the link cut), and started again later by levantar(), where it takes
@@ -284,21 +338,18 @@ public:
     }
     QString levantar() { return m_cupsd.state() == QProcess::NotRunning ? ligar() : QString(); }
 
-    // Jobs purged at this server (cancel -x): gone from its list, as if never sent.
-    bool expurgar(int trabalho)
+    // Jobs purged at this server (cancel -x): gone from its list, as if never sent; or, `expurgo` false,
+    // cancelled there by an administrator (root).
+    bool expurgar(int trabalho, bool expurgo = true)
     {
-        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
-                                    1, 30000, nullptr);
-        if (!http)
-            return false;
-        ipp_t* pedido = ippNewRequest(IPP_OP_CANCEL_JOB);
-        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-        ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", trabalho);
-        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, "root");
-        ippAddBoolean(pedido, IPP_TAG_OPERATION, "purge-job", 1);
-        ipp_t* resposta = cupsDoRequest(http, pedido, "/jobs/");
-        httpClose(http);
+        ipp_t* resposta = perguntar(
+            IPP_OP_CANCEL_JOB,
+            [&](ipp_t* pedido) {
+                ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", trabalho);
+                if (expurgo)
+                    ippAddBoolean(pedido, IPP_TAG_OPERATION, "purge-job", 1);
+            },
+            "/jobs/");
         const bool feito = resposta && ippGetStatusCode(resposta) <= IPP_STATUS_OK_EVENTS_COMPLETE;
         ippDelete(resposta);
         return feito;
@@ -321,10 +372,12 @@ public:
     // server (on `servidor`: host and port, or a socket) did not answer.
     std::optional<std::set<std::pair<int, QString>>> trabalhos(const QByteArray& servidor) const
     {
-        static const QRegularExpression produto(QStringLiteral("ESTRESSE \\d+"));
+        static const QRegularExpression produto(QStringLiteral("(ESTRESSE|ESTOQUE) \\d+"));
         const auto doProduto = [](const QString& nome) {
             const QRegularExpressionMatch m = produto.match(nome);
-            return m.hasMatch() ? m.captured(0) : nome;
+            return m.hasMatch()                                    ? m.captured(0)
+                   : nome.contains(QLatin1String(nomeOutroPrograma)) ? QString::fromLatin1(nomeOutroPrograma)
+                                                                      : nome;
         };
         const qsizetype doisPontos = servidor.lastIndexOf(':');
         const QByteArray host = servidor.startsWith('/') ? servidor : servidor.left(doisPontos);
@@ -374,7 +427,7 @@ public:
         // nome ..."), a job once however many lines.
         QFile log(m_pasta + QStringLiteral("/cups/log/page_log"));
         static const QRegularExpression linha(QStringLiteral("^\\S+ \\S+ (\\d+) \\[[^]]*\\] total \\d+ (.*)$"));
-        if (!m_historico && log.open(QIODevice::ReadOnly))
+        if (log.open(QIODevice::ReadOnly))
             for (const QString& l : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
                 if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch())
                     nomes.emplace(m.captured(1).toInt(), doProduto(m.captured(2)));
@@ -382,7 +435,38 @@ public:
     }
     std::optional<std::set<std::pair<int, QString>>> trabalhos() const { return trabalhos(servidor()); }
 
+    // The labels of the stock run this server printed, by product ("ESTOQUE <código>"), by its page log.
+    std::map<QString, int> etiquetasDoEstoque() const
+    {
+        std::map<QString, int> n;
+        QFile log(m_pasta + QStringLiteral("/cups/log/page_log"));
+        static const QRegularExpression linha(QStringLiteral("\\] total (\\d+) .*(ESTOQUE \\d+)"));
+        if (log.open(QIODevice::ReadOnly))
+            for (const QString& l : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+                if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch())
+                    n[m.captured(2)] += m.captured(1).toInt();
+        return n;
+    }
+
 private:
+    // A question `operacao` about this server's queue, as this process's user, asked directly at `host`:631,
+    // `completar` adding its own attributes; its answer (the caller deletes it), none when it did not answer.
+    template <typename Completar>
+    ipp_t* perguntar(ipp_op_t operacao, Completar completar, const char* recurso = "/") const
+    {
+        http_t* http = httpConnect2(m_host.toUtf8().constData(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
+                                    1, 30000, nullptr);
+        if (!http)
+            return nullptr;
+        ipp_t* pedido = ippNewRequest(operacao);
+        const QByteArray uri = "ipp://localhost/printers/" + m_fila.toUtf8();
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        completar(pedido);
+        ipp_t* resposta = cupsDoRequest(http, pedido, recurso);
+        httpClose(http);
+        return resposta;
+    }
     int porta() const
     {
         QFile f(m_pasta + QStringLiteral("/cups/etc/cupsd.conf"));
@@ -419,31 +503,30 @@ private:
     bool m_numeroDadoDeNovo = true;
     QString m_host;
     QString m_fila;
-    bool m_historico = true;
+    QByteArray m_historico;
     bool m_iniciado = false;
     bool m_calado = false;
     QProcess m_cupsd;
 };
 
-// The local socket's folder of a station's machine, mounted where every station looks for it, in a mount
-// namespace of the station's own: the same path names each machine's own server, as /run/cups does.
-std::function<void()> montarSocket(const QString& origem, const QString& destino)
+// A station's machine, in a mount namespace of the station's own: the machine's local socket folder (`origem`,
+// none on the shared server) mounted where every station looks for it, so that the same path names each
+// machine's own server, as /run/cups does; `hosts` over /etc/hosts, so that names of the test's own (a print
+// server that never answers) resolve, as a shop's name service would; and, `outroUsuario`, the station run as
+// another system user (nobody: its own groups, ids and home).
+std::function<void()> prepararEstacao(const QString& origem, const QString& destino, const QString& hosts,
+                                      bool outroUsuario)
 {
-    return [origem = QFile::encodeName(origem), destino = QFile::encodeName(destino)] {
+    return [origem = QFile::encodeName(origem), destino = QFile::encodeName(destino), hosts = QFile::encodeName(hosts),
+            outroUsuario] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(origem.constData(), destino.constData(), nullptr, MS_BIND, nullptr) != 0) {
-            static const char erro[] = "estação: o socket da sua máquina não pôde ser montado\n";
+            (!origem.isEmpty() && ::mount(origem.constData(), destino.constData(), nullptr, MS_BIND, nullptr) != 0) ||
+            ::mount(hosts.constData(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
+            static const char erro[] = "estação: a máquina da estação não pôde ser montada\n";
             (void)!::write(STDERR_FILENO, erro, sizeof erro - 1);
             ::_exit(97);
         }
-    };
-}
-
-// A station of another system user (nobody): its own groups, ids and home.
-std::function<void()> comoOutroUsuario()
-{
-    return [] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        if (outroUsuario && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             static const char erro[] = "estação: não pôde rodar como outro usuário do sistema\n";
             (void)!::write(STDERR_FILENO, erro, sizeof erro - 1);
             ::_exit(98);
@@ -515,6 +598,25 @@ struct Falha {
     QString avisoAntes{};
     qint64 outroVisto = 0; // an older request the window showed first, and when the person chose for it
     QElapsedTimer outroEm{};
+    // After the person's choice, the frozen station: wakes (0); is killed and never wakes, and an administrator
+    // then cancels its job at the server (1); or stays frozen while the administrator cancels it, and wakes once
+    // the claim is settled (2).
+    int despertar = 0;
+    int trabalhoCongelado = 0; // the frozen station's job
+    bool escolhaVista = false;
+    // The answer the withdrawal of the frozen station's job gets (on the shared server, through the fault relay:
+    // the server's own, an HTTP error, a reset or silence), and whether the server, once it refused, falls silent
+    // while the person chooses again.
+    testsupport::IppFaultRelay::Answer respostaRetirada{};
+    // One request of a kind answered by the relay as a fault while this fault runs, on the shared server (none:
+    // operation 0).
+    int operacaoAvulsa = 0;
+    testsupport::IppFaultRelay::Answer respostaAvulsa{};
+    QString retirada{};
+    bool calarDepois = false;
+    // A lost job's number given to another system user's job, sent by another program (unmarked), rather than to
+    // one of this program's.
+    bool outroPrograma = false;
 };
 
 QString nome(const Falha& f)
@@ -526,8 +628,98 @@ QString nome(const Falha& f)
                                                      : QStringLiteral(", acertada por qualquer estação"))
              : f.tipo == Derrubada ? QStringLiteral(", documento no servidor %1")
                                          .arg(QStringList{"mantido", "cortado", "apagado"}.at(f.spool))
-                                   : QString());
+             : congela(f.tipo)     ? QStringList{QString(), QStringLiteral(", depois morta e o trabalho cancelado no "
+                                                                           "servidor"),
+                                             QStringLiteral(", o trabalho cancelado no servidor com ela congelada")}
+                                     .at(f.despertar)
+             : f.tipo == Reuso && f.outroPrograma ? QStringLiteral(", número dado a um trabalho de outro programa")
+                                                  : QString());
 }
+
+// What the fault relay in front of the shared print server answers: with a fault drawn from the seed (not from a
+// clock), the next withdrawal, job list, job's question or document answered with 426, 401, a 5xx of a proxy in
+// front of a busy scheduler, a reset or silence; the withdrawal of a frozen station's job answered as a fault
+// chooses; and the whole server silent while a fault needs it. The relay asks from its own threads.
+class FaltasDoRele {
+public:
+    using Resposta = testsupport::IppFaultRelay::Answer;
+
+    Resposta escolher(const testsupport::IppFaultRelay::Request& r)
+    {
+        const std::lock_guard trava(m_trava);
+        if (m_calado)
+            return Resposta::silence();
+        if (r.operation == IPP_OP_CANCEL_JOB && m_retirada && r.jobId == m_retirada->first)
+            return m_retirada->second;
+        if (m_umaVez && m_umaVez->first == r.operation && m_aleatorias) {
+            ++m_dadas;
+            return std::exchange(m_umaVez, std::nullopt)->second;
+        }
+        return Resposta::pass();
+    }
+    // The next request of `operacao` gets `resposta`.
+    void umaVez(int operacao, Resposta resposta)
+    {
+        const std::lock_guard trava(m_trava);
+        m_umaVez = std::pair{operacao, resposta};
+    }
+    static constexpr int operacoes[] = {IPP_OP_CANCEL_JOB, IPP_OP_GET_JOBS, IPP_OP_GET_JOB_ATTRIBUTES,
+                                        IPP_OP_SEND_DOCUMENT};
+    // One fault of the kinds a shop meets, drawn from `sorte`; `comServidor`: the server's own answer too.
+    template <typename Sorte>
+    static Resposta sortear(Sorte& sorte, bool comServidor = false)
+    {
+        static const Resposta respostas[] = {Resposta::http(500), Resposta::http(502), Resposta::http(503),
+                                             Resposta::http(504), Resposta::http(426), Resposta::http(426),
+                                             Resposta::http(401), Resposta::reset(),   Resposta::silence(),
+                                             Resposta::pass()};
+        return respostas[sorte() % (std::size(respostas) - (comServidor ? 0 : 1))];
+    }
+    static QString nome(const Resposta& r)
+    {
+        switch (r.kind) {
+        case Resposta::Kind::Http:
+            return QStringLiteral("HTTP %1").arg(r.status);
+        case Resposta::Kind::Reset:
+            return QStringLiteral("conexão derrubada");
+        case Resposta::Kind::Close:
+            return QStringLiteral("conexão fechada");
+        case Resposta::Kind::Silence:
+            return QStringLiteral("silêncio");
+        default:
+            return QStringLiteral("a resposta do próprio servidor");
+        }
+    }
+    // The withdrawal of job `trabalho` answered with `r` (none: by the server).
+    void retirada(std::optional<std::pair<int, Resposta>> r)
+    {
+        const std::lock_guard trava(m_trava);
+        m_retirada = r;
+    }
+    void calar(bool calado)
+    {
+        const std::lock_guard trava(m_trava);
+        m_calado = calado;
+    }
+    void aleatorias(bool sim)
+    {
+        const std::lock_guard trava(m_trava);
+        m_aleatorias = sim;
+    }
+    int dadas() const
+    {
+        const std::lock_guard trava(m_trava);
+        return m_dadas;
+    }
+
+private:
+    mutable std::mutex m_trava;
+    std::optional<std::pair<int, Resposta>> m_umaVez;
+    std::optional<std::pair<int, Resposta>> m_retirada;
+    bool m_calado = false;
+    bool m_aleatorias = true;
+    int m_dadas = 0;
+};
 
 // An EAN-13 of the shop's own prefix for product `n`.
 QString barras(int n)
@@ -606,6 +798,20 @@ void drenarComFalhas(bool compartilhado)
         f.estacao = int(sorte.bounded(4));
         f.silencioMs = 500 + int(sorte.bounded(2000));
         f.spool = int(sorte.bounded(3));
+        f.despertar = int(sorte.bounded(3));
+        f.outroPrograma = sorte.bounded(2) == 0;
+        f.respostaRetirada = FaltasDoRele::sortear(sorte, true);
+        // A withdrawal nothing answered is no refusal: the person's "Imprimir de novo" then stands, said as such,
+        // and a frozen station that woke would still send its document. There the station never wakes, or its
+        // job is cancelled at the server.
+        if (f.despertar == 0 && (f.respostaRetirada.kind == testsupport::IppFaultRelay::Answer::Kind::Silence ||
+                                 f.respostaRetirada.kind == testsupport::IppFaultRelay::Answer::Kind::Reset))
+            f.despertar = 1 + int(f.respostaRetirada.kind == testsupport::IppFaultRelay::Answer::Kind::Reset);
+        if (sorte.bounded(2) == 0) {
+            f.operacaoAvulsa = FaltasDoRele::operacoes[sorte.bounded(quint32(std::size(FaltasDoRele::operacoes)))];
+            f.respostaAvulsa = FaltasDoRele::sortear(sorte);
+        }
+        f.calarDepois = sorte.bounded(2) == 0;
     }
     for (Falha& f : falhas) {
         // On the shared server, a station of the first machine's user killed at a step leaves a claim that the
@@ -629,6 +835,25 @@ void drenarComFalhas(bool compartilhado)
             f.estacao = int(sorte.bounded(2));
     }
 
+    // A person at a machine whose server prints runs the shop's stock beside the queue, started with a fault
+    // that kills, stops or silences that server (one drawn from the seed, where there is one): each product's
+    // labels print once at most, and the closing message counts none that did not print.
+    const int maquinaEstoque = compartilhado ? int(sorte.bounded(2)) : 1;
+    std::map<QString, int> estoque;
+    for (int i = 0, n = 3 + int(sorte.bounded(3)); i < n; ++i)
+        estoque[QStringLiteral("ESTOQUE %1").arg(901 + i)] = 2 + int(sorte.bounded(4));
+    size_t estoqueEm = sorte.bounded(quint32(falhas.size()));
+    {
+        std::vector<size_t> noServidor;
+        for (size_t i = 0; i < falhas.size(); ++i)
+            if ((compartilhado || falhas[i].estacao / 2 == maquinaEstoque) &&
+                (falhas[i].tipo == Derrubada || falhas[i].tipo == FalhaAberta || falhas[i].tipo == Reuso ||
+                 falhas[i].tipo == Silencio))
+                noServidor.push_back(i);
+        if (!noServidor.empty())
+            estoqueEm = noServidor[sorte.bounded(quint32(noServidor.size()))];
+    }
+
     if (::geteuid() != 0) {
         if (testsupport::serversRequired())
             FAIL() << "os servidores de impressão das máquinas precisam de root";
@@ -636,6 +861,8 @@ void drenarComFalhas(bool compartilhado)
     }
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
+    // FILA_MOBILE_GUARDAR keeps the servers' folders and the stations' logs of a run, to read after it.
+    pasta.setAutoRemove(!qEnvironmentVariableIsSet("FILA_MOBILE_GUARDAR"));
     // The print servers' filters run as lp.
     QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
@@ -647,22 +874,31 @@ void drenarComFalhas(bool compartilhado)
     // The print servers, and each machine's: its own, or the one they share.
     std::vector<std::unique_ptr<Maquina>> maquinas;
     Maquina* servidorDe[2] = {};
-    // The shared server, and the second machine's own, keep no finished job and print; the first machine's
-    // keeps them all, stopped.
+    // The shared server keeps no finished job; the second machine's own keeps a finished job for 20 s; the first
+    // machine's keeps them all.
     if (compartilhado) {
         maquinas.push_back(
-            std::make_unique<Maquina>(QStringLiteral("servidor"), pasta.path(), rede + u'1', fila, false));
+            std::make_unique<Maquina>(QStringLiteral("servidor"), pasta.path(), rede + u'1', fila, "No"));
         servidorDe[0] = servidorDe[1] = maquinas[0].get();
     } else {
         for (int i = 0; i < 2; ++i) {
             maquinas.push_back(
-                std::make_unique<Maquina>(nomesMaquina[i], pasta.path(), rede + QString::number(i + 1), fila, i == 0));
+                std::make_unique<Maquina>(nomesMaquina[i], pasta.path(), rede + QString::number(i + 1), fila,
+                                          i == 0 ? QByteArray("Yes") : QByteArray("20")));
             servidorDe[i] = maquinas[i].get();
         }
     }
     for (auto& m : maquinas) {
         const QString erro = m->iniciar(compartilhado);
         ASSERT_TRUE(erro.isEmpty()) << m->nome().toStdString() << ": " << erro.toStdString();
+    }
+    // The stations reach the shared server through a relay that answers chosen requests itself; the test asks
+    // the server directly.
+    FaltasDoRele faltas;
+    std::unique_ptr<testsupport::IppFaultRelay> rele;
+    if (compartilhado) {
+        rele = std::make_unique<testsupport::IppFaultRelay>(QString::fromUtf8(servidorDe[0]->servidor()));
+        rele->choose([&faltas](const testsupport::IppFaultRelay::Request& r) { return faltas.escolher(r); });
     }
     const QString pastaMaquina = pasta.filePath(QStringLiteral("maquina"));
     QDir().mkpath(pastaMaquina);
@@ -671,9 +907,24 @@ void drenarComFalhas(bool compartilhado)
     QDir().mkpath(casa);
     const auto todos = QFile::Permissions(0x7777);
     QFile::setPermissions(casa, todos);
-    if (!compartilhado) {
+    // The stations' name service: the machine's own, and the name of a print server that takes connections and
+    // never answers. A loopback address written in a claim is the claiming machine's own, which another machine
+    // asks by that machine's name: the silent server is named, so that every station meets its silence.
+    const QString enderecoCalado = rede + u'9';
+    const QString nomeCalado = QStringLiteral("servidor-calado");
+    const QString hosts = pasta.filePath(QStringLiteral("hosts"));
+    {
+        QFile sistema(QStringLiteral("/etc/hosts"));
+        QFile f(hosts);
+        ASSERT_TRUE(sistema.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly));
+        f.write(sistema.readAll() + '\n' + enderecoCalado.toLatin1() + ' ' + nomeCalado.toLatin1() + '\n');
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    {
         QProcess sonda;
-        sonda.setChildProcessModifier(montarSocket(maquinas[0]->pastaSocket(), pastaMaquina));
+        sonda.setChildProcessModifier(prepararEstacao(compartilhado ? QString() : maquinas[0]->pastaSocket(),
+                                                      pastaMaquina, hosts, false));
         sonda.start(QStringLiteral("true"), {});
         sonda.waitForFinished(30000);
         if (sonda.exitCode() == 97) {
@@ -703,6 +954,16 @@ void drenarComFalhas(bool compartilhado)
         configuracao.applyUpdates();
     }
     const QString fim = pasta.filePath(QStringLiteral("fim"));
+    // The stock: the shop's own products have none; the run's products are its only ones.
+    conexao.execute(QStringLiteral("update produto set quantidade = null"));
+    for (const auto& [produto, etiquetas] : estoque) {
+        const int codigo = produto.section(u' ', 1).toInt();
+        conexao.execute(QStringLiteral("insert into produto (codproduto, descricao, preco, unidademedida, quantidade) "
+                                       "values (:p, :d, 2.5, 'UN', :q)"),
+                        {{QStringLiteral("p"), codigo}, {QStringLiteral("d"), produto}, {QStringLiteral("q"), etiquetas}});
+        conexao.execute(QStringLiteral("insert into codigobarra (codproduto, codigobarra) values (:p, :b)"),
+                        {{QStringLiteral("p"), codigo}, {QStringLiteral("b"), barras(codigo)}});
+    }
 
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("FILA_PG_HOST"), s.host);
@@ -716,11 +977,13 @@ void drenarComFalhas(bool compartilhado)
     ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("10"));
     // A claim not settled within 4 s is shown in the windows.
     ambiente.insert(QStringLiteral("FILA_AVISO"), QStringLiteral("4"));
-    ambiente.insert(QStringLiteral("CUPS_SERVER"), compartilhado ? QString::fromUtf8(servidorDe[0]->servidor())
-                                                                 : pastaMaquina + QStringLiteral("/cups.sock"));
+    ambiente.insert(QStringLiteral("CUPS_SERVER"),
+                    compartilhado ? rele->server() : pastaMaquina + QStringLiteral("/cups.sock"));
+    // On the shared server, each machine reaches the server through the relay, at its own loopback.
+    const QString hostDe[2] = {compartilhado ? rele->server().section(u':', 0, 0) : servidorDe[0]->host(),
+                               compartilhado ? rele->server().section(u':', 0, 0) : servidorDe[1]->host()};
     ambiente.insert(QStringLiteral("ETIQUETA_MAQUINAS"),
-                    QStringLiteral("%1=%2;%3=%4")
-                        .arg(nomesMaquina[0], servidorDe[0]->host(), nomesMaquina[1], servidorDe[1]->host()));
+                    QStringLiteral("%1=%2;%3=%4").arg(nomesMaquina[0], hostDe[0], nomesMaquina[1], hostDe[1]));
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QString programa = testsupport::binaryDir() + QStringLiteral("/tests/shell/estacao_fila_mobile");
     if (compartilhado) {
@@ -743,6 +1006,7 @@ void drenarComFalhas(bool compartilhado)
         QString textoAviso;
         qint64 avisoEm = 0; // when it said so, on the run's clock
         QString nomeFila;   // the name it holds in the queue ("<máquina>#<n>")
+        bool mortaPeloTeste = false; // killed frozen, never woken
     };
     Estacao estacoes[4];
     for (int i = 0; i < 4; ++i)
@@ -761,13 +1025,13 @@ void drenarComFalhas(bool compartilhado)
         daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[e.maquina]);
         e.processo = std::make_unique<QProcess>();
         e.processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (compartilhado && e.maquina == 1) {
+        const bool outroUsuario = compartilhado && e.maquina == 1;
+        if (outroUsuario) {
             daMaquina.insert(QStringLiteral("HOME"), casa);
             daMaquina.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-            e.processo->setChildProcessModifier(comoOutroUsuario());
-        } else if (!compartilhado) {
-            e.processo->setChildProcessModifier(montarSocket(servidorDe[e.maquina]->pastaSocket(), pastaMaquina));
         }
+        e.processo->setChildProcessModifier(prepararEstacao(
+            compartilhado ? QString() : servidorDe[e.maquina]->pastaSocket(), pastaMaquina, hosts, outroUsuario));
         e.processo->setProcessEnvironment(daMaquina);
         e.processo->start(programa, {log, fim});
         e.saida.clear();
@@ -790,7 +1054,63 @@ void drenarComFalhas(bool compartilhado)
             << "estação " << i << " terminou com " << (p.exitStatus() == QProcess::NormalExit ? "status " : "sinal ")
             << p.exitCode() << comSemente;
     };
+    // The person who runs the stock: the program at a station of `maquinaEstoque`, as its user, on its server.
+    std::unique_ptr<QProcess> estoqueProcesso;
+    QByteArray estoqueSaida;
+    QStringList fechamentos; // the stock run's closing messages
+    auto iniciarEstoque = [&] {
+        const QString log = pasta.filePath(QStringLiteral("log-estoque"));
+        QDir().mkpath(log);
+        QFile::setPermissions(log, todos);
+        QProcessEnvironment daMaquina = ambiente;
+        daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[maquinaEstoque]);
+        daMaquina.insert(QStringLiteral("ESTOQUE_MODELO"), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
+        const bool outroUsuario = compartilhado && maquinaEstoque == 1;
+        if (outroUsuario) {
+            daMaquina.insert(QStringLiteral("HOME"), casa);
+            daMaquina.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        }
+        estoqueProcesso = std::make_unique<QProcess>();
+        estoqueProcesso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        estoqueProcesso->setChildProcessModifier(
+            prepararEstacao(compartilhado ? QString() : servidorDe[maquinaEstoque]->pastaSocket(), pastaMaquina, hosts,
+                            outroUsuario));
+        estoqueProcesso->setProcessEnvironment(daMaquina);
+        estoqueProcesso->start(programa, {log, fim, QStringLiteral("estoque")});
+        EXPECT_TRUE(estoqueProcesso->waitForStarted(30000)) << programa.toStdString();
+        std::cout << "o estoque começa a imprimir em " << nomesMaquina[maquinaEstoque].toStdString() << std::endl;
+    };
+    // Its lines; once it ended, whether it ended well.
+    auto ouvirEstoque = [&] {
+        if (!estoqueProcesso)
+            return true;
+        const bool terminou = estoqueProcesso->state() == QProcess::NotRunning;
+        estoqueProcesso->waitForReadyRead(0);
+        estoqueSaida += estoqueProcesso->readAllStandardOutput();
+        for (qsizetype fimLinha; (fimLinha = estoqueSaida.indexOf('\n')) >= 0;) {
+            const QString linha = QString::fromUtf8(estoqueSaida.left(fimLinha));
+            estoqueSaida.remove(0, fimLinha + 1);
+            if (linha.startsWith(QLatin1String("estoque "))) {
+                fechamentos << linha.mid(8);
+                std::cout << linha.toStdString() << std::endl;
+            } else if (linha.startsWith(QLatin1String("inesperado"))) {
+                ADD_FAILURE() << "estoque: " << linha.toStdString() << comSemente;
+            }
+        }
+        if (terminou) {
+            EXPECT_TRUE(estoqueProcesso->exitStatus() == QProcess::NormalExit && estoqueProcesso->exitCode() == 0)
+                << "a impressão do estoque terminou com "
+                << (estoqueProcesso->exitStatus() == QProcess::NormalExit ? "status " : "sinal ")
+                << estoqueProcesso->exitCode() << comSemente;
+        }
+        return terminou;
+    };
     auto parar = [&] {
+        if (estoqueProcesso && estoqueProcesso->state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "a impressão do estoque não terminou" << comSemente;
+            estoqueProcesso->kill();
+            estoqueProcesso->waitForFinished(30000);
+        }
         for (auto& m : maquinas)
             m->falar();
         for (Estacao& e : estacoes)
@@ -845,7 +1165,16 @@ void drenarComFalhas(bool compartilhado)
             doProduto[produto] = codigo;
         }
     };
-    // Requests not done; `livres`: those no station claims, which the armed station can claim.
+    // Requests not done; `livres`: those no station claims, which the armed station can claim. A request counts
+    // done once its job showed printing: new ones come while fewer than `maisQueAImpressora` jobs wait in the
+    // servers' queues, so that a printer slowed by a busy machine is not left ever further behind.
+    constexpr int maisQueAImpressora = 4;
+    auto aImprimir = [&] {
+        int n = 0;
+        for (const auto& m : maquinas)
+            n += m->naFila();
+        return n;
+    };
     auto pendentes = [&](bool livres = false) {
         return conexao
             .selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where not impresso") +
@@ -859,8 +1188,9 @@ void drenarComFalhas(bool compartilhado)
     static const QRegularExpression recusa(
         QStringLiteral("Pedido (\\d+) do produto \\d+, quantidade -?\\d+, botão \"[^\"]*\", não impresso: (.*)$"),
         QRegularExpression::MultilineOption);
-    // Documents a killed server had taken and lost (machine, job, request): each one a label the shop's server
-    // took whole, which the program counts, unless the server's record shows that job.
+    // Documents a killed server had taken and lost (machine, job, request): on a server that keeps no finished job,
+    // each one a label the shop's server took whole, which the program counts, unless the server's record shows
+    // that job.
     std::set<std::tuple<const Maquina*, int, qint64>> perdidos;
     // Those of them a person chose to print again, seeing nothing come out, while the claim did not record
     // that the server took the document: the new print is the request's one.
@@ -878,6 +1208,8 @@ void drenarComFalhas(bool compartilhado)
                 return std::nullopt;
             }
             for (const auto& [numero, t] : *trabalhos) {
+                if (t == QLatin1String(Maquina::nomeOutroPrograma) || t.startsWith(QLatin1String("ESTOQUE ")))
+                    continue;
                 const QRegularExpressionMatch r = nomeTrabalho.match(t);
                 if (!r.hasMatch() || !doProduto.count(r.captured(1).toLongLong())) {
                     ADD_FAILURE() << t.toStdString();
@@ -887,17 +1219,24 @@ void drenarComFalhas(bool compartilhado)
                 vistos.emplace(m.get(), numero);
             }
         }
+        // A server that keeps its finished jobs would show one it printed: a document it lost there never
+        // printed, and a request marked on the word of its acceptance alone is marked without a print.
         for (const auto& [m, numero, pedido] : perdidos)
-            if (!naImpressora && !vistos.count({m, numero}) && !reimpressos.count({m, numero, pedido}))
+            if (!naImpressora && !m->guardaTerminados() && !vistos.count({m, numero}) &&
+                !reimpressos.count({m, numero, pedido}))
                 ++vezes[pedido];
         return vezes;
     };
-    // Why a claim put to a person could have been settled without one, if it could: the station's record says
-    // the server took a job's whole document (it counts as printed), or the server still knows a job of the
-    // claim (by its number and the request's product: printed, printing, waiting or withdrawn, it tells).
+    // Why a claim put to a person could have been settled without one, if it could: the server still knows a job
+    // of the claim (by its number and the request's product: printed, printing, waiting or withdrawn, it tells);
+    // or a job is gone from the server, which answers, and the station's record says the server took its whole
+    // document while the server keeps no finished job (it counts as printed), or the server had refused its
+    // withdrawal (it ended there without its document: it did not print), or the server still keeps a job that
+    // ended well before the claim (it lost the claim's).
     auto acertavel = [&](qint64 pedido) -> QString {
         db::Query q(&conexao);
-        q.setSql(QStringLiteral("select codproduto, reservaestacao, reservatrabalhos, reservadocumentos from "
+        q.setSql(QStringLiteral("select codproduto, reservaestacao, reservatrabalhos, reservadocumentos, "
+                                "reservarecusados, cast(extract(epoch from reservadoem) as bigint) as desde from "
                                 "imprimiretiquetamobile where codimpetiqueta = :p and not impresso"));
         q.paramByName(QStringLiteral("p")).setValue(pedido);
         q.open();
@@ -907,6 +1246,8 @@ void drenarComFalhas(bool compartilhado)
             QStringLiteral("ESTRESSE %1").arg(q.fieldByName(QStringLiteral("codproduto")).asInteger());
         const QString estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
         const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
+        const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
+        const qint64 desde = q.fieldByName(QStringLiteral("desde")).asInteger();
         const int m = estacao.startsWith(nomesMaquina[1] + u'#') ? 1 : 0;
         static const QRegularExpression entrada(QStringLiteral("^(.*)#(\\d+)"));
         for (const QString& t : q.fieldByName(QStringLiteral("reservatrabalhos"))
@@ -917,13 +1258,29 @@ void drenarComFalhas(bool compartilhado)
                 continue;
             const QRegularExpression registrado(
                 QStringLiteral("(^|, )%1#%2(\\D|$)").arg(QRegularExpression::escape(e.captured(1)), e.captured(2)));
-            if (registrado.match(documentos).hasMatch())
-                return QStringLiteral("a reserva registra que o servidor recebeu o documento inteiro de %1").arg(t);
-            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt());
+            if (t.startsWith(nomeCalado))
+                continue;
+            bool respondeu = false;
+            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt(), &respondeu);
             if (conhecido && conhecido->first.contains(produto))
                 return QStringLiteral("o servidor ainda conhece o trabalho %1 (estado %2)")
                     .arg(t)
                     .arg(conhecido->second);
+            // Gone from a server that keeps no finished job, with the record that it took the whole document: the
+            // record's word (a server that keeps finished jobs would still show a job it printed).
+            if (respondeu && !conhecido && registrado.match(documentos).hasMatch() && !servidorDe[m]->terminouAntes(
+                                                                                          std::numeric_limits<qint64>::max()))
+                return QStringLiteral("a reserva registra que o servidor, que não guarda trabalhos terminados, recebeu "
+                                      "o documento inteiro de %1")
+                    .arg(t);
+            if (respondeu && !conhecido && registrado.match(recusados).hasMatch())
+                return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
+            // Ended before the claim by more than two clocks may differ: it proves the job lost.
+            if (respondeu && !conhecido && desde > 0 &&
+                servidorDe[m]->terminouAntes(desde - report::kClockMarginSecs))
+                return QStringLiteral("o servidor já não conhece o trabalho %1 e ainda guarda um que terminou bem antes "
+                                      "da reserva (perdeu-o)")
+                    .arg(t);
         }
         return {};
     };
@@ -1006,6 +1363,9 @@ void drenarComFalhas(bool compartilhado)
         }
         EXPECT_TRUE(!final || marcados.size() == pedidos.size())
             << pedidos.size() - marcados.size() << " pedidos pendentes";
+        for (const auto& [produto, etiquetas] : servidorDe[maquinaEstoque]->etiquetasDoEstoque())
+            EXPECT_LE(etiquetas, estoque[produto]) << "estoque de " << produto.toStdString() << ": " << etiquetas
+                                                   << " etiquetas impressas; " << fechamentos.join(u'\n').toStdString();
     };
 
     QElapsedTimer relogio, ultimoPasso;
@@ -1021,6 +1381,8 @@ void drenarComFalhas(bool compartilhado)
     };
     auto armar = [&] {
         const Falha& f = falhas[*atual];
+        std::cout << relogio.elapsed() / 1000 << " s: armada a falha " << *atual << ": " << nome(f).toStdString()
+                  << std::endl;
         for (int i = 0; i < 4; ++i)
             pausar(i, i != f.estacao);
         estacoes[f.estacao].processo->write(
@@ -1055,7 +1417,6 @@ void drenarComFalhas(bool compartilhado)
     // may not withdraw, one on a print server that does not answer: its address takes connections and never
     // answers. The refusal keeps the claim whatever the person chooses, as the frozen job may still get its
     // document; taking silence for the claim's state would let the choice release a claim whose job may print.
-    const QString enderecoCalado = rede + u'9';
     const int servidorCalado = compartilhado ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
     const auto fecharCalado = qScopeGuard([servidorCalado] {
         if (servidorCalado >= 0)
@@ -1072,7 +1433,7 @@ void drenarComFalhas(bool compartilhado)
     }
     auto juntarServidorCalado = [&](Falha& f) {
         f.calado = QStringLiteral("%1/%2#%3#999999")
-                       .arg(enderecoCalado + QStringLiteral(":631"), fila, QString::fromLatin1(report::newJobMark()));
+                       .arg(nomeCalado + QStringLiteral(":631"), fila, QString::fromLatin1(report::newJobMark()));
         const int feitas = conexao.execute(
             QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :e || ', ' || reservatrabalhos "
                            "where codimpetiqueta = :p and not impresso and reservatrabalhos <> ''"),
@@ -1090,19 +1451,32 @@ void drenarComFalhas(bool compartilhado)
     };
     // A claim put to a person: a failure where the server or the station's record could settle it.
     std::set<qint64> postos;
+    // A window's word may come from a tick before what settles the claim reached the table: the person waits
+    // (false) while the stations have a few ticks to settle it; one still put to the person then fails.
+    std::map<qint64, QElapsedTimer> suspeitos;
     auto conferirPosto = [&](qint64 pedido) {
-        if (!postos.insert(pedido).second)
-            return;
-        if (const QString porque = acertavel(pedido); !porque.isEmpty())
+        if (postos.count(pedido))
+            return true;
+        const QString porque = acertavel(pedido);
+        if (!porque.isEmpty()) {
+            auto [suspeito, novo] = suspeitos.try_emplace(pedido);
+            if (novo)
+                suspeito->second.start();
+            if (suspeito->second.elapsed() < 15000)
+                return false;
             ADD_FAILURE() << "pedido " << pedido << " posto para uma pessoa decidir, mas " << porque.toStdString()
                           << comSemente;
+        }
+        postos.insert(pedido);
+        return true;
     };
     auto terminar = [&] {
         Falha& f = falhas[*atual];
         tirarServidorCalado(f);
         servidorDe[estacoes[f.estacao].maquina]->falar();
         // A station frozen is woken, a queue stopped started again, whatever ended the fault.
-        if (congela(f.tipo) && f.disparada && f.fase < 3 && estacoes[f.estacao].processo)
+        if (congela(f.tipo) && f.disparada && (f.fase < 3 || f.fase == 4) && estacoes[f.estacao].processo &&
+            estacoes[f.estacao].processo->state() == QProcess::Running)
             ::kill(pid_t(estacoes[f.estacao].processo->processId()), SIGCONT);
         if (f.tipo == Reuso && f.fase > 0)
             servidorDe[estacoes[f.estacao].maquina]->pararFila(false);
@@ -1132,8 +1506,9 @@ void drenarComFalhas(bool compartilhado)
                 if (d.aviso != f.pedido) {
                     if (d.aviso == f.outroVisto && f.outroEm.elapsed() < 10000)
                         return;
-                    if (d.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso")))
-                        conferirPosto(d.aviso);
+                    if (d.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso")) &&
+                        !conferirPosto(d.aviso))
+                        return;
                     const std::optional<bool> novo = olharImpressora(d.aviso);
                     if (!novo)
                         return;
@@ -1165,21 +1540,101 @@ void drenarComFalhas(bool compartilhado)
             }
             return;
         }
-        if (congela(f.tipo) && f.fase == 2) {
+        if (congela(f.tipo) && f.fase == 2 && !f.escolhaVista) {
             // The choice taken (the claim settled, or the window saying something new), or given time: the frozen
             // station wakes, and its document goes.
             const Estacao& d = estacoes[f.decisora < 0 ? 0 : f.decisora];
             if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < 20000)
                 return;
-            // A job the server would not let that station withdraw may still get its document: the claim stays
-            // whatever the person chose, however silent the claim's other server.
-            if (f.tipo == CongeladaDoisServidores && acertada())
+            f.escolhaVista = true;
+            // A job the server would not let that station withdraw (or whose withdrawal it answered with an
+            // error, or not at all) may still get its document: the claim stays whatever the person chose, however
+            // silent the claim's other server.
+            // A withdrawal nothing answered (silence, a reset) is no refusal: the person's choice stands, and the
+            // frozen station, late for its document, withdraws its job itself.
+            const auto semResposta = [](const testsupport::IppFaultRelay::Answer& r) {
+                return r.kind == testsupport::IppFaultRelay::Answer::Kind::Silence ||
+                       r.kind == testsupport::IppFaultRelay::Answer::Kind::Reset;
+            };
+            if (compartilhado && !semResposta(f.respostaRetirada) && acertada())
                 ADD_FAILURE() << "pedido " << f.pedido << " acertado pela escolha de quem olhou a impressora, com o "
-                              << "trabalho da estação congelada ainda sem documento no servidor, que não deixou "
-                              << "retirá-lo" << comSemente;
-            std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
-            ::kill(pid_t(e.processo->processId()), SIGCONT);
-            f.fase = 3;
+                              << "trabalho da estação congelada ainda sem documento no servidor, que não o retirou ("
+                              << f.retirada.toStdString() << ")" << historia(f.pedido) << comSemente;
+            faltas.retirada(std::nullopt);
+            if (compartilhado && f.calarDepois && !semResposta(f.respostaRetirada) && !acertada()) {
+                // The server that refused falls silent, and the person chooses again: the refusal stands.
+                std::cout << relogio.elapsed() / 1000 << " s: o servidor se cala e quem olhou a impressora escolhe "
+                          << "imprimir de novo outra vez" << std::endl;
+                faltas.calar(true);
+                estacoes[f.decisora].processo->write(QStringLiteral("decidir %1 novo\n").arg(f.pedido).toUtf8());
+                f.avisoAntes = d.textoAviso;
+                f.fase = 5;
+                f.naFase.restart();
+                return;
+            }
+        }
+        if (congela(f.tipo) && f.fase == 5) {
+            const Estacao& d = estacoes[f.decisora];
+            if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < 20000)
+                return;
+            faltas.calar(false);
+            if (acertada())
+                ADD_FAILURE() << "pedido " << f.pedido << " acertado pela escolha de quem olhou a impressora enquanto o "
+                              << "servidor que recusou retirar o trabalho da estação congelada não respondia"
+                              << historia(f.pedido) << comSemente;
+            f.fase = 2;
+        }
+        if (congela(f.tipo) && f.fase == 2) {
+            if (f.despertar == 0) {
+                std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
+                ::kill(pid_t(e.processo->processId()), SIGCONT);
+                f.fase = 3;
+                return;
+            }
+            // It never wakes (killed), or stays frozen, and an administrator cancels its job, which then never
+            // prints: any station settles the claim from what the server says, whoever holds it and whether or
+            // not that station lives.
+            if (f.despertar == 1) {
+                std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " é morta sem acordar"
+                          << std::endl;
+                e.mortaPeloTeste = true;
+                ::kill(pid_t(e.processo->processId()), SIGKILL);
+            }
+            // The silent server's job leaves the claim first: while it stays, nothing can tell that the claim
+            // did not print there.
+            tirarServidorCalado(f);
+            const bool cancelado = servidorDe[e.maquina]->expurgar(f.trabalhoCongelado, false);
+            std::cout << relogio.elapsed() / 1000 << " s: o trabalho " << f.trabalhoCongelado << " da estação "
+                      << f.estacao << (cancelado ? " cancelado" : " já não estava") << " no servidor" << std::endl;
+            f.fase = 4;
+            f.naFase.restart();
+            f.inicioFase = relogio.elapsed();
+            return;
+        }
+        if (congela(f.tipo) && f.fase == 4) {
+            // A job its server says ended is the server's to settle: no person is asked (a window's word from a
+            // tick that began before the cancel aside), and no station waits for the frozen one.
+            QString janela;
+            for (const Estacao& d : estacoes)
+                if (d.processo && d.aviso == f.pedido) {
+                    janela = d.textoAviso;
+                    if (d.avisoEm > f.inicioFase + 3000 && janela.contains(QStringLiteral("não se sabe se ele foi")))
+                        conferirPosto(f.pedido);
+                }
+            if (!acertada() && f.naFase.elapsed() < 60000)
+                return;
+            if (!acertada())
+                ADD_FAILURE() << "pedido " << f.pedido << " ainda reservado 60 s depois que o servidor cancelou o "
+                              << "trabalho " << f.trabalhoCongelado << " da estação "
+                              << (f.despertar == 1 ? "morta" : "congelada") << "; a janela diz: "
+                              << janela.toStdString() << historia(f.pedido) << comSemente;
+            if (f.despertar == 2) {
+                std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda" << std::endl;
+                ::kill(pid_t(e.processo->processId()), SIGCONT);
+                f.fase = 3;
+                return;
+            }
+            terminar();
             return;
         }
         if (f.tipo == FalhaAberta && f.fase == 1) {
@@ -1212,8 +1667,8 @@ void drenarComFalhas(bool compartilhado)
         }
         if (f.tipo == Reuso && f.fase == 1) {
             // The first machine's user's stations print the next requests, until a job of theirs took the lost
-            // job's number.
-            if (pendentes(true) == 0)
+            // job's number (or another program's job took it).
+            if (pendentes(true) == 0 && aImprimir() < maisQueAImpressora && !f.outroPrograma)
                 pedir();
             const auto novo = servidorDe[e.maquina]->trabalho(f.trabalho);
             const int produto = conexao
@@ -1247,6 +1702,8 @@ void drenarComFalhas(bool compartilhado)
     // machine settles, once they are settled).
     auto servir = [&] {
         QCoreApplication::processEvents();
+        if (estoqueProcesso && ouvirEstoque())
+            estoqueProcesso.reset();
         for (int i = 0; i < 4; ++i) {
             Estacao& e = estacoes[i];
             if (!e.processo)
@@ -1292,12 +1749,29 @@ void drenarComFalhas(bool compartilhado)
                     f.pedido = p.value(2).toLongLong();
                     f.chave = chaveDe(f.pedido);
                     f.naFase.start();
-                    if (congela(f.tipo))
+                    if (congela(f.tipo)) {
                         f.fase = 1;
+                        f.trabalhoCongelado =
+                            conexao
+                                .selectValue(QStringLiteral("select reservatrabalhos from imprimiretiquetamobile "
+                                                            "where codimpetiqueta = :p"),
+                                             {{QStringLiteral("p"), f.pedido}})
+                                .toString()
+                                .section(u'#', -1)
+                                .toInt();
+                    }
                     if (f.tipo == CongeladaDoisServidores)
                         juntarServidorCalado(f);
+                    if (congela(f.tipo) && compartilhado) {
+                        faltas.retirada(std::pair{f.trabalhoCongelado, f.respostaRetirada});
+                        f.retirada = FaltasDoRele::nome(f.respostaRetirada);
+                    }
                     std::cout << relogio.elapsed() / 1000 << " s: falha " << *atual << ": " << nome(f).toStdString()
-                              << ", pedido " << f.pedido << std::endl;
+                              << ", pedido " << f.pedido
+                              << (f.retirada.isEmpty() ? std::string()
+                                                       : ", retirada respondida com " + f.retirada.toStdString() +
+                                                             (f.calarDepois ? ", e o servidor se cala depois" : ""))
+                              << std::endl;
                     // The others go on, to settle what it leaves; when the other machine must settle a killed
                     // station's claims, its own machine's stations wait, and a station that restores a row
                     // claims the next request itself.
@@ -1324,8 +1798,15 @@ void drenarComFalhas(bool compartilhado)
                     } else if (f.tipo == Reuso) {
                         f.fase = 1;
                         f.naFase.restart();
+                        // The next job is another program's, of a third system user, or the first machine's
+                        // stations'.
+                        if (f.outroPrograma) {
+                            const QString erro = servidorDe[e.maquina]->imprimirDeOutroPrograma(
+                                pasta.filePath(QStringLiteral("outro.txt")));
+                            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << comSemente;
+                        }
                         for (int j = 0; j < 4; ++j)
-                            pausar(j, estacoes[j].maquina == e.maquina);
+                            pausar(j, f.outroPrograma || estacoes[j].maquina == e.maquina);
                     } else {
                         terminar();
                     }
@@ -1362,6 +1843,13 @@ void drenarComFalhas(bool compartilhado)
             }
             if (!terminou)
                 continue;
+            if (std::exchange(e.mortaPeloTeste, false)) {
+                // Killed frozen: started again, a new instance; its fault goes on until its claim is settled.
+                iniciar(i);
+                if (atual && falhas[*atual].estacao == i && !falhas[*atual].disparada)
+                    armar();
+                continue;
+            }
             const bool morta =
                 atual && falhas[*atual].estacao == i && mata(falhas[*atual].tipo) && falhas[*atual].disparada;
             conferirFim(i, morta);
@@ -1394,8 +1882,8 @@ void drenarComFalhas(bool compartilhado)
                            {{QStringLiteral("p"), f.pedido}, {QStringLiteral("m"), nomesMaquina[m] + u'#' + u'%'}})
                         .toInt() == 0 ||
                 aguardaNoLog(f.pedido) || aguardaNoLog(f.pedido, true)) {
-                if (aguardaNoLog(f.pedido))
-                    conferirPosto(f.pedido);
+                if (aguardaNoLog(f.pedido) && !conferirPosto(f.pedido))
+                    return;
                 iniciar(f.estacao);
                 terminar();
             }
@@ -1414,7 +1902,8 @@ void drenarComFalhas(bool compartilhado)
         servir();
         // Requests come with each fault, and while a station waits for one to reach its step (the fault's, or
         // its next claim, where it restores a row).
-        if (atual && (!falhas[*atual].disparada || falhas[*atual].tipo == Restauro) && pendentes(true) == 0)
+        if (atual && (!falhas[*atual].disparada || falhas[*atual].tipo == Restauro) && pendentes(true) == 0 &&
+            aImprimir() < maisQueAImpressora)
             pedir();
         if (atual && ultimoPasso.elapsed() > semProgresso) {
             ADD_FAILURE() << nome(falhas[*atual]).toStdString()
@@ -1428,11 +1917,19 @@ void drenarComFalhas(bool compartilhado)
             ultimoPasso.restart();
             pedir();
             armar();
+            if (*atual == estoqueEm)
+                iniciarEstoque();
+            if (compartilhado && falhas[*atual].operacaoAvulsa)
+                faltas.umaVez(falhas[*atual].operacaoAvulsa, falhas[*atual].respostaAvulsa);
         }
         QThread::msleep(20);
     }
     std::cout << pedidos.size() << " pedidos, " << falhas.size() << " falhas em " << relogio.elapsed() / 1000 << " s"
+              << (compartilhado ? QStringLiteral(", %1 respostas do relé").arg(faltas.dadas()).toStdString() : "")
               << std::endl;
+    faltas.aleatorias(false);
+    faltas.calar(false);
+    faltas.retirada(std::nullopt);
     if (testing::Test::HasFailure())
         return;
     for (const Falha& f : falhas)
@@ -1463,8 +1960,10 @@ void drenarComFalhas(bool compartilhado)
                                            {{QStringLiteral("p"), mostrado}})
                                .toInt() > 0;
         if (pendente && (mostrado != escolhido || escolha.elapsed() > 10000)) {
-            if (!estacoes[0].textoAviso.contains(QStringLiteral("não deixou")))
-                conferirPosto(mostrado);
+            if (!estacoes[0].textoAviso.contains(QStringLiteral("não deixou")) && !conferirPosto(mostrado)) {
+                QThread::msleep(50);
+                continue;
+            }
             const std::optional<bool> novo = olharImpressora(mostrado);
             if (!novo)
                 break;
@@ -1481,6 +1980,27 @@ void drenarComFalhas(bool compartilhado)
     }
     std::cout << "acertados em " << relogio.elapsed() / 1000 << " s, " << escolhas << " escolha(s) de quem olhou a "
               << "impressora" << std::endl;
+    // The stock run's end, and what it counted printed against what its server printed, once the queue is done.
+    relogio.restart();
+    while (estoqueProcesso && relogio.elapsed() < semProgresso) {
+        servir();
+        QThread::msleep(50);
+    }
+    static const QRegularExpression conta(QStringLiteral("Etiquetas enviadas: ([\\d.]+) de ([\\d.]+)\\."));
+    const QRegularExpressionMatch contadas = conta.match(fechamentos.value(fechamentos.size() - 1));
+    EXPECT_TRUE(contadas.hasMatch()) << "o estoque terminou sem dizer quantas etiquetas enviou: "
+                                     << fechamentos.join(u'\n').toStdString() << comSemente;
+    const int enviadas = contadas.captured(1).remove(u'.').toInt();
+    int impressasEstoque = 0;
+    for (relogio.restart(); relogio.elapsed() < 120000; QThread::msleep(500)) {
+        impressasEstoque = 0;
+        for (const auto& [produto, etiquetas] : servidorDe[maquinaEstoque]->etiquetasDoEstoque())
+            impressasEstoque += etiquetas;
+        if (impressasEstoque >= enviadas)
+            break;
+    }
+    EXPECT_LE(enviadas, impressasEstoque) << "o estoque contou como enviadas etiquetas que não saíram: "
+                                          << fechamentos.join(u'\n').toStdString() << comSemente;
     parar();
     verificar(true, QStringLiteral("no fim"));
 }
