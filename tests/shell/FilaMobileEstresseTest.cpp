@@ -68,6 +68,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include <csignal>
 #include <grp.h>
@@ -435,16 +436,41 @@ public:
     }
     std::optional<std::set<std::pair<int, QString>>> trabalhos() const { return trabalhos(servidor()); }
 
-    // The labels of the stock run this server printed, by product ("ESTOQUE <código>"), by its page log.
+    // The labels of the stock run this server printed, by product ("ESTOQUE <código>"), by its page log: a job
+    // once, no more than the pages of the document it printed. The log's total is not that alone: a job the server
+    // runs again after it was killed (its files put back) adds its pages to the total it had, as a job listed and
+    // then printed is one job for the phone requests too; what this program sent twice is two jobs, two lines.
     std::map<QString, int> etiquetasDoEstoque() const
     {
-        std::map<QString, int> n;
+        std::vector<std::tuple<int, QString, int>> linhas; // number, product, total
+        std::map<int, int> vezes;
         QFile log(m_pasta + QStringLiteral("/cups/log/page_log"));
-        static const QRegularExpression linha(QStringLiteral("\\] total (\\d+) .*(ESTOQUE \\d+)"));
+        static const QRegularExpression linha(
+            QStringLiteral("^\\S+ \\S+ (\\d+) \\[[^]]*\\] total (\\d+) .*(ESTOQUE \\d+)"));
         if (log.open(QIODevice::ReadOnly))
             for (const QString& l : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
-                if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch())
-                    n[m.captured(2)] += m.captured(1).toInt();
+                if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch()) {
+                    linhas.emplace_back(m.captured(1).toInt(), m.captured(3), m.captured(2).toInt());
+                    ++vezes[m.captured(1).toInt()];
+                }
+        static const QRegularExpression folhas(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                               QRegularExpression::MultilineOption);
+        std::map<QString, int> n;
+        for (const auto& [numero, produto, total] : linhas) {
+            int paginas = total;
+            // A number given to two jobs (the server lost the first) leaves one document for both: totals then.
+            const QStringList documentos = QDir(m_pasta + QStringLiteral("/pdf"))
+                                               .entryList({QStringLiteral("*-job_%1.pdf").arg(numero)}, QDir::Files);
+            if (vezes[numero] == 1 && documentos.size() == 1) {
+                QProcess info;
+                info.start(QStringLiteral("pdfinfo"), {m_pasta + QStringLiteral("/pdf/") + documentos.front()});
+                if (info.waitForFinished(30000) && info.exitCode() == 0)
+                    if (const QRegularExpressionMatch m = folhas.match(QString::fromUtf8(info.readAllStandardOutput()));
+                        m.hasMatch())
+                        paginas = std::min(paginas, m.captured(1).toInt());
+            }
+            n[produto] += paginas;
+        }
         return n;
     }
 
