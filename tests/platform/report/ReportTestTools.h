@@ -43,8 +43,9 @@ QImage pdfPageImage(const QString& pdf, int dpi, bool antialias = true);
 QSet<QString> pdfFiles(const QString& folder);
 QString waitForPdf(const QString& folder, const QSet<QString>& before, const QString& title, int timeoutMs = 60000);
 // Waits until the print server `server` (host:port) holds no job still to print, so that a test's last jobs
-// land before the next print test looks at the queue's folder; false when some remain after `timeoutMs`.
-bool waitForNoPendingJobs(const QString& server, int timeoutMs = 60000);
+// land before the next print test looks at the queue's folder; false when some remain after `timeoutMs` (three
+// minutes: a PDF queue's filters crawl on a machine busy on every core).
+bool waitForNoPendingJobs(const QString& server, int timeoutMs = 180000);
 
 // Dark pixels of an image, and the share of them that have a dark pixel within two pixels in `other`.
 int inkPixels(const QImage& image);
