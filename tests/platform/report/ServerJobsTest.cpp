@@ -175,6 +175,8 @@ TEST_F(ServerJobs, TheFaultRelayPassesOrAnswersADocument)
         return std::pair(job, finished);
     };
     const auto [passed, taken] = send("etiqueta pelo intermediario");
+    // Its tiny document may stop the queue's filters mid-job: withdrawn, so it holds no later test's queue.
+    const auto withdraw = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, passed)); });
     ASSERT_GT(passed, 0);
     EXPECT_TRUE(taken);
     EXPECT_EQ(relay.passed(IPP_OP_SEND_DOCUMENT), 1);
