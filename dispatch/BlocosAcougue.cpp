@@ -355,7 +355,8 @@ Seguir BlocoAcougue6x4Receita(TFImprimeEtiqueta& janela)
     const UnidadeQuantidade unidade = Unidade(*dados);
     if (unidade == UnidadeQuantidade::Unidades)
         janela.inteiros = int(dados->QUANTIDADES.raw() / rtl::Currency::Scale); // whole: the dialog refuses decimals
-    R.setVariable(QStringLiteral("QTD"), QuantidadeImpressa(*dados, FormatoQuantidade::Receita));
+    // The net weight with its unit, as the other butcher labels print it: 500 g is "500g", not "500,000 G".
+    R.setVariable(QStringLiteral("QTD"), QuantidadeImpressa(*dados, FormatoQuantidade::PesoLiquido));
     const rtl::Currency preco = janela.ZQuery1->fieldByName(QStringLiteral("preco")).asCurrency();
     R.setVariable(QStringLiteral("preco"), rtl::currToStr(PrecoDaQuantidade(preco, dados->QUANTIDADES, unidade)));
     R.setVariable(QStringLiteral("descricao"), dados->DESCRICOES);
@@ -445,12 +446,15 @@ Seguir Bloco4x4MOD16(TFImprimeEtiqueta& janela)
     c.CodigoMontado.clear();
     c.PrefixoCodigo.clear();
     janela.pesoproduto.clear();
+    // A code the format cannot hold apart from another product's is refused before the weight is asked.
+    if (!blocos::CodigoPesadoCabe(janela, FormatoCodigoPesado::Etiqueta4x4))
+        return Seguir::Sair;
     const std::optional<blocos::PesoDoCodigo> peso = blocos::PerguntarPesoDoCodigo(QStringLiteral("21,58"));
     if (!peso)
         return Seguir::Sair;
     janela.pesoproduto = peso->digitado;
-    const qint64 codigo = janela.ZQuery1->fieldByName(QStringLiteral("codproduto")).asInteger();
-    const CodigoPesado montado = MontarCodigoPesado(codigo, peso->campo);
+    const CodigoPesado montado =
+        *MontarCodigoPesado(FormatoCodigoPesado::Etiqueta4x4, blocos::CodigoProduto(janela), peso->campo);
     c.PrefixoCodigo = montado.prefixo;
     c.CodigoMontado = montado.codigo;
     janela.pesoprodutosempontos = montado.campoPeso;
@@ -502,7 +506,7 @@ Seguir Bloco4x4MOD20(TFImprimeEtiqueta& janela)
     const std::optional<QString> quantidade = blocos::PerguntarAteValido(
         QStringLiteral("Atacado"), QStringLiteral("Digite a quantidade para atacado:"), janela.campolivreetiqueta,
         &blocos::ContagemValida, QStringLiteral("Quantidade para atacado inválida"),
-        QStringLiteral("Digite o número de peças, um número inteiro maior que zero."));
+        blocos::RegraContagem(QStringLiteral("Digite o número de peças,")));
     if (!quantidade)
         return Seguir::Sair;
     janela.campolivreetiqueta = *quantidade;

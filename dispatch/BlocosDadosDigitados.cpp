@@ -366,11 +366,13 @@ static bool PrepararEtiquetaPesada6x4(TFImprimeEtiqueta& janela, report::Layout&
     if (!peso)
         return false;
     janela.pesoproduto = peso->digitado;
-    const QString codigo = QString::number(blocos::CodigoProduto(janela));
-    janela.pesoprodutosempontos = peso->campo;
-    c.QtdDigitos = 6 - int(codigo.size());
-    c.PrefixoCodigo = codigo.size() < 7 ? QString(7 - codigo.size(), u'0') : QString();
-    c.CodigoMontado = MontarCodigoPesadoEtiqueta6x4(blocos::CodigoProduto(janela), peso->campo);
+    const qint64 codproduto = blocos::CodigoProduto(janela);
+    // The block checked the code fits before anything was asked.
+    const CodigoPesado montado = *MontarCodigoPesado(FormatoCodigoPesado::Etiqueta6x4, codproduto, peso->campo);
+    janela.pesoprodutosempontos = montado.campoPeso;
+    c.QtdDigitos = 6 - int(QString::number(codproduto).size());
+    c.PrefixoCodigo = montado.prefixo;
+    c.CodigoMontado = montado.codigo;
     janela.codmontando = c.CodigoMontado;
     R.object(QStringLiteral("BarCode1")).setBarcodeData(c.CodigoMontado);
     R.setVariable(QStringLiteral("QTDDIGITADA"), peso->digitado);
@@ -383,6 +385,9 @@ Seguir BlocoEtiquetaPesada6x4(TFImprimeEtiqueta& janela)
 {
     TContextoImpressao& c = ContextoImpressao;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxREtiqueta60x40Mod3"));
+    if ((c.TipoImpressaoAtual == VisualizarImpressao || c.TipoImpressaoAtual == ImpressaoDireta) &&
+        !blocos::CodigoPesadoCabe(janela, FormatoCodigoPesado::Etiqueta6x4))
+        return Seguir::Sair;
     if (c.TipoImpressaoAtual == VisualizarImpressao) {
         if (!PrepararEtiquetaPesada6x4(janela, R))
             return Seguir::Sair;
@@ -421,7 +426,7 @@ Seguir BlocoEtiquetaPeixes(TFImprimeEtiqueta& janela)
     const std::optional<QString> quantidade = blocos::PerguntarAteValido(
         QStringLiteral("Quantidade de Peixes"), QStringLiteral("Informe a quantidade de peixes:"),
         janela.QUANTIDADESPEIXES, &blocos::ContagemValida, QStringLiteral("Quantidade de peixes inválida"),
-        QStringLiteral("Informe um número inteiro maior que zero."));
+        blocos::RegraContagem(QStringLiteral("Informe")));
     if (!quantidade)
         return Seguir::Sair;
     janela.QUANTIDADESPEIXES = *quantidade;

@@ -86,7 +86,7 @@ Seguir BlocoAplicacaoMod7(TFImprimeEtiqueta& janela)
             vcl::showMessage(pesagem.mensagem);
             return Seguir::Sair;
         }
-        vcl::showMessage(pesagem.mensagem + QStringLiteral(" Nada foi impresso ainda."));
+        vcl::showMessage(blocos::Frases(pesagem.mensagem, QStringLiteral("Nada foi impresso ainda.")));
     }
     janela.vqtdcalculada = pesagem.liquido.toDouble();
     janela.vtotalcalculado = pesagem.total.toDouble();

@@ -108,10 +108,37 @@ std::optional<QString> PerguntarAteValido(const QString& titulo, const QString& 
     }
 }
 
+QString Frases(const QString& primeira, const QString& segunda)
+{
+    QString texto = primeira.trimmed();
+    if (!texto.isEmpty() && !QStringLiteral(".!?").contains(texto.back()))
+        texto += u'.';
+    return texto.isEmpty() ? segunda : texto + u' ' + segunda;
+}
+
 bool ContagemValida(const QString& texto)
 {
-    static const QRegularExpression inteiro(QStringLiteral("^[0-9]{1,6}$"));
-    return inteiro.match(texto).hasMatch() && texto.toInt() >= 1;
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+    bool ok = false;
+    const qint64 n = texto.toLongLong(&ok);
+    return digitos.match(texto).hasMatch() && ok && n >= 1 && n <= ContagemMaxima;
+}
+
+QString RegraContagem(const QString& pedido)
+{
+    return QStringLiteral("%1 um número inteiro de 1 a %2.").arg(pedido).arg(ContagemMaxima);
+}
+
+bool CodigoPesadoCabe(TFImprimeEtiqueta& janela, FormatoCodigoPesado formato)
+{
+    const qint64 codigo = CodigoProduto(janela);
+    if (MontarCodigoPesado(formato, codigo, QString()))
+        return true;
+    if (janela.mobile)
+        throw PedidoMobileRecusado(QStringLiteral("código do produto %1 não cabe no código de barras de peso")
+                                       .arg(codigo));
+    vcl::showMessage(MotivoCodigoPesadoRecusado(formato, codigo));
+    return false;
 }
 
 std::optional<PesoDoCodigo> PerguntarPesoDoCodigo(const QString& exemplo)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dispatch/Imprimir.h"
+#include "dispatch/rules/CodigoPesado.h"
 
 #include <QList>
 #include <QPair>
@@ -101,8 +102,18 @@ bool TemPrecos(TFImprimeEtiqueta& janela, std::initializer_list<PrecoDaEtiqueta>
 std::optional<QString> PerguntarAteValido(const QString& titulo, const QString& prompt, QString texto,
                                           const std::function<bool(const QString&)>& valido, const QString& erro,
                                           const QString& regra);
-// Whether a count typed at a prompt (fish, pieces, instalments) is a whole number from 1 to 999999.
+// Two sentences of a message as one text: a full stop ends the first where it has no ending of its own
+// ("Ex: 1,250" + "Nada foi impresso ainda." -> "Ex: 1,250. Nada foi impresso ainda.").
+QString Frases(const QString& primeira, const QString& segunda);
+// Whether a count typed at a prompt (fish, pieces, instalments) is a whole number from 1 to ContagemMaxima.
+inline constexpr int ContagemMaxima = 999999;
 bool ContagemValida(const QString& texto);
+// What a refused count is told: `pedido` ("Informe", "Digite o número de peças,") and the range ContagemValida
+// takes, "Informe um número inteiro de 1 a 999999.", true for any number refused.
+QString RegraContagem(const QString& pedido);
+// Whether the current product's code fits the weighed code of `formato`. When not, the user is told why before
+// anything is asked (a request of the mobile queue is refused with that reason) and nothing prints.
+bool CodigoPesadoCabe(TFImprimeEtiqueta& janela, FormatoCodigoPesado formato);
 // The weight typed for a weighed product's code, as PerguntarAteValido asks it (`exemplo`: a weight as the prompt
 // shows one, "21,58"). The code carries it with as many decimal places as the example shows (CampoPesoCodigo):
 // a weight it cannot carry (0, letters, a sign, too many places, too big) is refused and asked again.

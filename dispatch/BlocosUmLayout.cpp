@@ -200,7 +200,7 @@ Seguir BlocoTag4x7MOD2(TFImprimeEtiqueta& janela)
 {
     const std::optional<QString> parcelas = blocos::PerguntarAteValido(
         QStringLiteral("Atenção"), QStringLiteral("Informe qtd de vezes parcela"), QString(), &blocos::ContagemValida,
-        QStringLiteral("Quantidade de parcelas inválida"), QStringLiteral("Informe um número inteiro maior que zero."));
+        QStringLiteral("Quantidade de parcelas inválida"), blocos::RegraContagem(QStringLiteral("Informe")));
     if (!parcelas)
         return Seguir::Sair;
     const int n = parcelas->toInt();

@@ -23,6 +23,12 @@ void releProdutos(TFImprimeEtiqueta& janela)
     LerListaProdutos(janela.ZConnection1, [&janela] { janela.ZQuery1->refresh(); });
 }
 
+// A code no product carries, and the way on.
+QString codigoNaoCadastrado(const QString& codigo)
+{
+    return QStringLiteral("Código de barras %1 não cadastrado. Confira o código ou cadastre o produto.").arg(codigo);
+}
+
 // Why the product of a registered barcode is not a row of the list: no price, or a filter hides it.
 QString motivoForaDaLista(TFImprimeEtiqueta& janela, qint64 codproduto, const QString& codigo)
 {
@@ -31,7 +37,7 @@ QString motivoForaDaLista(TFImprimeEtiqueta& janela, qint64 codproduto, const QS
     q.paramByName(QStringLiteral("codproduto")).setValue(codproduto);
     LerListaProdutos(janela.ZConnection1, [&q] { q.open(); });
     if (q.isEmpty())
-        return QStringLiteral("Código de barras %1 não cadastrado").arg(codigo);
+        return codigoNaoCadastrado(codigo);
     const QString produto =
         QStringLiteral("Produto %1 - %2").arg(codproduto).arg(q.fieldByName(QStringLiteral("descricao")).asString());
     const db::Field preco = q.fieldByName(QStringLiteral("preco"));
@@ -201,7 +207,7 @@ bool LocalizarCodigoLido(TFImprimeEtiqueta& janela, int* tamanhoLido)
 
     const int tamanho = consultarCodigoBarras(janela, codigo);
     if (tamanho == 0) {
-        vcl::showMessage(QStringLiteral("Código de barras %1 não cadastrado").arg(codigo));
+        vcl::showMessage(codigoNaoCadastrado(codigo));
         return false;
     }
     db::Query& barras = *janela.ZQCodigodeBarras;

@@ -26,7 +26,7 @@ bool ConferirCodigoDigitado(TFImprimeEtiqueta& janela);
 bool CodigoBarrasCadastrado(TFImprimeEtiqueta& janela, const QString& codigo);
 // Moves the list to the product of the code in the barcode edit (by alternative code A when the settings say
 // so); `tamanho`, when given, gets the length of the barcode found. False, after saying why, when no row of the
-// list is that product: "Código de barras ... não cadastrado", or the product and what hides it (no price, the
+// list is that product: "Código de barras ... não cadastrado. Confira o código ou cadastre o produto.", or the product and what hides it (no price, the
 // stock filter, the description filter).
 bool LocalizarCodigoLido(TFImprimeEtiqueta& janela, int* tamanho = nullptr);
 // Leaving the barcode edit with a code in it: the list moves to its product, printed straight away in direct

@@ -72,7 +72,7 @@ void BM_CemEtiquetasPesadas(benchmark::State& state)
         for (int n = 0; n < 100; ++n) {
             const QString peso = QStringLiteral("%1,%2").arg(1 + n / 10).arg(n % 10 * 25, 3, 10, QLatin1Char('0'));
             layout.object(QStringLiteral("BarCode1"))
-                .setBarcodeData(MontarCodigoPesadoEtiqueta6x4(4242, *CampoPesoCodigo(peso, 3)));
+                .setBarcodeData(MontarCodigoPesado(FormatoCodigoPesado::Etiqueta6x4, 4242, *CampoPesoCodigo(peso, 3))->codigo);
             layout.setVariable(QStringLiteral("QTDDIGITADA"), peso);
             layout.prepare();
             QImage pagina = layout.renderPage(0, 203);

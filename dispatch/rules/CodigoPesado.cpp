@@ -36,21 +36,32 @@ QString PesoMaximoCodigo(int casas)
     return casas > 0 ? noves + u',' + QString(casas, u'9') : noves;
 }
 
-CodigoPesado MontarCodigoPesado(qint64 codproduto, const QString& campoPeso)
+int DigitosProdutoCodigo(FormatoCodigoPesado formato)
 {
-    CodigoPesado c;
+    return formato == FormatoCodigoPesado::Etiqueta4x4 ? 6 : 7;
+}
+
+std::optional<CodigoPesado> MontarCodigoPesado(FormatoCodigoPesado formato, qint64 codproduto,
+                                               const QString& campoPeso)
+{
     const QString codigo = QString::number(codproduto);
-    // "9" then zeros up to seven characters with the code; a longer code has no room for the prefix.
-    if (codigo.size() <= 6)
-        c.prefixo = QStringLiteral("9") + QString(6 - codigo.size(), u'0');
+    const int digitos = DigitosProdutoCodigo(formato);
+    if (codproduto <= 0 || codigo.size() > digitos)
+        return std::nullopt;
+    CodigoPesado c;
+    c.prefixo = (formato == FormatoCodigoPesado::Etiqueta4x4 ? QStringLiteral("9") : QString()) +
+                QString(digitos - codigo.size(), u'0');
     c.campoPeso = campoPeso;
     c.codigo = c.prefixo + codigo + campoPeso;
     return c;
 }
 
-QString MontarCodigoPesadoEtiqueta6x4(qint64 codproduto, const QString& campoPeso)
+QString MotivoCodigoPesadoRecusado(FormatoCodigoPesado formato, qint64 codproduto)
 {
-    const QString codigo = QString::number(codproduto);
-    const QString zeros = codigo.size() < 7 ? QString(7 - codigo.size(), u'0') : QString();
-    return codigo + zeros + campoPeso;
+    const int digitos = DigitosProdutoCodigo(formato);
+    return QStringLiteral("O código do produto %1 não cabe no código de barras de peso desta etiqueta, que leva "
+                          "códigos de produto de 1 a %2 (até %3 dígitos). Nada foi impresso.")
+        .arg(codproduto)
+        .arg(QString(digitos, u'9'))
+        .arg(digitos);
 }

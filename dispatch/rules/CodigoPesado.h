@@ -23,15 +23,25 @@ int CasasDecimaisDoExemplo(const QString& exemplo);
 // The largest weight a field of `casas` places holds, as typed at the prompt: 2 -> "9999,99".
 QString PesoMaximoCodigo(int casas);
 
+// The two weighed-code formats. Each gives the product a fixed number of digits, its code zero-padded on the
+// left as shops' scales and checkouts read weighed-item codes, so no two products share a code at any weight:
+// - Etiqueta4x4: "9", the product in 6 digits, the weight field (9000080 + 001500 for product 80);
+// - Etiqueta6x4: the product in 7 digits, the weight field (0000080 + 001500 for product 80).
+enum class FormatoCodigoPesado { Etiqueta4x4, Etiqueta6x4 };
+
 struct CodigoPesado {
-    QString prefixo;   // "9" and zeros, so prefix and code are 7 characters; empty for codes over 6 digits
+    QString prefixo;   // what goes before the product code: "9" and/or the zeros that pad it
     QString campoPeso; // the weight field (CampoPesoCodigo)
-    QString codigo;    // prefix + product code + weight field
+    QString codigo;    // prefix + product code + weight field, 13 digits
 };
 
-// The code of the 4 x 4 weighed label: 123 and the field of "21,58" (002158) give 9000123002158.
-CodigoPesado MontarCodigoPesado(qint64 codproduto, const QString& campoPeso);
+// The product code's digits in a format: 6 on the 4 x 4 label, 7 on the 6 x 4.
+int DigitosProdutoCodigo(FormatoCodigoPesado formato);
 
-// The code of the 6 x 4 cm weighed label: the product code, zeros up to 7 characters, then the weight field.
-// 123 and the field of "21,580" (021580) give 1230000021580; a code of 7 or more characters gets no zeros.
-QString MontarCodigoPesadoEtiqueta6x4(qint64 codproduto, const QString& campoPeso);
+// The code of a product and weight field; nothing for a product code the format cannot hold (0, negative, or
+// more digits than its place: a longer code would read as another product's, 9000080 as 80's on the 4 x 4).
+std::optional<CodigoPesado> MontarCodigoPesado(FormatoCodigoPesado formato, qint64 codproduto,
+                                               const QString& campoPeso);
+
+// Why a product's code cannot be made (the message for the user, nothing printed).
+QString MotivoCodigoPesadoRecusado(FormatoCodigoPesado formato, qint64 codproduto);

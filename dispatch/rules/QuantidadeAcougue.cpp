@@ -44,10 +44,6 @@ QString TextoQuantidade(FormatoQuantidade formato, rtl::Currency quantidade, Uni
         break;
     case FormatoQuantidade::Decimal:
         return rtl::currToStr(quantidade);
-    case FormatoQuantidade::Receita:
-        if (unidade == UnidadeQuantidade::Unidades)
-            return rtl::intToStr(quantidade.roundedHalfUp(0).raw() / rtl::Currency::Scale);
-        return rtl::formatNumber(quantidade, 3);
     }
     return rtl::currToStr(quantidade);
 }

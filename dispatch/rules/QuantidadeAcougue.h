@@ -16,14 +16,12 @@ QString TextoUnidade(UnidadeQuantidade unidade);
 
 // How each label writes the quantity.
 enum class FormatoQuantidade {
-    // 60 x 90 label with the weight: whole grams ("250g", "1.000g"), grams above 1000 as kilograms with three
-    // decimals ("1,500Kg"), kilograms with three decimals ("1,250Kg"), a count of units ("3 UND").
+    // The labels that print the net weight with its unit (60 x 90 with the weight, 60 x 40 with the recipe):
+    // whole grams ("250g", "1.000g"), grams above 1000 as kilograms with three decimals ("1,500Kg"), kilograms
+    // with three decimals ("1,250Kg"), a count of units ("3 UND").
     PesoLiquido,
     // 60 x 40 labels that print the unit apart: the shortest decimal text ("1,5", "250").
     Decimal,
-    // 60 x 40 label with the recipe: a count of units as a whole number ("3"), a weight with thousands
-    // separators and three decimals ("1,250", "1.500,000").
-    Receita,
 };
 
 QString TextoQuantidade(FormatoQuantidade formato, rtl::Currency quantidade, UnidadeQuantidade unidade);

@@ -303,7 +303,7 @@ TEST(ImpressaoCups, WeighedLabelArrivesWithTheCodeOfTheTypedWeight)
     EXPECT_NEAR(tamanho.width(), 170.08, 0.6);
     EXPECT_NEAR(tamanho.height(), 113.39, 0.6);
     EXPECT_EQ(reporttest::decode(reporttest::pdfPageImage(pdf, 203)),
-              QStringList{QStringLiteral("CODE-128:1010000001250")});
+              QStringList{QStringLiteral("CODE-128:0000101001250")});
     if (!HasFailure())
         QFile::remove(pdf);
 }

@@ -445,7 +445,7 @@ TEST_F(ImpressaoTest, ScanOutsideDirectModeOrByAlternativeCodeOnlyFindsTheProduc
         {true, ImpressaoDireta, QStringLiteral("ALT-104"), lojateste::CodAlternativo, {}},
         // Unknown: the row stays, and the user is told.
         {false, ImpressaoDireta, QStringLiteral("0000000000000"), lojateste::CodCafe,
-         QStringLiteral("Código de barras 0000000000000 não cadastrado")},
+         QStringLiteral("Código de barras 0000000000000 não cadastrado. Confira o código ou cadastre o produto.")},
         {true, VisualizarImpressao, QStringLiteral("ALT-999"), lojateste::CodCafe,
          QStringLiteral("Cód. Alternativo A ALT-999 não encontrado na lista de produtos")},
     };

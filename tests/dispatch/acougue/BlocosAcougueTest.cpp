@@ -267,13 +267,15 @@ TEST_F(BlocosAcougueTest, ProductDataReachesTheLabelsWithQuantitiesAndTotalsInTh
         const char* esperado;
     } casos[] = {
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "1,25", "KG", "MemoPeso",
-         "Peso Líquido: 1,250 KG"},
+         "Peso Líquido: 1,250Kg"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "1,25", "KG", "MemoPreco",
          "R$ 37,50"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "1250", "G", "MemoPreco",
          "R$ 37,50"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "1250", "G", "MemoPeso",
-         "Peso Líquido: 1.250,000 G"},
+         "Peso Líquido: 1,250Kg"},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "500", "G", "MemoPeso",
+         "Peso Líquido: 500g"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "3", "UND", "MemoPreco",
          "R$ 90,00"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta - Açougue 2", &BlocoAcougue6x4Receita, "3", "UND", "MemoPeso",
@@ -339,8 +341,8 @@ TEST_F(BlocosAcougueTest, RecipeLabelWithoutQuantityIsRefusedInTheProductData)
         const char* peso;
         const char* preco;
     } casos[] = {
-        {"0", "KG", "1,25", "Peso Líquido: 1,250 KG", "R$ 37,50"},
-        {"", "G", "1250", "Peso Líquido: 1.250,000 G", "R$ 37,50"},
+        {"0", "KG", "1,25", "Peso Líquido: 1,250Kg", "R$ 37,50"},
+        {"", "G", "750", "Peso Líquido: 750g", "R$ 22,50"},
         {"0,000", "UND", "3", "Peso Líquido: 3 UND", "R$ 90,00"},
     };
     for (const auto& c : casos) {
@@ -658,7 +660,7 @@ TEST_F(BlocosAcougueTest, SupplierAndWholesaleTextsAndTheirChecks)
     EXPECT_EQ(texto("MemoPrecoAtacado"), L("R$ 28,50"));
     // A count that is no whole number of pieces is said and asked again with what was typed; Cancel there prints
     // nothing.
-    for (const char* qtd : {"", "0", "doze", "1,5", "-3"}) {
+    for (const char* qtd : {"", "0", "doze", "1,5", "-3", "1000000"}) {
         SCOPED_TRACE(qtd);
         for (const bool corrige : {true, false}) {
             produto(CodLinguica, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 20");
@@ -676,7 +678,7 @@ TEST_F(BlocosAcougueTest, SupplierAndWholesaleTextsAndTheirChecks)
             ASSERT_TRUE(respostas.done());
             EXPECT_EQ(respostas.shown().at(1).text,
                       L("Quantidade para atacado inválida: \"%1\". Nada foi impresso ainda. Digite o número de "
-                        "peças, um número inteiro maior que zero.")
+                        "peças, um número inteiro de 1 a 999999.")
                           .arg(L(qtd)));
             if (corrige) {
                 ASSERT_EQ(impressos(), QStringList{L("frx4x4MOD20")});

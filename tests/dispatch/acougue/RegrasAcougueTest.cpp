@@ -51,27 +51,35 @@ TEST(CodigoPesado, TheWeightFieldHasThePromptsDecimalsWhateverWasTyped)
     EXPECT_EQ(PesoMaximoCodigo(3), L("999,999"));
 }
 
-TEST(CodigoPesado, EachLabelPutsTheProductCodeBeforeTheWeightField)
+// The product in a fixed number of digits, zero-padded on the left, then the weight field: codes that differ by
+// trailing zeros stay apart, and a code the format has no room for (or none at all) is refused.
+TEST(CodigoPesado, EachLabelPutsTheProductCodePaddedOnTheLeftBeforeTheWeightField)
 {
+    using F = FormatoCodigoPesado;
     const struct {
+        F formato;
         qint64 codigo;
-        const char* campo;
         const char* prefixo;
-        const char* montado4x4;
-        const char* montado6x4;
+        const char* montado; // empty: refused
     } casos[] = {
-        {123, "002158", "9000", "9000123002158", "1230000002158"},
-        {123456, "000150", "9", "9123456000150", "1234560000150"},
-        {1234567, "000075", "", "1234567000075", "1234567000075"},
-        {123456789, "000150", "", "123456789000150", "123456789000150"}, // longer codes get nothing added
+        {F::Etiqueta4x4, 123, "9000", "9000123002158"},     {F::Etiqueta4x4, 8, "900000", "9000008002158"},
+        {F::Etiqueta4x4, 80, "90000", "9000080002158"},     {F::Etiqueta4x4, 999999, "9", "9999999002158"},
+        {F::Etiqueta4x4, 1234567, "", ""},                  {F::Etiqueta4x4, 9000080, "", ""},
+        {F::Etiqueta4x4, 0, "", ""},                        {F::Etiqueta4x4, -5, "", ""},
+        {F::Etiqueta6x4, 123, "0000", "0000123002158"},     {F::Etiqueta6x4, 8, "000000", "0000008002158"},
+        {F::Etiqueta6x4, 80, "00000", "0000080002158"},     {F::Etiqueta6x4, 1234567, "", "1234567002158"},
+        {F::Etiqueta6x4, 9000080, "", "9000080002158"},     {F::Etiqueta6x4, 12345678, "", ""},
+        {F::Etiqueta6x4, 0, "", ""},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.codigo);
-        const CodigoPesado r = MontarCodigoPesado(c.codigo, L(c.campo));
-        EXPECT_EQ(r.prefixo, L(c.prefixo));
-        EXPECT_EQ(r.campoPeso, L(c.campo));
-        EXPECT_EQ(r.codigo, L(c.montado4x4));
-        EXPECT_EQ(MontarCodigoPesadoEtiqueta6x4(c.codigo, L(c.campo)), L(c.montado6x4));
+        SCOPED_TRACE(testing::Message() << int(c.formato) << " " << c.codigo);
+        const std::optional<CodigoPesado> r = MontarCodigoPesado(c.formato, c.codigo, L("002158"));
+        ASSERT_EQ(r.has_value(), *c.montado != 0);
+        if (r) {
+            EXPECT_EQ(r->prefixo, L(c.prefixo));
+            EXPECT_EQ(r->campoPeso, L("002158"));
+            EXPECT_EQ(r->codigo, L(c.montado));
+        }
     }
 }
 
@@ -98,9 +106,6 @@ TEST(QuantidadeAcougue, EachLabelWritesTheQuantityInTheUnitChosen)
         {F::Decimal, U::Quilos, "1,5", "1,5"},
         {F::Decimal, U::Gramas, "250", "250"},
         {F::Decimal, U::Gramas, "0,125", "0,125"},
-        {F::Receita, U::Quilos, "1,25", "1,250"},
-        {F::Receita, U::Gramas, "1500", "1.500,000"},
-        {F::Receita, U::Unidades, "12", "12"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << int(c.formato) << " " << int(c.unidade) << " " << c.quantidade);

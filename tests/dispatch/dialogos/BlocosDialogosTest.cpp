@@ -312,7 +312,16 @@ TEST_F(BlocosDialogosTest, WeighedLabelPrintsNetWeightTareAndTotalThenOffersTheN
 
     // A weight that is not above the tare (0 included) is said where typed and both asked again with what was
     // typed (Esc there prints nothing); a unit the label cannot price ends the job.
-    for (const char* peso : {"0,5", "0"}) {
+    // Each message ends its sentences before the next one starts.
+    const struct {
+        const char* peso;
+        const char* mensagem;
+    } slips[] = {
+        {"0,5", "O peso líquido (peso menos tara) deve ser maior que zero! Nada foi impresso ainda."},
+        {"0", "O peso líquido (peso menos tara) deve ser maior que zero! Nada foi impresso ainda."},
+        {"abc", "Peso inválido! Digite o peso com vírgula nos decimais. Ex: 1,250. Nada foi impresso ainda."},
+    };
+    for (const auto& [peso, mensagem] : slips) {
         SCOPED_TRACE(peso);
         ModalAnswerer r;
         entrada(r, "0,5");
@@ -324,8 +333,7 @@ TEST_F(BlocosDialogosTest, WeighedLabelPrintsNetWeightTareAndTotalThenOffersTheN
             .pressKey(Qt::Key_Escape);
         EXPECT_EQ(BlocoAplicacaoMod7(janela()), Seguir::Sair);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(r.shown().at(2).text,
-                  L("O peso líquido (peso menos tara) deve ser maior que zero! Nada foi impresso ainda."));
+        EXPECT_EQ(r.shown().at(2).text, L(mensagem));
     }
     {
         loja->conexao().execute(QStringLiteral("UPDATE produto SET unidademedida = 'CX' WHERE codproduto = 201"));

@@ -374,7 +374,7 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
     }
     ASSERT_EQ(gravador().jobs().size(), 3u);
     // The prompt's example shows three places: the code's weight field has them, however the weight was typed.
-    const char* const codigos[] = {"1010000021580", "1010000001500", "1010000000290"};
+    const char* const codigos[] = {"0000101021580", "0000101001500", "0000101000290"};
     const char* const pesos[] = {"QTD: 21,580", "QTD: 1,5", "QTD: 0,29"};
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(texto("BarCode1", k), L(codigos[k]));
@@ -396,7 +396,7 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
     EXPECT_DOUBLE_EQ(QString(linhas.value(0)).section(u'/', 0, 0).replace(u',', u'.').toDouble(), 21.58);
     EXPECT_DOUBLE_EQ(QString(linhas.value(2)).section(u'/', 0, 0).replace(u',', u'.').toDouble(), 0.29);
 
-    // A 7-digit code gets no zeros; a cancelled second weight keeps the first label and its row only.
+    // A 7-digit code fills the product's place; a cancelled second weight keeps the first label and its row only.
     loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
     {
         ModalAnswerer d;
@@ -426,7 +426,7 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
                                           "Ex: 21,580")
                                              .arg(L(errado)));
         ASSERT_EQ(gravador().jobs().size(), 1u);
-        EXPECT_EQ(texto("BarCode1"), L("1010000002500"));
+        EXPECT_EQ(texto("BarCode1"), L("0000101002500"));
     }
     EXPECT_EQ(linhasLog(), 9);
     loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
@@ -439,7 +439,7 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
     }
     ASSERT_EQ(gravador().jobs().size(), 1u);
     EXPECT_EQ(gravador().jobs()[0].kind, report::JobKind::Preview);
-    EXPECT_EQ(texto("BarCode1"), L("1010000003000"));
+    EXPECT_EQ(texto("BarCode1"), L("0000101003000"));
     EXPECT_EQ(linhasLog(), 0);
     {
         ModalAnswerer d;
@@ -455,7 +455,7 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
 // the copies already answered stand and the count then typed prints. Cancel there prints nothing.
 TEST_F(BlocosDadosDigitadosTest, FishCountSlipIsAskedAgain)
 {
-    for (const char* errado : {"", "0", "doze", "2,5", "-3"}) {
+    for (const char* errado : {"", "0", "doze", "2,5", "-3", "1000000"}) {
         SCOPED_TRACE(errado);
         for (const bool corrige : {true, false}) {
             ModalAnswerer d;
@@ -472,7 +472,7 @@ TEST_F(BlocosDadosDigitadosTest, FishCountSlipIsAskedAgain)
             imprimir("6cm Largura x 4cm Altura = 1 Etiqueta MOD4", Modo::Direta, 104);
             ASSERT_TRUE(d.done());
             EXPECT_EQ(d.shown().at(2).text, L("Quantidade de peixes inválida: \"%1\". Nada foi impresso ainda. "
-                                              "Informe um número inteiro maior que zero.")
+                                              "Informe um número inteiro de 1 a 999999.")
                                                  .arg(L(errado)));
             if (!corrige) {
                 EXPECT_TRUE(gravador().jobs().empty());

@@ -33,7 +33,7 @@ struct Modelo {
     const char* leitura; // what zbar must read besides the product's barcode ("" none)
 };
 
-const char* const CodigoPesado = "1230000021580";
+const char* const CodigoPesado = "0000123021580";
 
 const Modelo Layouts[] = {
     {"TFImprimeEtiqueta", "frxRModSemCodigoBarra", 0, ""},
@@ -59,7 +59,7 @@ const Modelo Layouts[] = {
     {"TFImprimeEtiqueta", "frxRAutorizacaodeTroca", 0, ""},
     {"TFImprimeEtiqueta", "frxREtiquetaGarantiaTroca", 0, ""},
     {"TFImprimeEtiqueta", "frxR3por1MOD8", 0, ""},
-    {"TFImprimeEtiqueta", "frxREtiqueta60x40Mod3", 0, "CODE-128:1230000021580"},
+    {"TFImprimeEtiqueta", "frxREtiqueta60x40Mod3", 0, "CODE-128:0000123021580"},
     {"TFImprimeEtiqueta", "frxREtiqueta60x40Peixes", 0, ""},
     {"TFImprimeEtiqueta", "frx3CMEtiquetaPerguntandoPreco", 0, ""},
     {"TFImprimeEtiqueta", "frxR1EtiquetaCodBarraMOD2", 13, ""},

@@ -185,7 +185,7 @@ TEST_F(LeituraNaJanela, UmCodigoDesconhecidoEDepoisUmConhecido)
             ler(BarrasDesconhecido);
             ASSERT_TRUE(dialogos.done());
             EXPECT_EQ(dialogos.shown().at(0).text,
-                      QStringLiteral("Código de barras %1 não cadastrado").arg(BarrasDesconhecido));
+                      QStringLiteral("Código de barras %1 não cadastrado. Confira o código ou cadastre o produto.").arg(BarrasDesconhecido));
         }
         ativar();
         EXPECT_EQ(foco(), janela->Edit3);
@@ -201,7 +201,7 @@ TEST_F(LeituraNaJanela, UmCodigoDesconhecidoELidoUmaVezSoEEstoqueFazOQueDiz)
 {
     configurar(QStringLiteral("imprimirestoque = true, selecionarcodigoimpressaoestoque = true"));
     abrirParaImprimir(true);
-    const QString naoCadastrado = QStringLiteral("Código de barras %1 não cadastrado").arg(BarrasDesconhecido);
+    const QString naoCadastrado = QStringLiteral("Código de barras %1 não cadastrado. Confira o código ou cadastre o produto.").arg(BarrasDesconhecido);
     const struct {
         const char* caso;
         std::function<void()> leitura;

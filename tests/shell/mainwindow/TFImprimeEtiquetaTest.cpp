@@ -596,7 +596,7 @@ TEST_F(JanelaPrincipal, UmCodigoLidoSemProdutoNaListaNaoImprimeOProdutoAnterior)
         int estoque; // item of " Exibir Estoque "
         const char* mensagem;
     } casos[] = {
-        {"7891234567895", 0, "Código de barras 7891234567895 não cadastrado"},
+        {"7891234567895", 0, "Código de barras 7891234567895 não cadastrado. Confira o código ou cadastre o produto."},
         {"7890000002370", 0, "Produto 237 - LINGUICA SEM PRECO está sem preço"},
         {"17890000000024", 1,
          "Produto 990002 - TESTE DEZ não aparece na lista: \"Exibir Estoque\" mostra só os Positivos"},
