@@ -91,7 +91,7 @@ void TFProdutosA4MOD2::SaidaCodigo(SlotProduto& slot)
     if (texto.isEmpty())
         slot.definirChave(QVariant());
     else
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+        BuscarCodigoDoProduto(slot, texto);
 }
 
 void TFProdutosA4MOD2::SaidaLookup(SlotProduto& slot)

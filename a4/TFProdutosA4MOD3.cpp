@@ -73,7 +73,7 @@ void TFProdutosA4MOD3::SaidaCodigo(SlotProduto& slot)
     if (texto.isEmpty())
         slot.definirChave(QVariant());
     else
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+        BuscarCodigoDoProduto(slot, texto);
 }
 
 void TFProdutosA4MOD3::SaidaLookup(SlotProduto& slot)

@@ -100,7 +100,7 @@ void TFProdutosA4MOD4::SaidaCodigo(SlotProduto& slot)
     if (texto.isEmpty())
         slot.definirChave(QVariant());
     else
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+        BuscarCodigoDoProduto(slot, texto);
     if (slot.preenchido() && slot.codproduto() < 1)
         slot.definirChave(QVariant());
     preco(slot.numero())->setValue(rtl::Currency::fromDouble(numeroDoSlot(slot, QStringLiteral("preco"))));

@@ -179,8 +179,10 @@ void TFProdutoEtiqueta8x6DuasCarreiras::localizaProdutolc(SlotProduto& slot, con
 void TFProdutoEtiqueta8x6DuasCarreiras::SaidaCodigo(SlotProduto& slot)
 {
     const QString texto = slot.codigo()->text();
-    if (!texto.isEmpty())
-        localizaProdutolc(slot, texto);
+    if (texto.isEmpty())
+        return;
+    localizaProdutolc(slot, texto);
+    DizerSeNaoEncontrado(slot, true);
 }
 
 void TFProdutoEtiqueta8x6DuasCarreiras::SaidaLookup(SlotProduto& slot)

@@ -39,6 +39,10 @@ void configurar(db::Connection& conexao, const QString& impressora)
         if (campo.asString().trimmed().isEmpty())
             campo.setValue(valor);
     };
+    // The demo's users scan: a code read into a picker's product code finds its product by barcode. Set on the
+    // row's first configuration only, so a shop that turned it off keeps it off.
+    if (t.fieldByName(QStringLiteral("selecaoimpressora")).asString().trimmed().isEmpty())
+        t.fieldByName(QStringLiteral("pesquisarprodutoporcodigobarra")).setValue(true);
     preencher("modelo", ModeloPadrao);
     preencher("tipoimpressao", ImpressaoDireta);
     preencher("selecaoimpressora", impressora);

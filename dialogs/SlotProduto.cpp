@@ -35,6 +35,7 @@ void SlotProduto::limpar()
     m_codigo->clear();
     m_lookup->Limpar();
     m_naoEncontrado.clear();
+    m_explicacao.clear();
 }
 
 QString SlotProduto::codigoNaoEncontrado() const
@@ -52,15 +53,6 @@ void SlotProduto::receberPesquisa(int codproduto)
 {
     m_codigo->setText(QString::number(codproduto));
     definirChave(codproduto);
-}
-
-void SlotProduto::buscarCodigoDigitado()
-{
-    const QString texto = m_codigo->text().trimmed();
-    if (texto.isEmpty())
-        definirChave(QVariant());
-    else
-        buscarChave(QStringLiteral("codproduto"), texto);
 }
 
 void SlotProduto::mostrarCodigo()
@@ -161,4 +153,34 @@ void SlotProduto::buscarPrefixoBarras(const QString& texto)
         return;
     }
     definirChave(m_lista->chave(0));
+}
+
+void SlotProduto::buscarBarrasOuCodigo(const QString& texto)
+{
+    if (m_lista->localizar(QStringLiteral("codigobarra"), texto)) {
+        definirChave(m_lista->campo(m_lista->campoChave()));
+        return;
+    }
+    // A list without barcodes: the shop's barcode table says whose it is.
+    db::Query* lista = m_lista->lista();
+    if (lista && lista->connection() && !lista->findField(QStringLiteral("codigobarra")).isValid()) {
+        db::Query barras(lista->connection());
+        barras.setSql(QStringLiteral("SELECT codproduto FROM codigobarra WHERE codigobarra = :codigobarra"));
+        barras.paramByName(QStringLiteral("codigobarra")).setValue(texto.trimmed());
+        barras.open();
+        for (barras.first(); !barras.eof(); barras.next()) {
+            const QVariant codigo = barras.fieldByName(QStringLiteral("codproduto")).value();
+            if (m_lista->linhaDaChave(codigo) >= 0) {
+                definirChave(codigo);
+                return;
+            }
+        }
+    }
+    // A scan is no typing slip: what is neither a barcode nor a whole number is a code not found.
+    if (CodigoDigitado(texto) > 0) {
+        buscarChave(m_lista->campoChave(), texto);
+        return;
+    }
+    definirChave(QVariant());
+    naoEncontrado(texto);
 }

@@ -36,8 +36,6 @@ public:
     QVariant campoAtual(const QString& campo) const;
     // The product chosen in the product search: the code edit shows its code, the key is it.
     void receberPesquisa(int codproduto);
-    // Leaving the code edit: the typed text as a product code; an emptied edit empties the slot.
-    void buscarCodigoDigitado();
     // Leaving the lookup: the code edit shows the chosen product's code; with no product, nothing, unless it
     // shows a typed code that found none (kept, for OK to name it).
     void mostrarCodigo();
@@ -46,7 +44,14 @@ public:
     // shows it; empty otherwise. Such a slot is not an empty slot: its label would print blank.
     QString codigoNaoEncontrado() const;
     // The lookup of `texto` found nothing (the slot is emptied by the caller).
-    void naoEncontrado(const QString& texto) { m_naoEncontrado = texto.trimmed(); }
+    void naoEncontrado(const QString& texto)
+    {
+        m_naoEncontrado = texto.trimmed();
+        m_explicacao.clear();
+    }
+    // What the user is told about the code not found besides its text (what the edit takes), while it is.
+    QString explicacaoNaoEncontrado() const { return codigoNaoEncontrado().isEmpty() ? QString() : m_explicacao; }
+    void explicarNaoEncontrado(const QString& explicacao) { m_explicacao = explicacao; }
 
     // ---- Typed code -> product ----
     // The first row whose `campo` equals the text; `codproduto` takes the text as a whole number (throws
@@ -57,6 +62,8 @@ public:
     // The slot's lookup then offers only the rows that passed, until the next code is looked up; when nothing
     // passed it offers the whole list again.
     void buscarPrefixoBarras(const QString& texto);
+    // The product whose barcode is the text (the whole of it); when none has it, the product whose code it is.
+    void buscarBarrasOuCodigo(const QString& texto);
 
     // The typed text as a product code; 0 when it is not a whole number above 0.
     static qint64 CodigoDigitado(const QString& texto);
@@ -69,4 +76,5 @@ private:
     LookupProduto* m_lookup;
     ListaSlot* m_lista;
     QString m_naoEncontrado;
+    QString m_explicacao;
 };

@@ -93,7 +93,7 @@ void TFProdutos3x1Grade::SaidaCodigo(SlotProduto& slot)
     const QString texto = slot.codigo()->text().trimmed();
     if (texto.isEmpty())
         return;
-    slot.buscarChave(QStringLiteral("codproduto"), texto);
+    BuscarCodigoDoProduto(slot, texto);
     seguirProduto(slot);
 }
 

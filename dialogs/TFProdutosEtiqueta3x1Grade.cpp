@@ -121,7 +121,11 @@ void TFProdutosEtiqueta3x1Grade::seguirProduto(SlotProduto& slot, bool focar)
 
 void TFProdutosEtiqueta3x1Grade::SaidaCodigo(SlotProduto& slot)
 {
-    slot.buscarCodigoDigitado();
+    const QString texto = slot.codigo()->text().trimmed();
+    if (texto.isEmpty())
+        slot.definirChave(QVariant());
+    else
+        BuscarCodigoDoProduto(slot, texto);
 }
 
 void TFProdutosEtiqueta3x1Grade::SaidaLookup(SlotProduto& slot)

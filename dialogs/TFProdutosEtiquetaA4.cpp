@@ -189,10 +189,7 @@ void TFProdutosEtiquetaA4::SaidaCodigo(SlotProduto& slot)
     const QString texto = slot.codigo()->text();
     if (texto.isEmpty())
         return;
-    if (ConfiguracaoLigada(QStringLiteral("pesquisarprodutoporcodigobarra")))
-        slot.buscarPrefixoBarras(texto);
-    else
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+    BuscarCodigoDoProduto(slot, texto, Barras::Prefixo);
 }
 
 void TFProdutosEtiquetaA4::SaidaLookup(SlotProduto& slot)

@@ -97,7 +97,7 @@ void TFSeletorAdesivoA4::SaidaCodigo(SlotProduto& slot)
     const QString texto = slot.codigo()->text();
     if (texto.isEmpty())
         return;
-    slot.buscarChave(QStringLiteral("codproduto"), texto);
+    BuscarCodigoDoProduto(slot, texto);
 }
 
 void TFSeletorAdesivoA4::SaidaLookup(SlotProduto& slot)

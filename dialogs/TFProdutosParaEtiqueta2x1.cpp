@@ -68,7 +68,7 @@ void TFProdutosParaEtiqueta2x1::SaidaCodigo(SlotProduto& slot)
 {
     if (slot.codigo()->text().isEmpty())
         return;
-    slot.buscarChave(QStringLiteral("codproduto"), slot.codigo()->text());
+    BuscarCodigoDoProduto(slot, slot.codigo()->text());
     const QVariant preco = slot.campoAtual(QStringLiteral("preco"));
     precoDo(slot)->setValue(preco.isNull() ? rtl::Currency() : rtl::Currency::fromDouble(preco.toDouble()));
 }

@@ -74,8 +74,11 @@ void TFProdutosParaEtiqueta2x1ComLogo::SaidaCodigo(SlotProduto& slot)
 {
     if (slot.codigo()->text().isEmpty())
         return;
-    slot.buscarChave(ModeloLogo() ? QStringLiteral("codalternativoa") : QStringLiteral("codproduto"),
-                     slot.codigo()->text());
+    // The logo tags' edit holds the alternative code (their reference); the others' the product's code.
+    if (ModeloLogo())
+        slot.buscarChave(QStringLiteral("codalternativoa"), slot.codigo()->text());
+    else
+        BuscarCodigoDoProduto(slot, slot.codigo()->text());
 }
 
 void TFProdutosParaEtiqueta2x1ComLogo::SaidaLookup(SlotProduto& slot)

@@ -142,14 +142,14 @@ void TFProdutosParaEtiqueta2x1LogoTopo::SaidaCodigo(SlotProduto& slot)
         return;
     const QString modelo = Modelo();
     if (modelo == LogoTopoMOD3) {
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+        BuscarCodigoDoProduto(slot, texto);
         return;
     }
     if (modelo == LogoTopoMOD2) {
         // The alternative code whole, in any letter case.
         pesquisar(slot, QVariant(), SlotProduto::LiteralLike(texto));
     } else if (modelo == Etiqueta10x8) {
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+        BuscarCodigoDoProduto(slot, texto);
     } else {
         pesquisar(slot, QStringLiteral("%") + SlotProduto::LiteralLike(texto) + QStringLiteral("%"), QVariant());
         if (modelo == LogoTopo)

@@ -62,10 +62,7 @@ void TFProdutosParaEtiqueta4x1::SaidaCodigo(SlotProduto& slot)
     const QString texto = slot.codigo()->text();
     if (texto.isEmpty())
         return;
-    if (ConfiguracaoLigada(QStringLiteral("pesquisarprodutoporcodigobarra")))
-        slot.buscarPrefixoBarras(texto);
-    else
-        slot.buscarChave(QStringLiteral("codproduto"), texto);
+    BuscarCodigoDoProduto(slot, texto, Barras::Prefixo);
 }
 
 void TFProdutosParaEtiqueta4x1::SaidaLookup(SlotProduto& slot)

@@ -82,7 +82,11 @@ void TFProdutosParaEtiquetaA4ComPeso::AjustarExtras()
 
 void TFProdutosParaEtiquetaA4ComPeso::SaidaCodigo(SlotProduto& slot)
 {
-    slot.buscarCodigoDigitado();
+    const QString texto = slot.codigo()->text().trimmed();
+    if (texto.isEmpty())
+        slot.definirChave(QVariant());
+    else
+        BuscarCodigoDoProduto(slot, texto);
 }
 
 void TFProdutosParaEtiquetaA4ComPeso::SaidaLookup(SlotProduto& slot)

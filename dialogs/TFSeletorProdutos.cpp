@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <QToolTip>
 #include <stdexcept>
 
 TFSeletorProdutos::TFSeletorProdutos(const QString& sqlLista, QWidget* parent)
@@ -197,7 +199,7 @@ bool TFSeletorProdutos::CodigosDigitadosEncontrados()
         const QString digitado = slot->codigoNaoEncontrado();
         if (digitado.isEmpty() || !slot->codigo()->isEnabled())
             continue;
-        vcl::showMessage(QStringLiteral("Produto não encontrado: \"%1\".").arg(digitado));
+        vcl::showMessage(MensagemNaoEncontrado(*slot));
         slot->codigo()->setFocus();
         return false;
     }
@@ -258,10 +260,45 @@ void TFSeletorProdutos::BuscarPelaConfiguracao(SlotProduto& slot)
         return;
     if (ConfiguracaoLigada(QStringLiteral("utilizarpesquisacodalternativoa")))
         slot.buscarChave(QStringLiteral("codalternativoa"), texto);
-    else if (ConfiguracaoLigada(QStringLiteral("pesquisarprodutoporcodigobarra")))
-        slot.buscarChave(QStringLiteral("codigobarra"), texto);
     else
+        BuscarCodigoDoProduto(slot, texto);
+}
+
+void TFSeletorProdutos::BuscarCodigoDoProduto(SlotProduto& slot, const QString& texto, Barras barras)
+{
+    const bool porBarras = ConfiguracaoLigada(QStringLiteral("pesquisarprodutoporcodigobarra"));
+    if (!porBarras)
         slot.buscarChave(QStringLiteral("codproduto"), texto);
+    else if (barras == Barras::Prefixo)
+        slot.buscarPrefixoBarras(texto);
+    else
+        slot.buscarBarrasOuCodigo(texto);
+    DizerSeNaoEncontrado(slot, porBarras);
+}
+
+void TFSeletorProdutos::DizerSeNaoEncontrado(SlotProduto& slot, bool buscouBarras)
+{
+    if (slot.codigoNaoEncontrado().isEmpty())
+        return;
+    slot.explicarNaoEncontrado(
+        buscouBarras ? QStringLiteral("Nenhum produto tem esse código de barras nem esse código.")
+                     : QStringLiteral("Este campo recebe o código do produto; para ler códigos de barras nele, "
+                                      "ligue \"Pesquisar Produto por Código de Barras P/ A4\" na Configuração "
+                                      "(aba Geral)."));
+    // Shown once the focus has moved on (a focus change hides a tooltip), under the edit where it was typed,
+    // until the next key or click.
+    QLineEdit* edit = slot.codigo();
+    const QString texto = MensagemNaoEncontrado(slot);
+    QTimer::singleShot(0, edit, [edit, texto] {
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), texto, edit);
+    });
+}
+
+QString TFSeletorProdutos::MensagemNaoEncontrado(const SlotProduto& slot)
+{
+    const QString texto = QStringLiteral("Produto não encontrado: \"%1\".").arg(slot.codigoNaoEncontrado());
+    const QString explicacao = slot.explicacaoNaoEncontrado();
+    return explicacao.isEmpty() ? texto : texto + u' ' + explicacao;
 }
 
 void TFSeletorProdutos::AbrirConsulta(db::Query* consulta, int codproduto)

@@ -129,9 +129,23 @@ protected:
     static QString Modelo();
     // The settings row's model: what some pickers go by, even while an offer model prints.
     static QString ModeloConfigurado();
-    // A typed code by the shop's search setting: the alternative code, else the barcode, else the product
-    // code (nothing when the edit is empty).
+    // A typed code by the shop's search setting: the alternative code, else as BuscarCodigoDoProduto (nothing
+    // when the edit is empty).
     static void BuscarPelaConfiguracao(SlotProduto& slot);
+    // How a barcode is matched when the shop's setting makes product codes take barcodes: whole, or by its first
+    // digits (the sheets whose lookups then offer the products that passed).
+    enum class Barras { Inteiro, Prefixo };
+    // The text of a slot's product code, by the shop's setting "pesquisarprodutoporcodigobarra" (one rule for
+    // every picker whose code edit takes product codes): on, a barcode, else a product code (a scan finds its
+    // product); off, a product code. A code that finds no product is said at once beside the edit, with what
+    // the edit takes and which setting makes it take barcodes, and again at OK.
+    static void BuscarCodigoDoProduto(SlotProduto& slot, const QString& texto, Barras barras = Barras::Inteiro);
+    // Says at once, beside the slot's code edit, that its code found no product (when it did not): with
+    // `buscouBarras`, that no product has it as barcode nor as code; else that the edit takes the product's
+    // code and which setting makes it take barcodes.
+    static void DizerSeNaoEncontrado(SlotProduto& slot, bool buscouBarras);
+    // The words of a code not found: "Produto não encontrado: "<código>"." and what the slot's edit takes.
+    static QString MensagemNaoEncontrado(const SlotProduto& slot);
     // Closes a slot query, gives it the product (0 = none: the query has no row) and opens it.
     static void AbrirConsulta(db::Query* consulta, int codproduto);
     // A text field of a slot query; empty when it has no row.

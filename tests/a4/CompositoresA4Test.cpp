@@ -137,7 +137,7 @@ TEST_F(CompositoresA4Test, SheetOf22FillsEachPositionFromItsSlotByCodeListAndSea
         nomeado.expect().clickButton(L("OK"));
         f.btnBtn_QtdEtOk->click();
         ASSERT_TRUE(nomeado.waitDone());
-        EXPECT_EQ(nomeado.last().text, L("Produto não encontrado: \"99999\"."));
+        EXPECT_EQ(nomeado.last().text, L("Produto não encontrado: \"99999\". Este campo recebe o código do produto; para ler códigos de barras nele, ligue \"Pesquisar Produto por Código de Barras P/ A4\" na Configuração (aba Geral)."));
         EXPECT_EQ(f.focusWidget(), f.slotProduto(7).codigo());
         EXPECT_TRUE(trabalhos().empty());
         seletoresteste::Digitar(f.slotProduto(7).codigo(), L(""));

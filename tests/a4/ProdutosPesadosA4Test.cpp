@@ -107,7 +107,7 @@ TEST_F(ProdutosPesadosA4Test, PickerStartsAfreshChecksWeightsAndHandsBackTheStri
         mensagem.expect().clickButton(L("OK"));
         f.btnBtn_QtdEtOk->click();
         ASSERT_TRUE(mensagem.waitDone());
-        EXPECT_EQ(mensagem.last().text, L("Produto não encontrado: \"99999\"."));
+        EXPECT_EQ(mensagem.last().text, L("Produto não encontrado: \"99999\". Este campo recebe o código do produto; para ler códigos de barras nele, ligue \"Pesquisar Produto por Código de Barras P/ A4\" na Configuração (aba Geral)."));
     }
     EXPECT_EQ(f.focusWidget(), f.codigo(4));
     seletoresteste::Digitar(f.codigo(4), L("")); // emptied: a blank strip

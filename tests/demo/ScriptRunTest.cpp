@@ -256,13 +256,14 @@ protected:
     static void confereConfiguracao(BancoDemo& banco, const QString& impressora)
     {
         const QVariantList c = banco.linha(QStringLiteral(
-            "SELECT selecaoimpressora, selecaoimpressoraoferta, modelo, tipoimpressao FROM imprimeetiqueta "
-            "ORDER BY codimprimeetiqueta LIMIT 1"));
-        ASSERT_EQ(c.size(), 4);
+            "SELECT selecaoimpressora, selecaoimpressoraoferta, modelo, tipoimpressao, pesquisarprodutoporcodigobarra "
+            "FROM imprimeetiqueta ORDER BY codimprimeetiqueta LIMIT 1"));
+        ASSERT_EQ(c.size(), 5);
         EXPECT_EQ(c[0].toString(), impressora);
         EXPECT_EQ(c[1].toString(), impressora);
         EXPECT_EQ(c[2].toString(), ModeloPadrao);
         EXPECT_EQ(c[3].toString(), ImpressaoDireta);
+        EXPECT_TRUE(c[4].toBool()); // its users scan into the pickers' codes
     }
 
     static inline std::unique_ptr<QTemporaryDir> base_;

@@ -1,6 +1,10 @@
 // The product slot pickers on real widgets over a small shop, answered as a user would: which extras each
 // model offers, how a typed code finds its product under each setting, what OK hands back for filled and
 // empty slots, what stays on screen for the next job, what is refused, and Cancel and the close button.
+#include "a4/TFProdutosA4MOD2.h"
+#include "a4/TFProdutosA4MOD3.h"
+#include "a4/TFProdutosA4MOD4.h"
+#include "apparel/TFProdutoEtiqueta8x6DuasCarreiras.h"
 #include "dialogs/ListaSlot.h"
 #include "dialogs/LookupProduto.h"
 #include "dialogs/TFProdutosEtiqueta3x1Preco.h"
@@ -47,6 +51,9 @@ QString L(const char* s)
 
 const char* const ComPrecos = "3cm Largura x 2cm Altura = 3 Etiquetas Com Preços";
 const char* const Mod16 = "3cm Largura x 2cm Altura = 3 Etiquetas MOD 16";
+// What a code edit that takes product codes says of a code no product has, with the barcode setting off.
+const char* const Explicacao = "Este campo recebe o código do produto; para ler códigos de barras nele, ligue "
+                               "\"Pesquisar Produto por Código de Barras P/ A4\" na Configuração (aba Geral).";
 
 // The product a slot query stands on; 0 when it has no row.
 int produtoDe(const db::Query* q)
@@ -149,6 +156,87 @@ TEST_F(SeletoresTest, EveryPickerOpensWithTheCursorInTheFirstCodeWhateverTheLast
 
 // The two-label picker of the shop's day: a job of codes 101 and 104 confirmed by Enter on OK; at the next job
 // Enter alone prints nothing, and a scan of 102 with its Enter replaces slot 1's code instead of being lost.
+// Every picker's product code follows the shop's barcode setting. On, a scanned barcode finds its product and a
+// product code still finds its own; a code that is neither is said at once. Off, a barcode (a code no product
+// carries) is said at once under the edit where it was typed, with what the edit takes and the setting that
+// makes it take barcodes. The 8 x 6 tags take a barcode first whatever the setting.
+TEST_F(SeletoresTest, EveryPickersCodeFollowsTheBarcodeSettingAndSaysAtOnceWhatItTakes)
+{
+    const struct {
+        const char* nome;
+        const char* modelo;
+        std::function<TFSeletorProdutos*(QWidget*)> criar;
+        bool sempreBarras = false;
+    } seletores[] = {
+        {"2x1", "8cm Largura x 5,5cm Altura = 2 Etiquetas MOD2", [](QWidget* p) { return new TFProdutosParaEtiqueta2x1(p); }},
+        {"2x1 com logo", "8cm Largura x 5,5cm Altura = 2 Etiquetas MOD3",
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1ComLogo(p); }},
+        {"2x1 logo no topo MOD3", "8cm Largura x 5,5cm Altura = 2 Et. Logo Tp MOD3",
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1LogoTopo(p); }},
+        {"2x1 logo no topo 10x8", "10cm Largura x 8cm ALtura = 2 Etiq.",
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1LogoTopo(p); }},
+        {"4x1", "", [](QWidget* p) { return new TFProdutosParaEtiqueta4x1(p); }},
+        {"3x1 com preços", ComPrecos, [](QWidget* p) { return new TFProdutosEtiqueta3x1Preco(p); }},
+        {"3x1 MOD 39", "", [](QWidget* p) { return new TFProdutosEtiqueta3x1PrecoMod39(p); }},
+        {"3x1 grade", "", [](QWidget* p) { return new TFProdutosEtiqueta3x1Grade(p); }},
+        {"3x1 grade e tamanho", "", [](QWidget* p) { return new TFProdutos3x1Grade(p); }},
+        {"A4 de 18", "", [](QWidget* p) { return new TFProdutosEtiquetaA4(p); }},
+        {"A4 com peso", "", [](QWidget* p) { return new TFProdutosParaEtiquetaA4ComPeso(p); }},
+        {"adesiva A4", "", [](QWidget* p) { return new TFProdutosEtiquetaAdesivaA4(p); }},
+        {"adesivas", "", [](QWidget* p) { return new TFProdutosEtiquetasAdesivas(p); }},
+        {"A4 MOD2", "21cm Largura x 29,7cm Altura = 22 Etiquetas", [](QWidget* p) { return new TFProdutosA4MOD2(p); }},
+        {"A4 MOD3", "", [](QWidget* p) { return new TFProdutosA4MOD3(p); }},
+        {"A4 MOD4", "", [](QWidget* p) { return new TFProdutosA4MOD4(p); }},
+        {"8x6 duas carreiras", "10,5cm Largura x 6cm Altura = 3 Etiquetas Mod 2",
+         [](QWidget* p) { return new TFProdutoEtiqueta8x6DuasCarreiras(p); }, true},
+    };
+    const QString blusa = L("7894900011517"); // the barcode of product 106, no product's code
+    for (const auto& s : seletores) {
+        for (const bool barras : {true, false}) {
+            SCOPED_TRACE(testing::Message() << s.nome << (barras ? ", barcodes on" : ", barcodes off"));
+            modelo(s.modelo);
+            loja->configurar(QStringLiteral("pesquisarprodutoporcodigobarra"), barras);
+            std::unique_ptr<TFSeletorProdutos> seletor(s.criar(&janela()));
+            seletor->show();
+            QApplication::processEvents();
+            SlotProduto& um = seletor->slotProduto(1);
+            const auto digitar = [&](const QString& texto) {
+                QToolTip::hideText();
+                Digitar(um.codigo(), texto);
+                QApplication::processEvents(); // the hint is shown once the focus has moved on
+            };
+            const auto dito = [&](const QString& texto, const QString& explicacao) {
+                EXPECT_FALSE(um.preenchido());
+                ASSERT_TRUE(QToolTip::isVisible());
+                EXPECT_EQ(QToolTip::text(), L("Produto não encontrado: \"%1\". %2").arg(texto, explicacao));
+                QWidget* dica = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("QTipLabel") && w->isVisible())
+                        dica = w;
+                ASSERT_TRUE(dica);
+                const QPoint sob = um.codigo()->mapToGlobal(QPoint(0, um.codigo()->height()));
+                EXPECT_LE(std::abs(dica->geometry().top() - sob.y()), 40);
+                // Across the edit (a tip near the screen's edge is moved in).
+                EXPECT_LE(dica->geometry().left(), sob.x() + 40);
+                EXPECT_GE(dica->geometry().right(), sob.x());
+            };
+            digitar(blusa);
+            if (barras || s.sempreBarras) {
+                EXPECT_EQ(um.codproduto(), CodBlusa);
+                EXPECT_FALSE(QToolTip::isVisible());
+                digitar(L("103"));
+                EXPECT_EQ(um.codproduto(), lojateste::CodSemBarras);
+                digitar(L("999"));
+                dito(L("999"), L("Nenhum produto tem esse código de barras nem esse código."));
+            } else {
+                dito(blusa, L(Explicacao));
+            }
+            QToolTip::hideText();
+            seletor->close(); // the close button: Cancel
+        }
+    }
+}
+
 TEST_F(SeletoresTest, AReopenedPickerTakesTheScanIntoItsFirstSlotAndEnterNeverReprintsTheLastJob)
 {
     TFImprimeEtiqueta& j = janela();
@@ -251,7 +339,7 @@ TEST_F(SeletoresTest, TypedCodeFindsItsProductByTheShopsSearchSettingOrEmptiesTh
         {false, true, "7896543210982", 102}, // the second barcode of the product
         {false, true, "7891234567895", 101},
         {false, true, "789", 0},             // exact, not a prefix
-        {false, true, "101", 0},
+        {false, true, "101", 101},           // no barcode is it: the product code
         {true, false, "ALT-104", 104},
         {true, false, "alt-104", 0},
         {true, true, "ALT-104", 104},       // the alternative code comes first
@@ -580,18 +668,19 @@ TEST_F(SeletoresTest, ATypedCodeThatFindsNoProductIsNamedAtOkAndHandsNothingBack
         const char* ausente; // typed in slot 1
         const char* achado;  // typed in slot 2
         std::function<TFSeletorProdutos*(QWidget*)> criar;
-        int produto2; // what slot 2 hands back
+        int produto2;  // what slot 2 hands back
+        bool codigo;   // slot 1 takes product codes: the message says so, and which setting takes barcodes
     };
     const Caso casos[] = {
         {"3cm Largura x 2cm Altura = 3 Etiquetas Com Logo", "999", "101",
-         [](QWidget* p) { return new TFProdutosEtiqueta3x1Preco(p); }, 101},
-        {ComPrecos, "999", "101", [](QWidget* p) { return new TFProdutosEtiqueta3x1Preco(p); }, 101},
+         [](QWidget* p) { return new TFProdutosEtiqueta3x1Preco(p); }, 101, true},
+        {ComPrecos, "999", "101", [](QWidget* p) { return new TFProdutosEtiqueta3x1Preco(p); }, 101, true},
         {"8cm Largura x 5,5cm Altura = 2 Etiquetas Com Logo", "CAM-10", "cam-10",
-         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1ComLogo(p); }, CodCamisa},
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1ComLogo(p); }, CodCamisa, false},
         {"8cm Largura x 5,5cm Altura = 2 Etiquetas MOD3", "999", "105",
-         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1ComLogo(p); }, CodCamisa},
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1ComLogo(p); }, CodCamisa, true},
         {"8cm Largura x 5,5cm Altura = 2 Etiquetas Logo Topo", "nada disso", "arroz",
-         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1LogoTopo(p); }, 102},
+         [](QWidget* p) { return new TFProdutosParaEtiqueta2x1LogoTopo(p); }, 102, false},
     };
     TFImprimeEtiqueta& j = janela();
     for (const Caso& c : casos) {
@@ -630,7 +719,8 @@ TEST_F(SeletoresTest, ATypedCodeThatFindsNoProductIsNamedAtOkAndHandsNothingBack
         seletor->exec();
         ASSERT_TRUE(dialogos.done());
         ASSERT_EQ(dialogos.shown().size(), 3);
-        EXPECT_EQ(dialogos.shown().at(1).text, L("Produto não encontrado: \"%1\".").arg(L(c.ausente)));
+        EXPECT_EQ(dialogos.shown().at(1).text,
+                  L("Produto não encontrado: \"%1\".").arg(L(c.ausente)) + (c.codigo ? L(" %1").arg(Explicacao) : QString()));
         EXPECT_FALSE(j.cancelado);
         if (quantidades) {
             EXPECT_EQ(std::vector<int>({j.codprod1, j.codprod2}), std::vector<int>({0, c.produto2}));
