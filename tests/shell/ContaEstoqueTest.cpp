@@ -138,6 +138,11 @@ TEST(ContaEstoque, GoingOnCountsTheWholeRunOnce)
     EXPECT_TRUE(primeira.mensagemFinal(false, DestinoDasEtiquetas(), SemEtiqueta())
                     .startsWith(L("Impressão do estoque interrompida por um erro. Etiquetas enviadas: 37 de 202.")));
     const ContaAnterior anterior = primeira.paraContinuar(porConferir, {});
+    // A job the first run named as nobody can account for is named again by the whole run's closing message.
+    const QString nomeado = ContaEstoque(primeira.paraContinuar(porConferir, {trabalho(9, {cafe})}), 192)
+                                .mensagemFinal(false, DestinoDasEtiquetas(), SemEtiqueta());
+    EXPECT_TRUE(nomeado.contains(L("\nSem como saber se saíram, e não contadas: 5 etiquetas, do trabalho 9 em")))
+        << nomeado.toStdString();
 
     enum Veredito { Conta, VaiDeNovo, NinguemSabe, ContaEPerdeDepois };
     const struct {

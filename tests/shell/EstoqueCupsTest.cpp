@@ -1437,10 +1437,10 @@ TEST(EstoqueCups, GoingOnAsksAboutAJobTheServerDidNotConfirm)
                                         .arg(enviado[0].first)))
             << espera.toStdString();
         // The whole run's count, each label once: the job the server took whole went before the interruption.
-        EXPECT_EQ(seguir.shown().last().text,
-                  caso.inteiro ? QString::fromUtf8("Impressão do estoque concluída. Etiquetas enviadas: 30 de 30 (10 "
-                                                   "antes da interrupção, 20 agora).")
-                               : QString::fromUtf8("Impressão do estoque concluída. Etiquetas enviadas: 30 de 30."));
+        EXPECT_EQ(seguir.shown().last().text.toStdString(),
+                  caso.inteiro ? "Impressão do estoque concluída. Etiquetas enviadas: 30 de 30 (10 antes da interrupção, "
+                                 "20 agora)."
+                               : "Impressão do estoque concluída. Etiquetas enviadas: 30 de 30.");
 
         // The pages the printer read, by the job that carried them: each label once.
         EXPECT_TRUE(esvaziar(l.fila, l.impressora));
