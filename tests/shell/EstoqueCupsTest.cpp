@@ -975,9 +975,10 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
         QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
         ASSERT_TRUE(seguir.done());
         EXPECT_TRUE(seguir.shown().first().text.contains(QString::fromUtf8("Continuar de onde parou?")));
-        // The three jobs that waited are counted once the server says they hold their documents.
+        // The three jobs that waited are counted once the server says they hold their documents: as sent before
+        // the interruption, once in the whole run.
         EXPECT_EQ(seguir.shown().last().text.toStdString(),
-                  "Impressão do estoque concluída. Etiquetas enviadas: 20 de 20.");
+                  "Impressão do estoque concluída. Etiquetas enviadas: 20 de 20 (3 antes da interrupção, 17 agora).");
         QStringList esperados;
         for (int i = 1001; i <= 1020; ++i)
             esperados << QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM %1").arg(i);
