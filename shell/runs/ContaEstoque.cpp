@@ -3,6 +3,7 @@
 #include "platform/rtl/Numbers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -46,9 +47,7 @@ QString semSaber(const std::vector<TrabalhoPorConferir>& trabalhos)
     for (const TrabalhoPorConferir& t : trabalhos)
         etiquetas += t.etiquetas();
     for (const ItemEstoque& i : itensDosTrabalhos(trabalhos))
-        produtos << QStringLiteral("%1 - %2: %3")
-                        .arg(i.codproduto)
-                        .arg(i.descricao.trimmed(), quantasEtiquetas(i.etiquetas));
+        produtos << QStringLiteral("%1: %2").arg(nomeDoItem(i), quantasEtiquetas(i.etiquetas));
     return QStringLiteral("Sem como saber se saíram, e não contadas: %1, d%2, que o servidor de impressão não confirmou "
                           "e não conhece mais. Confira na impressora: %3.")
         .arg(quantasEtiquetas(etiquetas), nomeDosTrabalhos(trabalhos), produtos.join(QStringLiteral("; ")));
@@ -83,6 +82,14 @@ qint64 SemEtiqueta::deixadas() const
     for (const Produto& p : m_produtos)
         n += p.deixadas;
     return n;
+}
+
+QString nomeDoItem(const ItemEstoque& item)
+{
+    QString nome = QStringLiteral("%1 - %2").arg(item.codproduto).arg(item.descricao.trimmed());
+    if (!item.codigobarra.isEmpty())
+        nome += QStringLiteral(", código de barras %1").arg(item.codigobarra);
+    return nome;
 }
 
 qint64 TrabalhoPorConferir::etiquetas() const
@@ -160,17 +167,12 @@ QString ContinuacaoEstoque::oQueFalta() const
         return {};
     const ItemEstoque& primeiro = itens.front();
     const qint64 n = produtos();
-    QString texto =
-        QStringLiteral("%1 (%2), a começar pela etiqueta %3 de %4 do produto %5 - %6")
-            .arg(quantasEtiquetas(etiquetas()),
-                 numeroComMilhares(n) + (n == 1 ? QStringLiteral(" produto") : QStringLiteral(" produtos")),
-                 numeroComMilhares(primeiro.total - primeiro.etiquetas + 1), numeroComMilhares(primeiro.total))
-            .arg(primeiro.codproduto)
-            .arg(primeiro.descricao.trimmed());
     // Each barcode of a product has labels of its own: the product alone would read as the barcode just printed.
-    if (!primeiro.codigobarra.isEmpty())
-        texto += QStringLiteral(", código de barras %1").arg(primeiro.codigobarra);
-    return texto;
+    return QStringLiteral("%1 (%2), a começar pela etiqueta %3 de %4 do produto %5")
+        .arg(quantasEtiquetas(etiquetas()),
+             numeroComMilhares(n) + (n == 1 ? QStringLiteral(" produto") : QStringLiteral(" produtos")),
+             numeroComMilhares(primeiro.total - primeiro.etiquetas + 1), numeroComMilhares(primeiro.total),
+             nomeDoItem(primeiro));
 }
 
 QString ContinuacaoEstoque::trabalhoPorConferir() const
@@ -203,24 +205,53 @@ QString ContinuacaoEstoque::pergunta() const
                                   "impressão nova do estoque; \"Cancelar\" não imprime nada.");
 }
 
-void ContaEstoque::enviou(qint64 codproduto, qint64 etiquetas)
+ContaEstoque::ContaEstoque(const ContaAnterior& anterior, qint64 restantes)
+    : m_produtos(anterior.produtos), m_etiquetas(anterior.etiquetas), m_enviados(anterior.enviados),
+      m_continua(true), m_semSaberAntes(anterior.semSaber)
+{
+    for (const qint64 n : std::as_const(m_enviados))
+        m_enviadas += n;
+    m_antes = m_enviadas;
+    m_passadas = std::max<qint64>(m_etiquetas - restantes, 0);
+}
+
+void ContaEstoque::enviou(qint64 codproduto, qint64 etiquetas, bool antes)
 {
     m_enviados[codproduto] += etiquetas;
     m_enviadas += etiquetas;
     m_enviadasAgora += etiquetas;
+    if (antes)
+        m_antes += etiquetas;
 }
 
-void ContaEstoque::perdeu(qint64 codproduto, qint64 etiquetas)
+void ContaEstoque::perdeu(const ItemEstoque& item)
 {
-    naoSeSabe(codproduto, etiquetas);
-    m_passadas -= etiquetas;
+    naoSeSabe(item);
+    m_passadas -= item.etiquetas;
 }
 
-void ContaEstoque::naoSeSabe(qint64 codproduto, qint64 etiquetas)
+void ContaEstoque::naoSeSabe(const ItemEstoque& item)
 {
-    if ((m_enviados[codproduto] -= etiquetas) <= 0)
-        m_enviados.remove(codproduto);
-    m_enviadas -= etiquetas;
+    if ((m_enviados[item.codproduto] -= item.etiquetas) <= 0)
+        m_enviados.remove(item.codproduto);
+    m_enviadas -= item.etiquetas;
+    if (item.antes)
+        m_antes -= item.etiquetas;
+}
+
+ContaAnterior ContaEstoque::paraContinuar(const std::vector<TrabalhoPorConferir>& porConferir,
+                                          const std::vector<TrabalhoPorConferir>& semSaber) const
+{
+    ContaAnterior anterior{m_produtos, m_etiquetas, m_enviados, m_semSaberAntes};
+    // A job left to ask about counts once the next run learns that it does (ContaEstoque::enviou, `antes`); one
+    // whose sending the server never confirmed was not counted here.
+    for (const TrabalhoPorConferir& t : porConferir)
+        if (t.aceito)
+            for (const ItemEstoque& item : t.itens)
+                if ((anterior.enviados[item.codproduto] -= item.etiquetas) <= 0)
+                    anterior.enviados.remove(item.codproduto);
+    anterior.semSaber.insert(anterior.semSaber.end(), semSaber.begin(), semSaber.end());
+    return anterior;
 }
 
 void ContaEstoque::passou(qint64 etiquetas)
@@ -258,11 +289,18 @@ QString ContaEstoque::mensagemFinal(bool cancelada, const DestinoDasEtiquetas& d
     const QString como = !m_erro.isEmpty() ? QStringLiteral("interrompida por um erro")
                          : cancelada       ? QStringLiteral("cancelada")
                                            : QStringLiteral("concluída");
-    QString mensagem = QStringLiteral("Impressão do estoque %1. Etiquetas enviadas: %2 de %3.")
+    QString mensagem = QStringLiteral("Impressão do estoque %1. Etiquetas enviadas: %2 de %3")
                            .arg(como, numeroComMilhares(m_enviadas), numeroComMilhares(m_etiquetas));
+    // Going on from an interruption: each label counted once, those sent before it apart.
+    if (m_continua && m_antes > 0)
+        mensagem += QStringLiteral(" (%1 antes da interrupção, %2 agora)")
+                        .arg(numeroComMilhares(m_antes), numeroComMilhares(m_enviadas - m_antes));
+    mensagem += u'.';
     if (m_emArquivo > 0)
         mensagem += QStringLiteral(" Gravadas em arquivo: %1.").arg(numeroComMilhares(m_emArquivo));
-    if (const QString naoSabidas = semSaber(destino.semSaber); !naoSabidas.isEmpty())
+    std::vector<TrabalhoPorConferir> naoSabidos = m_semSaberAntes;
+    naoSabidos.insert(naoSabidos.end(), destino.semSaber.begin(), destino.semSaber.end());
+    if (const QString naoSabidas = semSaber(naoSabidos); !naoSabidas.isEmpty())
         mensagem += u'\n' + naoSabidas;
     if (const QString onde = destinoDasEtiquetas(destino); cancelada && !onde.isEmpty())
         mensagem += u'\n' + onde;

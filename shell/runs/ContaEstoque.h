@@ -44,7 +44,13 @@ struct ItemEstoque {
     QString codigobarra;  // the stock row's barcode (label by label); empty three across
     qint64 etiquetas = 0; // to print
     qint64 total = 0;     // the row's labels in the run it first belonged to: its last `etiquetas` are these
+    // Sent by the run before it ended early, and counted there: a job of them the server lost or forgot leaves
+    // that part of the count.
+    bool antes = false;
 };
+// "101 - CAFE, código de barras 7891234567895": the labels of a product's barcode, which a shop looks for at the
+// printer (a product with two barcodes has labels of each); the product alone three across.
+QString nomeDoItem(const ItemEstoque& item);
 
 // A job of a run that the print server had not finished when the run ended (its whole document went, and the
 // server took it or never said): the next run asks the server about it, by its number and its own mark, before
@@ -91,6 +97,18 @@ struct DestinoDasEtiquetas {
     QString falhaFila;         // why not all could be withdrawn
 };
 
+// What a run that ended early had counted, for the run that goes on from there to count the whole run once: a
+// label printed before the interruption is not counted again, and the whole run's total stays the total.
+struct ContaAnterior {
+    qint64 produtos = 0;  // the whole run's
+    qint64 etiquetas = 0; // the whole run's
+    // Labels counted sent of each product, those of the jobs left to ask about not among them: those are counted
+    // by the run that asks about them, as sent before the interruption, once the server says they count.
+    QHash<qint64, qint64> enviados;
+    // The jobs named as nobody can account for: the closing message of the whole run names them too.
+    std::vector<TrabalhoPorConferir> semSaber;
+};
+
 // What a run that ended early left to print, in its order, and with which model; kept for the station's next
 // "Estoque" to go on from there.
 struct ContinuacaoEstoque {
@@ -101,6 +119,7 @@ struct ContinuacaoEstoque {
     // counts those the server holds or printed, prints first again those it shows printed nothing or lost, and
     // names those nobody can tell about.
     std::vector<TrabalhoPorConferir> porConferir;
+    ContaAnterior conta;
 
     qint64 etiquetas() const;
     qint64 produtos() const;
@@ -121,14 +140,22 @@ class ContaEstoque {
 public:
     // A run of `etiquetas` labels of `produtos` products.
     ContaEstoque(qint64 produtos, qint64 etiquetas) : m_produtos(produtos), m_etiquetas(etiquetas) {}
+    // Going on with the run that ended early with `anterior`, `restantes` of its labels left (those of the jobs
+    // to ask about included): the count and the bar are the whole run's.
+    ContaEstoque(const ContaAnterior& anterior, qint64 restantes);
 
-    // A job with `etiquetas` labels of the product went to a printer.
-    void enviou(qint64 codproduto, qint64 etiquetas);
-    // A job counted sent was lost by the server: its `etiquetas` labels of the product go again.
-    void perdeu(qint64 codproduto, qint64 etiquetas);
+    // A job with `etiquetas` labels of the product went to a printer (`antes`: it went before the run ended
+    // early, and the run that goes on learnt that it counts).
+    void enviou(qint64 codproduto, qint64 etiquetas, bool antes = false);
+    // A job counted sent was lost by the server: its labels `item` go again.
+    void perdeu(const ItemEstoque& item);
     // A job counted sent that nobody can account for (its server forgot it before it showed it printing): its
-    // `etiquetas` labels of the product leave the count, named at the end; the run is through with them.
-    void naoSeSabe(qint64 codproduto, qint64 etiquetas);
+    // labels leave the count, named at the end; the run is through with them.
+    void naoSeSabe(const ItemEstoque& item);
+    // What this run leaves to the one that goes on from it, `porConferir` its jobs to ask about then and
+    // `semSaber` those it named.
+    ContaAnterior paraContinuar(const std::vector<TrabalhoPorConferir>& porConferir,
+                                const std::vector<TrabalhoPorConferir>& semSaber) const;
     // `etiquetas` labels were written to a file (printed from a preview to a file).
     void gravouEmArquivo(qint64 etiquetas) { m_emArquivo += etiquetas; }
     // The run is through with `etiquetas` labels (a stock row, a row of three with its copies), sent or not.
@@ -144,7 +171,8 @@ public:
 
     // The count while the run goes: products and labels sent, of the run's.
     QString andamento() const;
-    // The closing message: how many labels went, of the run's total, and how many to files; what became of them
+    // The closing message: how many labels went, of the whole run's total (those before an interruption and
+    // those sent since apart, when the run went on from one), and how many to files; what became of them
     // when the run was `cancelada`; why it stopped when a job failed, and how to go on with what it left
     // (`continuacao`, when it left any); the products left without a label.
     QString mensagemFinal(bool cancelada, const DestinoDasEtiquetas& destino, const SemEtiqueta& semEtiqueta,
@@ -159,6 +187,9 @@ private:
     qint64 m_etiquetas;
     QHash<qint64, qint64> m_enviados; // labels sent of each product
     qint64 m_enviadas = 0;
+    bool m_continua = false;  // the run goes on from one that ended early
+    qint64 m_antes = 0;       // of m_enviadas, those sent before it ended
+    std::vector<TrabalhoPorConferir> m_semSaberAntes;
     qint64 m_emArquivo = 0;
     qint64 m_passadas = 0;      // labels of the rows the run is through with
     qint64 m_enviadasAgora = 0; // labels sent of the row under way

@@ -176,6 +176,8 @@ std::vector<FluxoEstoque::Incerto> FluxoEstoque::conferirDeixados(const std::vec
             m_trabalhos.push_back({{t.impressora, t.numero, t.paginas}, t.servidor, t.marca, t.etiquetas(), t.itens,
                                    report::JobFate::Waiting});
             Trabalho& seguido = m_trabalhos.back();
+            for (ItemEstoque& item : seguido.itens)
+                item.antes = true; // counted as sent before the interruption
             seguido.visto = t.visto;
             seguido.enviado = t.enviado;
             seguido.perdidoDeVista = vereditos[i] == Incerto::Cancelada; // asked meanwhile without an answer
@@ -212,9 +214,7 @@ TrabalhoPorConferir FluxoEstoque::naoConfirmado(const report::UnconfirmedJob& e,
     return t;
 }
 
-std::vector<report::JobOutcome> FluxoEstoque::decidir(const std::vector<TrabalhoPorConferir>& trabalhos,
-                                                      bool retirarVazios, QString& falha, bool& silencio,
-                                                      std::vector<report::JobFate>* estados)
+std::vector<report::JobAccount> FluxoEstoque::contasDe(const std::vector<TrabalhoPorConferir>& trabalhos)
 {
     std::vector<report::JobAccount> contas;
     for (const TrabalhoPorConferir& t : trabalhos) {
@@ -229,12 +229,31 @@ std::vector<report::JobOutcome> FluxoEstoque::decidir(const std::vector<Trabalho
         conta.sent = t.enviado;
         contas.push_back(std::move(conta));
     }
+    return contas;
+}
+
+report::JobFate FluxoEstoque::estadoDe(const report::JobAccount& conta)
+{
+    using F = report::JobFate;
+    // Withdrawn here: the server tells it as cancelled, or forgets it, as one cancelled by someone there.
+    if (conta.withdrawnHere && (!conta.answered || conta.state == F::Cancelled || conta.state == F::Gone))
+        return F::Withdrawn;
+    if (!conta.answered)
+        return F::Unknown;
+    return conta.otherJob ? F::Gone : conta.state;
+}
+
+std::vector<report::JobOutcome> FluxoEstoque::decidir(const std::vector<TrabalhoPorConferir>& trabalhos,
+                                                      bool retirarVazios, QString& falha, bool& silencio,
+                                                      std::vector<report::JobFate>* estados)
+{
+    std::vector<report::JobAccount> contas = contasDe(trabalhos);
     QString porque;
     report::askJobAccounts(contas, retirarVazios, &porque);
     const report::JobsOutcome desfechos = report::decideJobs(contas);
     if (estados)
         for (const report::JobAccount& conta : contas)
-            estados->push_back(conta.otherJob ? report::JobFate::Gone : conta.state);
+            estados->push_back(estadoDe(conta));
     silencio = desfechos.count(report::JobOutcome::Silent) > 0;
     if (silencio)
         falha = porque.isEmpty() ? report::CupsServer::noAnswer(report::CupsServer::address()) : porque;
@@ -365,20 +384,43 @@ FluxoEstoque::DaPrevia FluxoEstoque::fechouPrevia()
 void FluxoEstoque::retirarDaFila()
 {
     std::vector<Trabalho*> quais;
-    const std::vector<report::SentJob> jobs = naoTerminados(quais);
-    const std::vector<report::JobFate> destinos = report::withdrawWaitingJobs(jobs, &m_falhaFila);
-    for (size_t i = 0; i < quais.size() && i < destinos.size(); ++i) {
-        // What the withdrawal found, read by the one rule as a look would be.
-        Trabalho& t = *quais[i];
-        report::JobAccount conta;
-        conta.recorded = !t.perdidoDeVista;
-        conta.seenPrinting = t.visto;
-        conta.sent = t.enviado;
-        conta.answered = destinos[i] != report::JobFate::Unknown;
-        conta.state = destinos[i];
-        conta.withdrawnHere = destinos[i] == report::JobFate::Withdrawn;
-        tomarDesfecho(t, destinos[i], report::decideJob(conta));
+    naoTerminados(quais);
+    if (quais.empty())
+        return;
+    std::vector<TrabalhoPorConferir> trabalhos;
+    for (const Trabalho* t : quais)
+        trabalhos.push_back(comoPorConferir(*t));
+    // Each job as every look knows it (its mark, what was seen of it, when it went, whether the run lost sight of
+    // its server), asked about by number and mark: one waiting without its document is withdrawn there, and a
+    // number the server gave again is another's job, never withdrawn.
+    std::vector<report::JobAccount> contas = contasDe(trabalhos);
+    QStringList falhas;
+    QString falha;
+    report::askJobAccounts(contas, true, &falha);
+    if (!falha.isEmpty())
+        falhas << falha;
+    // Those still the run's that wait with their document: held, and withdrawn unless the printer starts them
+    // meanwhile (one started prints whole).
+    std::vector<report::SentJob> esperando;
+    for (size_t i = 0; i < quais.size(); ++i)
+        if (report::decideJob(contas[i]) == report::JobOutcome::Queued)
+            esperando.push_back(quais[i]->job);
+    if (!esperando.empty()) {
+        QString recusa;
+        report::withdrawWaitingJobs(esperando, &recusa);
+        if (!recusa.isEmpty())
+            falhas << recusa;
+        // What became of them is the server's word after the withdrawals, read by the one rule as a look's.
+        report::askJobAccounts(contas, false, &falha);
+        if (!falha.isEmpty() && !falhas.contains(falha))
+            falhas << falha;
     }
+    const report::JobsOutcome desfechos = report::decideJobs(contas);
+    for (size_t i = 0; i < quais.size(); ++i) {
+        quais[i]->visto = quais[i]->visto || contas[i].seenPrinting; // seen printing by the first question
+        tomarDesfecho(*quais[i], estadoDe(contas[i]), desfechos.each[i]);
+    }
+    m_falhaFila = falhas.join(QStringLiteral("; "));
 }
 
 DestinoDasEtiquetas FluxoEstoque::destino() const

@@ -90,7 +90,8 @@ public:
     // ones go to perdidos()). A silent server is left to the closing message.
     void olharAoFim() { perguntarAoServidor(); }
 
-    // The run was cancelled: its jobs the printer has not started are taken off the server.
+    // The run was cancelled: its jobs the printer has not started are taken off the server, each known by its
+    // number and mark, and what became of each is decided by the one rule for a sent job, as at every look.
     void retirarDaFila();
     // What became of the labels sent, as the server last said.
     DestinoDasEtiquetas destino() const;
@@ -119,6 +120,11 @@ private:
     // What the servers say now of `trabalhos`, by number and mark, each one's outcome by the one rule for a sent
     // job (and, in `estados`, its state as the server told it). `retirarVazios`: one waiting without its document
     // is withdrawn. A server that did not answer leaves `silencio`, `falha` saying why.
+    // Each job's account as the one rule reads it: what the run knows of it, the server's word still to be asked.
+    static std::vector<report::JobAccount> contasDe(const std::vector<TrabalhoPorConferir>& trabalhos);
+    // A job's state for the run's count, as its account tells it: Withdrawn for one this program withdrew, Gone
+    // for one whose number is another's, Unknown while its server is silent.
+    static report::JobFate estadoDe(const report::JobAccount& conta);
     std::vector<report::JobOutcome> decidir(const std::vector<TrabalhoPorConferir>& trabalhos, bool retirarVazios,
                                             QString& falha, bool& silencio,
                                             std::vector<report::JobFate>* estados = nullptr);

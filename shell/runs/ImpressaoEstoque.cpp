@@ -293,8 +293,12 @@ void recusarModelo(TFImprimeEtiqueta& janela, const QString& modelo)
 // each told what happened.
 class ProgressoEstoque {
 public:
-    ProgressoEstoque(TFImprimeEtiqueta& janela, qint64 produtos, qint64 etiquetas, bool previas)
-        : m_conta(produtos, etiquetas), m_janela(janela, etiquetas, previas, m_conta.andamento()),
+    // A run of `etiquetas` labels of `produtos` products; going on from one that ended early (`anterior`), of which
+    // these are the labels left, it counts the whole run.
+    ProgressoEstoque(TFImprimeEtiqueta& janela, qint64 produtos, qint64 etiquetas, bool previas,
+                     const ContaAnterior* anterior = nullptr)
+        : m_conta(anterior ? ContaEstoque(*anterior, etiquetas) : ContaEstoque(produtos, etiquetas)),
+          m_janela(janela, anterior ? anterior->etiquetas : etiquetas, previas, m_conta.andamento()),
           m_fluxo([this](const QString& espera, int ms) {
               return m_janela.esperar(m_conta.andamento() + u'\n' + espera, ms);
           })
@@ -341,9 +345,9 @@ public:
     }
     void enviando(qint64 etiquetas) { m_fluxo.enviando(etiquetas); }
     // A job with `etiquetas` labels of the product went to the printer.
-    void enviou(qint64 codproduto, qint64 etiquetas)
+    void enviou(qint64 codproduto, qint64 etiquetas, bool antes = false)
     {
-        m_conta.enviou(codproduto, etiquetas);
+        m_conta.enviou(codproduto, etiquetas, antes);
         m_janela.moverBarra(m_conta.feitas());
     }
     void etiquetasDosTrabalhos(qint64 etiquetas, const std::vector<ItemEstoque>& itens)
@@ -358,8 +362,9 @@ public:
     // The jobs an earlier run left unfinished at the server, asked about before this run prints anything, as its
     // wait promised: those the server holds or printed count as sent, followed as the run's own jobs; those it
     // shows printed nothing, or lost, are this run's to print (returned); those nobody can tell about are named
-    // at the end. A server that does not answer is waited for as within a run: throws report::Error once it
-    // stayed silent for the whole wait, the jobs still to be asked about.
+    // at the end. Those that count went before the interruption: counted so, once. A server that does not answer
+    // is waited for as within a run: throws report::Error once it stayed silent for the whole wait, the jobs
+    // still to be asked about.
     std::vector<ItemEstoque> conferirDeixados(const std::vector<TrabalhoPorConferir>& trabalhos)
     {
         const std::vector<FluxoEstoque::Incerto> vereditos = m_fluxo.conferirDeixados(trabalhos);
@@ -372,7 +377,7 @@ public:
             }
             if (vereditos[i] != FluxoEstoque::Incerto::NaoSeSabe)
                 for (const ItemEstoque& item : t.itens)
-                    enviou(item.codproduto, item.etiquetas);
+                    enviou(item.codproduto, item.etiquetas, true);
             passou(t.etiquetas());
         }
         return itensDosTrabalhos(deNovo);
@@ -383,7 +388,8 @@ public:
     {
         recolherEsquecidos();
         for (ItemEstoque& item : m_fluxo.perdidos()) {
-            m_conta.perdeu(item.codproduto, item.etiquetas);
+            m_conta.perdeu(item);
+            item.antes = false; // they go again now
             const auto mesmo = [&item](const ItemEstoque& i) {
                 return i.codproduto == item.codproduto && i.codigobarra == item.codigobarra;
             };
@@ -403,7 +409,7 @@ public:
     void recolherEsquecidos()
     {
         for (const ItemEstoque& item : m_fluxo.esquecidos())
-            m_conta.naoSeSabe(item.codproduto, item.etiquetas);
+            m_conta.naoSeSabe(item);
     }
     std::vector<ItemEstoque> aReenviar() { return std::exchange(m_reenviar, {}); }
     bool aguardarServidor(const QString& impressora) { return m_fluxo.aguardarServidor(impressora); }
@@ -428,6 +434,9 @@ public:
         if (m_janela.cancelada() && !std::exchange(m_retirados, true)) {
             m_fluxo.retirarDaFila();
             recolherEsquecidos();
+            // Lost by the server: nothing of them printed, and a cancelled run sends nothing again.
+            for (const ItemEstoque& item : m_fluxo.perdidos())
+                m_conta.perdeu(item);
             qCInfo(lcEstoque).noquote() << "impressão do estoque cancelada:"
                                         << ContaEstoque::destinoDasEtiquetas(m_fluxo.destino());
         }
@@ -436,6 +445,11 @@ public:
     bool cancelado() const { return m_janela.cancelada(); }
     bool fecharJanelaPrincipal() const { return m_janela.fecharPrincipal(); }
     qint64 etiquetasEnviadas() const { return m_conta.etiquetasEnviadas(); }
+    // What the run leaves to the one that goes on from it, asking first about `porConferir`.
+    ContaAnterior paraContinuar(const std::vector<TrabalhoPorConferir>& porConferir) const
+    {
+        return m_conta.paraContinuar(porConferir, m_fluxo.destino().semSaber);
+    }
     QString mensagemFinal(const SemEtiqueta& semEtiqueta, const ContinuacaoEstoque* continuacao) const
     {
         return m_conta.mensagemFinal(m_janela.cancelada(), m_fluxo.destino(), semEtiqueta, continuacao);
@@ -1036,7 +1050,8 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
             return;
         // This run takes the place of what an earlier one left.
         deixada.reset();
-        progresso.emplace(janela, total.produtos, total.etiquetas, c.TipoImpressaoAtual != ImpressaoDireta);
+        progresso.emplace(janela, total.produtos, total.etiquetas, c.TipoImpressaoAtual != ImpressaoDireta,
+                          continuacao ? &continuacao->conta : nullptr);
         // The whole run is one print: a label it cannot print whole is asked about once per cause.
         const report::ScopedPrintRun impressao(c.ModeloImpressao);
         Andamento andamento;
@@ -1076,8 +1091,9 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
             qCWarning(lcEstoque).noquote() << "impressão do estoque interrompida:" << e.message();
             progresso->falhou(e.message());
             std::vector<ItemEstoque> restante;
-            if (!porConferir.empty()) {
-                // The earlier run's jobs are still unconfirmed: nothing was printed, all is left as it was.
+            // The earlier run's jobs are still unconfirmed: nothing was printed, all is left as it was.
+            const bool ainda = !porConferir.empty();
+            if (ainda) {
                 restante = plano;
             } else {
                 restante = tres ? restanteTresPorLinha(plano, linhas, andamento)
@@ -1089,7 +1105,8 @@ void ImprimirEstoque(TFImprimeEtiqueta& janela)
             if ((!restante.empty() || !porConferir.empty()) &&
                 (continuacao || !porConferir.empty() || totalDoPlano(restante).etiquetas < total.etiquetas))
                 deixada = ContinuacaoEstoque{c.ModeloImpressao, QDateTime::currentDateTime(), std::move(restante),
-                                             std::move(porConferir)};
+                                             porConferir,
+                                             ainda ? continuacao->conta : progresso->paraContinuar(porConferir)};
             c.ContadorLaco = 0;
             janela.LimpaCampos();
         }

@@ -36,16 +36,17 @@ TEST(ContaEstoque, WhatNobodyCanAccountForIsNamedAndNotCounted)
     conta.enviou(101, 20);
     conta.enviou(102, 20);
     conta.passou(40);
-    conta.naoSeSabe(101, 10);
-    conta.naoSeSabe(102, 10);
+    conta.naoSeSabe({101, {}, {}, 10});
+    conta.naoSeSabe({102, {}, {}, 10});
     EXPECT_EQ(conta.feitas(), 40);
     DestinoDasEtiquetas destino;
     destino.semSaber = {trabalho(7, {cafe}), trabalho(9, {cafe, arroz})};
     EXPECT_EQ(conta.mensagemFinal(false, destino, SemEtiqueta()).toStdString(),
               L("Impressão do estoque concluída. Etiquetas enviadas: 20 de 40.\nSem como saber se saíram, e não "
                 "contadas: 20 etiquetas, dos trabalhos 7 e 9 em \"Termica\" (20 etiquetas), que o servidor de "
-                "impressão não confirmou e não conhece mais. Confira na impressora: 101 - CAFE TORRADO 500G: 10 "
-                "etiquetas; 102 - ARROZ TIPO 1 5KG: 10 etiquetas.")
+                "impressão não confirmou e não conhece mais. Confira na impressora: 101 - CAFE TORRADO 500G, código de "
+                "barras 7891234567895: 10 etiquetas; 102 - ARROZ TIPO 1 5KG, código de barras 7896543210982: 10 "
+                "etiquetas.")
                   .toStdString());
 }
 
@@ -56,7 +57,7 @@ TEST(ContaEstoque, LabelsOfALostJobAreCountedOnceWhenTheyGoAgain)
     conta.enviou(101, 10);
     conta.enviou(101, 10);
     conta.passou(20);
-    conta.perdeu(101, 10);
+    conta.perdeu({101, {}, {}, 10});
     EXPECT_EQ(conta.feitas(), 10);
     EXPECT_EQ(conta.andamento().toStdString(), "Produtos enviados: 1 de 1\nEtiquetas enviadas: 10 de 20");
     conta.enviou(101, 10);
@@ -94,5 +95,100 @@ TEST(ContaEstoque, GoingOnNamesEveryJobLeftToAskAbout)
         conta.falhou(QStringLiteral("Sem resposta."));
         EXPECT_TRUE(conta.mensagemFinal(false, DestinoDasEtiquetas(), SemEtiqueta(), &c).endsWith(caso.texto))
             << conta.mensagemFinal(false, DestinoDasEtiquetas(), SemEtiqueta(), &c).toStdString();
+    }
+}
+
+// Labels that nobody can account for are looked for at the printer by what they carry: a product with two barcodes
+// is named once for each, with its barcode; a label of a row of three carries no barcode of its own.
+TEST(ContaEstoque, EachUnaccountedLineNamesTheBarcodeItsLabelsCarry)
+{
+    const ItemEstoque arroz1{1, QStringLiteral("ARROZ TIPO 1 TIO ARLINDO 5KG"), QStringLiteral("7896006711117"), 5, 5};
+    const ItemEstoque arroz2{1, QStringLiteral("ARROZ TIPO 1 TIO ARLINDO 5KG"), QStringLiteral("17896006711114"), 5, 5};
+    const ItemEstoque tres{2, QStringLiteral("FEIJAO 1KG"), QString(), 3, 3};
+    ContaEstoque conta(2, 13);
+    DestinoDasEtiquetas destino;
+    destino.semSaber = {trabalho(7, {arroz1}), trabalho(8, {arroz2, tres})};
+    const QString aviso = conta.mensagemFinal(false, destino, SemEtiqueta());
+    EXPECT_TRUE(aviso.endsWith(L("Confira na impressora: 1 - ARROZ TIPO 1 TIO ARLINDO 5KG, código de barras "
+                                 "7896006711117: 5 etiquetas; 1 - ARROZ TIPO 1 TIO ARLINDO 5KG, código de barras "
+                                 "17896006711114: 5 etiquetas; 2 - FEIJAO 1KG: 3 etiquetas.")))
+        << aviso.toStdString();
+}
+
+// A run interrupted with jobs it was still checking, then gone on with: the closing count is the whole run's, each
+// label once, those sent before the interruption apart, whatever the server then says of the jobs it was checking.
+TEST(ContaEstoque, GoingOnCountsTheWholeRunOnce)
+{
+    // The first run: 202 labels; 10 printed, then 27 in three jobs the server had not finished (counted sent), and
+    // a job of 5 that went whole and was never confirmed (not counted); interrupted there.
+    const ItemEstoque a{1, QStringLiteral("ARROZ"), QStringLiteral("7896006711117"), 9, 10};
+    const ItemEstoque b{2, QStringLiteral("FEIJAO"), QStringLiteral("7896006711124"), 10, 10};
+    const ItemEstoque c{3, QStringLiteral("CAFE"), QStringLiteral("7896006711131"), 8, 8};
+    const ItemEstoque d{4, QStringLiteral("ACUCAR"), QStringLiteral("7896006711148"), 5, 5};
+    std::vector<TrabalhoPorConferir> porConferir{trabalho(11, {a}), trabalho(12, {b}), trabalho(13, {c}),
+                                                 trabalho(14, {d})};
+    for (size_t i = 0; i < 3; ++i)
+        porConferir[i].aceito = true;
+    ContaEstoque primeira(20, 202);
+    primeira.enviou(9, 10);
+    primeira.passou(10);
+    for (const ItemEstoque& item : {a, b, c})
+        primeira.enviou(item.codproduto, item.etiquetas);
+    primeira.falhou(QStringLiteral("Sem resposta."));
+    EXPECT_TRUE(primeira.mensagemFinal(false, DestinoDasEtiquetas(), SemEtiqueta())
+                    .startsWith(L("Impressão do estoque interrompida por um erro. Etiquetas enviadas: 37 de 202.")));
+    const ContaAnterior anterior = primeira.paraContinuar(porConferir, {});
+    // A job the first run named as nobody can account for is named again by the whole run's closing message.
+    const QString nomeado = ContaEstoque(primeira.paraContinuar(porConferir, {trabalho(9, {cafe})}), 192)
+                                .mensagemFinal(false, DestinoDasEtiquetas(), SemEtiqueta());
+    EXPECT_TRUE(nomeado.contains(L("\nSem como saber se saíram, e não contadas: 5 etiquetas, do trabalho 9 em")))
+        << nomeado.toStdString();
+
+    enum Veredito { Conta, VaiDeNovo, NinguemSabe, ContaEPerdeDepois };
+    const struct {
+        const char* caso;
+        std::vector<Veredito> vereditos; // of the jobs 11 to 14, as the next run asks about them
+        const char* contagem;
+    } casos[] = {
+        {"todos contam", {Conta, Conta, Conta, Conta}, "202 de 202 (42 antes da interrupção, 160 agora)."},
+        {"um vai de novo", {Conta, VaiDeNovo, Conta, Conta}, "202 de 202 (32 antes da interrupção, 170 agora)."},
+        {"um que ninguém sabe", {Conta, Conta, NinguemSabe, Conta}, "194 de 202 (34 antes da interrupção, 160 agora)."},
+        {"contado e perdido depois", {ContaEPerdeDepois, Conta, Conta, Conta},
+         "202 de 202 (33 antes da interrupção, 169 agora)."},
+        {"nenhum conta", {VaiDeNovo, VaiDeNovo, VaiDeNovo, VaiDeNovo}, "202 de 202 (10 antes da interrupção, 192 agora)."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        // What the earlier run left: 160 labels, and the four jobs.
+        ContaEstoque conta(anterior, 160 + 32);
+        EXPECT_EQ(conta.andamento().toStdString(), L("Produtos enviados: 1 de 20\nEtiquetas enviadas: 10 de 202").toStdString());
+        qint64 deNovo = 160;
+        DestinoDasEtiquetas destino;
+        for (size_t i = 0; i < porConferir.size(); ++i) {
+            const ItemEstoque& item = porConferir[i].itens.front();
+            if (caso.vereditos[i] == VaiDeNovo) {
+                deNovo += item.etiquetas; // passed once they go again
+                continue;
+            }
+            if (caso.vereditos[i] == NinguemSabe)
+                destino.semSaber.push_back(porConferir[i]);
+            else
+                conta.enviou(item.codproduto, item.etiquetas, true);
+            conta.passou(item.etiquetas);
+            if (caso.vereditos[i] == ContaEPerdeDepois) {
+                ItemEstoque perdido = item;
+                perdido.antes = true;
+                conta.perdeu(perdido);
+                deNovo += item.etiquetas;
+            }
+        }
+        for (qint64 n = deNovo; n > 0; n -= std::min<qint64>(n, 10)) {
+            conta.enviou(100 + n, std::min<qint64>(n, 10));
+            conta.passou(std::min<qint64>(n, 10));
+        }
+        EXPECT_EQ(conta.feitas(), 202);
+        const QString aviso = conta.mensagemFinal(false, destino, SemEtiqueta());
+        EXPECT_TRUE(aviso.startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: ") + L(caso.contagem)))
+            << aviso.toStdString();
     }
 }

@@ -975,9 +975,10 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
         QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
         ASSERT_TRUE(seguir.done());
         EXPECT_TRUE(seguir.shown().first().text.contains(QString::fromUtf8("Continuar de onde parou?")));
-        // The three jobs that waited are counted once the server says they hold their documents.
+        // The three jobs that waited are counted once the server says they hold their documents: as sent before
+        // the interruption, once in the whole run.
         EXPECT_EQ(seguir.shown().last().text.toStdString(),
-                  "Impressão do estoque concluída. Etiquetas enviadas: 20 de 20.");
+                  "Impressão do estoque concluída. Etiquetas enviadas: 20 de 20 (3 antes da interrupção, 17 agora).");
         QStringList esperados;
         for (int i = 1001; i <= 1020; ++i)
             esperados << QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM %1").arg(i);
@@ -1436,8 +1437,11 @@ TEST(EstoqueCups, GoingOnAsksAboutAJobTheServerDidNotConfirm)
                                                       "ele responder, o trabalho é conferido")
                                         .arg(enviado[0].first)))
             << espera.toStdString();
+        // The whole run's count, each label once: the job the server took whole went before the interruption.
         EXPECT_EQ(seguir.shown().last().text.toStdString(),
-                  "Impressão do estoque concluída. Etiquetas enviadas: 30 de 30.");
+                  caso.inteiro ? "Impressão do estoque concluída. Etiquetas enviadas: 30 de 30 (10 antes da interrupção, "
+                                 "20 agora)."
+                               : "Impressão do estoque concluída. Etiquetas enviadas: 30 de 30.");
 
         // The pages the printer read, by the job that carried them: each label once.
         EXPECT_TRUE(esvaziar(l.fila, l.impressora));
@@ -1494,7 +1498,8 @@ std::map<std::string, int> naoContadas(const QString& aviso)
     static const QRegularExpression linha(QString::fromUtf8("Sem como saber se saíram, e não contadas: .*Confira na "
                                                             "impressora: (.*)\\.$"),
                                           QRegularExpression::MultilineOption);
-    static const QRegularExpression produto(QStringLiteral("\\d+ - (ITEM \\d+): (\\d+) etiqueta"));
+    static const QRegularExpression produto(QString::fromUtf8("\\d+ - (ITEM \\d+)(?:, código de barras \\d+)?: (\\d+) "
+                                                             "etiqueta"));
     std::map<std::string, int> n;
     for (const QString& item : linha.match(aviso).captured(1).split(QStringLiteral("; "), Qt::SkipEmptyParts))
         if (const QRegularExpressionMatch m = produto.match(item); m.hasMatch())
@@ -1614,10 +1619,12 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
         // No label printed twice, each one printed or named, and the count is what printed.
         const std::string todos = avisos.join(u'\n').toStdString();
         const std::map<std::string, int> impressas = etiquetasNoLog(servidor);
+        // A run gone on with names again what the one before it named: each run's last message, once.
         std::map<std::string, int> nomeadas;
-        for (const QString& aviso : avisos)
-            for (const auto& [produto, n] : naoContadas(aviso))
-                nomeadas[produto] += n;
+        for (qsizetype i = 0; i < avisos.size(); ++i)
+            if (i + 1 == avisos.size() || !avisos[i].contains(QString::fromUtf8("Continuar de onde parou?")))
+                for (const auto& [produto, n] : naoContadas(avisos[i]))
+                    nomeadas[produto] += n;
         int totalImpressas = 0;
         for (const auto& [produto, n] : etiquetas) {
             const int impressasDele = impressas.count(produto) ? impressas.at(produto) : 0;
@@ -1634,7 +1641,7 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
         int nomeadasNoFim = 0;
         for (const auto& [produto, n] : naoContadas(fim))
             nomeadasNoFim += n;
-        // The run that ended counts each of its labels or names it; what it counts printed.
+        // The whole run, gone on with or not, counts each of its labels once or names it; what it counts printed.
         EXPECT_EQ(m.captured(1).toInt() + nomeadasNoFim, m.captured(2).toInt()) << todos;
         EXPECT_LE(m.captured(1).toInt(), totalImpressas) << todos;
         if (nomeadas.empty()) {
@@ -1643,4 +1650,106 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
         if (HasFailure())
             break;
     }
+}
+
+namespace {
+
+// The numbers of the jobs the server holds unfinished on `fila`, oldest first.
+std::vector<int> numerosNaFila(const testsupport::CupsQueue& fila)
+{
+    std::vector<int> numeros;
+    const QString ativos =
+        reporttest::run(QStringLiteral("lpstat"), {QStringLiteral("-h"), fila.server, QStringLiteral("-o"), fila.queue});
+    static const QRegularExpression linha(QStringLiteral("^\\S+-(\\d+)\\s"), QRegularExpression::MultilineOption);
+    for (QRegularExpressionMatchIterator i = linha.globalMatch(ativos); i.hasNext();)
+        numeros.push_back(i.next().captured(1).toInt());
+    std::sort(numeros.begin(), numeros.end());
+    return numeros;
+}
+
+} // namespace
+
+// The print server killed -9 while the run waits for its stopped queue, before it wrote the run's jobs down: started
+// again, it has forgotten them and gives their numbers to another program's jobs (`lp`'s, of the same user, held).
+// The cancel then asks about each job by number and mark, as every look of the run does: the other program's jobs
+// are not the run's and stay at the server, and the run's labels are named as nobody can account for, each line
+// with the product and the barcode its labels carry, never counted withdrawn.
+TEST(EstoqueCups, ACancelLeavesTheJobsThatTookTheRunsNumbers)
+{
+    REQUIRE_POSTGRES();
+    REQUIRE_CUPS();
+    const lojateste::FilaCups cups;
+    lojateste::Loja loja(QStringLiteral("shell_estoque_cancela_numero"));
+    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    loja.conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto >= 1000"));
+    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES "
+                                          "(1001, 'ITEM 1001', 2.5, 5), (1002, 'ITEM 1002', 2.5, 5), "
+                                          "(1003, 'ITEM 1003', 2.5, 5)"));
+    // ITEM 1001 has two barcodes: a row of labels for each.
+    loja.conexao().execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES "
+                                          "(1001, '7891000100011'), (1001, '7891000100028'), (1002, '7891000100035')"));
+    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
+    cups.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
+    QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
+    estoque->setEnabled(true);
+    const testsupport::ServidorCupsProprio servidor(true);
+    ASSERT_TRUE(servidor.ligado());
+    loja.configurar(QStringLiteral("selecaoimpressora"), servidor.fila().queue);
+    const QByteArray antes = qgetenv("CUPS_SERVER");
+    const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
+    qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
+    reporttest::run(QStringLiteral("/usr/sbin/cupsdisable"),
+                    {QStringLiteral("-h"), servidor.fila().server, servidor.fila().queue});
+    QTemporaryFile documento;
+    ASSERT_TRUE(documento.open());
+    documento.write("outro programa\n");
+    documento.flush();
+
+    std::vector<int> daImpressao, doOutro;
+    Vigia vigia({{aguardando, [&](QWidget* janela) {
+                      daImpressao = numerosNaFila(servidor.fila());
+                      servidor.matar();
+                      servidor.ligar();
+                      // Another program's jobs, held, take the numbers the server gives again.
+                      for (int i = 0; i < 8 && (doOutro.empty() || doOutro.back() < daImpressao.back()); ++i) {
+                          const QString saida = reporttest::run(
+                              QStringLiteral("lp"), {QStringLiteral("-h"), servidor.fila().server, QStringLiteral("-d"),
+                                                     servidor.fila().queue, QStringLiteral("-H"),
+                                                     QStringLiteral("indefinite"), documento.fileName()});
+                          doOutro.push_back(saida.section(u'-', -1).section(u' ', 0, 0).toInt());
+                      }
+                      clicarCancelar(janela);
+                  }}});
+    testsupport::ModalAnswerer dialogos(180000);
+    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(estoque, Qt::LeftButton);
+    ASSERT_TRUE(dialogos.done());
+    ASSERT_EQ(vigia.feitos(), 1u);
+    ASSERT_EQ(daImpressao.size(), 3u);
+    // The server forgot the run's jobs: each of their numbers is now one of the other program's.
+    for (const int n : daImpressao)
+        ASSERT_NE(std::find(doOutro.begin(), doOutro.end(), n), doOutro.end())
+            << n << " (o servidor guardou os trabalhos da impressão)";
+
+    EXPECT_EQ(numerosNaFila(servidor.fila()), doOutro);
+    const QString aviso = dialogos.shown().last().text;
+    EXPECT_TRUE(aviso.startsWith(
+        QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 0 de 20.\nSem como saber se saíram, e "
+                          "não contadas: 15 etiquetas, dos trabalhos %1, %2 e %3 em \"%4\" (15 etiquetas), que o "
+                          "servidor de impressão não confirmou e não conhece mais. Confira na impressora: ")
+            .arg(daImpressao[0])
+            .arg(daImpressao[1])
+            .arg(daImpressao[2])
+            .arg(servidor.fila().queue)))
+        << aviso.toStdString();
+    for (const char* linha : {"1001 - ITEM 1001, código de barras 7891000100011: 5 etiquetas",
+                              "1001 - ITEM 1001, código de barras 7891000100028: 5 etiquetas",
+                              "1002 - ITEM 1002, código de barras 7891000100035: 5 etiquetas"})
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(linha))) << linha << "\n" << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith(QString::fromUtf8("\nJá impressas: 0. Ainda sairão na impressora: 0. Retiradas da fila: 0.")))
+        << aviso.toStdString();
+    reporttest::run(QStringLiteral("cancel"), {QStringLiteral("-h"), servidor.fila().server, QStringLiteral("-a"),
+                                               servidor.fila().queue});
 }

@@ -2012,7 +2012,7 @@ void drenarComFalhas(bool compartilhado)
         servir();
         QThread::msleep(50);
     }
-    static const QRegularExpression conta(QStringLiteral("Etiquetas enviadas: ([\\d.]+) de ([\\d.]+)\\."));
+    static const QRegularExpression conta(QStringLiteral("Etiquetas enviadas: ([\\d.]+) de ([\\d.]+)[. ]"));
     const QRegularExpressionMatch contadas = conta.match(fechamentos.value(fechamentos.size() - 1));
     EXPECT_TRUE(contadas.hasMatch()) << "o estoque terminou sem dizer quantas etiquetas enviou: "
                                      << fechamentos.join(u'\n').toStdString() << comSemente;

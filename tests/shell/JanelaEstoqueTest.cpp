@@ -441,6 +441,7 @@ TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
         std::set<int> falhas; // the jobs that fail, over the runs
         QStringList faltam;   // what the closing message of each run that ends early says is left
         std::map<QString, int> etiquetas;
+        const char* contagem; // the last closing message's count: the whole run's, each label once
     } casos[] = {
         // Rice's rows 10 + 2 each; coffee's second job of 10 fails, then at once again once the run goes on (what
         // is left stays as it was), then its third.
@@ -455,7 +456,8 @@ TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
          {{QStringLiteral("7896543210982"), 12},
           {QStringLiteral("96385074"), 12},
           {lojateste::BarrasCafe, 25},
-          {QStringLiteral("7890000000017"), 7}}},
+          {QStringLiteral("7890000000017"), 7}},
+         "56 de 56 (44 antes da interrupção, 12 agora)."},
         // Coffee's 8 full rows in jobs of 3, 3 and 2: the second fails; going on, the row coffee's last label
         // shares with rice.
         {L("3cm Largura x 2cm Altura = 3 Etiquetas MOD 6"),
@@ -464,7 +466,8 @@ TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
           L("20 etiquetas (3 produtos), a começar pela etiqueta 25 de 25 do produto 101 - CAFE TORRADO 500G")},
          {{QStringLiteral("CAFE TORRADO 500G"), 25},
           {QStringLiteral("ARROZ TIPO 1 5KG"), 12},
-          {QStringLiteral("SABONETE D'ERVA"), 7}}},
+          {QStringLiteral("SABONETE D'ERVA"), 7}},
+         "44 de 44 (24 antes da interrupção, 20 agora)."},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.modelo.toStdString());
@@ -513,7 +516,9 @@ TEST_F(JanelaEstoqueTest, FollowingTheClosingMessagePrintsEachLabelOnce)
         ASSERT_EQ(avisos.size(), caso.faltam.size() + 1) << avisos.join(u'\n').toStdString();
         for (int i = 0; i < caso.faltam.size(); ++i)
             EXPECT_TRUE(avisos[i].contains(comoContinuar(caso.faltam[i]))) << avisos[i].toStdString();
-        EXPECT_TRUE(avisos.last().startsWith(L("Impressão do estoque concluída."))) << avisos.last().toStdString();
+        EXPECT_TRUE(avisos.last().startsWith(L("Impressão do estoque concluída. Etiquetas enviadas: ") +
+                                             L(caso.contagem)))
+            << avisos.last().toStdString();
 
         // Every label of each barcode (three across: of each product, on its position) once.
         std::map<QString, int> impressas;
