@@ -1706,6 +1706,7 @@ void drenarComFalhas(bool compartilhado)
             if (suspeito->second.elapsed() < 15000)
                 return false;
             ADD_FAILURE() << "pedido " << pedido << " posto para uma pessoa decidir, mas " << porque.toStdString()
+                          << (atual ? " [" + nome(falhas[*atual]).toStdString() + "]" : std::string(" [no fim]"))
                           << comSemente;
         }
         postos.insert(pedido);
