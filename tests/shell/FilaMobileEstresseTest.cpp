@@ -1896,10 +1896,13 @@ void drenarComFalhas(bool compartilhado)
             // and sends its document, its record of it written on a session that is no more.
             if (!acertada() && !aguardaNoLog(f.pedido, true) && f.naFase.elapsed() < 20000)
                 return;
+            // The others wait while it sends: what it leaves is theirs once its tick is over (on the shared
+            // server, which keeps no finished job, its job may then be gone, printed, with nothing written of it).
             std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda sem a sua sessão"
                       << (acertada() ? ", o pedido já acertado" : "") << std::endl;
+            for (int j = 0; j < 4; ++j)
+                pausar(j, j != f.estacao);
             ::kill(pid_t(e.processo->processId()), SIGCONT);
-            todas(false);
             f.fase = 2;
             return;
         }
@@ -2122,6 +2125,7 @@ void drenarComFalhas(bool compartilhado)
                         f.inicioFase = relogio.elapsed();
                     } else if (f.tipo == SessaoCongelada && f.fase == 2) {
                         // Awake, its tick over: the others settle what it left.
+                        todas(false);
                         f.fase = 3;
                         f.naFase.restart();
                     } else if (f.tipo == HistoricoCurto) {
