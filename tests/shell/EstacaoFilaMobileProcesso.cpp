@@ -31,6 +31,15 @@
 //  - 10, the print server killed before it wrote its jobs down: "perder <id> <pedido> <trabalho>" asks the test
 //    to kill it, put back its files as they were before that job, and start it again (the job's number is then
 //    given to the next job), and the station goes on once it reads "ok".
+//  - 12, the station frozen as 8, its queue's session first told as "sessao <id> <pid>" (the server process of
+//    that session, which the test ends while the station sleeps);
+//  - 13, the print server's queue stopped: "parar <id> <pedido>" at the job's number (the document then waits in
+//    the stopped queue), and once the server confirmed the document "esquecer <id> <pedido> <trabalho>" asks the
+//    test to kill that server and start it again without the job (as one killed before it wrote the job down),
+//    its finished jobs gone as its short history would let them go, and its queue started again;
+//  - 14, the station frozen as 8 (the test answers the withdrawal of its job with no answer at all);
+//  - 15, the print server's queue stopped: "parar <id> <pedido>" at the job's number, so that its document waits
+//    in the stopped queue until the test starts it again.
 // A fault at the claim that lets the station go on (the print server silent) must land on a request this
 // station goes on to print: "devolvida <id> <pedido>" when its tick gave that request back before its check.
 // "falha <id> <pedido>" says a fault happened, "feito <id>" that it is over, once the tick it hit ended (the
@@ -49,7 +58,9 @@
 //
 // Arguments: log folder, end file[, "estoque"]. Environment: FILA_PG_HOST, FILA_PG_PORT, FILA_PG_USER, FILA_PG_PASSWORD,
 // FILA_PG_DATABASE, FILA_PRAZO, FILA_ENVIO and FILA_AVISO (seconds), CUPS_SERVER, ETIQUETA_MAQUINA,
-// ETIQUETA_MAQUINAS.
+// ETIQUETA_MAQUINAS, and FILA_RELOGIO: seconds this machine's clock is off (a shop PC set wrong, or with the
+// right local time in a wrong time zone), which every clock reading of the process takes, Qt's and libcups'
+// alike (the clocks that measure intervals stay as they are). "pronta <segundos>" says the time it reads.
 #include "controls/FuncoesUteis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -64,6 +75,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -72,8 +84,63 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dlfcn.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+// The machine's clock off by FILA_RELOGIO seconds: these definitions stand before the C library's for every
+// library of the process (the program's own lookup scope comes first), so Qt, libstdc++ and libcups read the
+// shifted time; the monotonic clocks timers use are left alone.
+namespace {
+time_t desvioRelogio()
+{
+    static const time_t desvio = [] {
+        const char* v = std::getenv("FILA_RELOGIO");
+        return v ? time_t(std::strtoll(v, nullptr, 10)) : time_t(0);
+    }();
+    return desvio;
+}
+bool relogioDeParede(clockid_t relogio)
+{
+    return relogio == CLOCK_REALTIME || relogio == CLOCK_REALTIME_COARSE;
+}
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int clock_gettime(clockid_t relogio, struct timespec* agora) noexcept
+{
+    using Original = int (*)(clockid_t, struct timespec*);
+    static const auto original = reinterpret_cast<Original>(::dlsym(RTLD_NEXT, "clock_gettime"));
+    const int r = original(relogio, agora);
+    if (r == 0 && relogioDeParede(relogio))
+        agora->tv_sec += desvioRelogio();
+    return r;
+}
+
+extern "C" __attribute__((visibility("default"))) int gettimeofday(struct timeval* agora, void* zona) noexcept
+{
+    struct timespec t {};
+    const int r = clock_gettime(CLOCK_REALTIME, &t);
+    if (r == 0) {
+        agora->tv_sec = t.tv_sec;
+        agora->tv_usec = suseconds_t(t.tv_nsec / 1000);
+    }
+    if (zona)
+        std::memset(zona, 0, sizeof(struct timezone));
+    return r;
+}
+
+extern "C" __attribute__((visibility("default"))) time_t time(time_t* agora) noexcept
+{
+    struct timespec t {};
+    clock_gettime(CLOCK_REALTIME, &t);
+    if (agora)
+        *agora = t.tv_sec;
+    return t.tv_sec;
+}
 
 namespace {
 
@@ -137,6 +204,13 @@ public:
                 restaurar();
             if (m_naReserva && passo == PassoFila::Conferencia && pedido == m_naReserva->second)
                 m_naReserva.reset();
+            // The second half of a fault that hit this request's job's number: once its document is confirmed.
+            if (m_esquecer && passo == PassoFila::DocumentoConfirmado && pedido == m_esquecer->second) {
+                const int id = std::exchange(m_esquecer, std::nullopt)->first;
+                dizer(QStringLiteral("esquecer %1 %2 %3").arg(id).arg(pedido).arg(ultimoTrabalho(pedido)));
+                aguardarOk();
+                return;
+            }
             // A request refused as it stands reaches no job: the fault waits for one that prints.
             if (!m_armada || m_armada->passo != passo || !imprimivel(pedido))
                 return;
@@ -183,9 +257,21 @@ public:
                 m_ficaAberta = a.tipo == 9;
                 m_aoFimDoTick = a.id;
                 break;
+            case 12:
+                dizer(QStringLiteral("sessao %1 %2").arg(a.id).arg(m_janela.ConexaoFilaMobile->serverProcessId()));
+                [[fallthrough]];
             case 8:
             case 11:
+            case 14:
                 std::raise(SIGSTOP);
+                m_aoFimDoTick = a.id;
+                break;
+            case 13:
+            case 15:
+                dizer(QStringLiteral("parar %1 %2").arg(a.id).arg(pedido));
+                aguardarOk();
+                if (a.tipo == 13)
+                    m_esquecer = std::pair{a.id, pedido};
                 m_aoFimDoTick = a.id;
                 break;
             case 10:
@@ -206,6 +292,7 @@ public:
         // Left open only where the tick the fault hit stopped the polling.
         if (!parou)
             m_ficaAberta = false;
+        m_esquecer.reset();
         if (m_naReserva) {
             dizer(QStringLiteral("devolvida %1 %2").arg(m_naReserva->first).arg(m_naReserva->second));
             m_naReserva.reset();
@@ -355,6 +442,7 @@ private:
     std::optional<Armada> m_armada;
     std::optional<int> m_calada;
     std::optional<std::pair<int, qint64>> m_naReserva; // a claim-step fault and its request, until its check
+    std::optional<std::pair<int, qint64>> m_esquecer;  // a fault's second half and its request, until its document
     std::optional<int> m_aoFimDoTick;
     std::optional<Copia> m_copia;
     bool m_travada = false;
@@ -565,7 +653,7 @@ int main(int argc, char** argv)
     });
     dialogos.start();
     ticks.start();
-    dizer(QStringLiteral("pronta"));
+    dizer(QStringLiteral("pronta %1").arg(QDateTime::currentSecsSinceEpoch()));
     const int codigo = app.exec();
     DefinirPassosFila({});
     return codigo;

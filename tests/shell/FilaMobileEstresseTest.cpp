@@ -19,8 +19,11 @@
 // has its server killed before it wrote the job down, so that the job's number goes to the next job, another
 // user's, or another program's. The frozen station wakes, or is killed, or stays frozen while an administrator
 // cancels its job. Beside the queue, a person prints the shop's stock on a server the faults hit. Every server
-// prints; the first machine's keeps its finished jobs, the second's keeps each for 20 s, and the shared one keeps
-// none. Every run puts each kind of fault
+// prints; the first machine's keeps its finished jobs, the second's keeps each for 30 s, and the shared one keeps
+// none. Classes of faults switched in one list (classes[], FILA_MOBILE_FALHAS) add a machine whose clock is off
+// by minutes or hours, the short-history server killed without a job whose document it took while it lists no
+// finished job, a frozen station's database session ended, a withdrawal met by a reset or silence, and a queue
+// stopped at the server with a job's document in it. Every run puts each kind of fault
 // at each step it fits, and more drawn from the seed, in an order and on stations drawn from it. After each
 // fault and at the end, the print servers' own record (every job they hold, and those a server printed, by its
 // page log, by the product each request names) and the stations' logs show each request printed at most once,
@@ -69,6 +72,7 @@
 #include <random>
 #include <set>
 #include <tuple>
+#include <variant>
 
 #include <csignal>
 #include <grp.h>
@@ -210,6 +214,42 @@ public:
     QString perder(int trabalho)
     {
         pararFila(true);
+        const QString erro = apagar(trabalho, true);
+        if (erro.isEmpty())
+            pararFila(true);
+        return erro;
+    }
+    // The scheduler, its queue stopped with job `trabalho` and its document in it, killed before it wrote the job
+    // down and started again without it (no later job takes its number); then its finished jobs gone, as a
+    // short history lets them go (purged here at once rather than 30 s later), and its queue started again: it
+    // lists no finished job, though it keeps them (`listaTerminados`: one ended meanwhile, the stock run's
+    // perhaps). Empty when it answers again.
+    QString esquecer(int trabalho, bool& listaTerminados)
+    {
+        const QString erro = apagar(trabalho, false);
+        if (!erro.isEmpty())
+            return erro;
+        ipp_t* resposta = perguntar(IPP_OP_GET_JOBS, [](ipp_t* pedido) {
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+        });
+        std::vector<int> terminados;
+        for (ipp_attribute_t* a = resposta ? ippFindAttribute(resposta, "job-id", IPP_TAG_INTEGER) : nullptr; a;
+             a = ippFindNextAttribute(resposta, "job-id", IPP_TAG_INTEGER))
+            terminados.push_back(ippGetInteger(a, 0));
+        ippDelete(resposta);
+        for (const int t : terminados)
+            expurgar(t);
+        pararFila(false);
+        listaTerminados = terminouAntes(std::numeric_limits<qint64>::max());
+        return {};
+    }
+
+private:
+    // The scheduler killed, job `trabalho`'s files put back as they were before it, and started again; its
+    // number given to the next job where `darDeNovo` and no later job stands in the way.
+    QString apagar(int trabalho, bool darDeNovo)
+    {
         falar();
         m_cupsd.kill();
         m_cupsd.waitForFinished(30000);
@@ -225,7 +265,7 @@ public:
                                             QRegularExpression::DotMatchesEverythingOption));
             // A job another station created after the lost one keeps its number: giving the lost number again
             // would then give that job's too, and the server would put a new job in its place. Lost only then.
-            m_numeroDadoDeNovo = true;
+            m_numeroDadoDeNovo = darDeNovo;
             static const QRegularExpression job(QStringLiteral("<Job (\\d+)>"));
             for (auto m = job.globalMatch(texto); m.hasNext();)
                 if (m.next().captured(1).toInt() >= trabalho)
@@ -238,11 +278,10 @@ public:
             cache.write(texto.toUtf8());
             cache.close();
         }
-        const QString erro = ligar();
-        if (erro.isEmpty())
-            pararFila(true);
-        return erro;
+        return ligar();
     }
+
+public:
     // Whether it keeps finished jobs (for good or for a time).
     bool guardaTerminados() const { return m_historico != "No"; }
     // Whether the last lost job's number is given to the next job (no later job stood in the way).
@@ -574,8 +613,15 @@ enum Tipo {
     FalhaAberta,
     Reuso,
     CongeladaDoisServidores,
+    // The kinds of the classes switched in classes[] below (the station process numbers them on).
+    SessaoCongelada,
+    HistoricoCurto,
+    CongeladaSemResposta,
+    FilaParada,
     Tipos
 };
+// The kinds every run puts at each step they fit; those after them come with their classes.
+constexpr int TiposDeSempre = CongeladaDoisServidores + 1;
 const char* const nomesTipo[] = {"sessão encerrada",
                                  "estação morta",
                                  "servidor calado",
@@ -588,7 +634,86 @@ const char* const nomesTipo[] = {"sessão encerrada",
                                  "documento falhou (servidor fora do ar) com o programa deixado aberto",
                                  "servidor morto antes de anotar o trabalho (número dado de novo)",
                                  "estação congelada antes do documento, com outro trabalho da reserva num servidor "
-                                 "calado, e \"Imprimir de novo\" em outra"};
+                                 "calado, e \"Imprimir de novo\" em outra",
+                                 "estação congelada antes do documento com a sua sessão do banco encerrada",
+                                 "servidor de histórico curto morto com o documento na fila parada, sem lembrar o "
+                                 "trabalho nem listar terminados",
+                                 "estação congelada antes do documento, a retirada do seu trabalho sem resposta, e "
+                                 "\"Imprimir de novo\" em outra",
+                                 "fila parada no servidor com o documento do trabalho"};
+static_assert(std::size(nomesTipo) == Tipos);
+
+// The classes of faults that reach rules of the queue a fix may still have to meet: each switched on or off here
+// and nowhere else. FILA_MOBILE_FALHAS replaces the list of those on by default: their names separated by commas,
+// "todas" for every one, empty for none.
+enum Classe { ClasseRelogio, ClasseHistoricoCurto, ClasseSessaoCongelada, ClasseRetiradaSemResposta, ClasseFilaParada,
+              Classes };
+struct DescricaoClasse {
+    const char* nome;
+    bool padrao;
+    const char* oQue;
+};
+constexpr DescricaoClasse classes[] = {
+    {"relogio", true, "o relógio de uma máquina adiantado ou atrasado minutos ou horas (o seu fuso errado)"},
+    {"historico-curto", false, "um servidor que guarda terminados 30 s morto sem lembrar um trabalho recebido"},
+    {"sessao-congelada", true, "a sessão do banco de uma estação encerrada enquanto ela dorme antes do documento"},
+    {"retirada-sem-resposta", false, "a retirada do trabalho de uma estação congelada derrubada ou sem resposta"},
+    {"fila-parada", true, "a fila parada no servidor com o documento de um trabalho"},
+};
+static_assert(std::size(classes) == Classes);
+// The class a kind belongs to (none: Classes, a kind every run has).
+Classe classeDe(Tipo t)
+{
+    switch (t) {
+    case SessaoCongelada:
+        return ClasseSessaoCongelada;
+    case HistoricoCurto:
+        return ClasseHistoricoCurto;
+    case CongeladaSemResposta:
+        return ClasseRetiradaSemResposta;
+    case FilaParada:
+        return ClasseFilaParada;
+    default:
+        return Classes;
+    }
+}
+// The classes on: the default, or FILA_MOBILE_FALHAS; an unknown name is the error returned.
+std::variant<std::set<Classe>, QString> classesLigadas()
+{
+    std::set<Classe> ligadas;
+    if (!qEnvironmentVariableIsSet("FILA_MOBILE_FALHAS")) {
+        for (int c = 0; c < Classes; ++c)
+            if (classes[c].padrao)
+                ligadas.insert(Classe(c));
+        return ligadas;
+    }
+    for (const QString& nome : qEnvironmentVariable("FILA_MOBILE_FALHAS").split(u',', Qt::SkipEmptyParts)) {
+        const QString n = nome.trimmed();
+        if (n == QLatin1String("todas")) {
+            for (int c = 0; c < Classes; ++c)
+                ligadas.insert(Classe(c));
+            continue;
+        }
+        const auto c = std::find_if(std::begin(classes), std::end(classes),
+                                    [&](const DescricaoClasse& d) { return n == QLatin1String(d.nome); });
+        if (c == std::end(classes)) {
+            QStringList conhecidas;
+            for (const DescricaoClasse& d : classes)
+                conhecidas << QString::fromLatin1(d.nome);
+            return QStringLiteral("FILA_MOBILE_FALHAS: classe de falha desconhecida \"%1\" (há: todas, %2)")
+                .arg(n, conhecidas.join(QStringLiteral(", ")));
+        }
+        ligadas.insert(Classe(c - std::begin(classes)));
+    }
+    return ligadas;
+}
+QString nomesClasses(const std::set<Classe>& ligadas)
+{
+    QStringList n;
+    for (const Classe c : ligadas)
+        n << QString::fromLatin1(classes[c].nome);
+    return n.join(u',');
+}
 const char* const nomesPasso[] = {
     "reserva", "conferência", "trabalho criado", "trabalho enviado", "documento confirmado", "ids", "marca"};
 // Whether the station is killed by the fault.
@@ -599,7 +724,18 @@ bool mata(Tipo t)
 // Whether the station is frozen before its document while a person elsewhere chooses.
 bool congela(Tipo t)
 {
-    return t == Congelada || t == CongeladaDoisServidores;
+    return t == Congelada || t == CongeladaDoisServidores || t == CongeladaSemResposta;
+}
+// Whether the fault stops its print server's queue at its job's number.
+bool paraFila(Tipo t)
+{
+    return t == HistoricoCurto || t == FilaParada;
+}
+// Whether the fault goes on in steps of the test's own after the station that it hit ended and was started
+// again.
+bool seguePorFases(Tipo t)
+{
+    return t == Reuso || t == SessaoCongelada || t == FilaParada || t == HistoricoCurto;
 }
 constexpr int Passos = int(PassoFila::Marca) + 1;
 
@@ -659,7 +795,8 @@ QString nome(const Falha& f)
                                              QStringLiteral(", o trabalho cancelado no servidor com ela congelada")}
                                      .at(f.despertar)
              : f.tipo == Reuso && f.outroPrograma ? QStringLiteral(", número dado a um trabalho de outro programa")
-                                                  : QString());
+             : f.tipo == FilaParada && f.despertar == 1 ? QStringLiteral(", e a estação morta")
+                                                        : QString());
 }
 
 // What the fault relay in front of the shared print server answers: with a fault drawn from the seed (not from a
@@ -761,13 +898,45 @@ void drenarComFalhas(bool compartilhado)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
-    const quint32 semente = qEnvironmentVariableIsSet("FILA_MOBILE_SEED")
-                                ? qEnvironmentVariable("FILA_MOBILE_SEED").toUInt()
-                                : QRandomGenerator::global()->generate();
-    std::cout << "FILA_MOBILE_SEED=" << semente << std::endl;
-    testing::Test::RecordProperty("FILA_MOBILE_SEED", std::to_string(semente));
-    const std::string comSemente = " (FILA_MOBILE_SEED=" + std::to_string(semente) + ")";
+    quint32 semente = QRandomGenerator::global()->generate();
+    if (qEnvironmentVariableIsSet("FILA_MOBILE_SEED")) {
+        bool numero = false;
+        semente = qEnvironmentVariable("FILA_MOBILE_SEED").trimmed().toUInt(&numero);
+        ASSERT_TRUE(numero) << "FILA_MOBILE_SEED não é uma semente (um número de 0 a 4294967295): \""
+                            << qEnvironmentVariable("FILA_MOBILE_SEED").toStdString() << "\"";
+    }
+    const auto lidas = classesLigadas();
+    ASSERT_TRUE(std::holds_alternative<std::set<Classe>>(lidas)) << std::get<QString>(lidas).toStdString();
+    const std::set<Classe> ligadas = std::get<std::set<Classe>>(lidas);
     QRandomGenerator sorte(semente);
+    // The classes' own draws, apart, so that a seed draws the same for every other fault whichever are on.
+    QRandomGenerator sorteClasses(semente ^ 0x9e3779b9u);
+
+    // Each machine's clock off, or not, by minutes or hours either way (at least one machine's): its stations
+    // and its stock run read the time shifted.
+    qint64 desvioRelogio[2] = {0, 0};
+    if (ligadas.count(ClasseRelogio)) {
+        for (qint64& d : desvioRelogio) {
+            const int tipo = int(sorteClasses.bounded(3));
+            const qint64 sinal = sorteClasses.bounded(2) == 0 ? -1 : 1;
+            d = tipo == 1 ? sinal * 60 * (5 + sorteClasses.bounded(55))
+                : tipo == 2 ? sinal * (3600 * (1 + sorteClasses.bounded(12)) + 60 * sorteClasses.bounded(60))
+                            : 0;
+        }
+        if (desvioRelogio[0] == 0 && desvioRelogio[1] == 0)
+            desvioRelogio[sorteClasses.bounded(2)] = -60 * (11 + sorteClasses.bounded(20));
+    }
+    std::string relogios;
+    for (int m = 0; m < 2; ++m)
+        if (desvioRelogio[m] != 0)
+            relogios += "; relógio da máquina " + std::to_string(m) + " " +
+                        (desvioRelogio[m] < 0 ? "atrasado " : "adiantado ") +
+                        std::to_string(std::abs(desvioRelogio[m]) / 60) + " min";
+    std::cout << "FILA_MOBILE_SEED=" << semente << " FILA_MOBILE_FALHAS=" << nomesClasses(ligadas).toStdString()
+              << relogios << std::endl;
+    testing::Test::RecordProperty("FILA_MOBILE_SEED", std::to_string(semente));
+    const std::string comSemente = " (FILA_MOBILE_SEED=" + std::to_string(semente) +
+                                   " FILA_MOBILE_FALHAS=" + nomesClasses(ligadas).toStdString() + relogios + ")";
 
     // Each kind at each step, then a quarter as many again drawn from the seed. A copy taken at the claim, before
     // any check, restored after the print, is a pending request again as far as anyone can tell (a restore the
@@ -777,7 +946,9 @@ void drenarComFalhas(bool compartilhado)
     // A job purged at the server: before its document (the document then finds no job), or with its station
     // killed at once, after the document went and before the server's word reached the claim. The server
     // killed while it takes a document; a station killed after the job's number and before its document.
-    auto valida = [compartilhado](PassoFila passo, Tipo tipo) {
+    auto valida = [compartilhado, &ligadas](PassoFila passo, Tipo tipo) {
+        if (classeDe(tipo) != Classes && !ligadas.count(classeDe(tipo)))
+            return false;
         switch (tipo) {
         case Restauro:
             return passo > (compartilhado ? PassoFila::Conferencia : PassoFila::Reserva) &&
@@ -795,7 +966,14 @@ void drenarComFalhas(bool compartilhado)
             return passo == PassoFila::TrabalhoCriado;
         case Reuso:
         case CongeladaDoisServidores:
+        case CongeladaSemResposta:
             return compartilhado && passo == PassoFila::TrabalhoCriado;
+        // Only the second machine's own server keeps its finished jobs for a short time.
+        case HistoricoCurto:
+            return !compartilhado && passo == PassoFila::TrabalhoCriado;
+        case SessaoCongelada:
+        case FilaParada:
+            return passo == PassoFila::TrabalhoCriado;
         case Morte:
             return true;
         default:
@@ -804,7 +982,7 @@ void drenarComFalhas(bool compartilhado)
     };
     std::vector<Falha> falhas;
     for (int passo = 0; passo < Passos; ++passo)
-        for (int tipo = 0; tipo < Tipos; ++tipo)
+        for (int tipo = 0; tipo < TiposDeSempre; ++tipo)
             if (valida(PassoFila(passo), Tipo(tipo)))
                 falhas.push_back({PassoFila(passo), Tipo(tipo)});
     // A killed station's claim with its job out and no ids is settled by asking the print server that took the
@@ -812,7 +990,7 @@ void drenarComFalhas(bool compartilhado)
     for (Falha& f : falhas)
         f.outraMaquina = mata(f.tipo);
     for (size_t extras = falhas.size() / 4; extras > 0;) {
-        const Falha f{PassoFila(sorte.bounded(Passos)), Tipo(sorte.bounded(int(Tipos)))};
+        const Falha f{PassoFila(sorte.bounded(Passos)), Tipo(sorte.bounded(TiposDeSempre))};
         if (!valida(f.passo, f.tipo))
             continue;
         falhas.push_back(f);
@@ -879,6 +1057,35 @@ void drenarComFalhas(bool compartilhado)
         if (!noServidor.empty())
             estoqueEm = noServidor[sorte.bounded(quint32(noServidor.size()))];
     }
+    // The classes' faults, each at each step it fits, in places drawn from the seed.
+    for (int passo = 0; passo < Passos; ++passo)
+        for (int tipo = TiposDeSempre; tipo < Tipos; ++tipo) {
+            if (!valida(PassoFila(passo), Tipo(tipo)))
+                continue;
+            Falha f{PassoFila(passo), Tipo(tipo)};
+            f.estacao = int(sorteClasses.bounded(4));
+            switch (f.tipo) {
+            case HistoricoCurto: // on the second machine, whose server keeps finished jobs 30 s
+                f.estacao = 2 + int(sorteClasses.bounded(2));
+                break;
+            case CongeladaSemResposta:
+                // The first machine's user's job, which the other user's station may not withdraw, its withdrawal
+                // answered by a reset or by silence; it wakes after the person chose.
+                f.estacao = int(sorteClasses.bounded(2));
+                f.respostaRetirada = sorteClasses.bounded(2) == 0 ? testsupport::IppFaultRelay::Answer::reset()
+                                                                  : testsupport::IppFaultRelay::Answer::silence();
+                break;
+            case FilaParada: // the station that waits for its job in the stopped queue killed, or not
+                f.despertar = int(sorteClasses.bounded(2));
+                break;
+            default:
+                break;
+            }
+            const size_t em = sorteClasses.bounded(quint32(falhas.size() + 1));
+            falhas.insert(falhas.begin() + qsizetype(em), f);
+            if (em <= estoqueEm)
+                ++estoqueEm;
+        }
 
     if (::geteuid() != 0) {
         if (testsupport::serversRequired())
@@ -900,7 +1107,7 @@ void drenarComFalhas(bool compartilhado)
     // The print servers, and each machine's: its own, or the one they share.
     std::vector<std::unique_ptr<Maquina>> maquinas;
     Maquina* servidorDe[2] = {};
-    // The shared server keeps no finished job; the second machine's own keeps a finished job for 20 s; the first
+    // The shared server keeps no finished job; the second machine's own keeps a finished job for 30 s; the first
     // machine's keeps them all.
     if (compartilhado) {
         maquinas.push_back(
@@ -910,7 +1117,7 @@ void drenarComFalhas(bool compartilhado)
         for (int i = 0; i < 2; ++i) {
             maquinas.push_back(
                 std::make_unique<Maquina>(nomesMaquina[i], pasta.path(), rede + QString::number(i + 1), fila,
-                                          i == 0 ? QByteArray("Yes") : QByteArray("20")));
+                                          i == 0 ? QByteArray("Yes") : QByteArray("30")));
             servidorDe[i] = maquinas[i].get();
         }
     }
@@ -1049,6 +1256,7 @@ void drenarComFalhas(bool compartilhado)
         e.nomeFila.clear();
         QProcessEnvironment daMaquina = ambiente;
         daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[e.maquina]);
+        daMaquina.insert(QStringLiteral("FILA_RELOGIO"), QString::number(desvioRelogio[e.maquina]));
         e.processo = std::make_unique<QProcess>();
         e.processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const bool outroUsuario = compartilhado && e.maquina == 1;
@@ -1090,6 +1298,7 @@ void drenarComFalhas(bool compartilhado)
         QFile::setPermissions(log, todos);
         QProcessEnvironment daMaquina = ambiente;
         daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[maquinaEstoque]);
+        daMaquina.insert(QStringLiteral("FILA_RELOGIO"), QString::number(desvioRelogio[maquinaEstoque]));
         daMaquina.insert(QStringLiteral("ESTOQUE_MODELO"), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
         const bool outroUsuario = compartilhado && maquinaEstoque == 1;
         if (outroUsuario) {
@@ -1293,13 +1502,19 @@ void drenarComFalhas(bool compartilhado)
                     .arg(t)
                     .arg(conhecido->second);
             // Gone from a server that keeps no finished job, with the record that it took the whole document: the
-            // record's word (a server that keeps finished jobs would still show a job it printed).
-            if (respondeu && !conhecido && registrado.match(documentos).hasMatch() && !servidorDe[m]->terminouAntes(
-                                                                                          std::numeric_limits<qint64>::max()))
+            // record's word (a server that keeps finished jobs would still show a job it printed; one that keeps
+            // them and lists none now may have lost it).
+            if (respondeu && !conhecido && registrado.match(documentos).hasMatch() &&
+                !servidorDe[m]->guardaTerminados() &&
+                !servidorDe[m]->terminouAntes(std::numeric_limits<qint64>::max()))
                 return QStringLiteral("a reserva registra que o servidor, que não guarda trabalhos terminados, recebeu "
                                       "o documento inteiro de %1")
                     .arg(t);
-            if (respondeu && !conhecido && registrado.match(recusados).hasMatch())
+            // Refused and gone: it ended there without its document, unless its station sent the document after
+            // all and could not write that down (it printed: nothing the stations know tells so).
+            const auto feitos = respondeu && !conhecido ? servidorDe[m]->trabalhos() : std::nullopt;
+            if (respondeu && !conhecido && registrado.match(recusados).hasMatch() &&
+                !(feitos && feitos->count({e.captured(2).toInt(), produto})))
                 return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
             // Ended before the claim by more than two clocks may differ: it proves the job lost.
             if (respondeu && !conhecido && desde > 0 &&
@@ -1491,6 +1706,7 @@ void drenarComFalhas(bool compartilhado)
             if (suspeito->second.elapsed() < 15000)
                 return false;
             ADD_FAILURE() << "pedido " << pedido << " posto para uma pessoa decidir, mas " << porque.toStdString()
+                          << (atual ? " [" + nome(falhas[*atual]).toStdString() + "]" : std::string(" [no fim]"))
                           << comSemente;
         }
         postos.insert(pedido);
@@ -1501,9 +1717,11 @@ void drenarComFalhas(bool compartilhado)
         tirarServidorCalado(f);
         servidorDe[estacoes[f.estacao].maquina]->falar();
         // A station frozen is woken, a queue stopped started again, whatever ended the fault.
-        if (congela(f.tipo) && f.disparada && (f.fase < 3 || f.fase == 4) && estacoes[f.estacao].processo &&
-            estacoes[f.estacao].processo->state() == QProcess::Running)
+        if (((congela(f.tipo) && (f.fase < 3 || f.fase == 4)) || (f.tipo == SessaoCongelada && f.fase < 2)) &&
+            f.disparada && estacoes[f.estacao].processo && estacoes[f.estacao].processo->state() == QProcess::Running)
             ::kill(pid_t(estacoes[f.estacao].processo->processId()), SIGCONT);
+        if (paraFila(f.tipo) && f.disparada)
+            servidorDe[estacoes[f.estacao].maquina]->pararFila(false);
         if (f.tipo == Reuso && f.fase > 0)
             servidorDe[estacoes[f.estacao].maquina]->pararFila(false);
         if (f.tipo == FalhaAberta) {
@@ -1582,10 +1800,12 @@ void drenarComFalhas(bool compartilhado)
                 return r.kind == testsupport::IppFaultRelay::Answer::Kind::Silence ||
                        r.kind == testsupport::IppFaultRelay::Answer::Kind::Reset;
             };
-            if (compartilhado && !semResposta(f.respostaRetirada) && acertada())
+            // Nor may it where nothing answered the withdrawal (a reset, silence): the job may still print.
+            if (compartilhado && (!semResposta(f.respostaRetirada) || f.tipo == CongeladaSemResposta) && acertada())
                 ADD_FAILURE() << "pedido " << f.pedido << " acertado pela escolha de quem olhou a impressora, com o "
                               << "trabalho da estação congelada ainda sem documento no servidor, que não o retirou ("
-                              << f.retirada.toStdString() << ")" << historia(f.pedido) << comSemente;
+                              << f.retirada.toStdString() << ") [" << nome(f).toStdString() << "]"
+                              << historia(f.pedido) << comSemente;
             faltas.retirada(std::nullopt);
             if (compartilhado && f.calarDepois && !semResposta(f.respostaRetirada) && !acertada()) {
                 // The server that refused falls silent, and the person chooses again: the refusal stands.
@@ -1660,6 +1880,72 @@ void drenarComFalhas(bool compartilhado)
                 f.fase = 3;
                 return;
             }
+            terminar();
+            return;
+        }
+        const auto marcado = [&] {
+            return conexao
+                       .selectValue(QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = "
+                                                   ":p and impresso"),
+                                    {{QStringLiteral("p"), f.pedido}})
+                       .toInt() > 0;
+        };
+        if (f.tipo == SessaoCongelada && f.fase == 1) {
+            // Its session gone, the other machine's stations (on the shared server, the other user's, whom the
+            // server does not let withdraw its job) settle its claim, or keep it for the refusal: then it wakes
+            // and sends its document, its record of it written on a session that is no more.
+            if (!acertada() && !aguardaNoLog(f.pedido, true) && f.naFase.elapsed() < 20000)
+                return;
+            // The others wait while it sends: what it leaves is theirs once its tick is over (on the shared
+            // server, which keeps no finished job, its job may then be gone, printed, with nothing written of it).
+            std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " acorda sem a sua sessão"
+                      << (acertada() ? ", o pedido já acertado" : "") << std::endl;
+            for (int j = 0; j < 4; ++j)
+                pausar(j, j != f.estacao);
+            ::kill(pid_t(e.processo->processId()), SIGCONT);
+            f.fase = 2;
+            return;
+        }
+        if (f.tipo == SessaoCongelada && f.fase == 3) {
+            // Whatever prints the request, it prints once: the fault is over once it is marked, or waits for a
+            // person, or a minute went by.
+            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < 60000)
+                return;
+            terminar();
+            return;
+        }
+        if (f.tipo == FilaParada && f.fase == 1) {
+            // A job that waits in its queue with its document is no job nobody can tell of: no window puts it to a
+            // person, nor says that no station could learn whether it printed. Once a window showed it a while
+            // (or half a minute went by), the queue starts again.
+            bool mostrado = false;
+            for (int j = 0; j < 4; ++j) {
+                const Estacao& d = estacoes[j];
+                if (!d.processo || d.aviso != f.pedido || d.avisoEm <= f.inicioFase)
+                    continue;
+                mostrado = true;
+                if (d.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso")) ||
+                    d.textoAviso.contains(QStringLiteral("nenhuma estação conseguiu saber")))
+                    ADD_FAILURE() << "estação " << j << " diz do pedido " << f.pedido << ", cujo trabalho espera com o "
+                                  << "documento na fila parada do servidor: " << d.textoAviso.toStdString()
+                                  << " [" << nome(f).toStdString() << "]" << comSemente;
+            }
+            if (mostrado && !f.escolhaVista) {
+                f.escolhaVista = true;
+                f.naFase.restart();
+            }
+            if ((!f.escolhaVista || f.naFase.elapsed() < 5000) && relogio.elapsed() - f.inicioFase < 30000)
+                return;
+            std::cout << relogio.elapsed() / 1000 << " s: a fila parada com o pedido " << f.pedido << " volta a imprimir"
+                      << (mostrado ? "" : " (nenhuma janela o mostrou)") << std::endl;
+            servidorDe[e.maquina]->pararFila(false);
+            f.fase = 2;
+            f.naFase.restart();
+            return;
+        }
+        if ((f.tipo == FilaParada || f.tipo == HistoricoCurto) && f.fase == 2) {
+            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < 60000)
+                return;
             terminar();
             return;
         }
@@ -1761,6 +2047,17 @@ void drenarComFalhas(bool compartilhado)
                     e.nomeFila = p.value(1);
                     continue;
                 }
+                if (p[0] == QLatin1String("pronta")) {
+                    // The time a station of a machine whose clock is off reads is shifted as drawn (told a moment
+                    // ago, read here later on a busy machine, by less than half the shift).
+                    const qint64 desvio = desvioRelogio[e.maquina];
+                    const qint64 lida = p.value(1).toLongLong();
+                    const qint64 esperada = QDateTime::currentSecsSinceEpoch() + desvio;
+                    EXPECT_TRUE(desvio == 0 || (lida > esperada - std::abs(desvio) / 2 && lida <= esperada + 5))
+                        << "a estação " << i << " lê a hora " << lida << ", e não a da sua máquina (" << esperada
+                        << ", o relógio desviado " << desvioRelogio[e.maquina] << " s)" << comSemente;
+                    continue;
+                }
                 if (p[0] == QLatin1String("aviso")) {
                     e.aviso = p.value(1).toLongLong();
                     e.textoAviso = linha.section(u' ', 2);
@@ -1788,6 +2085,8 @@ void drenarComFalhas(bool compartilhado)
                     }
                     if (f.tipo == CongeladaDoisServidores)
                         juntarServidorCalado(f);
+                    if (f.tipo == HistoricoCurto || f.tipo == FilaParada || f.tipo == SessaoCongelada)
+                        f.fase = 0;
                     if (congela(f.tipo) && compartilhado) {
                         faltas.retirada(std::pair{f.trabalhoCongelado, f.respostaRetirada});
                         f.retirada = FaltasDoRele::nome(f.respostaRetirada);
@@ -1801,9 +2100,14 @@ void drenarComFalhas(bool compartilhado)
                     // The others go on, to settle what it leaves; when the other machine must settle a killed
                     // station's claims, its own machine's stations wait, and a station that restores a row
                     // claims the next request itself.
+                    // A station frozen with its session ended leaves its claim to the other machine's (on the
+                    // shared server, the other user's) stations; a stopped queue takes nobody else's job.
                     for (int j = 0; j < 4; ++j)
                         pausar(j, (mata(f.tipo) && f.outraMaquina && estacoes[j].maquina == e.maquina) ||
-                                      ((f.tipo == Restauro || f.tipo == Reuso || f.tipo == FalhaAberta) && j != i));
+                                      ((f.tipo == Restauro || f.tipo == Reuso || f.tipo == FalhaAberta ||
+                                        paraFila(f.tipo)) &&
+                                       j != i) ||
+                                      (f.tipo == SessaoCongelada && j != i && estacoes[j].maquina == e.maquina));
                 } else if (p[0] == QLatin1String("feito")) {
                     // Its tick is over; a fault of steps goes on with them.
                     if (f.tipo == FalhaAberta) {
@@ -1819,6 +2123,30 @@ void drenarComFalhas(bool compartilhado)
                             outra->write("sair\n");
                         f.fase = 1;
                         f.chave = chaveDe(f.pedido);
+                        f.naFase.restart();
+                        f.inicioFase = relogio.elapsed();
+                    } else if (f.tipo == SessaoCongelada && f.fase == 2) {
+                        // Awake, its tick over: the others settle what it left.
+                        todas(false);
+                        f.fase = 3;
+                        f.naFase.restart();
+                    } else if (f.tipo == HistoricoCurto) {
+                        // Its claim is settled by a later look at the server: the fault is over then.
+                        todas(false);
+                        f.fase = 2;
+                        f.naFase.restart();
+                    } else if (f.tipo == FilaParada) {
+                        // Its job waits with its document in the stopped queue; the station goes on, or is killed,
+                        // and every station shows and settles what it can.
+                        if (f.despertar == 1) {
+                            std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao
+                                      << " é morta com o trabalho do pedido " << f.pedido << " na fila parada"
+                                      << std::endl;
+                            e.mortaPeloTeste = true;
+                            ::kill(pid_t(e.processo->processId()), SIGKILL);
+                        }
+                        todas(false);
+                        f.fase = 1;
                         f.naFase.restart();
                         f.inicioFase = relogio.elapsed();
                     } else if (f.tipo == Reuso) {
@@ -1856,6 +2184,28 @@ void drenarComFalhas(bool compartilhado)
                     if (perdido)
                         perdidos.emplace(servidorDe[e.maquina], trabalho, f.pedido);
                     e.processo->write("ok\n");
+                } else if (p[0] == QLatin1String("sessao")) {
+                    // Its queue's session ended while it sleeps before its document.
+                    conexao.execute(QStringLiteral("select pg_terminate_backend(cast(:pid as integer), 60000)"),
+                                    {{QStringLiteral("pid"), p.value(2).toLongLong()}});
+                    std::cout << relogio.elapsed() / 1000 << " s: a sessão da estação " << i << " congelada encerrada"
+                              << std::endl;
+                    f.fase = 1;
+                    f.naFase.restart();
+                } else if (p[0] == QLatin1String("parar")) {
+                    servidorDe[e.maquina]->pararFila(true);
+                    e.processo->write("ok\n");
+                } else if (p[0] == QLatin1String("esquecer")) {
+                    const int trabalho = p.value(3).toInt();
+                    bool listaTerminados = false;
+                    const QString erro = servidorDe[e.maquina]->esquecer(trabalho, listaTerminados);
+                    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << comSemente;
+                    perdidos.emplace(servidorDe[e.maquina], trabalho, f.pedido);
+                    std::cout << relogio.elapsed() / 1000 << " s: " << servidorDe[e.maquina]->nome().toStdString()
+                              << " esqueceu o trabalho " << trabalho
+                              << (listaTerminados ? ", mas já lista um terminado" : " e não lista terminados")
+                              << std::endl;
+                    e.processo->write("ok\n");
                 } else if (p[0] == QLatin1String("cair")) {
                     servidorDe[e.maquina]->cair();
                     e.processo->write("ok\n");
@@ -1888,7 +2238,8 @@ void drenarComFalhas(bool compartilhado)
             // A fault that hit it is over with it (a copy of a row it had not restored yet is gone), unless it
             // goes on in steps; one armed on it is armed again.
             if (atual && falhas[*atual].estacao == i && (falhas[*atual].disparada || morta)) {
-                if (falhas[*atual].tipo != Reuso)
+                if (!seguePorFases(falhas[*atual].tipo) ||
+                    (falhas[*atual].tipo != Reuso && falhas[*atual].fase == 0))
                     terminar();
             } else if (atual && falhas[*atual].estacao == i)
                 armar();
