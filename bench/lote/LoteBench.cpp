@@ -4,14 +4,26 @@
 // i in five digits). Each side runs in a process of its own, in turns, so that each one's peak memory is its own:
 //   bench_lote [runs] [labels]          both, `runs` times each (default 5, 1,000 labels), then the medians
 //   bench_lote engine out.pdf [labels]  the engine alone (what the turns run; under callgrind too)
+//   bench_lote road LAYOUT [labels]     the labels placed for a Brother QL-570 (its driver's PPD, as the print
+//                                       server hands it), as a job to it is: where its border cuts the 100 x 29 mm
+//                                       label turned along the 29 mm tape, the ink test looks at what lies there
+//                                       ("frxREAN13GondolaMOD2": nothing cut; "frxRSemCBGondolaMOD02", the black
+//                                       gondola: cut). Under callgrind, --toggle-collect='report::PrintRoad::drawingFor*'
+//                                       counts that part alone.
+//   bench_lote road LAYOUT labels margem  the same for a 300 dpi printer that leaves 1 mm around each label
+//                                       (frxREAN13Gondola: its frame lies there, nothing else is cut).
 // The machine's other work moves the times: compare the two sides of one run, not runs of different days.
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
+#include "platform/report/PrintQuestion.h"
+#include "platform/report/PrintRoad.h"
 #include "platform/report/PrinterOutput.h"
+#include "platform/report/QueueCapabilities.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -36,12 +48,10 @@ QString ean13(int i)
     return twelve + QString::number((10 - sum % 10) % 10);
 }
 
-int engine(const QString& path, int labels)
+report::PreparedReport batchOf(const QString& layout, int labels)
 {
     using namespace report;
-    QElapsedTimer timer;
-    timer.start();
-    Layout& gondola = report::layout(QStringLiteral("TFImprimeEtiqueta"), QStringLiteral("frxREAN13Gondola"));
+    Layout& gondola = report::layout(QStringLiteral("TFImprimeEtiqueta"), layout);
     PreparedReport batch;
     batch.layoutName = gondola.name();
     for (int i = 0; i < labels; ++i) {
@@ -56,8 +66,55 @@ int engine(const QString& path, int labels)
         batch.pages.insert(batch.pages.end(), one.pages.begin(), one.pages.end());
         gondola.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
     }
-    PrinterOutput::writePdf(batch, path);
+    return batch;
+}
+
+int engine(const QString& path, int labels)
+{
+    QElapsedTimer timer;
+    timer.start();
+    report::PrinterOutput::writePdf(batchOf(QStringLiteral("frxREAN13Gondola"), labels), path);
     std::fprintf(stderr, "%d labels in %lld ms\n", labels, timer.elapsed());
+    return 0;
+}
+
+int placed(const report::QueueCapabilities& queue, const QString& printer, const QString& layout, int labels);
+
+int road(const QString& layout, int labels, bool margins)
+{
+    using namespace report;
+    QueueFacts facts;
+    if (margins) {
+        // A 300 dpi label printer that leaves a millimetre unprinted around every label.
+        facts.defaultDpi = 300;
+        facts.customMaxMm = QSizeF(108, 1000);
+        facts.customMargins = PaperMargins{1, 1, 1, 1};
+        return placed(QueueCapabilities(facts), QStringLiteral("Margem"), layout, labels);
+    }
+    QProcess driver;
+    driver.start(QStringLiteral("/usr/lib/cups/driver/ptouch"),
+                 {QStringLiteral("cat"), QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd")});
+    if (!driver.waitForFinished(60000) || driver.exitCode() != 0) {
+        std::fprintf(stderr, "No QL-570 PPD from the ptouch driver.\n");
+        return 2;
+    }
+    facts.ppd = driver.readAllStandardOutput();
+    return placed(QueueCapabilities(facts), QStringLiteral("QL-570"), layout, labels);
+}
+
+int placed(const report::QueueCapabilities& queue, const QString& printer, const QString& layout, int labels)
+{
+    using namespace report;
+    const PreparedReport batch = batchOf(layout, labels);
+    int asked = 0;
+    const ScopedPrintQuestion yes([&](const QString&) { return ++asked > 0; });
+    QElapsedTimer timer;
+    timer.start();
+    const JobDrawing drawing = PrintRoad::drawingFor(batch, &queue, printer);
+    const qint64 placed = timer.elapsed();
+    const QByteArray pdf = PrinterOutput::printerPdf(batch, drawing, 1);
+    std::fprintf(stderr, "%d labels of %s: placed in %lld ms (%d asked), the job's PDF %lld ms, %lld bytes\n", labels,
+                 qPrintable(layout), placed, asked, timer.elapsed() - placed, qint64(pdf.size()));
     return 0;
 }
 
@@ -101,6 +158,11 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[1]) == "engine") {
         QApplication app(argc, argv);
         return engine(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1000);
+    }
+    if (argc >= 3 && std::string(argv[1]) == "road") {
+        QApplication app(argc, argv);
+        return road(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1000,
+                    argc > 4 && std::string(argv[4]) == "margem");
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string labels = argc > 2 ? argv[2] : "1000";
