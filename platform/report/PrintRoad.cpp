@@ -139,26 +139,34 @@ void tellIfQueueStopped(const QString& printerName, int labels)
 QRectF PrintRoad::drawnMm(const PreparedPage& page, int dpi, const PrintedSpan& printed)
 {
     const QImage image = PageRenderer::toImage(page, dpi, printed);
-    int left = image.width(), right = -1, top = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int first = -1, last = -1;
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xFFFFFF) != 0xFFFFFF) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        if (first < 0)
-            continue;
-        if (top < 0)
-            top = y;
-        bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
-    }
-    if (right < 0)
+    const int width = image.width(), height = image.height();
+    auto row = [&image](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
+    auto inked = [](QRgb dot) { return (dot & 0xFFFFFF) != 0xFFFFFF; };
+    auto anyIn = [&](int y) {
+        const QRgb* line = row(y);
+        return std::any_of(line, line + width, inked);
+    };
+    // The first and last rows with ink, then how far left and right the rows between reach: each row is looked
+    // at only beyond what the others already reach, so a label's inked middle is never walked dot by dot.
+    int top = 0;
+    while (top < height && !anyIn(top))
+        ++top;
+    if (top == height)
         return {};
+    int bottom = height - 1;
+    while (bottom > top && !anyIn(bottom))
+        --bottom;
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb* line = row(y);
+        if (const QRgb* first = std::find_if(line, line + left, inked); first != line + left)
+            left = int(first - line);
+        for (int x = width - 1; x > right; --x)
+            if (inked(line[x])) {
+                right = x;
+                break;
+            }
+    }
     const double k = dpi / 25.4;
     return QRectF(left / k, top / k, (right + 1 - left) / k, (bottom + 1 - top) / k);
 }
