@@ -1,6 +1,8 @@
 #include "platform/report/Barcode.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <zint.h>
@@ -388,6 +390,24 @@ QFont digitsFont()
     return font;
 }
 
+// The advance of `text` in the digits' font at `px` pixels, as QFontMetricsF measures it on no device. Choosing a
+// barcode's module and its digits' size asks it of the same few texts at the same sizes dozens of times a label,
+// and shaping them was a fifth of a batch's work: each answer is kept (per thread, a few thousand at most).
+double digitsAdvance(int px, const QString& text)
+{
+    thread_local QHash<std::pair<int, QString>, double> known;
+    const std::pair<int, QString> key{px, text};
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    if (known.size() >= 4096)
+        known.clear();
+    QFont font = digitsFont();
+    font.setPixelSize(px);
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
+    known.insert(key, advance);
+    return advance;
+}
+
 double largestFontSize(const BarcodeGeometry& g)
 {
     double maxFs = 0;
@@ -419,13 +439,10 @@ double barsStart(const BarcodeGeometry& g, int module, double width, const Barco
                 room.before;
     double lo = place.lo, hi = std::max(place.lo, place.hi);
     if (g.digitsBetweenGuards && digitsPx > 0 && !g.texts.empty()) {
-        QFont font = digitsFont();
-        font.setPixelSize(digitsPx);
-        const QFontMetricsF fm(font);
         const double maxFs = largestFontSize(g), sx = module / 2.0;
         double least = lo, most = hi; // a device unit spare for the start rounded onto whole units
         for (const auto& t : g.texts) {
-            const double need = fm.horizontalAdvance(t.text) * t.fontSize / maxFs + 1;
+            const double need = digitsAdvance(digitsPx, t.text) * t.fontSize / maxFs + 1;
             // The text's reach from the bars' start (see digitRooms).
             if (t.halign == 2)
                 least = std::max(least, -room.digitsBefore + need - std::max((t.baseline.x() - g.inkLeft) * sx,
@@ -495,15 +512,12 @@ int fittingDigitsPx(const BarcodeGeometry& g, const std::vector<DigitRoom>& room
 {
     if (g.texts.empty())
         return most;
-    QFont font = digitsFont();
     const double maxFs = largestFontSize(g);
     int px = most;
     for (int attempt = 0; attempt < 64 && px > 1; ++attempt) {
-        font.setPixelSize(px);
-        const QFontMetricsF fm(font);
         double worst = 0; // the most any line needs of its room
         for (size_t i = 0; i < g.texts.size(); ++i) {
-            const double need = fm.horizontalAdvance(g.texts[i].text) * g.texts[i].fontSize / maxFs;
+            const double need = digitsAdvance(px, g.texts[i].text) * g.texts[i].fontSize / maxFs;
             const double has = rooms[i].right - rooms[i].left - spare;
             worst = std::max(worst, has > 0 ? need / has : 1e9);
         }

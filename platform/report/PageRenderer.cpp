@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +145,9 @@ std::vector<QRectF> inkRects(const PreparedItem& item)
     return rects;
 }
 
+} // namespace
+// What a painting keeps of its barcodes (PageRenderer::Painting), named outside this file's own namespace.
+namespace pagepaint {
 // What lies beyond a barcode's box before and after it along its bars' direction, in millimetres: the nearest
 // object that may put ink level with the box, the page's edge, and the end of what the printer prints across
 // the page (negative where the box reaches beyond it). Each pair is {before, after}; far away where there is
@@ -157,6 +161,9 @@ struct Beside {
         return {std::max(0.0, std::min(ink.first, edge.first)), std::max(0.0, std::min(ink.second, edge.second))};
     }
 };
+} // namespace pagepaint
+namespace {
+using pagepaint::Beside;
 
 constexpr double kFar = 1e9;
 
@@ -233,6 +240,9 @@ Beside besideBarcode(const PreparedPage& page, const PreparedItem& barcode, cons
     return beside;
 }
 
+} // namespace
+// What a painting keeps of its barcodes (PageRenderer::Painting), named outside this file's own namespace.
+namespace pagepaint {
 // How each barcode of the page is drawn, index by index of the page's items: what lies beside its box (device
 // units) and its module, the widest its own box holds in its own share of the blank, whatever the other boxes
 // print. A gap two barcodes' boxes share is split between them at its middle (where tags of a strip meet): a
@@ -252,6 +262,9 @@ struct BarcodeDrawing {
     // as wide as a coarser one's, a few hundredths longer, may need that much of the blank beside the box.
     double reachBefore = 0, reachAfter = 0;
 };
+} // namespace pagepaint
+namespace {
+using pagepaint::BarcodeDrawing;
 
 // A barcode's bars end half a millimetre short of what lies above and below them (across the bars): a text's
 // box, a line, a picture, another barcode's box; and a dot and a half more at `k` dots a millimetre, for the
@@ -667,17 +680,74 @@ QString PageRenderer::elidedToFit(const QString& text, const FontSpec& font, con
     return TextFitting::elided(text, font, layoutBox(rectMm, rotation), wordWrap);
 }
 
+struct PageRenderer::Painting::Data {
+    PreparedPage storage;
+    const PreparedPage* page = nullptr;
+    std::vector<BarcodeDrawing> drawings;
+    double k = 0;
+};
+
+PageRenderer::Painting::Painting(const PreparedPage& given, double k, const PrintedSpan& printed)
+    : m_data(std::make_unique<Data>())
+{
+    auto [cleared, drawings] = clearBarcodes(given, m_data->storage, k, printed);
+    m_data->page = cleared;
+    m_data->drawings = std::move(drawings);
+    m_data->k = k;
+}
+
+PageRenderer::Painting::~Painting() = default;
+
+QRectF PageRenderer::Painting::reachMm(size_t index) const
+{
+    const PreparedItem& item = m_data->page->items.at(index);
+    const double frame = item.frame.any() ? std::max(0.1, item.frame.width.toMm()) : 0.0;
+    // A dot past the edge for antialiasing and rounding onto dots.
+    const double margin = 0.5 + frame;
+    if (item.kind == ObjectKind::Line) {
+        const double half = item.lineWidthMm / 2 + margin;
+        return QRectF(item.lineMm.p1(), item.lineMm.p2()).normalized().adjusted(-half, -half, half, half);
+    }
+    QSizeF size = item.rectMm.size();
+    if (item.kind != ObjectKind::Rectangle && quarterTurned(item.rotation))
+        size.transpose();
+    QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+    // A barcode's digits and bars may reach into the blank beside its box along the symbol, and its digits a
+    // little below.
+    if (item.kind == ObjectKind::Barcode) {
+        const BarcodeDrawing& d = m_data->drawings[index];
+        const double along = size.width() + (d.reachBefore + d.reachAfter) / m_data->k;
+        local.adjust(-along, -1, along, 1);
+    }
+    local.adjust(-margin, -margin, margin, margin);
+    QTransform turn;
+    turn.translate(item.rectMm.center().x(), item.rectMm.center().y());
+    turn.rotate(-item.rotation);
+    return turn.mapRect(local);
+}
+
 void PageRenderer::paint(QPainter& p, const PreparedPage& given, double k, bool raster, bool barInset,
                          const PrintedSpan& printed)
 {
-    PreparedPage storage;
-    const auto [cleared, drawings] = clearBarcodes(given, storage, k, printed);
-    const PreparedPage& page = *cleared;
+    Painting(given, k, printed).paint(p, raster, barInset);
+}
+
+void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, const QRectF& onlyMm,
+                                   const std::function<bool(size_t)>& hidden) const
+{
+    const PreparedPage& page = *m_data->page;
+    const std::vector<BarcodeDrawing>& drawings = m_data->drawings;
+    const double k = m_data->k;
     for (size_t i = 0; i < page.items.size(); ++i) {
+        if (!onlyMm.isEmpty() && !reachMm(i).intersects(onlyMm))
+            continue;
+        const bool inkless = hidden && hidden(i);
         const PreparedItem& item = page.items[i];
+        const QColor colour = inkless ? QColor(Qt::transparent) : item.color;
+        const QColor fill = inkless ? QColor() : item.fill;
         p.save();
         if (item.kind == ObjectKind::Line) {
-            QPen pen(item.color, std::max(raster ? 1.0 : 0.5, item.lineWidthMm * k));
+            QPen pen(colour, std::max(raster ? 1.0 : 0.5, item.lineWidthMm * k));
             p.setPen(pen);
             p.setRenderHint(QPainter::Antialiasing, !raster);
             p.drawLine(QLineF(item.lineMm.p1() * k, item.lineMm.p2() * k));
@@ -687,7 +757,7 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& given, double k, bool 
         if (item.kind == ObjectKind::Ellipse) {
             // The outline inside the box, so a circle around a size never spills over its neighbours.
             const double largura = std::max(raster ? 1.0 : 0.5, item.lineWidthMm * k);
-            p.setPen(QPen(item.color, largura));
+            p.setPen(QPen(colour, largura));
             p.setBrush(Qt::NoBrush);
             p.setRenderHint(QPainter::Antialiasing, true);
             const QRectF box = scaled(item.rectMm, k);
@@ -713,12 +783,12 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& given, double k, bool 
             size.transpose();
         const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
 
-        if (item.fill.isValid())
-            p.fillRect(local, item.fill);
+        if (fill.isValid())
+            p.fillRect(local, fill);
 
         switch (item.kind) {
         case ObjectKind::Text: {
-            if (!item.text.isEmpty()) {
+            if (!item.text.isEmpty() && !inkless) {
                 // Laid out at the 600 dpi that fits() measures with and scaled to this device: fonts come in whole
                 // pixel sizes, so a text laid out at 203 dpi runs wider than measured and lost its last letters.
                 const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
@@ -727,24 +797,28 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& given, double k, bool 
                 if (dpi > 0)
                     fonte.setPointSizeF(item.font.size * 600 / dpi);
                 p.setFont(fonte);
-                p.setPen(item.color);
+                p.setPen(colour);
                 // Lines break between words only: preparing shrank or shortened the text until every word fits
                 // its line. The measure allows half a unit over the box; so does the line here, or a word
                 // measured as fitting would drop to a line the box has no room for.
                 QTextOption option(alignment(item.hAlign, item.vAlign));
                 option.setWrapMode(item.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+                // The clip and the scale are the text's alone: its frame is drawn on the box as every other one.
+                p.save();
                 p.setClipRect(local, Qt::IntersectClip);
                 p.scale(escala, escala);
                 const QRectF linhas =
                     QRectF(local.topLeft() / escala, local.size() / escala).adjusted(-0.25, 0, 0.25, 0);
                 const QString texto = item.wordWrap ? TextFitting::wrappedAtBlanks(item.text) : item.text;
-                if (!raster || !LargeTextPainter::draw(p, linhas, texto, fonte, option, item.color))
+                if (!raster || !LargeTextPainter::draw(p, linhas, texto, fonte, option, colour))
                     p.drawText(linhas, texto, option);
-                p.setClipping(false);
+                p.restore();
             }
             break;
         }
         case ObjectKind::Picture: {
+            if (inkless)
+                break;
             QRectF target = local;
             if (item.keepAspect) {
                 QSizeF s = item.picture.size();
@@ -757,11 +831,13 @@ void PageRenderer::paint(QPainter& p, const PreparedPage& given, double k, bool 
         }
         case ObjectKind::Barcode: {
             const BarcodeDrawing& d = drawings[i];
+            if (inkless)
+                break;
             if (d.module > 0)
-                Barcode::paint(p, local.adjusted(-d.reachBefore, 0, d.reachAfter, 0), *item.barcode, item.color,
+                Barcode::paint(p, local.adjusted(-d.reachBefore, 0, d.reachAfter, 0), *item.barcode, colour,
                                Distance::mm(1 / k), d.room, d.module, barInset);
             else if (item.showText)
-                drawCodeAlone(p, local, item.barcodeData, item.color, k);
+                drawCodeAlone(p, local, item.barcodeData, colour, k);
             break;
         }
         case ObjectKind::Rectangle:

@@ -5,6 +5,8 @@
 #include "platform/report/QueueCapabilities.h"
 
 #include <QRectF>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,30 @@ public:
     // what the printer prints across the page, where bars stay wherever a readable module fits there.
     static void paint(QPainter& painter, const PreparedPage& page, double dotsPerMm, bool raster,
                       bool barInset = true, const PrintedSpan& printed = {});
+
+    // A page made ready to paint at one scale, for painting it again and again in parts (the print road's ink
+    // compare): its barcodes' places and modules are worked out once, and a part is painted with the same dots
+    // paint() gives there.
+    class Painting {
+    public:
+        Painting(const PreparedPage& page, double dotsPerMm, const PrintedSpan& printed = {});
+        ~Painting();
+        Painting(const Painting&) = delete;
+        Painting& operator=(const Painting&) = delete;
+
+        // As paint() does, but only the items that may put dots in `onlyMm` (page millimetres; all where it is
+        // empty), and without the ink of each item `hidden` says (its text, bars, picture and fill: its frame
+        // stays, as every other item does).
+        void paint(QPainter& painter, bool raster, bool barInset, const QRectF& onlyMm = {},
+                   const std::function<bool(size_t)>& hidden = {}) const;
+        // Where item `index` may put dots, in page millimetres: its box turned as it is drawn, its frame, a
+        // barcode's digits and quiet zones beside its box.
+        QRectF reachMm(size_t index) const;
+
+    private:
+        struct Data;
+        std::unique_ptr<Data> m_data;
+    };
 
     // The module, in device units, each barcode of the page prints with at `dotsPerMm` (0 for other items and
     // for barcodes drawn nowhere), as paint() draws it.

@@ -8,6 +8,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QIODevice>
 #include <QLocale>
 
 #include <cmath>
@@ -67,14 +68,30 @@ private:
     QByteArray& m_out;
 };
 
+// What qpdf writes, straight to a file as it is made; a write that fails is noted and the rest goes nowhere.
+class ToDevice : public Pipeline {
+public:
+    explicit ToDevice(QIODevice& out) : Pipeline("etiquetas", nullptr), m_out(out) {}
+    void write(unsigned char const* data, size_t length) override
+    {
+        if (m_failed)
+            return;
+        const char* bytes = reinterpret_cast<const char*>(data);
+        m_failed = m_out.write(bytes, qint64(length)) != qint64(length);
+    }
+    void finish() override {}
+    bool failed() const { return m_failed; }
+
+private:
+    QIODevice& m_out;
+    bool m_failed = false;
+};
+
 // Streams go out as they came in (no decoding, no compressing): the content is Qt's, byte for byte, and a
 // thousand copies cost no compression time. No object streams either: a plain cross-reference table, which
 // every PDF reader on a print path reads.
-QByteArray written(QPDF& document, qsizetype expectedSize)
+void writeTo(QPDF& document, Pipeline& into)
 {
-    QByteArray out;
-    out.reserve(expectedSize);
-    ToByteArray into(out);
     QPDFWriter writer(document);
     writer.setOutputPipeline(&into);
     writer.setDecodeLevel(qpdf_dl_none);
@@ -82,22 +99,36 @@ QByteArray written(QPDF& document, qsizetype expectedSize)
     writer.setObjectStreamMode(qpdf_o_disable);
     writer.write();
     refuseRepairs(document);
+}
+
+QByteArray written(QPDF& document, qsizetype expectedSize)
+{
+    QByteArray out;
+    out.reserve(expectedSize);
+    ToByteArray into(out);
+    writeTo(document, into);
     return out;
 }
 
 // Runs an edit, turning what qpdf throws (a file it cannot parse, an object it cannot find) into the message the
 // user sees.
-template <typename Edit> auto edited(const QByteArray& pdf, Edit edit)
+template <typename Read, typename Edit> auto editedAs(Read read, Edit edit)
 {
     try {
         QPDF document;
-        readPdf(document, pdf);
+        document.setSuppressWarnings(true);
+        read(document);
         return edit(document);
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
         throw Error(unreadablePdf(e.what()));
     }
+}
+
+template <typename Edit> auto edited(const QByteArray& pdf, Edit edit)
+{
+    return editedAs([&pdf](QPDF& document) { readPdf(document, pdf); }, edit);
 }
 
 // A coordinate as short as it can be written: whole points as integers, others to 1/10000 of a point.
@@ -118,7 +149,9 @@ QPDFObjectHandle pdfRectangle(const QRectF& r)
 
 } // namespace
 
-QByteArray withPageBoxes(const QByteArray& pdf, const std::vector<QRectF>& boxesPt)
+namespace {
+
+void checkBoxes(const std::vector<QRectF>& boxesPt)
 {
     for (size_t i = 0; i < boxesPt.size(); ++i) {
         const QRectF& r = boxesPt[i];
@@ -130,26 +163,56 @@ QByteArray withPageBoxes(const QByteArray& pdf, const std::vector<QRectF>& boxes
                             .arg(br.toString(r.width(), 'f', 2), br.toString(r.height(), 'f', 2)));
         }
     }
+}
+
+// Each page's boxes set to `boxesPt` (none: as they are); throws report::Error for a count other than the pages'.
+void setBoxes(QPDF& document, const std::vector<QRectF>& boxesPt)
+{
+    const std::vector<QPDFObjectHandle>& pages = pagesOf(document);
+    if (boxesPt.empty())
+        return;
+    if (boxesPt.size() != pages.size())
+        throw Error(QStringLiteral("O PDF das etiquetas tem %1 página(s), mas foram dados os tamanhos de %2.")
+                        .arg(pages.size())
+                        .arg(boxesPt.size()));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        QPDFObjectHandle page = pages[i];
+        page.replaceKey("/MediaBox", pdfRectangle(boxesPt[i]));
+        // A CropBox (the page's own or its parent's) larger than the new MediaBox would be cut to it, and a
+        // smaller one would crop the drawing the caller placed: it follows.
+        if (!QPDFPageObjectHelper(page).getAttribute("/CropBox", false).isNull())
+            page.replaceKey("/CropBox", pdfRectangle(boxesPt[i]));
+    }
+}
+
+} // namespace
+
+QByteArray withPageBoxes(const QByteArray& pdf, const std::vector<QRectF>& boxesPt)
+{
+    checkBoxes(boxesPt);
     return edited(pdf, [&](QPDF& document) {
-        const std::vector<QPDFObjectHandle>& pages = pagesOf(document);
+        setBoxes(document, boxesPt);
         if (boxesPt.empty()) {
             written(document, pdf.size());
             return pdf;
         }
-        if (boxesPt.size() != pages.size())
-            throw Error(QStringLiteral("O PDF das etiquetas tem %1 página(s), mas foram dados os tamanhos de %2.")
-                            .arg(pages.size())
-                            .arg(boxesPt.size()));
-        for (size_t i = 0; i < pages.size(); ++i) {
-            QPDFObjectHandle page = pages[i];
-            page.replaceKey("/MediaBox", pdfRectangle(boxesPt[i]));
-            // A CropBox (the page's own or its parent's) larger than the new MediaBox would be cut to it, and a
-            // smaller one would crop the drawing the caller placed: it follows.
-            if (!QPDFPageObjectHelper(page).getAttribute("/CropBox", false).isNull())
-                page.replaceKey("/CropBox", pdfRectangle(boxesPt[i]));
-        }
-        return written(document, pdf.size() + 64 * qsizetype(pages.size()));
+        return written(document, pdf.size() + 64 * qsizetype(boxesPt.size()));
     });
+}
+
+void writeWithPageBoxes(const QString& pdfPath, QIODevice& out, const std::vector<QRectF>& boxesPt)
+{
+    checkBoxes(boxesPt);
+    const QByteArray path = pdfPath.toLocal8Bit();
+    editedAs([&path](QPDF& document) { document.processFile(path.constData()); },
+             [&](QPDF& document) {
+                 setBoxes(document, boxesPt);
+                 ToDevice into(out);
+                 writeTo(document, into);
+                 if (into.failed())
+                     throw Error(QStringLiteral("Não foi possível gravar o PDF das etiquetas: %1.").arg(out.errorString()));
+                 return 0;
+             });
 }
 
 QByteArray withCopies(const QByteArray& pdf, int copies)

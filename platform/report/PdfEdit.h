@@ -14,8 +14,11 @@
 
 #include <QByteArray>
 #include <QRectF>
+#include <QString>
 
 #include <vector>
+
+class QIODevice;
 
 namespace report::pdf {
 
@@ -23,6 +26,10 @@ namespace report::pdf {
 // untouched. One rectangle per page; an empty list leaves every page as it is. Throws report::Error for a PDF
 // it cannot read, a count of rectangles other than the pages', or an empty or non-finite rectangle.
 QByteArray withPageBoxes(const QByteArray& pdf, const std::vector<QRectF>& boxesPt);
+// The same edit of the document in the file `pdfPath`, written to `out` as it is made: the document is read from
+// its file as it is needed and never held whole in memory. Throws report::Error as above, and for a write to
+// `out` that fails.
+void writeWithPageBoxes(const QString& pdfPath, QIODevice& out, const std::vector<QRectF>& boxesPt);
 
 // The document's pages `copies` times over, collated (1..n, 1..n, ...): every copy a page object of its own
 // that shares the first one's content streams and resources, so thousands of copies add a small dictionary each

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -138,26 +139,34 @@ void tellIfQueueStopped(const QString& printerName, int labels)
 QRectF PrintRoad::drawnMm(const PreparedPage& page, int dpi, const PrintedSpan& printed)
 {
     const QImage image = PageRenderer::toImage(page, dpi, printed);
-    int left = image.width(), right = -1, top = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int first = -1, last = -1;
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xFFFFFF) != 0xFFFFFF) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        if (first < 0)
-            continue;
-        if (top < 0)
-            top = y;
-        bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
-    }
-    if (right < 0)
+    const int width = image.width(), height = image.height();
+    auto row = [&image](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
+    auto inked = [](QRgb dot) { return (dot & 0xFFFFFF) != 0xFFFFFF; };
+    auto anyIn = [&](int y) {
+        const QRgb* line = row(y);
+        return std::any_of(line, line + width, inked);
+    };
+    // The first and last rows with ink, then how far left and right the rows between reach: each row is looked
+    // at only beyond what the others already reach, so a label's inked middle is never walked dot by dot.
+    int top = 0;
+    while (top < height && !anyIn(top))
+        ++top;
+    if (top == height)
         return {};
+    int bottom = height - 1;
+    while (bottom > top && !anyIn(bottom))
+        --bottom;
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb* line = row(y);
+        if (const QRgb* first = std::find_if(line, line + left, inked); first != line + left)
+            left = int(first - line);
+        for (int x = width - 1; x > right; --x)
+            if (inked(line[x])) {
+                right = x;
+                break;
+            }
+    }
     const double k = dpi / 25.4;
     return QRectF(left / k, top / k, (right + 1 - left) / k, (bottom + 1 - top) / k);
 }
@@ -175,81 +184,88 @@ QString PrintRoad::named(const PreparedItem& item)
 QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi,
                                  const PrintedSpan& printed)
 {
-    auto isContent = [](const PreparedItem& item) {
-        return item.kind == ObjectKind::Text || item.kind == ObjectKind::Barcode || item.kind == ObjectKind::Picture;
-    };
-    // A text, bars or a picture are content wherever a dot of theirs differs from what lies under it, whatever
-    // the colours: white letters on a black background are as much ink as black ones on white. The page less
-    // the ink of item `hidden` (of every content item when it is npos), its own fill with it (a price's black
-    // box is the price's): its frame and every other item stay as they print, so what remains is what lies
-    // under it; the bars of a barcode keep their blank.
-    auto without = [&](size_t hidden) {
-        PreparedPage out = page;
-        for (size_t i = 0; i < out.items.size(); ++i) {
-            PreparedItem& item = out.items[i];
-            if (!isContent(item) || (hidden != size_t(-1) && hidden != i))
-                continue;
-            item.color = Qt::transparent;
-            item.fill = QColor();
-            if (!item.picture.isNull()) {
-                QImage clear(1, 1, QImage::Format_ARGB32);
-                clear.fill(Qt::transparent);
-                item.picture = clear;
-            }
-        }
-        return out;
+    auto isContent = [&page](size_t i) {
+        const ObjectKind kind = page.items[i].kind;
+        return kind == ObjectKind::Text || kind == ObjectKind::Barcode || kind == ObjectKind::Picture;
     };
     const double k = dpi / 25.4;
+    const PageRenderer::Painting painting(page, k, printed);
     // The dots of `area`, on the page's own grid.
     auto dotsOf = [k](const QRectF& area) {
         const QPoint from(int(std::floor(area.left() * k)), int(std::floor(area.top() * k)));
         const QPoint to(int(std::ceil(area.right() * k)), int(std::ceil(area.bottom() * k)));
         return QRect(from, QSize(std::max(1, to.x() - from.x()), std::max(1, to.y() - from.y())));
     };
-    auto dots = [&](const PreparedPage& drawn, const QRect& where) {
+    // A text, bars or a picture are content wherever a dot of theirs differs from what lies under it, whatever
+    // the colours: white letters on a black background are as much ink as black ones on white. What lies under
+    // an item is the page painted without its ink (its own fill with it: a price's black box is the price's);
+    // its frame and every other item stay as they print, and the bars of a barcode keep their blank. Every
+    // image of one area is painted on the same dots from the same origin, so an item left out changes only its
+    // own dots: a part painted from another origin comes out a grey level or a glyph's edge apart.
+    auto paint = [&](const QRect& where, const QRectF& onlyMm, const std::function<bool(size_t)>& hidden) {
         QImage image(where.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.translate(-where.topLeft());
-        PageRenderer::paint(painter, drawn, k, true, false, printed);
+        painting.paint(painter, true, false, onlyMm, hidden);
         painter.end();
         return image;
     };
-    // The page as it prints in each area that holds content: what each item's absence is compared with.
-    struct Inked {
-        QRectF area;
-        QRect where;
-        QImage printed;
+    // Whether two images of `where` differ within `part` of it.
+    auto differIn = [](const QImage& a, const QImage& b, const QRect& where, const QRect& part) {
+        const QRect in = part.intersected(where).translated(-where.topLeft());
+        for (int y = in.top(); y <= in.bottom(); ++y) {
+            const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y)) + in.left();
+            const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y)) + in.left();
+            if (!std::equal(la, la + in.width(), lb))
+                return true;
+        }
+        return false;
     };
-    std::vector<Inked> inked;
-    const PreparedPage bare = without(size_t(-1));
+    std::vector<QRectF> reach(page.items.size());
+    for (size_t i = 0; i < page.items.size(); ++i)
+        if (isContent(i))
+            reach[i] = painting.reachMm(i);
+    std::vector<bool> cut(page.items.size(), false);
     for (const QRectF& area : areasMm) {
         if (area.isEmpty())
             continue;
-        const QRect where = dotsOf(area);
-        if (QImage whole = dots(page, where); whole != dots(bare, where))
-            inked.push_back({area, where, std::move(whole)});
+        // Only what may put a dot in the area is painted, and only there: a label whose border holds frame
+        // lines or blank paints nothing here.
+        std::vector<size_t> near;
+        QRectF look;
+        for (size_t i = 0; i < page.items.size(); ++i)
+            if (isContent(i) && !cut[i] && reach[i].intersects(area)) {
+                near.push_back(i);
+                look |= reach[i].intersected(area);
+            }
+        if (near.empty())
+            continue;
+        const QRect where = dotsOf(look);
+        const QRectF whereMm(where.left() / k, where.top() / k, where.width() / k, where.height() / k);
+        // The first paint of a glyph may come out a grey level apart from the later ones (the font caches filling
+        // as it draws): the page as it prints is the paint two runs agree on.
+        QImage whole = paint(where, whereMm, {});
+        for (int again = 0; again < 3; ++again) {
+            QImage next = paint(where, whereMm, {});
+            if (next == whole)
+                break;
+            whole = std::move(next);
+        }
+        if (near.size() > 1 && whole == paint(where, whereMm, [&](size_t i) { return isContent(i); }))
+            continue; // no content's dot shows here
+        for (const size_t i : near) {
+            const QRect part = dotsOf(reach[i].intersected(area));
+            const QRectF partMm(part.left() / k, part.top() / k, part.width() / k, part.height() / k);
+            if (differIn(whole, paint(where, partMm, [i](size_t j) { return j == i; }), where, part))
+                cut[i] = true;
+        }
     }
     QStringList content;
-    if (inked.empty())
-        return content;
     for (size_t i = 0; i < page.items.size(); ++i) {
-        const PreparedItem& item = page.items[i];
-        if (!isContent(item))
+        if (!cut[i])
             continue;
-        // A text or a picture paints within its box; a barcode's outer digits may reach into the blank beside it.
-        const QRectF reach = item.kind == ObjectKind::Barcode
-                                 ? item.rectMm.adjusted(-item.rectMm.width(), -1, item.rectMm.width(), 1)
-                                 : item.rectMm.adjusted(-0.5, -0.5, 0.5, 0.5);
-        const PreparedPage under = without(i);
-        if (std::none_of(inked.begin(), inked.end(), [&](const Inked& in) {
-                if (!in.area.intersects(reach))
-                    return false;
-                const QRect where = dotsOf(in.area.intersected(reach)).intersected(in.where);
-                return !where.isEmpty() && in.printed.copy(where.translated(-in.where.topLeft())) != dots(under, where);
-            }))
-            continue;
-        const QString said = named(item);
+        const QString said = named(page.items[i]);
         if (!content.contains(said))
             content << said;
     }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -21,6 +22,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QToolBar>
 
 #include <algorithm>
@@ -82,13 +84,12 @@ QStringList printersBeforeQt(const QString& what)
     return *printers;
 }
 
-// The pages drawn by Qt as `drawing` says, each on its paper, with the MediaBoxes Qt chose.
-QByteArray drawnPdf(const PreparedReport& report, const JobDrawing& drawing)
+// The pages drawn by Qt as `drawing` says, each on its paper, with the MediaBoxes Qt chose, into `out` as each
+// page is done.
+void drawPdf(const PreparedReport& report, const JobDrawing& drawing, QIODevice& out)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&out);
         writer.setCreator(QStringLiteral("ImprimeEtiqueta"));
         writer.setTitle(jobTitle());
         writer.setResolution(drawing.dpi);
@@ -112,6 +113,13 @@ QByteArray drawnPdf(const PreparedReport& report, const JobDrawing& drawing)
         }
         painter.end();
     }
+}
+
+QByteArray drawnPdf(const PreparedReport& report, const JobDrawing& drawing)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    drawPdf(report, drawing, buffer);
     return buffer.data();
 }
 
@@ -367,10 +375,29 @@ QByteArray PrinterOutput::printerPdf(const PreparedReport& report, int dpi, int 
 
 void PrinterOutput::writePdf(const PreparedReport& report, const QString& path)
 {
-    const QByteArray pdf = pdfBytes(report);
+    // Written as it is drawn, to a scratch file and then to its own with the pages' exact sizes: a batch of
+    // thousands of labels never lies whole in memory, nor grows there a copy at a time.
+    const QString failed = QStringLiteral("Não foi possível gravar o PDF \"%1\".").arg(path);
+    QTemporaryFile drawn(QDir::temp().filePath(QStringLiteral("etiquetas-XXXXXX.pdf")));
+    if (!drawn.open())
+        throw Error(failed);
+    const JobDrawing drawing = pagesAsTheyAre(report, 1200, false);
+    drawPdf(report, drawing, drawn);
+    if (!drawn.flush())
+        throw Error(failed);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o PDF \"%1\".").arg(path));
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(failed);
+    std::vector<QRectF> boxes;
+    for (const QSizeF& pt : paperSizes(drawing))
+        boxes.emplace_back(QPointF(0, 0), pt);
+    try {
+        pdf::writeWithPageBoxes(drawn.fileName(), file, boxes);
+    } catch (const Error&) {
+        throw Error(failed);
+    }
+    if (!file.commit())
+        throw Error(failed);
 }
 
 } // namespace report

@@ -104,3 +104,45 @@ TEST(PrintRoadContent, TheBlackGondolaOnAQlIsAskedAboutWhatItsEndsLose)
                 asked.front().contains(QStringLiteral("mais ")))
         << asked.front().toStdString();
 }
+
+// A text whose box reaches into a cut end while its letters lie far from it is not named, whatever the letters
+// of another item cut there: each look at the end paints the same dots from the same origin, where a part
+// painted from its own corner came out some grey levels apart on the cut letters and named the far text too.
+TEST(PrintRoadContent, OnlyWhatLosesDotsIsNamedWhereaCutEndIsPaintedAgain)
+{
+    const QRectF end(0, 0, 3, 29);
+    int looked = 0;
+    for (const int dpi : {203, 300, 600})
+        for (double top = 16.5; top < 22; top += 0.45) {
+            SCOPED_TRACE(QStringLiteral("%1 dpi, far text's box from %2 mm down").arg(dpi).arg(top).toStdString());
+            PreparedPage page{{100, 29}, {}};
+            page.items.push_back(text(QStringLiteral("UN 7"), QRectF(0.4, 17.3, 10, 5), Qt::black));
+            // Centred in a box that begins in the cut end, level with the cut letters: its own letters lie
+            // around 30 mm.
+            PreparedItem far = text(QStringLiteral("PRECO"), QRectF(1.3, top, 60, 6), Qt::black);
+            far.hAlign = HAlign::Center;
+            page.items.push_back(far);
+            EXPECT_EQ(PrintRoad::contentIn(page, {end}, dpi), QStringList{QStringLiteral("o texto \"UN 7\"")});
+            ++looked;
+        }
+    EXPECT_GT(looked, 0);
+}
+
+// A text's frame lies on its box whatever the text and the resolution: it was drawn in the text's own scale (half
+// its size at 300 dpi, twice at 1200), so the same frame printed differently with and without its letters.
+TEST(PrintRoadContent, ATextsFrameLiesOnItsBoxWithItsLetters)
+{
+    for (const int dpi : {203, 300, 600})
+        for (const QString& what : {QString(), QStringLiteral("CAFE")}) {
+            SCOPED_TRACE(QStringLiteral("%1 dpi, text \"%2\"").arg(dpi).arg(what).toStdString());
+            PreparedItem framed = text(what, QRectF(10, 5, 60, 15), Qt::black);
+            framed.frame.left = framed.frame.top = framed.frame.right = framed.frame.bottom = true;
+            framed.frame.width = Distance::mm(0.5);
+            const PreparedPage page{{100, 29}, {framed}};
+            const QRectF drawn = PrintRoad::drawnMm(page, dpi);
+            EXPECT_NEAR(drawn.left(), 9.75, 0.15);
+            EXPECT_NEAR(drawn.top(), 4.75, 0.15);
+            EXPECT_NEAR(drawn.right(), 70.25, 0.15);
+            EXPECT_NEAR(drawn.bottom(), 20.25, 0.15);
+        }
+}

@@ -1,0 +1,198 @@
+// 1,000 distinct 100 x 29 mm shelf labels into one PDF: the engine (each product prepared on the catalogue's
+// EAN-13 gondola label, all pages written by PrinterOutput::writePdf) against the bare Qt + zint loop of
+// ETIQUETA_BARE_LOOP, on the same descriptions, price and codes ("ARROZ TIPO 1 5KG i", R$ 24,90, 7891234 and
+// i in five digits). Each side runs in a process of its own, in turns, so that each one's peak memory is its own:
+//   bench_lote [runs] [labels]          both, `runs` times each (default 5, 1,000 labels), then the medians
+//   bench_lote engine out.pdf [labels]  the engine alone (what the turns run; under callgrind too)
+//   bench_lote road LAYOUT [labels]     the labels placed for a Brother QL-570 (its driver's PPD, as the print
+//                                       server hands it), as a job to it is: where its border cuts the 100 x 29 mm
+//                                       label turned along the 29 mm tape, the ink test looks at what lies there
+//                                       ("frxREAN13GondolaMOD2": nothing cut; "frxRSemCBGondolaMOD02", the black
+//                                       gondola: cut). Under callgrind, --toggle-collect='report::PrintRoad::drawingFor*'
+//                                       counts that part alone.
+//   bench_lote road LAYOUT labels margem  the same for a 300 dpi printer that leaves 1 mm around each label
+//                                       (frxREAN13Gondola: its frame lies there, nothing else is cut).
+// The machine's other work moves the times: compare the two sides of one run, not runs of different days.
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutRegistry.h"
+#include "platform/report/MemoryDataSource.h"
+#include "platform/report/PrintQuestion.h"
+#include "platform/report/PrintRoad.h"
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/QueueCapabilities.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The EAN-13 of the bare loop's 12 digits, with the check digit zint adds.
+QString ean13(int i)
+{
+    const QString twelve = QStringLiteral("7891234%1").arg(i, 5, 10, QChar(u'0'));
+    int sum = 0;
+    for (int d = 0; d < 12; ++d)
+        sum += twelve.at(d).digitValue() * (d % 2 ? 3 : 1);
+    return twelve + QString::number((10 - sum % 10) % 10);
+}
+
+report::PreparedReport batchOf(const QString& layout, int labels)
+{
+    using namespace report;
+    Layout& gondola = report::layout(QStringLiteral("TFImprimeEtiqueta"), layout);
+    PreparedReport batch;
+    batch.layoutName = gondola.name();
+    for (int i = 0; i < labels; ++i) {
+        MemoryDataSource produto(QStringLiteral("frxDBDataset1"),
+                                 {QStringLiteral("descricao"), QStringLiteral("preco"), QStringLiteral("precoantigo"),
+                                  QStringLiteral("codproduto"), QStringLiteral("unidademedida"),
+                                  QStringLiteral("codigobarra")});
+        produto.addRow({QStringLiteral("ARROZ TIPO 1 5KG %1").arg(i), 24.90, QVariant(), i + 1, QStringLiteral("UN"),
+                        ean13(i)});
+        gondola.setDataSource(QStringLiteral("frxDBDataset1"), &produto);
+        const PreparedReport& one = gondola.prepare();
+        batch.pages.insert(batch.pages.end(), one.pages.begin(), one.pages.end());
+        gondola.setDataSource(QStringLiteral("frxDBDataset1"), nullptr);
+    }
+    return batch;
+}
+
+int engine(const QString& path, int labels)
+{
+    QElapsedTimer timer;
+    timer.start();
+    report::PrinterOutput::writePdf(batchOf(QStringLiteral("frxREAN13Gondola"), labels), path);
+    std::fprintf(stderr, "%d labels in %lld ms\n", labels, timer.elapsed());
+    return 0;
+}
+
+int placed(const report::QueueCapabilities& queue, const QString& printer, const QString& layout, int labels);
+
+int road(const QString& layout, int labels, bool margins)
+{
+    using namespace report;
+    QueueFacts facts;
+    if (margins) {
+        // A 300 dpi label printer that leaves a millimetre unprinted around every label.
+        facts.defaultDpi = 300;
+        facts.customMaxMm = QSizeF(108, 1000);
+        facts.customMargins = PaperMargins{1, 1, 1, 1};
+        return placed(QueueCapabilities(facts), QStringLiteral("Margem"), layout, labels);
+    }
+    QProcess driver;
+    driver.start(QStringLiteral("/usr/lib/cups/driver/ptouch"),
+                 {QStringLiteral("cat"), QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd")});
+    if (!driver.waitForFinished(60000) || driver.exitCode() != 0) {
+        std::fprintf(stderr, "No QL-570 PPD from the ptouch driver.\n");
+        return 2;
+    }
+    facts.ppd = driver.readAllStandardOutput();
+    return placed(QueueCapabilities(facts), QStringLiteral("QL-570"), layout, labels);
+}
+
+int placed(const report::QueueCapabilities& queue, const QString& printer, const QString& layout, int labels)
+{
+    using namespace report;
+    const PreparedReport batch = batchOf(layout, labels);
+    int asked = 0;
+    const ScopedPrintQuestion yes([&](const QString&) { return ++asked > 0; });
+    QElapsedTimer timer;
+    timer.start();
+    const JobDrawing drawing = PrintRoad::drawingFor(batch, &queue, printer);
+    const qint64 placed = timer.elapsed();
+    const QByteArray pdf = PrinterOutput::printerPdf(batch, drawing, 1);
+    std::fprintf(stderr, "%d labels of %s: placed in %lld ms (%d asked), the job's PDF %lld ms, %lld bytes\n", labels,
+                 qPrintable(layout), placed, asked, timer.elapsed() - placed, qint64(pdf.size()));
+    return 0;
+}
+
+struct Run {
+    double seconds = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+// A program run to its end, its time and peak memory.
+Run timed(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return {};
+    return {timer.nsecsElapsed() / 1e9, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 3 && std::string(argv[1]) == "engine") {
+        QApplication app(argc, argv);
+        return engine(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1000);
+    }
+    if (argc >= 3 && std::string(argv[1]) == "road") {
+        QApplication app(argc, argv);
+        return road(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1000,
+                    argc > 4 && std::string(argv[4]) == "margem");
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string labels = argc > 2 ? argv[2] : "1000";
+    const std::string bare = qEnvironmentVariableIsSet("ETIQUETA_BARE_LOOP")
+                                 ? qEnvironmentVariable("ETIQUETA_BARE_LOOP").toStdString()
+                                 : std::string(ETIQUETA_BARE_LOOP);
+    if (bare.empty()) {
+        std::fprintf(stderr, "No bare loop to measure against: set ETIQUETA_BARE_LOOP to its program.\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    const std::string out = dir.filePath(QStringLiteral("lote.pdf")).toStdString();
+    std::vector<double> engineS, bareS, engineKb, bareKb;
+    for (int i = 0; i < runs; ++i) {
+        const Run e = timed({argv[0], "engine", out, labels});
+        const Run b = timed({bare, out, labels});
+        if (!e.ok || !b.ok) {
+            std::fprintf(stderr, "A run failed (engine %d, bare loop %d).\n", e.ok, b.ok);
+            return 1;
+        }
+        std::printf("run %d: engine %.3f s %ld KB   bare loop %.3f s %ld KB\n", i + 1, e.seconds, e.peakKb, b.seconds,
+                    b.peakKb);
+        engineS.push_back(e.seconds);
+        bareS.push_back(b.seconds);
+        engineKb.push_back(double(e.peakKb));
+        bareKb.push_back(double(b.peakKb));
+    }
+    std::printf("%s labels, medians: engine %.3f s %.0f KB, bare loop %.3f s %.0f KB, engine / loop %.2fx time "
+                "%.2fx memory\n",
+                labels.c_str(), median(engineS), median(engineKb), median(bareS), median(bareKb),
+                median(engineS) / median(bareS), median(engineKb) / median(bareKb));
+    return 0;
+}
