@@ -2,6 +2,7 @@
 // the first entry, keys typed straight away, no clearing first. Each reopening offers what the last confirmed
 // job left, selected, so typing replaces it; a cancelled showing leaves nothing behind.
 #include "dialogs/TFEtiqueta10x5Mod3.h"
+#include "dialogs/TFInfoProdutos.h"
 #include "dialogs/TFMensagemEtiqueta.h"
 #include "dialogs/TFNumeroPedido.h"
 #include "dialogs/TFPecasParaEtiqueta.h"
@@ -10,6 +11,7 @@
 #include "dialogs/TFTamanhoCor.h"
 #include "dialogs/TFValorEtiqueta.h"
 #include "platform/vcl/CurrencyEdit.h"
+#include "platform/vcl/DateEdit.h"
 #include "shell/ContextoImpressao.h"
 #include "tests/support/Modal.h"
 
@@ -54,6 +56,8 @@ struct Caso {
     QString primeiro, outro;                    // typed in the first job, then in a cancelled one
     bool guarda = true;                         // false: every showing starts empty
     std::function<void(QDialog&)> completar = {}; // the other fields its "OK" requires
+    QString mostrado = {};                        // how the entry shows `primeiro` (a mask adds its marks)
+    bool mascara = false;                         // a masked entry: typing overwrites from its start, selected or not
 };
 
 template <class T>
@@ -87,6 +91,8 @@ TEST(DialogosGuardados, CadaAberturaOfereceOQueOUltimoTrabalhoDeixouSelecionado)
          [](QDialog& d) { static_cast<TFPecasParaEtiqueta&>(d).Memo1->setPlainText(QStringLiteral("CALCA")); }},
         {"valor", criar<TFValorEtiqueta>(), [](QDialog& d) -> QWidget* { return static_cast<TFValorEtiqueta&>(d).CurrencyEdit1; },
          QStringLiteral("Btn_QtdEtOk"), QStringLiteral("12"), QStringLiteral("3"), false},
+        {"data de embalagem", criar<TFInfoProdutos>(), [](QDialog& d) -> QWidget* { return static_cast<TFInfoProdutos&>(d).edtDataFabricacao; },
+         QStringLiteral("BitBtn1"), QStringLiteral("01022025"), QStringLiteral("15032025"), true, {}, QStringLiteral("01/02/2025"), true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -131,13 +137,15 @@ TEST(DialogosGuardados, CadaAberturaOfereceOQueOUltimoTrabalhoDeixouSelecionado)
         for (const Visto* v : {&segunda, &terceira}) {
             EXPECT_TRUE(v->foco) << "a abertura não começa na entrada";
             EXPECT_EQ(v->texto.toStdString(), oferecido.toStdString());
-            EXPECT_EQ(v->selecionado.toStdString(), v->texto.toStdString()) << "o texto oferecido não vem selecionado";
+            if (!caso.mascara) {
+                EXPECT_EQ(v->selecionado.toStdString(), v->texto.toStdString()) << "o texto oferecido não vem selecionado";
+            }
         }
         if (caso.guarda) {
             EXPECT_EQ(terceira.texto.toStdString(), final.texto.toStdString())
                 << "o texto cancelado foi oferecido ou o digitado somou-se ao oferecido";
         }
-        EXPECT_TRUE(final.texto.startsWith(caso.primeiro) && final.texto.count(caso.primeiro) == 1)
-            << final.texto.toStdString();
+        const QString digitado = caso.mostrado.isEmpty() ? caso.primeiro : caso.mostrado;
+        EXPECT_TRUE(final.texto.startsWith(digitado) && final.texto.count(digitado) == 1) << final.texto.toStdString();
     }
 }
