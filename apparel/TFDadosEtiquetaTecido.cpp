@@ -8,6 +8,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeptEntries.h"
 #include "platform/vcl/PictureButton.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -141,6 +142,7 @@ TFDadosEtiquetaTecido::TFDadosEtiquetaTecido(QWidget* parent)
     vcl::connect(Confirmar, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::ConfirmarClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDadosEtiquetaTecido::Btn_QtdCancelClick);
     resize(520, 420);
+    vcl::keepAcceptedEntries(*this, {edtMarca, edtCNPJ, edtComp, edtTamanho, edtRef, edtFab, edtImagem});
 }
 
 QString TFDadosEtiquetaTecido::Legenda(const QLineEdit* edit) const

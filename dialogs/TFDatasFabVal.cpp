@@ -8,6 +8,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeyFilters.h"
+#include "platform/vcl/KeptEntries.h"
 #include "shell/ContextoAplicacao.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/TFImprimeEtiqueta.h"
@@ -88,6 +89,7 @@ TFDatasFabVal::TFDatasFabVal(QWidget* parent, db::Connection* conexao)
     Btn_QtdEtOk = ui->Btn_QtdEtOk;
     Btn_QtdCancel = ui->Btn_QtdCancel;
     vcl::DigitsOnlyFilter::install(EditPesoEmbalado);
+    vcl::keepAcceptedEntries(*this, {DateEdit1, DateEdit2, EditQtdePorcao, EditPesoProduto, EditPesoEmbalado});
 
     EnterTabC1 = new TEnterTabC(this);
     EnterTabC1->setObjectName(QStringLiteral("EnterTabC1"));

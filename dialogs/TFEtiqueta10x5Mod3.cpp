@@ -5,6 +5,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeptEntries.h"
 #include "ui_TFEtiqueta10x5Mod3.h"
 
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ TFEtiqueta10x5Mod3::TFEtiqueta10x5Mod3(QWidget* parent)
     vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFEtiqueta10x5Mod3::btnBtn_QtdEtOkClick);
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFEtiqueta10x5Mod3::btnBtn_QtdCancelClick);
     UsarEnterComoTab(this);
+    vcl::keepAcceptedEntries(*this, {EdtRef, EdtTamanho, CurEdtPreco});
 }
 
 TFEtiqueta10x5Mod3::~TFEtiqueta10x5Mod3()

@@ -7,6 +7,7 @@
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeptEntries.h"
 #include "platform/vcl/PictureButton.h"
 #include "ui_TFInfoProdutos.h"
 
@@ -50,6 +51,7 @@ TFInfoProdutos::TFInfoProdutos(QWidget* parent)
     vcl::connect(BitBtn2, &QPushButton::clicked, this, &TFInfoProdutos::BitBtn2Click);
     // Date, Enter, hour, Enter, quantity, Enter...: each value lands in its own field.
     UsarEnterComoTab(this);
+    vcl::keepAcceptedEntries(*this, {edtDataFabricacao, edtHoraFabricacao});
 }
 
 TFInfoProdutos::~TFInfoProdutos()

@@ -4,6 +4,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HintKeys.h"
+#include "platform/vcl/KeptEntries.h"
 #include "platform/vcl/PictureButton.h"
 #include "ui_TFMensagemEtiqueta.h"
 
@@ -27,6 +28,8 @@ TFMensagemEtiqueta::TFMensagemEtiqueta(QWidget* parent)
     vcl::connect(BtnConfirmar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnConfirmarClick);
     vcl::connect(BtnCancelar, &QPushButton::clicked, this, &TFMensagemEtiqueta::BtnCancelarClick);
     vcl::bindHintKeys(this); // F9 "Confirmar", F10 "Cancelar"
+    // The last printed message is offered selected: typing it again replaces it, never adds to it.
+    vcl::keepAcceptedEntries(*this, {edtMensagem});
 }
 
 TFMensagemEtiqueta::~TFMensagemEtiqueta()

@@ -1,5 +1,5 @@
 // Asks for the free message printed on the three-across message labels ("Mensagem Etiqueta"). Created once;
-// the memo keeps the last message, so the next job offers it again.
+// the next job is offered the last confirmed message, selected, so typing it again replaces it.
 #pragma once
 
 #include <QDialog>

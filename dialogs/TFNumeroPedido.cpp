@@ -3,6 +3,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeptEntries.h"
 #include "platform/vcl/KeyFilters.h"
 #include "ui_TFNumeroPedido.h"
 
@@ -23,6 +24,7 @@ TFNumeroPedido::TFNumeroPedido(QWidget* parent)
     vcl::connect(edtnumeropedido, &QLineEdit::returnPressed, this, &TFNumeroPedido::btnBtn_QtdEtOkClick);
     vcl::connect(btnBtn_QtdEtOk, &QPushButton::clicked, this, &TFNumeroPedido::btnBtn_QtdEtOkClick);
     vcl::connect(btnBtn_QtdCancel, &QPushButton::clicked, this, &TFNumeroPedido::btnBtn_QtdCancelClick);
+    vcl::keepAcceptedEntries(*this, {edtnumeropedido});
 }
 
 TFNumeroPedido::~TFNumeroPedido()

@@ -3,6 +3,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeptEntries.h"
 #include "platform/vcl/PictureButton.h"
 #include "shell/TFImprimeEtiqueta.h"
 
@@ -62,6 +63,7 @@ TFPecasParaEtiqueta::TFPecasParaEtiqueta(QWidget* parent)
     vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFPecasParaEtiqueta::Btn_QtdEtOkClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFPecasParaEtiqueta::Btn_QtdCancelClick);
     resize(460, 300);
+    vcl::keepAcceptedEntries(*this, {EditNumeroPecas, Memo1, Memo2});
 }
 
 void TFPecasParaEtiqueta::showEvent(QShowEvent* event)

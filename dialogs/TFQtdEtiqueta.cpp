@@ -4,6 +4,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeptEntries.h"
 #include "platform/vcl/KeyFilters.h"
 #include "shell/ContextoImpressao.h"
 #include "ui_TFQtdEtiqueta.h"
@@ -31,6 +32,8 @@ TFQtdEtiqueta::TFQtdEtiqueta(QWidget* parent)
 
     vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFQtdEtiqueta::Btn_QtdEtOkClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFQtdEtiqueta::Btn_QtdCancelClick);
+    // A cancelled count is not offered to the next job: the last printed one is.
+    vcl::keepAcceptedEntries(*this, {Edt_QtdEtiqueta});
 }
 
 TFQtdEtiqueta::~TFQtdEtiqueta()

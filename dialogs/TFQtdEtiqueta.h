@@ -1,6 +1,6 @@
 // The copies dialog: asks how many labels to print and stores the number in the print context's copies
 // count (or, for the customer-label form, in that form's own counter). Created once and shown for every
-// job; the edit keeps the last number typed, so the next job offers it again.
+// job; the next job is offered the count the last confirmed one printed, selected, so typing replaces it.
 #pragma once
 
 #include <QDialog>

@@ -6,6 +6,7 @@
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeptEntries.h"
 #include "platform/vcl/KeyFilters.h"
 #include "shell/ContextoImpressao.h"
 #include "ui_TFQuantidadeEtiqueta3x10.h"
@@ -37,6 +38,7 @@ TFQuantidadeEtiqueta3x10::TFQuantidadeEtiqueta3x10(QWidget* parent)
 
     vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFQuantidadeEtiqueta3x10::Btn_QtdEtOkClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFQuantidadeEtiqueta3x10::Btn_QtdCancelClick);
+    vcl::keepAcceptedEntries(*this, {Edt_QtdEtiqueta, EdtObsEtiqueta, EditQtdParcelas, CurrencyEdit1});
 }
 
 TFQuantidadeEtiqueta3x10::~TFQuantidadeEtiqueta3x10()

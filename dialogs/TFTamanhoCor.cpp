@@ -4,6 +4,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeptEntries.h"
 #include "ui_TFTamanhoCor.h"
 
 #include <QLineEdit>
@@ -24,6 +25,7 @@ TFTamanhoCor::TFTamanhoCor(QWidget* parent)
     ACBrEnterTab1->setEnterAsTab(true);
     vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFTamanhoCor::Btn_QtdEtOkClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFTamanhoCor::Btn_QtdCancelClick);
+    vcl::keepAcceptedEntries(*this, {EdtTamanho, EdtCor});
 }
 
 TFTamanhoCor::~TFTamanhoCor()

@@ -8,6 +8,7 @@
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KeptEntries.h"
 #include "platform/vcl/PictureButton.h"
 #include "shell/ContextoImpressao.h"
 #include "ui_Tfdatahora.h"
@@ -36,6 +37,7 @@ Tfdatahora::Tfdatahora(QWidget* parent)
     setFixedSize(size());
     vcl::connect(BitBtn1, &QPushButton::clicked, this, &Tfdatahora::BitBtn1Click);
     vcl::connect(BitBtn2, &QPushButton::clicked, this, &Tfdatahora::BitBtn2Click);
+    vcl::keepAcceptedEntries(*this, {MaskEdit1, MaskEdit2, edtDataFabricacao});
 }
 
 Tfdatahora::~Tfdatahora()

@@ -5,6 +5,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EnterKey.h"
 #include "platform/vcl/ScreenFit.h"
+#include "platform/vcl/TypeAhead.h"
 #include "platform/vcl/WholeTitles.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ void ConfigurarAplicacao(QCoreApplication& app)
     vcl::installScreenFit(app);
     vcl::installKeyboardReturn(app);
     vcl::installEnterOnButtons(app);
+    vcl::installTypeAhead(app);
     report::setDefaultPrintQuestion(PerguntarAntesDeImprimir);
     report::setSendingNotice(AvisarEnvioEtiqueta);
     report::setWaitingNotice(AvisarEtiquetasNaFila);

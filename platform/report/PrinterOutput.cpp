@@ -3,6 +3,7 @@
 #include "platform/report/CupsTransport.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PdfEdit.h"
+#include "platform/report/PrintDialogKeys.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintRoad.h"
 #include "platform/report/QueueCapabilities.h"
@@ -225,6 +226,7 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
         printer.setCopyCount(copies);
         setExactPage(printer, report.pages.front().sizeMm);
         QPrintDialog dialog(&printer);
+        giveCopiesAKey(dialog);
         // The last printer shown in the dialog: "print to file" is drawn for it.
         if (auto* list = dialog.findChild<QComboBox*>(QStringLiteral("printers"))) {
             if (printers.contains(list->currentText()))

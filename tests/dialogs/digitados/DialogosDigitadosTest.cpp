@@ -112,12 +112,12 @@ TEST(NumeroPedidoTest, DigitsAndBackspaceGetInAndAnEmptyNumberIsRefused)
     }
     EXPECT_TRUE(dialogo.cancelado);
     EXPECT_EQ(dialogo.numeropedido, L("12"));
-    // The next use offers what was typed last, selected, so typing replaces it.
+    // The next use offers the last confirmed number (not the cancelled ones), selected, so typing replaces it.
     ModalAnswerer d;
     d.expect().run([](QWidget* w) { EXPECT_TRUE(w->findChild<QLineEdit*>(L("edtnumeropedido"))->hasSelectedText()); })
         .clickButton(L("OK"));
     dialogo.exec();
-    EXPECT_EQ(dialogo.numeropedido, L("99"));
+    EXPECT_EQ(dialogo.numeropedido, L("12"));
 }
 
 TEST(TamanhoCorTest, OkHandsBackTheSizeAnEmptySizeIsRefused)

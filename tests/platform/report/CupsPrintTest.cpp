@@ -26,6 +26,7 @@
 #include <QPrintPreviewWidget>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QPageLayout>
@@ -383,6 +384,52 @@ TEST_F(CupsPrint, PreviewPrintsByCtrlPAndTabReachesItsPrintButton)
     EXPECT_TRUE(dialogs.waitDone());
     EXPECT_TRUE(tabReachedPrint);
     EXPECT_EQ(printDialogs, 2);
+}
+
+// The print dialog a preview opens, from the keyboard: Alt+C puts the cursor in its copies (folded away under
+// "Opções >>", on a tab), the number selected, and "3" typed there prints three copies.
+TEST_F(CupsPrint, PreviewPrintDialogReachesItsCopiesByAltC)
+{
+    const QString titulo = QStringLiteral("CopiasAltC%1").arg(QCoreApplication::applicationPid());
+    auto produto = productRow(QStringLiteral("PREVIA"), 2.5, QStringLiteral("7891234567895"));
+    auto gondola =
+        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
+    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
+    gondola->printOptions().printerName = m_queue.queue;
+    gondola->printOptions().showDialog = true;
+
+    const QSet<QString> before = pdfs();
+    QString focoAposAltC, selecionado;
+    testsupport::ModalAnswerer dialogs(15000);
+    dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
+        QApplication::setActiveWindow(preview);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview, Qt::Key_P,
+                        Qt::ControlModifier);
+    });
+    dialogs.expect().expectName(QStringLiteral("QPrintDialog")).run([&](QWidget* dialogo) {
+        QApplication::setActiveWindow(dialogo);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialogo, Qt::Key_C, Qt::AltModifier);
+        QWidget* foco = QApplication::focusWidget();
+        focoAposAltC = foco ? foco->objectName() : QString();
+        if (auto* copias = qobject_cast<QSpinBox*>(foco)) {
+            if (auto* texto = copias->findChild<QLineEdit*>())
+                selecionado = texto->selectedText();
+            QTest::keyClicks(copias, QStringLiteral("3"));
+        }
+        static_cast<QDialog*>(dialogo)->accept(); // printed, the preview closes
+    });
+    {
+        const ScopedJobTitle named(titulo);
+        gondola->showPreview();
+    }
+    EXPECT_TRUE(dialogs.waitDone());
+    EXPECT_EQ(focoAposAltC.toStdString(), "copies");
+    EXPECT_EQ(selecionado.toStdString(), "1");
+    const QString pdf = waitForPdf(before, titulo);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    if (!HasFailure())
+        QFile::remove(pdf);
 }
 
 // The user's own settings for a queue (lpoptions: a held job, a priority) go with the job as lp sends them,

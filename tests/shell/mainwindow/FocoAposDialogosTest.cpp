@@ -1,17 +1,22 @@
 // The keyboard after a dialog closes, under a real X server and window manager (Xvfb and openbox, started by this
 // program on a display of their own, the keys typed through the server by xdotool): once the settings' message is
-// closed with Enter, the next scan lands in the main window, where the last one would have.
+// closed with Enter, the next scan lands in the main window, where the last one would have; a count typed right
+// after a scan's Enter, while "Quantidade" is still opening, reaches it.
+#include "dialogs/TFQtdEtiqueta.h"
+#include "platform/vcl/TypeAhead.h"
 #include "shell/Aplicacao.h"
 #include "shell/TFConfiguracao.h"
 #include "tests/shell/mainwindow/JanelaPrincipalTeste.h"
 #include "ui_TFConfiguracao.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -250,6 +255,61 @@ TEST_F(FocoAposDialogos, AposAMensagemDaConfiguracaoALeituraChegaAJanelaPrincipa
         if (HasFailure())
             return;
     }
+}
+
+// A scan and, at once, its count: "5" typed 80 ms after the scan's Enter, then Enter twice (to "OK", then on it),
+// while "Quantidade" takes 1,5 s to open (a busy machine). The keys come to the dialog in order and the label is
+// printed 5 times; the last job's count (3) is never printed for it.
+TEST_F(FocoAposDialogos, QuantidadeDigitadaLogoAposALeituraChegaAoDialogoQueAbre)
+{
+    abrirParaImprimir(false, ImpressaoDireta); // a scan prints, asking the count first
+    vcl::bindFormVariable(FImprimeEtiqueta, janela.get());
+    TFQtdEtiqueta& quantidade = CaixaQuantidadeEtiquetas(janela.get());
+    quantidade.Edt_QtdEtiqueta->setText(QStringLiteral("3")); // the last job's count
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == janela.get(); }, 30000));
+    janela->Edit3->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focoDoServidorX() == janela->winId(); }, 10000))
+        << "o teclado do servidor X não chegou à janela principal";
+
+    // The dialog's opening held back, the main thread busy, as under load: the keys wait at the server meanwhile.
+    int aberturas = 0;
+    const vcl::DialogOpeningHook anterior = vcl::setDialogOpeningHook([&](QWidget* dialogo) {
+        if (dialogo == &quantidade && aberturas++ == 0)
+            QThread::msleep(1500);
+    });
+    // Whatever stays open once the keys are all typed is told and closed (its "OK" for the count, so a lost
+    // count shows as the count printed), so the test ends.
+    QString aberto;
+    QTimer vigia;
+    QElapsedTimer desde;
+    desde.start();
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || desde.elapsed() < 20000)
+            return;
+        aberto += modal->objectName() + u' ';
+        if (modal == &quantidade)
+            quantidade.Btn_QtdEtOk->click();
+        else
+            modal->close();
+    });
+    vigia.start(200);
+    const size_t antes = gravador.jobs().size();
+    // One xdotool a step: its "type" takes every word after it as text.
+    QProcess::startDetached(QStringLiteral("sh"),
+                            {QStringLiteral("-c"), QStringLiteral("xdotool type --delay 15 %1 && xdotool key Return && sleep 0.08 && "
+                                                                  "xdotool type 5 && xdotool key --delay 80 Return Return")
+                                                       .arg(BarrasDemo)});
+    const bool impresso = QTest::qWaitFor([&] { return gravador.jobs().size() > antes && !QApplication::activeModalWidget(); }, 60000);
+    vigia.stop();
+    vcl::setDialogOpeningHook(anterior);
+    ASSERT_TRUE(impresso) << "nada foi impresso (aberto: " << aberto.toStdString() << ", aberturas: " << aberturas
+                          << ", código de barras: \"" << janela->Edit3->text().toStdString() << "\")";
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(aberto.isEmpty()) << "ficou aberto à espera: " << aberto.toStdString();
+    ASSERT_EQ(gravador.jobs().size(), antes + 1);
+    EXPECT_EQ(gravador.jobs().back().copies, 5) << "a quantidade digitada não chegou ao diálogo";
+    EXPECT_EQ(quantidade.Edt_QtdEtiqueta->text(), QStringLiteral("5"));
 }
 
 // "Configuração" opened three times from the main window, under a window manager that frames it: it stands where
