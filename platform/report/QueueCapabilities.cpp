@@ -276,16 +276,24 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
             m_head = m_head > 0 ? std::min(m_head, limit) : limit;
 }
 
+namespace {
+
+// As Ghostscript's CUPS driver matches the page to its PPD's sizes: each edge within 1 % of the paper's.
+constexpr double kPpdMatch = 0.01;
+
+double mismatch(const QSizeF& page, const QSizeF& paper)
+{
+    return std::max(std::abs(page.width() - paper.width()) / paper.width(),
+                    std::abs(page.height() - paper.height()) / paper.height());
+}
+
+} // namespace
+
 const QueueCapabilities::PpdSize* QueueCapabilities::turnedOnto(const QSizeF& pageMm) const
 {
-    // As Ghostscript's CUPS driver matches the page to its PPD's sizes: each edge within 1 % of the paper's; a
-    // page no size matches upright but one matches turned is printed turned on that paper.
-    constexpr double kMatch = 0.01;
+    // A page no size matches upright but one matches turned is printed turned on that paper.
+    constexpr double kMatch = kPpdMatch;
     const QSizeF sent = asSent(pageMm);
-    auto mismatch = [](const QSizeF& page, const QSizeF& paper) {
-        return std::max(std::abs(page.width() - paper.width()) / paper.width(),
-                        std::abs(page.height() - paper.height()) / paper.height());
-    };
     const PpdSize* best = nullptr;
     double bestMismatch = kMatch;
     for (const PpdSize& size : m_ppdSizes) {
@@ -311,6 +319,18 @@ PaperMargins QueueCapabilities::marginsFor(const QSizeF& paperMm) const
         return {m.top, m.bottom + std::max(0.0, page.width() - paper->mm.height()),
                 m.right + std::max(0.0, page.height() - paper->mm.width()), m.left};
     }
+    // A page the driver's renderer takes for one of the PPD's papers, whatever size the job asked (a DYMO 4XL's
+    // 105 x 160 mm page is its 4 x 6 in label, 104.39 x 159.43 mm), is printed in that paper's printable area: the
+    // page lies on the paper from their lower left corners, and what it has beyond the paper is lost at its
+    // right and top.
+    if (m_ppdCustom || m_custom)
+        for (const PpdSize& size : m_ppdSizes)
+            if (!size.mm.isEmpty() && !sameSize(size.mm, paperMm) && mismatch(asSent(paperMm), size.mm) < kPpdMatch) {
+                const QSizeF page = asSent(paperMm);
+                const PaperMargins& m = size.margins;
+                return {m.left, std::max(0.0, m.right + page.width() - size.mm.width()),
+                        std::max(0.0, m.top + page.height() - size.mm.height()), m.bottom};
+            }
     // The paper by that size, else the smallest listed one that holds it (the queue would print on that one).
     auto pick = [&](const auto& list) -> const auto* {
         using Entry = std::remove_reference_t<decltype(list.front())>;

@@ -31,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -45,6 +46,7 @@
 #include <cups/raster.h>
 #include <deque>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -1523,4 +1525,426 @@ TEST_F(RasterChain, ATapePrinterLosesNoPartOfALabelUnasked)
     }
     // The gondola label fits the QL's 29 mm tape turned: it is printed, not refused.
     EXPECT_TRUE(cases[2].job.sent) << cases[2].job.refusal.toStdString();
+}
+
+namespace {
+
+// What a DYMO LabelWriter's driver (raster2dymolw) sends the printer, as the printer burns it: one image a label,
+// each line placed at its dot tab (ESC B), blank lines skipped by ESC f kept blank. Lines come as SYN and the
+// line's bytes, or ETB and runs (a byte a run: the top bit black, the rest one less than its dots). Empty, and
+// `problem` said, for a byte the printer would not take.
+std::vector<QImage> labelWriterDots(const QByteArray& stream, QString* problem)
+{
+    std::vector<QImage> labels;
+    std::vector<std::vector<bool>> lines;
+    int tab = 0, bytes = 0;
+    auto finish = [&] {
+        if (lines.empty())
+            return;
+        size_t width = 0;
+        for (const auto& line : lines)
+            width = std::max(width, line.size());
+        QImage dots(int(std::max<size_t>(width, 1)), int(lines.size()), QImage::Format_Grayscale8);
+        dots.fill(255);
+        for (size_t y = 0; y < lines.size(); ++y)
+            for (size_t x = 0; x < lines[y].size(); ++x)
+                if (lines[y][x])
+                    dots.scanLine(int(y))[x] = 0;
+        labels.push_back(dots);
+        lines.clear();
+    };
+    auto fail = [&](qsizetype at, const QString& why) {
+        *problem = QStringLiteral("byte %1 of the printer's stream: %2").arg(at).arg(why);
+        return std::vector<QImage>{};
+    };
+    const auto byte = [&](qsizetype i) { return i < stream.size() ? uchar(stream[i]) : 0; };
+    for (qsizetype i = 0; i < stream.size();) {
+        const uchar c = uchar(stream[i]);
+        if (c == 0x1b) {
+            const uchar command = byte(i + 1);
+            if (command == 0x1b) { // the resynchronisation a job starts with
+                ++i;
+                continue;
+            }
+            switch (command) {
+            case 'B':
+                tab = byte(i + 2);
+                i += 3;
+                break;
+            case 'D':
+                bytes = byte(i + 2);
+                i += 3;
+                break;
+            case 'q':
+                i += 3;
+                break;
+            case 'L':
+            case 'Q':
+                i += 4;
+                break;
+            case 'f': // ESC f 1 n: n blank lines
+                if (byte(i + 2) == 1)
+                    for (int n = 0; n < byte(i + 3); ++n)
+                        lines.emplace_back();
+                i += 4;
+                break;
+            case 'E':
+            case 'G':
+                finish();
+                i += 2;
+                break;
+            case '@': case 'A': case 'h': case 'i': case 'c': case 'd': case 'e': case 'g': case 'y': case 'z':
+            case '*':
+                i += 2;
+                break;
+            default:
+                return fail(i, QStringLiteral("ESC 0x%1").arg(command, 2, 16, QLatin1Char('0')));
+            }
+        } else if (c == 0x16) {
+            std::vector<bool> line(size_t(tab + bytes) * 8);
+            for (int b = 0; b < bytes; ++b)
+                for (int bit = 0; bit < 8; ++bit)
+                    line[size_t(tab + b) * 8 + bit] = (byte(i + 1 + b) >> (7 - bit)) & 1;
+            lines.push_back(std::move(line));
+            i += 1 + bytes;
+        } else if (c == 0x17) {
+            std::vector<bool> line(size_t(tab) * 8);
+            qsizetype j = i + 1;
+            while (line.size() < size_t(tab + bytes) * 8 && j < stream.size()) {
+                const uchar run = uchar(stream[j++]);
+                line.insert(line.end(), size_t(run & 0x7f) + 1, (run & 0x80) != 0);
+            }
+            if (line.size() != size_t(tab + bytes) * 8)
+                return fail(i, QStringLiteral("a compressed line of %1 dots, not %2").arg(line.size()).arg((tab + bytes) * 8));
+            lines.push_back(std::move(line));
+            i = j;
+        } else {
+            return fail(i, QStringLiteral("0x%1").arg(c, 2, 16, QLatin1Char('0')));
+        }
+    }
+    finish();
+    return labels;
+}
+
+// What raster2dymolw sends a DYMO LabelWriter for the CUPS raster `raster`, its queue's PPD `ppd`. The driver asks
+// the printer for its status before each label and waits until it says it is ready: a printer that answers
+// ready (status 0x02) to every question stands on its back channel (descriptor 3). Empty when it sent nothing
+// within two minutes.
+QByteArray throughLabelWriterDriver(const QString& raster, const QString& ppd)
+{
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return {};
+    QProcess driver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PPD"), ppd);
+    driver.setProcessEnvironment(env);
+    driver.setStandardErrorFile(QProcess::nullDevice());
+    driver.setChildProcessModifier([printerSide = pair[1]] {
+        ::dup2(printerSide, 3);
+        ::fcntl(3, F_SETFD, 0);
+    });
+    driver.start(QStringLiteral("/usr/lib/cups/filter/raster2dymolw"),
+                 {QStringLiteral("1"), QStringLiteral("etiqueta"), QStringLiteral("teste"), QStringLiteral("1"),
+                  QString(), raster});
+    ::close(pair[1]);
+    // Answers until the driver has gone (its end closed) or the test stops asking.
+    std::atomic<bool> stop{false};
+    std::thread printer([&, side = pair[0]] {
+        const QByteArray ready(4096, '\x02');
+        while (!stop && ::send(side, ready.constData(), size_t(ready.size()), MSG_NOSIGNAL) > 0) {
+        }
+    });
+    QByteArray sent;
+    if (driver.waitForStarted(10000)) {
+        if (!driver.waitForFinished(120000))
+            driver.kill(), driver.waitForFinished(5000);
+        else if (driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0)
+            sent = driver.readAllStandardOutput();
+    }
+    stop = true;
+    ::shutdown(pair[0], SHUT_RDWR);
+    printer.join();
+    ::close(pair[0]);
+    return sent;
+}
+
+// Where the drawing `written` lies on `printed` (both upright): the offset, in the printed dots, whose ink agrees
+// best, found first down by the ink of whole rows, then to the dot.
+Laid laidUpright(const QImage& written, const QImage& printed)
+{
+    auto profile = [](const QImage& image, bool columns) {
+        std::vector<int> counts(size_t(columns ? image.width() : image.height()));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (dark(image, x, y))
+                    ++counts[size_t(columns ? x : y)];
+        return counts;
+    };
+    auto bestShift = [](const std::vector<int>& page, const std::vector<int>& got) {
+        int best = 0;
+        long bestScore = -1;
+        for (int shift = -8; shift <= 160; ++shift) {
+            long score = 0;
+            for (size_t i = 0; i < page.size(); ++i)
+                if (const long j = long(i) - shift; j >= 0 && j < long(got.size()))
+                    score += std::min(page[i], got[size_t(j)]);
+            if (score > bestScore)
+                bestScore = score, best = shift;
+        }
+        return best;
+    };
+    // Down, the rows' ink is found again reliably; across, a centred drawing's columns match at several shifts,
+    // so every shift across a driver's border is tried.
+    const int oy = bestShift(profile(written, false), profile(printed, false));
+    std::vector<QPoint> ink;
+    for (int y = 0; y < written.height(); y += 3)
+        for (int x = 0; x < written.width(); x += 3)
+            if (dark(written, x, y))
+                ink.emplace_back(x, y);
+    const int ox = 0;
+    Laid best{false, QPoint(ox, oy)};
+    long bestScore = -1;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -8; dx <= 60; ++dx) {
+            long score = 0;
+            for (const QPoint& p : ink) {
+                const int x = p.x() - ox - dx, y = p.y() - oy - dy;
+                if (x >= 0 && y >= 0 && x < printed.width() && y < printed.height())
+                    score += dark(printed, x, y) ? 1 : -1;
+            }
+            if (score > bestScore)
+                bestScore = score, best.origin = QPoint(ox + dx, oy + dy);
+        }
+    return best;
+}
+
+// A catalogue layout as a shop prints it: a product in every dataset it reads (its code in the length the
+// layout's barcode takes), every variable its texts read set, the shop's logo in its pictures.
+PreparedReport catalogueLabel(const QString& owner, const QString& name, const QString& logo)
+{
+    Layout& layout = report::layout(owner, name);
+    QString code = QStringLiteral("7891234567895");
+    for (LayoutObject* object : layout.objects())
+        if (object->kind() == ObjectKind::Barcode) {
+            const Symbology symbology = object->symbology();
+            code = symbology == Symbology::Ean8   ? QStringLiteral("96385074")
+                   : symbology == Symbology::UpcA ? QStringLiteral("036000291452")
+                   : symbology == Symbology::Itf14 || symbology == Symbology::Code128C
+                       ? QStringLiteral("17891234567892")
+                       : code;
+            break;
+        }
+    auto produto = productRow(QStringLiteral("CAFE TORRADO EXTRA FORTE 500G"), 1549.99, code);
+    report::MemoryDataSource codigo(QStringLiteral("frxDBDCodigodeBarra"), {QStringLiteral("codigobarra")});
+    codigo.addRow({code});
+    static const QRegularExpression variable(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\]"));
+    for (LayoutObject* object : layout.objects()) {
+        if (object->kind() == ObjectKind::Picture)
+            object->setPictureFile(logo);
+        for (const QString& text : {object->text(), object->barcodeData()})
+            for (auto it = variable.globalMatch(text); it.hasNext();) {
+                const QString read = it.next().captured(1);
+                layout.setVariable(read, read.contains(QLatin1String("preco"), Qt::CaseInsensitive)
+                                             ? QStringLiteral("1.549,99")
+                                             : QStringLiteral("SUPERMERCADO BOM PRECO"));
+            }
+    }
+    QStringList bound;
+    for (const QString& dataset : layout.definition().datasets)
+        for (const QString& source : {dataset, dataset.section(u'.', -1)})
+            bound << source;
+    for (const QString& source : std::as_const(bound))
+        layout.setDataSource(source, source.endsWith(QLatin1String("CodigodeBarra")) ? static_cast<DataSource*>(&codigo)
+                                                                                    : produto.get());
+    PreparedReport report = layout.prepare();
+    for (const QString& source : std::as_const(bound))
+        layout.setDataSource(source, nullptr);
+    return report;
+}
+
+} // namespace
+
+// The DYMO LabelWriter 4XL prints 105.66 mm across (1248 dots at 300 dpi). Every catalogue layout from 104 to
+// 110 mm wide, and a 105 x 160 mm label drawn to its edges, reach its printer as the program judged them: what the
+// printer's dots leave out of the page (the driver's stream decoded and laid over the page as sent) is only what
+// the question named. The job goes the whole way through the test server, whose queue has the 4XL's PPD with a
+// last filter that keeps the raster raster2dymolw would get (the server's own choice of paper included: a
+// 105 x 160 mm page is rendered on the PPD's 4 x 6 in label, in its printable 4 inches).
+TEST_F(RasterChain, WideLabelsOnADymo4XLLoseNoInkUnasked)
+{
+    const Queue& dymo = queueNamed("Dymo4XL");
+    // What reaches the queue's last filter, kept where the server's filters (run as another user) may write.
+    // The server runs no filter from a folder others may write to: the filter's own folder is open to reading
+    // only, the rasters' to everyone.
+    QTemporaryDir kept(QDir::tempPath() + QStringLiteral("/dymo4xl-XXXXXX"));
+    ASSERT_TRUE(kept.isValid());
+    QFile::setPermissions(kept.path(), QFileDevice::Permissions(0x7755));
+    const QString rasters = kept.filePath(QStringLiteral("rasters"));
+    ASSERT_TRUE(QDir().mkpath(rasters));
+    QFile::setPermissions(rasters, QFileDevice::Permissions(0x7777));
+    const QString keeper = kept.filePath(QStringLiteral("guarda-raster"));
+    {
+        QFile script(keeper);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"%1/job$1.tmp\" && "
+                                    "chmod 644 \"%1/job$1.tmp\" && mv \"%1/job$1.tmp\" \"%1/job$1.ras\"\n")
+                         .arg(rasters)
+                         .toUtf8());
+    }
+    QFile::setPermissions(keeper, QFileDevice::Permissions(0x7755));
+    QFile original(dymo.ppd);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray ppd = original.readAll();
+    static const QRegularExpression driverFilter(QStringLiteral("^\\*cupsFilter:.*$"),
+                                                 QRegularExpression::MultilineOption);
+    ppd = QString::fromLatin1(ppd)
+              .replace(driverFilter, QStringLiteral("*cupsFilter: \"application/vnd.cups-raster 0 %1\"").arg(keeper))
+              .toLatin1();
+    const QString capturePpd = kept.filePath(QStringLiteral("lw4xl-guarda.ppd"));
+    {
+        QFile file(capturePpd);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(ppd) == ppd.size());
+    }
+    const QString queue = QStringLiteral("Dymo4XLGuarda_%1").arg(QCoreApplication::applicationPid());
+    int made = -1;
+    run(QStringLiteral("/usr/sbin/lpadmin"),
+        {QStringLiteral("-h"), s_server, QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+         QStringLiteral("file:///dev/null"), QStringLiteral("-P"), capturePpd, QStringLiteral("-o"),
+         QStringLiteral("printer-error-policy=abort-job")},
+        &made);
+    ASSERT_EQ(made, 0);
+    const struct Removed {
+        QString queue;
+        ~Removed() { run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), s_server, QStringLiteral("-x"), queue}); }
+    } removed{queue};
+    const QString logo = kept.filePath(QStringLiteral("logo.png"));
+    {
+        QImage image(340, 210, QImage::Format_Grayscale8);
+        image.fill(255);
+        QPainter painter(&image);
+        painter.fillRect(QRect(10, 10, 320, 190), Qt::black);
+        painter.fillRect(QRect(60, 60, 220, 90), Qt::white);
+        painter.end();
+        ASSERT_TRUE(image.save(logo));
+    }
+
+    struct Case {
+        QString name;
+        PreparedReport report;
+        QStringList asked;
+        QString refusal, raster, problem, seen;
+        int job = 0;
+    };
+    std::vector<Case> cases;
+    QDirIterator owners(QStringLiteral(":/layouts"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (owners.hasNext()) {
+        const QString owner = QFileInfo(owners.next()).fileName();
+        QDirIterator files(QStringLiteral(":/layouts/") + owner, {QStringLiteral("*.json")}, QDir::Files);
+        while (files.hasNext()) {
+            const QString name = QFileInfo(files.next()).completeBaseName();
+            const auto& pages = report::layout(owner, name).definition().pages;
+            if (pages.empty() || pages.front().width.toMm() < 104 || pages.front().width.toMm() > 110)
+                continue;
+            cases.push_back({owner + u'/' + name, catalogueLabel(owner, name, logo), {}, {}, {}, {}, {}, 0});
+        }
+    }
+    ASSERT_GE(cases.size(), 50u);
+    // Texts from edge to edge of a 105 x 160 mm label: what the 4 x 6 in label's border takes is text.
+    cases.push_back({QStringLiteral("105 x 160 de borda a borda"),
+                     label({105, 160}, text("E", {0.3, 20, 40, 12}, QStringLiteral("OFERTA"), 28, "left") + u',' +
+                                           text("D", {60, 60, 44.7, 12}, QStringLiteral("15,49"), 28, "right"))
+                         ->prepare(),
+                     {}, {}, {}, {}, {}, 0});
+
+    const testsupport::CupsQueue server{s_server, queue, {}};
+    for (Case& c : cases) {
+        if (c.report.pages.empty()) {
+            c.problem = QStringLiteral("no page prepared");
+            continue;
+        }
+        c.report.pages.resize(1);
+        const ScopedPrintQuestion yes([&](const QString& question) {
+            c.asked << question;
+            return true;
+        });
+        static int n = 0;
+        const QString title = QStringLiteral("Dymo4XL%1_%2").arg(++n).arg(QCoreApplication::applicationPid());
+        const ScopedJobTitle named(title);
+        try {
+            PrinterOutput::print(c.report, PrintOptions{queue, 1, false});
+        } catch (const Error& e) {
+            c.refusal = e.message();
+            continue;
+        }
+        const int id = serverJob(server, title).id;
+        if (id == 0)
+            c.problem = QStringLiteral("the job is not on the server");
+        else
+            c.raster = QDir(rasters).filePath(QStringLiteral("job%1.ras").arg(id)), c.job = id;
+    }
+    // The server's filters take a few seconds a label; two minutes a label at most, on a busy machine.
+    for (Case& c : cases) {
+        for (int wait = 0; !c.raster.isEmpty() && !QFile::exists(c.raster) && wait < 1200; ++wait) {
+            if (const int state = jobState(server, c.job); state >= IPP_JSTATE_CANCELED && !QFile::exists(c.raster)) {
+                c.problem = QStringLiteral("the server's filters ended the job (state %1) with no raster").arg(state);
+                break;
+            }
+            QThread::msleep(100);
+        }
+        if (c.problem.isEmpty() && !c.raster.isEmpty() && !QFile::exists(c.raster))
+            c.problem = QStringLiteral("no raster within two minutes");
+    }
+    inParallel(cases.size(), [&](size_t i) {
+        Case& c = cases[i];
+        if (!c.problem.isEmpty() || !c.refusal.isEmpty())
+            return;
+        const PreparedPage& page = c.report.pages.front();
+        const std::vector<DrawnItem> items =
+            itemsAsSent(page, CupsQueue::find(queue)->capabilities(), queue, dymo.kind.dpi);
+        QString why;
+        const std::vector<QImage> labels = labelWriterDots(throughLabelWriterDriver(c.raster, dymo.ppd), &why);
+        if (items.empty()) // no text, bars nor picture: nothing to name
+            return;
+        if (labels.size() != 1) {
+            c.problem = QStringLiteral("%1 labels at the printer %2").arg(labels.size()).arg(why);
+            return;
+        }
+        const QImage& printed = labels.front();
+        QImage written(items.front().dots.size(), QImage::Format_Grayscale8);
+        written.fill(255);
+        {
+            QPainter painter(&written);
+            painter.setCompositionMode(QPainter::CompositionMode_Darken);
+            for (const DrawnItem& item : items)
+                painter.drawImage(0, 0, item.dots);
+        }
+        const Laid laid = laidUpright(written, printed);
+        const QStringList cut = itemsCut(items, printed, laid, qRound(dymo.kind.headMm * dymo.kind.dpi / 25.4));
+        const QString question = c.asked.join(u'\n');
+        for (const QString& item : cut)
+            if (!question.contains(item))
+                c.problem += QStringLiteral("%1 printed in part, unasked; ").arg(item);
+        const std::vector<RasterPage> raster = readRaster(c.raster);
+        const QRect ink = inkBox(written);
+        c.seen = QStringLiteral("the driver got %1 dots across, the printer %2 x %3 dots with the page's dot 0,0 at "
+                                "%4,%5; the page's ink from dot %6 to %7")
+                     .arg(raster.empty() ? 0 : raster.front().dots.width())
+                     .arg(printed.width())
+                     .arg(printed.height())
+                     .arg(-laid.origin.x())
+                     .arg(-laid.origin.y())
+                     .arg(ink.left())
+                     .arg(ink.right());
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_TRUE(c.refusal.isEmpty()) << c.refusal.toStdString();
+        EXPECT_LE(c.asked.size(), 2) << c.asked.join(u'\n').toStdString();
+        EXPECT_EQ(c.problem.toStdString(), "") << c.seen.toStdString() << '\n' << c.asked.join(u'\n').toStdString();
+    }
+    // The label drawn to its edges is asked about, naming both texts.
+    EXPECT_TRUE(cases.back().asked.join(u'\n').contains(QStringLiteral("OFERTA")))
+        << cases.back().asked.join(u'\n').toStdString();
 }
