@@ -165,11 +165,11 @@ QRectF PrintRoad::drawnMm(const PreparedPage& page, int dpi, const PrintedSpan& 
 QString PrintRoad::named(const PreparedItem& item)
 {
     if (item.kind == ObjectKind::Barcode)
-        return QStringLiteral("o código de barras %1").arg(item.barcodeData);
+        return QueueCapabilities::barcodeNamed(item.barcodeData);
     if (item.kind == ObjectKind::Picture)
-        return QStringLiteral("a imagem %1").arg(item.name);
+        return QueueCapabilities::pictureNamed(item.name);
     const QString text = item.text.simplified();
-    return QStringLiteral("o texto \"%1\"").arg(text.size() > 30 ? text.left(29) + u'…' : text);
+    return QueueCapabilities::textNamed(text.size() > 30 ? text.left(29) + u'…' : text);
 }
 
 QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi,
@@ -190,7 +190,10 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
             if (!isContent(item) || (hidden != size_t(-1) && hidden != i))
                 continue;
             item.color = Qt::transparent;
-            item.fill = QColor();
+            // A barcode's box is the blank its bars are read on, not its ink: where a border cuts only the box
+            // (a white box on a black gondola), the code loses nothing.
+            if (item.kind != ObjectKind::Barcode)
+                item.fill = QColor();
             if (!item.picture.isNull()) {
                 QImage clear(1, 1, QImage::Format_ARGB32);
                 clear.fill(Qt::transparent);
