@@ -190,10 +190,7 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
             if (!isContent(item) || (hidden != size_t(-1) && hidden != i))
                 continue;
             item.color = Qt::transparent;
-            // A barcode's box is the blank its bars are read on, not its ink: where a border cuts only the box
-            // (a white box on a black gondola), the code loses nothing.
-            if (item.kind != ObjectKind::Barcode)
-                item.fill = QColor();
+            item.fill = QColor();
             if (!item.picture.isNull()) {
                 QImage clear(1, 1, QImage::Format_ARGB32);
                 clear.fill(Qt::transparent);

@@ -492,11 +492,15 @@ QString pageNamed(const QSizeF& pageMm)
 
 } // namespace
 
+// A paper this much wider than the head is a roll with its unprinted edges (a QL's 62 mm roll beside its 59 mm
+// head); one within it is what the head prints (a CPCL driver's 4 inches, its last point unprinted).
+constexpr double kRollEdgesMm = 1;
+
 double QueueCapabilities::widestRollMm() const
 {
     // A paper it lists wider than its head is a roll it takes (a P-touch's 36 mm tape beside its 27,09 mm head);
-    // where the widest it prints is all it says, the roll is that much wider (its liner and guides).
-    if (m_head > 0 && m_widest > m_head + sizeToleranceMm)
+    // where the widest it prints is all it says, the roll is a liner wider.
+    if (m_head > 0 && m_widest >= m_head + kRollEdgesMm)
         return m_widest;
     return m_widest > 0 ? m_widest + kRollBeyondHeadMm : 0;
 }
@@ -642,13 +646,16 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     if (cutX <= 0 && cutY <= 0)
         return placement;
     // Where the page's ink would be cut, the dot beside a border included, which the driver's ink may reach.
-    // In whole dots of the page: a dot of the drawing is lost when most of it lies there, as the printer prints
-    // a dot most of which lies on what it prints (a digit's last row, a third of it past that edge, prints).
+    // Beside a border, in whole dots of the page: a dot of the drawing is lost when most of it lies there, as
+    // the printer prints a dot most of which lies on what it prints (a digit's last row, a third of it past
+    // that edge, prints). At a paper's own edge, within its rounding, every dot beyond it is.
     const QRectF within =
         shown.adjusted(-tolLeft + reachLeft, -tolTop + reachTop, tolRight - reachRight, tolBottom - reachBottom);
-    auto onDots = [dot](double mm, double inward) { return std::round(mm / dot) * dot + inward * 1e-6; };
-    const QRectF kept(QPointF(onDots(within.left(), -1), onDots(within.top(), -1)),
-                      QPointF(onDots(within.right(), 1), onDots(within.bottom(), 1)));
+    auto onDots = [dot](double mm, double tol, double outward) {
+        return tol > 0 ? mm : std::round(mm / dot) * dot + outward * 1e-6;
+    };
+    const QRectF kept(QPointF(onDots(within.left(), tolLeft, -1), onDots(within.top(), tolTop, -1)),
+                      QPointF(onDots(within.right(), tolRight, 1), onDots(within.bottom(), tolBottom, 1)));
     std::vector<QRectF> outside;
     for (const QRectF& area : {QRectF(QPointF(page.left(), page.top()), QPointF(kept.left(), page.bottom())),
                                QRectF(QPointF(kept.right(), page.top()), QPointF(page.right(), page.bottom())),

@@ -133,4 +133,3 @@ TEST(PrintRoadContent, ACodeWhoseInkPrintsIsNotNamed)
     EXPECT_TRUE(asked.front().contains(QStringLiteral("\"R$ 15,49\""))) << asked.front().toStdString();
     EXPECT_FALSE(asked.front().contains(QStringLiteral("código de barras"))) << asked.front().toStdString();
 }
-

@@ -126,6 +126,7 @@ TEST(QueuePpd, ARefusalSaysWhatTheHeadPrintsAndTheRollItTakes)
         {"dymo:0/cups/model/lw4xl.ppd", {120, 50}, "imprime até 105,66 mm de largura e leva rolos de até 108,66 mm."},
         {"dymo:0/cups/model/lw4xl.ppd", {110, 24}, ""},
         {"drv:///sample.drv/zebraep2.ppd", {110, 24}, "imprime até 101,6 mm de largura e leva rolos de até 108 mm."},
+        {"drv:///sample.drv/zebracpl.ppd", {110, 24}, "imprime até 101,25 mm de largura e leva rolos de até 108 mm."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ppd) + " " + std::to_string(c.pageMm.width()));
