@@ -93,7 +93,8 @@ public:
     };
     Placement place(const QSizeF& pageMm, const PageDrawing& drawing, const QString& printerName, int dpi) const;
     // Why a page of `pageMm` cannot print at all on the queue (a roll wider than the printer takes, unless its
-    // driver turns the page along a paper it lists), said before anything is asked about it; empty when it can.
+    // driver turns the page along a paper it lists), said before anything is asked about it in the numbers its
+    // questions use: what its head prints across and the widest roll it takes; empty when it can.
     QString refusal(const QSizeF& pageMm, const QString& printerName) const;
 
     // What it prints across a page of `pageMm` drawn where it is: from its border on the left to its width or
