@@ -174,11 +174,11 @@ QRectF PrintRoad::drawnMm(const PreparedPage& page, int dpi, const PrintedSpan& 
 QString PrintRoad::named(const PreparedItem& item)
 {
     if (item.kind == ObjectKind::Barcode)
-        return QStringLiteral("o código de barras %1").arg(item.barcodeData);
+        return QueueCapabilities::barcodeNamed(item.barcodeData);
     if (item.kind == ObjectKind::Picture)
-        return QStringLiteral("a imagem %1").arg(item.name);
+        return QueueCapabilities::pictureNamed(item.name);
     const QString text = item.text.simplified();
-    return QStringLiteral("o texto \"%1\"").arg(text.size() > 30 ? text.left(29) + u'…' : text);
+    return QueueCapabilities::textNamed(text.size() > 30 ? text.left(29) + u'…' : text);
 }
 
 QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi,

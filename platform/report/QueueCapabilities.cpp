@@ -14,6 +14,9 @@ namespace {
 
 constexpr double mmPerPoint = 25.4 / 72.0;
 
+// No head is narrower: the narrowest tape, 6 mm, prints across nearly all of it.
+constexpr double kNarrowestHeadMm = 5;
+
 bool plausibleDpi(int dpi)
 {
     return dpi >= 100 && dpi <= 2400;
@@ -121,10 +124,20 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
     std::vector<std::pair<double, double>> ppdPrintable;
     double driverLineMm = 0, ppdCustomWidth = 0;
     if (!ppd.isEmpty()) {
+        // Its default resolution, when it is one it lists: a default naming none of its choices (600 dpi on a
+        // printer listing 203 and 300) is a broken file's, and the server's own word decides.
         static const QRegularExpression resolution(
             QStringLiteral("^\\*DefaultResolution:\\s*(\\d+)(?:x\\d+)?dpi"), QRegularExpression::MultilineOption);
-        if (const auto m = resolution.match(ppd); m.hasMatch())
-            ppdDpi = m.captured(1).toInt();
+        static const QRegularExpression listedResolution(
+            QStringLiteral("^\\*Resolution\\s+(\\d+)(?:x\\d+)?dpi"), QRegularExpression::MultilineOption);
+        std::vector<int> listedDpi;
+        for (auto it = listedResolution.globalMatch(ppd); it.hasNext();)
+            listedDpi.push_back(it.next().captured(1).toInt());
+        if (const auto m = resolution.match(ppd); m.hasMatch()) {
+            const int named = m.captured(1).toInt();
+            if (listedDpi.empty() || std::find(listedDpi.begin(), listedDpi.end(), named) != listedDpi.end())
+                ppdDpi = named;
+        }
         static const QRegularExpression entry(
             QStringLiteral("^\\*(PaperDimension|ImageableArea)\\s+([^/:\\s]+)[^:]*:\\s*\"([^\"]*)\""),
             QRegularExpression::MultilineOption);
@@ -153,7 +166,12 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
             if (n.pt.isEmpty())
                 continue;
             PpdSize size{n.pt * mmPerPoint, {}};
-            if (n.area.size() == 4) {
+            // A printable area outside its paper, or turned inside out, is a broken file's: the paper is
+            // taken without it.
+            const bool areaWithin = n.area.size() == 4 && n.area[0] >= -1 && n.area[1] >= -1 &&
+                                    n.area[0] < n.area[2] && n.area[1] < n.area[3] &&
+                                    n.area[2] <= n.pt.width() + 1 && n.area[3] <= n.pt.height() + 1;
+            if (areaWithin) {
                 ppdPrintable.emplace_back(n.pt.width() * mmPerPoint, (n.area[2] - n.area[0]) * mmPerPoint);
                 size.margins.left = std::max(0.0, n.area[0]) * mmPerPoint;
                 size.margins.bottom = std::max(0.0, n.area[1]) * mmPerPoint;
@@ -170,9 +188,17 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
                                              QStringLiteral("-r(\\d+)(?:x\\d+)?"));
         if (plausibleDpi(rendered))
             driverDpi = rendered;
+        // A line narrower than any head, or far wider than the widest paper the file lists, is a broken file's
+        // number (a line of 1 byte: a head of 0,68 mm; of 300000000: 85 km), and is not the head.
         const int bytesPerLine = foomaticSetting(ppd, QStringLiteral("BytesPerLine"), QStringLiteral("(\\d+)"));
-        if (const int lineDpi = driverDpi > 0 ? driverDpi : ppdDpi; bytesPerLine > 0 && plausibleDpi(lineDpi))
-            driverLineMm = bytesPerLine * 8 * 25.4 / lineDpi;
+        if (const int lineDpi = driverDpi > 0 ? driverDpi : ppdDpi; bytesPerLine > 0 && plausibleDpi(lineDpi)) {
+            const double lineMm = double(bytesPerLine) * 8 * 25.4 / lineDpi;
+            double widest = 0;
+            for (const auto& [paper, area] : ppdPrintable)
+                widest = std::max(widest, paper);
+            if (lineMm >= kNarrowestHeadMm && isHead(lineMm, widest))
+                driverLineMm = lineMm;
+        }
         static const QRegularExpression hwMargins(QStringLiteral("^\\*HWMargins:\\s*([^\\n]*)"),
                                                   QRegularExpression::MultilineOption);
         if (const auto m = hwMargins.match(ppd); m.hasMatch()) {
@@ -452,6 +478,28 @@ PrintedSpan QueueCapabilities::printedAcross(const QSizeF& pageMm) const
 
 namespace {
 
+// How a question names each kind of thing a page holds, one of them and several.
+struct ThingKind {
+    QString one;  // "o código de barras " before the code
+    QString many; // "códigos de barras"
+};
+const ThingKind& thingKind(int kind)
+{
+    static const ThingKind kinds[] = {{QStringLiteral("o código de barras "), QStringLiteral("códigos de barras")},
+                                      {QStringLiteral("o texto "), QStringLiteral("textos")},
+                                      {QStringLiteral("a imagem "), QStringLiteral("imagens")}};
+    return kinds[kind];
+}
+constexpr int kBarcodeThing = 0, kTextThing = 1, kPictureThing = 2, kThingKinds = 3;
+
+// "a", "a e b", "a, b e c".
+QString andList(const QStringList& list)
+{
+    if (list.size() <= 1)
+        return list.value(0);
+    return list.mid(0, list.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + list.back();
+}
+
 // "A etiqueta de 60 x 40 mm", named by the model the user chose when the print under way has one.
 QString pageNamed(const QSizeF& pageMm)
 {
@@ -464,17 +512,70 @@ QString pageNamed(const QSizeF& pageMm)
 
 } // namespace
 
+// A paper this much wider than the head is a roll with its unprinted edges (a QL's 62 mm roll beside its 59 mm
+// head); one within it is what the head prints (a CPCL driver's 4 inches, its last point unprinted).
+constexpr double kRollEdgesMm = 1;
+
+double QueueCapabilities::widestRollMm() const
+{
+    // A paper it lists wider than its head is a roll it takes (a P-touch's 36 mm tape beside its 27,09 mm head);
+    // where the widest it prints is all it says, the roll is a liner wider.
+    if (m_head > 0 && m_widest >= m_head + kRollEdgesMm)
+        return m_widest;
+    return m_widest > 0 ? m_widest + kRollBeyondHeadMm : 0;
+}
+
 QString QueueCapabilities::refusal(const QSizeF& pageMm, const QString& printerName) const
 {
-    // A page wider than the widest paper the printer takes cannot be loaded at all.
+    // A page wider than the widest paper the printer takes, by more than a roll's liner, is no label of it: it
+    // cannot be loaded at all. A narrower one is its label cut, and asked about where its ink is lost.
     const bool sized = m_widest > 0 && m_longest > 0;
     if (!sized || pageMm.width() <= m_widest + kRollBeyondHeadMm + sizeToleranceMm || turnedOnto(pageMm))
         return {};
+    // In the numbers its questions use: what its head prints across, and the roll it takes.
     const bool sheet = !standardSheet(pageMm).isEmpty();
     return QStringLiteral("%1 não cabe na impressora \"%2\", que imprime até %3 de largura e leva %4 de até %5. "
                           "Nada foi impresso.")
-        .arg(pageNamed(pageMm), printerName, length(m_widest),
-             sheet ? QStringLiteral("papel") : QStringLiteral("rolos"), length(m_widest + kRollBeyondHeadMm));
+        .arg(pageNamed(pageMm), printerName, length(m_head > 0 ? std::min(m_head, m_widest) : m_widest),
+             sheet ? QStringLiteral("papel") : QStringLiteral("rolos"), length(widestRollMm()));
+}
+
+QString QueueCapabilities::barcodeNamed(const QString& digits)
+{
+    return thingKind(kBarcodeThing).one + digits;
+}
+
+QString QueueCapabilities::textNamed(const QString& text)
+{
+    return thingKind(kTextThing).one + QStringLiteral("\"%1\"").arg(text);
+}
+
+QString QueueCapabilities::pictureNamed(const QString& name)
+{
+    return thingKind(kPictureThing).one + name;
+}
+
+QString QueueCapabilities::thingsSaid(const QStringList& things)
+{
+    // Every one of them, each kind together, the codes first (their bars or digits are what a shop's till
+    // reads): one by its name, several by their number and each one's name.
+    std::vector<QStringList> byKind(kThingKinds + 1);
+    for (const QString& thing : things) {
+        int kind = 0;
+        while (kind < kThingKinds && !thing.startsWith(thingKind(kind).one))
+            ++kind;
+        byKind[kind] << (kind < kThingKinds ? thing.mid(thingKind(kind).one.size()) : thing);
+    }
+    QStringList said;
+    for (int kind = 0; kind < kThingKinds; ++kind) {
+        const QStringList& names = byKind[kind];
+        if (names.size() == 1)
+            said << thingKind(kind).one + names.front();
+        else if (names.size() > 1)
+            said << QStringLiteral("%1 %2 (%3)").arg(names.size()).arg(thingKind(kind).many, andList(names));
+    }
+    said << byKind[kThingKinds];
+    return andList(said);
 }
 
 QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, const PageDrawing& drawing,
@@ -565,8 +666,16 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     if (cutX <= 0 && cutY <= 0)
         return placement;
     // Where the page's ink would be cut, the dot beside a border included, which the driver's ink may reach.
-    const QRectF kept =
+    // Beside a border, in whole dots of the page: a dot of the drawing is lost when most of it lies there, as
+    // the printer prints a dot most of which lies on what it prints (a digit's last row, a third of it past
+    // that edge, prints). At a paper's own edge, within its rounding, every dot beyond it is.
+    const QRectF within =
         shown.adjusted(-tolLeft + reachLeft, -tolTop + reachTop, tolRight - reachRight, tolBottom - reachBottom);
+    auto onDots = [dot](double mm, double tol, double outward) {
+        return tol > 0 ? mm : std::round(mm / dot) * dot + outward * 1e-6;
+    };
+    const QRectF kept(QPointF(onDots(within.left(), tolLeft, -1), onDots(within.top(), tolTop, -1)),
+                      QPointF(onDots(within.right(), tolRight, 1), onDots(within.bottom(), tolBottom, 1)));
     std::vector<QRectF> outside;
     for (const QRectF& area : {QRectF(QPointF(page.left(), page.top()), QPointF(kept.left(), page.bottom())),
                                QRectF(QPointF(kept.right(), page.top()), QPointF(page.right(), page.bottom())),
@@ -604,14 +713,7 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
         cut << QStringLiteral("%1 na largura").arg(cutText(cutX));
     if (lengthCut)
         cut << QStringLiteral("%1 no comprimento").arg(cutText(cutY));
-    constexpr qsizetype named = 3;
-    QStringList said = content.mid(0, named);
-    if (content.size() > named)
-        said << QStringLiteral("mais %1 %2").arg(content.size() - named).arg(
-                    content.size() - named == 1 ? QStringLiteral("item") : QStringLiteral("itens"));
-    const QString items = said.size() == 1 ? said.front()
-                                           : said.mid(0, said.size() - 1).join(QStringLiteral(", ")) +
-                                                 QStringLiteral(" e ") + said.back();
+    const QString items = thingsSaid(content);
     const QString fault = QStringLiteral("%1 sairia cortada na impressora \"%2\": ficariam de fora %3, onde há %4, "
                                          "porque a impressora %5.")
                               .arg(what, printerName, cut.join(QStringLiteral(" e ")), items,

@@ -93,7 +93,8 @@ public:
     };
     Placement place(const QSizeF& pageMm, const PageDrawing& drawing, const QString& printerName, int dpi) const;
     // Why a page of `pageMm` cannot print at all on the queue (a roll wider than the printer takes, unless its
-    // driver turns the page along a paper it lists), said before anything is asked about it; empty when it can.
+    // driver turns the page along a paper it lists), said before anything is asked about it in the numbers its
+    // questions use: what its head prints across and the widest roll it takes; empty when it can.
     QString refusal(const QSizeF& pageMm, const QString& printerName) const;
 
     // What it prints across a page of `pageMm` drawn where it is: from its border on the left to its width or
@@ -103,11 +104,23 @@ public:
     // How much wider than the widest it prints a printer takes a roll (its liner and guides): 108 mm on a
     // 4-inch head.
     static constexpr double kRollBeyondHeadMm = 6.4;
+    // The widest roll (or sheet) it takes: the widest paper it lists where that is wider than its head, else the
+    // widest it prints and a roll's liner beside it; 0 when it lists no size.
+    double widestRollMm() const;
 
     // The standard sheet a page of `pageMm` is (A4, A5, A3, Letter, Legal), by its PWG name
     // ("iso_a4_210x297mm"), asked by that name so the print server lays it on the printer's grid; empty for
     // any other size.
     static QByteArray standardSheet(const QSizeF& pageMm);
+
+    // How a question names a page's things: "o código de barras 7891234567895", "o texto \"CAFE\"", "a imagem
+    // logo".
+    static QString barcodeNamed(const QString& digits);
+    static QString textNamed(const QString& text);
+    static QString pictureNamed(const QString& name);
+    // Things so named, as a question lists them: every one, the codes first, several of a kind together by
+    // their number ("2 códigos de barras (7891234567895 e 7890000000017), o texto \"UN\" e a imagem logo").
+    static QString thingsSaid(const QStringList& things);
 
     // A length as the shop reads it: "101,6 mm", "0,4 mm", "91,44 m".
     static QString length(double mm);

@@ -727,7 +727,7 @@ TEST(QueueOutput, ATapePrinterPrintsItsTapeAndJudgesATurnedLabelAtItsEnds)
     EXPECT_NEAR(ql.longestMm(), 35277.78, 0.01);
     const QString name = QStringLiteral("QL-570");
     for (const QSizeF& page : {QSizeF(106, 20), QSizeF(100, 75), QSizeF(210, 297)})
-        EXPECT_TRUE(ql.refusal(page, name).contains(QStringLiteral("imprime até 62,09 mm de largura")))
+        EXPECT_TRUE(ql.refusal(page, name).contains(QStringLiteral("imprime até 59,04 mm de largura e leva")))
             << page.width() << " x " << page.height() << ": " << ql.refusal(page, name).toStdString();
     auto drawing = [](const QRectF& ink, const char* content) {
         return QueueCapabilities::PageDrawing{[ink] { return ink; }, [content](const std::vector<QRectF>&) {

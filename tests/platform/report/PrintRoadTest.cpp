@@ -11,6 +11,7 @@
 #include "platform/report/ReportError.h"
 #include "tests/support/Servers.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -98,11 +99,39 @@ TEST(PrintRoadContent, TheBlackGondolaOnAQlIsAskedAboutWhatItsEndsLose)
     });
     EXPECT_THROW(PrintRoad::drawingFor(report, &ql, QStringLiteral("QL-570")), DeclinedLabel);
     ASSERT_EQ(asked.size(), 1);
-    for (const char* said : {"o texto \"UN\"", "2,96 mm à esquerda"})
-        EXPECT_TRUE(asked.front().contains(QString::fromUtf8(said))) << asked.front().toStdString();
-    EXPECT_TRUE(asked.front().contains(QStringLiteral("o texto \"R$ 4,99\"")) ||
-                asked.front().contains(QStringLiteral("mais ")))
-        << asked.front().toStdString();
+    // Every text the ends cut, the date the fourth of them.
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM"));
+    for (const QString& said : {QStringLiteral("4 textos (\"BISCOITO RECHEADO CHOCOLATE 1…\", \"R$ 4,99\", \"UN\" e \"%1\")")
+                                    .arg(today),
+                                QStringLiteral("2,96 mm à esquerda")})
+        EXPECT_TRUE(asked.front().contains(said)) << asked.front().toStdString();
+    EXPECT_FALSE(asked.front().contains(QStringLiteral("mais "))) << asked.front().toStdString();
+}
+
+// A black gondola's barcode in its white box, which reaches the QL's ends: the border cuts the box and, by a
+// third of a dot, the digits' last row, which prints; the code is not named, the texts the ends cut are.
+TEST(PrintRoadContent, ACodeWhoseInkPrintsIsNotNamed)
+{
+    auto layout = Layout::fromFile(testsupport::sourceDir() +
+                                   QStringLiteral("/forms/layouts/TFImprimeEtiqueta/frxREAN14GondolaMOD02.json"));
+    ASSERT_TRUE(layout);
+    auto produto = productRow(QStringLiteral("BISCOITO RECHEADO CHOCOLATE 140G"), 15.49, QStringLiteral("7891234567895"));
+    for (const char* source : {"frxDBDataset1", "frxDBDataset2"})
+        layout->setDataSource(QLatin1String(source), produto.get());
+    const PreparedReport& report = layout->prepare();
+    ASSERT_EQ(report.pages.size(), 1u);
+    QueueFacts facts;
+    facts.ppd = driverPpd(QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd"));
+    const QueueCapabilities ql(facts);
+    QStringList asked;
+    const ScopedPrintQuestion no([&](const QString& question) {
+        asked << question;
+        return false;
+    });
+    EXPECT_THROW(PrintRoad::drawingFor(report, &ql, QStringLiteral("QL-570")), DeclinedLabel);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("\"R$ 15,49\""))) << asked.front().toStdString();
+    EXPECT_FALSE(asked.front().contains(QStringLiteral("código de barras"))) << asked.front().toStdString();
 }
 
 // A text whose box reaches into a cut end while its letters lie far from it is not named, whatever the letters

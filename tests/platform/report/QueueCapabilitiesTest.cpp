@@ -105,6 +105,113 @@ TEST(QueuePpd, TextPastTheHeadIsAskedAboutInItsNumbers)
     }
 }
 
+// A page wider than the widest roll the printer takes (by more than a roll's liner) is refused in the numbers
+// its questions use: what its head prints across, then the roll it takes. One a little wider than its roll is
+// its label cut: not refused, asked about in the head's numbers.
+TEST(QueuePpd, ARefusalSaysWhatTheHeadPrintsAndTheRollItTakes)
+{
+    struct Case {
+        const char* ppd;
+        QSizeF pageMm;
+        const char* refusal; // empty: not refused
+    };
+    const Case cases[] = {
+        {"ptouch:0/ppd/ptouch-driver/Brother-PT-9600-ptouch-pt.ppd", {50, 40},
+         "\"PT9600\", que imprime até 27,09 mm de largura e leva rolos de até 35,98 mm. Nada foi impresso."},
+        {"ptouch:0/ppd/ptouch-driver/Brother-PT-9600-ptouch-pt.ppd", {40, 40}, ""},
+        {"ptouch:0/ppd/ptouch-driver/Brother-PT-2430PC-ptouch-pt.ppd", {40, 30},
+         "imprime até 18,06 mm de largura e leva rolos de até 23,99 mm."},
+        {"ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd", {75, 40},
+         "imprime até 59,04 mm de largura e leva rolos de até 62,09 mm."},
+        {"dymo:0/cups/model/lw4xl.ppd", {120, 50}, "imprime até 105,66 mm de largura e leva rolos de até 108,66 mm."},
+        {"dymo:0/cups/model/lw4xl.ppd", {110, 24}, ""},
+        {"drv:///sample.drv/zebraep2.ppd", {110, 24}, "imprime até 101,6 mm de largura e leva rolos de até 108 mm."},
+        {"drv:///sample.drv/zebracpl.ppd", {110, 24}, "imprime até 101,25 mm de largura e leva rolos de até 108 mm."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ppd) + " " + std::to_string(c.pageMm.width()));
+        const QueueCapabilities queue = fromPpd(driverPpd(QString::fromLatin1(c.ppd)));
+        const QString refused = queue.refusal(c.pageMm, QStringLiteral("PT9600"));
+        if (*c.refusal == 0) {
+            EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+            const auto placed = queue.place(c.pageMm, {[&] { return QRectF(QPointF(0.5, 0.5), c.pageMm - QSizeF(1, 1)); },
+                                                       [](const std::vector<QRectF>&) { return QStringList{"o texto \"X\""}; }},
+                                            QStringLiteral("PT9600"), queue.resolution());
+            EXPECT_TRUE(placed.question.contains(QStringLiteral("imprime até %1 de largura")
+                                                     .arg(QueueCapabilities::length(queue.headMm()))))
+                << placed.question.toStdString();
+        } else {
+            EXPECT_TRUE(refused.contains(QString::fromUtf8(c.refusal))) << refused.toStdString();
+        }
+    }
+}
+
+// A question over a page that loses more than three things names each of them, the codes first, several of a
+// kind together by their number.
+TEST(QueuePpd, AQuestionNamesEveryThingItCuts)
+{
+    const QueueCapabilities queue = fromPpd(driverPpd(QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd")));
+    const QStringList cut = {QueueCapabilities::textNamed(QStringLiteral("UN")),
+                             QueueCapabilities::textNamed(QStringLiteral("BISCOITO RECHEADO")),
+                             QueueCapabilities::pictureNamed(QStringLiteral("logo")),
+                             QueueCapabilities::barcodeNamed(QStringLiteral("7891234567895")),
+                             QueueCapabilities::textNamed(QStringLiteral("R$ 4,99")),
+                             QueueCapabilities::textNamed(QStringLiteral("17/12")),
+                             QueueCapabilities::barcodeNamed(QStringLiteral("7890000000017"))};
+    const auto placed = queue.place({100, 29}, {[] { return QRectF(0.2, 0.2, 99.6, 28.6); },
+                                                [&](const std::vector<QRectF>&) { return cut; }},
+                                    QStringLiteral("QL-570"), queue.resolution());
+    EXPECT_TRUE(placed.question.contains(
+        QStringLiteral("onde há 2 códigos de barras (7891234567895 e 7890000000017), 4 textos (\"UN\", \"BISCOITO "
+                       "RECHEADO\", \"R$ 4,99\" e \"17/12\") e a imagem logo, porque a impressora")))
+        << placed.question.toStdString();
+    EXPECT_EQ(QueueCapabilities::thingsSaid({cut[4], cut[3]}),
+              QStringLiteral("o código de barras 7891234567895 e o texto \"R$ 4,99\""));
+}
+
+// Numbers of a broken driver file are not the printer's: a raster line of 1 byte (a head of 0,68 mm) or of
+// 300000000 bytes (beyond what an int counts in bits) is no head, and a default resolution the file does not
+// list is not the resolution; the server's own word decides, and the file's sound numbers stand.
+TEST(QueuePpd, ABrokenDriverFilesNumbersAreNotTaken)
+{
+    auto foomatic = [](const char* bytesPerLine) {
+        return QByteArray("*PPD-Adobe: \"4.3\"\n*DefaultResolution: 300dpi\n"
+                          "*PaperDimension 62mm/62mm: \"176 284\"\n*ImageableArea 62mm/62mm: \"4.32 8.40 171.68 275.60\"\n"
+                          "*FoomaticRIPOptionSetting Resolution=300dpi: \" -r300x300\"\n"
+                          "*DefaultBytesPerLine: B\n*FoomaticRIPOptionSetting BytesPerLine=B: \" BytesPerLine=") +
+               bytesPerLine + "\"\n";
+    };
+    struct Case {
+        const char* what;
+        QByteArray ppd;
+        std::vector<int> serverDpi; // printer-resolution-supported
+        int dpi;
+        double headMm;
+    };
+    const QByteArray listing = "*PPD-Adobe: \"4.3\"\n*OpenUI *Resolution: PickOne\n*DefaultResolution: 600dpi\n"
+                               "*Resolution 203dpi/203 dpi: \"\"\n*Resolution 300dpi/300 dpi: \"\"\n*CloseUI: *Resolution\n"
+                               "*PaperDimension w288h432/4 x 6: \"288 432\"\n*ImageableArea w288h432/4 x 6: \"0 0 288 432\"\n";
+    const Case cases[] = {
+        {"a line of 1 byte", foomatic("1"), {}, 300, 59.04},
+        {"a line of 300000000 bytes", foomatic("300000000"), {}, 300, 59.04},
+        {"a line whose bits wrap to 8", foomatic("536870913"), {}, 300, 59.04},
+        {"a sound line", foomatic("90"), {}, 300, 59.04},
+        {"a narrower sound line", foomatic("64"), {}, 300, 43.35},
+        {"a default resolution it does not list", listing, {}, 0, 101.6},
+        {"... the server supporting one", listing, {203}, 203, 101.6},
+        {"a listed default", QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 300dpi"), {}, 300, 101.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QueueFacts facts;
+        facts.ppd = c.ppd;
+        facts.supportedDpi = c.serverDpi;
+        const QueueCapabilities queue(facts);
+        EXPECT_EQ(queue.resolution(), c.dpi);
+        EXPECT_NEAR(queue.headMm(), c.headMm, 0.01);
+    }
+}
+
 namespace {
 
 // The lines a Brother raster stream sends (rastertoptch's output): 'G' with a PackBits line, 'g' with a plain

@@ -1108,7 +1108,7 @@ TEST_F(RasterChain, WhatABorderCutsDecidesAndAWideRollIsRefused)
         SCOPED_TRACE(c.queue);
         // What was asked names what lies under the border, and declining it sends nothing.
         for (const QString& question : c.asked) {
-            EXPECT_TRUE(question.contains(QLatin1String("o texto")) || question.contains(QStringLiteral("código de barras")))
+            EXPECT_TRUE(question.contains(QLatin1String("texto")) || question.contains(QStringLiteral("código de barras")))
                 << question.toStdString();
             EXPECT_TRUE(saysHowMuch(question)) << question.toStdString();
         }
@@ -1501,8 +1501,10 @@ TEST_F(RasterChain, ATapePrinterLosesNoPartOfALabelUnasked)
         const Laid laid = laidOut(written, printed);
         const QStringList cut = itemsCut(items, printed, laid, qRound(q.kind.headMm * dpi / 25.4));
         const QString question = c.asked.join(u'\n');
+        // Named alone ("o texto \"17/12\"") or among others of its kind ("3 textos (\"17/12\", ...)").
+        static const QRegularExpression kind(QStringLiteral("^(o texto|o código de barras|a imagem) "));
         for (const QString& item : cut)
-            if (!question.contains(item))
+            if (!question.contains(QString(item).remove(kind)))
                 c.problem += QStringLiteral("%1 printed in part, unasked; ").arg(item);
         QStringList read = decode(printed);
         for (const PreparedItem& item : page.items)
