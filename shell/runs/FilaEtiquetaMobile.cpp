@@ -60,7 +60,7 @@ QString sqlReserva(bool comDestino, bool ate)
     return QStringLiteral(
                "update imprimiretiquetamobile set reservaestacao = :estacao, reservadoem = now(), "
                "reservachave = :chave, reservaimpressora = null, reservatrabalhos = '', reservadocumentos = '', "
-               "reservarecusados = '' "
+               "reservarecusados = '', reservafatos = '' "
                "where codimpetiqueta = (select codimpetiqueta from imprimiretiquetamobile "
                "where impresso = false and reservaestacao is null and %1%3 "
                "order by codimpetiqueta limit 1 for update skip locked) "
@@ -79,7 +79,7 @@ const QString condicaoReserva =
                    "coalesce(nullif(reservachave, ''), reservadoem::text, '') = :identidade");
 const QString limpaReserva =
     QStringLiteral("reservaestacao = null, reservadoem = null, reservachave = null, reservaimpressora = null, "
-                   "reservatrabalhos = null, reservadocumentos = null, reservarecusados = null ");
+                   "reservatrabalhos = null, reservadocumentos = null, reservarecusados = null, reservafatos = null ");
 const QString sqlMarca = QStringLiteral("update imprimiretiquetamobile set impresso = TRUE, ") + limpaReserva +
                          condicaoReserva;
 const QString sqlLibera = QStringLiteral("update imprimiretiquetamobile set ") + limpaReserva + condicaoReserva;
@@ -98,12 +98,25 @@ const QString sqlDocumentos =
 // its document (unless `reservadocumentos` holds it), which any station can then tell. A refusal is only ever
 // added, in one statement that merges with what the row holds as it is written: a station that heard only some
 // servers, or two stations writing at once, never drop one another's. The claim's settling alone clears them.
-const QString sqlRecusados =
-    QStringLiteral("update imprimiretiquetamobile set reservarecusados = (select string_agg(e, ', ' order by o) "
-                   "from (select e, min(o) as o from unnest(string_to_array(coalesce(reservarecusados, ''), ', ') || "
-                   "string_to_array(:recusados, ', ')) with ordinality as t(e, o) where e <> '' group by e) as u) ") +
-    condicaoReserva +
-    QStringLiteral(" and not string_to_array(:recusados, ', ') <@ string_to_array(coalesce(reservarecusados, ''), ', ')");
+QString sqlAcrescenta(const QString& coluna)
+{
+    return QStringLiteral("update imprimiretiquetamobile set %1 = (select string_agg(e, ', ' order by o) "
+                          "from (select e, min(o) as o from unnest(string_to_array(coalesce(%1, ''), ', ') || "
+                          "string_to_array(:lista, ', ')) with ordinality as t(e, o) where e <> '' group by e) as u) ")
+               .arg(coluna) +
+           condicaoReserva +
+           QStringLiteral(" and not string_to_array(:lista, ', ') <@ string_to_array(coalesce(%1, ''), ', ')").arg(coluna);
+}
+const QString sqlRecusados = sqlAcrescenta(QStringLiteral("reservarecusados"));
+// What the stations learned of the claim's jobs from their servers, "<trabalho>=<fato>" with the job as
+// `reservatrabalhos` writes it: "outro" (its number seen taken by another job), "imprimindo" (seen printing or
+// printed), "cancelado" (seen cancelled, aborted or withdrawn), "criado@<s>" (its creation on its server's own
+// clock, seconds since the epoch). Only ever added, merged as the refusals are: a later, poorer answer of a
+// server never un-learns one, and every station's settling reads them beside what the server says now.
+const QString sqlFatos = sqlAcrescenta(QStringLiteral("reservafatos"));
+// A print server seen listing a finished job: it keeps finished jobs (a small table of this program's own).
+const QString sqlHistorico = QStringLiteral(
+    "insert into servidorhistoricomobile (servidor) values (:servidor) on conflict (servidor) do nothing");
 // Given back by a station that is not printing it, by the jobs its claim lists (none: nothing was sent) as they
 // stood when the print servers were asked: a job written since keeps it.
 const QString sqlLiberaNumerada = sqlLibera + QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos");
@@ -163,15 +176,16 @@ std::optional<qint64> sessaoDaEstacao(db::Connection& conexao, const QString& no
     return desde.toLongLong();
 }
 
-// The mark on a connection of its own, opened for it, when the claim's connection failed at it.
-qint64 marcarEmConexaoNova(const db::ConnectionSettings& settings, const QVariantMap& params)
+// A write on a connection of its own, opened for it (each step bounded to 5 s), when the claim's connection failed
+// at it.
+qint64 executarEmConexaoNova(const db::ConnectionSettings& settings, const QString& sql, const QVariantMap& params)
 {
     db::ConnectionSettings s = settings;
     s.connectTimeoutSeconds = std::min(s.connectTimeoutSeconds, 5);
     db::Connection conexao(s);
     conexao.open();
     const db::LockWaitLimit limite(conexao, std::chrono::seconds(5));
-    return conexao.execute(sqlMarca, params);
+    return conexao.execute(sql, params);
 }
 
 // The claim's time on this station's clock, as the log's own time is: the server's instant, whatever zone
@@ -343,11 +357,13 @@ DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QStrin
         }
         d.servidor = servidor.toUtf8();
         const bool local = servidor.startsWith(u'/') || nomeLocal(endereco.captured(1));
+        d.historico = local ? daReserva.toLower() + u'/' + servidor : servidor;
         if (local && !mesmaMaquina)
             pelaMaquina(servidor.startsWith(u'/') ? QByteArrayLiteral("631") : endereco.captured(2).toUtf8());
     } else {
         // Written by an earlier version: the printer's name alone, on the claiming machine's own server.
         d.fila = entrada.section(u'/', 0, 0);
+        d.historico = daReserva.toLower() + QStringLiteral("/local");
         if (mesmaMaquina)
             d.servidor = proprio;
         else
@@ -415,19 +431,96 @@ struct ApuracaoReserva {
     // The jobs whose withdrawal a server refused, now or before, as the claim's list writes them: merged into the
     // claim's `reservarecusados`.
     QStringList registroRecusas;
+    // What was learned of its jobs, "<trabalho>=<fato>": merged into the claim's `reservafatos`.
+    QStringList registroFatos;
+    // Servers seen listing a finished job (DestinoReservaMobile::historico): noted in servidorhistoricomobile.
+    QStringList comHistorico;
+    // A job its server no longer knows, which the claiming station may have sent without writing its record yet.
+    bool registroPendente = false;
+};
+
+// The jobs a server holds with a claim's key (asked by the key: a restored row, a claim of an earlier build),
+// through the one rule, as its list would name them ("<servidor>/<fila>#<n>").
+struct PelaChave {
+    QStringList impressos; // shown printing or ended
+    QStringList esperando; // waiting, with their document or for it: they hold the claim
+    bool comDocumento = false;
+};
+PelaChave pelaChave(const report::KeyAnswer& resposta, const DestinoReservaMobile& destino)
+{
+    PelaChave c;
+    std::vector<report::JobAccount> contas(resposta.jobs.size());
+    for (size_t k = 0; k < contas.size(); ++k)
+        report::takeServerAnswer(contas[k], resposta.jobs[k]);
+    const report::JobsOutcome o = report::decideJobs(contas);
+    for (size_t k = 0; k < contas.size(); ++k) {
+        const QString nome = QString::fromUtf8(destino.servidor) + u'/' + destino.fila + u'#' +
+                             QString::number(resposta.jobs[k].id);
+        if (o.each[k] == report::JobOutcome::Printed)
+            c.impressos << nome;
+        else if (o.each[k] == report::JobOutcome::Queued || o.each[k] == report::JobOutcome::OnItsWay)
+            c.esperando << nome;
+        c.comDocumento = c.comDocumento || o.each[k] == report::JobOutcome::Queued;
+    }
+    return c;
+}
+
+// What the claim's `reservafatos` says of job `texto` (as its list writes it), into `f`.
+void lerFatos(const QString& fatos, const QString& texto, report::JobAccount& f)
+{
+    for (const QString& item : fatos.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        const qsizetype igual = item.lastIndexOf(u'=');
+        if (igual <= 0 || item.left(igual) != texto)
+            continue;
+        const QString fato = item.mid(igual + 1);
+        if (fato == QLatin1String("outro"))
+            f.otherJob = true;
+        else if (fato == QLatin1String("imprimindo"))
+            f.seenPrinting = true;
+        else if (fato == QLatin1String("cancelado"))
+            f.seenCancelled = true;
+        else if (fato.startsWith(QLatin1String("criado@")) && f.sentAtServer == 0)
+            f.sentAtServer = fato.mid(7).toLongLong();
+    }
+}
+
+// What `f` holds that a station learned of job `texto`, as `reservafatos` writes it.
+QStringList fatosDe(const QString& texto, const report::JobAccount& f)
+{
+    QStringList t;
+    if (f.otherJob)
+        t << texto + QStringLiteral("=outro");
+    if (f.seenPrinting)
+        t << texto + QStringLiteral("=imprimindo");
+    if (f.seenCancelled)
+        t << texto + QStringLiteral("=cancelado");
+    if (f.sentAtServer > 0)
+        t << texto + QStringLiteral("=criado@") + QString::number(f.sentAtServer);
+    return t;
+}
+
+// What the claim's columns tell of its jobs besides their list: the record of their documents, the refusals, the
+// facts learned, and the servers known to keep finished jobs.
+struct RegistroReserva {
+    QString documentos;
+    QString recusados;
+    QString fatos;
+    std::set<QString> comHistorico;
+    // The claiming station's session still holds its name, and it is not the settling one: it may hold a job's
+    // record it has not written yet.
+    bool estacaoViva = false;
 };
 
 // What became of each of `criados` (grouped by `destinosDosTrabalhos` into `destinos`, `ondeCada` each one's
 // group), from its server's answer (`respostas`, one for each group, none when not asked), the claim's record
-// `documentos`, and this program's withdrawals.
-ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const QString& documentos,
-                              const QString& recusados, const std::vector<DestinoReservaMobile>& destinos, const std::vector<size_t>& ondeCada,
-                              const std::vector<report::KeyAnswer>& respostas, const QStringList& semConsulta,
-                              qint64 reservadoemMs)
+// and facts (`registro`), and this program's withdrawals. A job's times are its server's own: the database's and
+// the stations' clocks play no part, and need not agree.
+ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const RegistroReserva& registro,
+                              const std::vector<DestinoReservaMobile>& destinos, const std::vector<size_t>& ondeCada,
+                              const std::vector<report::KeyAnswer>& respostas, const QStringList& semConsulta)
 {
-    // Its jobs went after the claim's last check before a job (the database server's clock): never earlier, so
-    // what the server keeps proves one lost only against a time no later than its sending.
-    const QDateTime enviados = reservadoemMs > 0 ? QDateTime::fromMSecsSinceEpoch(reservadoemMs) : QDateTime();
+    const QString& documentos = registro.documentos;
+    const QString& recusados = registro.recusados;
     ApuracaoReserva a;
     a.semConsulta = semConsulta;
     const std::vector<TrabalhoCriado> registrados = trabalhosCriados(documentos);
@@ -442,7 +535,8 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
         report::JobAccount& f = fatos[k];
         f.id = c.numero;
         f.mark = c.marca;
-        f.sent = enviados;
+        lerFatos(registro.fatos, c.texto, f);
+        f.recordMayBeUnwritten = registro.estacaoViva;
         f.recorded = std::any_of(registrados.begin(), registrados.end(),
                                  [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
         f.withdrawalRefused = std::any_of(recusadosAntes.begin(), recusadosAntes.end(),
@@ -454,12 +548,16 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
         if (consultavel) {
             f.server = destinos[g].servidor;
             f.printer = destinos[g].fila;
+            f.keepsFinished = registro.comHistorico.count(destinos[g].historico) > 0;
             const size_t lugar = vistos[g]++;
             const report::KeyAnswer& resposta = respostas[g];
             f.withdrawnHere = report::withdrawnHere(f.server, f.printer, c.numero, c.marca);
             respondeu = resposta.answered() && lugar < resposta.jobs.size();
             if (respondeu) {
                 report::takeServerAnswer(f, resposta.jobs[lugar]);
+                if (resposta.jobs[lugar].listsFinished && !registro.comHistorico.count(destinos[g].historico) &&
+                    !a.comHistorico.contains(destinos[g].historico))
+                    a.comHistorico << destinos[g].historico;
             } else {
                 semResposta = resposta.failure;
                 if (falharam.insert(g).second)
@@ -468,6 +566,7 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
         }
         if (f.withdrawalRefused)
             recusadosAgora << c.texto;
+        a.registroFatos << fatosDe(c.texto, f);
         switch (report::decideJob(f)) {
         case report::JobOutcome::Printed:
             if (f.state == report::JobFate::Gone || f.otherJob) {
@@ -478,9 +577,14 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
             }
             break;
         case report::JobOutcome::Forgotten:
+            a.registroPendente = a.registroPendente || (f.recordMayBeUnwritten && f.withdrawalRefused && !f.recorded);
             a.esquecidos << c.texto +
-                                (f.otherJob ? QStringLiteral(" (o número dele é agora de outro trabalho)") : QString()) +
-                                (f.recorded ? QStringLiteral(" (recebeu o documento inteiro)") : QString());
+                                (f.otherJob ? QStringLiteral(" (o número dele foi dado a outro trabalho)") : QString()) +
+                                (f.recorded ? QStringLiteral(" (recebeu o documento inteiro)") : QString()) +
+                                (f.keepsFinished && !f.otherJob
+                                     ? QStringLiteral(" (o servidor guarda trabalhos terminados e não guarda este: "
+                                                      "perdeu ou apagou o que tinha)")
+                                     : QString());
             break;
         case report::JobOutcome::Lost:
             a.perdidos << c.texto;
@@ -859,12 +963,13 @@ void FilaEtiquetaMobile::conferirColunas()
     const auto faltam = [this] {
         return m_conexao
                    .selectValue(QStringLiteral(
-                       "select count(*) from information_schema.columns where table_schema = current_schema() and "
-                       "table_name = 'imprimiretiquetamobile' and (column_name in ('reservaestacao', "
+                       "select (select count(*) from information_schema.columns where table_schema = current_schema() "
+                       "and table_name = 'imprimiretiquetamobile' and (column_name in ('reservaestacao', "
                        "'reservatrabalhos', 'reservachave', 'reservaimpressora', 'reservadocumentos', "
-                       "'reservarecusados') or (column_name = 'reservadoem' and data_type = 'timestamp with time "
-                       "zone'))"))
-                   .toInt() < 7;
+                       "'reservarecusados', 'reservafatos') or (column_name = 'reservadoem' and data_type = "
+                       "'timestamp with time zone'))) + (select count(*) from information_schema.tables where "
+                       "table_schema = current_schema() and table_name = 'servidorhistoricomobile')"))
+                   .toInt() < 9;
     };
     if (!faltam())
         return;
@@ -888,8 +993,8 @@ void FilaEtiquetaMobile::conferirColunas()
     }
     const QString motivo = QStringLiteral(
         "A tabela imprimiretiquetamobile não tem as colunas reservaestacao, reservadoem (com fuso horário), "
-        "reservatrabalhos, reservachave, reservaimpressora, reservadocumentos e reservarecusados, que o programa "
-        "acrescenta ao iniciar "
+        "reservatrabalhos, reservachave, reservaimpressora, reservadocumentos, reservarecusados e reservafatos (ou "
+        "falta a tabela servidorhistoricomobile), que o programa acrescenta ao iniciar "
         "e tenta de novo a cada minuto: veja o log de erros. Até lá os pedidos do celular aguardam.");
     if (!std::exchange(m_estacao.colunasDitas, true))
         RegistrarFilaMobile(motivo);
@@ -927,13 +1032,14 @@ void FilaEtiquetaMobile::tomarNome()
 // Settles one claim nobody is printing: `propria` when this instance made it (it knows no job of it is on
 // its way).
 void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria,
-                                        std::chrono::seconds envio)
+                                        std::chrono::seconds envio, bool viva)
 {
     // Printed, or refused, here: only the mark is missing.
     if (propria && !r.incerto) {
         const qint64 marcados = executar(sqlMarca, parametrosReserva(codigo, r));
         m_estacao.ditos.erase(codigo);
         m_estacao.motivosEspera.erase(codigo);
+        m_estacao.naFila.erase(codigo);
         const QString pedido =
             QStringLiteral("Pedido %1 do %2").arg(QString::number(codigo), DescricaoPedidoMobile(r.pedido));
         RegistrarFilaMobile(marcados > 0 ? pedido + QStringLiteral(", já impresso antes: marcado agora, sem "
@@ -949,7 +1055,8 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     // Left to a station that can tell (this one, later, or one on the claiming machine): told once in the log,
     // and kept for the window.
     const auto aguardar = [&](const QString& dito, const QString& motivo) {
-        m_estacao.motivosEspera[codigo] = motivo;
+        m_estacao.motivosEspera[codigo] = QStringLiteral("não se sabe se ele foi impresso: %1").arg(motivo);
+        m_estacao.naFila.erase(codigo);
         QString& antes = m_estacao.ditos[codigo];
         if (antes != dito) {
             antes = dito;
@@ -961,6 +1068,21 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     const auto acertado = [&] {
         m_estacao.ditos.erase(codigo);
         m_estacao.motivosEspera.erase(codigo);
+        m_estacao.naFila.erase(codigo);
+    };
+    // Its jobs wait at their servers, to print there: nothing for a person, and the window says so.
+    const auto naFila = [&](const QStringList& trabalhos, bool comDocumento) {
+        m_estacao.ditos.erase(codigo);
+        m_estacao.naFila.insert(codigo);
+        m_estacao.motivosEspera[codigo] =
+            comDocumento
+                ? QStringLiteral("o servidor de impressão tem o documento da etiqueta (trabalho %1), que espera na "
+                                 "fila para sair na impressora (a fila pode estar parada, ou a impressora ocupada); o "
+                                 "pedido fica marcado como impresso quando ele começar a sair")
+                      .arg(trabalhos.join(QStringLiteral(", ")))
+                : QStringLiteral("o trabalho %1 espera no servidor de impressão o documento da etiqueta, que a "
+                                 "estação que o criou pode ainda estar enviando")
+                      .arg(trabalhos.join(QStringLiteral(", ")));
     };
     if (r.numerada) {
         // Its jobs' numbers were written before their documents went: the jobs the list names are all it sent.
@@ -1005,20 +1127,23 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
             if (!resposta)
                 return;
-            QStringList achados, semResposta;
+            QStringList achados, esperando, semResposta;
+            bool comDocumento = false;
             for (size_t i = 0; i < destinos.size(); ++i) {
                 const report::KeyAnswer& a = resposta->respostas.at(i);
                 if (!a.answered())
                     semResposta << a.failure;
-                for (const report::KeyedJob& j : a.jobs)
-                    if (j.state != report::JobFate::Cancelled && j.hasDocument)
-                        achados << QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila + u'#' +
-                                       QString::number(j.id);
+                const PelaChave c = pelaChave(a, destinos[i]);
+                achados << c.impressos;
+                esperando << c.esperando;
+                comDocumento = comDocumento || c.comDocumento;
             }
             if (!achados.isEmpty())
                 marcarImpresso(achados, QStringLiteral(" achados no servidor de impressão pela chave da reserva"));
             else if (!semResposta.isEmpty())
                 semAtender(semResposta, QStringLiteral("conferiu a reserva"));
+            else if (!esperando.isEmpty())
+                naFila(esperando, comDocumento);
             else
                 liberar(nadaEnviado);
             return;
@@ -1035,9 +1160,11 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         if (!resposta)
             return; // asked off this thread; the answer is taken at a later settling
         const ApuracaoReserva a =
-            apurarReserva(criados, r.documentos, r.recusados, destinos, ondeCada, resposta->respostas, semConsulta,
-                          r.reservadoemMs);
-        anotarRecusados(parametrosReserva(codigo, r), r.recusados, a.registroRecusas);
+            apurarReserva(criados, {r.documentos, r.recusados, r.fatos, m_comHistorico, viva}, destinos, ondeCada,
+                          resposta->respostas, semConsulta);
+        anotarNaReserva(sqlRecusados, parametrosReserva(codigo, r), r.recusados, a.registroRecusas);
+        anotarNaReserva(sqlFatos, parametrosReserva(codigo, r), r.fatos, a.registroFatos);
+        anotarHistorico(a.comHistorico);
         switch (a.desfecho) {
         case report::JobOutcome::Printed:
             marcarImpresso(a.impressos, QString());
@@ -1052,8 +1179,17 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
                      motivoRecusa(a));
             return;
         case report::JobOutcome::Forgotten: {
-            // Printed and forgotten, or lost there: neither the server nor the claim can tell.
             const QString lista = a.esquecidos.join(QStringLiteral(", "));
+            if (a.registroPendente) {
+                // Its station runs and may have sent the document without writing its record yet: it settles it.
+                aguardar(QStringLiteral("pendente ") + lista,
+                         QStringLiteral("o servidor de impressão não conhece mais o trabalho %1, que esperava o "
+                                        "documento; a estação %2, que o reservou, continua ativa e pode tê-lo enviado "
+                                        "sem conseguir ainda gravar isso no banco: ela mesma acerta o pedido")
+                             .arg(lista, r.estacao));
+                return;
+            }
+            // Printed and forgotten, or lost there: neither the server nor the claim can tell.
             aguardar(QStringLiteral("esquecido ") + lista,
                      QStringLiteral("o servidor de impressão não conhece mais o trabalho %1, e nada mostrou que ele "
                                     "começou a sair na impressora: pode ter sido impresso e apagado pelo servidor, ou "
@@ -1065,7 +1201,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         case report::JobOutcome::Queued:
             // Its document may be on its way, or it waits in the queue to print: nothing for a person, and what was
             // found before (a server that did not answer then) is no longer true.
-            acertado();
+            naFila(a.naFila.isEmpty() ? QStringList{r.trabalhos} : a.naFila, a.desfecho == report::JobOutcome::Queued);
             return;
         case report::JobOutcome::Lost:
             liberar(QStringLiteral("o servidor de impressão perdeu seus trabalhos %1: não os conhece mais e ainda "
@@ -1108,17 +1244,21 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             return; // asked off this thread; the answer is taken at a later settling, nothing printed meanwhile
         desde = resposta->desdeMs;
         std::vector<report::SentJob> achados;
-        QStringList semResposta;
-        bool respondeu = false;
+        QStringList semResposta, esperando;
+        bool respondeu = false, comDocumento = false;
         for (size_t i = 0; i < destinos.size(); ++i) {
             const report::KeyAnswer& a = resposta->respostas.at(i);
             const QString onde = QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila;
             switch (a.outcome) {
-            case report::KeyAnswer::Outcome::Answered:
-                // Jobs cancelled or aborted there, or waiting without a document, did not print.
+            case report::KeyAnswer::Outcome::Answered: {
+                // Through the one rule: printed once shown printing or ended; a job waiting in its queue holds the
+                // claim; jobs cancelled or aborted there did not print.
+                const PelaChave c = pelaChave(a, destinos[i]);
                 for (const report::KeyedJob& j : a.jobs)
-                    if (j.state != report::JobFate::Cancelled && j.hasDocument)
+                    if (c.impressos.contains(onde + u'#' + QString::number(j.id)))
                         achados.push_back({onde, j.id, 0});
+                esperando << c.esperando;
+                comDocumento = comDocumento || c.comDocumento;
                 if (a.hiddenNames > 0) {
                     // The key may be among the names kept from this station: only one that sees them can tell.
                     aguarda << QStringLiteral("o servidor de impressão %1 não mostra a este usuário do sistema o nome "
@@ -1130,6 +1270,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
                 }
                 respondeu = true;
                 break;
+            }
             case report::KeyAnswer::Outcome::NoSuchQueue:
                 motivos << QStringLiteral("a fila %1 não existe no servidor de impressão %2")
                                .arg(EscaparParaLog(destinos[i].fila), QString::fromUtf8(destinos[i].servidor));
@@ -1149,6 +1290,10 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         }
         if (achados.empty() && !aguarda.isEmpty()) {
             aguardar(dito, aguarda.join(QStringLiteral("; ")));
+            return;
+        }
+        if (achados.empty() && !esperando.isEmpty()) {
+            naFila(esperando, comDocumento);
             return;
         }
         if (!achados.empty()) {
@@ -1180,6 +1325,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     // Before any question of this settling goes out: a server's "no such job" counts for a claim whose check
     // was already older than a job's way at this instant.
     m_agoraMs = m_conexao.selectValue(QStringLiteral("select (extract(epoch from now()) * 1000)::bigint")).toLongLong();
+    m_comHistorico = servidoresComHistorico();
     // Answers nobody asks for any more (their claims were settled otherwise) go with this settling.
     struct Descarte {
         PerguntasServidorMobile& p;
@@ -1194,6 +1340,13 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
             continue;
         }
         lembradas.insert(identidade(it->second));
+        if (it->second.documentosPorGravar) {
+            // A record its print could not write: written before anything else of the claim, else kept.
+            QVariantMap params = parametrosReserva(it->first, it->second);
+            params.insert(QStringLiteral("documentos"), it->second.documentos);
+            executar(sqlDocumentos, params);
+            it->second.documentosPorGravar = false;
+        }
         acertarReserva(it->first, it->second, true, envio);
         // Asked again while the server gives no answer about a job it took.
         if (!reservaNaTabela(m_conexao, it->first, identidade(it->second)))
@@ -1209,7 +1362,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select codimpetiqueta, codproduto, qtdimp, nomebotao, reservaestacao, "
                             "reservadoem::text as reservadoem, %1, reservachave, reservaimpressora, reservatrabalhos, "
-                            "reservadocumentos, reservarecusados, "
+                            "reservadocumentos, reservarecusados, reservafatos, "
                             "(reservadoem is null or reservachave = '' or reservaestacao = '') as incompleta "
                             "from imprimiretiquetamobile where impresso = false and reservaestacao is not null and "
                             "(reservaestacao = :estacao or reservadoem < now() - make_interval(secs => :prazo) or "
@@ -1237,6 +1390,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         r.trabalhos = q.fieldByName(QStringLiteral("reservatrabalhos")).asString();
         r.documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
         r.recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
+        r.fatos = q.fieldByName(QStringLiteral("reservafatos")).asString();
         r.numerada = listaDeCriados(q.fieldByName(QStringLiteral("reservatrabalhos")).value());
         r.pedido = {codigo, q.fieldByName(QStringLiteral("codproduto")).asInteger(),
                     q.fieldByName(QStringLiteral("qtdimp")).asInteger(),
@@ -1255,19 +1409,22 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         vistos.insert(codigo);
         // A claim without its key or its time is none of a running station's: this program writes both. One with a
         // refusal is settled by what its servers tell, whether or not its station is still there.
-        if (r.estacao != m_estacao.nome && !incompleta && r.recusados.isEmpty()) {
+        bool viva = false;
+        if (r.estacao != m_estacao.nome && !incompleta) {
             auto [it, novo] = presentes.try_emplace(r.estacao, false);
             if (novo)
                 it->second = estacaoPresente(m_conexao, r.estacao);
-            if (it->second)
+            viva = it->second;
+            if (viva && r.recusados.isEmpty())
                 continue; // still at work on it, however long a person takes over a dialog
         }
         // Made by an instance before this one: a job of it may still be on its way.
-        acertarReserva(codigo, r, false, envio);
+        acertarReserva(codigo, r, false, envio, viva);
     }
     // What was told of claims settled elsewhere since.
     std::erase_if(m_estacao.ditos, [&](const auto& d) { return !vistos.count(d.first); });
     std::erase_if(m_estacao.motivosEspera, [&](const auto& d) { return !vistos.count(d.first); });
+    std::erase_if(m_estacao.naFila, [&](qint64 c) { return !vistos.count(c); });
 }
 
 std::optional<PedidoEtiquetaMobile> FilaEtiquetaMobile::reservar(std::optional<qint64> destino, std::optional<qint64> ate)
@@ -1449,14 +1606,36 @@ void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString&
 {
     if (!m_reservado)
         return;
+    QVariantMap params;
     try {
         m_reserva.documentos = comTrabalho(m_reserva.documentos, servidor, impressora, numero, marca);
-        QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
+        params = parametrosReserva(*m_reservado, m_reserva);
         params.insert(QStringLiteral("documentos"), m_reserva.documentos);
-        executar(sqlDocumentos, params);
     } catch (...) {
-        // The station keeps it while it runs, and marks the request; only a station that ends before the mark
-        // leaves the claim without it (the claim then waits where the server forgot the job).
+        m_reserva.documentosPorGravar = true;
+        return;
+    }
+    // Never assumed written: the claim's connection, else a fresh one (its session may have died while the
+    // station stood still before the document); else the station keeps the claim with the record and writes it at
+    // its settlings, and the log says so.
+    try {
+        executar(sqlDocumentos, params);
+        return;
+    } catch (...) {
+    }
+    try {
+        executarEmConexaoNova(m_conexao.settings(), sqlDocumentos, params);
+        return;
+    } catch (...) {
+        m_reserva.documentosPorGravar = true;
+    }
+    try {
+        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2: o servidor de impressão recebeu o documento inteiro do "
+                                           "trabalho %3, e esta estação não conseguiu gravar isso no banco; ela guarda "
+                                           "a reserva e tenta gravar de novo a cada verificação")
+                                .arg(QString::number(*m_reservado), DescricaoPedidoMobile(m_reserva.pedido),
+                                     QString::number(numero)));
+    } catch (...) {
     }
 }
 
@@ -1495,7 +1674,7 @@ void FilaEtiquetaMobile::concluir()
         marcados = m_marca.execSql();
     } catch (...) {
         // Kept in naoMarcados when this fails too: the next settling marks it.
-        marcados = marcarEmConexaoNova(m_conexao.settings(), params);
+        marcados = executarEmConexaoNova(m_conexao.settings(), sqlMarca, params);
     }
     // A row rewritten under the mark (a restore in that instant) holds the claim again: marked once more.
     if (marcados == 0 && reservaNaTabela(m_conexao, codigo, identidade(m_reserva)))
@@ -1532,7 +1711,8 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
     std::map<QString, std::optional<qint64>> sessoes;
     for (PedidoMobileParado& p : lista) {
         if (const auto it = m_estacao.motivosEspera.find(p.codimpetiqueta); it != m_estacao.motivosEspera.end()) {
-            p.motivo = QStringLiteral("não se sabe se ele foi impresso: %1").arg(it->second);
+            p.motivo = it->second;
+            p.naFila = m_estacao.naFila.count(p.codimpetiqueta) > 0;
             continue;
         }
         // A station that stopped polling (its print failed) or ended no longer holds its name; one started since
@@ -1559,8 +1739,9 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
                            .arg(p.estacao);
         else if (deOutraInstancia)
             p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; a estação iniciada com esse nome desde "
-                                      "então pergunta ao servidor de impressão se ele foi impresso e o acerta quando "
-                                      "o servidor souber dizer; até lá ele espera aqui")
+                                      "então pergunta ao servidor de impressão o que houve com ele, e o que ela "
+                                      "souber aparece na janela dela (onde, se o servidor não souber dizer, ele "
+                                      "espera a decisão de uma pessoa)")
                            .arg(p.estacao);
         else if (p.desdeMs > 0 && acerto > m_agoraMs)
             p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; a partir de %2 qualquer estação "
@@ -1569,8 +1750,8 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
                            .arg(p.estacao, QDateTime::fromMSecsSinceEpoch(acerto).toLocalTime().toString(
                                                QStringLiteral("dd/MM/yyyy HH:mm")));
         else
-            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo, e nenhuma estação conseguiu saber "
-                                      "ainda se ele foi impresso")
+            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo, e esta estação ainda não teve "
+                                      "resposta do servidor de impressão sobre ele")
                            .arg(p.estacao);
     }
     return lista;
@@ -1624,7 +1805,8 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
     }
     case report::JobOutcome::WithdrawalRefused: {
         // Either choice would let it print twice: the job may still get its document.
-        m_estacao.motivosEspera[pedido.codimpetiqueta] = retirada.recusa;
+        m_estacao.motivosEspera[pedido.codimpetiqueta] =
+            QStringLiteral("não se sabe se ele foi impresso: %1").arg(retirada.recusa);
         RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 pedido na estação %5, e a "
                                            "reserva fica: %6")
                                 .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao),
@@ -1652,12 +1834,33 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
                                    "impressora. Ele fica marcado como impresso quando começar a sair.")
                         .arg(numero, retirada.naFila.join(QStringLiteral(", ")));
         return false;
-    case report::JobOutcome::Silent:
-        // A server that cannot be asked: the person's choice stands, as the window offered it.
-        if (!retirada.semRetirar.isEmpty())
-            como += QStringLiteral(" (os trabalhos dele não puderam ser retirados: %1)")
-                        .arg(retirada.semRetirar.join(QStringLiteral("; ")));
-        break;
+    case report::JobOutcome::Silent: {
+        const QString porque = retirada.semRetirar.join(QStringLiteral("; "));
+        // Left as printed: nothing more prints from here, whatever the job waiting there does.
+        if (!imprimirDeNovo) {
+            if (!porque.isEmpty())
+                como += QStringLiteral(" (os trabalhos dele não puderam ser retirados: %1)").arg(porque);
+            break;
+        }
+        // A withdrawal nothing answered (a reset, silence, a server this station cannot reach) withdrew nothing:
+        // the job waiting there may still print, beside the new one. Kept as a refusal is, until that server
+        // answers.
+        const QString motivo =
+            QStringLiteral("o trabalho dele não pôde ser retirado do servidor de impressão (%1), e enquanto esse "
+                           "servidor não responder o trabalho que espera lá ainda pode sair na impressora")
+                .arg(porque);
+        m_estacao.motivosEspera[pedido.codimpetiqueta] = QStringLiteral("não se sabe se ele foi impresso: %1").arg(motivo);
+        RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: imprimir de novo pedido na "
+                                           "estação %4, e a reserva fica: %5")
+                                .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao),
+                                     m_estacao.nome, EscaparParaLog(motivo)));
+        if (dito)
+            *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: %2. Ele fica "
+                                   "reservado até esse servidor responder; então escolha de novo. Para não imprimi-lo "
+                                   "mais, clique em \"Deixar como impresso\".")
+                        .arg(numero, motivo);
+        return false;
+    }
     default:
         break;
     }
@@ -1669,6 +1872,7 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
     }
     m_estacao.ditos.erase(pedido.codimpetiqueta);
     m_estacao.motivosEspera.erase(pedido.codimpetiqueta);
+    m_estacao.naFila.erase(pedido.codimpetiqueta);
     m_estacao.naoMarcados.erase(pedido.codimpetiqueta);
     RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 por decisão de quem está na "
                                        "estação %5")
@@ -1681,9 +1885,8 @@ namespace {
 
 // What became of the jobs of `criados` (claimed by `estacao`, asked from machine `maquina`), asked of their
 // servers on this thread (each question bounded), those waiting without their document withdrawn.
-ApuracaoReserva perguntarAgora(const std::vector<TrabalhoCriado>& criados, const QString& documentos,
-                               const QString& recusados, const QString& estacao, const QString& maquina, const QString& chave,
-                               qint64 reservadoemMs)
+ApuracaoReserva perguntarAgora(const std::vector<TrabalhoCriado>& criados, const RegistroReserva& registro,
+                               const QString& estacao, const QString& maquina, const QString& chave)
 {
     QStringList semConsulta;
     std::vector<size_t> ondeCada;
@@ -1696,7 +1899,7 @@ ApuracaoReserva perguntarAgora(const std::vector<TrabalhoCriado>& criados, const
             respostas.back().failure = QStringLiteral("%1/%2: %3").arg(QString::fromUtf8(d.servidor), d.fila,
                                                                        respostas.back().failure);
     }
-    return apurarReserva(criados, documentos, recusados, destinos, ondeCada, respostas, semConsulta, reservadoemMs);
+    return apurarReserva(criados, registro, destinos, ondeCada, respostas, semConsulta);
 }
 
 } // namespace
@@ -1706,8 +1909,7 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     RetiradaReserva retirada;
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos, reservadocumentos, "
-                            "reservarecusados, %1 from imprimiretiquetamobile ")
-                 .arg(colunaHoraReserva) +
+                            "reservarecusados, reservafatos from imprimiretiquetamobile ") +
              condicaoReserva);
     for (const auto& [nome, valor] : params.asKeyValueRange())
         q.paramByName(nome).setValue(valor);
@@ -1720,16 +1922,27 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     const QString chave = q.fieldByName(QStringLiteral("reservachave")).asString();
     const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
     const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
-    const qint64 reservadoemMs = q.fieldByName(QStringLiteral("reservadoemms")).asInteger();
+    QString fatos = q.fieldByName(QStringLiteral("reservafatos")).asString();
     q.close();
     retirada.trabalhos = lista;
     // An earlier version's list names jobs the server accepted, which no withdrawal undoes.
     if (!listaDeCriados(lista))
         return retirada;
-    const ApuracaoReserva a = perguntarAgora(trabalhosCriados(lista.toString()), documentos, recusados, estacao,
-                                             m_estacao.maquina, chave, reservadoemMs);
+    // Another station's session holding its name may hold a record it has not written yet; this station's own
+    // records are in its memory.
+    const bool viva = estacao != m_estacao.nome && estacaoPresente(m_conexao, estacao);
+    QString documentosConhecidos = documentos;
+    if (const auto it = m_estacao.naoMarcados.find(params.value(QStringLiteral("codimpetiqueta")).toLongLong());
+        it != m_estacao.naoMarcados.end() && it->second.documentosPorGravar)
+        documentosConhecidos = it->second.documentos;
+    const ApuracaoReserva a =
+        perguntarAgora(trabalhosCriados(lista.toString()),
+                       {documentosConhecidos, recusados, fatos, servidoresComHistorico(), viva}, estacao,
+                       m_estacao.maquina, chave);
     QString recusadosAgora = recusados;
-    anotarRecusados(params, recusadosAgora, a.registroRecusas);
+    anotarNaReserva(sqlRecusados, params, recusadosAgora, a.registroRecusas);
+    anotarNaReserva(sqlFatos, params, fatos, a.registroFatos);
+    anotarHistorico(a.comHistorico);
     retirada.desfecho = a.desfecho;
     retirada.impressos = a.impressos;
     retirada.naFila = a.naFila;
@@ -1740,22 +1953,41 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     return retirada;
 }
 
-bool FilaEtiquetaMobile::anotarRecusados(QVariantMap params, QString& recusados, const QStringList& agora)
+bool FilaEtiquetaMobile::anotarNaReserva(const QString& sql, QVariantMap params, QString& lista,
+                                         const QStringList& agora)
 {
     QStringList novos;
-    const std::vector<TrabalhoCriado> antes = trabalhosCriados(recusados);
+    const QStringList antes = lista.split(QStringLiteral(", "), Qt::SkipEmptyParts);
     for (const QString& t : agora)
-        if (!novos.contains(t) && std::none_of(antes.begin(), antes.end(), [&](const TrabalhoCriado& a) {
-                return a.texto == t;
-            }))
+        if (!novos.contains(t) && !antes.contains(t))
             novos << t;
     if (novos.isEmpty())
         return false;
-    params.insert(QStringLiteral("recusados"), novos.join(QStringLiteral(", ")));
-    if (executar(sqlRecusados, params) == 0)
+    params.insert(QStringLiteral("lista"), novos.join(QStringLiteral(", ")));
+    if (executar(sql, params) == 0)
         return false;
-    recusados = (recusados.isEmpty() ? novos : QStringList{recusados} + novos).join(QStringLiteral(", "));
+    lista = (lista.isEmpty() ? novos : QStringList{lista} + novos).join(QStringLiteral(", "));
     return true;
+}
+
+void FilaEtiquetaMobile::anotarHistorico(const QStringList& servidores)
+{
+    for (const QString& servidor : servidores) {
+        executar(sqlHistorico, {{QStringLiteral("servidor"), servidor.left(300)}});
+        m_comHistorico.insert(servidor);
+    }
+}
+
+std::set<QString> FilaEtiquetaMobile::servidoresComHistorico()
+{
+    std::set<QString> servidores;
+    db::Query q(&m_conexao);
+    q.setSql(QStringLiteral("select servidor from servidorhistoricomobile"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        servidores.insert(q.fieldByName(QStringLiteral("servidor")).asString());
+    q.close();
+    return servidores;
 }
 
 void FilaEtiquetaMobile::desistir() noexcept
@@ -1777,8 +2009,10 @@ void FilaEtiquetaMobile::desistir() noexcept
         });
         const report::JobOutcome desfecho =
             retirados ? report::JobOutcome::NotPrinted
-                      : perguntarAgora(criados, m_reserva.documentos, m_reserva.recusados, m_reserva.estacao,
-                                       m_estacao.maquina, m_reserva.chave, m_reserva.reservadoemMs)
+                      : perguntarAgora(criados,
+                                       {m_reserva.documentos, m_reserva.recusados, m_reserva.fatos,
+                                        servidoresComHistorico(), false},
+                                       m_reserva.estacao, m_estacao.maquina, m_reserva.chave)
                             .desfecho;
         const QString pedido = QStringLiteral("Pedido %1 do %2")
                                    .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido));

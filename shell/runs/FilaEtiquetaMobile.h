@@ -58,6 +58,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace db {
@@ -103,6 +104,8 @@ struct PedidoMobileParado {
     QString identidade; // the claim's key (or time): a person's choice applies to this claim only
     qint64 desdeMs = 0; // the claim's last check, or its claim
     QString motivo;     // why it waits, in the shop's words
+    // Its jobs wait at their print server to print there (with their document, or for it): nothing for a person.
+    bool naFila = false;
 };
 
 // Where a claim's job went, as its check wrote it into `reservaimpressora` ("<servidor>/<fila>", the server as
@@ -118,6 +121,9 @@ struct DestinoReservaMobile {
     std::vector<int> numeros;
     std::vector<QByteArray> marcas;
     bool retirar = false;
+    // The server as every station names it in servidorhistoricomobile: its address as the claim writes it, with
+    // the claiming machine's name before an address that is that machine's own ("<máquina>/<endereço>").
+    QString historico;
 };
 
 // The server to ask for one line `entrada` of a claim made by station `estacao` ("<máquina>#<n>"), from a
@@ -158,6 +164,10 @@ struct EstacaoFilaMobile {
         QString documentos;
         // Those of its jobs whose withdrawal their server refused while they waited without their document.
         QString recusados;
+        // What the stations learned of its jobs from their servers (`reservafatos`).
+        QString fatos;
+        // A job's record (`documentos`) this station could not write yet: kept, and written at its settlings.
+        bool documentosPorGravar = false;
         bool incerto = false; // a job the server took without confirming: asked of the server
         // Its print went out whole (or in part) from this instance: marked once its jobs' server shows them
         // printing or ended, not at the server's accepting them.
@@ -175,8 +185,10 @@ struct EstacaoFilaMobile {
     // every tick.
     std::map<qint64, QString> ditos;
     // Why a claim waits, as this station last found it, for the window (a server that does not answer, or
-    // hides what it needs).
+    // hides what it needs), in the window's words; and the claims whose jobs this station found waiting at their
+    // servers to print.
     std::map<qint64, QString> motivosEspera;
+    std::set<qint64> naFila;
 
     // Whether a question to a print server is still waiting for its answer.
     bool perguntandoAoServidor() const;
@@ -296,7 +308,10 @@ private:
     void tomarNome();
     void conferirColunas();
     qint64 executar(const QString& sql, const QVariantMap& params);
-    void acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria, std::chrono::seconds envio);
+    // `viva`: another station's claim whose station's session still holds its name (it may hold a record it has
+    // not written yet).
+    void acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria, std::chrono::seconds envio,
+                        bool viva = false);
     // The claim `params` names (codimpetiqueta, identidade), its jobs withdrawn where they wait without their
     // document.
     struct RetiradaReserva {
@@ -310,10 +325,14 @@ private:
         QStringList semRetirar;     // jobs that could not be asked about, with why
     };
     RetiradaReserva retirarTrabalhos(const QVariantMap& params);
-    // Adds to the claim `params` names the jobs whose withdrawal a server refused (`agora`, as the list writes
-    // them) that `recusados` (what it held as read) lacks, merged with what the row holds as it is written, and
-    // adds them to `recusados`; whether it was written.
-    bool anotarRecusados(QVariantMap params, QString& recusados, const QStringList& agora);
+    // Adds to a list of the claim `params` names (`sql`: sqlRecusados or sqlFatos) the entries of `agora` that
+    // `lista` (what it held as read) lacks, merged with what the row holds as it is written, and adds them to
+    // `lista`; whether it was written.
+    bool anotarNaReserva(const QString& sql, QVariantMap params, QString& lista, const QStringList& agora);
+    // Notes in servidorhistoricomobile the servers seen listing a finished job.
+    void anotarHistorico(const QStringList& servidores);
+    // The servers any station saw keep finished jobs.
+    std::set<QString> servidoresComHistorico();
 
     db::Connection& m_conexao;
     db::Query& m_verifica;
@@ -322,6 +341,7 @@ private:
     std::optional<qint64> m_reservado;
     EstacaoFilaMobile::Reserva m_reserva;
     qint64 m_agoraMs = 0; // the server's instant as the settling began
+    std::set<QString> m_comHistorico; // servidoresComHistorico() as the settling began
 };
 
 // A line in the error log, where staff find what the queue did with a request beyond printing it.
