@@ -24,12 +24,17 @@
 // withdrawal the server refused (only its owner or an administrator may cancel it) may still get its document:
 // the claim waits until the job is cancelled there or the server ends it, whatever its other jobs' servers say and
 // however long its own server is silent, and the refusal is merged into `reservarecusados` (only ever added to;
-// cleared with the claim), where any station, whoever holds the claim, finds it and settles the claim. One rule (report::decideJobs, JobAccount.h) decides this for every
-// path. A job the server no longer knows while it still lists an older finished job was lost there (a server that
-// keeps finished jobs forgets its oldest first): given back, it prints. On a server without job history, which
-// forgets printed and cancelled jobs alike, a job it no longer knows counts as printed only where
-// `reservadocumentos` records it, and as not printed where `reservarecusados` does; otherwise nobody can tell, and
-// the claim waits for a person. A server that
+// cleared with the claim), where any station, whoever holds the claim, finds it and settles the claim. One rule
+// (report::decideJobs, JobAccount.h) decides this for every path, settling by key included
+// (TrabalhosReservaMobile.h). What a station learns of a job from its server (its number taken by another job, seen
+// printing, seen cancelled, its creation on the server's clock) is merged into `reservafatos`, and a server seen
+// listing a finished job into servidorhistoricomobile: only ever added, read by every station beside what the
+// server says now. A job the server no longer knows while it still lists a finished job that ended before the job
+// was created there (both the server's own clock) was lost there: given back, it prints. On a server without job
+// history, which forgets printed and cancelled jobs alike, a job it no longer knows counts as printed only where
+// `reservadocumentos` records it (and no station saw the server keep finished jobs, nor its number taken), and as
+// not printed where `reservarecusados` does while no session of its station may hold an unwritten record;
+// otherwise nobody can tell, and the claim waits for a person. A server that
 // does not answer this station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or
 // another station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
 // settled by the claim's key as before, and wait while the server hides job names from this station. The check writes
