@@ -74,14 +74,19 @@ void gravarVersao(db::Connection& conexao, const LinhaVersao& linha, int versao)
 // The claim of a phone's request: which station, since when (the server's clock, as an instant), the claim's
 // own key (also in the names of its jobs at the print server), the printers its jobs went to, the jobs the
 // server created, those whose whole document it took, and those it would not let a station withdraw while they
-// waited without their document. Nullable, so that what the phone writes and reads stays as it
+// waited without their document, and what the stations learned of its jobs from their servers. Nullable, so that what the phone writes and reads stays as it
 // was. A claim time kept as a bare `timestamp` was written in each station's own time zone, which cannot be known now:
 // a claim in flight at the change starts its time again from it, so none is taken from a station sooner than it would
 // have been.
 const char* const ColunasFilaMobile[] = {"reservaestacao varchar(200)", "reservadoem timestamptz",
                                          "reservatrabalhos text",       "reservachave varchar(40)",
                                          "reservaimpressora text",      "reservadocumentos text",
-                                         "reservarecusados text"};
+                                         "reservarecusados text",       "reservafatos text"};
+// The print servers any station once saw list a finished job: they keep finished jobs, so one of them that lists
+// none no longer knows a job it purged or lost, and a claim's record does not make such a job printed.
+const QString TabelaHistoricoMobile =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS servidorhistoricomobile (servidor varchar(300) PRIMARY KEY, "
+                   "vistoem timestamptz NOT NULL DEFAULT now())");
 
 // One statement for the whole table, so that it waits for the table once.
 QString ajusteFilaMobile(const QHash<QString, QString>& colunas)
@@ -132,6 +137,10 @@ QStringList ajustesColunasConfiguracao(db::Connection& conexao)
     if (!colunasMobile.isEmpty()) {
         if (const QString ajuste = ajusteFilaMobile(colunasMobile); !ajuste.isEmpty())
             comandos << ajuste;
+        if (conexao.selectValue(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                                               "current_schema() AND table_name = 'servidorhistoricomobile'"))
+                .toInt() == 0)
+            comandos << TabelaHistoricoMobile;
     }
     if (colunas.isEmpty())
         return comandos; // no settings table: the scripts failed to create it, already logged
@@ -168,7 +177,9 @@ QStringList executarAjustes(db::Connection& conexao, const QStringList& comandos
             adiados << comando;
             registrarFalha(QStringLiteral("A tabela %1 está em uso por outra sessão do banco de dados: a alteração "
                                           "\"%2\" fica para depois, e o programa segue sem ela.")
-                               .arg(comando.section(u' ', 2, 2), comando));
+                               .arg(comando.section(u' ', comando.contains(QLatin1String(" IF NOT EXISTS ")) ? 5 : 2,
+                                                    comando.contains(QLatin1String(" IF NOT EXISTS ")) ? 5 : 2),
+                                    comando));
         }
     }
     return adiados;
@@ -180,7 +191,7 @@ QStringList AjustarColunasFilaMobile(db::Connection& conexao, std::chrono::milli
 {
     QStringList comandos;
     for (const QString& c : ajustesColunasConfiguracao(conexao))
-        if (c.startsWith(QLatin1String("ALTER TABLE imprimiretiquetamobile ")))
+        if (c.startsWith(QLatin1String("ALTER TABLE imprimiretiquetamobile ")) || c == TabelaHistoricoMobile)
             comandos << c;
     return executarAjustes(conexao, comandos, espera);
 }

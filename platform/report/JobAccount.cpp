@@ -6,6 +6,22 @@
 
 namespace report {
 
+namespace {
+
+// The server keeps a job that ended before this one was created: it would keep this one too, printed or cancelled,
+// had it written it down. Only that proves it lost; an order of numbers does not (a cleared spool starts them
+// again, and the history is purged by each job's end). Both times on the server's own clock where the job's
+// creation there is known; else the sender's clock against the kept job's end turned to it, with a margin.
+bool provenLost(const JobAccount& job)
+{
+    if (job.sentAtServer > 0)
+        return job.keptFinishedEndedAtServer > 0 && job.keptFinishedEndedAtServer < job.sentAtServer;
+    return job.sent.isValid() && job.keptFinishedEnded.isValid() &&
+           job.keptFinishedEnded.secsTo(job.sent) >= kClockMarginSecs;
+}
+
+} // namespace
+
 JobOutcome decideJob(const JobAccount& job)
 {
     using O = JobOutcome;
@@ -29,24 +45,23 @@ JobOutcome decideJob(const JobAccount& job)
     case JobFate::Cancelled:
         return O::NotPrinted;
     case JobFate::Gone:
-        if (job.withdrawnHere)
+        // Seen ended without printing (the last state a question saw of it), or withdrawn by this program.
+        if (job.withdrawnHere || job.seenCancelled)
             return O::NotPrinted;
         if (job.seenPrinting)
             return O::Printed;
-        // The server keeps a job that ended before this one was sent: it would keep this one too, printed or
-        // cancelled, had it written it down. Only that proves it lost; an order of numbers does not (a cleared
-        // spool starts them again, and the history is purged by each job's end).
-        if (job.sent.isValid() && job.keptFinishedEnded.isValid() &&
-            job.keptFinishedEnded.secsTo(job.sent) >= kClockMarginSecs)
+        if (provenLost(job))
             return O::Lost;
         // A server that keeps no finished job forgets a printed one at once: the sender's record that it took
         // the whole document is the word, unless its number now belongs to another job (the server lost its
-        // jobs, and nothing tells whether this one printed before).
-        if (job.recorded && job.keepsNoFinished && !job.otherJob)
+        // jobs, and nothing tells whether this one printed before), or the server is known to keep finished jobs
+        // (listing none now, it purged or lost them: this one may never have printed).
+        if (job.recorded && job.keepsNoFinished && !job.keepsFinished && !job.otherJob)
             return O::Printed;
-        // Seen waiting without its document, which its sender never recorded as taken: ended there without it
-        // (cancelled by someone there, or aborted by the server for want of it).
-        if (job.withdrawalRefused && !job.recorded && !job.otherJob)
+        // Seen waiting without its document, which its sender never recorded as taken (and holds no record it
+        // could not write yet): ended there without it (cancelled by someone there, or aborted by the server for
+        // want of it).
+        if (job.withdrawalRefused && !job.recorded && !job.recordMayBeUnwritten && !job.otherJob)
             return O::NotPrinted;
         return O::Forgotten;
     case JobFate::Unknown:
@@ -86,12 +101,19 @@ void takeServerAnswer(JobAccount& job, const KeyedJob& answer)
     job.answered = true;
     job.state = answer.state;
     job.hasDocument = answer.hasDocument;
-    job.otherJob = answer.otherJob;
+    job.otherJob = job.otherJob || answer.otherJob;
     job.withdrawalRefused = job.withdrawalRefused || answer.withdrawalRefused;
     job.refusal = answer.refusal;
-    job.seenPrinting = job.seenPrinting ||
-                       (!answer.otherJob && (answer.state == JobFate::Printing || answer.state == JobFate::Finished));
+    const bool ours = !answer.otherJob;
+    job.seenPrinting =
+        job.seenPrinting || (ours && (answer.state == JobFate::Printing || answer.state == JobFate::Finished));
+    job.seenCancelled =
+        job.seenCancelled || (ours && (answer.state == JobFate::Cancelled || answer.state == JobFate::Withdrawn));
+    if (ours && answer.createdAt > 0 && job.sentAtServer == 0)
+        job.sentAtServer = answer.createdAt;
+    job.keepsFinished = job.keepsFinished || answer.listsFinished;
     job.keptFinishedEnded = answer.keptFinishedEnded;
+    job.keptFinishedEndedAtServer = answer.keptFinishedEndedAt;
     job.keepsNoFinished = answer.keepsNoFinished;
     if (answer.state == JobFate::Withdrawn)
         job.withdrawnHere = true;

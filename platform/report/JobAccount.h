@@ -29,9 +29,12 @@ struct JobAccount {
     // What its sender knows: the server said it took the job's whole document (the sender's record, kept
     // where the server's forgetting cannot reach it).
     bool recorded = false;
-    // When its sender sent it (this machine's clock, or the shop's; invalid when not known): only against it
-    // can what the server still keeps prove the job lost.
+    // When its sender sent it (this machine's clock; invalid when not known): against what the server still
+    // keeps, turned to the same machine's clock, where the job's creation on the server's own clock is not known.
     QDateTime sent;
+    // When its server created it, on that server's own clock (its `time-at-creation`, seconds since the epoch; 0
+    // when never told): what the server keeps proves the job lost only against a time of the same clock.
+    qint64 sentAtServer = 0;
     // This program withdrew it (the server took its Cancel-Job, or said the job was gone by then).
     bool withdrawnHere = false;
     // Asked to withdraw it while it waited without its document, the server refused (now, or earlier as the
@@ -41,18 +44,30 @@ struct JobAccount {
     // A question once saw it printing or printed (Printing, Finished): callers keep it with the job, for a server
     // that forgets it afterwards.
     bool seenPrinting = false;
+    // A question once saw it cancelled or aborted at its server, or withdrawn: it printed nothing, whatever the
+    // server forgets afterwards.
+    bool seenCancelled = false;
+    // Its server once listed a finished job on its queue (any caller, any job): it keeps finished jobs, so a job
+    // it no longer knows while it lists none was purged or lost there, not forgotten as printed.
+    bool keepsFinished = false;
+    // Its sender may hold the record of its document not yet written (its session still runs): the record's
+    // absence does not tell that the server never took the document.
+    bool recordMayBeUnwritten = false;
 
     // What its server answered: false when it was silent, refused the question, or cannot be asked from here.
     bool answered = false;
     JobFate state = JobFate::Unknown; // Gone: the server no longer knows it
     bool hasDocument = false;         // the server holds its document, or printed it
-    // The server holds a job of its number with another mark (or with none, where this one has one): the
-    // number was given again, and this job the server no longer knows.
+    // The server holds a job of its number with another mark (or with none, where this one has one), now or
+    // when a question once saw it: the number was given again, and this job the server no longer knows. Never
+    // un-learned.
     bool otherJob = false;
     // When the earliest-ended finished job the server still keeps on the queue ended (in this machine's clock;
     // invalid when it keeps none). A server forgets finished jobs by their end (PreserveJobHistory <time>) or
     // by their number (MaxJobs), never one that ended later before it.
     QDateTime keptFinishedEnded{};
+    // The same on the server's own clock (seconds since the epoch; 0 when it keeps none or did not say).
+    qint64 keptFinishedEndedAtServer = 0;
     // The queue lists no finished job at all: the server keeps none (PreserveJobHistory No), or has forgotten
     // every one; either way its silence on a job tells nothing, and the sender's record is the word.
     bool keepsNoFinished = false;
@@ -60,8 +75,9 @@ struct JobAccount {
     QString refusal{};
 };
 
-// Clocks of the machines a shop's stations and servers run on may differ by this much: a kept finished job proves
-// a job lost only if it ended this long before the job was sent.
+// Where only this machine's clock is known for a job's sending, a kept finished job proves the job lost only if
+// it ended this long before the job was sent (the server's clock turned to this one's as it answered). With the
+// job's creation on the server's own clock, the two times are of one clock and need no margin.
 inline constexpr qint64 kClockMarginSecs = 10 * 60;
 
 // What became of a sent job.
@@ -69,8 +85,8 @@ enum class JobOutcome {
     Printed,           // its server showed it printing or printed (or keeps no finished job, and the sender's
                        // record says it took the whole document): never sent again
     NotPrinted,        // cancelled, aborted, withdrawn, never its document: it prints nothing
-    Lost,              // its server keeps a finished job that ended before this one was sent, and not this one:
-                       // it lost it (died before writing it down), never seen printing; send again
+    Lost,              // its server keeps a finished job that ended before this one was created, and not this
+                       // one: it lost it (died before writing it down), never seen printing; send again
     Queued,            // waiting with its document: it will print, but has not yet; not counted printed
     OnItsWay,          // waiting without its document, which its sender may still be sending
     WithdrawalRefused, // without its document, which may still come; the server refused to withdraw it (a refusal
@@ -99,8 +115,9 @@ struct JobsOutcome {
 JobsOutcome decideJobs(const std::vector<JobAccount>& jobs);
 
 // Fills `job`'s server answer from what its server said of it asked by number (askJobsByNumber): its state,
-// document, another job at its number, a refusal to withdraw it (kept when the account held one already), that
-// it was seen printing (kept likewise) and the finished jobs the server keeps.
+// document, another job at its number, a refusal to withdraw it, that it was seen printing or cancelled, its
+// creation on the server's clock, that its server keeps finished jobs (each of these kept when the account held
+// it already: a later, poorer answer never un-learns one) and the finished jobs the server keeps now.
 void takeServerAnswer(JobAccount& job, const KeyedJob& answer);
 
 // Asks each job's server about `jobs` by their numbers and marks, each server and queue once (every question

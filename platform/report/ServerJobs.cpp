@@ -495,6 +495,8 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
         job.otherJob = status.answered && !ours;
         if (job.otherJob)
             job.hasDocument = false;
+        else
+            job.createdAt = status.createdAt;
         // One this process withdrew, which a server without history forgets at once: it printed nothing.
         if (job.state == JobFate::Gone && withdrawnHere(server, queue, id, mark))
             job = {id, JobFate::Withdrawn, false};
@@ -530,17 +532,24 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
         }
         answer.jobs.push_back(job);
     }
-    // For a job the server no longer knows, the finished jobs it keeps: only one that ended before the job was
-    // sent can prove it lost (JobAccount.h), and a queue that lists none keeps none, or has forgotten them all.
-    if (std::any_of(answer.jobs.begin(), answer.jobs.end(), [](const KeyedJob& j) { return j.state == JobFate::Gone; })) {
+    // The finished jobs the server keeps on the queue: only one that ended before a job it no longer knows was
+    // created can prove that job lost (JobAccount.h), and one listed at all tells that the server keeps finished
+    // jobs, which callers keep (a queue that lists none keeps none, or has forgotten them all). Asked whatever the
+    // jobs' states, so that a server's history is known before it is needed.
+    const bool anyGone =
+        std::any_of(answer.jobs.begin(), answer.jobs.end(), [](const KeyedJob& j) { return j.state == JobFate::Gone; });
+    if (!answer.jobs.empty() && !connection->unanswered()) {
         QString failure;
         const std::optional<std::vector<ListedJob>> finished =
             listJobs(*connection, queue, "completed", Whose::Anyone, failure);
-        if (!finished && connection->unanswered())
+        if (!finished && connection->unanswered() && anyGone)
             return silent(failure);
         QDateTime earliest;
+        qint64 earliestAt = 0;
         const QDateTime here = QDateTime::currentDateTimeUtc();
         for (const ListedJob& f : finished.value_or(std::vector<ListedJob>())) {
+            if (f.completedAt > 0 && (earliestAt == 0 || f.completedAt < earliestAt))
+                earliestAt = f.completedAt;
             if (f.completedAt <= 0 || f.serverNow <= 0)
                 continue;
             // The server's clock to this one's: how long before its answer the job ended.
@@ -548,11 +557,14 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
             if (!earliest.isValid() || ended < earliest)
                 earliest = ended;
         }
-        for (KeyedJob& j : answer.jobs)
+        for (KeyedJob& j : answer.jobs) {
+            j.listsFinished = finished && !finished->empty();
             if (j.state == JobFate::Gone) {
                 j.keptFinishedEnded = earliest;
+                j.keptFinishedEndedAt = earliestAt;
                 j.keepsNoFinished = finished && finished->empty(); // not told: nothing taken from it
             }
+        }
     }
     answer.outcome = KeyAnswer::Outcome::Answered;
     return answer;
@@ -572,9 +584,10 @@ JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jo
 {
     JobStatus status;
     ipp_t* request = printerRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, jobId);
-    static const char* const wanted[] = {"job-name", "job-state", "job-k-octets", "job-printer-state-message",
-                                         "time-at-processing", kJobMarkAttribute};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", withMark ? 6 : 5, nullptr,
+    static const char* const wanted[] = {"job-name",           "job-state",        "job-k-octets",
+                                         "job-printer-state-message", "time-at-processing", "time-at-creation",
+                                         kJobMarkAttribute};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", withMark ? 7 : 6, nullptr,
                   wanted);
     ipp_t* answer = connection.ask(request);
     if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -596,6 +609,8 @@ JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jo
         status.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
     // No value until the printer starts it.
     status.started = ippFindAttribute(answer, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "time-at-creation", IPP_TAG_INTEGER))
+        status.createdAt = ippGetInteger(a, 0);
     if (withMark)
         if (ipp_attribute_t* a = ippFindAttribute(answer, kJobMarkAttribute, IPP_TAG_ZERO))
             status.mark = ippGetString(a, 0, nullptr);

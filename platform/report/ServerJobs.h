@@ -58,6 +58,13 @@ struct KeyedJob {
     // on the queue ended, in this machine's clock (invalid when it keeps none), and whether it keeps none at all.
     QDateTime keptFinishedEnded{};
     bool keepsNoFinished = false;
+    // Asking by number: when the server created it (its `time-at-creation`, seconds on the server's own clock; 0
+    // when not told, or another job's), when the earliest-ended finished job it keeps on the queue ended, on the
+    // same clock (0 when it keeps none, or did not say), and whether the queue listed any finished job at all: a
+    // server that lists one keeps finished jobs, whatever it lists later.
+    qint64 createdAt = 0;
+    qint64 keptFinishedEndedAt = 0;
+    bool listsFinished = false;
     // Asked to withdraw it, why the server would not (its words, or what answered instead).
     QString refusal{};
 };
@@ -138,6 +145,7 @@ struct JobStatus {
     QString name;         // empty when the server does not show it to this user
     QString message;      // why it stopped, as the printer or its driver says
     QByteArray mark;      // kJobMarkAttribute, when asked for (`withMark`) and the job has one
+    qint64 createdAt = 0; // time-at-creation, the server's own clock; 0 when not told
 };
 // `failure` (when given) hears why the server did not tell, unless it said the job is gone. `withMark`: the
 // job's kJobMarkAttribute too.

@@ -16,6 +16,8 @@
 #include "platform/vcl/Application.h"
 #include "shell/AtualizacaoBanco.h"
 #include "shell/runs/PassosFila.h"
+#include "shell/runs/PerguntasServidorMobile.h"
+#include "shell/runs/TrabalhosReservaMobile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -34,15 +36,11 @@ Q_LOGGING_CATEGORY(lcReservaMobile, "etiqueta.filamobile.reserva")
 
 namespace {
 
+using namespace reservamobile;
+
 std::function<void(qint64)>& antesDaMarca()
 {
     static std::function<void(qint64)> f;
-    return f;
-}
-
-std::function<void()>& antesDaPergunta()
-{
-    static std::function<void()> f;
     return f;
 }
 
@@ -60,7 +58,7 @@ QString sqlReserva(bool comDestino, bool ate)
     return QStringLiteral(
                "update imprimiretiquetamobile set reservaestacao = :estacao, reservadoem = now(), "
                "reservachave = :chave, reservaimpressora = null, reservatrabalhos = '', reservadocumentos = '', "
-               "reservarecusados = '' "
+               "reservarecusados = '', reservafatos = '' "
                "where codimpetiqueta = (select codimpetiqueta from imprimiretiquetamobile "
                "where impresso = false and reservaestacao is null and %1%3 "
                "order by codimpetiqueta limit 1 for update skip locked) "
@@ -79,7 +77,7 @@ const QString condicaoReserva =
                    "coalesce(nullif(reservachave, ''), reservadoem::text, '') = :identidade");
 const QString limpaReserva =
     QStringLiteral("reservaestacao = null, reservadoem = null, reservachave = null, reservaimpressora = null, "
-                   "reservatrabalhos = null, reservadocumentos = null, reservarecusados = null ");
+                   "reservatrabalhos = null, reservadocumentos = null, reservarecusados = null, reservafatos = null ");
 const QString sqlMarca = QStringLiteral("update imprimiretiquetamobile set impresso = TRUE, ") + limpaReserva +
                          condicaoReserva;
 const QString sqlLibera = QStringLiteral("update imprimiretiquetamobile set ") + limpaReserva + condicaoReserva;
@@ -98,12 +96,25 @@ const QString sqlDocumentos =
 // its document (unless `reservadocumentos` holds it), which any station can then tell. A refusal is only ever
 // added, in one statement that merges with what the row holds as it is written: a station that heard only some
 // servers, or two stations writing at once, never drop one another's. The claim's settling alone clears them.
-const QString sqlRecusados =
-    QStringLiteral("update imprimiretiquetamobile set reservarecusados = (select string_agg(e, ', ' order by o) "
-                   "from (select e, min(o) as o from unnest(string_to_array(coalesce(reservarecusados, ''), ', ') || "
-                   "string_to_array(:recusados, ', ')) with ordinality as t(e, o) where e <> '' group by e) as u) ") +
-    condicaoReserva +
-    QStringLiteral(" and not string_to_array(:recusados, ', ') <@ string_to_array(coalesce(reservarecusados, ''), ', ')");
+QString sqlAcrescenta(const QString& coluna)
+{
+    return QStringLiteral("update imprimiretiquetamobile set %1 = (select string_agg(e, ', ' order by o) "
+                          "from (select e, min(o) as o from unnest(string_to_array(coalesce(%1, ''), ', ') || "
+                          "string_to_array(:lista, ', ')) with ordinality as t(e, o) where e <> '' group by e) as u) ")
+               .arg(coluna) +
+           condicaoReserva +
+           QStringLiteral(" and not string_to_array(:lista, ', ') <@ string_to_array(coalesce(%1, ''), ', ')").arg(coluna);
+}
+const QString sqlRecusados = sqlAcrescenta(QStringLiteral("reservarecusados"));
+// What the stations learned of the claim's jobs from their servers, "<trabalho>=<fato>" with the job as
+// `reservatrabalhos` writes it: "outro" (its number seen taken by another job), "imprimindo" (seen printing or
+// printed), "cancelado" (seen cancelled, aborted or withdrawn), "criado@<s>" (its creation on its server's own
+// clock, seconds since the epoch). Only ever added, merged as the refusals are: a later, poorer answer of a
+// server never un-learns one, and every station's settling reads them beside what the server says now.
+const QString sqlFatos = sqlAcrescenta(QStringLiteral("reservafatos"));
+// A print server seen listing a finished job: it keeps finished jobs (a small table of this program's own).
+const QString sqlHistorico = QStringLiteral(
+    "insert into servidorhistoricomobile (servidor) values (:servidor) on conflict (servidor) do nothing");
 // Given back by a station that is not printing it, by the jobs its claim lists (none: nothing was sent) as they
 // stood when the print servers were asked: a job written since keeps it.
 const QString sqlLiberaNumerada = sqlLibera + QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos");
@@ -163,15 +174,16 @@ std::optional<qint64> sessaoDaEstacao(db::Connection& conexao, const QString& no
     return desde.toLongLong();
 }
 
-// The mark on a connection of its own, opened for it, when the claim's connection failed at it.
-qint64 marcarEmConexaoNova(const db::ConnectionSettings& settings, const QVariantMap& params)
+// A write on a connection of its own, opened for it (each step bounded to 5 s), when the claim's connection failed
+// at it.
+qint64 executarEmConexaoNova(const db::ConnectionSettings& settings, const QString& sql, const QVariantMap& params)
 {
     db::ConnectionSettings s = settings;
     s.connectTimeoutSeconds = std::min(s.connectTimeoutSeconds, 5);
     db::Connection conexao(s);
     conexao.open();
     const db::LockWaitLimit limite(conexao, std::chrono::seconds(5));
-    return conexao.execute(sqlMarca, params);
+    return conexao.execute(sql, params);
 }
 
 // The claim's time on this station's clock, as the log's own time is: the server's instant, whatever zone
@@ -200,529 +212,12 @@ bool reservaNaTabela(db::Connection& conexao, qint64 codigo, const QString& iden
                .toInt() > 0;
 }
 
-// A job of a claim as its list keeps it: "<servidor>/<fila>#<marca>#<número>" (an earlier version's without the
-// mark: "<servidor>/<fila>#<número>"), entries apart by ", ". Neither a queue's name nor a server's holds '#'.
-struct TrabalhoCriado {
-    QString entrada; // "<servidor>/<fila>"
-    int numero = 0;
-    QByteArray marca; // the job's own mark at the server; empty when the list does not hold it
-    QString texto;    // as the list writes it
-};
-std::vector<TrabalhoCriado> trabalhosCriados(const QString& lista)
-{
-    std::vector<TrabalhoCriado> t;
-    for (const QString& item : lista.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
-        const qsizetype cerquilha = item.lastIndexOf(u'#');
-        const int numero = cerquilha > 0 ? item.mid(cerquilha + 1).toInt() : 0;
-        QString entrada = cerquilha > 0 ? item.left(cerquilha) : item;
-        QByteArray marca;
-        if (const qsizetype outra = entrada.lastIndexOf(u'#'); outra > 0) {
-            marca = entrada.mid(outra + 1).toUtf8();
-            entrada.truncate(outra);
-        }
-        t.push_back({entrada, numero, marca, item});
-    }
-    return t;
-}
-
-// Whether two entries name the same job: the same server, queue and number, and the same mark where both hold one.
-bool mesmoTrabalho(const TrabalhoCriado& a, const TrabalhoCriado& b)
-{
-    return a.entrada == b.entrada && a.numero == b.numero &&
-           (a.marca.isEmpty() || b.marca.isEmpty() || a.marca == b.marca);
-}
-
-// "host:port" or "[v6]:port", as CupsServer::address() writes a server; the port's digits as written.
-const QRegularExpression& padraoEndereco();
-
-// Whether a claim's list holds the jobs the print server created, written before their documents went (empty,
-// or "<servidor>/<fila>#<n>"), rather than the jobs it accepted, written after ("<fila>#<n>": an earlier
-// version's, or a print road that does not tell a job's creation), or nothing an earlier version wrote (NULL).
-bool listaDeCriados(const QVariant& lista)
-{
-    if (lista.isNull())
-        return false;
-    const std::vector<TrabalhoCriado> t = trabalhosCriados(lista.toString());
-    if (t.empty())
-        return true;
-    const QString& entrada = t.front().entrada;
-    const QString servidor = entrada.left(std::max<qsizetype>(0, entrada.lastIndexOf(u'/')));
-    return servidor.startsWith(u'/') || padraoEndereco().match(servidor).hasMatch();
-}
-
-QString textoTrabalhos(const std::vector<report::SentJob>& trabalhos)
-{
-    QStringList t;
-    for (const report::SentJob& j : trabalhos)
-        t << QStringLiteral("%1#%2").arg(j.printer).arg(j.id);
-    return t.join(QStringLiteral(", "));
-}
-
-// `lista` with one more job, "<servidor>/<fila>#<marca>#<número>" (instances are the client's own: the server
-// knows the queue). The mark tells the job from another one the server gives its number again.
-QString comTrabalho(const QString& lista, const QByteArray& servidor, const QString& impressora, int numero,
-                    const QByteArray& marca)
-{
-    const QString fila = QString::fromUtf8(servidor) + u'/' + impressora.section(u'/', 0, 0);
-    const QString comMarca = marca.isEmpty() ? fila : fila + u'#' + QString::fromUtf8(marca);
-    return (lista.isEmpty() ? QString() : lista + QStringLiteral(", ")) + comMarca + u'#' + QString::number(numero);
-}
-
 // A line of `reservaimpressora`: the print server this thread sends to, then the queue (instances are the
 // client's own: the server knows the queue).
 QString entradaImpressora(const QString& impressora)
 {
     return QString::fromUtf8(report::CupsServer::address()) + u'/' + impressora.section(u'/', 0, 0);
 }
-
-const QRegularExpression& padraoEndereco()
-{
-    static const QRegularExpression endereco(QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[^\\s/:\\[\\]]+):(\\d+)$"));
-    return endereco;
-}
-
-// A name every machine gives itself: its own loopback.
-bool nomeLocal(const QString& nome)
-{
-    QString host = nome.toLower();
-    if (host.startsWith(u'[') && host.endsWith(u']'))
-        host = host.mid(1, host.size() - 2);
-    return host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")) ||
-           host == QLatin1String("localhost.localdomain") || host.startsWith(QLatin1String("127.")) ||
-           host == QLatin1String("::1");
-}
-
-// The host to ask for machine `maquina`'s print server: as ETIQUETA_MAQUINAS maps it
-// ("maquina=host[;maquina=host...]", names in any letter case, the host as given), else the name itself, which
-// the name service resolves. Read at each use, so a change reaches the next settling.
-QByteArray hostDaMaquina(const QString& maquina)
-{
-    const QString mapa = qEnvironmentVariable("ETIQUETA_MAQUINAS");
-    for (const QString& par : mapa.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype igual = par.indexOf(u'=');
-        if (igual > 0 && par.left(igual).trimmed().compare(maquina, Qt::CaseInsensitive) == 0)
-            return par.mid(igual + 1).trimmed().toUtf8();
-    }
-    return maquina.toLower().toUtf8();
-}
-
-} // namespace
-
-DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QString& estacao, const QString& maquina,
-                                            const QByteArray& proprio)
-{
-    // Host names hold no '#': the station's number is after the last one.
-    const QString daReserva = estacao.contains(u'#') ? estacao.section(u'#', 0, -2) : estacao;
-    const bool mesmaMaquina = daReserva.compare(maquina, Qt::CaseInsensitive) == 0;
-    DestinoReservaMobile d;
-    // The claiming machine's own server, asked from another machine by the machine's name.
-    const auto pelaMaquina = [&](const QByteArray& porta) {
-        d.servidor.clear();
-        if (nomeLocal(daReserva))
-            d.semConsulta = QStringLiteral("o servidor de impressão que recebeu seus trabalhos é o da própria máquina "
-                                           "da estação, chamada \"%1\", nome com que toda máquina chega a si mesma: "
-                                           "só uma estação dessa máquina pode consultá-lo")
-                                .arg(daReserva);
-        else
-            d.servidor = hostDaMaquina(daReserva) + ':' + porta;
-    };
-    const qsizetype barra = entrada.lastIndexOf(u'/');
-    const QString servidor = barra > 0 ? entrada.left(barra) : QString();
-    const QRegularExpressionMatch endereco = padraoEndereco().match(servidor);
-    if (servidor.startsWith(u'/') || endereco.hasMatch()) {
-        d.fila = entrada.mid(barra + 1);
-        if (endereco.hasMatch()) {
-            bool ok = false;
-            const int porta = endereco.captured(2).toInt(&ok);
-            if (!ok || porta < 1 || porta > 65535) {
-                d.semConsulta = QStringLiteral("o servidor de impressão escrito na reserva, %1, tem porta fora de 1 a "
-                                               "65535 e não é consultado")
-                                    .arg(servidor);
-                return d;
-            }
-        }
-        d.servidor = servidor.toUtf8();
-        const bool local = servidor.startsWith(u'/') || nomeLocal(endereco.captured(1));
-        if (local && !mesmaMaquina)
-            pelaMaquina(servidor.startsWith(u'/') ? QByteArrayLiteral("631") : endereco.captured(2).toUtf8());
-    } else {
-        // Written by an earlier version: the printer's name alone, on the claiming machine's own server.
-        d.fila = entrada.section(u'/', 0, 0);
-        if (mesmaMaquina)
-            d.servidor = proprio;
-        else
-            pelaMaquina(QByteArrayLiteral("631"));
-    }
-    return d;
-}
-
-namespace {
-
-// A claim's jobs (made by station `estacao`, settled on machine `maquina`) grouped by the print server and
-// queue to ask them of, each with its numbers. `semConsulta` hears why a job cannot be asked from here;
-// `ondeCada` (when given) each job's group, in the list's order (none: npos).
-std::vector<DestinoReservaMobile> destinosDosTrabalhos(const std::vector<TrabalhoCriado>& criados,
-                                                       const QString& estacao, const QString& maquina,
-                                                       QStringList& semConsulta,
-                                                       std::vector<size_t>* ondeCada = nullptr)
-{
-    const QByteArray proprio = report::CupsServer::address();
-    std::vector<DestinoReservaMobile> destinos;
-    for (const TrabalhoCriado& t : criados) {
-        DestinoReservaMobile d = DestinoDaReservaMobile(t.entrada, estacao, maquina, proprio);
-        if (t.numero < 1)
-            d.semConsulta = QStringLiteral("o trabalho \"%1\" da reserva não tem número").arg(t.entrada);
-        if (!d.semConsulta.isEmpty()) {
-            semConsulta << d.semConsulta;
-            if (ondeCada)
-                ondeCada->push_back(size_t(-1));
-            continue;
-        }
-        const auto mesmo = std::find_if(destinos.begin(), destinos.end(), [&](const DestinoReservaMobile& o) {
-            return o.servidor == d.servidor && o.fila == d.fila;
-        });
-        if (ondeCada)
-            ondeCada->push_back(size_t(mesmo - destinos.begin()));
-        if (mesmo != destinos.end()) {
-            mesmo->numeros.push_back(t.numero);
-            mesmo->marcas.push_back(t.marca);
-            continue;
-        }
-        d.numeros = {t.numero};
-        d.marcas = {t.marca};
-        destinos.push_back(std::move(d));
-    }
-    return destinos;
-}
-
-} // namespace
-
-namespace {
-
-// A claim's jobs as every source tells them, with the words the log and the window name them by.
-struct ApuracaoReserva {
-    report::JobOutcome desfecho = report::JobOutcome::NotPrinted;
-    QStringList impressos;      // as the list names them; those the record alone tells, with that said
-    bool peloRegistro = false;  // every one of them by the record alone
-    QStringList semConsulta;    // why a job cannot be asked about from here
-    QStringList falhas;         // why a server did not answer
-    QStringList esquecidos;     // as the list names them
-    QStringList perdidos;       // lost by a server that keeps finished jobs, as the list names them
-    QStringList naFila;         // waiting in the queue with their document, as the list names them
-    QStringList recusados;      // "<número> da fila <fila> no servidor de impressão <servidor>"
-    // Refused before, on a server that cannot be asked now: each with its server and why it is not asked.
-    QStringList recusadosCalados;
-    // The jobs whose withdrawal a server refused, now or before, as the claim's list writes them: merged into the
-    // claim's `reservarecusados`.
-    QStringList registroRecusas;
-};
-
-// What became of each of `criados` (grouped by `destinosDosTrabalhos` into `destinos`, `ondeCada` each one's
-// group), from its server's answer (`respostas`, one for each group, none when not asked), the claim's record
-// `documentos`, and this program's withdrawals.
-ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const QString& documentos,
-                              const QString& recusados, const std::vector<DestinoReservaMobile>& destinos, const std::vector<size_t>& ondeCada,
-                              const std::vector<report::KeyAnswer>& respostas, const QStringList& semConsulta,
-                              qint64 reservadoemMs)
-{
-    // Its jobs went after the claim's last check before a job (the database server's clock): never earlier, so
-    // what the server keeps proves one lost only against a time no later than its sending.
-    const QDateTime enviados = reservadoemMs > 0 ? QDateTime::fromMSecsSinceEpoch(reservadoemMs) : QDateTime();
-    ApuracaoReserva a;
-    a.semConsulta = semConsulta;
-    const std::vector<TrabalhoCriado> registrados = trabalhosCriados(documentos);
-    const std::vector<TrabalhoCriado> recusadosAntes = trabalhosCriados(recusados);
-    std::vector<report::JobAccount> fatos(criados.size());
-    std::map<size_t, size_t> vistos; // jobs of each group seen so far: a job's place in its group's answer
-    std::set<size_t> falharam;
-    bool todosPeloRegistro = true;
-    QStringList recusadosAgora;
-    for (size_t k = 0; k < criados.size(); ++k) {
-        const TrabalhoCriado& c = criados[k];
-        report::JobAccount& f = fatos[k];
-        f.id = c.numero;
-        f.mark = c.marca;
-        f.sent = enviados;
-        f.recorded = std::any_of(registrados.begin(), registrados.end(),
-                                 [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
-        f.withdrawalRefused = std::any_of(recusadosAntes.begin(), recusadosAntes.end(),
-                                          [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
-        const size_t g = k < ondeCada.size() ? ondeCada[k] : size_t(-1);
-        const bool consultavel = g < destinos.size() && g < respostas.size(); // else said in semConsulta
-        bool respondeu = false;
-        QString semResposta; // why its server told nothing of it
-        if (consultavel) {
-            f.server = destinos[g].servidor;
-            f.printer = destinos[g].fila;
-            const size_t lugar = vistos[g]++;
-            const report::KeyAnswer& resposta = respostas[g];
-            f.withdrawnHere = report::withdrawnHere(f.server, f.printer, c.numero, c.marca);
-            respondeu = resposta.answered() && lugar < resposta.jobs.size();
-            if (respondeu) {
-                report::takeServerAnswer(f, resposta.jobs[lugar]);
-            } else {
-                semResposta = resposta.failure;
-                if (falharam.insert(g).second)
-                    a.falhas << resposta.failure;
-            }
-        }
-        if (f.withdrawalRefused)
-            recusadosAgora << c.texto;
-        switch (report::decideJob(f)) {
-        case report::JobOutcome::Printed:
-            if (f.state == report::JobFate::Gone || f.otherJob) {
-                a.impressos << c.texto + QStringLiteral(" (o servidor não o conhece mais; recebeu o documento inteiro)");
-            } else {
-                a.impressos << c.texto;
-                todosPeloRegistro = false;
-            }
-            break;
-        case report::JobOutcome::Forgotten:
-            a.esquecidos << c.texto +
-                                (f.otherJob ? QStringLiteral(" (o número dele é agora de outro trabalho)") : QString()) +
-                                (f.recorded ? QStringLiteral(" (recebeu o documento inteiro)") : QString());
-            break;
-        case report::JobOutcome::Lost:
-            a.perdidos << c.texto;
-            break;
-        case report::JobOutcome::Queued:
-            a.naFila << c.texto;
-            break;
-        case report::JobOutcome::WithdrawalRefused:
-            // Refused before, and its server silent now: the refusal stands until that server tells the job ended.
-            if (!consultavel)
-                a.recusadosCalados << QStringLiteral("%1 de %2 (%3)").arg(QString::number(c.numero), c.entrada,
-                                                                           semConsulta.join(QStringLiteral("; ")));
-            else if (!respondeu)
-                a.recusadosCalados << QStringLiteral("%1 da fila %2 no servidor de impressão %3, que agora não "
-                                                     "atende esta estação (%4)")
-                                          .arg(QString::number(c.numero), destinos[g].fila,
-                                               QString::fromUtf8(destinos[g].servidor), semResposta);
-            else
-                a.recusados << QStringLiteral("%1 da fila %2 no servidor de impressão %3")
-                                   .arg(QString::number(c.numero), destinos[g].fila,
-                                        QString::fromUtf8(destinos[g].servidor));
-            break;
-        default:
-            break;
-        }
-    }
-    a.desfecho = report::decideJobs(fatos).asOne;
-    a.registroRecusas = recusadosAgora;
-    a.peloRegistro = !a.impressos.isEmpty() && todosPeloRegistro;
-    return a;
-}
-
-// Why a claim waits while a server refused to withdraw a job of it, and what settles it.
-QString motivoRecusa(const ApuracaoReserva& a)
-{
-    QStringList porque;
-    if (!a.recusados.isEmpty())
-        porque << QStringLiteral("o trabalho %1 espera o documento da etiqueta, e o servidor não deixou esta estação "
-                                 "retirá-lo (só quem o criou ou um administrador do servidor pode cancelá-lo)")
-                      .arg(a.recusados.join(QStringLiteral(", ")));
-    if (!a.recusadosCalados.isEmpty())
-        porque << QStringLiteral("o trabalho %1 esperava o documento da etiqueta quando seu servidor não deixou uma "
-                                 "estação retirá-lo, e só esse servidor pode dizer se o documento chegou depois")
-                      .arg(a.recusadosCalados.join(QStringLiteral(", ")));
-    return porque.join(QStringLiteral("; ")) +
-           QStringLiteral(": o pedido fica reservado até o servidor de impressão dizer que o trabalho terminou ou "
-                          "começou a sair na impressora (cancelado lá, ou encerrado pelo próprio servidor por falta "
-                          "do documento: o CUPS encerra um trabalho sem documento em 15 minutos, pelo seu padrão); "
-                          "então qualquer estação o acerta sozinha");
-}
-
-// Why a claim waits while a server that took its jobs cannot be asked.
-QString motivoSemResposta(const ApuracaoReserva& a, const QString& servidor)
-{
-    QStringList motivos = a.semConsulta;
-    if (!a.falhas.isEmpty())
-        motivos << QStringLiteral("o servidor de impressão que %1 não atende esta estação (%2)")
-                       .arg(servidor, a.falhas.join(QStringLiteral("; ")));
-    return motivos.join(QStringLiteral("; "));
-}
-
-} // namespace
-
-// Questions about claims' keys to print servers, each server asked on a thread of its own (at most
-// MaxServidoresPerguntados at once; more servers wait for a free thread), so a server that is silent or
-// answers slowly holds its own questions only, never another server's, nor the window. A server's questions
-// go one after another. Each answer waits here for the settling that takes it; a question already asked is
-// not asked twice. The threads keep what they share with the station, so a station that ends (the window
-// closing) does not wait for a question under way; a thread ends once no server waits for it.
-class PerguntasServidorMobile {
-public:
-    static constexpr size_t MaxServidoresPerguntados = 8;
-
-    struct Resposta {
-        std::vector<report::KeyAnswer> respostas; // one for each destination, in the question's order
-        qint64 desdeMs = 0; // the database server's instant before the question went out
-    };
-
-    PerguntasServidorMobile() = default;
-    ~PerguntasServidorMobile()
-    {
-        const std::lock_guard trava(m->trava);
-        m->parar = true;
-    }
-    PerguntasServidorMobile(const PerguntasServidorMobile&) = delete;
-    PerguntasServidorMobile& operator=(const PerguntasServidorMobile&) = delete;
-
-    // The answer about `chave` on `destinos` when it came; otherwise the question is asked (once) and none
-    // is returned. A server whose thread could not start is asked at the next call.
-    std::optional<Resposta> responder(qint64 codigo, const QString& chave, const std::vector<DestinoReservaMobile>& destinos,
-                                      qint64 desdeMs)
-    {
-        if (destinos.empty())
-            return Resposta{{}, desdeMs};
-        QString id = QString::number(codigo) + u'|' + chave;
-        for (const DestinoReservaMobile& d : destinos) {
-            id += u'|' + QString::fromUtf8(d.servidor) + u'/' + d.fila;
-            for (size_t i = 0; i < d.numeros.size(); ++i)
-                id += u'#' + QString::number(d.numeros[i]) + u'@' +
-                      QString::fromUtf8(i < d.marcas.size() ? d.marcas[i] : QByteArray());
-            if (d.retirar)
-                id += u'!';
-        }
-        const std::lock_guard trava(m->trava);
-        m->usadas.insert(id);
-        if (const auto it = m->respostas.find(id); it != m->respostas.end()) {
-            Resposta r = std::move(it->second);
-            m->respostas.erase(it);
-            return r;
-        }
-        if (!m->pendentes.count(id)) {
-            auto p = std::make_shared<Pergunta>();
-            p->id = id;
-            p->chave = chave;
-            p->destinos = destinos;
-            p->resposta.desdeMs = desdeMs;
-            p->resposta.respostas.resize(destinos.size());
-            p->faltam = destinos.size();
-            m->pendentes[id] = p;
-            for (size_t i = 0; i < destinos.size(); ++i)
-                m->porServidor[destinos[i].servidor].push_back({p, i});
-        }
-        iniciar(m);
-        return std::nullopt;
-    }
-
-    // Answers no settling asked for since the last call are dropped: their claims were settled otherwise.
-    void descartarNaoUsadas()
-    {
-        const std::lock_guard trava(m->trava);
-        std::erase_if(m->respostas, [&](const auto& r) { return !m->usadas.count(r.first); });
-        m->usadas.clear();
-    }
-
-    bool ocupada() const
-    {
-        const std::lock_guard trava(m->trava);
-        return !m->pendentes.empty();
-    }
-
-    bool aguardar(std::chrono::milliseconds limite)
-    {
-        std::unique_lock trava(m->trava);
-        return m->pronto.wait_for(trava, limite, [this] { return m->pendentes.empty(); });
-    }
-
-private:
-    struct Pergunta {
-        QString id;
-        QString chave;
-        std::vector<DestinoReservaMobile> destinos;
-        Resposta resposta;
-        size_t faltam = 0; // destinations not answered yet
-    };
-    // One destination of a question, for its server's thread.
-    struct Item {
-        std::shared_ptr<Pergunta> pergunta;
-        size_t destino = 0;
-    };
-    struct Estado {
-        std::mutex trava;
-        std::condition_variable pronto;
-        std::map<QString, std::shared_ptr<Pergunta>> pendentes;
-        std::map<QByteArray, std::deque<Item>> porServidor;
-        std::set<QByteArray> atendidos; // servers a thread is asking now
-        std::map<QString, Resposta> respostas;
-        std::set<QString> usadas;
-        bool parar = false;
-    };
-
-    // A server with questions and no thread of its own, when there is one.
-    static std::optional<QByteArray> semThread(const Estado& e)
-    {
-        for (const auto& [servidor, itens] : e.porServidor)
-            if (!itens.empty() && !e.atendidos.count(servidor))
-                return servidor;
-        return std::nullopt;
-    }
-
-    // A thread for each server that waits for one, as far as the limit allows. Called with the lock held.
-    static void iniciar(const std::shared_ptr<Estado>& m)
-    {
-        while (m->atendidos.size() < MaxServidoresPerguntados) {
-            const std::optional<QByteArray> servidor = semThread(*m);
-            if (!servidor)
-                return;
-            m->atendidos.insert(*servidor);
-            try {
-                if (const auto& antes = antesDaPergunta())
-                    antes();
-                std::thread([estado = m, s = *servidor] { trabalhar(*estado, s); }).detach();
-            } catch (...) {
-                // No thread to be had now: its questions stay queued, and the next settling tries again.
-                m->atendidos.erase(*servidor);
-                return;
-            }
-        }
-    }
-
-    static void trabalhar(Estado& e, QByteArray servidor)
-    {
-        std::unique_lock trava(e.trava);
-        for (;;) {
-            if (e.parar) {
-                e.atendidos.erase(servidor);
-                return;
-            }
-            std::deque<Item>& itens = e.porServidor[servidor];
-            if (itens.empty()) {
-                // This server is done: another one that waits for a thread takes this one.
-                e.porServidor.erase(servidor);
-                e.atendidos.erase(servidor);
-                const std::optional<QByteArray> outro = semThread(e);
-                if (!outro)
-                    return;
-                servidor = *outro;
-                e.atendidos.insert(servidor);
-                continue;
-            }
-            const Item item = std::move(itens.front());
-            itens.pop_front();
-            trava.unlock();
-            const DestinoReservaMobile& d = item.pergunta->destinos[item.destino];
-            report::KeyAnswer a = d.numeros.empty()
-                                      ? report::askJobsWithKey(servidor, d.fila, item.pergunta->chave)
-                                      : report::askJobsByNumber(servidor, d.fila, d.numeros, item.pergunta->chave,
-                                                                d.retirar, d.marcas);
-            trava.lock();
-            Pergunta& p = *item.pergunta;
-            p.resposta.respostas[item.destino] = std::move(a);
-            if (--p.faltam == 0) {
-                e.respostas[p.id] = std::move(p.resposta);
-                e.pendentes.erase(p.id);
-                e.pronto.notify_all();
-            }
-        }
-    }
-
-    std::shared_ptr<Estado> m = std::make_shared<Estado>();
-};
-
-namespace {
 
 // While a claimed request prints: its jobs carry the claim's key, the claim is checked before each one goes,
 // and a label with a fault a person could accept is declined (nobody is at the queue to answer).
@@ -859,12 +354,13 @@ void FilaEtiquetaMobile::conferirColunas()
     const auto faltam = [this] {
         return m_conexao
                    .selectValue(QStringLiteral(
-                       "select count(*) from information_schema.columns where table_schema = current_schema() and "
-                       "table_name = 'imprimiretiquetamobile' and (column_name in ('reservaestacao', "
+                       "select (select count(*) from information_schema.columns where table_schema = current_schema() "
+                       "and table_name = 'imprimiretiquetamobile' and (column_name in ('reservaestacao', "
                        "'reservatrabalhos', 'reservachave', 'reservaimpressora', 'reservadocumentos', "
-                       "'reservarecusados') or (column_name = 'reservadoem' and data_type = 'timestamp with time "
-                       "zone'))"))
-                   .toInt() < 7;
+                       "'reservarecusados', 'reservafatos') or (column_name = 'reservadoem' and data_type = "
+                       "'timestamp with time zone'))) + (select count(*) from information_schema.tables where "
+                       "table_schema = current_schema() and table_name = 'servidorhistoricomobile')"))
+                   .toInt() < 9;
     };
     if (!faltam())
         return;
@@ -888,8 +384,8 @@ void FilaEtiquetaMobile::conferirColunas()
     }
     const QString motivo = QStringLiteral(
         "A tabela imprimiretiquetamobile não tem as colunas reservaestacao, reservadoem (com fuso horário), "
-        "reservatrabalhos, reservachave, reservaimpressora, reservadocumentos e reservarecusados, que o programa "
-        "acrescenta ao iniciar "
+        "reservatrabalhos, reservachave, reservaimpressora, reservadocumentos, reservarecusados e reservafatos (ou "
+        "falta a tabela servidorhistoricomobile), que o programa acrescenta ao iniciar "
         "e tenta de novo a cada minuto: veja o log de erros. Até lá os pedidos do celular aguardam.");
     if (!std::exchange(m_estacao.colunasDitas, true))
         RegistrarFilaMobile(motivo);
@@ -927,13 +423,14 @@ void FilaEtiquetaMobile::tomarNome()
 // Settles one claim nobody is printing: `propria` when this instance made it (it knows no job of it is on
 // its way).
 void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria,
-                                        std::chrono::seconds envio)
+                                        std::chrono::seconds envio, bool viva)
 {
     // Printed, or refused, here: only the mark is missing.
     if (propria && !r.incerto) {
         const qint64 marcados = executar(sqlMarca, parametrosReserva(codigo, r));
         m_estacao.ditos.erase(codigo);
         m_estacao.motivosEspera.erase(codigo);
+        m_estacao.naFila.erase(codigo);
         const QString pedido =
             QStringLiteral("Pedido %1 do %2").arg(QString::number(codigo), DescricaoPedidoMobile(r.pedido));
         RegistrarFilaMobile(marcados > 0 ? pedido + QStringLiteral(", já impresso antes: marcado agora, sem "
@@ -949,7 +446,8 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     // Left to a station that can tell (this one, later, or one on the claiming machine): told once in the log,
     // and kept for the window.
     const auto aguardar = [&](const QString& dito, const QString& motivo) {
-        m_estacao.motivosEspera[codigo] = motivo;
+        m_estacao.motivosEspera[codigo] = QStringLiteral("não se sabe se ele foi impresso: %1").arg(motivo);
+        m_estacao.naFila.erase(codigo);
         QString& antes = m_estacao.ditos[codigo];
         if (antes != dito) {
             antes = dito;
@@ -961,6 +459,21 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     const auto acertado = [&] {
         m_estacao.ditos.erase(codigo);
         m_estacao.motivosEspera.erase(codigo);
+        m_estacao.naFila.erase(codigo);
+    };
+    // Its jobs wait at their servers, to print there: nothing for a person, and the window says so.
+    const auto naFila = [&](const QStringList& trabalhos, bool comDocumento) {
+        m_estacao.ditos.erase(codigo);
+        m_estacao.naFila.insert(codigo);
+        m_estacao.motivosEspera[codigo] =
+            comDocumento
+                ? QStringLiteral("o servidor de impressão tem o documento da etiqueta (trabalho %1), que espera na "
+                                 "fila para sair na impressora (a fila pode estar parada, ou a impressora ocupada); o "
+                                 "pedido fica marcado como impresso quando ele começar a sair")
+                      .arg(trabalhos.join(QStringLiteral(", ")))
+                : QStringLiteral("o trabalho %1 espera no servidor de impressão o documento da etiqueta, que a "
+                                 "estação que o criou pode ainda estar enviando")
+                      .arg(trabalhos.join(QStringLiteral(", ")));
     };
     if (r.numerada) {
         // Its jobs' numbers were written before their documents went: the jobs the list names are all it sent.
@@ -1005,20 +518,23 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             const auto resposta = m_estacao.perguntas().responder(codigo, r.chave, destinos, m_agoraMs);
             if (!resposta)
                 return;
-            QStringList achados, semResposta;
+            QStringList achados, esperando, semResposta;
+            bool comDocumento = false;
             for (size_t i = 0; i < destinos.size(); ++i) {
                 const report::KeyAnswer& a = resposta->respostas.at(i);
                 if (!a.answered())
                     semResposta << a.failure;
-                for (const report::KeyedJob& j : a.jobs)
-                    if (j.state != report::JobFate::Cancelled && j.hasDocument)
-                        achados << QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila + u'#' +
-                                       QString::number(j.id);
+                const PelaChave c = pelaChave(a, destinos[i]);
+                achados << c.impressos;
+                esperando << c.esperando;
+                comDocumento = comDocumento || c.comDocumento;
             }
             if (!achados.isEmpty())
                 marcarImpresso(achados, QStringLiteral(" achados no servidor de impressão pela chave da reserva"));
             else if (!semResposta.isEmpty())
                 semAtender(semResposta, QStringLiteral("conferiu a reserva"));
+            else if (!esperando.isEmpty())
+                naFila(esperando, comDocumento);
             else
                 liberar(nadaEnviado);
             return;
@@ -1035,9 +551,11 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         if (!resposta)
             return; // asked off this thread; the answer is taken at a later settling
         const ApuracaoReserva a =
-            apurarReserva(criados, r.documentos, r.recusados, destinos, ondeCada, resposta->respostas, semConsulta,
-                          r.reservadoemMs);
-        anotarRecusados(parametrosReserva(codigo, r), r.recusados, a.registroRecusas);
+            apurarReserva(criados, {r.documentos, r.recusados, r.fatos, m_comHistorico, viva}, destinos, ondeCada,
+                          resposta->respostas, semConsulta);
+        anotarNaReserva(sqlRecusados, parametrosReserva(codigo, r), r.recusados, a.registroRecusas);
+        anotarNaReserva(sqlFatos, parametrosReserva(codigo, r), r.fatos, a.registroFatos);
+        anotarHistorico(a.comHistorico);
         switch (a.desfecho) {
         case report::JobOutcome::Printed:
             marcarImpresso(a.impressos, QString());
@@ -1052,8 +570,17 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
                      motivoRecusa(a));
             return;
         case report::JobOutcome::Forgotten: {
-            // Printed and forgotten, or lost there: neither the server nor the claim can tell.
             const QString lista = a.esquecidos.join(QStringLiteral(", "));
+            if (a.registroPendente) {
+                // Its station runs and may have sent the document without writing its record yet: it settles it.
+                aguardar(QStringLiteral("pendente ") + lista,
+                         QStringLiteral("o servidor de impressão não conhece mais o trabalho %1, que esperava o "
+                                        "documento; a estação %2, que o reservou, continua ativa e pode tê-lo enviado "
+                                        "sem conseguir ainda gravar isso no banco: ela mesma acerta o pedido")
+                             .arg(lista, r.estacao));
+                return;
+            }
+            // Printed and forgotten, or lost there: neither the server nor the claim can tell.
             aguardar(QStringLiteral("esquecido ") + lista,
                      QStringLiteral("o servidor de impressão não conhece mais o trabalho %1, e nada mostrou que ele "
                                     "começou a sair na impressora: pode ter sido impresso e apagado pelo servidor, ou "
@@ -1065,7 +592,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         case report::JobOutcome::Queued:
             // Its document may be on its way, or it waits in the queue to print: nothing for a person, and what was
             // found before (a server that did not answer then) is no longer true.
-            acertado();
+            naFila(a.naFila.isEmpty() ? QStringList{r.trabalhos} : a.naFila, a.desfecho == report::JobOutcome::Queued);
             return;
         case report::JobOutcome::Lost:
             liberar(QStringLiteral("o servidor de impressão perdeu seus trabalhos %1: não os conhece mais e ainda "
@@ -1108,17 +635,21 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             return; // asked off this thread; the answer is taken at a later settling, nothing printed meanwhile
         desde = resposta->desdeMs;
         std::vector<report::SentJob> achados;
-        QStringList semResposta;
-        bool respondeu = false;
+        QStringList semResposta, esperando;
+        bool respondeu = false, comDocumento = false;
         for (size_t i = 0; i < destinos.size(); ++i) {
             const report::KeyAnswer& a = resposta->respostas.at(i);
             const QString onde = QString::fromUtf8(destinos[i].servidor) + u'/' + destinos[i].fila;
             switch (a.outcome) {
-            case report::KeyAnswer::Outcome::Answered:
-                // Jobs cancelled or aborted there, or waiting without a document, did not print.
+            case report::KeyAnswer::Outcome::Answered: {
+                // Through the one rule: printed once shown printing or ended; a job waiting in its queue holds the
+                // claim; jobs cancelled or aborted there did not print.
+                const PelaChave c = pelaChave(a, destinos[i]);
                 for (const report::KeyedJob& j : a.jobs)
-                    if (j.state != report::JobFate::Cancelled && j.hasDocument)
+                    if (c.impressos.contains(onde + u'#' + QString::number(j.id)))
                         achados.push_back({onde, j.id, 0});
+                esperando << c.esperando;
+                comDocumento = comDocumento || c.comDocumento;
                 if (a.hiddenNames > 0) {
                     // The key may be among the names kept from this station: only one that sees them can tell.
                     aguarda << QStringLiteral("o servidor de impressão %1 não mostra a este usuário do sistema o nome "
@@ -1130,6 +661,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
                 }
                 respondeu = true;
                 break;
+            }
             case report::KeyAnswer::Outcome::NoSuchQueue:
                 motivos << QStringLiteral("a fila %1 não existe no servidor de impressão %2")
                                .arg(EscaparParaLog(destinos[i].fila), QString::fromUtf8(destinos[i].servidor));
@@ -1149,6 +681,10 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         }
         if (achados.empty() && !aguarda.isEmpty()) {
             aguardar(dito, aguarda.join(QStringLiteral("; ")));
+            return;
+        }
+        if (achados.empty() && !esperando.isEmpty()) {
+            naFila(esperando, comDocumento);
             return;
         }
         if (!achados.empty()) {
@@ -1180,6 +716,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     // Before any question of this settling goes out: a server's "no such job" counts for a claim whose check
     // was already older than a job's way at this instant.
     m_agoraMs = m_conexao.selectValue(QStringLiteral("select (extract(epoch from now()) * 1000)::bigint")).toLongLong();
+    m_comHistorico = servidoresComHistorico();
     // Answers nobody asks for any more (their claims were settled otherwise) go with this settling.
     struct Descarte {
         PerguntasServidorMobile& p;
@@ -1194,6 +731,13 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
             continue;
         }
         lembradas.insert(identidade(it->second));
+        if (it->second.documentosPorGravar) {
+            // A record its print could not write: written before anything else of the claim, else kept.
+            QVariantMap params = parametrosReserva(it->first, it->second);
+            params.insert(QStringLiteral("documentos"), it->second.documentos);
+            executar(sqlDocumentos, params);
+            it->second.documentosPorGravar = false;
+        }
         acertarReserva(it->first, it->second, true, envio);
         // Asked again while the server gives no answer about a job it took.
         if (!reservaNaTabela(m_conexao, it->first, identidade(it->second)))
@@ -1209,7 +753,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select codimpetiqueta, codproduto, qtdimp, nomebotao, reservaestacao, "
                             "reservadoem::text as reservadoem, %1, reservachave, reservaimpressora, reservatrabalhos, "
-                            "reservadocumentos, reservarecusados, "
+                            "reservadocumentos, reservarecusados, reservafatos, "
                             "(reservadoem is null or reservachave = '' or reservaestacao = '') as incompleta "
                             "from imprimiretiquetamobile where impresso = false and reservaestacao is not null and "
                             "(reservaestacao = :estacao or reservadoem < now() - make_interval(secs => :prazo) or "
@@ -1237,6 +781,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         r.trabalhos = q.fieldByName(QStringLiteral("reservatrabalhos")).asString();
         r.documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
         r.recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
+        r.fatos = q.fieldByName(QStringLiteral("reservafatos")).asString();
         r.numerada = listaDeCriados(q.fieldByName(QStringLiteral("reservatrabalhos")).value());
         r.pedido = {codigo, q.fieldByName(QStringLiteral("codproduto")).asInteger(),
                     q.fieldByName(QStringLiteral("qtdimp")).asInteger(),
@@ -1255,19 +800,22 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         vistos.insert(codigo);
         // A claim without its key or its time is none of a running station's: this program writes both. One with a
         // refusal is settled by what its servers tell, whether or not its station is still there.
-        if (r.estacao != m_estacao.nome && !incompleta && r.recusados.isEmpty()) {
+        bool viva = false;
+        if (r.estacao != m_estacao.nome && !incompleta) {
             auto [it, novo] = presentes.try_emplace(r.estacao, false);
             if (novo)
                 it->second = estacaoPresente(m_conexao, r.estacao);
-            if (it->second)
+            viva = it->second;
+            if (viva && r.recusados.isEmpty())
                 continue; // still at work on it, however long a person takes over a dialog
         }
         // Made by an instance before this one: a job of it may still be on its way.
-        acertarReserva(codigo, r, false, envio);
+        acertarReserva(codigo, r, false, envio, viva);
     }
     // What was told of claims settled elsewhere since.
     std::erase_if(m_estacao.ditos, [&](const auto& d) { return !vistos.count(d.first); });
     std::erase_if(m_estacao.motivosEspera, [&](const auto& d) { return !vistos.count(d.first); });
+    std::erase_if(m_estacao.naFila, [&](qint64 c) { return !vistos.count(c); });
 }
 
 std::optional<PedidoEtiquetaMobile> FilaEtiquetaMobile::reservar(std::optional<qint64> destino, std::optional<qint64> ate)
@@ -1449,14 +997,36 @@ void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString&
 {
     if (!m_reservado)
         return;
+    QVariantMap params;
     try {
         m_reserva.documentos = comTrabalho(m_reserva.documentos, servidor, impressora, numero, marca);
-        QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
+        params = parametrosReserva(*m_reservado, m_reserva);
         params.insert(QStringLiteral("documentos"), m_reserva.documentos);
-        executar(sqlDocumentos, params);
     } catch (...) {
-        // The station keeps it while it runs, and marks the request; only a station that ends before the mark
-        // leaves the claim without it (the claim then waits where the server forgot the job).
+        m_reserva.documentosPorGravar = true;
+        return;
+    }
+    // Never assumed written: the claim's connection, else a fresh one (its session may have died while the
+    // station stood still before the document); else the station keeps the claim with the record and writes it at
+    // its settlings, and the log says so.
+    try {
+        executar(sqlDocumentos, params);
+        return;
+    } catch (...) {
+    }
+    try {
+        executarEmConexaoNova(m_conexao.settings(), sqlDocumentos, params);
+        return;
+    } catch (...) {
+        m_reserva.documentosPorGravar = true;
+    }
+    try {
+        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2: o servidor de impressão recebeu o documento inteiro do "
+                                           "trabalho %3, e esta estação não conseguiu gravar isso no banco; ela guarda "
+                                           "a reserva e tenta gravar de novo a cada verificação")
+                                .arg(QString::number(*m_reservado), DescricaoPedidoMobile(m_reserva.pedido),
+                                     QString::number(numero)));
+    } catch (...) {
     }
 }
 
@@ -1495,7 +1065,7 @@ void FilaEtiquetaMobile::concluir()
         marcados = m_marca.execSql();
     } catch (...) {
         // Kept in naoMarcados when this fails too: the next settling marks it.
-        marcados = marcarEmConexaoNova(m_conexao.settings(), params);
+        marcados = executarEmConexaoNova(m_conexao.settings(), sqlMarca, params);
     }
     // A row rewritten under the mark (a restore in that instant) holds the claim again: marked once more.
     if (marcados == 0 && reservaNaTabela(m_conexao, codigo, identidade(m_reserva)))
@@ -1532,7 +1102,8 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
     std::map<QString, std::optional<qint64>> sessoes;
     for (PedidoMobileParado& p : lista) {
         if (const auto it = m_estacao.motivosEspera.find(p.codimpetiqueta); it != m_estacao.motivosEspera.end()) {
-            p.motivo = QStringLiteral("não se sabe se ele foi impresso: %1").arg(it->second);
+            p.motivo = it->second;
+            p.naFila = m_estacao.naFila.count(p.codimpetiqueta) > 0;
             continue;
         }
         // A station that stopped polling (its print failed) or ended no longer holds its name; one started since
@@ -1559,8 +1130,9 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
                            .arg(p.estacao);
         else if (deOutraInstancia)
             p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; a estação iniciada com esse nome desde "
-                                      "então pergunta ao servidor de impressão se ele foi impresso e o acerta quando "
-                                      "o servidor souber dizer; até lá ele espera aqui")
+                                      "então pergunta ao servidor de impressão o que houve com ele, e o que ela "
+                                      "souber aparece na janela dela (onde, se o servidor não souber dizer, ele "
+                                      "espera a decisão de uma pessoa)")
                            .arg(p.estacao);
         else if (p.desdeMs > 0 && acerto > m_agoraMs)
             p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; a partir de %2 qualquer estação "
@@ -1569,8 +1141,8 @@ std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds
                            .arg(p.estacao, QDateTime::fromMSecsSinceEpoch(acerto).toLocalTime().toString(
                                                QStringLiteral("dd/MM/yyyy HH:mm")));
         else
-            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo, e nenhuma estação conseguiu saber "
-                                      "ainda se ele foi impresso")
+            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo, e esta estação ainda não teve "
+                                      "resposta do servidor de impressão sobre ele")
                            .arg(p.estacao);
     }
     return lista;
@@ -1624,7 +1196,8 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
     }
     case report::JobOutcome::WithdrawalRefused: {
         // Either choice would let it print twice: the job may still get its document.
-        m_estacao.motivosEspera[pedido.codimpetiqueta] = retirada.recusa;
+        m_estacao.motivosEspera[pedido.codimpetiqueta] =
+            QStringLiteral("não se sabe se ele foi impresso: %1").arg(retirada.recusa);
         RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 pedido na estação %5, e a "
                                            "reserva fica: %6")
                                 .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao),
@@ -1652,12 +1225,33 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
                                    "impressora. Ele fica marcado como impresso quando começar a sair.")
                         .arg(numero, retirada.naFila.join(QStringLiteral(", ")));
         return false;
-    case report::JobOutcome::Silent:
-        // A server that cannot be asked: the person's choice stands, as the window offered it.
-        if (!retirada.semRetirar.isEmpty())
-            como += QStringLiteral(" (os trabalhos dele não puderam ser retirados: %1)")
-                        .arg(retirada.semRetirar.join(QStringLiteral("; ")));
-        break;
+    case report::JobOutcome::Silent: {
+        const QString porque = retirada.semRetirar.join(QStringLiteral("; "));
+        // Left as printed: nothing more prints from here, whatever the job waiting there does.
+        if (!imprimirDeNovo) {
+            if (!porque.isEmpty())
+                como += QStringLiteral(" (os trabalhos dele não puderam ser retirados: %1)").arg(porque);
+            break;
+        }
+        // A withdrawal nothing answered (a reset, silence, a server this station cannot reach) withdrew nothing:
+        // the job waiting there may still print, beside the new one. Kept as a refusal is, until that server
+        // answers.
+        const QString motivo =
+            QStringLiteral("o trabalho dele não pôde ser retirado do servidor de impressão (%1), e enquanto esse "
+                           "servidor não responder o trabalho que espera lá ainda pode sair na impressora")
+                .arg(porque);
+        m_estacao.motivosEspera[pedido.codimpetiqueta] = QStringLiteral("não se sabe se ele foi impresso: %1").arg(motivo);
+        RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: imprimir de novo pedido na "
+                                           "estação %4, e a reserva fica: %5")
+                                .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao),
+                                     m_estacao.nome, EscaparParaLog(motivo)));
+        if (dito)
+            *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: %2. Ele fica "
+                                   "reservado até esse servidor responder; então escolha de novo. Para não imprimi-lo "
+                                   "mais, clique em \"Deixar como impresso\".")
+                        .arg(numero, motivo);
+        return false;
+    }
     default:
         break;
     }
@@ -1669,6 +1263,7 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
     }
     m_estacao.ditos.erase(pedido.codimpetiqueta);
     m_estacao.motivosEspera.erase(pedido.codimpetiqueta);
+    m_estacao.naFila.erase(pedido.codimpetiqueta);
     m_estacao.naoMarcados.erase(pedido.codimpetiqueta);
     RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 por decisão de quem está na "
                                        "estação %5")
@@ -1677,37 +1272,12 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
     return true;
 }
 
-namespace {
-
-// What became of the jobs of `criados` (claimed by `estacao`, asked from machine `maquina`), asked of their
-// servers on this thread (each question bounded), those waiting without their document withdrawn.
-ApuracaoReserva perguntarAgora(const std::vector<TrabalhoCriado>& criados, const QString& documentos,
-                               const QString& recusados, const QString& estacao, const QString& maquina, const QString& chave,
-                               qint64 reservadoemMs)
-{
-    QStringList semConsulta;
-    std::vector<size_t> ondeCada;
-    const std::vector<DestinoReservaMobile> destinos =
-        destinosDosTrabalhos(criados, estacao, maquina, semConsulta, &ondeCada);
-    std::vector<report::KeyAnswer> respostas;
-    for (const DestinoReservaMobile& d : destinos) {
-        respostas.push_back(report::askJobsByNumber(d.servidor, d.fila, d.numeros, chave, true, d.marcas));
-        if (!respostas.back().answered())
-            respostas.back().failure = QStringLiteral("%1/%2: %3").arg(QString::fromUtf8(d.servidor), d.fila,
-                                                                       respostas.back().failure);
-    }
-    return apurarReserva(criados, documentos, recusados, destinos, ondeCada, respostas, semConsulta, reservadoemMs);
-}
-
-} // namespace
-
 FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const QVariantMap& params)
 {
     RetiradaReserva retirada;
     db::Query q(&m_conexao);
     q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos, reservadocumentos, "
-                            "reservarecusados, %1 from imprimiretiquetamobile ")
-                 .arg(colunaHoraReserva) +
+                            "reservarecusados, reservafatos from imprimiretiquetamobile ") +
              condicaoReserva);
     for (const auto& [nome, valor] : params.asKeyValueRange())
         q.paramByName(nome).setValue(valor);
@@ -1720,16 +1290,27 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     const QString chave = q.fieldByName(QStringLiteral("reservachave")).asString();
     const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
     const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
-    const qint64 reservadoemMs = q.fieldByName(QStringLiteral("reservadoemms")).asInteger();
+    QString fatos = q.fieldByName(QStringLiteral("reservafatos")).asString();
     q.close();
     retirada.trabalhos = lista;
     // An earlier version's list names jobs the server accepted, which no withdrawal undoes.
     if (!listaDeCriados(lista))
         return retirada;
-    const ApuracaoReserva a = perguntarAgora(trabalhosCriados(lista.toString()), documentos, recusados, estacao,
-                                             m_estacao.maquina, chave, reservadoemMs);
+    // Another station's session holding its name may hold a record it has not written yet; this station's own
+    // records are in its memory.
+    const bool viva = estacao != m_estacao.nome && estacaoPresente(m_conexao, estacao);
+    QString documentosConhecidos = documentos;
+    if (const auto it = m_estacao.naoMarcados.find(params.value(QStringLiteral("codimpetiqueta")).toLongLong());
+        it != m_estacao.naoMarcados.end() && it->second.documentosPorGravar)
+        documentosConhecidos = it->second.documentos;
+    const ApuracaoReserva a =
+        perguntarAgora(trabalhosCriados(lista.toString()),
+                       {documentosConhecidos, recusados, fatos, servidoresComHistorico(), viva}, estacao,
+                       m_estacao.maquina, chave);
     QString recusadosAgora = recusados;
-    anotarRecusados(params, recusadosAgora, a.registroRecusas);
+    anotarNaReserva(sqlRecusados, params, recusadosAgora, a.registroRecusas);
+    anotarNaReserva(sqlFatos, params, fatos, a.registroFatos);
+    anotarHistorico(a.comHistorico);
     retirada.desfecho = a.desfecho;
     retirada.impressos = a.impressos;
     retirada.naFila = a.naFila;
@@ -1740,22 +1321,41 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     return retirada;
 }
 
-bool FilaEtiquetaMobile::anotarRecusados(QVariantMap params, QString& recusados, const QStringList& agora)
+bool FilaEtiquetaMobile::anotarNaReserva(const QString& sql, QVariantMap params, QString& lista,
+                                         const QStringList& agora)
 {
     QStringList novos;
-    const std::vector<TrabalhoCriado> antes = trabalhosCriados(recusados);
+    const QStringList antes = lista.split(QStringLiteral(", "), Qt::SkipEmptyParts);
     for (const QString& t : agora)
-        if (!novos.contains(t) && std::none_of(antes.begin(), antes.end(), [&](const TrabalhoCriado& a) {
-                return a.texto == t;
-            }))
+        if (!novos.contains(t) && !antes.contains(t))
             novos << t;
     if (novos.isEmpty())
         return false;
-    params.insert(QStringLiteral("recusados"), novos.join(QStringLiteral(", ")));
-    if (executar(sqlRecusados, params) == 0)
+    params.insert(QStringLiteral("lista"), novos.join(QStringLiteral(", ")));
+    if (executar(sql, params) == 0)
         return false;
-    recusados = (recusados.isEmpty() ? novos : QStringList{recusados} + novos).join(QStringLiteral(", "));
+    lista = (lista.isEmpty() ? novos : QStringList{lista} + novos).join(QStringLiteral(", "));
     return true;
+}
+
+void FilaEtiquetaMobile::anotarHistorico(const QStringList& servidores)
+{
+    for (const QString& servidor : servidores) {
+        executar(sqlHistorico, {{QStringLiteral("servidor"), servidor.left(300)}});
+        m_comHistorico.insert(servidor);
+    }
+}
+
+std::set<QString> FilaEtiquetaMobile::servidoresComHistorico()
+{
+    std::set<QString> servidores;
+    db::Query q(&m_conexao);
+    q.setSql(QStringLiteral("select servidor from servidorhistoricomobile"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        servidores.insert(q.fieldByName(QStringLiteral("servidor")).asString());
+    q.close();
+    return servidores;
 }
 
 void FilaEtiquetaMobile::desistir() noexcept
@@ -1777,8 +1377,10 @@ void FilaEtiquetaMobile::desistir() noexcept
         });
         const report::JobOutcome desfecho =
             retirados ? report::JobOutcome::NotPrinted
-                      : perguntarAgora(criados, m_reserva.documentos, m_reserva.recusados, m_reserva.estacao,
-                                       m_estacao.maquina, m_reserva.chave, m_reserva.reservadoemMs)
+                      : perguntarAgora(criados,
+                                       {m_reserva.documentos, m_reserva.recusados, m_reserva.fatos,
+                                        servidoresComHistorico(), false},
+                                       m_reserva.estacao, m_estacao.maquina, m_reserva.chave)
                             .desfecho;
         const QString pedido = QStringLiteral("Pedido %1 do %2")
                                    .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido));
@@ -1810,9 +1412,4 @@ void FilaEtiquetaMobile::desistir() noexcept
 void DefinirAntesDaMarcaMobile(std::function<void(qint64)> antes)
 {
     antesDaMarca() = std::move(antes);
-}
-
-void DefinirAntesDaPerguntaMobile(std::function<void()> antes)
-{
-    antesDaPergunta() = std::move(antes);
 }

@@ -24,12 +24,17 @@
 // withdrawal the server refused (only its owner or an administrator may cancel it) may still get its document:
 // the claim waits until the job is cancelled there or the server ends it, whatever its other jobs' servers say and
 // however long its own server is silent, and the refusal is merged into `reservarecusados` (only ever added to;
-// cleared with the claim), where any station, whoever holds the claim, finds it and settles the claim. One rule (report::decideJobs, JobAccount.h) decides this for every
-// path. A job the server no longer knows while it still lists an older finished job was lost there (a server that
-// keeps finished jobs forgets its oldest first): given back, it prints. On a server without job history, which
-// forgets printed and cancelled jobs alike, a job it no longer knows counts as printed only where
-// `reservadocumentos` records it, and as not printed where `reservarecusados` does; otherwise nobody can tell, and
-// the claim waits for a person. A server that
+// cleared with the claim), where any station, whoever holds the claim, finds it and settles the claim. One rule
+// (report::decideJobs, JobAccount.h) decides this for every path, settling by key included
+// (TrabalhosReservaMobile.h). What a station learns of a job from its server (its number taken by another job, seen
+// printing, seen cancelled, its creation on the server's clock) is merged into `reservafatos`, and a server seen
+// listing a finished job into servidorhistoricomobile: only ever added, read by every station beside what the
+// server says now. A job the server no longer knows while it still lists a finished job that ended before the job
+// was created there (both the server's own clock) was lost there: given back, it prints. On a server without job
+// history, which forgets printed and cancelled jobs alike, a job it no longer knows counts as printed only where
+// `reservadocumentos` records it (and no station saw the server keep finished jobs, nor its number taken), and as
+// not printed where `reservarecusados` does while no session of its station may hold an unwritten record;
+// otherwise nobody can tell, and the claim waits for a person. A server that
 // does not answer this station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or
 // another station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
 // settled by the claim's key as before, and wait while the server hides job names from this station. The check writes
@@ -58,6 +63,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace db {
@@ -103,6 +109,8 @@ struct PedidoMobileParado {
     QString identidade; // the claim's key (or time): a person's choice applies to this claim only
     qint64 desdeMs = 0; // the claim's last check, or its claim
     QString motivo;     // why it waits, in the shop's words
+    // Its jobs wait at their print server to print there (with their document, or for it): nothing for a person.
+    bool naFila = false;
 };
 
 // Where a claim's job went, as its check wrote it into `reservaimpressora` ("<servidor>/<fila>", the server as
@@ -118,6 +126,9 @@ struct DestinoReservaMobile {
     std::vector<int> numeros;
     std::vector<QByteArray> marcas;
     bool retirar = false;
+    // The server as every station names it in servidorhistoricomobile: its address as the claim writes it, with
+    // the claiming machine's name before an address that is that machine's own ("<máquina>/<endereço>").
+    QString historico;
 };
 
 // The server to ask for one line `entrada` of a claim made by station `estacao` ("<máquina>#<n>"), from a
@@ -158,6 +169,10 @@ struct EstacaoFilaMobile {
         QString documentos;
         // Those of its jobs whose withdrawal their server refused while they waited without their document.
         QString recusados;
+        // What the stations learned of its jobs from their servers (`reservafatos`).
+        QString fatos;
+        // A job's record (`documentos`) this station could not write yet: kept, and written at its settlings.
+        bool documentosPorGravar = false;
         bool incerto = false; // a job the server took without confirming: asked of the server
         // Its print went out whole (or in part) from this instance: marked once its jobs' server shows them
         // printing or ended, not at the server's accepting them.
@@ -175,8 +190,10 @@ struct EstacaoFilaMobile {
     // every tick.
     std::map<qint64, QString> ditos;
     // Why a claim waits, as this station last found it, for the window (a server that does not answer, or
-    // hides what it needs).
+    // hides what it needs), in the window's words; and the claims whose jobs this station found waiting at their
+    // servers to print.
     std::map<qint64, QString> motivosEspera;
+    std::set<qint64> naFila;
 
     // Whether a question to a print server is still waiting for its answer.
     bool perguntandoAoServidor() const;
@@ -296,7 +313,10 @@ private:
     void tomarNome();
     void conferirColunas();
     qint64 executar(const QString& sql, const QVariantMap& params);
-    void acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria, std::chrono::seconds envio);
+    // `viva`: another station's claim whose station's session still holds its name (it may hold a record it has
+    // not written yet).
+    void acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria, std::chrono::seconds envio,
+                        bool viva = false);
     // The claim `params` names (codimpetiqueta, identidade), its jobs withdrawn where they wait without their
     // document.
     struct RetiradaReserva {
@@ -310,10 +330,14 @@ private:
         QStringList semRetirar;     // jobs that could not be asked about, with why
     };
     RetiradaReserva retirarTrabalhos(const QVariantMap& params);
-    // Adds to the claim `params` names the jobs whose withdrawal a server refused (`agora`, as the list writes
-    // them) that `recusados` (what it held as read) lacks, merged with what the row holds as it is written, and
-    // adds them to `recusados`; whether it was written.
-    bool anotarRecusados(QVariantMap params, QString& recusados, const QStringList& agora);
+    // Adds to a list of the claim `params` names (`sql`: sqlRecusados or sqlFatos) the entries of `agora` that
+    // `lista` (what it held as read) lacks, merged with what the row holds as it is written, and adds them to
+    // `lista`; whether it was written.
+    bool anotarNaReserva(const QString& sql, QVariantMap params, QString& lista, const QStringList& agora);
+    // Notes in servidorhistoricomobile the servers seen listing a finished job.
+    void anotarHistorico(const QStringList& servidores);
+    // The servers any station saw keep finished jobs.
+    std::set<QString> servidoresComHistorico();
 
     db::Connection& m_conexao;
     db::Query& m_verifica;
@@ -322,6 +346,7 @@ private:
     std::optional<qint64> m_reservado;
     EstacaoFilaMobile::Reserva m_reserva;
     qint64 m_agoraMs = 0; // the server's instant as the settling began
+    std::set<QString> m_comHistorico; // servidoresComHistorico() as the settling began
 };
 
 // A line in the error log, where staff find what the queue did with a request beyond printing it.

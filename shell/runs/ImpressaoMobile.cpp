@@ -209,7 +209,9 @@ void decidirPedidoParado(TFImprimeEtiqueta& janela, const PedidoMobileParado& pe
 {
     if (imprimirDeNovo &&
         vcl::messageDlg(QStringLiteral("Imprimir de novo o pedido %1 do celular? Se a etiqueta dele já saiu na "
-                                       "impressora, ela sairá outra vez.")
+                                       "impressora, ela sairá outra vez. Um trabalho dele que ainda espera num "
+                                       "servidor de impressão pode sair depois: esta estação o retira de lá antes, e "
+                                       "não libera o pedido se o servidor não responder.")
                             .arg(pedido.codimpetiqueta),
                         vcl::MsgDlgType::Confirmation, vcl::mbYesNo) != vcl::mrYes)
         return;
@@ -270,9 +272,12 @@ void MostrarPedidosParados(TFImprimeEtiqueta& janela, const std::vector<PedidoMo
     const PedidoMobileParado& p = parados.front();
     aviso->setProperty("pedido", QVariant::fromValue(p));
     QString texto =
-        QStringLiteral("O pedido %1 do celular (produto %2) está reservado desde %3 e não foi impresso nem "
-                       "acertado: %4. Confira na impressora se a etiqueta saiu: se não saiu, clique em \"Imprimir "
-                       "de novo\"; se saiu, clique em \"Deixar como impresso\".")
+        (p.naFila ? QStringLiteral("O pedido %1 do celular (produto %2) está reservado desde %3 e espera no servidor "
+                                   "de impressão: %4. Ele sai quando a fila andar e fica marcado como impresso "
+                                   "quando começar a sair; nada é preciso aqui.")
+                  : QStringLiteral("O pedido %1 do celular (produto %2) está reservado desde %3 e não foi impresso nem "
+                                   "acertado: %4. Confira na impressora se a etiqueta saiu: se não saiu, clique em "
+                                   "\"Imprimir de novo\"; se saiu, clique em \"Deixar como impresso\"."))
             .arg(QString::number(p.codimpetiqueta), QString::number(p.codproduto),
                  p.desdeMs > 0 ? QDateTime::fromMSecsSinceEpoch(p.desdeMs).toLocalTime().toString(
                                      QStringLiteral("dd/MM/yyyy HH:mm"))

@@ -806,12 +806,14 @@ TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByThe
         {"trabalho que o servidor não conhece mais, com o documento", chaveNova(), destino + QStringLiteral("#999999"),
          false,
          QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1#999999 (recebeu o "
-                        "documento inteiro), e nada mostrou")
+                        "documento inteiro) (o servidor guarda trabalhos terminados e não guarda este: perdeu ou "
+                        "apagou o que tinha), e nada mostrou")
              .arg(destino),
          destino + QStringLiteral("#999999"), true},
         {"trabalho que o servidor não conhece mais, sem registro do documento", chaveNova(),
          destino + QStringLiteral("#999998"), false,
-         QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1#999998, e nada mostrou")
+         QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1#999998 (o servidor guarda "
+                        "trabalhos terminados e não guarda este: perdeu ou apagou o que tinha), e nada mostrou")
              .arg(destino),
          QString(), true},
     };
@@ -976,7 +978,7 @@ TEST_F(FilaMobileServidoresTest, AJobNumberGivenAgainIsNotTheClaimsJobAndTheReco
     // Another job at its number: the server no longer knows the claim's job, and nothing showed it printing (nor
     // does any finished job the server keeps prove it lost): named, it waits for a person.
     const QString perdeu = QStringLiteral(", aguarda: o servidor de impressão não conhece mais o trabalho %1 (o número "
-                                          "dele é agora de outro trabalho)");
+                                          "dele foi dado a outro trabalho)");
     struct Caso {
         const char* nome;
         QString trabalhos;
@@ -1199,7 +1201,8 @@ TEST_F(FilaMobileServidoresTest, ARefusalStandsWhileItsServerIsSilentAndAnyStati
     EXPECT_EQ(coluna(pedido, "reservarecusados").toString(), entrada);
 
     // The server answers again, and no longer knows the job (its number was never this server's: gone, as a job
-    // cancelled there is on a server without history). Its station still runs: another station settles it.
+    // cancelled there is on a server without history). Its station still runs, and may have sent the job's document
+    // without writing its record yet: the claim stays with it. Once it is gone, another station settles it.
     const testsupport::ServidorCupsProprio semHistorico(false, QStringLiteral("FilaRecusaCalada"));
     ASSERT_TRUE(semHistorico.ligado());
     const QString deVolta = QStringLiteral("%1/%2#%3#999995")
@@ -1208,6 +1211,11 @@ TEST_F(FilaMobileServidoresTest, ARefusalStandsWhileItsServerIsSilentAndAnyStati
     conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservarecusados = :t, "
                                     "reservadoem = now() where codimpetiqueta = :c"),
                      {{"t", deVolta}, {"c", pedido}});
+    for (int tick = 0; tick < 3; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("continua ativa e pode tê-lo enviado"))) << logDeErros().toStdString();
+    matar(x);
     for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
         y->acertar();
     EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
@@ -1279,6 +1287,243 @@ TEST_F(FilaMobileServidoresTest, ARefusedJobGoneFromAServerWithoutHistoryPrinted
         EXPECT_TRUE(logDeErros().contains(dito)) << logDeErros().toStdString();
         EXPECT_EQ(y->drenar(filaA.queue), c.marcado ? 0 : 1);
     }
+}
+
+// What a station learns of a claim's job from its server is written with the claim and never un-learned: a job whose
+// number another job took is not the claim's, and stays so once that other job ended and a server without job
+// history forgot it (the claim's record of its document then proves nothing). Every station reads it, one with no
+// memory of the claim too.
+TEST_F(FilaMobileServidoresTest, AFactLearnedOfAClaimsJobIsNeverUnlearned)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    const testsupport::ServidorCupsProprio semHistorico(false, QStringLiteral("FilaFatos"));
+    ASSERT_TRUE(semHistorico.ligado());
+    const testsupport::CupsQueue& s = semHistorico.fila();
+    const int outro = trabalhoCriado(s.server, s.queue, QStringLiteral("trabalho de outro programa"), "outrousuario",
+                                     false, report::newJobMark());
+    ASSERT_GT(outro, 0);
+    const QString entrada =
+        QStringLiteral("%1/%2#%3#%4").arg(s.server, s.queue, QString::fromLatin1(report::newJobMark())).arg(outro);
+    const qint64 pedido = reservaDeixada(QStringLiteral("balcao#7"), chaveNova(), s.server + u'/' + s.queue);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :t "
+                                    "where codimpetiqueta = :c"),
+                     {{"t", entrada}, {"c", pedido}});
+    auto y = estacao(QStringLiteral("balcao"));
+    for (int tick = 0; tick < 10 && !coluna(pedido, "reservafatos").toString().contains(u'='); ++tick)
+        y->acertar();
+    EXPECT_EQ(coluna(pedido, "reservafatos").toString(), entrada + QStringLiteral("=outro"));
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("(o número dele foi dado a outro trabalho)")))
+        << logDeErros().toStdString();
+
+    // The other job ends, and the server forgets it.
+    int codigo = -1;
+    const QString saida = reporttest::run(
+        QStringLiteral("cancel"), {QStringLiteral("-h"), s.server, QStringLiteral("-U"), QStringLiteral("outrousuario"),
+                                   QString::number(outro)},
+        &codigo);
+    ASSERT_EQ(codigo, 0) << saida.toStdString();
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto esquecido = [&] {
+        const report::KeyAnswer r = report::askJobsByNumber(s.server.toUtf8(), s.queue, {outro}, QString(), false);
+        return r.answered() && r.jobs.size() == 1 && r.jobs[0].state == report::JobFate::Gone && !r.jobs[0].otherJob;
+    };
+    while (!esquecido() && relogio.elapsed() < 30000)
+        QThread::msleep(100);
+    ASSERT_TRUE(esquecido());
+    auto z = estacao(QStringLiteral("balcao"));
+    for (int tick = 0; tick < 3; ++tick) {
+        z->acertar();
+        y->acertar();
+    }
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool()) << logDeErros().toStdString();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+    EXPECT_EQ(y->drenar(filaA.queue), 0);
+}
+
+// A print server once seen listing a finished job keeps finished jobs: once it lists none (restarted without its
+// spool, or purged), a job it no longer knows was lost or purged there, and the claim's record that it took the
+// job's document does not make the request printed. A person decides, told what is known.
+TEST_F(FilaMobileServidoresTest, AServerKnownToKeepFinishedJobsThatListsNoneSettlesNothingByTheRecord)
+{
+    const testsupport::ServidorCupsProprio comHistorico(true, QStringLiteral("FilaHistoricoVisto"));
+    ASSERT_TRUE(comHistorico.ligado());
+    const testsupport::CupsQueue& s = comHistorico.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    auto y = estacao(QStringLiteral("balcao"));
+    // Its requests print; once one ended, a settling that asks about a later one sees it listed.
+    const auto historicoVisto = [&] {
+        return conexao->selectValue(QStringLiteral("select count(*) from servidorhistoricomobile")).toInt() > 0;
+    };
+    for (int vez = 0; vez < 5 && !historicoVisto(); ++vez) {
+        const qint64 impresso = pedir();
+        ASSERT_EQ(y->drenar(s.queue), 1);
+        EXPECT_TRUE(coluna(impresso, "impresso").toBool()) << logDeErros().toStdString();
+    }
+    EXPECT_EQ(conexao->selectValue(QStringLiteral("select string_agg(servidor, ',') from servidorhistoricomobile"))
+                  .toString(),
+              QStringLiteral("balcao/") + s.server);
+
+    // Its spool cleared by an administrator: it lists no finished job now.
+    comHistorico.parar();
+    QDir spool(QFileInfo(s.outputDir).path() + QStringLiteral("/cups/spool"));
+    for (const QString& arquivo : spool.entryList({QStringLiteral("c*"), QStringLiteral("d*")}, QDir::Files))
+        ASSERT_TRUE(spool.remove(arquivo));
+    QFile::remove(QFileInfo(s.outputDir).path() + QStringLiteral("/cups/cache/job.cache"));
+    ASSERT_TRUE(comHistorico.ligar());
+    const QString entrada =
+        QStringLiteral("%1/%2#%3#999990").arg(s.server, s.queue, QString::fromLatin1(report::newJobMark()));
+    const qint64 pedido = reservaDeixada(QStringLiteral("balcao#7"), chaveNova(), s.server + u'/' + s.queue);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :t "
+                                    "where codimpetiqueta = :c"),
+                     {{"t", entrada}, {"c", pedido}});
+    const QString dito = QStringLiteral("o servidor guarda trabalhos terminados e não guarda este");
+    for (int tick = 0; tick < 10 && !logDeErros().contains(dito); ++tick)
+        y->acertar();
+    EXPECT_TRUE(logDeErros().contains(dito)) << logDeErros().toStdString();
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+}
+
+// "Lost" is proven by the print server's own clock: a finished job it keeps that ended before the job was created
+// there. The claim's check time is the database's clock, which may be minutes or hours off the print server's
+// (and a station's): never compared with it. A claim whose check reads 20 minutes ahead, on a server that keeps a
+// job ended a moment ago, is not taken for lost; once the job's creation there is known (a fact a station learned),
+// the same server's times prove it.
+TEST_F(FilaMobileServidoresTest, LostIsProvenByThePrintServersOwnClock)
+{
+    const testsupport::ServidorCupsProprio comHistorico(true, QStringLiteral("FilaUmRelogio"));
+    ASSERT_TRUE(comHistorico.ligado());
+    const testsupport::CupsQueue& s = comHistorico.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    const int antigo = trabalhoCriado(s.server, s.queue, QStringLiteral("etiqueta antiga"), "outrousuario", true);
+    ASSERT_GT(antigo, 0);
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto terminou = [&] {
+        const report::KeyAnswer r = report::askJobsByNumber(s.server.toUtf8(), s.queue, {antigo}, QString(), false);
+        return r.answered() && r.jobs.size() == 1 && r.jobs[0].state == report::JobFate::Finished;
+    };
+    while (!terminou() && relogio.elapsed() < 60000)
+        QThread::msleep(200);
+    ASSERT_TRUE(terminou());
+    auto y = estacao(QStringLiteral("balcao"));
+    y->fila->parados(0s); // takes its name
+    const QString entrada =
+        QStringLiteral("%1/%2#%3#999991").arg(s.server, s.queue, QString::fromLatin1(report::newJobMark()));
+    const qint64 pedido = reservaDeixada(y->fila->estacao(), chaveNova(), s.server + u'/' + s.queue);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :t, "
+                                    "reservadoem = now() + interval '20 minutes' where codimpetiqueta = :c"),
+                     {{"t", entrada}, {"c", pedido}});
+    for (int tick = 0; tick < 5; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+
+    // Created there after the kept job ended: lost, given back, printed once.
+    const qint64 criado = QDateTime::currentSecsSinceEpoch() + 5;
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservafatos = :f where codimpetiqueta = :c"),
+                     {{"f", entrada + QStringLiteral("=criado@") + QString::number(criado)}, {"c", pedido}});
+    for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+        y->acertar();
+    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu seus trabalhos")));
+    EXPECT_EQ(y->drenar(s.queue), 1);
+}
+
+// The record that the server took a job's whole document is never assumed written: the station's session died while
+// it stood still before the document, and the record goes in on a fresh connection.
+TEST_F(FilaMobileServidoresTest, ARecordWhoseSessionDiedIsWrittenOnAFreshConnection)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    auto y = estacao(QStringLiteral("balcao"));
+    const qint64 pedido = pedir();
+    const qint64 sessao = y->conexao.serverProcessId();
+    DefinirPassosFila([&](PassoFila passo, qint64) {
+        if (passo == PassoFila::TrabalhoEnviado)
+            conexao->execute(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", sessao}});
+    });
+    const auto semPassos = qScopeGuard([] { DefinirPassosFila({}); });
+    const std::optional<PedidoEtiquetaMobile> p = y->fila->reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(y->fila->imprimirReservado([&] { return Estacao::imprimir(filaA.queue, p->codimpetiqueta); }),
+              DesfechoPedidoMobile::Impresso);
+    DefinirPassosFila({});
+    const QString trabalhos = coluna(pedido, "reservatrabalhos").toString();
+    EXPECT_FALSE(trabalhos.isEmpty());
+    EXPECT_EQ(coluna(pedido, "reservadocumentos").toString(), trabalhos);
+}
+
+// A withdrawal nothing answered withdrew nothing: the job waiting at that server may still print. "Imprimir de novo"
+// keeps the claim then, as a refusal does, and the person is told which server, why, and that the job may still
+// print; "Deixar como impresso" stands.
+TEST_F(FilaMobileServidoresTest, AWithdrawalNothingAnsweredKeepsTheClaimAgainstPrintingAgain)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    reporttest::CupsRelay mudo(servidorA);
+    mudo.close();
+    const QString entrada =
+        QStringLiteral("%1/%2#%3#4344").arg(mudo.server(), filaA.queue, QString::fromLatin1(report::newJobMark()));
+    auto y = estacao(QStringLiteral("balcao"));
+    const qint64 pedido = reservaDeixada(QStringLiteral("balcao#7"), chaveNova(), entrada.section(u'#', 0, 0));
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
+                     {{"t", entrada}, {"c", pedido}});
+    const auto parado = [&] {
+        const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+        const auto p = std::find_if(parados.begin(), parados.end(),
+                                    [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+        return p == parados.end() ? std::optional<PedidoMobileParado>() : std::optional(*p);
+    };
+    std::optional<PedidoMobileParado> p = parado();
+    ASSERT_TRUE(p);
+    QString dito;
+    EXPECT_FALSE(y->fila->decidirParado(*p, true, &dito));
+    EXPECT_TRUE(dito.contains(mudo.server())) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("ainda pode sair na impressora"))) << dito.toStdString();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+    p = parado();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->motivo.contains(QStringLiteral("ainda pode sair na impressora"))) << p->motivo.toStdString();
+    EXPECT_TRUE(y->fila->decidirParado(*p, false, &dito));
+    EXPECT_TRUE(coluna(pedido, "impresso").toBool());
+}
+
+// A claim settled by its key (a restored row, an earlier build's claim) goes through the one rule: a job waiting
+// with its document in a stopped queue has not printed; the claim stays, and the window says it waits in the queue,
+// nothing for a person. Once the queue prints, the request is marked.
+TEST_F(FilaMobileServidoresTest, AClaimSettledByItsKeyWaitsForAJobInAStoppedQueue)
+{
+    const testsupport::ServidorCupsProprio proprio(true, QStringLiteral("FilaParadaChave"));
+    ASSERT_TRUE(proprio.ligado());
+    const testsupport::CupsQueue& s = proprio.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    int codigo = -1;
+    QString saida = reporttest::run(QStringLiteral("cupsdisable"), {QStringLiteral("-h"), s.server, s.queue}, &codigo);
+    ASSERT_EQ(codigo, 0) << saida.toStdString();
+    const QString chave = chaveNova();
+    ASSERT_GT(trabalhoCriado(s.server, s.queue, QStringLiteral("etiqueta ") + chave, cupsUser(), true), 0);
+    const qint64 pedido = reservaDeixada(QStringLiteral("balcao#7"), chave, s.server + u'/' + s.queue);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = '' where codimpetiqueta = :c"),
+                     {{"c", pedido}});
+    auto y = estacao(QStringLiteral("balcao"));
+    for (int tick = 0; tick < 3; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+    const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+    const auto p = std::find_if(parados.begin(), parados.end(),
+                                [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+    ASSERT_NE(p, parados.end());
+    EXPECT_TRUE(p->naFila);
+    EXPECT_TRUE(p->motivo.contains(QStringLiteral("espera na fila"))) << p->motivo.toStdString();
+
+    saida = reporttest::run(QStringLiteral("cupsenable"), {QStringLiteral("-h"), s.server, s.queue}, &codigo);
+    ASSERT_EQ(codigo, 0) << saida.toStdString();
+    for (int tick = 0; tick < 60 && !coluna(pedido, "impresso").toBool(); ++tick) {
+        y->acertar();
+        QThread::msleep(250);
+    }
+    EXPECT_TRUE(coluna(pedido, "impresso").toBool()) << logDeErros().toStdString();
 }
 
 } // namespace

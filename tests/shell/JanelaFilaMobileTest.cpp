@@ -555,16 +555,24 @@ TEST_F(JanelaFilaMobileTest, ARequestNoStationCanSettleIsShownInTheWindowWithWha
     EXPECT_TRUE(impresso(parado));
     EXPECT_TRUE(aviso()->text().startsWith(QStringLiteral("O pedido %1 do celular").arg(outro)))
         << aviso()->text().toStdString();
+    // Its server cannot be asked from here, so its job there cannot be withdrawn and may still print: the person is
+    // told so before and after, and the claim stays.
     {
         ModalAnswerer confirma;
         confirma.expect().clickButton(QStringLiteral("Sim"));
+        confirma.expect().clickButton(QStringLiteral("OK"));
         botao("ImprimirPedidoMobileDeNovo")->click();
         EXPECT_TRUE(confirma.done());
+        ASSERT_EQ(confirma.shown().size(), 2u);
+        EXPECT_TRUE(confirma.shown().at(0).text.contains(QStringLiteral("pode sair depois")))
+            << confirma.shown().at(0).text.toStdString();
+        EXPECT_TRUE(confirma.shown().at(1).text.contains(QStringLiteral("não foi liberado para imprimir de novo")) &&
+                    confirma.shown().at(1).text.contains(QStringLiteral("ainda pode sair na impressora")))
+            << confirma.shown().at(1).text.toStdString();
     }
-    EXPECT_FALSE(avisoVisivel());
     tick();
-    EXPECT_TRUE(impresso(outro));
-    EXPECT_EQ(trabalhos().size(), 1u);
+    EXPECT_FALSE(impresso(outro));
+    EXPECT_TRUE(trabalhos().empty());
     EXPECT_FALSE(impresso(recente));
     EXPECT_TRUE(logDeErros().contains(QStringLiteral("pedido %1 (produto %2), reservado por localhost#1: dado como "
                                                      "impresso, sem imprimir de novo")

@@ -192,4 +192,77 @@ TEST(JobAccount, TakesTheServersAnswer)
     EXPECT_FALSE(o.seenPrinting);
 }
 
+// What a question once learned of a job is never un-learned by a later, poorer answer: its number taken by another
+// job, seen cancelled, the server's history, its creation on the server's clock. Each answer is what a server tells
+// in turn; the outcome is decided after the last.
+TEST(JobAccount, ALaterAnswerNeverUnlearnsAFact)
+{
+    report::KeyedJob otherJob{7, JobFate::Gone, false};
+    otherJob.otherJob = true;
+    report::KeyedJob goneNoHistory{7, JobFate::Gone, false};
+    goneNoHistory.keepsNoFinished = true;
+    report::KeyedJob listsOne{7, JobFate::Waiting, true};
+    listsOne.listsFinished = true;
+    listsOne.createdAt = 5000;
+    report::KeyedJob goneBesideOlder{7, JobFate::Gone, false};
+    goneBesideOlder.keptFinishedEndedAt = 4000;
+    goneBesideOlder.listsFinished = true;
+    report::KeyedJob goneBesideNewer = goneBesideOlder;
+    goneBesideNewer.keptFinishedEndedAt = 6000;
+    const report::KeyedJob cancelled{7, JobFate::Cancelled, true};
+    const struct {
+        const char* name;
+        std::vector<report::KeyedJob> answers;
+        O outcome;
+    } cases[] = {
+        // Its number seen taken, then the other job printed and forgotten: still not known to be ours.
+        {"number taken, then nothing at it", {otherJob, goneNoHistory}, O::Forgotten},
+        // A server seen listing a finished job, which lists none after a restart: purged or lost, not printed.
+        {"history seen, then none listed", {listsOne, goneNoHistory}, O::Forgotten},
+        {"cancelled, then forgotten", {cancelled, goneNoHistory}, O::NotPrinted},
+        // One clock: the job's creation and the kept job's end, both the server's.
+        {"created after a kept job ended", {listsOne, goneBesideOlder}, O::Lost},
+        {"created before the kept job ended", {listsOne, goneBesideNewer}, O::Forgotten},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobAccount j;
+        j.recorded = true;
+        for (const report::KeyedJob& a : c.answers)
+            report::takeServerAnswer(j, a);
+        EXPECT_EQ(report::decideJob(j), c.outcome);
+    }
+}
+
+// The sender's and the asker's clocks play no part once the server's own times are known: a sending time hours off
+// (a station in a wrong time zone) neither proves a job lost nor hides a loss.
+TEST(JobAccount, LostComparesTheServersOwnTimes)
+{
+    for (const qint64 off : {-15 * 60, 0, 15 * 60, 3 * 3600, -3 * 3600}) {
+        SCOPED_TRACE(off);
+        JobAccount j;
+        j.answered = true;
+        j.state = JobFate::Gone;
+        j.recorded = true;
+        j.sentAtServer = 100000;
+        j.sent = QDateTime::fromSecsSinceEpoch(100000 + off, Qt::UTC);
+        j.keptFinishedEnded = QDateTime::fromSecsSinceEpoch(99990, Qt::UTC);
+        j.keptFinishedEndedAtServer = 100010; // ended after this one was created: proves nothing
+        EXPECT_EQ(report::decideJob(j), O::Forgotten);
+        j.keptFinishedEndedAtServer = 99990; // ended before: lost
+        j.keptFinishedEnded = QDateTime::fromSecsSinceEpoch(100010, Qt::UTC);
+        EXPECT_EQ(report::decideJob(j), O::Lost);
+    }
+}
+
+// A refused job gone from a server without history printed nothing only when its sender cannot still hold an
+// unwritten record of its document.
+TEST(JobAccount, ARefusedJobGoneWhileItsSenderMayHoldItsRecordWaits)
+{
+    JobAccount j = account(JobFate::Gone, Answered | Refused | KeepsNone);
+    EXPECT_EQ(report::decideJob(j), O::NotPrinted);
+    j.recordMayBeUnwritten = true;
+    EXPECT_EQ(report::decideJob(j), O::Forgotten);
+}
+
 } // namespace
