@@ -103,6 +103,10 @@ private:
         QWindow* modal = QGuiApplication::modalWindow();
         if (!modal || !modal->isVisible() || (modal->flags() & Qt::WindowDoesNotAcceptFocus))
             return nullptr;
+        // A window shown without taking the keyboard (a notice of work under way) is not waited for.
+        if (const QWidget* widget = QApplication::activeModalWidget();
+            widget && widget->windowHandle() == modal && widget->testAttribute(Qt::WA_ShowWithoutActivating))
+            return nullptr;
         if (m_reached == modal)
             return nullptr;
         if (within(QGuiApplication::focusWindow(), modal)) {
