@@ -1392,6 +1392,13 @@ Laid laidOut(const QImage& written, const QImage& printed)
     return best;
 }
 
+// A question names a cut item alone ("o texto \"17/12\"") or among others of its kind ("3 textos (\"17/12\", ...)").
+bool namedIn(const QString& question, const QString& item)
+{
+    static const QRegularExpression kind(QStringLiteral("^(o texto|o código de barras|a imagem) "));
+    return question.contains(QString(item).remove(kind));
+}
+
 // The items of which the printer got less than the whole: ink of the item that has no printed dot within a dot
 // of it (or lies beyond the printed dots, or beyond `headDots` across them).
 QStringList itemsCut(const std::vector<DrawnItem>& items, const QImage& printed, const Laid& laid, int headDots)
@@ -1501,10 +1508,8 @@ TEST_F(RasterChain, ATapePrinterLosesNoPartOfALabelUnasked)
         const Laid laid = laidOut(written, printed);
         const QStringList cut = itemsCut(items, printed, laid, qRound(q.kind.headMm * dpi / 25.4));
         const QString question = c.asked.join(u'\n');
-        // Named alone ("o texto \"17/12\"") or among others of its kind ("3 textos (\"17/12\", ...)").
-        static const QRegularExpression kind(QStringLiteral("^(o texto|o código de barras|a imagem) "));
         for (const QString& item : cut)
-            if (!question.contains(QString(item).remove(kind)))
+            if (!namedIn(question, item))
                 c.problem += QStringLiteral("%1 printed in part, unasked; ").arg(item);
         QStringList read = decode(printed);
         for (const PreparedItem& item : page.items)
@@ -1926,7 +1931,7 @@ TEST_F(RasterChain, WideLabelsOnADymo4XLLoseNoInkUnasked)
         const QStringList cut = itemsCut(items, printed, laid, qRound(dymo.kind.headMm * dymo.kind.dpi / 25.4));
         const QString question = c.asked.join(u'\n');
         for (const QString& item : cut)
-            if (!question.contains(item))
+            if (!namedIn(question, item))
                 c.problem += QStringLiteral("%1 printed in part, unasked; ").arg(item);
         const std::vector<RasterPage> raster = readRaster(c.raster);
         const QRect ink = inkBox(written);
