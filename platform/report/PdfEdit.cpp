@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace report::pdf {
 
@@ -257,6 +258,76 @@ QByteArray withCopies(const QByteArray& pdf, int copies)
         // About 140 bytes a copy: its dictionary, its entry in the cross-reference table and in /Kids.
         return written(document, pdf.size() + 160 * qsizetype(kids.size()));
     });
+}
+
+namespace {
+
+// A coordinate as coordinate() writes it: whole points as integers, others to 1/10000 of a point.
+QByteArray coordinateText(double pt)
+{
+    const double rounded = std::round(pt * 10000.0) / 10000.0;
+    if (rounded == std::round(rounded))
+        return QByteArray::number(static_cast<long long>(rounded));
+    QByteArray text = QByteArray::number(rounded, 'f', 4);
+    while (text.endsWith('0'))
+        text.chop(1);
+    return text;
+}
+
+// One of Qt's box numbers ("283.000000"): its value, or -1 for anything else.
+double wholePointsText(QByteArrayView text)
+{
+    const qsizetype dot = text.indexOf('.');
+    if (dot <= 0 || text.size() - dot - 1 != 6)
+        return -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (i != dot && (text[i] < '0' || text[i] > '9'))
+            return -1;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : -1;
+}
+
+} // namespace
+
+ExactPageSizes::ExactPageSizes(QIODevice& out, std::vector<QSizeF> pagesPt)
+    : m_out(out), m_pagesPt(std::move(pagesPt))
+{
+}
+
+qint64 ExactPageSizes::writeData(const char* data, qint64 length)
+{
+    QByteArrayView chunk(data, length);
+    // Qt writes a page's dictionary, up to its box, in one piece; a content stream never begins so.
+    static constexpr QByteArrayView pageHead("<<\n/Type /Page\n");
+    static constexpr QByteArrayView boxHead("/MediaBox [0 0 ");
+    if (!m_stopped && m_set < m_pagesPt.size() && chunk.startsWith(pageHead)) {
+        m_stopped = true; // until this page's box is set
+        const qsizetype at = chunk.indexOf(boxHead);
+        const qsizetype from = at + boxHead.size();
+        const qsizetype end = at < 0 ? -1 : chunk.indexOf(']', from);
+        const QByteArrayView field = end < 0 ? QByteArrayView() : chunk.sliced(from, end - from);
+        const qsizetype blank = field.indexOf(' ');
+        const QSizeF exact = m_pagesPt[m_set];
+        const double qtWidth = blank < 0 ? -1 : wholePointsText(field.first(blank));
+        const double qtHeight = blank < 0 ? -1 : wholePointsText(field.sliced(blank + 1));
+        const QByteArray box = coordinateText(exact.width()) + ' ' + coordinateText(exact.height());
+        // Qt's whole points are the exact size rounded: a box further off is not this page's.
+        if (qtWidth >= 0 && qtHeight >= 0 && std::abs(qtWidth - exact.width()) <= 1 &&
+            std::abs(qtHeight - exact.height()) <= 1 && box.size() <= field.size()) {
+            m_edited = chunk.toByteArray();
+            m_edited.replace(from, field.size(), box.leftJustified(field.size(), ' '));
+            chunk = m_edited;
+            ++m_set;
+            m_stopped = false;
+        }
+    }
+    if (m_failed || m_out.write(chunk.data(), chunk.size()) != chunk.size()) {
+        m_failed = true;
+        setErrorString(m_out.errorString());
+        return -1;
+    }
+    return length;
 }
 
 std::vector<QRectF> pageBoxes(const QByteArray& pdf)

@@ -13,12 +13,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <vector>
-
-class QIODevice;
 
 namespace report::pdf {
 
@@ -39,5 +39,32 @@ QByteArray withCopies(const QByteArray& pdf, int copies);
 
 // Each page's MediaBox (inherited ones included), as withPageBoxes takes them. Throws report::Error as above.
 std::vector<QRectF> pageBoxes(const QByteArray& pdf);
+
+// What Qt's PDF writer writes, passed on to `out` with each page's MediaBox set to its exact size as it goes by.
+// Qt writes a page's box in whole points, six decimals each ("/MediaBox [0 0 283.000000 82.000000]"); the exact
+// numbers (as withPageBoxes writes them, origin kept) take their place in as many bytes, padded with blanks, so
+// the offsets Qt counts for its cross-reference table stay true and the file needs no second pass. A box worded
+// otherwise, or far from the size given for its page, is passed on untouched and the count of pages set stops
+// there: allSet() false leaves the caller to set the boxes by withPageBoxes.
+class ExactPageSizes : public QIODevice {
+public:
+    ExactPageSizes(QIODevice& out, std::vector<QSizeF> pagesPt);
+    // Every page given was set, in order, and every write reached `out`.
+    bool allSet() const { return !m_failed && m_set == m_pagesPt.size(); }
+    bool failed() const { return m_failed; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override;
+
+private:
+    QIODevice& m_out;
+    std::vector<QSizeF> m_pagesPt;
+    size_t m_set = 0;
+    bool m_stopped = false;
+    bool m_failed = false;
+    QByteArray m_edited;
+};
 
 } // namespace report::pdf

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace report {
 
@@ -116,13 +117,6 @@ void drawPdf(const PreparedReport& report, const JobDrawing& drawing, QIODevice&
     }
 }
 
-QByteArray drawnPdf(const PreparedReport& report, const JobDrawing& drawing)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    drawPdf(report, drawing, buffer);
-    return buffer.data();
-}
 
 // Each page on its own paper where it is, drawn at `dpi`.
 JobDrawing pagesAsTheyAre(const PreparedReport& report, int dpi, bool barInset)
@@ -144,6 +138,33 @@ std::vector<QSizeF> paperSizes(const JobDrawing& drawing)
                             ? serverPoints(page.paperMm)
                             : exactPoints(page.paperMm));
     return sizes;
+}
+
+// The pages drawn into `out` as `drawing` says, each page's MediaBox set to its paper's size as Qt writes it
+// (see pdf::ExactPageSizes). False when Qt's writer worded a page so that its box could not be set on the way:
+// what reached `out` then has Qt's boxes, for the caller to set afterwards. A write to `out` that fails throws
+// report::Error saying `writeFailed`.
+bool drawnAtPaperSizes(const PreparedReport& report, const JobDrawing& drawing, QIODevice& out,
+                       const QString& writeFailed)
+{
+    std::vector<QSizeF> sizes = paperSizes(drawing);
+    sizes.resize(std::min(report.pages.size(), sizes.size()));
+    pdf::ExactPageSizes exact(out, std::move(sizes));
+    exact.open(QIODevice::WriteOnly);
+    drawPdf(report, drawing, exact);
+    if (exact.failed())
+        throw Error(writeFailed);
+    return exact.allSet();
+}
+
+// The pages drawn as `drawing` says, in memory, each on its paper's size.
+QByteArray drawnPdf(const PreparedReport& report, const JobDrawing& drawing)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (drawnAtPaperSizes(report, drawing, buffer, QStringLiteral("Não foi possível gerar o PDF de \"%1\".").arg(report.layoutName)))
+        return buffer.data();
+    return withPaperSizes(buffer.data(), paperSizes(drawing));
 }
 
 } // namespace
@@ -359,13 +380,12 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
 QByteArray PrinterOutput::pdfBytes(const PreparedReport& report, int dpi)
 {
     // A file for no printer in particular: no bar inset, whose size depends on a printer's dots.
-    const JobDrawing drawing = pagesAsTheyAre(report, dpi, false);
-    return withPaperSizes(drawnPdf(report, drawing), paperSizes(drawing));
+    return drawnPdf(report, pagesAsTheyAre(report, dpi, false));
 }
 
 QByteArray PrinterOutput::printerPdf(const PreparedReport& report, const JobDrawing& drawing, int copies)
 {
-    return pdf::withCopies(withPaperSizes(drawnPdf(report, drawing), paperSizes(drawing)), std::max(1, copies));
+    return pdf::withCopies(drawnPdf(report, drawing), std::max(1, copies));
 }
 
 QByteArray PrinterOutput::printerPdf(const PreparedReport& report, int dpi, int copies)
@@ -377,28 +397,39 @@ QByteArray PrinterOutput::printerPdf(const PreparedReport& report, int dpi, int 
 
 void PrinterOutput::writePdf(const PreparedReport& report, const QString& path)
 {
-    // Written as it is drawn, to a scratch file and then to its own with the pages' exact sizes: a batch of
-    // thousands of labels never lies whole in memory, nor grows there a copy at a time.
+    // Written to its file as it is drawn, each page's size set on the way: a batch of thousands of labels never
+    // lies whole in memory, nor is it read and written again.
     const QString failed = QStringLiteral("Não foi possível gravar o PDF \"%1\".").arg(path);
+    const JobDrawing drawing = pagesAsTheyAre(report, 1200, false);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(failed);
+    if (drawnAtPaperSizes(report, drawing, file, failed)) {
+        if (!file.commit())
+            throw Error(failed);
+        return;
+    }
+    file.cancelWriting();
+    // A writer whose pages could not be set on the way: drawn to a scratch file, then copied to its own with
+    // the sizes set.
     QTemporaryFile drawn(QDir::temp().filePath(QStringLiteral("etiquetas-XXXXXX.pdf")));
     if (!drawn.open())
         throw Error(failed);
-    const JobDrawing drawing = pagesAsTheyAre(report, 1200, false);
     drawPdf(report, drawing, drawn);
     if (!drawn.flush())
         throw Error(failed);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QSaveFile again(path);
+    if (!again.open(QIODevice::WriteOnly))
         throw Error(failed);
     std::vector<QRectF> boxes;
     for (const QSizeF& pt : paperSizes(drawing))
         boxes.emplace_back(QPointF(0, 0), pt);
     try {
-        pdf::writeWithPageBoxes(drawn.fileName(), file, boxes);
+        pdf::writeWithPageBoxes(drawn.fileName(), again, boxes);
     } catch (const Error&) {
         throw Error(failed);
     }
-    if (!file.commit())
+    if (!again.commit())
         throw Error(failed);
 }
 

@@ -9,11 +9,13 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintRoad.h"
+#include "platform/report/PdfEdit.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/QueueCapabilities.h"
 #include "platform/report/ReportError.h"
 #include "tests/support/Servers.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -940,4 +942,38 @@ TEST(QueueOutput, PrintToFileHoldsTheCopies)
     EXPECT_NEAR(pdfPageSizePt(pdf).width(), 283.46, 0.01);
     EXPECT_THROW(PrintRoad::toFile(report, QString(), PrintRoad::kMostCopies + 1, dir.filePath("x.pdf")), Error);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
+}
+
+// Pages of fractional and mixed sizes keep each its exact size, in a PDF written to a file and in a job whose
+// copies are pages, the copies in order and each copy on its page's size.
+TEST(LabelOutput, EveryPageKeepsItsExactSizeInTheFileAndInTheCopies)
+{
+    PreparedReport report;
+    report.layoutName = QStringLiteral("Tamanhos");
+    report.pages = {inkedPage({100, 29}, QRectF(5, 5, 50, 10)), inkedPage({60.5, 40.3}, QRectF(2, 2, 20, 20)),
+                    inkedPage({100, 29}, QRectF(1, 1, 10, 10))};
+    const double ptPerMm = 72.0 / 25.4;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tamanhos.pdf"));
+    PrinterOutput::writePdf(report, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    JobDrawing drawing;
+    for (const PreparedPage& page : report.pages)
+        drawing.pages.push_back({page.sizeMm, {}, {}});
+    const std::pair<const char*, QByteArray> made[] = {{"file", file.readAll()},
+                                                       {"two copies", PrinterOutput::printerPdf(report, drawing, 2)}};
+    for (const auto& [name, bytes] : made) {
+        SCOPED_TRACE(name);
+        const std::vector<QRectF> boxes = pdf::pageBoxes(bytes);
+        ASSERT_EQ(boxes.size() % report.pages.size(), 0u);
+        ASSERT_FALSE(boxes.empty());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const QSizeF mm = report.pages[i % report.pages.size()].sizeMm;
+            EXPECT_EQ(boxes[i].topLeft(), QPointF(0, 0));
+            EXPECT_NEAR(boxes[i].width(), mm.width() * ptPerMm, 1e-4) << i;
+            EXPECT_NEAR(boxes[i].height(), mm.height() * ptPerMm, 1e-4) << i;
+        }
+    }
+    EXPECT_EQ(pdf::pageBoxes(made[1].second).size(), 6u);
 }

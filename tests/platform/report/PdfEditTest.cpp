@@ -32,17 +32,15 @@ namespace {
 constexpr double ptPerMm = 72.0 / 25.4;
 
 // Pages drawn by Qt's PDF writer at a label printer's 203 dpi, each of its own size: a black 10 x 5 mm block
-// 1 mm in from the top-left corner, and the page's number as text below it.
-QByteArray qtPdf(const std::vector<QSizeF>& pagesMm)
+// 1 mm in from the top-left corner, and the page's number as text below it; into `out`.
+void drawQtPdf(QIODevice& out, const std::vector<QSizeF>& pagesMm)
 {
     auto layout = [](const QSizeF& mm) {
         return QPageLayout(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                            QPageLayout::Portrait, QMarginsF());
     };
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&out);
         writer.setResolution(203);
         writer.setPageLayout(layout(pagesMm.front()));
         QPainter painter(&writer);
@@ -57,6 +55,13 @@ QByteArray qtPdf(const std::vector<QSizeF>& pagesMm)
             painter.drawText(QPointF(2 * dots, 12 * dots), QStringLiteral("Página %1").arg(i + 1));
         }
     }
+}
+
+QByteArray qtPdf(const std::vector<QSizeF>& pagesMm)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    drawQtPdf(buffer, pagesMm);
     return buffer.data();
 }
 
@@ -204,6 +209,68 @@ TEST(PdfPageBoxes, EachPageTakesItsRectangleAndKeepsItsContent)
 
     // An empty list leaves the document as it was.
     EXPECT_EQ(pdf::withPageBoxes(source, {}), source);
+}
+
+// The boxes set as Qt writes the file are those withPageBoxes sets afterwards (exact and whole points), on the
+// same content, in a file whose cross-reference table qpdf reads without repairing it and poppler sizes alike.
+// Sizes that are not the pages' (another page's, one page too many) leave Qt's boxes and say so.
+TEST(PdfPageBoxes, SetAsQtWritesThePagesAsAfterwards)
+{
+    const std::vector<QSizeF> exact{{170, 113}, {100 * ptPerMm, 29 * ptPerMm}, {106 * ptPerMm, 20 * ptPerMm}};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    pdf::ExactPageSizes sizes(buffer, exact);
+    sizes.open(QIODevice::WriteOnly);
+    drawQtPdf(sizes, threeSizes);
+    ASSERT_TRUE(sizes.allSet());
+
+    const QByteArray plain = qtPdf(threeSizes);
+    std::vector<QRectF> boxes;
+    for (const QSizeF& pt : exact)
+        boxes.emplace_back(QPointF(0, 0), pt);
+    ReadPdf afterwards(pdf::withPageBoxes(plain, boxes)), onTheWay(buffer.data());
+    auto want = afterwards.pages(), got = onTheWay.pages();
+    EXPECT_FALSE(onTheWay.qpdf.anyWarnings());
+    ASSERT_EQ(got.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        expectSameRect(rectangle(got[i].getKey("/MediaBox")), rectangle(want[i].getKey("/MediaBox")));
+        EXPECT_FALSE(got[i].hasKey("/CropBox"));
+        const auto rawWant = want[i].getKey("/Contents").getRawStreamData();
+        const auto rawGot = got[i].getKey("/Contents").getRawStreamData();
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(rawGot->getBuffer()), qsizetype(rawGot->getSize())),
+                  QByteArray(reinterpret_cast<const char*>(rawWant->getBuffer()), qsizetype(rawWant->getSize())));
+    }
+    QTemporaryDir dir;
+    const QString info =
+        run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                        QStringLiteral("3"), saved(dir, QStringLiteral("e.pdf"), buffer.data())});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +283.465 x 82.2047 pts"))))
+        << info.toStdString();
+    EXPECT_FALSE(info.contains(QStringLiteral("Syntax Error"))) << info.toStdString();
+
+    struct Case {
+        const char* name;
+        std::vector<QSizeF> given;
+        double secondWidth; // what page 2's box then says
+    };
+    const Case notThePages[] = {
+        {"another page's size first: every box stays Qt's", {exact[1], exact[0], exact[2]}, 283},
+        {"one size too many: the pages set, the count short", {exact[0], exact[1], exact[2], exact[2]},
+         exact[1].width()},
+    };
+    for (const Case& c : notThePages) {
+        SCOPED_TRACE(c.name);
+        QBuffer other;
+        other.open(QIODevice::WriteOnly);
+        pdf::ExactPageSizes wrong(other, c.given);
+        wrong.open(QIODevice::WriteOnly);
+        drawQtPdf(wrong, threeSizes);
+        EXPECT_FALSE(wrong.allSet());
+        const std::vector<QRectF> kept = pdf::pageBoxes(other.data());
+        ASSERT_EQ(kept.size(), 3u);
+        EXPECT_NEAR(kept[1].width(), c.secondWidth, 1e-4);
+    }
 }
 
 // Where a rectangle puts Qt's drawing, as the header promises the print code: the same page, the drawing moved
