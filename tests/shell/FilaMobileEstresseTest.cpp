@@ -655,9 +655,9 @@ struct DescricaoClasse {
 };
 constexpr DescricaoClasse classes[] = {
     {"relogio", true, "o relógio de uma máquina adiantado ou atrasado minutos ou horas (o seu fuso errado)"},
-    {"historico-curto", false, "um servidor que guarda terminados 30 s morto sem lembrar um trabalho recebido"},
+    {"historico-curto", true, "um servidor que guarda terminados 30 s morto sem lembrar um trabalho recebido"},
     {"sessao-congelada", true, "a sessão do banco de uma estação encerrada enquanto ela dorme antes do documento"},
-    {"retirada-sem-resposta", false, "a retirada do trabalho de uma estação congelada derrubada ou sem resposta"},
+    {"retirada-sem-resposta", true, "a retirada do trabalho de uma estação congelada derrubada ou sem resposta"},
     {"fila-parada", true, "a fila parada no servidor com o documento de um trabalho"},
 };
 static_assert(std::size(classes) == Classes);
@@ -1511,9 +1511,14 @@ void drenarComFalhas(bool compartilhado)
                                       "o documento inteiro de %1")
                     .arg(t);
             // Refused and gone: it ended there without its document, unless its station sent the document after
-            // all and could not write that down (it printed: nothing the stations know tells so).
+            // all and could not write that down (it printed: nothing the stations know tells so). While that
+            // station runs (frozen perhaps), its session may hold such a record: nothing tells then.
+            const bool claimerRuns = std::any_of(std::begin(estacoes), std::end(estacoes), [&](const Estacao& d) {
+                return d.nomeFila == estacao && d.processo && d.processo->state() == QProcess::Running &&
+                       !d.mortaPeloTeste;
+            });
             const auto feitos = respondeu && !conhecido ? servidorDe[m]->trabalhos() : std::nullopt;
-            if (respondeu && !conhecido && registrado.match(recusados).hasMatch() &&
+            if (respondeu && !conhecido && !claimerRuns && registrado.match(recusados).hasMatch() &&
                 !(feitos && feitos->count({e.captured(2).toInt(), produto})))
                 return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
             // Ended before the claim by more than two clocks may differ: it proves the job lost.
@@ -1867,9 +1872,14 @@ void drenarComFalhas(bool compartilhado)
                     if (d.avisoEm > f.inicioFase + 3000 && janela.contains(QStringLiteral("não se sabe se ele foi")))
                         conferirPosto(f.pedido);
                 }
-            if (!acertada() && f.naFase.elapsed() < 60000)
+            // On a server that keeps no finished job, a station frozen with its session open may have sent the
+            // document and not yet written that down: the claim then waits for it (or a person), saying so.
+            const bool esperaACongelada =
+                compartilhado && f.despertar == 2 &&
+                janela.contains(QStringLiteral("pode tê-lo enviado sem conseguir ainda gravar isso no banco"));
+            if (!acertada() && !esperaACongelada && f.naFase.elapsed() < 60000)
                 return;
-            if (!acertada())
+            if (!acertada() && !esperaACongelada)
                 ADD_FAILURE() << "pedido " << f.pedido << " ainda reservado 60 s depois que o servidor cancelou o "
                               << "trabalho " << f.trabalhoCongelado << " da estação "
                               << (f.despertar == 1 ? "morta" : "congelada") << "; a janela diz: "
