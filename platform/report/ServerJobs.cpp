@@ -546,10 +546,15 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
             return silent(failure);
         QDateTime earliest;
         qint64 earliestAt = 0;
+        // A server that keeps no finished job still lists one for a moment after it ended, before it lets it go:
+        // only a finished job still listed a while after its end (both on the server's clock) shows a history.
+        bool keptAWhile = false;
         const QDateTime here = QDateTime::currentDateTimeUtc();
         for (const ListedJob& f : finished.value_or(std::vector<ListedJob>())) {
             if (f.completedAt > 0 && (earliestAt == 0 || f.completedAt < earliestAt))
                 earliestAt = f.completedAt;
+            if (f.completedAt > 0 && f.serverNow > 0 && f.serverNow - f.completedAt >= kKeptFinishedSecs)
+                keptAWhile = true;
             if (f.completedAt <= 0 || f.serverNow <= 0)
                 continue;
             // The server's clock to this one's: how long before its answer the job ended.
@@ -558,7 +563,7 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
                 earliest = ended;
         }
         for (KeyedJob& j : answer.jobs) {
-            j.listsFinished = finished && !finished->empty();
+            j.listsFinished = keptAWhile;
             if (j.state == JobFate::Gone) {
                 j.keptFinishedEnded = earliest;
                 j.keptFinishedEndedAt = earliestAt;

@@ -60,8 +60,8 @@ struct KeyedJob {
     bool keepsNoFinished = false;
     // Asking by number: when the server created it (its `time-at-creation`, seconds on the server's own clock; 0
     // when not told, or another job's), when the earliest-ended finished job it keeps on the queue ended, on the
-    // same clock (0 when it keeps none, or did not say), and whether the queue listed any finished job at all: a
-    // server that lists one keeps finished jobs, whatever it lists later.
+    // same clock (0 when it keeps none, or did not say), and whether the queue listed a finished job
+    // kKeptFinishedSecs or more after its end: such a server keeps finished jobs, whatever it lists later.
     qint64 createdAt = 0;
     qint64 keptFinishedEndedAt = 0;
     bool listsFinished = false;
@@ -164,6 +164,10 @@ bool withdrawnHere(const QByteArray& server, const QString& printer, int jobId, 
 // job whose creation went unanswered is known at the server without its number: never by its name, which a new
 // print of the same label shares. Shown to every user, unlike the name.
 inline constexpr char kJobMarkAttribute[] = "etiqueta-marca";
+
+// A finished job still listed this long after it ended shows that its server keeps finished jobs (one that keeps
+// none lists it only for a moment).
+inline constexpr qint64 kKeptFinishedSecs = 5;
 QByteArray newJobMark();
 
 // A job this process created on `server` (or may have: `jobId` 0 when the server never said its number; it is

@@ -784,6 +784,8 @@ TEST_F(FilaMobileServidoresTest, ClaimsOnAServerThatHidesJobNamesAreSettledByThe
            relogio.elapsed() < 60000)
         QThread::msleep(200);
     ASSERT_GT(report::askJobsWithKey(servidorB.toUtf8(), filaA.queue, chaveImpressa).hiddenNames, 0);
+    // Still listed a while after it ended, the printed job shows that this server keeps finished jobs.
+    QThread::sleep(report::kKeptFinishedSecs + 1);
     struct Caso {
         const char* nome;
         QString chave;
@@ -1359,6 +1361,9 @@ TEST_F(FilaMobileServidoresTest, AServerKnownToKeepFinishedJobsThatListsNoneSett
         const qint64 impresso = pedir();
         ASSERT_EQ(y->drenar(s.queue), 1);
         EXPECT_TRUE(coluna(impresso, "impresso").toBool()) << logDeErros().toStdString();
+        // A finished job counts as history once it is still listed a while after its end.
+        if (!historicoVisto())
+            QThread::sleep(report::kKeptFinishedSecs + 1);
     }
     EXPECT_EQ(conexao->selectValue(QStringLiteral("select string_agg(servidor, ',') from servidorhistoricomobile"))
                   .toString(),
