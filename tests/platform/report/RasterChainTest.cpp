@@ -1392,6 +1392,20 @@ Laid laidOut(const QImage& written, const QImage& printed)
     return best;
 }
 
+// The page as written: every item's ink on one image.
+QImage allInk(const std::vector<DrawnItem>& items)
+{
+    QImage written(items.front().dots.size(), QImage::Format_Grayscale8);
+    written.fill(255);
+    {
+        QPainter painter(&written);
+        painter.setCompositionMode(QPainter::CompositionMode_Darken);
+        for (const DrawnItem& item : items)
+            painter.drawImage(0, 0, item.dots);
+    }
+    return written;
+}
+
 // A question names a cut item alone ("o texto \"17/12\"") or among others of its kind ("3 textos (\"17/12\", ...)").
 bool namedIn(const QString& question, const QString& item)
 {
@@ -1497,14 +1511,7 @@ TEST_F(RasterChain, ATapePrinterLosesNoPartOfALabelUnasked)
         const QImage& printed = c.job.pages.front().dots;
         const std::vector<DrawnItem> items =
             itemsAsSent(page, CupsQueue::find(q.name)->capabilities(), q.name, dpi);
-        QImage written(items.front().dots.size(), QImage::Format_Grayscale8);
-        written.fill(255);
-        {
-            QPainter painter(&written);
-            painter.setCompositionMode(QPainter::CompositionMode_Darken);
-            for (const DrawnItem& item : items)
-                painter.drawImage(0, 0, item.dots);
-        }
+        const QImage written = allInk(items);
         const Laid laid = laidOut(written, printed);
         const QStringList cut = itemsCut(items, printed, laid, qRound(q.kind.headMm * dpi / 25.4));
         const QString question = c.asked.join(u'\n');
@@ -1919,14 +1926,7 @@ TEST_F(RasterChain, WideLabelsOnADymo4XLLoseNoInkUnasked)
             return;
         }
         const QImage& printed = labels.front();
-        QImage written(items.front().dots.size(), QImage::Format_Grayscale8);
-        written.fill(255);
-        {
-            QPainter painter(&written);
-            painter.setCompositionMode(QPainter::CompositionMode_Darken);
-            for (const DrawnItem& item : items)
-                painter.drawImage(0, 0, item.dots);
-        }
+        const QImage written = allInk(items);
         const Laid laid = laidUpright(written, printed);
         const QStringList cut = itemsCut(items, printed, laid, qRound(dymo.kind.headMm * dymo.kind.dpi / 25.4));
         const QString question = c.asked.join(u'\n');
