@@ -109,8 +109,10 @@ const QString sqlRecusados = sqlAcrescenta(QStringLiteral("reservarecusados"));
 // What the stations learned of the claim's jobs from their servers, "<trabalho>=<fato>" with the job as
 // `reservatrabalhos` writes it: "outro" (its number seen taken by another job), "imprimindo" (seen printing or
 // printed), "cancelado" (seen cancelled, aborted or withdrawn), "criado@<s>" (its creation on its server's own
-// clock, seconds since the epoch). Only ever added, merged as the refusals are: a later, poorer answer of a
-// server never un-learns one, and every station's settling reads them beside what the server says now.
+// clock, seconds since the epoch), "semresposta" (a withdrawal of it got no answer, and a person insisted on
+// printing again: the job is in `reservarecusados` too, kept as a refused one). Only ever added, merged as the
+// refusals are: a later, poorer answer of a server never un-learns one, and every station's settling reads them
+// beside what the server says now.
 const QString sqlFatos = sqlAcrescenta(QStringLiteral("reservafatos"));
 // A print server seen listing a finished job: it keeps finished jobs (a small table of this program's own).
 const QString sqlHistorico = QStringLiteral(
@@ -566,7 +568,8 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             return;
         }
         case report::JobOutcome::WithdrawalRefused:
-            aguardar(QStringLiteral("recusado ") + (a.recusados + a.recusadosCalados).join(QStringLiteral(", ")),
+            aguardar(QStringLiteral("recusado ") +
+                         (a.recusados + a.recusadosCalados + a.semRespostaNaRetirada).join(QStringLiteral(", ")),
                      motivoRecusa(a));
             return;
         case report::JobOutcome::Forgotten: {
@@ -1234,8 +1237,16 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
             break;
         }
         // A withdrawal nothing answered (a reset, silence, a server this station cannot reach) withdrew nothing:
-        // the job waiting there may still print, beside the new one. Kept as a refusal is, until that server
-        // answers.
+        // the job waiting there may still print, beside the new one. Kept as a refusal is, and written with the
+        // claim as one: once that server answers, any station settles the claim by the same rule (a job it no
+        // longer knows, never recorded as taken whole, whose station can no longer write that, printed nothing).
+        {
+            const QVariantMap reserva = {{QStringLiteral("codimpetiqueta"), pedido.codimpetiqueta},
+                                         {QStringLiteral("identidade"), pedido.identidade}};
+            QString fatos = retirada.fatos, recusados = retirada.recusados;
+            anotarNaReserva(sqlFatos, reserva, fatos, fatosSemResposta(retirada.calados));
+            anotarNaReserva(sqlRecusados, reserva, recusados, retirada.calados);
+        }
         const QString motivo =
             QStringLiteral("o trabalho dele não pôde ser retirado do servidor de impressão (%1), e enquanto esse "
                            "servidor não responder o trabalho que espera lá ainda pode sair na impressora")
@@ -1247,8 +1258,10 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
                                      m_estacao.nome, EscaparParaLog(motivo)));
         if (dito)
             *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: %2. Ele fica "
-                                   "reservado até esse servidor responder; então escolha de novo. Para não imprimi-lo "
-                                   "mais, clique em \"Deixar como impresso\".")
+                                   "reservado até esse servidor responder; então qualquer estação o acerta pelo que o "
+                                   "servidor disser: se o trabalho não saiu nem pode mais sair, o pedido é impresso de "
+                                   "novo sem outra escolha (se nem o servidor souber dizer, ele volta a esperar aqui "
+                                   "a decisão de uma pessoa).")
                         .arg(numero, motivo);
         return false;
     }
@@ -1316,6 +1329,9 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     retirada.naFila = a.naFila;
     retirada.peloRegistro = a.peloRegistro;
     retirada.semRetirar = a.semConsulta + a.falhas;
+    retirada.calados = a.calados;
+    retirada.recusados = recusadosAgora;
+    retirada.fatos = fatos;
     if (a.desfecho == report::JobOutcome::WithdrawalRefused)
         retirada.recusa = motivoRecusa(a);
     return retirada;

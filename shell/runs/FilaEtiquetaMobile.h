@@ -328,6 +328,9 @@ private:
         bool peloRegistro = false;  // known printed by the station's record only (the server forgot them)
         QString recusa;             // why it is kept: a withdrawal the server refused, and what settles it
         QStringList semRetirar;     // jobs that could not be asked about, with why
+        QStringList calados;        // its jobs whose server told nothing, as the list names them
+        QString recusados;          // `reservarecusados` and `reservafatos` as they stand now
+        QString fatos;
     };
     RetiradaReserva retirarTrabalhos(const QVariantMap& params);
     // Adds to a list of the claim `params` names (`sql`: sqlRecusados or sqlFatos) the entries of `agora` that

@@ -178,6 +178,14 @@ void lerFatos(const QString& fatos, const QString& texto, report::JobAccount& f)
     }
 }
 
+// Whether the claim's `reservafatos` holds `fato` of job `texto` (as its list writes it).
+bool temFato(const QString& fatos, const QString& texto, QLatin1String fato)
+{
+    return fatos.split(QStringLiteral(", "), Qt::SkipEmptyParts).contains(texto + u'=' + fato);
+}
+
+const QLatin1String fatoSemResposta("semresposta");
+
 // What `f` holds that a station learned of job `texto`, as `reservafatos` writes it.
 QStringList fatosDe(const QString& texto, const report::JobAccount& f)
 {
@@ -226,7 +234,7 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
                                           [&](const TrabalhoCriado& r) { return mesmoTrabalho(r, c); });
         const size_t g = k < ondeCada.size() ? ondeCada[k] : size_t(-1);
         const bool consultavel = g < destinos.size() && g < respostas.size(); // else said in semConsulta
-        bool respondeu = false;
+        bool respondeu = false, recusadoAgora = false;
         QString semResposta; // why its server told nothing of it
         if (consultavel) {
             f.server = destinos[g].servidor;
@@ -237,6 +245,7 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
             f.withdrawnHere = report::withdrawnHere(f.server, f.printer, c.numero, c.marca);
             respondeu = resposta.answered() && lugar < resposta.jobs.size();
             if (respondeu) {
+                recusadoAgora = resposta.jobs[lugar].withdrawalRefused;
                 report::takeServerAnswer(f, resposta.jobs[lugar]);
                 if (resposta.jobs[lugar].listsFinished && !registro.comHistorico.count(destinos[g].historico) &&
                     !a.comHistorico.contains(destinos[g].historico))
@@ -275,7 +284,27 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
         case report::JobOutcome::Queued:
             a.naFila << c.texto;
             break;
+        case report::JobOutcome::Silent:
+            a.calados << c.texto;
+            break;
         case report::JobOutcome::WithdrawalRefused:
+            // Kept as refused since a withdrawal of it got no answer, and no server refused it since: said so.
+            if (!recusadoAgora && temFato(registro.fatos, c.texto, fatoSemResposta)) {
+                if (!consultavel)
+                    a.semRespostaNaRetirada << QStringLiteral("%1 de %2 (%3)").arg(
+                        QString::number(c.numero), c.entrada, semConsulta.join(QStringLiteral("; ")));
+                else if (!respondeu)
+                    a.semRespostaNaRetirada << QStringLiteral("%1 da fila %2 no servidor de impressão %3, que agora "
+                                                              "não atende esta estação (%4)")
+                                                   .arg(QString::number(c.numero), destinos[g].fila,
+                                                        QString::fromUtf8(destinos[g].servidor), semResposta);
+                else
+                    a.semRespostaNaRetirada << QStringLiteral("%1 da fila %2 no servidor de impressão %3, que o mostra "
+                                                              "esperando o documento da etiqueta")
+                                                   .arg(QString::number(c.numero), destinos[g].fila,
+                                                        QString::fromUtf8(destinos[g].servidor));
+                break;
+            }
             // Refused before, and its server silent now: the refusal stands until that server tells the job ended.
             if (!consultavel)
                 a.recusadosCalados << QStringLiteral("%1 de %2 (%3)").arg(QString::number(c.numero), c.entrada,
@@ -300,6 +329,14 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
     return a;
 }
 
+QStringList fatosSemResposta(const QStringList& trabalhos)
+{
+    QStringList fatos;
+    for (const QString& t : trabalhos)
+        fatos << t + u'=' + fatoSemResposta;
+    return fatos;
+}
+
 // Why a claim waits while a server refused to withdraw a job of it, and what settles it.
 QString motivoRecusa(const ApuracaoReserva& a)
 {
@@ -312,6 +349,11 @@ QString motivoRecusa(const ApuracaoReserva& a)
         porque << QStringLiteral("o trabalho %1 esperava o documento da etiqueta quando seu servidor não deixou uma "
                                  "estação retirá-lo, e só esse servidor pode dizer se o documento chegou depois")
                       .arg(a.recusadosCalados.join(QStringLiteral(", ")));
+    if (!a.semRespostaNaRetirada.isEmpty())
+        porque << QStringLiteral("o servidor de impressão não respondeu quando uma estação tentou retirar o "
+                                 "trabalho %1: o trabalho ainda pode sair na impressora (com o documento da etiqueta que tenha recebido ou "
+                                 "venha a receber), e só esse servidor pode dizer o que houve com ele")
+                      .arg(a.semRespostaNaRetirada.join(QStringLiteral(", ")));
     return porque.join(QStringLiteral("; ")) +
            QStringLiteral(": o pedido fica reservado até o servidor de impressão dizer que o trabalho terminou ou "
                           "começou a sair na impressora (cancelado lá, ou encerrado pelo próprio servidor por falta "

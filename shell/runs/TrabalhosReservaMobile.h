@@ -58,6 +58,13 @@ struct ApuracaoReserva {
     QStringList recusados;      // "<número> da fila <fila> no servidor de impressão <servidor>"
     // Refused before, on a server that cannot be asked now: each with its server and why it is not asked.
     QStringList recusadosCalados;
+    // Kept as refused because a withdrawal of it got no answer (`reservafatos` "semresposta"), and not refused by
+    // its server since: each with its server and what that server says now (or why it is not asked).
+    QStringList semRespostaNaRetirada;
+    // Those of its jobs whose server told nothing of them now (silent, or not to be asked from here), as the list
+    // names them: a withdrawal of them got no answer, and a person who insists on printing again leaves them
+    // recorded as refused (retiradaSemResposta).
+    QStringList calados;
     // The jobs whose withdrawal a server refused, now or before, as the claim's list writes them: merged into the
     // claim's `reservarecusados`.
     QStringList registroRecusas;
@@ -97,6 +104,11 @@ struct RegistroReserva {
 ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const RegistroReserva& registro,
                               const std::vector<DestinoReservaMobile>& destinos, const std::vector<size_t>& ondeCada,
                               const std::vector<report::KeyAnswer>& respostas, const QStringList& semConsulta);
+// What the claim's columns keep of jobs (as its list names them) whose withdrawal got no answer, which may still
+// print there: the entries merged into `reservarecusados`, where they hold the claim as a refusal does, and into
+// `reservafatos` ("<trabalho>=semresposta"), which tells the words that no server refused them.
+QStringList fatosSemResposta(const QStringList& trabalhos);
+
 // Why a claim waits while a server refused to withdraw a job of it, and what settles it.
 QString motivoRecusa(const ApuracaoReserva& a);
 // Why a claim waits while a server that took its jobs cannot be asked.

@@ -1874,16 +1874,9 @@ void drenarComFalhas(bool compartilhado)
                 }
             // On a server that keeps no finished job, a station frozen with its session open may have sent the
             // document and not yet written that down: the claim then waits for it (or a person), saying so.
-            // Nor is one whose withdrawal nothing answered told from one that got its document before it ended:
-            // with no refusal on record, the claim waits for a person, saying that nothing showed it printing.
-            const bool semRespostaNaRetirada =
-                f.respostaRetirada.kind == testsupport::IppFaultRelay::Answer::Kind::Silence ||
-                f.respostaRetirada.kind == testsupport::IppFaultRelay::Answer::Kind::Reset;
             const bool esperaACongelada =
-                compartilhado &&
-                ((f.despertar == 2 &&
-                  janela.contains(QStringLiteral("pode tê-lo enviado sem conseguir ainda gravar isso no banco"))) ||
-                 (semRespostaNaRetirada && janela.contains(QStringLiteral("nada mostrou que ele começou a sair"))));
+                compartilhado && f.despertar == 2 &&
+                janela.contains(QStringLiteral("pode tê-lo enviado sem conseguir ainda gravar isso no banco"));
             if (!acertada() && !esperaACongelada && f.naFase.elapsed() < 60000)
                 return;
             if (!acertada() && !esperaACongelada)

@@ -1459,37 +1459,71 @@ TEST_F(FilaMobileServidoresTest, ARecordWhoseSessionDiedIsWrittenOnAFreshConnect
     EXPECT_EQ(coluna(pedido, "reservadocumentos").toString(), trabalhos);
 }
 
-// A withdrawal nothing answered withdrew nothing: the job waiting at that server may still print. "Imprimir de novo"
-// keeps the claim then, as a refusal does, and the person is told which server, why, and that the job may still
-// print; "Deixar como impresso" stands.
-TEST_F(FilaMobileServidoresTest, AWithdrawalNothingAnsweredKeepsTheClaimAgainstPrintingAgain)
+// A withdrawal nothing answered withdrew nothing: the job waiting at that server may still print. "Deixar como
+// impresso" stands; "Imprimir de novo" keeps the claim, and the person is told which server, why, and that the job
+// may still print. The claim keeps that as it keeps a refusal: any station leaves it while the server is silent,
+// saying that no server refused it, either choice keeps it, and once the server answers and no longer knows the job
+// (never recorded as taken whole, its station gone), the claim is given back and prints once.
+TEST_F(FilaMobileServidoresTest, AWithdrawalNothingAnsweredIsKeptWithTheClaimAsARefusal)
 {
     qputenv("CUPS_SERVER", servidorA.toUtf8());
     reporttest::CupsRelay mudo(servidorA);
     mudo.close();
-    const QString entrada =
-        QStringLiteral("%1/%2#%3#4344").arg(mudo.server(), filaA.queue, QString::fromLatin1(report::newJobMark()));
     auto y = estacao(QStringLiteral("balcao"));
-    const qint64 pedido = reservaDeixada(QStringLiteral("balcao#7"), chaveNova(), entrada.section(u'#', 0, 0));
-    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
-                     {{"t", entrada}, {"c", pedido}});
-    const auto parado = [&] {
+    const auto deixada = [&](QString& entrada) {
+        entrada = QStringLiteral("%1/%2#%3#4344").arg(mudo.server(), filaA.queue,
+                                                      QString::fromLatin1(report::newJobMark()));
+        const qint64 pedido = reservaDeixada(QStringLiteral("balcao#7"), chaveNova(), entrada.section(u'#', 0, 0));
+        conexao->execute(
+            QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
+            {{"t", entrada}, {"c", pedido}});
+        return pedido;
+    };
+    const auto parado = [&](qint64 pedido) {
         const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
         const auto p = std::find_if(parados.begin(), parados.end(),
                                     [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
         return p == parados.end() ? std::optional<PedidoMobileParado>() : std::optional(*p);
     };
-    std::optional<PedidoMobileParado> p = parado();
+    QString entrada, dito;
+    {
+        const qint64 pedido = deixada(entrada);
+        const std::optional<PedidoMobileParado> p = parado(pedido);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(y->fila->decidirParado(*p, false, &dito));
+        EXPECT_TRUE(coluna(pedido, "impresso").toBool());
+    }
+    const qint64 pedido = deixada(entrada);
+    std::optional<PedidoMobileParado> p = parado(pedido);
     ASSERT_TRUE(p);
-    QString dito;
     EXPECT_FALSE(y->fila->decidirParado(*p, true, &dito));
     EXPECT_TRUE(dito.contains(mudo.server())) << dito.toStdString();
     EXPECT_TRUE(dito.contains(QStringLiteral("ainda pode sair na impressora"))) << dito.toStdString();
     EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
-    p = parado();
+    EXPECT_EQ(coluna(pedido, "reservarecusados").toString(), entrada);
+    p = parado(pedido);
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->motivo.contains(QStringLiteral("ainda pode sair na impressora"))) << p->motivo.toStdString();
-    EXPECT_TRUE(y->fila->decidirParado(*p, false, &dito));
+
+    // Settled while the server stays silent: kept, in words that name no refusal.
+    for (int tick = 0; tick < 2; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+    p = parado(pedido);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->motivo.contains(QStringLiteral("não respondeu quando uma estação tentou retirar"))) << p->motivo.toStdString();
+    EXPECT_TRUE(p->motivo.contains(QStringLiteral("ainda pode sair na impressora"))) << p->motivo.toStdString();
+    EXPECT_FALSE(p->motivo.contains(QStringLiteral("não deixou"))) << p->motivo.toStdString();
+    EXPECT_FALSE(y->fila->decidirParado(*p, false, &dito));
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_TRUE(dito.contains(QStringLiteral("não foi alterado"))) << dito.toStdString();
+
+    // The server answers, and knows the job no more: it printed nothing, and the request prints once.
+    mudo.forward();
+    for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+        y->acertar();
+    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_EQ(y->drenar(filaA.queue), 1);
     EXPECT_TRUE(coluna(pedido, "impresso").toBool());
 }
 
