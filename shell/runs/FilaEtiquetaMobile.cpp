@@ -15,6 +15,7 @@
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Application.h"
 #include "shell/AtualizacaoBanco.h"
+#include "shell/runs/ColunasReservaMobile.h"
 #include "shell/runs/PassosFila.h"
 #include "shell/runs/PerguntasServidorMobile.h"
 #include "shell/runs/TrabalhosReservaMobile.h"
@@ -37,12 +38,6 @@ Q_LOGGING_CATEGORY(lcReservaMobile, "etiqueta.filamobile.reserva")
 namespace {
 
 using namespace reservamobile;
-
-std::function<void(qint64)>& antesDaMarca()
-{
-    static std::function<void(qint64)> f;
-    return f;
-}
 
 const QString colunaHoraReserva = QStringLiteral("(extract(epoch from reservadoem) * 1000)::bigint as reservadoemms");
 
@@ -69,6 +64,10 @@ QString sqlReserva(bool comDestino, bool ate)
              colunaHoraReserva, ate ? QStringLiteral(" and codimpetiqueta <= :ate") : QString());
 }
 
+} // namespace
+
+namespace reservamobile {
+
 // Each statement on a claim names it by its key (a claim of an older program, without one, by its time; one
 // with neither, by nothing more than being such): a request given back, claimed again, restored or renumbered
 // since is not this claim's any more.
@@ -87,8 +86,6 @@ const QString sqlLibera = QStringLiteral("update imprimiretiquetamobile set ") +
 const QString sqlLiberaParada =
     sqlLibera + QStringLiteral(" and (reservaimpressora is null or reservadoem is null or "
                                "reservadoem < to_timestamp(:desde / 1000.0) - make_interval(secs => :envio))");
-const QString sqlTrabalhos = QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :trabalhos ") +
-                             condicaoReserva;
 const QString sqlDocumentos =
     QStringLiteral("update imprimiretiquetamobile set reservadocumentos = :documentos ") + condicaoReserva;
 // The claim's jobs whose withdrawal their server refused while they waited without their document, as
@@ -120,9 +117,6 @@ const QString sqlHistorico = QStringLiteral(
 // Given back by a station that is not printing it, by the jobs its claim lists (none: nothing was sent) as they
 // stood when the print servers were asked: a job written since keeps it.
 const QString sqlLiberaNumerada = sqlLibera + QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos");
-const QString sqlConfere = QStringLiteral("update imprimiretiquetamobile set reservaestacao = :estacao, "
-                                          "reservadoem = now(), reservaimpressora = :impressoras ") +
-                           condicaoReserva;
 
 QString identidade(const EstacaoFilaMobile::Reserva& r)
 {
@@ -176,32 +170,11 @@ std::optional<qint64> sessaoDaEstacao(db::Connection& conexao, const QString& no
     return desde.toLongLong();
 }
 
-// A write on a connection of its own, opened for it (each step bounded to 5 s), when the claim's connection failed
-// at it.
-qint64 executarEmConexaoNova(const db::ConnectionSettings& settings, const QString& sql, const QVariantMap& params)
-{
-    db::ConnectionSettings s = settings;
-    s.connectTimeoutSeconds = std::min(s.connectTimeoutSeconds, 5);
-    db::Connection conexao(s);
-    conexao.open();
-    const db::LockWaitLimit limite(conexao, std::chrono::seconds(5));
-    return conexao.execute(sql, params);
-}
-
 // The claim's time on this station's clock, as the log's own time is: the server's instant, whatever zone
 // the session speaks.
 QString horaReserva(qint64 reservadoemMs)
 {
     return QDateTime::fromMSecsSinceEpoch(reservadoemMs).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
-
-// The claim was taken from this station between two of its steps.
-ReservaMobilePerdida reservaPerdida(const QString& estacao)
-{
-    return ReservaMobilePerdida(
-        QStringLiteral("o pedido não tem mais a reserva desta estação (%1): foi liberado ou acertado por outra "
-                       "estação enquanto esta estava sem conexão com o banco de dados, ou o banco foi restaurado")
-            .arg(estacao));
 }
 
 // Whether the claim is still in the table as this station knows it.
@@ -214,56 +187,7 @@ bool reservaNaTabela(db::Connection& conexao, qint64 codigo, const QString& iden
                .toInt() > 0;
 }
 
-// A line of `reservaimpressora`: the print server this thread sends to, then the queue (instances are the
-// client's own: the server knows the queue).
-QString entradaImpressora(const QString& impressora)
-{
-    return QString::fromUtf8(report::CupsServer::address()) + u'/' + impressora.section(u'/', 0, 0);
-}
-
-// While a claimed request prints: its jobs carry the claim's key, the claim is checked before each one goes,
-// and a label with a fault a person could accept is declined (nobody is at the queue to answer).
-class ImpressaoReservada : public report::PrintSink {
-public:
-    ImpressaoReservada(FilaEtiquetaMobile& fila)
-        : m_fila(fila), m_chave(fila.chave()), m_pergunta([](const QString&) { return false; }),
-          m_criado([&fila](const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca) {
-              fila.anotarCriado(servidor, impressora, numero, marca);
-          }),
-          m_aceito([&fila](const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca) {
-              fila.anotarAceito(servidor, impressora, numero, marca);
-          }),
-          m_anterior(report::installJobRecorder(this))
-    {
-    }
-    ~ImpressaoReservada() override { report::installJobRecorder(m_anterior); }
-    ImpressaoReservada(const ImpressaoReservada&) = delete;
-    ImpressaoReservada& operator=(const ImpressaoReservada&) = delete;
-
-    void deliver(const report::PrintJob& job) override
-    {
-        m_fila.conferir(job.options.printerName);
-        if (m_anterior)
-            m_anterior->deliver(job);
-        else
-            report::PrinterOutput::print(*job.report, job.options);
-    }
-    bool deliverPreview(const report::PrintJob& job) override
-    {
-        m_fila.conferir(job.options.printerName);
-        return m_anterior ? m_anterior->deliverPreview(job) : report::PrinterOutput::preview(*job.report, job.options);
-    }
-
-private:
-    FilaEtiquetaMobile& m_fila;
-    report::ScopedJobKey m_chave;
-    report::ScopedPrintQuestion m_pergunta;
-    report::ScopedJobCreated m_criado;
-    report::ScopedJobAccepted m_aceito;
-    report::PrintSink* m_anterior;
-};
-
-} // namespace
+} // namespace reservamobile
 
 void RegistrarFilaMobile(const QString& texto)
 {
@@ -860,483 +784,6 @@ std::optional<PedidoEtiquetaMobile> FilaEtiquetaMobile::reservar(std::optional<q
     return p;
 }
 
-void FilaEtiquetaMobile::conferir(const QString& impressora)
-{
-    if (!m_reservado)
-        return;
-    // A link that died while a person answered a question is made afresh (or the server's absence thrown).
-    m_conexao.check();
-    // The name first: a connection made afresh holds it again, or takes another one, before the claim says
-    // whose it is.
-    tomarNome();
-    QStringList impressoras = m_reserva.impressoras;
-    const QString entrada = entradaImpressora(impressora);
-    if (!impressora.isEmpty() && !impressoras.contains(entrada))
-        impressoras << entrada;
-    QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
-    params.insert(QStringLiteral("estacao"), m_estacao.nome);
-    params.insert(QStringLiteral("impressoras"), impressoras.isEmpty() ? QVariant() : QVariant(impressoras.join(u'\n')));
-    if (executar(sqlConfere, params) == 0)
-        throw reservaPerdida(m_estacao.nome);
-    m_reserva.estacao = m_estacao.nome;
-    m_reserva.impressoras = impressoras;
-    passoFila(PassoFila::Conferencia, *m_reservado);
-}
-
-DesfechoPedidoMobile FilaEtiquetaMobile::imprimirReservado(const std::function<std::optional<QString>()>& imprimir)
-{
-    const PedidoEtiquetaMobile pedido = m_reserva.pedido;
-    const QString numero = QString::number(pedido.codimpetiqueta);
-    std::optional<QString> recusa;
-    report::ScopedSentJobs enviados;
-    try {
-        ImpressaoReservada reservada(*this);
-        try {
-            recusa = imprimir();
-        } catch (const report::RefusedLabel& e) {
-            // It would be refused the same at every tick: done, with its reason.
-            recusa = e.message();
-            RegistrarRecusaMobile(pedido, e.message());
-        }
-    } catch (const ReservaMobilePerdida& e) {
-        // Not this station's: whoever holds it now settles it; this station forgets it.
-        m_reservado.reset();
-        m_verifica.close();
-        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2: %3; %4")
-                                .arg(numero, DescricaoPedidoMobile(pedido), e.message(),
-                                     enviados.jobs().empty()
-                                         ? QStringLiteral("nada foi impresso por esta estação")
-                                         : QStringLiteral("impresso em parte por esta estação (trabalhos %1)")
-                                               .arg(textoTrabalhos(enviados.jobs()))));
-        return DesfechoPedidoMobile::Perdido;
-    } catch (const report::UnconfirmedJob& e) {
-        // The document reached the print server, which never said whether it took the job: the claim stays,
-        // and the server is asked by its key until it answers.
-        m_reserva.incerto = true;
-        if (!e.printer().isEmpty() && !m_reserva.impressoras.contains(entradaImpressora(e.printer())))
-            m_reserva.impressoras << entradaImpressora(e.printer());
-        m_estacao.naoMarcados[*m_reservado] = m_reserva;
-        m_reservado.reset();
-        m_verifica.close();
-        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2: o servidor de impressão recebeu o documento e não "
-                                           "confirmou o trabalho (%3); a reserva fica até o servidor dizer se ele "
-                                           "existe, sem imprimir de novo")
-                                .arg(numero, DescricaoPedidoMobile(pedido), EscaparParaLog(e.message())));
-        return DesfechoPedidoMobile::Incerto;
-    } catch (...) {
-        if (enviados.jobs().empty()) {
-            desistir();
-            throw;
-        }
-        // Some of its jobs went out before the failure: printed again, those would come out twice.
-        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, impresso em parte (%3 trabalhos enviados), "
-                                           "não é impresso de novo: %4")
-                                .arg(numero, DescricaoPedidoMobile(pedido))
-                                .arg(enviados.jobs().size())
-                                .arg(EscaparParaLog(vcl::exceptionMessage(std::current_exception()))));
-        try {
-            anotarTrabalhos(enviados.jobs());
-            concluirEnviado();
-        } catch (...) {
-            // Remembered: the next tick marks it. The print's own error is the one to show.
-        }
-        throw;
-    }
-    try {
-        anotarTrabalhos(enviados.jobs());
-        concluirEnviado();
-    } catch (...) {
-        // The station remembers it and marks it at its next tick, without printing it again.
-        RegistrarFilaMobile(QStringLiteral("pedido %1 %2, não marcado (%3): %4")
-                                .arg(numero, recusa ? QStringLiteral("recusado") : QStringLiteral("impresso"),
-                                     DescricaoPedidoMobile(pedido),
-                                     EscaparParaLog(vcl::exceptionMessage(std::current_exception()))));
-        throw;
-    }
-    return recusa ? DesfechoPedidoMobile::Recusado : DesfechoPedidoMobile::Impresso;
-}
-
-void FilaEtiquetaMobile::anotarTrabalhos(const std::vector<report::SentJob>& trabalhos)
-{
-    if (!m_reservado)
-        return;
-    if (const auto& antes = antesDaMarca())
-        antes(*m_reservado);
-    passoFila(PassoFila::Trabalhos, *m_reservado);
-    // Remembered: from here on the request is not printed again by this station, whatever the table can be told.
-    // Its jobs' numbers are in the claim since the server created them.
-    m_estacao.naoMarcados[*m_reservado] = m_reserva;
-    if (!m_reserva.trabalhos.isEmpty() || trabalhos.empty())
-        return;
-    // Accepted through a road that did not tell their creation: written as accepted, which means printed.
-    m_reserva.trabalhos = textoTrabalhos(trabalhos);
-    m_reserva.numerada = false;
-    m_estacao.naoMarcados[*m_reservado] = m_reserva;
-    try {
-        QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
-        params.insert(QStringLiteral("trabalhos"), m_reserva.trabalhos);
-        executar(sqlTrabalhos, params);
-    } catch (...) {
-        // The mark, next, tries a fresh connection; the station remembers the request meanwhile.
-    }
-}
-
-void FilaEtiquetaMobile::anotarCriado(const QByteArray& servidor, const QString& impressora, int numero,
-                                      const QByteArray& marca)
-{
-    if (!m_reservado)
-        return;
-    const QString lista = comTrabalho(m_reserva.trabalhos, servidor, impressora, numero, marca);
-    QVariantMap params = parametrosReserva(*m_reservado, m_reserva);
-    params.insert(QStringLiteral("trabalhos"), lista);
-    // Not written, the job goes away empty (the print road withdraws it) and nothing of it prints.
-    if (executar(sqlTrabalhos, params) == 0)
-        throw reservaPerdida(m_estacao.nome);
-    m_reserva.trabalhos = lista;
-}
-
-void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString& impressora, int numero,
-                                      const QByteArray& marca) noexcept
-{
-    if (!m_reservado)
-        return;
-    QVariantMap params;
-    try {
-        m_reserva.documentos = comTrabalho(m_reserva.documentos, servidor, impressora, numero, marca);
-        params = parametrosReserva(*m_reservado, m_reserva);
-        params.insert(QStringLiteral("documentos"), m_reserva.documentos);
-    } catch (...) {
-        m_reserva.documentosPorGravar = true;
-        return;
-    }
-    // Never assumed written: the claim's connection, else a fresh one (its session may have died while the
-    // station stood still before the document); else the station keeps the claim with the record and writes it at
-    // its settlings, and the log says so.
-    try {
-        executar(sqlDocumentos, params);
-        return;
-    } catch (...) {
-    }
-    try {
-        executarEmConexaoNova(m_conexao.settings(), sqlDocumentos, params);
-        return;
-    } catch (...) {
-        m_reserva.documentosPorGravar = true;
-    }
-    try {
-        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2: o servidor de impressão recebeu o documento inteiro do "
-                                           "trabalho %3, e esta estação não conseguiu gravar isso no banco; ela guarda "
-                                           "a reserva e tenta gravar de novo a cada verificação")
-                                .arg(QString::number(*m_reservado), DescricaoPedidoMobile(m_reserva.pedido),
-                                     QString::number(numero)));
-    } catch (...) {
-    }
-}
-
-void FilaEtiquetaMobile::concluirEnviado()
-{
-    if (!m_reservado)
-        return;
-    if (!m_reserva.numerada || trabalhosCriados(m_reserva.trabalhos).empty()) {
-        concluir();
-        return;
-    }
-    // A server that took a job's document may still lose it (it dies before writing the job down, or purges it):
-    // the claim stays, with its jobs, until their server shows them printing or ended, and the one rule over a
-    // sent job marks it at a settling, or gives it back where the server proves it lost them.
-    passoFila(PassoFila::Marca, *m_reservado);
-    m_reserva.incerto = true;
-    m_reserva.enviada = true;
-    m_estacao.naoMarcados[*m_reservado] = m_reserva;
-    m_reservado.reset();
-    m_verifica.close();
-}
-
-void FilaEtiquetaMobile::concluir()
-{
-    if (!m_reservado)
-        return;
-    const qint64 codigo = *std::exchange(m_reservado, std::nullopt);
-    m_verifica.close();
-    m_estacao.naoMarcados.try_emplace(codigo, m_reserva);
-    const QVariantMap params = parametrosReserva(codigo, m_reserva);
-    passoFila(PassoFila::Marca, codigo);
-    qint64 marcados = 0;
-    try {
-        for (const auto& [nome, valor] : params.asKeyValueRange())
-            m_marca.paramByName(nome).setValue(valor);
-        marcados = m_marca.execSql();
-    } catch (...) {
-        // Kept in naoMarcados when this fails too: the next settling marks it.
-        marcados = executarEmConexaoNova(m_conexao.settings(), sqlMarca, params);
-    }
-    // A row rewritten under the mark (a restore in that instant) holds the claim again: marked once more.
-    if (marcados == 0 && reservaNaTabela(m_conexao, codigo, identidade(m_reserva)))
-        marcados = executar(sqlMarca, params);
-    m_estacao.naoMarcados.erase(codigo);
-    if (marcados == 0)
-        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2, impresso: o pedido não tem mais a reserva desta estação "
-                                           "(banco restaurado ou reserva liberada); não foi marcado")
-                                .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido)));
-}
-
-std::vector<PedidoMobileParado> FilaEtiquetaMobile::parados(std::chrono::seconds aviso, std::chrono::seconds prazo)
-{
-    tomarNome();
-    db::Query q(&m_conexao);
-    q.setSql(QStringLiteral("select m.codimpetiqueta, m.codproduto, m.reservaestacao, "
-                            "coalesce(nullif(m.reservachave, ''), m.reservadoem::text, '') as identidade, "
-                            "coalesce((extract(epoch from m.reservadoem) * 1000)::bigint, 0) as desde "
-                            "from imprimiretiquetamobile m where m.impresso = false and m.reservaestacao is not null "
-                            "and (m.reservadoem is null or m.reservadoem < now() - make_interval(secs => :aviso)) "
-                            "order by m.codimpetiqueta"));
-    q.paramByName(QStringLiteral("aviso")).setInteger(aviso.count());
-    q.open();
-    m_agoraMs = m_conexao.selectValue(QStringLiteral("select (extract(epoch from now()) * 1000)::bigint")).toLongLong();
-    std::vector<PedidoMobileParado> lista;
-    for (q.first(); !q.eof(); q.next())
-        lista.push_back({q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger(),
-                         q.fieldByName(QStringLiteral("codproduto")).asInteger(),
-                         q.fieldByName(QStringLiteral("reservaestacao")).asString(),
-                         q.fieldByName(QStringLiteral("identidade")).asString(),
-                         q.fieldByName(QStringLiteral("desde")).asInteger(),
-                         {}});
-    q.close();
-    std::map<QString, std::optional<qint64>> sessoes;
-    for (PedidoMobileParado& p : lista) {
-        if (const auto it = m_estacao.motivosEspera.find(p.codimpetiqueta); it != m_estacao.motivosEspera.end()) {
-            p.motivo = it->second;
-            p.naFila = m_estacao.naFila.count(p.codimpetiqueta) > 0;
-            continue;
-        }
-        // A station that stopped polling (its print failed) or ended no longer holds its name; one started since
-        // (this one, or another instance of that machine) may hold it now, and settles that claim at its ticks.
-        const qint64 acerto = p.desdeMs + qint64(prazo.count()) * 1000;
-        bool comEle = false, deOutraInstancia = false;
-        if (p.estacao == m_estacao.nome) {
-            comEle = m_reservado == p.codimpetiqueta || m_estacao.naoMarcados.count(p.codimpetiqueta) > 0;
-            deOutraInstancia = !comEle;
-        } else {
-            auto [it, novo] = sessoes.try_emplace(p.estacao);
-            if (novo)
-                it->second = sessaoDaEstacao(m_conexao, p.estacao);
-            comEle = it->second && (*it->second == 0 || p.desdeMs == 0 || p.desdeMs >= *it->second);
-            deOutraInstancia = it->second && !comEle;
-        }
-        if (comEle)
-            p.motivo = QStringLiteral("a estação %1 está com ele e ainda não terminou").arg(p.estacao);
-        // What that station finds is its own: from here it is only known that it asks, and settles the claim
-        // once the server can tell (else the claim stays here, for a person to decide).
-        else if (deOutraInstancia && p.estacao == m_estacao.nome)
-            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; esta estação, iniciada com esse nome "
-                                      "desde então, pergunta ao servidor de impressão se ele foi impresso e o acerta")
-                           .arg(p.estacao);
-        else if (deOutraInstancia)
-            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; a estação iniciada com esse nome desde "
-                                      "então pergunta ao servidor de impressão o que houve com ele, e o que ela "
-                                      "souber aparece na janela dela (onde, se o servidor não souber dizer, ele "
-                                      "espera a decisão de uma pessoa)")
-                           .arg(p.estacao);
-        else if (p.desdeMs > 0 && acerto > m_agoraMs)
-            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo; a partir de %2 qualquer estação "
-                                      "pergunta ao servidor de impressão se ele foi impresso e o acerta quando o "
-                                      "servidor souber dizer")
-                           .arg(p.estacao, QDateTime::fromMSecsSinceEpoch(acerto).toLocalTime().toString(
-                                               QStringLiteral("dd/MM/yyyy HH:mm")));
-        else
-            p.motivo = QStringLiteral("a estação %1 parou antes de terminá-lo, e esta estação ainda não teve "
-                                      "resposta do servidor de impressão sobre ele")
-                           .arg(p.estacao);
-    }
-    return lista;
-}
-
-bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool imprimirDeNovo, QString* dito)
-{
-    tomarNome();
-    if (dito)
-        dito->clear();
-    QVariantMap params = {{QStringLiteral("codimpetiqueta"), pedido.codimpetiqueta},
-                          {QStringLiteral("identidade"), pedido.identidade}};
-    QString como = imprimirDeNovo ? QStringLiteral("liberado para imprimir de novo")
-                                  : QStringLiteral("dado como impresso, sem imprimir de novo");
-    bool liberar = imprimirDeNovo;
-    // Its jobs that wait without their document withdrawn first at the servers that took them: one whose station
-    // stood still before sending it would print besides the new one, or after the person saw the label. What
-    // became of its jobs then decides before the person.
-    const RetiradaReserva retirada = retirarTrabalhos(params);
-    if (!retirada.existe)
-        return false;
-    params.insert(QStringLiteral("trabalhos"), retirada.trabalhos);
-    const QString numero = QString::number(pedido.codimpetiqueta);
-    switch (retirada.desfecho) {
-    case report::JobOutcome::Printed: {
-        liberar = false;
-        const QString lista = retirada.impressos.join(QStringLiteral(", "));
-        if (!imprimirDeNovo)
-            break;
-        if (retirada.peloRegistro) {
-            como = QStringLiteral("não liberado: o servidor de impressão recebeu o documento inteiro de %1, que saiu "
-                                  "na impressora (o servidor já não o conhece); dado como impresso, sem imprimir de "
-                                  "novo")
-                       .arg(lista);
-            if (dito)
-                *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: o servidor de "
-                                       "impressão recebeu o documento inteiro da etiqueta dele (%2), como a estação "
-                                       "registrou, e ela saiu na impressora. Ele ficou marcado como impresso.")
-                            .arg(numero, lista);
-        } else {
-            como = QStringLiteral("não liberado: o servidor de impressão já tem o documento de %1, que sai (ou saiu) "
-                                  "na impressora; dado como impresso, sem imprimir de novo")
-                       .arg(lista);
-            if (dito)
-                *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: o servidor de "
-                                       "impressão já tem o documento da etiqueta dele (%2), que sai ou já saiu na "
-                                       "impressora. Ele ficou marcado como impresso.")
-                            .arg(numero, lista);
-        }
-        break;
-    }
-    case report::JobOutcome::WithdrawalRefused: {
-        // Either choice would let it print twice: the job may still get its document.
-        m_estacao.motivosEspera[pedido.codimpetiqueta] =
-            QStringLiteral("não se sabe se ele foi impresso: %1").arg(retirada.recusa);
-        RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 pedido na estação %5, e a "
-                                           "reserva fica: %6")
-                                .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao),
-                                     imprimirDeNovo ? QStringLiteral("imprimir de novo") : QStringLiteral("deixar como impresso"),
-                                     m_estacao.nome, retirada.recusa));
-        if (dito)
-            *dito = QStringLiteral("O pedido %1 do celular não foi alterado: %2.").arg(numero, retirada.recusa);
-        return false;
-    }
-    case report::JobOutcome::Queued:
-        // Its document waits in the queue and prints there: printed again, it would come out twice. Marked once
-        // it starts, by the settling; a person who says it printed is taken at their word.
-        if (!imprimirDeNovo) {
-            liberar = false;
-            break;
-        }
-        RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: imprimir de novo pedido na "
-                                           "estação %4, e a reserva fica: o servidor de impressão tem o documento de "
-                                           "%5, que espera na fila para sair na impressora")
-                                .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao),
-                                     m_estacao.nome, retirada.naFila.join(QStringLiteral(", "))));
-        if (dito)
-            *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: o servidor de "
-                                   "impressão tem o documento da etiqueta dele (%2), que espera na fila para sair na "
-                                   "impressora. Ele fica marcado como impresso quando começar a sair.")
-                        .arg(numero, retirada.naFila.join(QStringLiteral(", ")));
-        return false;
-    case report::JobOutcome::Silent: {
-        const QString porque = retirada.semRetirar.join(QStringLiteral("; "));
-        // Left as printed: nothing more prints from here, whatever the job waiting there does.
-        if (!imprimirDeNovo) {
-            if (!porque.isEmpty())
-                como += QStringLiteral(" (os trabalhos dele não puderam ser retirados: %1)").arg(porque);
-            break;
-        }
-        // A withdrawal nothing answered (a reset, silence, a server this station cannot reach) withdrew nothing:
-        // the job waiting there may still print, beside the new one. Kept as a refusal is, and written with the
-        // claim as one: once that server answers, any station settles the claim by the same rule (a job it no
-        // longer knows, never recorded as taken whole, whose station can no longer write that, printed nothing).
-        {
-            const QVariantMap reserva = {{QStringLiteral("codimpetiqueta"), pedido.codimpetiqueta},
-                                         {QStringLiteral("identidade"), pedido.identidade}};
-            QString fatos = retirada.fatos, recusados = retirada.recusados;
-            anotarNaReserva(sqlFatos, reserva, fatos, fatosSemResposta(retirada.calados));
-            anotarNaReserva(sqlRecusados, reserva, recusados, retirada.calados);
-        }
-        const QString motivo =
-            QStringLiteral("o trabalho dele não pôde ser retirado do servidor de impressão (%1), e enquanto esse "
-                           "servidor não responder o trabalho que espera lá ainda pode sair na impressora")
-                .arg(porque);
-        m_estacao.motivosEspera[pedido.codimpetiqueta] = QStringLiteral("não se sabe se ele foi impresso: %1").arg(motivo);
-        RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: imprimir de novo pedido na "
-                                           "estação %4, e a reserva fica: %5")
-                                .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao),
-                                     m_estacao.nome, EscaparParaLog(motivo)));
-        if (dito)
-            *dito = QStringLiteral("O pedido %1 do celular não foi liberado para imprimir de novo: %2. Ele fica "
-                                   "reservado até esse servidor responder; então qualquer estação o acerta pelo que o "
-                                   "servidor disser: se o trabalho não saiu nem pode mais sair, o pedido é impresso de "
-                                   "novo sem outra escolha (se nem o servidor souber dizer, ele volta a esperar aqui "
-                                   "a decisão de uma pessoa).")
-                        .arg(numero, motivo);
-        return false;
-    }
-    default:
-        break;
-    }
-    const QString comoLida = QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos");
-    if (executar((liberar ? sqlLibera : sqlMarca) + comoLida, params) == 0) {
-        if (dito)
-            dito->clear();
-        return false;
-    }
-    m_estacao.ditos.erase(pedido.codimpetiqueta);
-    m_estacao.motivosEspera.erase(pedido.codimpetiqueta);
-    m_estacao.naFila.erase(pedido.codimpetiqueta);
-    m_estacao.naoMarcados.erase(pedido.codimpetiqueta);
-    RegistrarFilaMobile(QStringLiteral("pedido %1 (produto %2), reservado por %3: %4 por decisão de quem está na "
-                                       "estação %5")
-                            .arg(numero, QString::number(pedido.codproduto), EscaparParaLog(pedido.estacao), como,
-                                 m_estacao.nome));
-    return true;
-}
-
-FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const QVariantMap& params)
-{
-    RetiradaReserva retirada;
-    db::Query q(&m_conexao);
-    q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos, reservadocumentos, "
-                            "reservarecusados, reservafatos from imprimiretiquetamobile ") +
-             condicaoReserva);
-    for (const auto& [nome, valor] : params.asKeyValueRange())
-        q.paramByName(nome).setValue(valor);
-    q.open();
-    if (q.isEmpty())
-        return retirada;
-    retirada.existe = true;
-    const QVariant lista = q.fieldByName(QStringLiteral("reservatrabalhos")).value();
-    const QString estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
-    const QString chave = q.fieldByName(QStringLiteral("reservachave")).asString();
-    const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
-    const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
-    QString fatos = q.fieldByName(QStringLiteral("reservafatos")).asString();
-    q.close();
-    retirada.trabalhos = lista;
-    // An earlier version's list names jobs the server accepted, which no withdrawal undoes.
-    if (!listaDeCriados(lista))
-        return retirada;
-    // Another station's session holding its name may hold a record it has not written yet; this station's own
-    // records are in its memory.
-    const bool viva = estacao != m_estacao.nome && estacaoPresente(m_conexao, estacao);
-    QString documentosConhecidos = documentos;
-    if (const auto it = m_estacao.naoMarcados.find(params.value(QStringLiteral("codimpetiqueta")).toLongLong());
-        it != m_estacao.naoMarcados.end() && it->second.documentosPorGravar)
-        documentosConhecidos = it->second.documentos;
-    const ApuracaoReserva a =
-        perguntarAgora(trabalhosCriados(lista.toString()),
-                       {documentosConhecidos, recusados, fatos, servidoresComHistorico(), viva}, estacao,
-                       m_estacao.maquina, chave);
-    QString recusadosAgora = recusados;
-    anotarNaReserva(sqlRecusados, params, recusadosAgora, a.registroRecusas);
-    anotarNaReserva(sqlFatos, params, fatos, a.registroFatos);
-    anotarHistorico(a.comHistorico);
-    retirada.desfecho = a.desfecho;
-    retirada.impressos = a.impressos;
-    retirada.naFila = a.naFila;
-    retirada.peloRegistro = a.peloRegistro;
-    retirada.semRetirar = a.semConsulta + a.falhas;
-    retirada.calados = a.calados;
-    retirada.recusados = recusadosAgora;
-    retirada.fatos = fatos;
-    if (a.desfecho == report::JobOutcome::WithdrawalRefused)
-        retirada.recusa = motivoRecusa(a);
-    return retirada;
-}
-
 bool FilaEtiquetaMobile::anotarNaReserva(const QString& sql, QVariantMap params, QString& lista,
                                          const QStringList& agora)
 {
@@ -1374,58 +821,3 @@ std::set<QString> FilaEtiquetaMobile::servidoresComHistorico()
     return servidores;
 }
 
-void FilaEtiquetaMobile::desistir() noexcept
-{
-    if (!m_reservado)
-        return;
-    const qint64 codigo = *std::exchange(m_reservado, std::nullopt);
-    try {
-        m_verifica.close();
-        const std::vector<TrabalhoCriado> criados = trabalhosCriados(m_reserva.trabalhos);
-        QVariantMap params = parametrosReserva(codigo, m_reserva);
-        if (!criados.empty())
-            params.insert(QStringLiteral("trabalhos"), m_reserva.trabalhos);
-        // No job: nothing of it prints. Jobs: what became of them decides, asked of their servers now (a job this
-        // station withdrew printed nothing; one still without its document is withdrawn).
-        const bool retirados = std::all_of(criados.begin(), criados.end(), [](const TrabalhoCriado& t) {
-            const qsizetype barra = t.entrada.lastIndexOf(u'/');
-            return report::withdrawnHere(t.entrada.left(barra).toUtf8(), t.entrada.mid(barra + 1), t.numero, t.marca);
-        });
-        const report::JobOutcome desfecho =
-            retirados ? report::JobOutcome::NotPrinted
-                      : perguntarAgora(criados,
-                                       {m_reserva.documentos, m_reserva.recusados, m_reserva.fatos,
-                                        servidoresComHistorico(), false},
-                                       m_reserva.estacao, m_estacao.maquina, m_reserva.chave)
-                            .desfecho;
-        const QString pedido = QStringLiteral("Pedido %1 do %2")
-                                   .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido));
-        if (desfecho == report::JobOutcome::NotPrinted || desfecho == report::JobOutcome::Lost) {
-            // A job written since keeps it.
-            m_estacao.naoMarcados.erase(codigo);
-            executar(criados.empty() ? sqlLibera : sqlLiberaNumerada, params);
-            return;
-        }
-        if (desfecho == report::JobOutcome::Printed) {
-            m_estacao.naoMarcados.erase(codigo);
-            if (executar(sqlMarca, parametrosReserva(codigo, m_reserva)) > 0)
-                RegistrarFilaMobile(pedido + QStringLiteral(": a impressão falhou depois que o servidor de impressão "
-                                                            "recebeu o documento (trabalhos %1); marcado impresso, "
-                                                            "sem imprimir de novo")
-                                                 .arg(EscaparParaLog(m_reserva.trabalhos)));
-            return;
-        }
-        // A job of it may still print, or its server cannot tell now: given back only once its server has told
-        // what became of it, at this station's next settling or, once this station no longer holds its name,
-        // at another station's.
-        m_reserva.incerto = true;
-        m_estacao.naoMarcados[codigo] = m_reserva;
-    } catch (...) {
-        // Left claimed: settled at the next settling.
-    }
-}
-
-void DefinirAntesDaMarcaMobile(std::function<void(qint64)> antes)
-{
-    antesDaMarca() = std::move(antes);
-}

@@ -47,12 +47,19 @@
 // A station's name is the machine's name and the first free number, "<máquina>#<n>", held by a session lock
 // on the queue's connection: a second instance on the same machine gets the next number, and a station that
 // starts again gets its old name back and with it the claims it left.
+//
+// Where each part lives: the queue's loop (a station's name, the claim, the settling) in FilaEtiquetaMobile.cpp;
+// the print of a claimed request in ImpressaoReservadaMobile.cpp; the window's words on requests that wait and a
+// person's choice in PedidosParadosMobile.cpp; a claim's jobs, their facts and the rule that settles them in
+// TrabalhosReservaMobile.cpp; the questions to print servers in PerguntasServidorMobile.h; the statements on the
+// claim's columns these share in ColunasReservaMobile.h.
 #pragma once
 
 #include "dispatch/BotoesImpressao.h"
 #include "platform/report/JobAccount.h"
 #include "platform/report/ServerJobs.h"
 #include "platform/vcl/Application.h"
+#include "shell/runs/PedidosParadosMobile.h"
 
 #include <QDateTime>
 #include <QString>
@@ -95,23 +102,6 @@ inline constexpr std::chrono::seconds PrazoReservaMobile{10 * 60};
 // How long after its last check a claim may still be sending its job: a claim whose key the print server does
 // not know is given back only once its check is older than this, so a job on its way is found first.
 inline constexpr std::chrono::seconds PrazoEnvioMobile{2 * 60};
-
-// How long a claim may stay unsettled before every station's window shows it, with why and what a person can
-// do: past the time another station takes over the claim of one that is gone (PrazoReservaMobile) is too long
-// for a shop to wait unaware; a claim older than this is shown whoever holds it.
-inline constexpr std::chrono::seconds PrazoAvisoMobile{5 * 60};
-
-// A request whose claim waits longer than PrazoAvisoMobile, as a window shows it.
-struct PedidoMobileParado {
-    qint64 codimpetiqueta = 0;
-    qint64 codproduto = 0;
-    QString estacao;   // the station that claimed it
-    QString identidade; // the claim's key (or time): a person's choice applies to this claim only
-    qint64 desdeMs = 0; // the claim's last check, or its claim
-    QString motivo;     // why it waits, in the shop's words
-    // Its jobs wait at their print server to print there (with their document, or for it): nothing for a person.
-    bool naFila = false;
-};
 
 // Where a claim's job went, as its check wrote it into `reservaimpressora` ("<servidor>/<fila>", the server as
 // report::CupsServer::address() writes it), and the print server to ask about it.

@@ -1,0 +1,46 @@
+// What the phone queue's files share of a claim's row (FilaEtiquetaMobile.cpp keeps them): the statements on its
+// columns, each naming the claim by its key, and who holds a station's name. The queue's loop, the print of a
+// claimed request (ImpressaoReservadaMobile.cpp) and the window's words on requests that wait
+// (PedidosParadosMobile.cpp) write a claim only through these.
+#pragma once
+
+#include "shell/runs/FilaEtiquetaMobile.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace db {
+class Connection;
+} // namespace db
+
+namespace reservamobile {
+
+// "where ..." naming one claim: `:codimpetiqueta` with `:identidade`, its key (a claim of an older program, without
+// one, by its time): a request given back, claimed again, restored or renumbered since is not this claim's any more.
+extern const QString condicaoReserva;
+// Marks the claim printed (`impresso`) and clears it.
+extern const QString sqlMarca;
+// Gives the claim back (clears it), so the request prints at the next claim.
+extern const QString sqlLibera;
+// The same, only while its list of jobs is still `:trabalhos` (as read when its servers were asked).
+extern const QString sqlLiberaNumerada;
+// Writes `:documentos` into `reservadocumentos`.
+extern const QString sqlDocumentos;
+// Merge `:lista` into `reservarecusados` / `reservafatos`, only ever adding (FilaEtiquetaMobile::anotarNaReserva).
+extern const QString sqlRecusados;
+extern const QString sqlFatos;
+
+// The claim's identity as condicaoReserva names it, and the parameters that name it.
+QString identidade(const EstacaoFilaMobile::Reserva& r);
+QVariantMap parametrosReserva(qint64 codimpetiqueta, const EstacaoFilaMobile::Reserva& r);
+
+// Whether a session holds station `nome`'s name.
+bool estacaoPresente(db::Connection& conexao, const QString& nome);
+// Since when (ms on the server's clock) the session that holds a station's name has been open; 0 when this user
+// may not see it; none when no session holds the name.
+std::optional<qint64> sessaoDaEstacao(db::Connection& conexao, const QString& nome);
+// Whether the claim is still in the table as this station knows it.
+bool reservaNaTabela(db::Connection& conexao, qint64 codigo, const QString& identidadeReserva);
+
+} // namespace reservamobile
