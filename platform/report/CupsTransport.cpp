@@ -698,7 +698,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     if (answered)
         job = jobStatus(connection, m_name, jobId);
     if (answered && (!job.answered || (job.kOctets != 0 && !finishedBadly(job)))) {
-        jobAccepted(server, m_name, jobId, mark);
+        jobAccepted(server, m_name, jobId, mark, job.createdAt);
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
         return sent;
@@ -714,7 +714,7 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
     // Whole: a server killed while it took the document may come back holding part of it (its size counts
     // whole KiB, rounded up).
     if (later.answered && !finishedBadly(later) && later.kOctets > 0 && later.kOctets >= (pdf.size() + 1023) / 1024) {
-        jobAccepted(server, m_name, jobId, mark);
+        jobAccepted(server, m_name, jobId, mark, later.createdAt);
         printStep(PrintStep::DocumentConfirmed);
         sent.jobId = jobId;
         return sent;

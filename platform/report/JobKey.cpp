@@ -7,7 +7,7 @@ namespace report {
 namespace {
 thread_local QString threadKey;
 thread_local ScopedJobCreated::Hook threadCreated;
-thread_local ScopedJobAccepted::Hook threadAccepted;
+thread_local ScopedJobAccepted::TimedHook threadAccepted;
 } // namespace
 
 ScopedJobCreated::ScopedJobCreated(Hook hook) : m_previous(std::exchange(threadCreated, std::move(hook))) {}
@@ -20,19 +20,28 @@ void jobCreated(const QByteArray& server, const QString& printer, int jobId, con
         threadCreated(server, printer, jobId, mark);
 }
 
-ScopedJobAccepted::ScopedJobAccepted(Hook hook) : m_previous(std::exchange(threadAccepted, std::move(hook))) {}
+ScopedJobAccepted::ScopedJobAccepted(TimedHook hook) : m_previous(std::exchange(threadAccepted, std::move(hook))) {}
+
+ScopedJobAccepted::ScopedJobAccepted(Hook hook)
+    : ScopedJobAccepted(hook ? TimedHook([hook = std::move(hook)](const QByteArray& server, const QString& printer,
+                                                                   int jobId, const QByteArray& mark,
+                                                                   qint64) { hook(server, printer, jobId, mark); })
+                             : TimedHook())
+{
+}
 
 ScopedJobAccepted::~ScopedJobAccepted()
 {
     threadAccepted = std::move(m_previous);
 }
 
-void jobAccepted(const QByteArray& server, const QString& printer, int jobId, const QByteArray& mark) noexcept
+void jobAccepted(const QByteArray& server, const QString& printer, int jobId, const QByteArray& mark,
+                 qint64 createdAt) noexcept
 {
     if (!threadAccepted)
         return;
     try {
-        threadAccepted(server, printer, jobId, mark);
+        threadAccepted(server, printer, jobId, mark, createdAt);
     } catch (...) {
         // The document is at the server: the job counts whatever its caller could not keep.
     }

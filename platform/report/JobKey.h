@@ -51,23 +51,30 @@ void jobCreated(const QByteArray& server, const QString& printer, int jobId, con
 
 // Told of each job of this thread whose whole document the print server said it took (its answer to the
 // document, or its word, asked again, that the job holds it), while the object lives, before anything else is
-// done with the job: the server, the queue, the number and the mark, as ScopedJobCreated tells them. The job goes on
-// whatever the hook does: what it throws is dropped. The phone queue writes it into its claim, its own record
-// that the job counts even once the server has forgotten it.
+// done with the job: the server, the queue, the number and the mark, as ScopedJobCreated tells them, and (a
+// TimedHook) when the server created the job on its own clock (its `time-at-creation`, seconds since the epoch; 0
+// when it did not say). The job goes on whatever the hook does: what it throws is dropped. The phone queue writes
+// it into its claim, its own record that the job counts even once the server has forgotten it, with that time,
+// against which the server's own kept jobs can prove it lost.
 class ScopedJobAccepted {
 public:
     using Hook = ScopedJobCreated::Hook;
+    using TimedHook = std::function<void(const QByteArray& server, const QString& printer, int jobId,
+                                         const QByteArray& mark, qint64 createdAt)>;
     explicit ScopedJobAccepted(Hook hook);
+    explicit ScopedJobAccepted(TimedHook hook);
     ~ScopedJobAccepted();
     ScopedJobAccepted(const ScopedJobAccepted&) = delete;
     ScopedJobAccepted& operator=(const ScopedJobAccepted&) = delete;
 
 private:
-    Hook m_previous;
+    TimedHook m_previous;
 };
 
-// Called by the print road once the server took the whole document of job `jobId`.
-void jobAccepted(const QByteArray& server, const QString& printer, int jobId, const QByteArray& mark) noexcept;
+// Called by the print road once the server took the whole document of job `jobId`, created at `createdAt` on the
+// server's clock (0: not known).
+void jobAccepted(const QByteArray& server, const QString& printer, int jobId, const QByteArray& mark,
+                 qint64 createdAt = 0) noexcept;
 
 // The name a job titled `title` gets at the server: the title, then a blank and `key` when there is one. A
 // name holds at most kMostJobNameBytes bytes of UTF-8 (the print protocol's limit): the title is shortened,

@@ -261,9 +261,10 @@ public:
     void anotarCriado(const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca = {});
     // A job of the claimed request whose whole document the print server said it took: written into the
     // claim's `reservadocumentos`, this station's record that the job counts even once the server no longer
-    // knows it. Kept by the station when it cannot be written.
-    void anotarAceito(const QByteArray& servidor, const QString& impressora, int numero,
-                      const QByteArray& marca = {}) noexcept;
+    // knows it. Kept by the station when it cannot be written. `criadoEm`, the job's creation on its server's own
+    // clock (0: not known), goes into `reservafatos` as "criado@<s>".
+    void anotarAceito(const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca = {},
+                      qint64 criadoEm = 0) noexcept;
     // After the claimed request's print: marked (concluir) when no job of it was created at a print server; else
     // the claim stays, this station's, until the servers show its jobs printing or ended (or lost), and this
     // station's settlings mark it or give it back.

@@ -68,9 +68,10 @@ ImpressaoReservada::ImpressaoReservada(FilaEtiquetaMobile& fila)
       m_criado([&fila](const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca) {
           fila.anotarCriado(servidor, impressora, numero, marca);
       }),
-      m_aceito([&fila](const QByteArray& servidor, const QString& impressora, int numero, const QByteArray& marca) {
-          fila.anotarAceito(servidor, impressora, numero, marca);
-      }),
+      m_aceito(report::ScopedJobAccepted::TimedHook([&fila](const QByteArray& servidor, const QString& impressora,
+                                                             int numero, const QByteArray& marca, qint64 criadoEm) {
+          fila.anotarAceito(servidor, impressora, numero, marca, criadoEm);
+      })),
       m_anterior(report::installJobRecorder(this))
 {
 }
@@ -228,29 +229,46 @@ void FilaEtiquetaMobile::anotarCriado(const QByteArray& servidor, const QString&
 }
 
 void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString& impressora, int numero,
-                                      const QByteArray& marca) noexcept
+                                      const QByteArray& marca, qint64 criadoEm) noexcept
 {
     if (!m_reservado)
         return;
     QVariantMap params;
+    // The job's creation on its server's own clock, a fact kept with the claim (`reservafatos`): a server that
+    // loses the job before any station asked about it can still be shown to keep a job that ended before it.
+    QVariantMap fato;
     try {
         m_reserva.documentos = comTrabalho(m_reserva.documentos, servidor, impressora, numero, marca);
         params = parametrosReserva(*m_reservado, m_reserva);
         params.insert(QStringLiteral("documentos"), m_reserva.documentos);
+        if (criadoEm > 0) {
+            const QString criado =
+                comTrabalho({}, servidor, impressora, numero, marca) + QStringLiteral("=criado@") + QString::number(criadoEm);
+            if (!m_reserva.fatos.split(QStringLiteral(", "), Qt::SkipEmptyParts).contains(criado)) {
+                m_reserva.fatos = m_reserva.fatos.isEmpty() ? criado : m_reserva.fatos + QStringLiteral(", ") + criado;
+                fato = parametrosReserva(*m_reservado, m_reserva);
+                fato.insert(QStringLiteral("lista"), criado);
+            }
+        }
     } catch (...) {
         m_reserva.documentosPorGravar = true;
         return;
     }
     // Never assumed written: the claim's connection, else a fresh one (its session may have died while the
     // station stood still before the document); else the station keeps the claim with the record and writes it at
-    // its settlings, and the log says so.
+    // its settlings, and the log says so. The fact goes the same way, after the record, and only while the record
+    // could be written (kept in this station's memory of the claim otherwise).
     try {
         executar(sqlDocumentos, params);
+        if (!fato.isEmpty())
+            executar(sqlFatos, fato);
         return;
     } catch (...) {
     }
     try {
         executarEmConexaoNova(m_conexao.settings(), sqlDocumentos, params);
+        if (!fato.isEmpty())
+            executarEmConexaoNova(m_conexao.settings(), sqlFatos, fato);
         return;
     } catch (...) {
         m_reserva.documentosPorGravar = true;

@@ -482,6 +482,22 @@ protected:
         httpClose(http);
         return id;
     }
+    // A job of another user's that printed and ended on `s` (bounded wait): a finished job its server keeps.
+    static bool trabalhoTerminado(const testsupport::CupsQueue& s)
+    {
+        const int antigo = trabalhoCriado(s.server, s.queue, QStringLiteral("etiqueta antiga"), "outrousuario", true);
+        if (antigo <= 0)
+            return false;
+        QElapsedTimer relogio;
+        relogio.start();
+        const auto terminou = [&] {
+            const report::KeyAnswer r = report::askJobsByNumber(s.server.toUtf8(), s.queue, {antigo}, QString(), false);
+            return r.answered() && r.jobs.size() == 1 && r.jobs[0].state == report::JobFate::Finished;
+        };
+        while (!terminou() && relogio.elapsed() < 60000)
+            QThread::msleep(200);
+        return terminou();
+    }
     static QString chaveNova() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
     // This station runs as system user "nobody", on this thread and on the threads that ask the servers: the
     // server hides other users' job names from it and lets it cancel no job of theirs. Undone by the guard.
@@ -1401,17 +1417,7 @@ TEST_F(FilaMobileServidoresTest, LostIsProvenByThePrintServersOwnClock)
     ASSERT_TRUE(comHistorico.ligado());
     const testsupport::CupsQueue& s = comHistorico.fila();
     qputenv("CUPS_SERVER", s.server.toUtf8());
-    const int antigo = trabalhoCriado(s.server, s.queue, QStringLiteral("etiqueta antiga"), "outrousuario", true);
-    ASSERT_GT(antigo, 0);
-    QElapsedTimer relogio;
-    relogio.start();
-    const auto terminou = [&] {
-        const report::KeyAnswer r = report::askJobsByNumber(s.server.toUtf8(), s.queue, {antigo}, QString(), false);
-        return r.answered() && r.jobs.size() == 1 && r.jobs[0].state == report::JobFate::Finished;
-    };
-    while (!terminou() && relogio.elapsed() < 60000)
-        QThread::msleep(200);
-    ASSERT_TRUE(terminou());
+    ASSERT_TRUE(trabalhoTerminado(s));
     auto y = estacao(QStringLiteral("balcao"));
     y->fila->parados(0s); // takes its name
     const QString entrada =
@@ -1429,6 +1435,52 @@ TEST_F(FilaMobileServidoresTest, LostIsProvenByThePrintServersOwnClock)
     const qint64 criado = QDateTime::currentSecsSinceEpoch() + 5;
     conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservafatos = :f where codimpetiqueta = :c"),
                      {{"f", entrada + QStringLiteral("=criado@") + QString::number(criado)}, {"c", pedido}});
+    for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+        y->acertar();
+    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu seus trabalhos")));
+    EXPECT_EQ(y->drenar(s.queue), 1);
+}
+
+// The print server's own time for a job (its creation there) is written into the claim's facts as the server takes
+// the job's document, before any station asks about it: a server killed before it wrote the job down, which keeps a
+// job that ended earlier, proves the loss by its one clock, and the request prints again, once.
+TEST_F(FilaMobileServidoresTest, TheServersOwnTimeForAJobIsKeptAsItTakesTheDocument)
+{
+    const testsupport::ServidorCupsProprio comHistorico(true, QStringLiteral("FilaHoraAceito"));
+    ASSERT_TRUE(comHistorico.ligado());
+    const testsupport::CupsQueue& s = comHistorico.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    ASSERT_TRUE(trabalhoTerminado(s));
+    // The server writes its jobs down 30 s after a change: the old one is on its disk before ours comes.
+    QThread::msleep(35000);
+
+    auto y = estacao(QStringLiteral("balcao"));
+    const qint64 pedido = pedir();
+    const std::optional<PedidoEtiquetaMobile> p = y->fila->reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(y->fila->imprimirReservado([&] { return Estacao::imprimir(s.queue, p->codimpetiqueta); }),
+              DesfechoPedidoMobile::Impresso);
+    const QString trabalho = coluna(pedido, "reservatrabalhos").toString();
+    const int numero = trabalho.section(u'#', -1).toInt();
+    ASSERT_GT(numero, 0) << trabalho.toStdString();
+    const report::KeyAnswer r = report::askJobsByNumber(s.server.toUtf8(), s.queue, {numero}, QString(), false);
+    ASSERT_TRUE(r.answered() && r.jobs.size() == 1 && r.jobs[0].createdAt > 0) << r.failure.toStdString();
+    EXPECT_EQ(coluna(pedido, "reservafatos").toString(),
+              trabalho + QStringLiteral("=criado@") + QString::number(r.jobs[0].createdAt));
+
+    // Killed before it wrote the job down, and started again: it keeps the old job, not this one.
+    comHistorico.matar();
+    ASSERT_TRUE(comHistorico.ligar());
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto esquecido = [&] {
+        const report::KeyAnswer e = report::askJobsByNumber(s.server.toUtf8(), s.queue, {numero}, QString(), false);
+        return e.answered() && e.jobs.size() == 1 && e.jobs[0].state == report::JobFate::Gone;
+    };
+    while (!esquecido() && relogio.elapsed() < 30000)
+        QThread::msleep(100);
+    ASSERT_TRUE(esquecido());
     for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
         y->acertar();
     EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
