@@ -80,8 +80,39 @@ protected:
         return pdf;
     }
 
+    // The shelf label of a product "PREVIA" for the PDF queue, shown in a preview whose print button opens the
+    // print dialog.
+    std::unique_ptr<Layout> previewedGondola()
+    {
+        auto gondola =
+            Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
+        gondola->setDataSource(QStringLiteral("frxDBDataset1"), m_previa.get());
+        gondola->printOptions().printerName = m_queue.queue;
+        gondola->printOptions().showDialog = true;
+        return gondola;
+    }
+
     testsupport::CupsQueue m_queue;
+    std::unique_ptr<MemoryDataSource> m_previa = productRow(QStringLiteral("PREVIA"), 2.5, QStringLiteral("7891234567895"));
 };
+
+// The preview's toolbar action of that caption (as Qt names it in English), triggered.
+void triggerPreviewAction(QWidget* preview, const QString& caption)
+{
+    for (QAction* action : preview->findChildren<QAction*>())
+        if (action->text().remove(u'&') == caption) {
+            action->trigger();
+            return;
+        }
+    ADD_FAILURE() << "the preview has no action " << caption.toStdString();
+}
+
+// Ctrl+P pressed in the preview, as a user without a mouse does: it opens the print dialog.
+void pressCtrlP(QWidget* preview)
+{
+    QApplication::setActiveWindow(preview);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview, Qt::Key_P, Qt::ControlModifier);
+}
 
 // What a job to `queue` says when the print server `server` does not answer: that, and what to check.
 QString unanswered(const QString& queue, const QString& server)
@@ -308,12 +339,7 @@ TEST_F(CupsPrint, UnknownPrinterIsAnErrorAndNothingPrints)
 
 TEST_F(CupsPrint, PreviewIsModalAndItsPrintButtonOffersTheJobsPrinter)
 {
-    auto produto = productRow(QStringLiteral("PREVIA"), 2.5, QStringLiteral("7891234567895"));
-    auto gondola =
-        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
-    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
-    gondola->printOptions().printerName = m_queue.queue;
-    gondola->printOptions().showDialog = true;
+    const auto gondola = previewedGondola();
 
     const QSet<QString> before = pdfs();
     int previewPages = 0;
@@ -322,11 +348,7 @@ TEST_F(CupsPrint, PreviewIsModalAndItsPrintButtonOffersTheJobsPrinter)
     dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
         if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
             previewPages = widget->pageCount();
-        for (QAction* action : preview->findChildren<QAction*>())
-            if (action->text().remove(u'&') == QLatin1String("Print")) {
-                action->trigger(); // opens the print dialog, answered below
-                break;
-            }
+        triggerPreviewAction(preview, QStringLiteral("Print")); // opens the print dialog, answered below
     });
     dialogs.expect()
         .run([&](QWidget* printDialog) {
@@ -348,21 +370,14 @@ TEST_F(CupsPrint, PreviewIsModalAndItsPrintButtonOffersTheJobsPrinter)
 // preview, so a shop without a mouse at hand still prints them). Each opens the print dialog, here cancelled.
 TEST_F(CupsPrint, PreviewPrintsByCtrlPAndTabReachesItsPrintButton)
 {
-    auto produto = productRow(QStringLiteral("PREVIA"), 2.5, QStringLiteral("7891234567895"));
-    auto gondola =
-        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
-    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
-    gondola->printOptions().printerName = m_queue.queue;
-    gondola->printOptions().showDialog = true;
+    const auto gondola = previewedGondola();
 
     int printDialogs = 0;
     bool tabReachedPrint = false;
     testsupport::ModalAnswerer dialogs(15000);
     const auto cancelPrint = [&] { dialogs.expect().run([&](QWidget*) { ++printDialogs; }).close(); };
     dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
-        QApplication::setActiveWindow(preview);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview, Qt::Key_P,
-                        Qt::ControlModifier);
+        pressCtrlP(preview);
     });
     cancelPrint();
     dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
@@ -391,20 +406,13 @@ TEST_F(CupsPrint, PreviewPrintsByCtrlPAndTabReachesItsPrintButton)
 TEST_F(CupsPrint, PreviewPrintDialogReachesItsCopiesByAltC)
 {
     const QString titulo = QStringLiteral("CopiasAltC%1").arg(QCoreApplication::applicationPid());
-    auto produto = productRow(QStringLiteral("PREVIA"), 2.5, QStringLiteral("7891234567895"));
-    auto gondola =
-        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
-    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
-    gondola->printOptions().printerName = m_queue.queue;
-    gondola->printOptions().showDialog = true;
+    const auto gondola = previewedGondola();
 
     const QSet<QString> before = pdfs();
     QString focoAposAltC, selecionado;
     testsupport::ModalAnswerer dialogs(15000);
     dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
-        QApplication::setActiveWindow(preview);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview, Qt::Key_P,
-                        Qt::ControlModifier);
+        pressCtrlP(preview);
     });
     dialogs.expect().expectName(QStringLiteral("QPrintDialog")).run([&](QWidget* dialogo) {
         QApplication::setActiveWindow(dialogo);
@@ -829,23 +837,14 @@ TEST_F(CupsPrint, LookupsOnASilentServerDoNotPileUpThreadsOrConnections)
 // printer would get, with its copies as pages and its page in the printer's whole points.
 TEST_F(CupsPrint, PreviewPrintButtonPrintsToFileAsTheJobWouldBe)
 {
-    auto produto = productRow(QStringLiteral("PREVIA"), 2.5, QStringLiteral("7891234567895"));
-    auto gondola =
-        Layout::fromFile(testsupport::fixturePath(QStringLiteral("report/layouts/Testes/Gondola100x29.json")));
-    gondola->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
-    gondola->printOptions().printerName = m_queue.queue;
-    gondola->printOptions().showDialog = true;
+    const auto gondola = previewedGondola();
     gondola->printOptions().copies = 3;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("previa.pdf"));
 
     testsupport::ModalAnswerer dialogs(15000);
     dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
-        for (QAction* action : preview->findChildren<QAction*>())
-            if (action->text().remove(u'&') == QLatin1String("Print")) {
-                action->trigger();
-                break;
-            }
+        triggerPreviewAction(preview, QStringLiteral("Print"));
     });
     dialogs.expect().run([&](QWidget* printDialog) {
         auto* printers = printDialog->findChild<QComboBox*>(QStringLiteral("printers"));
@@ -879,11 +878,7 @@ TEST_F(CupsPrint, PreviewPageSetupOffersTheLabelsOwnSize)
         QSizeF shownMm;
         testsupport::ModalAnswerer dialogs(15000);
         dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
-            for (QAction* action : preview->findChildren<QAction*>())
-                if (action->text().remove(u'&') == QLatin1String("Page setup")) {
-                    action->trigger(); // opens the page setup, read below
-                    break;
-                }
+            triggerPreviewAction(preview, QStringLiteral("Page setup")); // opens the page setup, read below
         });
         dialogs.expect()
             .expectName(QStringLiteral("QPageSetupDialog"))
@@ -924,11 +919,7 @@ TEST_F(CupsPrint, PreviewPrintButtonDoesNotWaitForAServerGoneSilent)
     dialogs.expect().expectName(QStringLiteral("QPrintPreviewDialog")).run([&](QWidget* preview) {
         relay.freeze();
         clock.start();
-        for (QAction* action : preview->findChildren<QAction*>())
-            if (action->text().remove(u'&') == QLatin1String("Print")) {
-                action->trigger();
-                break;
-            }
+        triggerPreviewAction(preview, QStringLiteral("Print"));
     });
     try {
         PrinterOutput::preview(sheet(title), PrintOptions{m_queue.queue, 1, true});

@@ -41,6 +41,23 @@ PreparedItem background(const QColor& fill)
     return item;
 }
 
+// What printing the one page of `report` on a Brother QL-570 asks, each question answered "no": the label is
+// then declined, never drawn.
+QStringList askedOnAQl570(const PreparedReport& report)
+{
+    EXPECT_EQ(report.pages.size(), 1u);
+    QueueFacts facts;
+    facts.ppd = driverPpd(QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd"));
+    const QueueCapabilities ql(facts);
+    QStringList asked;
+    const ScopedPrintQuestion no([&](const QString& question) {
+        asked << question;
+        return false;
+    });
+    EXPECT_THROW(PrintRoad::drawingFor(report, &ql, QStringLiteral("QL-570")), DeclinedLabel);
+    return asked;
+}
+
 } // namespace
 
 TEST(PrintRoadContent, ATextIsInkWhereverItsDotsDifferFromWhatLiesUnderThem)
@@ -87,17 +104,7 @@ TEST(PrintRoadContent, TheBlackGondolaOnAQlIsAskedAboutWhatItsEndsLose)
     auto produto = productRow(QStringLiteral("BISCOITO RECHEADO CHOCOLATE 140G"), 4.99, QString(), 1234,
                               QStringLiteral("UN"));
     layout->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
-    const PreparedReport& report = layout->prepare();
-    ASSERT_EQ(report.pages.size(), 1u);
-    QueueFacts facts;
-    facts.ppd = driverPpd(QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd"));
-    const QueueCapabilities ql(facts);
-    QStringList asked;
-    const ScopedPrintQuestion no([&](const QString& question) {
-        asked << question;
-        return false;
-    });
-    EXPECT_THROW(PrintRoad::drawingFor(report, &ql, QStringLiteral("QL-570")), DeclinedLabel);
+    const QStringList asked = askedOnAQl570(layout->prepare());
     ASSERT_EQ(asked.size(), 1);
     // Every text the ends cut, the date the fourth of them.
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM"));
@@ -118,17 +125,7 @@ TEST(PrintRoadContent, ACodeWhoseInkPrintsIsNotNamed)
     auto produto = productRow(QStringLiteral("BISCOITO RECHEADO CHOCOLATE 140G"), 15.49, QStringLiteral("7891234567895"));
     for (const char* source : {"frxDBDataset1", "frxDBDataset2"})
         layout->setDataSource(QLatin1String(source), produto.get());
-    const PreparedReport& report = layout->prepare();
-    ASSERT_EQ(report.pages.size(), 1u);
-    QueueFacts facts;
-    facts.ppd = driverPpd(QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd"));
-    const QueueCapabilities ql(facts);
-    QStringList asked;
-    const ScopedPrintQuestion no([&](const QString& question) {
-        asked << question;
-        return false;
-    });
-    EXPECT_THROW(PrintRoad::drawingFor(report, &ql, QStringLiteral("QL-570")), DeclinedLabel);
+    const QStringList asked = askedOnAQl570(layout->prepare());
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.front().contains(QStringLiteral("\"R$ 15,49\""))) << asked.front().toStdString();
     EXPECT_FALSE(asked.front().contains(QStringLiteral("código de barras"))) << asked.front().toStdString();

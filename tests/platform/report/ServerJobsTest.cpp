@@ -3,11 +3,13 @@
 // before it was sent it lost; a withdrawal is judged by its own answer (through a relay that answers it with an
 // HTTP error, a reset or silence).
 #include "CupsJobs.h"
+#include "ReportTestTools.h"
 #include "tests/support/IppFaultRelay.h"
 #include "platform/report/JobAccount.h"
 #include "platform/report/ServerJobs.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QScopeGuard>
 
@@ -42,19 +44,36 @@ TEST_F(ServerJobs, AJobWithoutAMarkIsNeverTheJobOfAMark)
 
 // The test server keeps finished jobs: a job it does not know, sent after a finished job it keeps had ended, it lost,
 // though the sender recorded that the server took its whole document (it died before writing the job down). One
-// sent before the kept job ended may have been purged with the history: nothing tells, and a person decides.
+// sent before the kept job ended may have been purged with the history: nothing tells, and a person decides. On a
+// queue of its own, whose one finished job is the test's: the PDF queue keeps every finished job of the server's
+// life, and once that passes an hour its first one ended before any time the test could call "before".
 TEST_F(ServerJobs, AJobForgottenBesideOneThatEndedBeforeItWasSentWasLost)
 {
-    const int older = reporttest::createJob(m_queue, "etiqueta terminada");
+    testsupport::CupsQueue own = m_queue;
+    own.queue = m_queue.queue + QStringLiteral("-historia-%1").arg(QCoreApplication::applicationPid());
+    const auto lpadmin = [&](const QStringList& args) {
+        int exitCode = 0;
+        reporttest::run(QStringLiteral("/usr/sbin/lpadmin"), QStringList{QStringLiteral("-h"), own.server} + args,
+                        &exitCode);
+        return exitCode;
+    };
+    lpadmin({QStringLiteral("-x"), own.queue}); // one left by a run that died holds its own history
+    ASSERT_EQ(lpadmin({QStringLiteral("-p"), own.queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                       QStringLiteral("file:///dev/null")}),
+              0);
+    const auto remove = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), own.queue}); });
+
+    const QDateTime created = QDateTime::currentDateTimeUtc();
+    const int older = reporttest::createJob(own, "etiqueta terminada");
     ASSERT_GT(older, 0);
-    ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, older));
-    ASSERT_EQ(reporttest::jobState(m_queue, older), IPP_JSTATE_CANCELED);
+    ippDelete(reporttest::askServer(own, IPP_OP_CANCEL_JOB, older));
+    ASSERT_EQ(reporttest::jobState(own, older), IPP_JSTATE_CANCELED);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const auto& [sent, outcome] : {std::pair(now.addSecs(report::kClockMarginSecs + 120), report::JobOutcome::Lost),
-                                        std::pair(now.addSecs(-3600), report::JobOutcome::Forgotten)}) {
+                                        std::pair(created.addSecs(-3600), report::JobOutcome::Forgotten)}) {
         std::vector<report::JobAccount> jobs(1);
-        jobs[0].server = m_queue.server.toUtf8();
-        jobs[0].printer = m_queue.queue;
+        jobs[0].server = own.server.toUtf8();
+        jobs[0].printer = own.queue;
         jobs[0].mark = report::newJobMark();
         jobs[0].id = older + 100000; // never written down
         jobs[0].recorded = true;
@@ -64,7 +83,9 @@ TEST_F(ServerJobs, AJobForgottenBesideOneThatEndedBeforeItWasSentWasLost)
         ASSERT_TRUE(jobs[0].answered) << failure.toStdString();
         EXPECT_EQ(jobs[0].state, report::JobFate::Gone);
         EXPECT_FALSE(jobs[0].keepsNoFinished);
+        // The kept job is the test's, its end read on the server's clock (whole seconds) and turned to this one's.
         ASSERT_TRUE(jobs[0].keptFinishedEnded.isValid());
+        EXPECT_GE(jobs[0].keptFinishedEnded, created.addSecs(-2));
         EXPECT_LE(jobs[0].keptFinishedEnded, QDateTime::currentDateTimeUtc().addSecs(5));
         EXPECT_EQ(report::decideJob(jobs[0]), outcome);
     }
