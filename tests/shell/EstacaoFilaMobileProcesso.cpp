@@ -48,7 +48,8 @@
 // expected (closed). After each tick, "aviso <pedido> <texto>" says which request the window's notice of
 // requests that wait shows, with its text, when it changed ("aviso 0" once it is gone); "decidir <pedido> novo"
 // or "decidir <pedido> impresso" clicks "Imprimir de novo" (confirmed) or "Deixar como impresso" on it, as a
-// person who looked at the printer, between ticks, while the notice shows that request. "nome <estação>" says
+// person who looked at the printer, between ticks, while the notice shows that request, and says "decidida
+// <pedido>" once clicked or "descartada <pedido>" where the notice had moved on. "nome <estação>" says
 // the name this instance holds in the queue, when it changes.
 //
 // With a third argument "estoque" the process is a person at that machine who prints the shop's stock instead:
@@ -636,12 +637,16 @@ int main(int argc, char** argv)
         dizerNome();
         avisar();
         for (const auto& [pedido, deNovo] : falhas.decisoes()) {
-            if (avisado != pedido)
-                continue; // the notice moved on: the test sees it and chooses again
+            // The notice moved on: the choice is not made, and the test is told, to look and choose again.
+            if (avisado != pedido) {
+                dizer(QStringLiteral("descartada %1").arg(pedido));
+                continue;
+            }
             auto* botao = janela.findChild<QAbstractButton*>(deNovo ? QStringLiteral("ImprimirPedidoMobileDeNovo")
                                                                     : QStringLiteral("DeixarPedidoMobile"));
             if (botao)
                 botao->click();
+            dizer(QStringLiteral("%1 %2").arg(botao ? u"decidida" : u"descartada").arg(pedido));
             avisar();
         }
     });

@@ -766,6 +766,7 @@ struct Falha {
     int despertar = 0;
     int trabalhoCongelado = 0; // the frozen station's job
     bool escolhaVista = false;
+    bool escolhaFeita = false; // the person's choice on the frozen station's request was clicked
     // The answer the withdrawal of the frozen station's job gets (on the shared server, through the fault relay:
     // the server's own, an HTTP error, a reset or silence), and whether the server, once it refused, falls silent
     // while the person chooses again.
@@ -1239,6 +1240,8 @@ void drenarComFalhas(bool compartilhado)
         QString textoAviso;
         qint64 avisoEm = 0; // when it said so, on the run's clock
         QString nomeFila;   // the name it holds in the queue ("<máquina>#<n>")
+        qint64 decidida = 0;   // the last request the person's choice was clicked on
+        qint64 descartada = 0; // the last request whose choice found the notice moved on, not made
         bool mortaPeloTeste = false; // killed frozen, never woken
     };
     Estacao estacoes[4];
@@ -1790,10 +1793,20 @@ void drenarComFalhas(bool compartilhado)
             return;
         }
         if (congela(f.tipo) && f.fase == 2 && !f.escolhaVista) {
-            // The choice taken (the claim settled, or the window saying something new), or given time: the frozen
-            // station wakes, and its document goes.
-            const Estacao& d = estacoes[f.decisora < 0 ? 0 : f.decisora];
-            if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < 20000)
+            // The choice taken (the claim settled, or the choice clicked), or given time: the frozen station wakes,
+            // and its document goes. A choice that found the notice moved on to another request was not made: the
+            // person looks again once the request shows.
+            Estacao& d = estacoes[f.decisora < 0 ? 0 : f.decisora];
+            if (d.descartada == f.pedido && !acertada()) {
+                d.descartada = 0;
+                std::cout << relogio.elapsed() / 1000 << " s: a escolha do pedido " << f.pedido
+                          << " não foi feita (a janela mostrava outro pedido): olha-se de novo" << std::endl;
+                f.fase = 1;
+                f.naFase.restart();
+                return;
+            }
+            f.escolhaFeita = d.decidida == f.pedido;
+            if (!acertada() && !f.escolhaFeita && f.naFase.elapsed() < 20000)
                 return;
             f.escolhaVista = true;
             // A job the server would not let that station withdraw (or whose withdrawal it answered with an
@@ -1874,9 +1887,12 @@ void drenarComFalhas(bool compartilhado)
                 }
             // On a server that keeps no finished job, a station frozen with its session open may have sent the
             // document and not yet written that down: the claim then waits for it (or a person), saying so.
+            // Nor, where no person's choice was ever made on it, is a frozen station's claim that nothing withdrew
+            // taken from it while its session lives: the window asks a person.
             const bool esperaACongelada =
                 compartilhado && f.despertar == 2 &&
-                janela.contains(QStringLiteral("pode tê-lo enviado sem conseguir ainda gravar isso no banco"));
+                (janela.contains(QStringLiteral("pode tê-lo enviado sem conseguir ainda gravar isso no banco")) ||
+                 (!f.escolhaFeita && janela.contains(QStringLiteral("está com ele e ainda não terminou"))));
             if (!acertada() && !esperaACongelada && f.naFase.elapsed() < 60000)
                 return;
             if (!acertada() && !esperaACongelada)
@@ -2066,6 +2082,10 @@ void drenarComFalhas(bool compartilhado)
                     EXPECT_TRUE(desvio == 0 || (lida > esperada - std::abs(desvio) / 2 && lida <= esperada + 5))
                         << "a estação " << i << " lê a hora " << lida << ", e não a da sua máquina (" << esperada
                         << ", o relógio desviado " << desvioRelogio[e.maquina] << " s)" << comSemente;
+                    continue;
+                }
+                if (p[0] == QLatin1String("decidida") || p[0] == QLatin1String("descartada")) {
+                    (p[0] == QLatin1String("decidida") ? e.decidida : e.descartada) = p.value(1).toLongLong();
                     continue;
                 }
                 if (p[0] == QLatin1String("aviso")) {
