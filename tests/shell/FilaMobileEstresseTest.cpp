@@ -2331,8 +2331,41 @@ void drenarComFalhas(bool compartilhado)
             aImprimir() < maisQueAImpressora)
             pedir();
         if (atual && ultimoPasso.elapsed() > semProgresso) {
+            // What stood still: the claims as they are, the names sessions hold, and each station as the test
+            // last heard it.
+            std::string parado;
+            {
+                db::Query q(&conexao);
+                q.setSql(QStringLiteral(
+                    "select codimpetiqueta, reservaestacao, reservadoem::text as em, coalesce(reservatrabalhos, '') "
+                    "as trabalhos, coalesce(reservadocumentos, '') as documentos from imprimiretiquetamobile where "
+                    "not impresso and reservaestacao is not null order by codimpetiqueta"));
+                q.open();
+                for (q.first(); !q.eof(); q.next())
+                    parado += "\n  pedido " + q.fieldByName(QStringLiteral("codimpetiqueta")).asString().toStdString() +
+                              ": " + q.fieldByName(QStringLiteral("reservaestacao")).asString().toStdString() + " em " +
+                              q.fieldByName(QStringLiteral("em")).asString().toStdString() + ", trabalhos " +
+                              q.fieldByName(QStringLiteral("trabalhos")).asString().toStdString() + ", documentos " +
+                              q.fieldByName(QStringLiteral("documentos")).asString().toStdString();
+                parado += "\n  sessões com trava de nome: " +
+                          conexao
+                              .selectValue(QStringLiteral(
+                                  "select count(*) from pg_locks where locktype = 'advisory' and granted and "
+                                  "database = (select oid from pg_database where datname = current_database())"))
+                              .toString()
+                              .toStdString();
+            }
+            for (int i = 0; i < 4; ++i) {
+                const Estacao& d = estacoes[i];
+                parado += "\n  estação " + std::to_string(i) + " (" + d.nomeFila.toStdString() + "): " +
+                          (!d.processo                                         ? "sem processo"
+                           : d.processo->state() == QProcess::Running ? "rodando"
+                                                                               : "terminada") +
+                          (d.pausada ? ", pausada" : "") + ", janela: " + std::to_string(d.aviso) + " " +
+                          d.textoAviso.left(200).toStdString();
+            }
             ADD_FAILURE() << nome(falhas[*atual]).toStdString()
-                          << (falhas[*atual].disparada ? " não terminou" : " não aconteceu") << comSemente;
+                          << (falhas[*atual].disparada ? " não terminou" : " não aconteceu") << comSemente << parado;
             if (aguardaAcerto)
                 iniciar(falhas[*atual].estacao);
             terminar();
