@@ -895,8 +895,38 @@ QString barras(int n)
     return doze + QString::number((10 - soma % 10) % 10);
 }
 
+// Each failure said again, shortened, as the test ends: a run's output is long, and a log kept only in part (a
+// CI's tail) still shows what broke the promise after the stations' and servers' last lines.
+class FalhasNoFim : public testing::EmptyTestEventListener {
+public:
+    static void instalar()
+    {
+        static const bool instalado = [] {
+            testing::UnitTest::GetInstance()->listeners().Append(new FalhasNoFim);
+            return true;
+        }();
+        (void)instalado;
+    }
+    void OnTestPartResult(const testing::TestPartResult& r) override
+    {
+        if (r.failed())
+            m_falhas.push_back(std::string(r.file_name() ? r.file_name() : "?") + ":" +
+                               std::to_string(r.line_number()) + ": " + std::string(r.message()).substr(0, 3000));
+    }
+    void OnTestEnd(const testing::TestInfo& t) override
+    {
+        for (const std::string& f : m_falhas)
+            std::cout << "FALHOU " << t.name() << ": " << f << std::endl;
+        m_falhas.clear();
+    }
+
+private:
+    std::vector<std::string> m_falhas;
+};
+
 void drenarComFalhas(bool compartilhado)
 {
+    FalhasNoFim::instalar();
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
     quint32 semente = QRandomGenerator::global()->generate();
@@ -2304,6 +2334,7 @@ void drenarComFalhas(bool compartilhado)
     constexpr qint64 semProgresso = 5 * 60 * 1000;
     ultimoPasso.start();
     size_t proxima = 0;
+    QElapsedTimer historicoAntes;
     // A promise broken ends the run there, with what broke it.
     while ((proxima < falhas.size() || atual) && !testing::Test::HasFailure()) {
         servir();
@@ -2313,11 +2344,63 @@ void drenarComFalhas(bool compartilhado)
             aImprimir() < maisQueAImpressora)
             pedir();
         if (atual && ultimoPasso.elapsed() > semProgresso) {
+            // What stood still: the claims as they are, the names sessions hold, and each station as the test
+            // last heard it.
+            std::string parado;
+            {
+                db::Query q(&conexao);
+                q.setSql(QStringLiteral(
+                    "select codimpetiqueta, reservaestacao, reservadoem::text as em, coalesce(reservatrabalhos, '') "
+                    "as trabalhos, coalesce(reservadocumentos, '') as documentos from imprimiretiquetamobile where "
+                    "not impresso and reservaestacao is not null order by codimpetiqueta"));
+                q.open();
+                for (q.first(); !q.eof(); q.next())
+                    parado += "\n  pedido " + q.fieldByName(QStringLiteral("codimpetiqueta")).asString().toStdString() +
+                              ": " + q.fieldByName(QStringLiteral("reservaestacao")).asString().toStdString() + " em " +
+                              q.fieldByName(QStringLiteral("em")).asString().toStdString() + ", trabalhos " +
+                              q.fieldByName(QStringLiteral("trabalhos")).asString().toStdString() + ", documentos " +
+                              q.fieldByName(QStringLiteral("documentos")).asString().toStdString();
+                parado += "\n  sessões com trava de nome: " +
+                          conexao
+                              .selectValue(QStringLiteral(
+                                  "select count(*) from pg_locks where locktype = 'advisory' and granted and "
+                                  "database = (select oid from pg_database where datname = current_database())"))
+                              .toString()
+                              .toStdString();
+            }
+            for (int i = 0; i < 4; ++i) {
+                const Estacao& d = estacoes[i];
+                parado += "\n  estação " + std::to_string(i) + " (" + d.nomeFila.toStdString() + "): " +
+                          (!d.processo                                         ? "sem processo"
+                           : d.processo->state() == QProcess::Running ? "rodando"
+                                                                               : "terminada") +
+                          (d.pausada ? ", pausada" : "") + ", janela: " + std::to_string(d.aviso) + " " +
+                          d.textoAviso.left(200).toStdString();
+            }
             ADD_FAILURE() << nome(falhas[*atual]).toStdString()
-                          << (falhas[*atual].disparada ? " não terminou" : " não aconteceu") << comSemente;
+                          << (falhas[*atual].disparada ? " não terminou" : " não aconteceu") << comSemente << parado;
             if (aguardaAcerto)
                 iniciar(falhas[*atual].estacao);
             terminar();
+        }
+        // The short-history server counts as one that keeps finished jobs once a station saw one listed there a
+        // while after its end (as the README says): until a station did, which a busy machine may delay past the
+        // fault's place in the run, requests go on and the fault waits.
+        if (!atual && proxima < falhas.size() && falhas[proxima].tipo == HistoricoCurto &&
+            conexao
+                    .selectValue(QStringLiteral("select count(*) from servidorhistoricomobile where servidor like :m"),
+                                 {{QStringLiteral("m"), nomesMaquina[1] + QStringLiteral("/%")}})
+                    .toInt() == 0) {
+            if (!historicoAntes.isValid())
+                historicoAntes.start();
+            if (historicoAntes.elapsed() < semProgresso) {
+                if (pendentes(true) == 0 && aImprimir() < maisQueAImpressora)
+                    pedir();
+                QThread::msleep(100);
+                continue;
+            }
+            ADD_FAILURE() << "nenhuma estação soube em 5 min que o servidor de " << nomesMaquina[1].toStdString()
+                          << " guarda trabalhos terminados" << comSemente;
         }
         if (!atual && proxima < falhas.size()) {
             atual = proxima++;
