@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -143,6 +144,30 @@ TEST(QueuePpd, ARefusalSaysWhatTheHeadPrintsAndTheRollItTakes)
         } else {
             EXPECT_TRUE(refused.contains(QString::fromUtf8(c.refusal))) << refused.toStdString();
         }
+    }
+}
+
+// A refusal and a question over a page a little wider than the printer say the same width, what it prints
+// across the paper the page goes on: a DYMO 450's head in whole points (56,8 mm), a QL's 62 mm roll less its
+// border, a P-touch's head.
+TEST(QueuePpd, ARefusalAndAQuestionSayOneWidth)
+{
+    static const QRegularExpression width(QStringLiteral("imprime até ([0-9,]+ mm) de largura"));
+    for (const PpdCase& c : kPpds) {
+        if (!QueueCapabilities::standardSheet(c.pageMm).isEmpty())
+            continue;
+        SCOPED_TRACE(c.ppd);
+        const QueueCapabilities queue = fromPpd(driverPpd(QString::fromLatin1(c.ppd)));
+        const QString refused = queue.refusal({c.widestMm + 20, 30}, QStringLiteral("Etiquetas"));
+        const QSizeF wider(c.widestMm + 2, 30);
+        const auto placed = queue.place(wider, {[&] { return QRectF(QPointF(0, 0), wider); },
+                                                [](const std::vector<QRectF>&) { return QStringList{"o texto \"X\""}; }},
+                                        QStringLiteral("Etiquetas"), queue.resolution());
+        const auto inRefusal = width.match(refused), inQuestion = width.match(placed.question);
+        ASSERT_TRUE(inRefusal.hasMatch()) << refused.toStdString();
+        ASSERT_TRUE(inQuestion.hasMatch()) << placed.question.toStdString();
+        EXPECT_EQ(inRefusal.captured(1), inQuestion.captured(1)) << refused.toStdString() << "\n"
+                                                                 << placed.question.toStdString();
     }
 }
 
