@@ -203,7 +203,9 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
                                                   QRegularExpression::MultilineOption);
         if (const auto m = hwMargins.match(ppd); m.hasMatch()) {
             const std::vector<double> v = numbers(m.captured(1));
-            if (v.size() == 4) {
+            // A border below nothing or wider than an inch is a broken file's: no label printer leaves one.
+            constexpr double kWidestBorderPt = 72;
+            if (v.size() == 4 && std::all_of(v.begin(), v.end(), [](double b) { return b >= 0 && b <= kWidestBorderPt; })) {
                 m_ppdHwMargins = {v[0] * mmPerPoint, v[2] * mmPerPoint, v[3] * mmPerPoint, v[1] * mmPerPoint};
                 m_ppdStatesHwMargins = true;
             }
@@ -222,7 +224,8 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
             const auto m = it.next();
             const bool width = m.captured(1) == QLatin1String("Width") || m.captured(2) == QLatin1String("Width");
             const double mm = m.captured(3).toDouble() * mmPerPoint;
-            if (width && !isHead(mm, ppdListedWidth))
+            // A limit far beyond every paper it lists is "any size"; one narrower than any head, a broken file's.
+            if (width && (!isHead(mm, ppdListedWidth) || mm < kNarrowestHeadMm))
                 continue;
             if (width)
                 ppdCustomWidth = ppdCustomWidth > 0 ? std::min(ppdCustomWidth, mm) : mm;

@@ -196,7 +196,8 @@ TEST(QueuePpd, AQuestionNamesEveryThingItCuts)
 
 // Numbers of a broken driver file are not the printer's: a raster line of 1 byte (a head of 0,68 mm) or of
 // 300000000 bytes (beyond what an int counts in bits) is no head, and a default resolution the file does not
-// list is not the resolution; the server's own word decides, and the file's sound numbers stand.
+// list is not the resolution, a custom width of a point no head, a negative or foot-wide border no border; the
+// server's own word decides, and the file's sound numbers stand.
 TEST(QueuePpd, ABrokenDriverFilesNumbersAreNotTaken)
 {
     auto foomatic = [](const char* bytesPerLine) {
@@ -225,6 +226,8 @@ TEST(QueuePpd, ABrokenDriverFilesNumbersAreNotTaken)
         {"a default resolution it does not list", listing, {}, 0, 101.6},
         {"... the server supporting one", listing, {203}, 203, 101.6},
         {"a listed default", QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 300dpi"), {}, 300, 101.6},
+        {"a custom width of 1 point", listing + "*MaxMediaWidth: \"1\"\n", {203}, 203, 101.6},
+        {"a custom width of 3 inches", listing + "*MaxMediaWidth: \"216\"\n", {203}, 203, 76.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,6 +237,13 @@ TEST(QueuePpd, ABrokenDriverFilesNumbersAreNotTaken)
         const QueueCapabilities queue(facts);
         EXPECT_EQ(queue.resolution(), c.dpi);
         EXPECT_NEAR(queue.headMm(), c.headMm, 0.01);
+    }
+    // A border below nothing or of a foot is not the border of the custom sizes; one of a few points is.
+    for (const auto& [border, left] : {std::pair{"-20 0 -20 0", 0.0}, {"900 0 900 0", 0.0}, {"5.76 0 5.76 0", 2.03}}) {
+        SCOPED_TRACE(border);
+        QueueFacts facts;
+        facts.ppd = listing + "*CustomPageSize True: \"pop pop pop\"\n*HWMargins: " + border + "\n";
+        EXPECT_NEAR(QueueCapabilities(facts).marginsFor({50, 30}).left, left, 0.01);
     }
 }
 
