@@ -11,6 +11,7 @@
 #include "platform/report/SendingNotice.h"
 #include "platform/report/ServerJobs.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -134,6 +135,47 @@ void tellIfQueueStopped(const QString& printerName, int labels)
         queues->emplace(printerName, Waiting{state, labels});
 }
 
+// Where a barcode lies among the page's others of the same digits (`same`, their boxes), for a question to tell
+// it from them: "à esquerda", "no meio", "à direita" where their places across the page differ ("em cima",
+// "embaixo" where only their heights do), else how far from the page's left edge and top it lies.
+QString whereAmong(const std::vector<QRectF>& same, const QRectF& box)
+{
+    constexpr double kApartMm = 1;
+    auto rank = [&](auto centre) {
+        int before = 0;
+        for (const QRectF& other : same) {
+            if (other == box)
+                continue;
+            if (std::abs(centre(other) - centre(box)) < kApartMm)
+                return -1; // level with another: not told apart this way
+            before += centre(other) < centre(box);
+        }
+        return before;
+    };
+    const int n = int(same.size());
+    auto word = [n](int at, const QString& first, const QString& last) {
+        if (at == 0)
+            return first;
+        return at == n - 1 ? last : QStringLiteral("no meio");
+    };
+    if (const int at = rank([](const QRectF& r) { return r.center().x(); }); at >= 0 && n <= 3)
+        return word(at, QStringLiteral("à esquerda"), QStringLiteral("à direita"));
+    if (const int at = rank([](const QRectF& r) { return r.center().y(); }); at >= 0 && n <= 3)
+        return word(at, QStringLiteral("em cima"), QStringLiteral("embaixo"));
+    return QStringLiteral("a %1 da esquerda e %2 do alto")
+        .arg(QueueCapabilities::length(box.left()), QueueCapabilities::length(box.top()));
+}
+
+// The same barcode without its bars: its digits where they print with them, nothing else of it. Each bar
+// keeps its place and foot, no height, so the digits' room between the guards stays as it was.
+std::shared_ptr<const BarcodeGeometry> withoutBars(const BarcodeGeometry& geometry)
+{
+    auto digits = std::make_shared<BarcodeGeometry>(geometry);
+    for (QRectF& bar : digits->bars)
+        bar = QRectF(bar.left(), bar.bottom(), bar.width(), 0);
+    return digits;
+}
+
 } // namespace
 
 QRectF PrintRoad::drawnMm(const PreparedPage& page, int dpi, const PrintedSpan& printed)
@@ -202,14 +244,18 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
     // its frame and every other item stay as they print, and the bars of a barcode keep their blank. Every
     // image of one area is painted on the same dots from the same origin, so an item left out changes only its
     // own dots: a part painted from another origin comes out a grey level or a glyph's edge apart.
-    auto paint = [&](const QRect& where, const QRectF& onlyMm, const std::function<bool(size_t)>& hidden) {
+    auto paintOf = [&](const PageRenderer::Painting& of, const QRect& where, const QRectF& onlyMm,
+                       const std::function<bool(size_t)>& hidden) {
         QImage image(where.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.translate(-where.topLeft());
-        painting.paint(painter, true, false, onlyMm, hidden);
+        of.paint(painter, true, false, onlyMm, hidden);
         painter.end();
         return image;
+    };
+    auto paint = [&](const QRect& where, const QRectF& onlyMm, const std::function<bool(size_t)>& hidden) {
+        return paintOf(painting, where, onlyMm, hidden);
     };
     // Whether two images of `where` differ within `part` of it.
     auto differIn = [](const QImage& a, const QImage& b, const QRect& where, const QRect& part) {
@@ -227,6 +273,8 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
         if (isContent(i))
             reach[i] = painting.reachMm(i);
     std::vector<bool> cut(page.items.size(), false);
+    // Of a barcode cut: whether its bars lose dots, and its digits.
+    std::vector<bool> barsCut(page.items.size(), false), digitsCut(page.items.size(), false);
     for (const QRectF& area : areasMm) {
         if (area.isEmpty())
             continue;
@@ -235,7 +283,7 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
         std::vector<size_t> near;
         QRectF look;
         for (size_t i = 0; i < page.items.size(); ++i)
-            if (isContent(i) && !cut[i] && reach[i].intersects(area)) {
+            if (isContent(i) && (!cut[i] || page.items[i].kind == ObjectKind::Barcode) && reach[i].intersects(area)) {
                 near.push_back(i);
                 look |= reach[i].intersected(area);
             }
@@ -257,15 +305,58 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
         for (const size_t i : near) {
             const QRect part = dotsOf(reach[i].intersected(area));
             const QRectF partMm(part.left() / k, part.top() / k, part.width() / k, part.height() / k);
-            if (differIn(whole, paint(where, partMm, [i](size_t j) { return j == i; }), where, part))
-                cut[i] = true;
+            const QImage without = paint(where, partMm, [i](size_t j) { return j == i; });
+            if (!differIn(whole, without, where, part))
+                continue;
+            cut[i] = true;
+            const PreparedItem& item = page.items[i];
+            if (item.kind != ObjectKind::Barcode)
+                continue;
+            if (!item.barcode) { // its code printed as a line of text alone
+                digitsCut[i] = true;
+                continue;
+            }
+            // Painted with its digits and no bars: a dot the bars alone make is one the whole page has and this
+            // one does not, where the digits leave it as the page without the code; the digits' own dots are
+            // those this one has and the page without the code does not.
+            PreparedPage digitsOnly = page;
+            digitsOnly.items[i].barcode = withoutBars(*item.barcode);
+            const PageRenderer::Painting digitsPainting(digitsOnly, k, printed);
+            const QImage digits = paintOf(digitsPainting, where, partMm, {});
+            const QRect in = part.intersected(where).translated(-where.topLeft());
+            for (int y = in.top(); y <= in.bottom(); ++y) {
+                const auto* w = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+                const auto* d = reinterpret_cast<const QRgb*>(digits.constScanLine(y));
+                const auto* o = reinterpret_cast<const QRgb*>(without.constScanLine(y));
+                for (int x = in.left(); x <= in.right(); ++x) {
+                    if (d[x] != o[x])
+                        digitsCut[i] = true;
+                    else if (w[x] != d[x])
+                        barsCut[i] = true;
+                }
+            }
         }
     }
+    // Barcodes of the same digits on the page, told apart by where each lies.
+    QHash<QString, std::vector<QRectF>> codes;
+    for (const PreparedItem& item : page.items)
+        if (item.kind == ObjectKind::Barcode)
+            codes[item.barcodeData].push_back(item.rectMm);
     QStringList content;
     for (size_t i = 0; i < page.items.size(); ++i) {
         if (!cut[i])
             continue;
-        const QString said = named(page.items[i]);
+        const PreparedItem& item = page.items[i];
+        QString said = named(item);
+        if (item.kind == ObjectKind::Barcode) {
+            const std::vector<QRectF>& same = codes[item.barcodeData];
+            const QString code = same.size() > 1 ? item.barcodeData + u' ' + whereAmong(same, item.rectMm)
+                                                 : item.barcodeData;
+            using CodeCut = QueueCapabilities::CodeCut;
+            said = QueueCapabilities::barcodeNamed(code, !barsCut[i]    ? CodeCut::Digits
+                                                         : digitsCut[i] ? CodeCut::BarsAndDigits
+                                                                        : CodeCut::Bars);
+        }
         if (!content.contains(said))
             content << said;
     }
@@ -289,10 +380,9 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
         const double dots = sizeMm.width() / 25.4 * fine * (sizeMm.height() / 25.4 * fine);
         return dots <= kMostInkDots ? std::max(fine, 150) : std::clamp(fine, 150, 300);
     };
-    // A border that would cut a text or bars is asked about once for the job, naming the first page it cuts (and
-    // once for the print the user started: report::askToPrintOnce).
-    QString question, declined;
-    int questioned = 0;
+    // A border that would cut a text or bars is asked about once for the job, naming every thing it cuts on any
+    // page (and once for the print the user started: report::askToPrintOnce).
+    std::vector<QueueCapabilities::Cut> cuts;
     for (const PreparedPage& page : report.pages) {
         if (!queue) {
             drawing.pages.push_back({page.sizeMm, {}, {}});
@@ -306,18 +396,16 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
         const QueueCapabilities::Placement placed = queue->place(page.sizeMm, drawn, printerName, drawing.dpi);
         if (!placed.refusal.isEmpty())
             throw RefusedLabel(placed.refusal);
-        if (!placed.question.isEmpty() && questioned++ == 0) {
-            question = placed.question;
-            declined = placed.declined;
-        }
+        if (!placed.cut.things.isEmpty())
+            cuts.push_back(placed.cut);
         drawing.pages.push_back({placed.paperMm, placed.shiftMm, printed});
     }
-    if (questioned > 1) {
-        const QString pages =
-            QStringLiteral(" (em %1 das %2 páginas deste trabalho)").arg(questioned).arg(report.pages.size());
-        question.insert(question.lastIndexOf(QStringLiteral(". Imprimir")), pages);
-        declined.insert(declined.lastIndexOf(QStringLiteral(". Nada")), pages);
-    }
+    QString fault = QueueCapabilities::cutSaid(cuts);
+    if (cuts.size() > 1)
+        fault.insert(fault.size() - 1,
+                     QStringLiteral(" (em %1 das %2 páginas deste trabalho)").arg(cuts.size()).arg(report.pages.size()));
+    const QString question = fault.isEmpty() ? QString() : fault + QStringLiteral(" Imprimir assim mesmo?");
+    const QString declined = fault + QStringLiteral(" Nada foi impresso.");
     // The same printer cutting the same size of page is one cause for the whole print the user started.
     const QString cause = QStringLiteral("borda %1 %2x%3")
                               .arg(printerName)

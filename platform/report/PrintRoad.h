@@ -45,11 +45,13 @@ public:
     // an ellipsis when longer than 30), "o código de barras 789…", "a imagem Logo".
     static QString named(const PreparedItem& item);
     // Its texts, barcodes and pictures whose ink, seen at `dpi`, lies in any of `areasMm` (page millimetres), as
-    // the shop names them ("o texto \"CAFE\"", "o código de barras 789…"); blank and frame lines do not count.
+    // the shop names them ("o texto \"CAFE\"", "as barras do código de barras 789…", "os dígitos do código de
+    // barras 789… à direita": a code by what of it lies there and, beside another of the same digits, by where
+    // it lies); blank and frame lines do not count.
     static QStringList contentIn(const PreparedPage& page, const std::vector<QRectF>& areasMm, int dpi,
                                  const PrintedSpan& printed = {});
     // How the pages are drawn for a queue that prints as `queue` says (nullptr: no queue known); a border that
-    // would cut a text or bars is asked about (report::askToPrintOnce); throws report::RefusedLabel for a page
+    // would cut a text or bars is asked about once, naming what every page loses (report::askToPrintOnce); throws report::RefusedLabel for a page
     // the queue cannot take, report::DeclinedLabel for one whose cut the user declined.
     static JobDrawing drawingFor(const PreparedReport& report, const QueueCapabilities* queue,
                                  const QString& printerName);

@@ -203,7 +203,9 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
                                                   QRegularExpression::MultilineOption);
         if (const auto m = hwMargins.match(ppd); m.hasMatch()) {
             const std::vector<double> v = numbers(m.captured(1));
-            if (v.size() == 4) {
+            // A border below nothing or wider than an inch is a broken file's: no label printer leaves one.
+            constexpr double kWidestBorderPt = 72;
+            if (v.size() == 4 && std::all_of(v.begin(), v.end(), [](double b) { return b >= 0 && b <= kWidestBorderPt; })) {
                 m_ppdHwMargins = {v[0] * mmPerPoint, v[2] * mmPerPoint, v[3] * mmPerPoint, v[1] * mmPerPoint};
                 m_ppdStatesHwMargins = true;
             }
@@ -222,7 +224,8 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
             const auto m = it.next();
             const bool width = m.captured(1) == QLatin1String("Width") || m.captured(2) == QLatin1String("Width");
             const double mm = m.captured(3).toDouble() * mmPerPoint;
-            if (width && !isHead(mm, ppdListedWidth))
+            // A limit far beyond every paper it lists is "any size"; one narrower than any head, a broken file's.
+            if (width && (!isHead(mm, ppdListedWidth) || mm < kNarrowestHeadMm))
                 continue;
             if (width)
                 ppdCustomWidth = ppdCustomWidth > 0 ? std::min(ppdCustomWidth, mm) : mm;
@@ -485,12 +488,19 @@ struct ThingKind {
 };
 const ThingKind& thingKind(int kind)
 {
-    static const ThingKind kinds[] = {{QStringLiteral("o código de barras "), QStringLiteral("códigos de barras")},
-                                      {QStringLiteral("o texto "), QStringLiteral("textos")},
-                                      {QStringLiteral("a imagem "), QStringLiteral("imagens")}};
+    // The codes first, by what of them is lost: what a shop's till reads.
+    static const ThingKind kinds[] = {
+        {QStringLiteral("as barras e os dígitos do código de barras "),
+         QStringLiteral("as barras e os dígitos de %1 códigos de barras")},
+        {QStringLiteral("as barras do código de barras "), QStringLiteral("as barras de %1 códigos de barras")},
+        {QStringLiteral("os dígitos do código de barras "), QStringLiteral("os dígitos de %1 códigos de barras")},
+        {QStringLiteral("o código de barras "), QStringLiteral("%1 códigos de barras")},
+        {QStringLiteral("o texto "), QStringLiteral("%1 textos")},
+        {QStringLiteral("a imagem "), QStringLiteral("%1 imagens")}};
     return kinds[kind];
 }
-constexpr int kBarcodeThing = 0, kTextThing = 1, kPictureThing = 2, kThingKinds = 3;
+constexpr int kBarsAndDigitsThing = 0, kBarsThing = 1, kDigitsThing = 2, kBarcodeThing = 3, kTextThing = 4,
+              kPictureThing = 5, kThingKinds = 6;
 
 // "a", "a e b", "a, b e c".
 QString andList(const QStringList& list)
@@ -532,17 +542,48 @@ QString QueueCapabilities::refusal(const QSizeF& pageMm, const QString& printerN
     const bool sized = m_widest > 0 && m_longest > 0;
     if (!sized || pageMm.width() <= m_widest + kRollBeyondHeadMm + sizeToleranceMm || turnedOnto(pageMm))
         return {};
-    // In the numbers its questions use: what its head prints across, and the roll it takes.
+    // In the numbers its questions use: what it prints across the paper the page would go on (its head, or the
+    // paper less its border), and the roll it takes.
     const bool sheet = !standardSheet(pageMm).isEmpty();
-    return QStringLiteral("%1 não cabe na impressora \"%2\", que imprime até %3 de largura e leva %4 de até %5. "
-                          "Nada foi impresso.")
-        .arg(pageNamed(pageMm), printerName, length(m_head > 0 ? std::min(m_head, m_widest) : m_widest),
-             sheet ? QStringLiteral("papel") : QStringLiteral("rolos"), length(widestRollMm()));
+    const QSizeF paper = paperFor(pageMm);
+    QString printed = acrossSaid(pageMm, paper, across(paper, marginsFor(paper), m_dpi));
+    if (printed.isEmpty())
+        printed = QStringLiteral("imprime até %1 de largura").arg(length(paper.width()));
+    return QStringLiteral("%1 não cabe na impressora \"%2\", que %3 e leva %4 de até %5. Nada foi impresso.")
+        .arg(pageNamed(pageMm), printerName, printed, sheet ? QStringLiteral("papel") : QStringLiteral("rolos"),
+             length(widestRollMm()));
+}
+
+QueueCapabilities::Across QueueCapabilities::across(const QSizeF& paperMm, const PaperMargins& margins, int dpi) const
+{
+    // The rounding of paper sizes is forgiven at the paper's own edges only (a border of less than half a dot is
+    // the rounding of one): where the queue leaves a border, that border lies where the server's paper ends.
+    const double halfDot = 25.4 / (dpi > 0 ? dpi : 1200) / 2;
+    const double edge = margins.right >= halfDot ? asSent(paperMm).width() - margins.right : paperMm.width() - margins.right;
+    // Where a head narrower than the paper stops, its last dot is an edge as hard as a border's.
+    const double right = headStop(paperMm, margins, edge);
+    const bool headCuts = right < edge;
+    const double from = margins.left >= halfDot ? margins.left : 0;
+    const double to = headCuts || margins.right >= halfDot ? right : paperMm.width();
+    return {margins.left, right, headCuts, to - from};
+}
+
+QString QueueCapabilities::acrossSaid(const QSizeF& pageMm, const QSizeF& paperMm, const Across& printed)
+{
+    if (!printed.headCuts && paperMm.width() >= pageMm.width() - sizeToleranceMm)
+        return {};
+    return QStringLiteral("imprime até %1 de largura").arg(length(printed.width));
 }
 
 QString QueueCapabilities::barcodeNamed(const QString& digits)
 {
     return thingKind(kBarcodeThing).one + digits;
+}
+
+QString QueueCapabilities::barcodeNamed(const QString& digits, CodeCut cut)
+{
+    const int kind = cut == CodeCut::Bars ? kBarsThing : cut == CodeCut::Digits ? kDigitsThing : kBarsAndDigitsThing;
+    return thingKind(kind).one + digits;
 }
 
 QString QueueCapabilities::textNamed(const QString& text)
@@ -572,7 +613,7 @@ QString QueueCapabilities::thingsSaid(const QStringList& things)
         if (names.size() == 1)
             said << thingKind(kind).one + names.front();
         else if (names.size() > 1)
-            said << QStringLiteral("%1 %2 (%3)").arg(names.size()).arg(thingKind(kind).many, andList(names));
+            said << QStringLiteral("%1 (%2)").arg(thingKind(kind).many.arg(names.size()), andList(names));
     }
     said << byKind[kThingKinds];
     return andList(said);
@@ -595,14 +636,12 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     // the rounding of one): where the queue leaves a border, ink a single dot into it is ink it does not print,
     // and that border lies where the server's paper ends.
     const double halfDot = 25.4 / (dpi > 0 ? dpi : 1200) / 2;
-    const QSizeF sent = sheet ? placement.paperMm : asSent(placement.paperMm);
-    const double edge = margins.right >= halfDot ? sent.width() - margins.right : paperW - margins.right;
-    // Where a head narrower than the paper stops, its last dot is an edge as hard as a border's.
-    const double right = headStop(placement.paperMm, margins, edge);
-    const bool headCuts = right < edge;
+    const QSizeF sent = asSent(placement.paperMm);
+    const Across printed = across(placement.paperMm, margins, dpi);
+    const bool headCuts = printed.headCuts;
     const QRectF printable(QPointF(margins.left, margins.top),
-                           QPointF(right, margins.bottom >= halfDot ? sent.height() - margins.bottom
-                                                                    : paperH - margins.bottom));
+                           QPointF(printed.right, margins.bottom >= halfDot ? sent.height() - margins.bottom
+                                                                            : paperH - margins.bottom));
     auto tolerance = [halfDot](double border) { return border >= halfDot ? 0.0 : sizeToleranceMm; };
     const double tolLeft = tolerance(margins.left), tolRight = headCuts ? 0.0 : tolerance(margins.right);
     const double tolTop = tolerance(margins.top), tolBottom = tolerance(margins.bottom);
@@ -687,40 +726,84 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     if (content.isEmpty())
         return placement; // blank and frame lines
 
-    // How much of the drawing it would cut, to the tenth of a millimetre above, and what lies there; then why,
-    // in the queue's own numbers: a page wider or longer than it prints, the border it leaves. A page it takes
-    // whole (an A4 sheet on a laser) is cut by the border only, and said so.
-    const bool acrossCut = cutX > 0, lengthCut = cutY > 0;
-    QStringList room;
-    if (acrossCut && headCuts)
-        room << QStringLiteral("imprime até %1 de largura").arg(length(m_head));
-    else if (acrossCut && paperW < pageMm.width() - sizeToleranceMm)
-        room << QStringLiteral("imprime até %1 de largura").arg(length(paperW));
-    if (lengthCut && paperH < pageMm.height())
-        room << QStringLiteral("imprime até %1 de comprimento").arg(length(paperH));
-    QStringList border;
-    if (acrossCut && (margins.left > 0 || margins.right > 0))
-        border << QStringLiteral("%1 à esquerda e %2 à direita").arg(length(margins.left), length(margins.right));
-    if (lengthCut && (margins.top > 0 || margins.bottom > 0))
-        border << QStringLiteral("%1 em cima e %2 embaixo").arg(length(margins.top), length(margins.bottom));
-    if (!border.isEmpty())
-        room << QStringLiteral("deixa sem imprimir ") + border.join(QStringLiteral(", "));
-    if (room.isEmpty())
-        room << QStringLiteral("não imprime essa parte");
-    auto cutText = [](double mm) { return length(std::ceil(mm * 10 - 1e-6) / 10); };
-    QStringList cut;
-    if (acrossCut)
-        cut << QStringLiteral("%1 na largura").arg(cutText(cutX));
-    if (lengthCut)
-        cut << QStringLiteral("%1 no comprimento").arg(cutText(cutY));
-    const QString items = thingsSaid(content);
-    const QString fault = QStringLiteral("%1 sairia cortada na impressora \"%2\": ficariam de fora %3, onde há %4, "
-                                         "porque a impressora %5.")
-                              .arg(what, printerName, cut.join(QStringLiteral(" e ")), items,
-                                   room.join(QStringLiteral(" e ")));
+    // How much of the drawing it would cut and what lies there; then why, in the queue's own numbers: a page
+    // wider or longer than it prints, the border it leaves. A page it takes whole (an A4 sheet on a laser) is cut
+    // by the border only, and said so.
+    Cut& lost = placement.cut;
+    lost.page = what;
+    lost.printer = printerName;
+    lost.things = content;
+    lost.acrossMm = cutX;
+    lost.alongMm = cutY;
+    if (cutX > 0) {
+        lost.acrossRoom = acrossSaid(pageMm, placement.paperMm, printed);
+        if (margins.left > 0 || margins.right > 0)
+            lost.acrossBorder = QStringLiteral("%1 à esquerda e %2 à direita").arg(length(margins.left), length(margins.right));
+    }
+    if (cutY > 0) {
+        if (paperH < pageMm.height())
+            lost.alongRoom = QStringLiteral("imprime até %1 de comprimento").arg(length(paperH));
+        if (margins.top > 0 || margins.bottom > 0)
+            lost.alongBorder = QStringLiteral("%1 em cima e %2 embaixo").arg(length(margins.top), length(margins.bottom));
+    }
+    const QString fault = cutSaid({lost});
     placement.question = fault + QStringLiteral(" Imprimir assim mesmo?");
     placement.declined = fault + QStringLiteral(" Nada foi impresso.");
     return placement;
+}
+
+QString QueueCapabilities::cutSaid(const std::vector<Cut>& cuts)
+{
+    // Pages of one size on one printer are said once: the most either way any of them loses, every thing any of
+    // them loses there, every reason.
+    std::vector<Cut> merged;
+    for (const Cut& cut : cuts) {
+        if (cut.things.isEmpty())
+            continue;
+        auto same = std::find_if(merged.begin(), merged.end(), [&](const Cut& m) {
+            return m.page == cut.page && m.printer == cut.printer;
+        });
+        if (same == merged.end()) {
+            merged.push_back(cut);
+            continue;
+        }
+        same->acrossMm = std::max(same->acrossMm, cut.acrossMm);
+        same->alongMm = std::max(same->alongMm, cut.alongMm);
+        for (const QString& thing : cut.things)
+            if (!same->things.contains(thing))
+                same->things << thing;
+        for (QString Cut::*why : {&Cut::acrossRoom, &Cut::alongRoom, &Cut::acrossBorder, &Cut::alongBorder})
+            if (((*same).*why).isEmpty())
+                (*same).*why = cut.*why;
+    }
+    QStringList said;
+    for (const Cut& cut : merged) {
+        QStringList room;
+        if (!cut.acrossRoom.isEmpty())
+            room << cut.acrossRoom;
+        if (!cut.alongRoom.isEmpty())
+            room << cut.alongRoom;
+        QStringList border;
+        for (const QString& side : {cut.acrossBorder, cut.alongBorder})
+            if (!side.isEmpty())
+                border << side;
+        if (!border.isEmpty())
+            room << QStringLiteral("deixa sem imprimir ") + border.join(QStringLiteral(", "));
+        if (room.isEmpty())
+            room << QStringLiteral("não imprime essa parte");
+        // To the tenth of a millimetre above.
+        auto cutText = [](double mm) { return length(std::ceil(mm * 10 - 1e-6) / 10); };
+        QStringList amount;
+        if (cut.acrossMm > 0)
+            amount << QStringLiteral("%1 na largura").arg(cutText(cut.acrossMm));
+        if (cut.alongMm > 0)
+            amount << QStringLiteral("%1 no comprimento").arg(cutText(cut.alongMm));
+        said << QStringLiteral("%1 sairia cortada na impressora \"%2\": ficariam de fora %3, onde há %4, porque a "
+                               "impressora %5.")
+                    .arg(cut.page, cut.printer, amount.join(QStringLiteral(" e ")), thingsSaid(cut.things),
+                         room.join(QStringLiteral(" e ")));
+    }
+    return said.join(u' ');
 }
 
 } // namespace report

@@ -78,23 +78,43 @@ public:
         std::function<QStringList(const std::vector<QRectF>& areas)> contentIn;
     };
 
+    // What a printer would leave out of a page: how much across and along it, the things whose ink lies there
+    // (as PageDrawing::contentIn names them) and why, in the queue's own numbers.
+    struct Cut {
+        QString page;    // "A etiqueta de 60 x 40 mm"
+        QString printer; // the queue's name
+        double acrossMm = 0, alongMm = 0;
+        QStringList things;
+        // Why, where it cuts that way: what it prints across and along ("imprime até 27,09 mm de largura"), and
+        // the border it leaves across and along ("1,52 mm à esquerda e 1,52 mm à direita").
+        QString acrossRoom, alongRoom, acrossBorder, alongBorder;
+    };
+    // The words of what the pages of one job would lose: each page size cut alike once, how much the most cut
+    // page loses and every thing cut on any of them ("A etiqueta de 36 x 40 mm sairia cortada na impressora
+    // \"PT9600\": ficariam de fora 7 mm na largura, onde há ..., porque a impressora imprime até 27,09 mm de
+    // largura."); empty when none loses anything.
+    static QString cutSaid(const std::vector<Cut>& cuts);
+
     // Where a page of `pageMm` goes: the paper size sent (the page, less the blank beyond what the queue prints,
     // as a label driver clips it) and how far the drawing moves, by whole dots of `dpi`, to keep clear of the
     // border. A label's drawing moves only within the paper it is printed on; a standard sheet's never (its labels
     // are cut in place). What the border or the queue's width would cut is printed without a word when it is
-    // blank or frame lines; when it holds text, bars or a picture, `question` says what and asks (declined:
+    // blank or frame lines; when it holds text, bars or a picture, `cut` says what and why, `question` asks (declined:
     // `declined` is the message). `refusal` says why it cannot print at all (a roll wider than the printer takes).
     struct Placement {
         QSizeF paperMm;
         QPointF shiftMm;
         QString refusal;
+        Cut cut; // no things when nothing is lost
         QString question;
         QString declined;
     };
     Placement place(const QSizeF& pageMm, const PageDrawing& drawing, const QString& printerName, int dpi) const;
-    // Why a page of `pageMm` cannot print at all on the queue (a roll wider than the printer takes, unless its
-    // driver turns the page along a paper it lists), said before anything is asked about it in the numbers its
-    // questions use: what its head prints across and the widest roll it takes; empty when it can.
+    // Why a page of `pageMm` cannot print at all on the queue (wider than the widest paper it takes by more than
+    // a roll's liner, unless its driver turns the page along a paper it lists), said before anything is asked
+    // about it in the numbers its questions use: what it prints across the paper the page would go on (its
+    // head, or that paper less its border) and the widest roll it takes; empty when it can. A page less wide is
+    // its label cut, asked about where its ink is lost.
     QString refusal(const QSizeF& pageMm, const QString& printerName) const;
 
     // What it prints across a page of `pageMm` drawn where it is: from its border on the left to its width or
@@ -113,13 +133,20 @@ public:
     // any other size.
     static QByteArray standardSheet(const QSizeF& pageMm);
 
-    // How a question names a page's things: "o código de barras 7891234567895", "o texto \"CAFE\"", "a imagem
-    // logo".
+    // What of a barcode a border or head cuts: its bars (and digits), its bars alone, or its line of digits
+    // alone (the bars print whole).
+    enum class CodeCut { BarsAndDigits, Bars, Digits };
+    // How a question names a page's things: "o código de barras 7891234567895", "as barras do código de barras
+    // 7891234567895", "os dígitos do código de barras 7891234567895", "o texto \"CAFE\"", "a imagem logo". A
+    // code is told from another of the same digits by where it lies, after its digits ("7891234567895 à
+    // direita").
     static QString barcodeNamed(const QString& digits);
+    static QString barcodeNamed(const QString& digits, CodeCut cut);
     static QString textNamed(const QString& text);
     static QString pictureNamed(const QString& name);
-    // Things so named, as a question lists them: every one, the codes first, several of a kind together by
-    // their number ("2 códigos de barras (7891234567895 e 7890000000017), o texto \"UN\" e a imagem logo").
+    // Things so named, as a question lists them: every one, the codes first (their bars, then their digits),
+    // several of a kind together by their number ("as barras de 2 códigos de barras (7891234567895 e
+    // 7890000000017), o texto \"UN\" e a imagem logo").
     static QString thingsSaid(const QStringList& things);
 
     // A length as the shop reads it: "101,6 mm", "0,4 mm", "91,44 m".
@@ -140,6 +167,19 @@ private:
     // Where the head stops printing on a paper of `paperMm` with `margins` whose printed part ends at `edge`
     // (paper millimetres): `edge` where the head spans it.
     double headStop(const QSizeF& paperMm, const PaperMargins& margins, double edge) const;
+    // What it prints across a paper of `paperMm` (paper millimetres): from its border on the left to its border
+    // on the right, as the server sends the paper, or the head's last dot where that comes first (`headCuts`).
+    // A border under half a dot of `dpi` is the rounding of a size: `width`, what a person is told it prints
+    // across, leaves it out.
+    struct Across {
+        double left = 0, right = 0;
+        bool headCuts = false;
+        double width = 0;
+    };
+    Across across(const QSizeF& paperMm, const PaperMargins& margins, int dpi) const;
+    // "imprime até 27,09 mm de largura": what it prints across a page of `pageMm` on a paper of `paperMm`, in the
+    // same numbers for a question and a refusal; empty where it prints the page's whole width but for its border.
+    static QString acrossSaid(const QSizeF& pageMm, const QSizeF& paperMm, const Across& printed);
     int m_dpi = 0;
     double m_widest = 0, m_longest = 0, m_head = 0;
     std::vector<QueueFacts::Paper> m_papers;

@@ -718,10 +718,10 @@ QueueFacts ql570Queue()
 
 } // namespace
 
-// A tape printer whose custom sizes go "up to 35 m" prints no wider than its widest tape, less its border: a
-// label too wide for the tape is refused before anything is asked, one a little wider is asked about in the
-// tape's numbers. A 100 x 29 mm label, its driver turns along the 29 mm tape: sent whole, its border judged at
-// the label's ends, where a text there is named; drawn clear of the ends, it prints unasked.
+// A tape printer whose custom sizes go "up to 35 m" prints no wider than its widest tape, less its border: a label
+// too wide for the tape is refused before anything is asked, one a little wider is asked about in the tape's
+// numbers, the refusal's. A 100 x 29 mm label, its driver turns along the 29 mm tape: sent whole, its border judged
+// at the label's ends, where a text there is named; drawn clear of the ends, it prints unasked.
 TEST(QueueOutput, ATapePrinterPrintsItsTapeAndJudgesATurnedLabelAtItsEnds)
 {
     const QueueCapabilities ql(ql570Queue());
@@ -739,7 +739,9 @@ TEST(QueueOutput, ATapePrinterPrintsItsTapeAndJudgesATurnedLabelAtItsEnds)
     const auto slightlyWide = ql.place({65, 30}, drawing(QRectF(1, 5, 63, 20), "o texto \"CAFE\""), name, 300);
     EXPECT_TRUE(slightlyWide.refusal.isEmpty()) << slightlyWide.refusal.toStdString();
     EXPECT_LE(slightlyWide.paperMm.width(), 62.1);
-    EXPECT_TRUE(slightlyWide.question.contains(QStringLiteral("imprime até 62,09 mm de largura")))
+    // In the numbers of its refusals: what it prints across, and the border beside it.
+    EXPECT_TRUE(slightlyWide.question.contains(QStringLiteral("imprime até 59,04 mm de largura e deixa sem imprimir "
+                                                              "1,52 mm à esquerda e 1,52 mm à direita")))
         << slightlyWide.question.toStdString();
 
     const QSizeF gondola(100, 29);

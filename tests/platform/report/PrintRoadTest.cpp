@@ -32,20 +32,9 @@ PreparedItem text(const QString& what, const QRectF& rectMm, const QColor& color
     return item;
 }
 
-PreparedItem background(const QColor& fill)
+// What a Brother QL-570 (its driver's PPD) asks before printing `report`, the question declined.
+QStringList askedOnAQl(const PreparedReport& report)
 {
-    PreparedItem item;
-    item.kind = ObjectKind::Rectangle;
-    item.rectMm = QRectF(0, 0, 100, 29);
-    item.fill = fill;
-    return item;
-}
-
-// What printing the one page of `report` on a Brother QL-570 asks, each question answered "no": the label is
-// then declined, never drawn.
-QStringList askedOnAQl570(const PreparedReport& report)
-{
-    EXPECT_EQ(report.pages.size(), 1u);
     QueueFacts facts;
     facts.ppd = driverPpd(QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd"));
     const QueueCapabilities ql(facts);
@@ -56,6 +45,15 @@ QStringList askedOnAQl570(const PreparedReport& report)
     });
     EXPECT_THROW(PrintRoad::drawingFor(report, &ql, QStringLiteral("QL-570")), DeclinedLabel);
     return asked;
+}
+
+PreparedItem background(const QColor& fill)
+{
+    PreparedItem item;
+    item.kind = ObjectKind::Rectangle;
+    item.rectMm = QRectF(0, 0, 100, 29);
+    item.fill = fill;
+    return item;
 }
 
 } // namespace
@@ -104,7 +102,9 @@ TEST(PrintRoadContent, TheBlackGondolaOnAQlIsAskedAboutWhatItsEndsLose)
     auto produto = productRow(QStringLiteral("BISCOITO RECHEADO CHOCOLATE 140G"), 4.99, QString(), 1234,
                               QStringLiteral("UN"));
     layout->setDataSource(QStringLiteral("frxDBDataset1"), produto.get());
-    const QStringList asked = askedOnAQl570(layout->prepare());
+    const PreparedReport& report = layout->prepare();
+    ASSERT_EQ(report.pages.size(), 1u);
+    const QStringList asked = askedOnAQl(report);
     ASSERT_EQ(asked.size(), 1);
     // Every text the ends cut, the date the fourth of them.
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM"));
@@ -125,7 +125,9 @@ TEST(PrintRoadContent, ACodeWhoseInkPrintsIsNotNamed)
     auto produto = productRow(QStringLiteral("BISCOITO RECHEADO CHOCOLATE 140G"), 15.49, QStringLiteral("7891234567895"));
     for (const char* source : {"frxDBDataset1", "frxDBDataset2"})
         layout->setDataSource(QLatin1String(source), produto.get());
-    const QStringList asked = askedOnAQl570(layout->prepare());
+    const PreparedReport& report = layout->prepare();
+    ASSERT_EQ(report.pages.size(), 1u);
+    const QStringList asked = askedOnAQl(report);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.front().contains(QStringLiteral("\"R$ 15,49\""))) << asked.front().toStdString();
     EXPECT_FALSE(asked.front().contains(QStringLiteral("código de barras"))) << asked.front().toStdString();
@@ -171,4 +173,82 @@ TEST(PrintRoadContent, ATextsFrameLiesOnItsBoxWithItsLetters)
             EXPECT_NEAR(drawn.right(), 70.25, 0.15);
             EXPECT_NEAR(drawn.bottom(), 20.25, 0.15);
         }
+}
+
+namespace {
+
+PreparedItem ean13(const QString& digits, const QRectF& rectMm)
+{
+    PreparedItem item;
+    item.kind = ObjectKind::Barcode;
+    item.symbology = Symbology::Ean13;
+    item.barcodeData = digits;
+    item.rectMm = rectMm;
+    item.color = Qt::black;
+    QString reason;
+    item.barcode = Barcode::encode(Symbology::Ean13, digits, true, &reason);
+    return item;
+}
+
+} // namespace
+
+// A barcode a border cuts is named by what of it is lost: its bars, its digits, or both; a code of the same
+// digits as another on the page by where it lies, each of them.
+TEST(PrintRoadContent, ACutCodeIsNamedByWhatItLosesAndWhereItLies)
+{
+    const QString code = QStringLiteral("7891234567895");
+    const PreparedPage one{{100, 29}, {ean13(code, QRectF(30, 3, 40, 22))}};
+    struct Case {
+        const char* what;
+        QRectF area;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"the bars' top", QRectF(0, 0, 100, 8), "as barras do código de barras 7891234567895"},
+        {"the digits' foot", QRectF(0, 24.2, 100, 4.8), "os dígitos do código de barras 7891234567895"},
+        {"its left end", QRectF(0, 0, 40, 29), "as barras e os dígitos do código de barras 7891234567895"},
+    };
+    for (const int dpi : {203, 300, 600})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 dpi").arg(QLatin1String(c.what)).arg(dpi).toStdString());
+            EXPECT_EQ(PrintRoad::contentIn(one, {c.area}, dpi).join(u';').toStdString(), c.named);
+        }
+
+    // Three labels across a 106 mm strip, each with the same code: the head cuts the right one, a border both
+    // ends.
+    PreparedPage strip{{106, 21}, {}};
+    for (const double left : {2.0, 37.3, 72.6})
+        strip.items.push_back(ean13(code, QRectF(left, 2, 31.4, 17)));
+    const QStringList right = PrintRoad::contentIn(strip, {QRectF(96, 0, 10, 21)}, 300);
+    ASSERT_EQ(right.size(), 1) << right.join(u';').toStdString();
+    EXPECT_TRUE(right.front().endsWith(QStringLiteral("7891234567895 à direita"))) << right.front().toStdString();
+    const QStringList ends = PrintRoad::contentIn(strip, {QRectF(0, 0, 10, 21), QRectF(96, 0, 10, 21)}, 300);
+    EXPECT_EQ(ends.size(), 2) << ends.join(u';').toStdString();
+    const QString said = QueueCapabilities::thingsSaid(ends);
+    for (const QString& where : {QStringLiteral("7891234567895 à esquerda"), QStringLiteral("7891234567895 à direita")})
+        EXPECT_TRUE(said.contains(where)) << said.toStdString();
+}
+
+// A job whose pages lose different things at a QL-570's ends is asked about once, naming every thing any page
+// loses, how many pages lose some; a page that loses nothing adds nothing.
+TEST(PrintRoadContent, AJobsQuestionNamesWhatEveryPageLoses)
+{
+    // Each page framed at both ends, so its drawing has no room to move clear of them.
+    PreparedItem ends = background(QColor());
+    ends.frame.left = ends.frame.right = true;
+    ends.frame.color = Qt::black;
+    ends.frame.width = Distance::mm(0.3);
+    PreparedReport report;
+    report.pages.push_back({{100, 29}, {ends, text(QStringLiteral("UN"), QRectF(0.5, 20, 10, 6), Qt::black)}});
+    report.pages.push_back({{100, 29},
+                            {ends, text(QStringLiteral("KG"), QRectF(0.5, 2, 10, 6), Qt::black),
+                             text(QStringLiteral("R$ 4,99"), QRectF(0.5, 10, 30, 6), Qt::black)}});
+    report.pages.push_back({{100, 29}, {ends, text(QStringLiteral("CAFE"), QRectF(20, 10, 30, 6), Qt::black)}});
+    const QStringList asked = askedOnAQl(report);
+    ASSERT_EQ(asked.size(), 1);
+    for (const QString& said : {QStringLiteral("3 textos (\"UN\", \"KG\" e \"R$ 4,99\")"),
+                                QStringLiteral("(em 2 das 3 páginas deste trabalho). Imprimir")})
+        EXPECT_TRUE(asked.front().contains(said)) << asked.front().toStdString();
+    EXPECT_FALSE(asked.front().contains(QStringLiteral("CAFE"))) << asked.front().toStdString();
+    EXPECT_EQ(asked.front().count(QStringLiteral("sairia cortada")), 1) << asked.front().toStdString();
 }

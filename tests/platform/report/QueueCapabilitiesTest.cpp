@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -146,6 +147,30 @@ TEST(QueuePpd, ARefusalSaysWhatTheHeadPrintsAndTheRollItTakes)
     }
 }
 
+// A refusal and a question over a page a little wider than the printer say the same width, what it prints
+// across the paper the page goes on: a DYMO 450's head in whole points (56,8 mm), a QL's 62 mm roll less its
+// border, a P-touch's head.
+TEST(QueuePpd, ARefusalAndAQuestionSayOneWidth)
+{
+    static const QRegularExpression width(QStringLiteral("imprime até ([0-9,]+ mm) de largura"));
+    for (const PpdCase& c : kPpds) {
+        if (!QueueCapabilities::standardSheet(c.pageMm).isEmpty())
+            continue;
+        SCOPED_TRACE(c.ppd);
+        const QueueCapabilities queue = fromPpd(driverPpd(QString::fromLatin1(c.ppd)));
+        const QString refused = queue.refusal({c.widestMm + 20, 30}, QStringLiteral("Etiquetas"));
+        const QSizeF wider(c.widestMm + 2, 30);
+        const auto placed = queue.place(wider, {[&] { return QRectF(QPointF(0, 0), wider); },
+                                                [](const std::vector<QRectF>&) { return QStringList{"o texto \"X\""}; }},
+                                        QStringLiteral("Etiquetas"), queue.resolution());
+        const auto inRefusal = width.match(refused), inQuestion = width.match(placed.question);
+        ASSERT_TRUE(inRefusal.hasMatch()) << refused.toStdString();
+        ASSERT_TRUE(inQuestion.hasMatch()) << placed.question.toStdString();
+        EXPECT_EQ(inRefusal.captured(1), inQuestion.captured(1)) << refused.toStdString() << "\n"
+                                                                 << placed.question.toStdString();
+    }
+}
+
 // A question over a page that loses more than three things names each of them, the codes first, several of a
 // kind together by their number.
 TEST(QueuePpd, AQuestionNamesEveryThingItCuts)
@@ -171,7 +196,8 @@ TEST(QueuePpd, AQuestionNamesEveryThingItCuts)
 
 // Numbers of a broken driver file are not the printer's: a raster line of 1 byte (a head of 0,68 mm) or of
 // 300000000 bytes (beyond what an int counts in bits) is no head, and a default resolution the file does not
-// list is not the resolution; the server's own word decides, and the file's sound numbers stand.
+// list is not the resolution, a custom width of a point no head, a negative or foot-wide border no border; the
+// server's own word decides, and the file's sound numbers stand.
 TEST(QueuePpd, ABrokenDriverFilesNumbersAreNotTaken)
 {
     auto foomatic = [](const char* bytesPerLine) {
@@ -200,6 +226,8 @@ TEST(QueuePpd, ABrokenDriverFilesNumbersAreNotTaken)
         {"a default resolution it does not list", listing, {}, 0, 101.6},
         {"... the server supporting one", listing, {203}, 203, 101.6},
         {"a listed default", QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 300dpi"), {}, 300, 101.6},
+        {"a custom width of 1 point", listing + "*MaxMediaWidth: \"1\"\n", {203}, 203, 101.6},
+        {"a custom width of 3 inches", listing + "*MaxMediaWidth: \"216\"\n", {203}, 203, 76.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,6 +237,13 @@ TEST(QueuePpd, ABrokenDriverFilesNumbersAreNotTaken)
         const QueueCapabilities queue(facts);
         EXPECT_EQ(queue.resolution(), c.dpi);
         EXPECT_NEAR(queue.headMm(), c.headMm, 0.01);
+    }
+    // A border below nothing or of a foot is not the border of the custom sizes; one of a few points is.
+    for (const auto& [border, left] : {std::pair{"-20 0 -20 0", 0.0}, {"900 0 900 0", 0.0}, {"5.76 0 5.76 0", 2.03}}) {
+        SCOPED_TRACE(border);
+        QueueFacts facts;
+        facts.ppd = listing + "*CustomPageSize True: \"pop pop pop\"\n*HWMargins: " + border + "\n";
+        EXPECT_NEAR(QueueCapabilities(facts).marginsFor({50, 30}).left, left, 0.01);
     }
 }
 

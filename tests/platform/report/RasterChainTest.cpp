@@ -881,8 +881,13 @@ TEST_F(RasterChain, AFourInchHeadTakesWhatItsDrawingFitsAndRefusesWhatWouldBeCut
             }
             jobs.push_back(submit(q, within, 1, QStringLiteral("Cabe")));
             const Job refused = submit(q, beyond, 1, QStringLiteral("Larga"));
-            EXPECT_TRUE(refused.refusal.contains(QLatin1String("101,6 mm")))
-                << '"' << refused.refusal.toStdString() << '"';
+            // What it prints across, the same in every word of it: 4 inches, the CPCL driver's last point
+            // unprinted.
+            const QString across = qstrcmp(q.kind.name, "ZebraCpcl") == 0 ? QStringLiteral("101,25 mm de largura")
+                                                                          : QStringLiteral("101,6 mm de largura");
+            EXPECT_TRUE(refused.refusal.contains(across)) << '"' << refused.refusal.toStdString() << '"';
+            for (const QString& question : asked.back())
+                EXPECT_TRUE(question.contains(across)) << question.toStdString();
             EXPECT_FALSE(refused.refusal.contains(QLatin1String("102 mm"))) << refused.refusal.toStdString();
         }
     ASSERT_EQ(jobs.size(), 16u);
@@ -894,7 +899,6 @@ TEST_F(RasterChain, AFourInchHeadTakesWhatItsDrawingFitsAndRefusesWhatWouldBeCut
         drawn.push_back(drawnAt(i % 2 == 0 ? strip : within, jobs[i].queue->kind.dpi));
     for (const QStringList& questions : asked)
         for (const QString& question : questions) {
-            EXPECT_TRUE(question.contains(QStringLiteral("101,6 mm de largura"))) << question.toStdString();
             EXPECT_TRUE(question.contains(QStringLiteral("o texto \"CAFE TORRADO 500G\""))) << question.toStdString();
             EXPECT_FALSE(question.contains(QStringLiteral("o código de barras"))) << question.toStdString();
         }
