@@ -669,7 +669,12 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
         return y0 + barH + below * std::min(extension, h - barH);
     };
 
-    painter.save();
+    // The painter's own state is given back by hand rather than by save() and restore(): on a PDF each of those
+    // writes the whole graphics state again.
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    const QFont callerFont = painter.font();
+    const QPainter::RenderHints hints = painter.renderHints();
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -678,6 +683,7 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     // and the space beside it lost one. A renderer that paints the dots whose centre is covered paints the same
     // dots either way.
     const double inset = barInset ? 0.4 : 0.0;
+    // Each bar a fill of its own: a rasteriser rounds a lone rectangle onto its dots, a path of many it widens.
     for (const QRectF& r : g.bars) {
         const double top = mapY(r.y());
         const double bottom = mapY(r.y() + r.height());
@@ -705,7 +711,13 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
             painter.drawText(QPointF(x, baseline), t.text);
         }
     }
-    painter.restore();
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    painter.setFont(callerFont);
+    if (painter.renderHints() != hints) {
+        painter.setRenderHints(~hints, false);
+        painter.setRenderHints(hints, true);
+    }
     return true;
 }
 

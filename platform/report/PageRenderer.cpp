@@ -738,6 +738,21 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
     const PreparedPage& page = *m_data->page;
     const std::vector<BarcodeDrawing>& drawings = m_data->drawings;
     const double k = m_data->k;
+    // Each item is drawn from the page's own transform and hints, set afresh, and the painter's whole state
+    // comes back once at the end: on a PDF every save() and restore() writes the graphics state out again,
+    // which made most of a label's page.
+    p.save();
+    const QTransform pageTransform = p.worldTransform();
+    const QPainter::RenderHints pageHints = p.renderHints();
+    // A clip of the caller's own stays under each text's: a text's clip is then undone by restore().
+    const bool callerClips = p.hasClipping();
+    auto pageState = [&] {
+        p.setWorldTransform(pageTransform);
+        if (p.renderHints() != pageHints) {
+            p.setRenderHints(~pageHints, false);
+            p.setRenderHints(pageHints, true);
+        }
+    };
     for (size_t i = 0; i < page.items.size(); ++i) {
         if (!onlyMm.isEmpty() && !reachMm(i).intersects(onlyMm))
             continue;
@@ -745,13 +760,12 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
         const PreparedItem& item = page.items[i];
         const QColor colour = inkless ? QColor(Qt::transparent) : item.color;
         const QColor fill = inkless ? QColor() : item.fill;
-        p.save();
+        pageState();
         if (item.kind == ObjectKind::Line) {
             QPen pen(colour, std::max(raster ? 1.0 : 0.5, item.lineWidthMm * k));
             p.setPen(pen);
             p.setRenderHint(QPainter::Antialiasing, !raster);
             p.drawLine(QLineF(item.lineMm.p1() * k, item.lineMm.p2() * k));
-            p.restore();
             continue;
         }
         if (item.kind == ObjectKind::Ellipse) {
@@ -762,22 +776,21 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
             p.setRenderHint(QPainter::Antialiasing, true);
             const QRectF box = scaled(item.rectMm, k);
             p.drawEllipse(box.adjusted(largura / 2, largura / 2, -largura / 2, -largura / 2));
-            p.restore();
             continue;
         }
 
         // A barcode without data, or a picture without an image, leaves its place blank: a framed empty box
         // on a shelf label looks like a fault (the reason was logged when preparing).
         if ((item.kind == ObjectKind::Barcode && !item.barcode) ||
-            (item.kind == ObjectKind::Picture && item.picture.isNull())) {
-            p.restore();
+            (item.kind == ObjectKind::Picture && item.picture.isNull()))
             continue;
-        }
 
         const QRectF box = scaled(item.rectMm, k);
-        p.translate(box.center());
+        QTransform itemTransform = pageTransform;
+        itemTransform.translate(box.center().x(), box.center().y());
         if (item.rotation != 0)
-            p.rotate(-item.rotation);
+            itemTransform.rotate(-item.rotation);
+        p.setWorldTransform(itemTransform);
         QSizeF size = box.size();
         if (item.kind != ObjectKind::Rectangle && quarterTurned(item.rotation))
             size.transpose();
@@ -804,15 +817,34 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
                 QTextOption option(alignment(item.hAlign, item.vAlign));
                 option.setWrapMode(item.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
                 // The clip and the scale are the text's alone: its frame is drawn on the box as every other one.
-                p.save();
-                p.setClipRect(local, Qt::IntersectClip);
-                p.scale(escala, escala);
-                const QRectF linhas =
-                    QRectF(local.topLeft() / escala, local.size() / escala).adjusted(-0.25, 0, 0.25, 0);
+                const QRectF caixa(local.topLeft() / escala, local.size() / escala);
+                const QRectF linhas = caixa.adjusted(-0.25, 0, 0.25, 0);
                 const QString texto = item.wordWrap ? TextFitting::wrappedAtBlanks(item.text) : item.text;
+                // A vector text whose ink keeps a dot (and a 300-dpi pixel) inside its box is drawn unclipped: on a
+                // PDF a clip costs as much as the text. A raster, where the clip is whole dots, keeps it.
+                const double folga = std::max(1 / escala, TextFitting::unitsPerMm * 25.4 / 300) + 1;
+                bool clip = raster || callerClips;
+                if (!clip) {
+                    const QRectF tinta = TextFitting::oneLineInk(item.text, item.font,
+                                                                 layoutBox(item.rectMm, item.rotation).width(),
+                                                                 item.wordWrap, linhas, option.alignment());
+                    clip = tinta.isNull() || !caixa.adjusted(folga, folga, -folga, -folga).contains(tinta);
+                }
+                if (clip) {
+                    if (callerClips)
+                        p.save();
+                    p.setClipRect(local, Qt::IntersectClip);
+                }
+                QTransform textTransform = itemTransform;
+                textTransform.scale(escala, escala);
+                p.setWorldTransform(textTransform);
                 if (!raster || !LargeTextPainter::draw(p, linhas, texto, fonte, option, colour))
                     p.drawText(linhas, texto, option);
-                p.restore();
+                if (clip && callerClips)
+                    p.restore();
+                else if (clip)
+                    p.setClipping(false);
+                p.setWorldTransform(itemTransform);
             }
             break;
         }
@@ -846,8 +878,8 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
             break;
         }
         drawFrame(p, local, item.frame, k);
-        p.restore();
     }
+    p.restore();
 }
 
 QImage PageRenderer::toImage(const PreparedPage& page, double dpi, const PrintedSpan& printed)

@@ -7,7 +7,10 @@
 #include <QMutex>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -188,6 +191,104 @@ QString TextFitting::elided(const QString& text, const FontSpec& font, QSizeF bo
             high = mid - 1;
     }
     return text.left(low).trimmed() + ellipsis;
+}
+
+namespace {
+
+// A font's glyphs as oneLineInk() reads them, kept per font (per thread): the texts of a batch repeat their
+// letters, and asking the font engine for each one's box and advance cost as much as the clip they spare.
+struct GlyphInk {
+    bool inFont = false;
+    QRectF ink;
+    double advance = 0;
+};
+
+struct FontInk {
+    explicit FontInk(const FontSpec& spec) : metrics(TextFitting::font(spec), const_cast<QImage*>(&measuringDevice()))
+    {
+        height = metrics.height();
+        ascent = metrics.ascent();
+    }
+    const GlyphInk& glyph(QChar c)
+    {
+        auto it = glyphs.find(c.unicode());
+        if (it == glyphs.end())
+            it = glyphs.insert(c.unicode(), {metrics.inFont(c), metrics.boundingRect(c), metrics.horizontalAdvance(c)});
+        return *it;
+    }
+    QFontMetricsF metrics;
+    double height = 0, ascent = 0;
+    QHash<char16_t, GlyphInk> glyphs;
+};
+
+FontInk& fontInk(const FontSpec& spec)
+{
+    thread_local QHash<MeasureKey, std::shared_ptr<FontInk>> fonts;
+    const MeasureKey key{QString(), spec.family, spec.size,
+                         (spec.bold ? 1 : 0) | (spec.italic ? 2 : 0) | (spec.underline ? 4 : 0), 0};
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        if (fonts.size() >= 256)
+            fonts.clear();
+        it = fonts.insert(key, std::make_shared<FontInk>(spec));
+    }
+    return **it;
+}
+
+} // namespace
+
+QRectF TextFitting::oneLineInk(const QString& text, const FontSpec& font, double boxWidth, bool wordWrap,
+                              const QRectF& lines, Qt::Alignment align)
+{
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return {};
+    FontInk& fi = fontInk(font);
+    const QSizeF need = needed(text, font, boxWidth, wordWrap);
+    if (need.height() > fi.height * 1.5)
+        return {};
+    // Each glyph's ink against its advance: the line's first glyph may reach before the line's start and its
+    // last one past its end; any other lies at least half the first glyph's advance after the start (half the
+    // last one's before the end: room for kerning) and reaches only by what it reaches beyond its own advance.
+    double above = 0, below = 0;
+    std::vector<std::pair<QRectF, double>> glyphs; // ink, advance
+    glyphs.reserve(size_t(text.size()));
+    for (const QChar c : text) {
+        if (c.isSurrogate() || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph ||
+            c.category() == QChar::Other_Control)
+            return {};
+        const GlyphInk& g = fi.glyph(c);
+        if (!g.inFont)
+            return {};
+        glyphs.emplace_back(g.ink, g.advance);
+        above = std::min(above, g.ink.top());
+        below = std::max(below, g.ink.bottom());
+    }
+    const auto& [firstInk, firstAdvance] = glyphs.front();
+    const auto& [lastInk, lastAdvance] = glyphs.back();
+    double before = firstInk.isEmpty() ? 0.0 : firstInk.left();
+    double after = lastInk.isEmpty() ? 0.0 : lastInk.right() - lastAdvance;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const auto& [ink, advance] = glyphs[i];
+        if (ink.isEmpty())
+            continue;
+        if (i > 0)
+            before = std::min(before, firstAdvance / 2 + std::min(0.0, ink.left()));
+        if (i + 1 < glyphs.size())
+            after = std::max(after, -lastAdvance / 2 + std::max(0.0, ink.right() - advance));
+    }
+    double x = lines.left();
+    if (align & Qt::AlignRight)
+        x = lines.right() - need.width();
+    else if (align & Qt::AlignHCenter)
+        x = lines.left() + (lines.width() - need.width()) / 2;
+    double y = lines.top();
+    if (align & Qt::AlignBottom)
+        y = lines.bottom() - need.height();
+    else if (align & Qt::AlignVCenter)
+        y = lines.top() + (lines.height() - need.height()) / 2;
+    const double baseline = y + fi.ascent;
+    return QRectF(QPointF(x + before, std::min(y, baseline + above)),
+                  QPointF(x + need.width() + after, std::max(y + need.height(), baseline + below)));
 }
 
 QString TextFitting::wrappedAtBlanks(const QString& text)

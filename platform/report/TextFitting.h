@@ -7,6 +7,7 @@
 #include "platform/report/LayoutObject.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -39,6 +40,12 @@ public:
     // The text with a place to break a line after each dot inside a word ("WWW.LOJA." / "COM.BR"), for an
     // address that has no blank to wrap at and does not fit on one line; the text itself when it has none.
     static QString breakableAfterDots(const QString& text);
+    // Where the ink of a text of a single line may reach when it is drawn into `lines` (units) with `align`, as
+    // the renderer draws it (`boxWidth`: the width it was fitted to): its line's box widened by whatever its
+    // glyphs reach beyond their advances, above the font's ascent or below its descent. Empty where that is not
+    // known: a text of more lines, blanks at its ends, a character the font lacks.
+    static QRectF oneLineInk(const QString& text, const FontSpec& font, double boxWidth, bool wordWrap,
+                             const QRectF& lines, Qt::Alignment align);
     // The font a text is measured and drawn with: without hinting, so its advances are the same at every
     // resolution and a text that fits at 600 dpi fits on the printer too.
     static QFont font(const FontSpec& fonte);

@@ -5,12 +5,17 @@
 #include "platform/report/LargeTextPainter.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PrinterOutput.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/report/TextFitting.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QTextOption>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace report;
 
@@ -311,6 +316,113 @@ TEST(TextFitting, LargeLettersOnRastersLookAsQtDrawsThem)
     }
     EXPECT_GT(LargeTextPainter::cachedBytes(), 0);
     EXPECT_LE(LargeTextPainter::cachedBytes(), LargeTextPainter::byteCapacity());
+}
+
+
+// A PDF draws a text unclipped where the bound of its ink keeps inside its box: that bound holds every dot the
+// text inks, drawn as the renderer draws it, in every alignment and with glyphs that reach past their advances
+// (A, J, f, italics, accents above the capitals); and it is not known for a text of more lines or with blanks
+// at an end.
+TEST(TextFitting, TheBoundOfALinesInkHoldsEveryDotItInks)
+{
+    const double dpi = TextFitting::unitsPerMm * 25.4;
+    struct Caso {
+        const char* texto;
+        bool italico;
+        Qt::Alignment alinhamento;
+    } casos[] = {{"ARROZ TIPO 1", false, Qt::AlignLeft | Qt::AlignVCenter},
+                 {"JUJUBA Wy", false, Qt::AlignLeft | Qt::AlignTop},
+                 {"fff/", true, Qt::AlignRight | Qt::AlignBottom},
+                 {"ÇÃO ÂNGULO Á", false, Qt::AlignHCenter | Qt::AlignTop},
+                 {"R$ 24,90", false, Qt::AlignRight | Qt::AlignVCenter},
+                 {"Vinho j", true, Qt::AlignLeft | Qt::AlignBottom},
+                 {"A", false, Qt::AlignHCenter | Qt::AlignVCenter}};
+    for (const Caso& c : casos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        SCOPED_TRACE(texto.toStdString());
+        FontSpec fonte;
+        fonte.size = 14;
+        fonte.italic = c.italico;
+        const QSizeF need = TextFitting::needed(texto, fonte, 1e5, false);
+        // The box a little larger than the text, as the renderer lays the line half a unit wider.
+        const QRectF caixa(60, 60, need.width() + 8, need.height() + 6);
+        const QRectF linhas = caixa.adjusted(-0.25, 0, 0.25, 0);
+        const QRectF tinta = TextFitting::oneLineInk(texto, fonte, caixa.width(), false, linhas, c.alinhamento);
+        ASSERT_FALSE(tinta.isNull());
+        QImage imagem(int(caixa.right()) + 60, int(caixa.bottom()) + 60, QImage::Format_RGB32);
+        imagem.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        imagem.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        imagem.fill(Qt::white);
+        {
+            QPainter p(&imagem);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            p.setFont(TextFitting::font(fonte));
+            p.setPen(Qt::black);
+            QTextOption opcao(c.alinhamento);
+            opcao.setWrapMode(QTextOption::NoWrap);
+            p.drawText(linhas, texto, opcao);
+        }
+        QRect pintado;
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x)
+                if (imagem.pixel(x, y) != qRgb(255, 255, 255))
+                    pintado |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(pintado.isEmpty());
+        // A dot is inked where the glyph's edge reaches into it.
+        EXPECT_TRUE(tinta.adjusted(-1, -1, 1, 1).contains(QRectF(pintado)))
+            << "ink " << pintado.left() << "," << pintado.top() << " - " << pintado.right() << "," << pintado.bottom()
+            << " bound " << tinta.left() << "," << tinta.top() << " - " << tinta.right() << "," << tinta.bottom();
+        // Near enough to the ink to spare the clip of a text that keeps inside its box.
+        EXPECT_LT(tinta.width(), pintado.width() + need.height());
+    }
+    FontSpec fonte;
+    fonte.size = 10;
+    const QRectF larga(0, 0, 2000, 400);
+    EXPECT_TRUE(TextFitting::oneLineInk(QStringLiteral("ARROZ\nFEIJÃO"), fonte, 2000, true, larga, Qt::AlignLeft).isNull());
+    EXPECT_TRUE(TextFitting::oneLineInk(QStringLiteral("ARROZ TIPO 1 PARBOILIZADO"), fonte, 150, true, larga,
+                                        Qt::AlignLeft)
+                    .isNull());
+    EXPECT_TRUE(TextFitting::oneLineInk(QStringLiteral("ARROZ "), fonte, 2000, false, larga, Qt::AlignRight).isNull());
+}
+
+// A text whose letters reach past the end of its line (an italic f) leaves no ink past its box on a PDF; the
+// same text well inside a larger box prints whole.
+TEST(TextFitting, APdfTextKeepsToItsBoxWhereItsLettersReachPastIt)
+{
+    FontSpec fonte;
+    fonte.size = 40;
+    fonte.italic = true;
+    const QString texto = QStringLiteral("ff");
+    const double larguraMm = TextFitting::needed(texto, fonte, 1e5, false).width() / TextFitting::unitsPerMm;
+    for (const bool cabe : {false, true}) {
+        SCOPED_TRACE(cabe ? "inside" : "at its box's end");
+        PreparedReport report;
+        report.layoutName = QStringLiteral("Caixa");
+        PreparedPage page;
+        page.sizeMm = QSizeF(60, 30);
+        PreparedItem item;
+        item.kind = ObjectKind::Text;
+        item.name = QStringLiteral("Descricao");
+        item.rectMm = cabe ? QRectF(5, 2, 50, 26) : QRectF(10, 5, larguraMm, 20);
+        item.color = Qt::black;
+        item.font = fonte;
+        item.hAlign = cabe ? HAlign::Center : HAlign::Right;
+        item.vAlign = VAlign::Center;
+        item.wordWrap = false;
+        item.text = texto;
+        page.items.push_back(item);
+        report.pages.push_back(page);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("caixa.pdf"));
+        PrinterOutput::writePdf(report, pdf);
+        const double dpi = 300;
+        const QImage imagem = reporttest::pdfPageImage(pdf, int(dpi));
+        const double k = dpi / 25.4;
+        const int fim = int(std::ceil(item.rectMm.right() * k)) + 1;
+        EXPECT_EQ(reporttest::inkPixels(imagem.copy(QRect(fim, 0, imagem.width() - fim, imagem.height()))), 0);
+        const QImage dentro = reporttest::cropMm(imagem, dpi, item.rectMm);
+        EXPECT_GT(reporttest::inkPixels(dentro), 1000);
+    }
 }
 
 } // namespace
