@@ -463,21 +463,74 @@ int enviadas(const QString& texto)
     return etiquetas.match(texto).captured(1).toInt();
 }
 
+// A click on "Estoque" with the progress window left to the test's own watcher, "Sim" to what the run asks first
+// and "OK" to its closing message: whether each came.
+bool rodarEstoque(testsupport::ModalAnswerer& dialogos, QToolButton* estoque)
+{
+    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
+    dialogos.expect().clickButton(QStringLiteral("Sim"));
+    dialogos.expect().clickButton(QStringLiteral("OK"));
+    QTest::mouseClick(estoque, Qt::LeftButton);
+    return dialogos.done();
+}
 
-// The shop prints `produtos` items of one gondola label each on the stopped queue. Its "Estoque" button.
-QToolButton* naFilaParada(lojateste::Loja& loja, const lojateste::FilaCups& fila, const FilaTeste& parada, int produtos)
+
+// The gondola label the stock runs print, one a product.
+const QString Gondola10x3 = QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta");
+
+// The shop, its stock emptied, set to print the stock on the gondola label with no barcode to choose, on the
+// queue `fila` (on the PDF queue when empty). Its "Estoque" button.
+QToolButton* estoqueNaGondola(lojateste::Loja& loja, const lojateste::FilaCups& cups, const QString& fila = {})
 {
     loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
-                                          "SELECT g, 'ITEM ' || g, 2.5, 1 FROM generate_series(1001, 1000 + :n) g"),
-                           {{QStringLiteral("n"), produtos}});
     loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
-    loja.configurar(QStringLiteral("selecaoimpressora"), parada.nome());
+    cups.ligar(loja, Gondola10x3, std::nullopt);
+    if (!fila.isEmpty())
+        loja.configurar(QStringLiteral("selecaoimpressora"), fila);
     QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
     estoque->setEnabled(true);
     return estoque;
 }
+
+// The shop's stock made of the products `valores` ("(codproduto, descricao, preco, quantidade), ..."), codes from
+// 1001, in place of those a run before put there.
+void estoqueDe(lojateste::Loja& loja, const QString& valores)
+{
+    loja.conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto > 1000"));
+    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES ") +
+                           valores);
+}
+
+// The shop prints `produtos` items of one gondola label each on the stopped queue. Its "Estoque" button.
+QToolButton* naFilaParada(lojateste::Loja& loja, const lojateste::FilaCups& fila, const FilaTeste& parada, int produtos)
+{
+    QToolButton* estoque = estoqueNaGondola(loja, fila, parada.nome());
+    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) "
+                                          "SELECT g, 'ITEM ' || g, 2.5, 1 FROM generate_series(1001, 1000 + :n) g"),
+                           {{QStringLiteral("n"), produtos}});
+    return estoque;
+}
+
+// A stock run of ten products on a stopped queue of a print server of its own (`historico`: the server keeps
+// finished jobs), CUPS_SERVER naming that server while it lives.
+struct ParadaNoProprio {
+    ParadaNoProprio(bool historico, const char* nomeLoja)
+        : servidor(historico), parada(servidor.fila()), loja(QString::fromLatin1(nomeLoja)),
+          estoque(naFilaParada(loja, cups, parada, 10)), antes(qgetenv("CUPS_SERVER"))
+    {
+        qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
+    }
+    ~ParadaNoProprio() { qputenv("CUPS_SERVER", antes); }
+    ParadaNoProprio(const ParadaNoProprio&) = delete;
+    ParadaNoProprio& operator=(const ParadaNoProprio&) = delete;
+
+    const lojateste::FilaCups cups;
+    const testsupport::ServidorCupsProprio servidor;
+    const FilaParada parada;
+    lojateste::Loja loja;
+    QToolButton* const estoque;
+    const QByteArray antes;
+};
 
 // A run over a stopped queue: someone cancels its second job at the server while it waits with three there;
 // the run sends its next one and is cancelled waiting again. Its closing message, and whether the server
@@ -493,11 +546,7 @@ QString cancelarUmNoServidor(const FilaParada& parada, QToolButton* estoque, boo
                   }},
                  {[&](const QString& t) { return aguardando(t) && enviadas(t) == 4; }, clicarCancelar}});
     testsupport::ModalAnswerer dialogos;
-    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-    dialogos.expect().clickButton(QStringLiteral("Sim"));
-    dialogos.expect().clickButton(QStringLiteral("OK"));
-    QTest::mouseClick(estoque, Qt::LeftButton);
-    EXPECT_TRUE(dialogos.done());
+    EXPECT_TRUE(rodarEstoque(dialogos, estoque));
     EXPECT_EQ(vigia.feitos(), 2u);
     EXPECT_EQ(parada.titulos(), QStringList());
     return dialogos.shown().isEmpty() ? QString() : dialogos.shown().last().text;
@@ -576,12 +625,10 @@ TEST(EstoqueCups, APreviewRunCountsTheCopiesChosenAndWhereTheyWent)
     REQUIRE_CUPS();
     const lojateste::FilaCups fila;
     lojateste::Loja loja(QStringLiteral("shell_estoque_previa"));
-    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
+    estoqueNaGondola(loja, fila);
     loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 5 WHERE codproduto = 101"));
     loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 6 WHERE codproduto = 103"));
     loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 4 WHERE codproduto = 104"));
-    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-    fila.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
     loja.configurar(QStringLiteral("tipoimpressao"), VisualizarImpressao);
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("sabonete.pdf"));
@@ -650,11 +697,7 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
                           clicarCancelar(janela);
                       }}});
         testsupport::ModalAnswerer dialogos;
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(estoque, Qt::LeftButton);
-        ASSERT_TRUE(dialogos.done());
+        ASSERT_TRUE(rodarEstoque(dialogos, estoque));
         EXPECT_EQ(vigia.feitos(), 1u);
         EXPECT_EQ(naEspera, QStringList({QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1001"),
                                          QStringLiteral("10cm Largura x 3cm Altura = 1 Etiqueta - ITEM 1002"),
@@ -695,11 +738,7 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
                           clicarCancelar(janela);
                       }}});
         testsupport::ModalAnswerer dialogos(90000);
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(estoque, Qt::LeftButton);
-        ASSERT_TRUE(dialogos.done());
+        ASSERT_TRUE(rodarEstoque(dialogos, estoque));
         EXPECT_EQ(vigia.feitos(), 3u);
         EXPECT_EQ(parada.titulos(), QStringList());
         const QString aviso = dialogos.shown().last().text;
@@ -719,11 +758,7 @@ TEST(EstoqueCups, CancelWithdrawsTheRunsJobsThePrinterHasNotStarted)
     loja.configurar(QStringLiteral("selecaoimpressora"), QStringLiteral("Fila-Que-Nao-Existe"));
     {
         testsupport::ModalAnswerer dialogos;
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(estoque, Qt::LeftButton);
-        ASSERT_TRUE(dialogos.done());
+        ASSERT_TRUE(rodarEstoque(dialogos, estoque));
         EXPECT_EQ(dialogos.shown().last().text,
                   QString::fromUtf8("Impressão do estoque interrompida por um erro. Etiquetas enviadas: 0 de 60.\n\n") +
                       report::PrinterOutput::unknownPrinterMessage(QStringLiteral("Fila-Que-Nao-Existe")));
@@ -774,18 +809,11 @@ TEST(EstoqueCups, AJobGoneFromAServerWithoutHistoryIsNotCountedPrinted)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
-    const lojateste::FilaCups fila;
-    const testsupport::ServidorCupsProprio servidor(false);
-    ASSERT_TRUE(servidor.ligado());
-    const FilaParada parada(servidor.fila());
-    lojateste::Loja loja(QStringLiteral("shell_estoque_sem_historico"));
-    QToolButton* estoque = naFilaParada(loja, fila, parada, 10);
-    const QByteArray antes = qgetenv("CUPS_SERVER");
-    const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
-    qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
+    const ParadaNoProprio l(false, "shell_estoque_sem_historico");
+    ASSERT_TRUE(l.servidor.ligado());
 
     bool lembrado = true;
-    const QString aviso = cancelarUmNoServidor(parada, estoque, lembrado);
+    const QString aviso = cancelarUmNoServidor(l.parada, l.estoque, lembrado);
     EXPECT_FALSE(lembrado); // gone at once, as a printed job would be
     EXPECT_EQ(aviso.toStdString(),
               (QString::fromUtf8("Impressão do estoque cancelada. Etiquetas enviadas: 4 de 10.\nJá impressas: 0. Ainda "
@@ -800,43 +828,32 @@ TEST(EstoqueCups, ARunRidesOutAPrintServerRestart)
 {
     REQUIRE_POSTGRES();
     REQUIRE_CUPS();
-    const lojateste::FilaCups fila;
-    const testsupport::ServidorCupsProprio servidor(true);
-    ASSERT_TRUE(servidor.ligado());
-    const FilaParada parada(servidor.fila());
-    lojateste::Loja loja(QStringLiteral("shell_estoque_reinicio"));
-    QToolButton* estoque = naFilaParada(loja, fila, parada, 10);
-    const QByteArray antes = qgetenv("CUPS_SERVER");
-    const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
-    qputenv("CUPS_SERVER", servidor.fila().server.toUtf8());
+    const ParadaNoProprio l(true, "shell_estoque_reinicio");
+    ASSERT_TRUE(l.servidor.ligado());
 
     // Three labels wait at the stopped queue when the server stops; it comes back once the run said it does not
     // answer, and someone starts the queue.
     QString semResposta;
-    Vigia vigia({{aguardando, [&](QWidget*) { servidor.parar(); }},
+    Vigia vigia({{aguardando, [&](QWidget*) { l.servidor.parar(); }},
                  {[](const QString& t) { return t.contains(QString::fromUtf8("Sem resposta do servidor")); },
                   [&](QWidget* janela) {
                       semResposta = janela->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
-                      servidor.ligar();
-                      parada.ligar();
+                      l.servidor.ligar();
+                      l.parada.ligar();
                   }}});
     testsupport::ModalAnswerer dialogos(120000);
-    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-    dialogos.expect().clickButton(QStringLiteral("Sim"));
-    dialogos.expect().clickButton(QStringLiteral("OK"));
-    QTest::mouseClick(estoque, Qt::LeftButton);
-    ASSERT_TRUE(dialogos.done());
+    ASSERT_TRUE(rodarEstoque(dialogos, l.estoque));
     EXPECT_EQ(vigia.feitos(), 2u);
     EXPECT_TRUE(semResposta.endsWith(QString::fromUtf8("\nSem resposta do servidor de impressão: o CUPS não respondeu "
                                                        "(%1).\nA impressão continua quando ele responder (espera até 1 "
                                                        "minuto sem resposta).\nVerifique se o servidor de impressão "
                                                        "(CUPS) em %1 está funcionando e acessível a partir deste "
                                                        "computador, ou Cancelar.")
-                                         .arg(servidor.fila().server)))
+                                         .arg(l.servidor.fila().server)))
         << semResposta.toStdString();
     EXPECT_EQ(dialogos.shown().last().text.toStdString(),
               "Impressão do estoque concluída. Etiquetas enviadas: 10 de 10.");
-    QStringList titulos = parada.titulos(true);
+    QStringList titulos = l.parada.titulos(true);
     titulos.sort();
     QStringList esperados;
     for (int i = 1001; i <= 1010; ++i)
@@ -931,11 +948,7 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
                               clicarCancelar(janela);
                       }}});
         testsupport::ModalAnswerer dialogos;
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
-        ASSERT_TRUE(dialogos.done());
+        ASSERT_TRUE(rodarEstoque(dialogos, loja.janela().ui->BitBtnImprimirEstoque));
         EXPECT_EQ(vigia.feitos(), 1u);
         EXPECT_LT(relogio.elapsed(), 180000); // the run's minute, not libcups's endless wait
         EXPECT_EQ(dialogos.shown().last().text,
@@ -969,11 +982,7 @@ TEST(EstoqueCups, AServerThatStopsAnsweringEndsTheRunWithItsCount)
         relay.forward();
         parada.ligar();
         testsupport::ModalAnswerer seguir(120000);
-        seguir.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        seguir.expect().clickButton(QStringLiteral("Sim"));
-        seguir.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
-        ASSERT_TRUE(seguir.done());
+        ASSERT_TRUE(rodarEstoque(seguir, loja.janela().ui->BitBtnImprimirEstoque));
         EXPECT_TRUE(seguir.shown().first().text.contains(QString::fromUtf8("Continuar de onde parou?")));
         // The three jobs that waited are counted once the server says they hold their documents: as sent before
         // the interruption, once in the whole run.
@@ -1045,11 +1054,7 @@ TEST(EstoqueCups, ARunRidesOutAServerOutageAndASendItDidNotConfirm)
                               voltar();
                       }}});
         testsupport::ModalAnswerer dialogos(180000);
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(estoque, Qt::LeftButton);
-        ASSERT_TRUE(dialogos.done());
+        ASSERT_TRUE(rodarEstoque(dialogos, estoque));
         EXPECT_EQ(vigia.feitos(), 2u);
         EXPECT_TRUE(semResposta.contains(QString::fromUtf8("(espera até 1 minuto sem resposta).\nVerifique se o servidor "
                                                            "de impressão (CUPS) em %1 está funcionando e acessível a "
@@ -1092,18 +1097,9 @@ struct LojaLenta {
         : impressora(Lenta), fila(*testsupport::cupsPdfQueue(), QStringLiteral("-estoque-lenta"), impressora.dispositivo()),
           loja(QString::fromLatin1(nome))
     {
-        loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-        loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-        cups.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
-        loja.configurar(QStringLiteral("selecaoimpressora"), fila.nome());
-        loja.janela().ui->BitBtnImprimirEstoque->setEnabled(true);
+        estoqueNaGondola(loja, cups, fila.nome());
     }
-    void estoque(const QString& valores)
-    {
-        loja.conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto > 1000"));
-        loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES ") +
-                               valores);
-    }
+    void estoque(const QString& valores) { estoqueDe(loja, valores); }
 
     const lojateste::FilaCups cups;
     ImpressoraLenta impressora;
@@ -1137,11 +1133,7 @@ TEST(EstoqueCups, ALargeStockOnASlowPrinterStopsWithinOneJobOfTheCancel)
                       clicarCancelar(janela);
                   }}});
     testsupport::ModalAnswerer dialogos(120000);
-    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-    dialogos.expect().clickButton(QStringLiteral("Sim"));
-    dialogos.expect().clickButton(QStringLiteral("OK"));
-    QTest::mouseClick(l.loja.janela().ui->BitBtnImprimirEstoque, Qt::LeftButton);
-    ASSERT_TRUE(dialogos.done());
+    ASSERT_TRUE(rodarEstoque(dialogos, l.loja.janela().ui->BitBtnImprimirEstoque));
     ASSERT_EQ(vigia.feitos(), 1u);
     ASSERT_TRUE(esvaziar(l.fila, l.impressora));
 
@@ -1312,14 +1304,9 @@ TEST(EstoqueCups, AQueueThatCutsTheLabelIsAskedAboutOnceAndNaoLeavesThemOut)
     const lojateste::FilaCups fila;
     const FilaComBorda borda(*testsupport::cupsPdfQueue(), 36); // 12,7 mm each side
     lojateste::Loja loja(QStringLiteral("shell_estoque_borda"));
-    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES "
-                                          "(1001, 'ITEM 1001', 2.5, 20), (1002, 'ITEM 1002', 3.5, 3), "
-                                          "(1003, 'ITEM 1003', 4.5, 2)"));
-    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-    const QString modelo = QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta");
-    fila.ligar(loja, modelo, std::nullopt);
-    loja.configurar(QStringLiteral("selecaoimpressora"), borda.nome());
+    estoqueNaGondola(loja, fila, borda.nome());
+    estoqueDe(loja, QStringLiteral("(1001, 'ITEM 1001', 2.5, 20), (1002, 'ITEM 1002', 3.5, 3), (1003, 'ITEM 1003', 4.5, 2)"));
+    const QString& modelo = Gondola10x3;
 
     QStringList perguntas;
     const report::ScopedPrintQuestion nao([&](const QString& p) {
@@ -1374,11 +1361,7 @@ TEST(EstoqueCups, GoingOnAsksAboutAJobTheServerDidNotConfirm)
 
         relay.silentAfterDocument(caso.inteiro);
         testsupport::ModalAnswerer dialogos(180000);
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(estoque, Qt::LeftButton);
-        ASSERT_TRUE(dialogos.done());
+        ASSERT_TRUE(rodarEstoque(dialogos, estoque));
         const std::vector<std::pair<int, QString>> enviado = l.fila.ativos(true);
         ASSERT_EQ(enviado.size(), 1u);
         const QString trabalho =
@@ -1402,11 +1385,7 @@ TEST(EstoqueCups, GoingOnAsksAboutAJobTheServerDidNotConfirm)
             // Going on while the server stays silent: the run waits its minute again and ends saying the same, the
             // job still to be asked about and nothing printed, nor left out.
             testsupport::ModalAnswerer mudo(180000);
-            mudo.leaveToCode(QStringLiteral("ProgressoEstoque"));
-            mudo.expect().clickButton(QStringLiteral("Sim"));
-            mudo.expect().clickButton(QStringLiteral("OK"));
-            QTest::mouseClick(estoque, Qt::LeftButton);
-            ASSERT_TRUE(mudo.done());
+            ASSERT_TRUE(rodarEstoque(mudo, estoque));
             EXPECT_TRUE(mudo.shown().last().text.endsWith(
                 QString::fromUtf8(": sairão só as que faltam, %1. Antes, %2").arg(falta, trabalho)))
                 << mudo.shown().last().text.toStdString();
@@ -1424,11 +1403,7 @@ TEST(EstoqueCups, GoingOnAsksAboutAJobTheServerDidNotConfirm)
                           relay.forward();
                       }}});
         testsupport::ModalAnswerer seguir(120000);
-        seguir.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        seguir.expect().clickButton(QStringLiteral("Sim"));
-        seguir.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(estoque, Qt::LeftButton);
-        ASSERT_TRUE(seguir.done());
+        ASSERT_TRUE(rodarEstoque(seguir, estoque));
         EXPECT_EQ(vigia.feitos(), 1u);
         EXPECT_TRUE(seguir.shown().first().text.contains(
             QString::fromUtf8("Faltam %1. Antes, %2\n\nContinuar de onde parou?").arg(falta, trabalho)))
@@ -1528,32 +1503,22 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
 
     const lojateste::FilaCups cups;
     lojateste::Loja loja(QStringLiteral("shell_estoque_derrubado"));
-    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-    cups.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
-    QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
-    estoque->setEnabled(true);
+    QToolButton* estoque = estoqueNaGondola(loja, cups);
     const QByteArray antes = qgetenv("CUPS_SERVER");
     const auto devolver = qScopeGuard([&] { qputenv("CUPS_SERVER", antes); });
-    const auto estoqueDe = [&](const std::map<std::string, int>& etiquetas) {
-        loja.conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto >= 1000"));
+    const auto estoqueDeEtiquetas = [&](const std::map<std::string, int>& etiquetas) {
         QStringList valores;
         for (const auto& [produto, n] : etiquetas)
             valores << QStringLiteral("(%1, '%2', 2.5, %3)")
                            .arg(QString::fromStdString(produto).section(u' ', 1).toInt())
                            .arg(QString::fromStdString(produto))
                            .arg(n);
-        loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES ") +
-                               valores.join(u','));
+        estoqueDe(loja, valores.join(u','));
     };
     // "Estoque", "Sim" to what it asks first (the whole shop, or going on), and its closing message.
     const auto imprimir = [&]() -> QString {
         testsupport::ModalAnswerer dialogos(240000);
-        dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-        dialogos.expect().clickButton(QStringLiteral("Sim"));
-        dialogos.expect().clickButton(QStringLiteral("OK"));
-        QTest::mouseClick(estoque, Qt::LeftButton);
-        EXPECT_TRUE(dialogos.done());
+        EXPECT_TRUE(rodarEstoque(dialogos, estoque));
         return dialogos.shown().isEmpty() ? QString() : dialogos.shown().last().text;
     };
 
@@ -1569,7 +1534,7 @@ TEST(EstoqueCups, APrintServerKilledMidRunLosesNoLabel)
         int total = 0;
         for (int i = 0, n = entre(4, 7); i < n; ++i)
             total += etiquetas["ITEM " + std::to_string(1001 + i)] = entre(5, 15);
-        estoqueDe(etiquetas);
+        estoqueDeEtiquetas(etiquetas);
         // Any moment from the window's first showing on: before the run's first job as well as after.
         const int quedaMs = entre(0, 1500);
         const int voltaMs = entre(1000, 20000);
@@ -1680,18 +1645,11 @@ TEST(EstoqueCups, ACancelLeavesTheJobsThatTookTheRunsNumbers)
     REQUIRE_CUPS();
     const lojateste::FilaCups cups;
     lojateste::Loja loja(QStringLiteral("shell_estoque_cancela_numero"));
-    loja.conexao().execute(QStringLiteral("UPDATE produto SET quantidade = 0"));
-    loja.conexao().execute(QStringLiteral("DELETE FROM produto WHERE codproduto >= 1000"));
-    loja.conexao().execute(QStringLiteral("INSERT INTO produto (codproduto, descricao, preco, quantidade) VALUES "
-                                          "(1001, 'ITEM 1001', 2.5, 5), (1002, 'ITEM 1002', 2.5, 5), "
-                                          "(1003, 'ITEM 1003', 2.5, 5)"));
+    QToolButton* estoque = estoqueNaGondola(loja, cups);
+    estoqueDe(loja, QStringLiteral("(1001, 'ITEM 1001', 2.5, 5), (1002, 'ITEM 1002', 2.5, 5), (1003, 'ITEM 1003', 2.5, 5)"));
     // ITEM 1001 has two barcodes: a row of labels for each.
     loja.conexao().execute(QStringLiteral("INSERT INTO codigobarra (codproduto, codigobarra) VALUES "
                                           "(1001, '7891000100011'), (1001, '7891000100028'), (1002, '7891000100035')"));
-    loja.configurar(QStringLiteral("selecionarcodigoimpressaoestoque"), false);
-    cups.ligar(loja, QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"), std::nullopt);
-    QToolButton* estoque = loja.janela().ui->BitBtnImprimirEstoque;
-    estoque->setEnabled(true);
     const testsupport::ServidorCupsProprio servidor(true);
     ASSERT_TRUE(servidor.ligado());
     loja.configurar(QStringLiteral("selecaoimpressora"), servidor.fila().queue);
@@ -1721,11 +1679,7 @@ TEST(EstoqueCups, ACancelLeavesTheJobsThatTookTheRunsNumbers)
                       clicarCancelar(janela);
                   }}});
     testsupport::ModalAnswerer dialogos(180000);
-    dialogos.leaveToCode(QStringLiteral("ProgressoEstoque"));
-    dialogos.expect().clickButton(QStringLiteral("Sim"));
-    dialogos.expect().clickButton(QStringLiteral("OK"));
-    QTest::mouseClick(estoque, Qt::LeftButton);
-    ASSERT_TRUE(dialogos.done());
+    ASSERT_TRUE(rodarEstoque(dialogos, estoque));
     ASSERT_EQ(vigia.feitos(), 1u);
     ASSERT_EQ(daImpressao.size(), 3u);
     // The server forgot the run's jobs: each of their numbers is now one of the other program's.
