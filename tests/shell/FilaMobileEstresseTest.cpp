@@ -2360,17 +2360,39 @@ void drenarComFalhas(bool compartilhado)
                               q.fieldByName(QStringLiteral("em")).asString().toStdString() + ", trabalhos " +
                               q.fieldByName(QStringLiteral("trabalhos")).asString().toStdString() + ", documentos " +
                               q.fieldByName(QStringLiteral("documentos")).asString().toStdString();
-                parado += "\n  sessões com trava de nome: " +
-                          conexao
-                              .selectValue(QStringLiteral(
-                                  "select count(*) from pg_locks where locktype = 'advisory' and granted and "
-                                  "database = (select oid from pg_database where datname = current_database())"))
-                              .toString()
-                              .toStdString();
+                // Each session that holds a name, with the name (the queue keys a name by the first four bytes
+                // of its MD5) and what that session is doing: a killed station's session still holding its name
+                // keeps its claims from the others.
+                q.close();
+                q.setSql(QStringLiteral(
+                    "select coalesce((select n from unnest(string_to_array(:nomes, ',')) as n where ('x' || "
+                    "substr(md5(n), 1, 8))::bit(32)::bigint = l.objid::bigint limit 1), l.objid::text) as nome, "
+                    "l.pid, coalesce(a.application_name, '') as aplicacao, coalesce(a.state, '') as estado, "
+                    "coalesce(a.wait_event_type || '/' || a.wait_event, '') as espera, "
+                    "coalesce(a.backend_start::text, '') as desde, coalesce(a.state_change::text, '') as mudou, "
+                    "coalesce(left(a.query, 100), '') as consulta from pg_locks l left join pg_stat_activity a "
+                    "on a.pid = l.pid where l.locktype = 'advisory' and l.granted and l.database = (select oid "
+                    "from pg_database where datname = current_database()) order by 1"));
+                QStringList nomes;
+                for (const QString& m : nomesMaquina)
+                    for (int n = 1; n <= 9; ++n)
+                        nomes << m + u'#' + QString::number(n);
+                q.paramByName(QStringLiteral("nomes")).setText(nomes.join(u','));
+                q.open();
+                parado += "\n  sessões com trava de nome:";
+                for (q.first(); !q.eof(); q.next()) {
+                    const auto campo = [&](const char* c) {
+                        return q.fieldByName(QLatin1String(c)).asString().toStdString();
+                    };
+                    parado += "\n    " + campo("nome") + ": sessão " + campo("pid") + " (" + campo("aplicacao") +
+                              "), " + campo("estado") + ", espera " + campo("espera") + ", desde " + campo("desde") +
+                              ", mudou " + campo("mudou") + ": " + campo("consulta");
+                }
             }
             for (int i = 0; i < 4; ++i) {
                 const Estacao& d = estacoes[i];
-                parado += "\n  estação " + std::to_string(i) + " (" + d.nomeFila.toStdString() + "): " +
+                parado += "\n  estação " + std::to_string(i) + " (" + d.nomeFila.toStdString() + ", processo " +
+                          std::to_string(d.processo ? d.processo->processId() : 0) + "): " +
                           (!d.processo                                         ? "sem processo"
                            : d.processo->state() == QProcess::Running ? "rodando"
                                                                                : "terminada") +
