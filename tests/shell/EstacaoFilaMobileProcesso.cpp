@@ -328,6 +328,9 @@ private:
     {
         for (QString linha = ouvir(-1); linha != QLatin1String("ok"); linha = ouvir(-1))
             tratar(linha);
+        // Lines read with the "ok" are kept in ouvir's buffer, and stdin's notifier never fires for them: taken now,
+        // or a "segue" among them would leave this station paused.
+        ler();
     }
 
     // The number of the last job the claim of `pedido` lists.
@@ -399,6 +402,7 @@ private:
             if (const QString linha = ouvir(200); !linha.isEmpty())
                 tratar(linha);
         }
+        ler();
     }
 
     void copiar(qint64 pedido, int id)
