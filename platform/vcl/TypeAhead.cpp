@@ -12,7 +12,9 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <cstddef>
 #include <deque>
+#include <utility>
 #include <xcb/xcb.h>
 
 Q_LOGGING_CATEGORY(lcTypeAhead, "etiqueta.teclado")
@@ -64,17 +66,24 @@ public:
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-        // A key sent (not typed) while ours are on their way is one of ours.
-        if ((event->response_type & 0x80) && m_inFlight > 0) {
-            --m_inFlight; // one of ours, back: Qt delivers it now, to the dialog that has the keyboard
+        // A key sent (not typed) while ours are on their way is one of ours, back.
+        const bool ours = (event->response_type & 0x80) && m_inFlight > 0;
+        if (ours)
+            --m_inFlight;
+        // Qt reads every key waiting at the server before it delivers the first one, so a key read while an
+        // earlier one is still undelivered is held: that one may open the dialog this one is meant for.
+        if (!m_undelivered && (ours ? m_back == 0 : m_held.empty() && m_inFlight == 0 && !awaited())) {
+            passed();
             return false;
         }
-        if (m_held.empty() && m_inFlight == 0 && !awaited())
-            return false;
-        // Behind the keys held or on their way: a key typed later never overtakes them.
+        // Behind the keys held or on their way: a key typed later never overtakes them, and one of ours held
+        // again stays ahead of every key typed after it.
         if (m_held.empty())
             m_holding.start();
-        m_held.push_back(*key);
+        if (ours)
+            m_held.insert(m_held.begin() + std::ptrdiff_t(m_back++), *key);
+        else
+            m_held.push_back(*key);
         m_poll.start();
         release();
         return true;
@@ -97,6 +106,21 @@ protected:
     }
 
 private:
+    // A key goes on to Qt; the keys read after it wait until its delivery has begun (the next turn of the
+    // event loop, or the loop of the dialog it opened), then go through the server again.
+    void passed()
+    {
+        if (std::exchange(m_undelivered, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_undelivered = false;
+                release();
+            },
+            Qt::QueuedConnection);
+    }
+
     // The modal window the keys must wait for: shown, able to take the keyboard, and without it since it opened.
     QWindow* awaited()
     {
@@ -120,15 +144,28 @@ private:
     // with no window waited for any more (closed unreached, or the bound passed), where the server sent them.
     void release()
     {
-        if (m_inFlight > 0 && m_sent.elapsed() > ReplayBoundMs) {
-            qCWarning(lcTypeAhead, "%d tecla(s) reenviada(s) não voltaram do servidor X", m_inFlight);
-            m_inFlight = 0;
-        }
+        // Past the bound they are given up, but only once the events the server sent meanwhile have been read:
+        // after a stall of this thread the timer runs before they are (checked again on the next turn).
+        if (m_inFlight > 0 && m_sent.elapsed() > ReplayBoundMs && !std::exchange(m_recheck, true))
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_recheck = false;
+                    if (m_inFlight > 0 && m_sent.elapsed() > ReplayBoundMs) {
+                        qCWarning(lcTypeAhead, "%d tecla(s) reenviada(s) não voltaram do servidor X", m_inFlight);
+                        m_inFlight = 0;
+                    }
+                    release();
+                },
+                Qt::QueuedConnection);
         if (m_held.empty()) {
             if (m_inFlight == 0)
                 m_poll.stop();
             return;
         }
+        // Ours held again go out once the rest of ours are back, or they would arrive behind them.
+        if (m_undelivered || (m_back > 0 && m_inFlight > 0))
+            return;
         QWindow* waitedFor = awaited();
         const bool overdue = m_holding.elapsed() > heldKeysBoundMs;
         if (waitedFor && !overdue)
@@ -140,6 +177,7 @@ private:
         xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
         if (!connection) {
             m_held.clear();
+            m_back = 0;
             return;
         }
         QWindow* focus = QGuiApplication::focusWindow();
@@ -154,11 +192,15 @@ private:
         }
         xcb_flush(connection);
         m_held.clear();
+        m_back = 0;
         m_sent.start();
     }
 
     std::deque<xcb_key_press_event_t> m_held;
     int m_inFlight = 0;
+    std::size_t m_back = 0;    // of the held keys, how many at the front are ours, back from the server
+    bool m_undelivered = false; // a key went on to Qt and its delivery has not begun
+    bool m_recheck = false;     // the keys on their way are overdue: given up on the next turn if still away
     QElapsedTimer m_holding;
     QElapsedTimer m_sent;
     QTimer m_poll;

@@ -7,8 +7,11 @@
 // opened is held, and once that window takes the keyboard the held keys are handed to it, in the order they were
 // typed, each once (through the X server again, so Qt reads them as the keys they are; the keys typed meanwhile
 // wait behind them). A modal window closed before it took the keyboard gets nothing: the keys go where the
-// server sent them. Nothing is held longer than `heldKeysBoundMs`: then the keys go their way as before. Keys
-// typed with no dialog opening are never touched. Other platforms than X deliver as they did.
+// server sent them. Nothing is held longer than `heldKeysBoundMs`: then the keys go their way as before. Qt reads
+// every key waiting at the server before it delivers the first, so on a busy machine the count's keys are read
+// before the scan's Enter has opened the dialog: a key read while an earlier one is still undelivered goes round
+// the server again once that one's delivery has begun, and is judged then. Other platforms than X deliver as
+// they did.
 #pragma once
 
 #include <functional>
