@@ -1546,9 +1546,11 @@ void drenarComFalhas(bool compartilhado)
             // Refused and gone: it ended there without its document, unless its station sent the document after
             // all and could not write that down (it printed: nothing the stations know tells so). While that
             // station runs (frozen perhaps), its session may hold such a record: nothing tells then.
+            // A station started again holds a name before it says which (frozen at its first job, it says
+            // nothing): it may hold the claim's.
             const bool claimerRuns = std::any_of(std::begin(estacoes), std::end(estacoes), [&](const Estacao& d) {
-                return d.nomeFila == estacao && d.processo && d.processo->state() == QProcess::Running &&
-                       !d.mortaPeloTeste;
+                return (d.nomeFila == estacao || d.nomeFila.isEmpty()) && d.processo &&
+                       d.processo->state() == QProcess::Running && !d.mortaPeloTeste;
             });
             const auto feitos = respondeu && !conhecido ? servidorDe[m]->trabalhos() : std::nullopt;
             if (respondeu && !conhecido && !claimerRuns && registrado.match(recusados).hasMatch() &&
