@@ -204,7 +204,7 @@ struct GlyphInk {
 };
 
 struct FontInk {
-    explicit FontInk(const FontSpec& spec) : metrics(TextFitting::font(spec), const_cast<QImage*>(&measuringDevice()))
+    explicit FontInk(const FontSpec& face) : metrics(TextFitting::font(face), const_cast<QImage*>(&measuringDevice()))
     {
         height = metrics.height();
         ascent = metrics.ascent();
@@ -221,16 +221,16 @@ struct FontInk {
     QHash<char16_t, GlyphInk> glyphs;
 };
 
-FontInk& fontInk(const FontSpec& spec)
+FontInk& fontInk(const FontSpec& face)
 {
     thread_local QHash<MeasureKey, std::shared_ptr<FontInk>> fonts;
-    const MeasureKey key{QString(), spec.family, spec.size,
-                         (spec.bold ? 1 : 0) | (spec.italic ? 2 : 0) | (spec.underline ? 4 : 0), 0};
+    const MeasureKey key{QString(), face.family, face.size,
+                         (face.bold ? 1 : 0) | (face.italic ? 2 : 0) | (face.underline ? 4 : 0), 0};
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         if (fonts.size() >= 256)
             fonts.clear();
-        it = fonts.insert(key, std::make_shared<FontInk>(spec));
+        it = fonts.insert(key, std::make_shared<FontInk>(face));
     }
     return **it;
 }
