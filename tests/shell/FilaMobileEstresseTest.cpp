@@ -65,6 +65,7 @@
 #include <cups/cups.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <algorithm>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -75,6 +76,7 @@
 #include <variant>
 
 #include <csignal>
+#include <cstring>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -231,15 +233,23 @@ public:
             return erro;
         ipp_t* resposta = perguntar(IPP_OP_GET_JOBS, [](ipp_t* pedido) {
             ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
-            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+            static const char* const quais[] = {"job-id", "time-at-completed"};
+            ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, quais);
         });
-        std::vector<int> terminados;
-        for (ipp_attribute_t* a = resposta ? ippFindAttribute(resposta, "job-id", IPP_TAG_INTEGER) : nullptr; a;
-             a = ippFindNextAttribute(resposta, "job-id", IPP_TAG_INTEGER))
-            terminados.push_back(ippGetInteger(a, 0));
+        std::vector<std::pair<int, int>> terminados; // (end, number)
+        for (ipp_attribute_t* a = resposta ? ippFirstAttribute(resposta) : nullptr; a; a = ippNextAttribute(resposta)) {
+            const char* nome = ippGetName(a);
+            if (nome && !std::strcmp(nome, "job-id"))
+                terminados.emplace_back(0, ippGetInteger(a, 0));
+            else if (nome && !std::strcmp(nome, "time-at-completed") && !terminados.empty())
+                terminados.back().first = ippGetInteger(a, 0);
+        }
         ippDelete(resposta);
-        for (const int t : terminados)
-            expurgar(t);
+        // Oldest end first, as a history that runs out lets them go: a station asking in the middle sees what such
+        // a server could show, never a job kept beside a later-ended one gone.
+        std::sort(terminados.begin(), terminados.end());
+        for (const auto& t : terminados)
+            expurgar(t.second);
         pararFila(false);
         listaTerminados = terminouAntes(std::numeric_limits<qint64>::max());
         return {};
@@ -263,6 +273,17 @@ private:
             cache.close();
             texto.remove(QRegularExpression(QStringLiteral("<Job %1>.*?</Job>\n").arg(trabalho),
                                             QRegularExpression::DotMatchesEverythingOption));
+            // Rewritten, the cache is newer than the spool, and the scheduler takes it as it stands on its start.
+            // A finished job's history that ran out since the scheduler last wrote it is still listed there, with
+            // its control file gone: taken up, it would stay for good (never purged, never expired), which no
+            // scheduler's own restart makes. Such jobs go, as its scan of the spool would leave them out.
+            static const QRegularExpression bloco(QStringLiteral("<Job (\\d+)>.*?</Job>\n"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+            for (auto m = bloco.globalMatch(QString(texto)); m.hasNext();) {
+                const QRegularExpressionMatch b = m.next();
+                if (!QFile::exists(spool + QStringLiteral("c%1").arg(b.captured(1).toInt(), 5, 10, QLatin1Char('0'))))
+                    texto.remove(b.captured(0));
+            }
             // A job another station created after the lost one keeps its number: giving the lost number again
             // would then give that job's too, and the server would put a new job in its place. Lost only then.
             m_numeroDadoDeNovo = darDeNovo;
