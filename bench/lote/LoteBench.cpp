@@ -12,17 +12,27 @@
 //                                       counts that part alone.
 //   bench_lote road LAYOUT labels margem  the same for a 300 dpi printer that leaves 1 mm around each label
 //                                       (frxREAN13Gondola: its frame lies there, nothing else is cut).
+//   bench_lote saida DIR [labels [NAME]]  every layout of the program (those whose name holds NAME) filled with
+//                                       the batch's products (default 12), written to DIR as a PDF, a printer's PDF
+//                                       at 203 dpi and images of its first pages at 203, 300 and 600 dpi: what a
+//                                       change to the drawing is compared on. Run with QT_HASH_SEED=0, or the order
+//                                       of a PDF's fonts changes from run to run; layouts printing the time differ
+//                                       anyway.
 // The machine's other work moves the times: compare the two sides of one run, not runs of different days.
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
+#include "platform/report/PageRenderer.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintRoad.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/QueueCapabilities.h"
+#include "platform/report/ReportError.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -48,10 +58,11 @@ QString ean13(int i)
     return twelve + QString::number((10 - sum % 10) % 10);
 }
 
-report::PreparedReport batchOf(const QString& layout, int labels)
+report::PreparedReport batchOf(const QString& layout, int labels,
+                               const QString& owner = QStringLiteral("TFImprimeEtiqueta"))
 {
     using namespace report;
-    Layout& gondola = report::layout(QStringLiteral("TFImprimeEtiqueta"), layout);
+    Layout& gondola = report::layout(owner, layout);
     PreparedReport batch;
     batch.layoutName = gondola.name();
     for (int i = 0; i < labels; ++i) {
@@ -118,6 +129,36 @@ int placed(const report::QueueCapabilities& queue, const QString& printer, const
     return 0;
 }
 
+// Each layout's output of the batch, for comparing the drawing before and after a change.
+int saida(const QString& dir, int labels, const QString& only)
+{
+    using namespace report;
+    int failed = 0;
+    for (const QString& id : LayoutRegistry::instance().available()) {
+        if (!id.contains(only, Qt::CaseInsensitive))
+            continue;
+        const QString owner = id.section(u'/', 0, 0), name = id.section(u'/', 1);
+        const QString base = dir + u'/' + owner + u'_' + name;
+        try {
+            const PreparedReport batch = batchOf(name, labels, owner);
+            if (batch.pages.empty())
+                continue;
+            PrinterOutput::writePdf(batch, base + QStringLiteral(".pdf"));
+            QFile printer(base + QStringLiteral("-203.pdf"));
+            if (!printer.open(QIODevice::WriteOnly) || printer.write(PrinterOutput::printerPdf(batch, 203, 1)) < 0)
+                ++failed;
+            for (size_t page = 0; page < std::min<size_t>(batch.pages.size(), 3); ++page)
+                for (const int dpi : {203, 300, 600})
+                    if (!PageRenderer::toImage(batch.pages[page], dpi)
+                             .save(QStringLiteral("%1-%2-%3.png").arg(base).arg(page).arg(dpi)))
+                        ++failed;
+        } catch (const Error& e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(id), qPrintable(e.message()));
+        }
+    }
+    return failed > 0 ? 1 : 0;
+}
+
 struct Run {
     double seconds = 0;
     long peakKb = 0;
@@ -163,6 +204,11 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         return road(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1000,
                     argc > 4 && std::string(argv[4]) == "margem");
+    }
+    if (argc >= 3 && std::string(argv[1]) == "saida") {
+        QApplication app(argc, argv);
+        return saida(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 12,
+                     argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string labels = argc > 2 ? argv[2] : "1000";
