@@ -696,11 +696,12 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
         const double baseline = y0 + barH + gap + capHeight;
         for (size_t i = 0; i < g.texts.size(); ++i) {
             const auto& t = g.texts[i];
+            const int linePx = std::max(1, int(std::floor(px * t.fontSize / maxFs)));
             QFont f = font;
-            f.setPixelSize(std::max(1, int(std::floor(px * t.fontSize / maxFs))));
+            f.setPixelSize(linePx);
             painter.setFont(f);
-            const QFontMetricsF fm(f, painter.device());
-            const double tw = fm.horizontalAdvance(t.text);
+            // Measured as the module and the digits' size were chosen: the same texts at the same sizes.
+            const double tw = digitsAdvance(linePx, t.text);
             double x = x0 + t.baseline.x() * sx;
             if (t.halign == 0)
                 x -= tw / 2.0;
