@@ -106,6 +106,47 @@ constexpr QChar zeroWidthSpace(0x200B);
 // The measure allows half a unit over the box, as the renderer lays texts out half a unit wider.
 constexpr double slack = 0.5;
 
+// A font's metrics and glyphs as needed() and oneLineInk() read them, kept per font (per thread): a font made
+// again finds its engine again, and the texts of a batch repeat their letters; asking the font engine for each
+// one's box and advance cost as much as the clip they spare.
+struct GlyphInk {
+    bool inFont = false;
+    QRectF ink;
+    double advance = 0;
+};
+
+struct FontInk {
+    explicit FontInk(const FontSpec& face) : metrics(TextFitting::font(face), const_cast<QImage*>(&measuringDevice()))
+    {
+        height = metrics.height();
+        ascent = metrics.ascent();
+    }
+    const GlyphInk& glyph(QChar c)
+    {
+        auto it = glyphs.find(c.unicode());
+        if (it == glyphs.end())
+            it = glyphs.insert(c.unicode(), {metrics.inFont(c), metrics.boundingRect(c), metrics.horizontalAdvance(c)});
+        return *it;
+    }
+    QFontMetricsF metrics;
+    double height = 0, ascent = 0;
+    QHash<char16_t, GlyphInk> glyphs;
+};
+
+FontInk& fontInk(const FontSpec& face)
+{
+    thread_local QHash<MeasureKey, std::shared_ptr<FontInk>> fonts;
+    const MeasureKey key{QString(), face.family, face.size,
+                         (face.bold ? 1 : 0) | (face.italic ? 2 : 0) | (face.underline ? 4 : 0), 0};
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        if (fonts.size() >= 256)
+            fonts.clear();
+        it = fonts.insert(key, std::make_shared<FontInk>(face));
+    }
+    return **it;
+}
+
 } // namespace
 
 QSizeF TextFitting::needed(const QString& text, const FontSpec& font, double width, bool wordWrap)
@@ -116,7 +157,7 @@ QSizeF TextFitting::needed(const QString& text, const FontSpec& font, double wid
     if (measureCache().find(key, &size))
         return size;
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0);
-    const QFontMetricsF fm(TextFitting::font(font), const_cast<QImage*>(&measuringDevice()));
+    const QFontMetricsF& fm = fontInk(font).metrics;
     size = fm.boundingRect(QRectF(0, 0, wordWrap ? width : 1e6, 1e6), flags, wrappedAtBlanks(text)).size();
     measureCache().insert(key, size);
     return size;
@@ -192,50 +233,6 @@ QString TextFitting::elided(const QString& text, const FontSpec& font, QSizeF bo
     }
     return text.left(low).trimmed() + ellipsis;
 }
-
-namespace {
-
-// A font's glyphs as oneLineInk() reads them, kept per font (per thread): the texts of a batch repeat their
-// letters, and asking the font engine for each one's box and advance cost as much as the clip they spare.
-struct GlyphInk {
-    bool inFont = false;
-    QRectF ink;
-    double advance = 0;
-};
-
-struct FontInk {
-    explicit FontInk(const FontSpec& face) : metrics(TextFitting::font(face), const_cast<QImage*>(&measuringDevice()))
-    {
-        height = metrics.height();
-        ascent = metrics.ascent();
-    }
-    const GlyphInk& glyph(QChar c)
-    {
-        auto it = glyphs.find(c.unicode());
-        if (it == glyphs.end())
-            it = glyphs.insert(c.unicode(), {metrics.inFont(c), metrics.boundingRect(c), metrics.horizontalAdvance(c)});
-        return *it;
-    }
-    QFontMetricsF metrics;
-    double height = 0, ascent = 0;
-    QHash<char16_t, GlyphInk> glyphs;
-};
-
-FontInk& fontInk(const FontSpec& face)
-{
-    thread_local QHash<MeasureKey, std::shared_ptr<FontInk>> fonts;
-    const MeasureKey key{QString(), face.family, face.size,
-                         (face.bold ? 1 : 0) | (face.italic ? 2 : 0) | (face.underline ? 4 : 0), 0};
-    auto it = fonts.find(key);
-    if (it == fonts.end()) {
-        if (fonts.size() >= 256)
-            fonts.clear();
-        it = fonts.insert(key, std::make_shared<FontInk>(face));
-    }
-    return **it;
-}
-
-} // namespace
 
 QRectF TextFitting::oneLineInk(const QString& text, const FontSpec& font, double boxWidth, bool wordWrap,
                               const QRectF& lines, Qt::Alignment align)
