@@ -12,6 +12,8 @@
 //                                       counts that part alone.
 //   bench_lote road LAYOUT labels margem  the same for a 300 dpi printer that leaves 1 mm around each label
 //                                       (frxREAN13Gondola: its frame lies there, nothing else is cut).
+//   bench_lote instrucoes [labels]      both once under callgrind (valgrind on the PATH): the instructions each
+//                                       side runs, which the machine's other work does not move; takes minutes.
 //   bench_lote saida DIR [labels [NAME]]  every layout of the program (those whose name holds NAME) filled with
 //                                       the batch's products (default 12), written to DIR as a PDF, a printer's PDF
 //                                       at 203 dpi and images of its first pages at 203, 300 and 600 dpi: what a
@@ -184,6 +186,25 @@ Run timed(const std::vector<std::string>& argv)
     return {timer.nsecsElapsed() / 1e9, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
+// The instructions a program runs to its end, counted by callgrind; 0 when it could not be counted.
+qint64 instructions(const QString& program, const QStringList& args)
+{
+    QProcess valgrind;
+    valgrind.start(QStringLiteral("valgrind"),
+                   QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
+                               program} +
+                       args);
+    // A 1,000-label batch takes a few minutes under callgrind on a busy machine; half an hour at most.
+    if (!valgrind.waitForFinished(30 * 60 * 1000) || valgrind.exitCode() != 0) {
+        valgrind.kill();
+        valgrind.waitForFinished(5000);
+        return 0;
+    }
+    const QString log = QString::fromLocal8Bit(valgrind.readAllStandardError());
+    const qsizetype at = log.lastIndexOf(QStringLiteral("Collected :"));
+    return at < 0 ? 0 : log.mid(at + 11).section(u'\n', 0, 0).trimmed().toLongLong();
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -221,6 +242,22 @@ int main(int argc, char** argv)
     }
     QTemporaryDir dir;
     const std::string out = dir.filePath(QStringLiteral("lote.pdf")).toStdString();
+    if (std::string(argv[1] ? argv[1] : "") == "instrucoes") {
+        QCoreApplication app(argc, argv);
+        const QString count = QString::fromStdString(argc > 2 ? argv[2] : "1000");
+        const QString pdf = QString::fromStdString(out);
+        std::printf("under callgrind, %s labels...\n", qPrintable(count));
+        std::fflush(stdout);
+        const qint64 e = instructions(QString::fromLocal8Bit(argv[0]), {QStringLiteral("engine"), pdf, count});
+        const qint64 b = instructions(QString::fromStdString(bare), {pdf, count});
+        if (e <= 0 || b <= 0) {
+            std::fprintf(stderr, "Callgrind did not count a side (engine %lld, bare loop %lld).\n", e, b);
+            return 1;
+        }
+        std::printf("%s labels: engine %.3f G instructions, bare loop %.3f G, engine / loop %.2fx\n",
+                    qPrintable(count), e / 1e9, b / 1e9, double(e) / double(b));
+        return 0;
+    }
     std::vector<double> engineS, bareS, engineKb, bareKb;
     for (int i = 0; i < runs; ++i) {
         const Run e = timed({argv[0], "engine", out, labels});
