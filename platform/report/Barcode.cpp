@@ -401,15 +401,9 @@ double digitsAdvance(int px, const QString& text)
         return *it;
     if (known.size() >= 4096)
         known.clear();
-    // One font a size: a font made again finds its engine again, which cost as much as the measure.
-    thread_local QHash<int, QFont> fonts;
-    auto font = fonts.constFind(px);
-    if (font == fonts.constEnd()) {
-        QFont made = digitsFont();
-        made.setPixelSize(px);
-        font = fonts.insert(px, made);
-    }
-    const double advance = QFontMetricsF(*font).horizontalAdvance(text);
+    QFont font = digitsFont();
+    font.setPixelSize(px);
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
     known.insert(key, advance);
     return advance;
 }
