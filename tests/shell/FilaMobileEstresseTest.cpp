@@ -2059,7 +2059,9 @@ void drenarComFalhas(bool compartilhado)
         if (f.tipo == Reuso && f.fase == 1) {
             // The first machine's user's stations print the next requests, until a job of theirs took the lost
             // job's number (or another program's job took it).
-            if (pendentes(true) == 0 && aImprimir() < maisQueAImpressora && !f.outroPrograma)
+            // Its queue stays stopped until a job takes the number: the jobs waiting there (as many as the
+            // printer's share, perhaps) never print meanwhile, so they do not hold the next request back.
+            if (pendentes(true) == 0 && !f.outroPrograma)
                 pedir();
             const auto novo = servidorDe[e.maquina]->trabalho(f.trabalho);
             const int produto = conexao
@@ -2336,6 +2338,20 @@ void drenarComFalhas(bool compartilhado)
             olhouLogs.start();
             const Falha& f = falhas[*atual];
             const int m = estacoes[f.estacao].maquina;
+            // A station of its machine started meanwhile may have taken the killed one's free name, and with it
+            // its claims, which the others then leave to that name's live holder: that station goes on.
+            const QString dono = conexao
+                                     .selectValue(QStringLiteral("select coalesce(reservaestacao, '') from "
+                                                                 "imprimiretiquetamobile where codimpetiqueta = :p"),
+                                                  {{QStringLiteral("p"), f.pedido}})
+                                     .toString();
+            for (int j = 0; j < 4; ++j)
+                if (j != f.estacao && estacoes[j].pausada && !dono.isEmpty() && estacoes[j].nomeFila == dono &&
+                    estacoes[j].processo && estacoes[j].processo->state() == QProcess::Running) {
+                    std::cout << relogio.elapsed() / 1000 << " s: a estação " << j << " tomou o nome " << dono.toStdString()
+                              << " da estação morta e segue, para acertar o pedido " << f.pedido << std::endl;
+                    pausar(j, false);
+                }
             if (conexao.selectValue(
                            QStringLiteral("select count(*) from imprimiretiquetamobile where codimpetiqueta = :p "
                                           "and not impresso and reservaestacao like :m"),
