@@ -2015,6 +2015,10 @@ void drenarComFalhas(bool compartilhado)
             }
             if ((!f.escolhaVista || f.naFase.elapsed() < 5000) && relogio.elapsed() - f.inicioFase < 30000)
                 return;
+            // Nothing of it has printed yet: a request marked now would stay marked had the server lost the job.
+            if (marcado())
+                ADD_FAILURE() << "pedido " << f.pedido << " marcado impresso enquanto o seu trabalho espera com o "
+                              << "documento na fila parada do servidor [" << nome(f).toStdString() << "]" << comSemente;
             std::cout << relogio.elapsed() / 1000 << " s: a fila parada com o pedido " << f.pedido << " volta a imprimir"
                       << (mostrado ? "" : " (nenhuma janela o mostrou)") << std::endl;
             servidorDe[e.maquina]->pararFila(false);
