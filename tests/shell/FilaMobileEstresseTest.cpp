@@ -273,10 +273,8 @@ private:
             cache.close();
             texto.remove(QRegularExpression(QStringLiteral("<Job %1>.*?</Job>\n").arg(trabalho),
                                             QRegularExpression::DotMatchesEverythingOption));
-            // Rewritten, the cache is newer than the spool, and the scheduler takes it as it stands on its start.
-            // A finished job's history that ran out since the scheduler last wrote it is still listed there, with
-            // its control file gone: taken up, it would stay for good (never purged, never expired), which no
-            // scheduler's own restart makes. Such jobs go, as its scan of the spool would leave them out.
+            // Only jobs still in the spool count below: a finished job's history that ran out since the scheduler
+            // last wrote its cache is still listed there, its control file gone.
             static const QRegularExpression bloco(QStringLiteral("<Job (\\d+)>.*?</Job>\n"),
                                                   QRegularExpression::DotMatchesEverythingOption);
             for (auto m = bloco.globalMatch(QString(texto)); m.hasNext();) {
@@ -297,6 +295,12 @@ private:
             if (!cache.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return QStringLiteral("sem ") + cache.fileName();
             cache.write(texto.toUtf8());
+            // Older than the spool, as a killed scheduler's cache is: started again, it scans the spool for its
+            // jobs (each finished one with its own end, purged when its history runs out) and takes only the next
+            // number from the cache. A cache it took as it stands would bring back jobs in the states it last
+            // wrote, which no scheduler's own restart shows.
+            cache.flush();
+            cache.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
             cache.close();
         }
         return ligar();
@@ -2049,11 +2053,18 @@ void drenarComFalhas(bool compartilhado)
                                   << e.nomeFila.toStdString() << "): " << d.textoAviso.toStdString()
                                   << "; nomes agora: " << nomes() << comSemente;
             }
-            if (!acertada() && f.naFase.elapsed() < limite)
+            // Its job gone from a server that went down with it, and nothing showing whether its document got
+            // through (another fault may have hit the same request first): the request rightly waits for a
+            // person, who settles it at the end.
+            const bool aUmaPessoa = !acertada() && aguardaNoLog(f.pedido);
+            if (aUmaPessoa && !conferirPosto(f.pedido))
+                return;
+            if (!acertada() && !aUmaPessoa && f.naFase.elapsed() < limite)
                 return;
             std::cout << relogio.elapsed() / 1000 << " s: pedido " << f.pedido << " da estação parada ("
-                      << e.nomeFila.toStdString() << ") acertado; nomes agora: " << nomes() << std::endl;
-            if (!acertada())
+                      << e.nomeFila.toStdString() << ") " << (aUmaPessoa ? "posto para uma pessoa" : "acertado")
+                      << "; nomes agora: " << nomes() << std::endl;
+            if (!acertada() && !aUmaPessoa)
                 ADD_FAILURE() << "pedido " << f.pedido << " preso com a estação " << f.estacao
                               << ", que parou com o programa aberto" << comSemente;
             e.processo->write("reabrir\n");
