@@ -9,11 +9,14 @@ namespace report {
 namespace {
 
 // The server keeps a job that ended before this one was created: it would keep this one too, printed or cancelled,
-// had it written it down. Only that proves it lost; an order of numbers does not (a cleared spool starts them
-// again, and the history is purged by each job's end). Both times on the server's own clock where the job's
+// had it written it down. Only that proves it lost, and only while the server still knows every job it numbered
+// after this one (each ended later still): an order of numbers alone does not (a cleared spool starts them again,
+// and the history is purged by each job's end). Both times on the server's own clock where the job's
 // creation there is known; else the sender's clock against the kept job's end turned to it, with a margin.
 bool provenLost(const JobAccount& job)
 {
+    if (job.laterJobForgotten)
+        return false;
     if (job.sentAtServer > 0)
         return job.keptFinishedEndedAtServer > 0 && job.keptFinishedEndedAtServer < job.sentAtServer;
     return job.sent.isValid() && job.keptFinishedEnded.isValid() &&
@@ -114,6 +117,7 @@ void takeServerAnswer(JobAccount& job, const KeyedJob& answer)
     job.keepsFinished = job.keepsFinished || answer.listsFinished;
     job.keptFinishedEnded = answer.keptFinishedEnded;
     job.keptFinishedEndedAtServer = answer.keptFinishedEndedAt;
+    job.laterJobForgotten = answer.laterJobForgotten;
     job.keepsNoFinished = answer.keepsNoFinished;
     if (answer.state == JobFate::Withdrawn)
         job.withdrawnHere = true;

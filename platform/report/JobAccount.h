@@ -68,6 +68,9 @@ struct JobAccount {
     QDateTime keptFinishedEnded{};
     // The same on the server's own clock (seconds since the epoch; 0 when it keeps none or did not say).
     qint64 keptFinishedEndedAtServer = 0;
+    // The server no longer knows a job it numbered after this one either (KeyedJob::laterJobForgotten): the kept
+    // finished job above proves nothing then.
+    bool laterJobForgotten = false;
     // The queue lists no finished job at all: the server keeps none (PreserveJobHistory No), or has forgotten
     // every one; either way its silence on a job tells nothing, and the sender's record is the word.
     bool keepsNoFinished = false;

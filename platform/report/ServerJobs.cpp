@@ -213,6 +213,30 @@ std::optional<std::vector<ListedJob>> listJobs(ServerConnection& connection, con
     return jobs;
 }
 
+// The numbers of every job the server knows, of every queue and user (finished ones as long as it keeps them);
+// nullopt when it did not answer or refused.
+std::optional<std::set<int>> jobNumbersOnServer(ServerConnection& connection)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+    ipp_t* answer = connection.ask(request);
+    if (!answer || ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        ippDelete(answer);
+        return std::nullopt;
+    }
+    std::set<int> numbers;
+    for (ipp_attribute_t* a = ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER); a;
+         a = ippFindNextAttribute(answer, "job-id", IPP_TAG_INTEGER))
+        numbers.insert(ippGetInteger(a, 0));
+    ippDelete(answer);
+    return numbers;
+}
+
 // What became of one of the jobs a run sent: one no longer among the unfinished (printed, or cancelled or
 // aborted there), or one that just changed. One the server answers it does not know is Gone: a server that
 // keeps no finished job forgets a cancelled one as soon as a printed one. Unknown when the server did not
@@ -562,12 +586,23 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
             if (!earliest.isValid() || ended < earliest)
                 earliest = ended;
         }
+        // Where a kept finished job could prove a gone one lost, whether the server still knows every job it
+        // numbered after it (unasked, or not answered: not known, so no proof).
+        std::optional<std::set<int>> known;
+        if (anyGone && (earliestAt > 0 || earliest.isValid()))
+            known = jobNumbersOnServer(*connection);
         for (KeyedJob& j : answer.jobs) {
             j.listsFinished = keptAWhile;
             if (j.state == JobFate::Gone) {
                 j.keptFinishedEnded = earliest;
                 j.keptFinishedEndedAt = earliestAt;
                 j.keepsNoFinished = finished && finished->empty(); // not told: nothing taken from it
+                if (earliestAt > 0 || earliest.isValid()) {
+                    // Numbers are given one after another: as many known above it as the newest is above it.
+                    const auto later = known ? known->upper_bound(j.id) : std::set<int>::const_iterator();
+                    j.laterJobForgotten = !known || (later != known->end() &&
+                                                     std::distance(later, known->end()) != *known->rbegin() - j.id);
+                }
             }
         }
     }

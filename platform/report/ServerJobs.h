@@ -65,6 +65,11 @@ struct KeyedJob {
     qint64 createdAt = 0;
     qint64 keptFinishedEndedAt = 0;
     bool listsFinished = false;
+    // For a job Gone: the server no longer knows a job it numbered after this one either. Such a later job
+    // ended after any job that ended before this one was created, so a server that lets its finished jobs go by
+    // their end alone would still show it: this server lost, purged or let go more than that (CUPS keeps a job it
+    // took up again at its start long past its history), and a finished job it still keeps proves nothing.
+    bool laterJobForgotten = false;
     // Asked to withdraw it, why the server would not (its words, or what answered instead).
     QString refusal{};
 };

@@ -403,6 +403,72 @@ public:
     }
     QString levantar() { return m_cupsd.state() == QProcess::NotRunning ? ligar() : QString(); }
 
+    // The finished jobs it lists now, each with its creation and end on its own clock, for a promise broken.
+    std::string terminados() const
+    {
+        ipp_t* resposta = perguntar(IPP_OP_GET_JOBS, [](ipp_t* pedido) {
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
+            static const char* const quais[] = {"job-id", "job-state", "time-at-creation", "time-at-completed"};
+            ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, quais);
+        });
+        if (!resposta)
+            return " (não respondeu)";
+        std::string texto, trabalho;
+        const auto hora = [](int s) {
+            return QDateTime::fromSecsSinceEpoch(s).toUTC().toString(QStringLiteral("HH:mm:ss")).toStdString();
+        };
+        // Each job's attributes after a separator (an attribute without a name), the last one's too.
+        for (ipp_attribute_t* a = ippFirstAttribute(resposta);; a = ippNextAttribute(resposta)) {
+            const char* nome = a ? ippGetName(a) : nullptr;
+            if (!nome) {
+                if (!trabalho.empty())
+                    texto += "\n    trabalho" + trabalho;
+                trabalho.clear();
+                if (!a)
+                    break;
+                continue;
+            }
+            if (ippGetGroupTag(a) != IPP_TAG_JOB)
+                continue;
+            if (!std::strcmp(nome, "job-id"))
+                trabalho += " " + std::to_string(ippGetInteger(a, 0));
+            else if (!std::strcmp(nome, "job-state"))
+                trabalho += " estado " + std::to_string(ippGetInteger(a, 0));
+            else if (!std::strcmp(nome, "time-at-creation") && ippGetValueTag(a) == IPP_TAG_INTEGER)
+                trabalho += " criado " + hora(ippGetInteger(a, 0));
+            else if (!std::strcmp(nome, "time-at-completed") && ippGetValueTag(a) == IPP_TAG_INTEGER)
+                trabalho += " terminado " + hora(ippGetInteger(a, 0));
+        }
+        ippDelete(resposta);
+        return texto.empty() ? " nenhum" : texto;
+    }
+    // Whether a job it numbered after `numero` is gone from it too (of any queue, any user); nullopt when it did
+    // not answer.
+    std::optional<bool> esqueceuDepoisDe(int numero) const
+    {
+        ipp_t* resposta = perguntar(
+            IPP_OP_GET_JOBS,
+            [](ipp_t* pedido) {
+                ippDeleteAttribute(pedido, ippFindAttribute(pedido, "printer-uri", IPP_TAG_URI));
+                ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+                ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+                ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+            });
+        if (!resposta || ippGetStatusCode(resposta) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+            ippDelete(resposta);
+            return std::nullopt;
+        }
+        std::set<int> numeros;
+        for (ipp_attribute_t* a = ippFindAttribute(resposta, "job-id", IPP_TAG_INTEGER); a;
+             a = ippFindNextAttribute(resposta, "job-id", IPP_TAG_INTEGER))
+            numeros.insert(ippGetInteger(a, 0));
+        ippDelete(resposta);
+        for (int n = numero + 1; !numeros.empty() && n <= *numeros.rbegin(); ++n)
+            if (!numeros.count(n))
+                return true;
+        return false;
+    }
+
     // Jobs purged at this server (cancel -x): gone from its list, as if never sent; or, `expurgo` false,
     // cancelled there by an administrator (root).
     bool expurgar(int trabalho, bool expurgo = true)
@@ -1581,9 +1647,13 @@ void drenarComFalhas(bool compartilhado)
             if (respondeu && !conhecido && !claimerRuns && registrado.match(recusados).hasMatch() &&
                 !(feitos && feitos->count({e.captured(2).toInt(), produto})))
                 return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
-            // Ended before the claim by more than two clocks may differ: it proves the job lost.
+            // Ended before the claim by more than two clocks may differ: it proves the job lost, while the server
+            // knows every job it numbered after it (a server that took jobs up again at its start keeps them past
+            // its history, and lets later ones go first). Never one that printed.
             if (respondeu && !conhecido && desde > 0 &&
-                servidorDe[m]->terminouAntes(desde - report::kClockMarginSecs))
+                servidorDe[m]->terminouAntes(desde - report::kClockMarginSecs) &&
+                servidorDe[m]->esqueceuDepoisDe(e.captured(2).toInt()) == false &&
+                !(feitos && feitos->count({e.captured(2).toInt(), produto})))
                 return QStringLiteral("o servidor já não conhece o trabalho %1 e ainda guarda um que terminou bem antes "
                                       "da reserva (perdeu-o)")
                     .arg(t);
@@ -1661,7 +1731,13 @@ void drenarComFalhas(bool compartilhado)
                     << "pedido recusado " << pedido << " sem o motivo \"" << motivo.toStdString() << "\" no log";
                 continue;
             }
-            EXPECT_LE(vezes, 1) << "pedido " << pedido << " impresso " << vezes << " vezes" << historia(pedido);
+            EXPECT_LE(vezes, 1) << "pedido " << pedido << " impresso " << vezes << " vezes" << historia(pedido)
+                                << "\n  terminados que o servidor " << servidorDe[0]->nome().toStdString() << " lista:"
+                                << servidorDe[0]->terminados()
+                                << (servidorDe[1] != servidorDe[0]
+                                        ? "\n  terminados que o servidor " + servidorDe[1]->nome().toStdString() +
+                                              " lista:" + servidorDe[1]->terminados()
+                                        : std::string());
             EXPECT_FALSE(recusados.count(pedido))
                 << "pedido " << pedido << " recusado: " << recusados[pedido].toStdString();
             EXPECT_TRUE(!marcado || vezes > 0)

@@ -57,6 +57,20 @@ ipp_t* askServer(const testsupport::CupsQueue& queue, ipp_op_t op, int jobId)
     return response;
 }
 
+bool purgeJob(const testsupport::CupsQueue& queue, int jobId)
+{
+    http_t* http = connectTo(queue);
+    if (!http)
+        return false;
+    ipp_t* request = jobRequest(queue, IPP_OP_CANCEL_JOB, jobId);
+    ippAddBoolean(request, IPP_TAG_OPERATION, "purge-job", 1);
+    ipp_t* response = cupsDoRequest(http, request, "/jobs/");
+    httpClose(http);
+    const bool done = response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    ippDelete(response);
+    return done;
+}
+
 ServerJob serverJob(const testsupport::CupsQueue& queue, const QString& title)
 {
     ipp_t* response = askServer(queue, IPP_OP_GET_JOBS);

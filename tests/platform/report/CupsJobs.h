@@ -25,6 +25,10 @@ protected:
 // The caller frees the answer (ippDelete); nullptr when the server does not answer.
 ipp_t* askServer(const testsupport::CupsQueue& queue, ipp_op_t op, int jobId = 0);
 
+// An administrator's cancel -x of one of the queue's jobs (Cancel-Job with purge-job), a finished one too: the
+// server forgets it at once. False when it did not.
+bool purgeJob(const testsupport::CupsQueue& queue, int jobId);
+
 // A job waiting on the test server (a job done is not kept there); id 0 when there is none by that name.
 struct ServerJob {
     int id = 0;

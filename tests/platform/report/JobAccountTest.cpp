@@ -25,6 +25,8 @@ enum Fact : unsigned {
     KeptFromAfter = 128,
     KeepsNone = 256,
     SeenPrinting = 512,
+    // The server no longer knows a job it numbered after this one either.
+    LaterForgotten = 1024,
 };
 
 JobAccount account(JobFate state, unsigned facts)
@@ -44,6 +46,7 @@ JobAccount account(JobFate state, unsigned facts)
         j.keptFinishedEnded = j.sent.addSecs(-report::kClockMarginSecs + 60);
     j.keepsNoFinished = facts & KeepsNone;
     j.seenPrinting = facts & SeenPrinting;
+    j.laterJobForgotten = facts & LaterForgotten;
     return j;
 }
 
@@ -82,6 +85,11 @@ TEST(JobAccount, OneJob)
         {"lost, though recorded", JobFate::Gone, Answered | KeptFromBefore | Recorded, O::Lost},
         {"lost, though refused", JobFate::Gone, Answered | KeptFromBefore | Refused, O::Lost},
         {"gone beside a job that ended after it was sent", JobFate::Gone, Answered | KeptFromAfter, O::Forgotten},
+        // A later job gone too: the server does not let its finished jobs go by their end alone.
+        {"gone beside an older job, a later one gone too", JobFate::Gone, Answered | KeptFromBefore | LaterForgotten,
+         O::Forgotten},
+        {"gone beside an older job, a later one gone too, recorded", JobFate::Gone,
+         Answered | KeptFromBefore | LaterForgotten | Recorded, O::Forgotten},
         {"withdrawn here, not lost", JobFate::Gone, Answered | KeptFromBefore | WithdrawnHere, O::NotPrinted},
         // A number the server gave again: the job there is another one, whatever it is doing; the server lost its
         // jobs, and the record cannot tell whether this one printed before.

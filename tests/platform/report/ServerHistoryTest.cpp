@@ -147,4 +147,55 @@ TEST_F(ServerHistory, ASpoolClearedByAnAdministrator)
     EXPECT_EQ(judged(queue, job, mark, m_sent), report::JobOutcome::Forgotten);
 }
 
+// An administrator purges a printed job and the one printed after it (cancel -x) on a server that keeps every
+// finished job: an older one, ended before the job was created, is still kept, and so is the newest. With a job
+// numbered after it gone as well, the kept one proves nothing (the same as a server that took jobs up again at its
+// start and keeps those past its history, while later ones go by theirs).
+TEST_F(ServerHistory, PrintedJobsPurgedAfterAnOlderOne)
+{
+    OwnServer own("Yes", "0");
+    ASSERT_TRUE(own.server->ligado());
+    const testsupport::CupsQueue& queue = own.server->fila();
+    const int older = reporttest::createJob(queue, "etiqueta anterior", report::newJobMark(), m_pdf);
+    ASSERT_GT(older, 0);
+    ASSERT_TRUE(reaches(queue, older, IPP_JSTATE_COMPLETED));
+    // Its end a whole second before the next job's creation, on the server's clock.
+    QThread::msleep(1500);
+    const QByteArray mark = report::newJobMark();
+    const int job = reporttest::createJob(queue, "etiqueta impressa", mark, m_pdf);
+    ASSERT_GT(job, older);
+    ASSERT_TRUE(reaches(queue, job, IPP_JSTATE_COMPLETED));
+    ipp_t* attributes = reporttest::askServer(queue, IPP_OP_GET_JOB_ATTRIBUTES, job);
+    ipp_attribute_t* creation = ippFindAttribute(attributes, "time-at-creation", IPP_TAG_INTEGER);
+    const qint64 createdAt = creation ? ippGetInteger(creation, 0) : 0;
+    ippDelete(attributes);
+    ASSERT_GT(createdAt, 0);
+    int later = 0;
+    for (const char* name : {"etiqueta seguinte", "etiqueta depois"}) {
+        later = reporttest::createJob(queue, name, report::newJobMark(), m_pdf);
+        ASSERT_GT(later, job);
+        ASSERT_TRUE(reaches(queue, later, IPP_JSTATE_COMPLETED));
+    }
+    --later; // the first of the two: the last one stays, as the server's newest number
+    for (const int purged : {job, later})
+        ASSERT_TRUE(reporttest::purgeJob(queue, purged)) << purged;
+    ASSERT_TRUE(reaches(queue, job, 0));
+    ASSERT_EQ(reporttest::jobState(queue, older), IPP_JSTATE_COMPLETED);
+
+    std::vector<report::JobAccount> jobs(1);
+    jobs[0].server = queue.server.toUtf8();
+    jobs[0].printer = queue.queue;
+    jobs[0].id = job;
+    jobs[0].mark = mark;
+    jobs[0].recorded = true;
+    jobs[0].sent = m_sent;
+    jobs[0].sentAtServer = createdAt; // learned while the server still showed it
+    QString failure;
+    report::askJobAccounts(jobs, false, &failure);
+    ASSERT_TRUE(jobs[0].answered) << failure.toStdString();
+    ASSERT_GT(jobs[0].keptFinishedEndedAtServer, 0);
+    ASSERT_LT(jobs[0].keptFinishedEndedAtServer, createdAt);
+    EXPECT_EQ(report::decideJob(jobs[0]), report::JobOutcome::Forgotten);
+}
+
 } // namespace
