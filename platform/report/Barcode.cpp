@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <zint.h>
@@ -684,11 +685,20 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     // dots either way.
     const double inset = barInset ? 0.4 : 0.0;
     // Each bar a fill of its own: a rasteriser rounds a lone rectangle onto its dots, a path of many it widens.
+    // A PDF writes each rectangle drawn under a painter that has moved inside a transform of its own, three times
+    // the rectangle's bytes: there the bars are moved by hand and drawn on the page's own axes.
+    const bool movedByHand = invertible && toDevice.type() == QTransform::TxTranslate && painter.paintEngine() &&
+                             painter.paintEngine()->type() == QPaintEngine::Pdf;
+    if (movedByHand)
+        painter.setWorldTransform(QTransform());
     for (const QRectF& r : g.bars) {
         const double top = mapY(r.y());
         const double bottom = mapY(r.y() + r.height());
-        painter.drawRect(QRectF(x0 + r.x() * sx + inset, top, r.width() * sx - 2 * inset, bottom - top));
+        const QRectF bar(x0 + r.x() * sx + inset, top, r.width() * sx - 2 * inset, bottom - top);
+        painter.drawRect(movedByHand ? bar.translated(toDevice.dx(), toDevice.dy()) : bar);
     }
+    if (movedByHand)
+        painter.setWorldTransform(toDevice);
 
     if (capHeight > 0) {
         painter.setPen(colour);

@@ -746,6 +746,15 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
     const QPainter::RenderHints pageHints = p.renderHints();
     // A clip of the caller's own stays under each text's: a text's clip is then undone by restore().
     const bool callerClips = p.hasClipping();
+    // Otherwise a text's clip is undone just before the next thing is drawn, with that one's transform already
+    // set (or replaced by the next text's clip, or undone by restore()): on a PDF undoing a clip writes the
+    // graphics state out again, and at once after a text it wrote it twice.
+    bool clipped = false;
+    auto unclip = [&] {
+        if (clipped)
+            p.setClipping(false);
+        clipped = false;
+    };
     auto pageState = [&] {
         p.setWorldTransform(pageTransform);
         if (p.renderHints() != pageHints) {
@@ -765,6 +774,7 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
             QPen pen(colour, std::max(raster ? 1.0 : 0.5, item.lineWidthMm * k));
             p.setPen(pen);
             p.setRenderHint(QPainter::Antialiasing, !raster);
+            unclip();
             p.drawLine(QLineF(item.lineMm.p1() * k, item.lineMm.p2() * k));
             continue;
         }
@@ -775,6 +785,7 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
             p.setBrush(Qt::NoBrush);
             p.setRenderHint(QPainter::Antialiasing, true);
             const QRectF box = scaled(item.rectMm, k);
+            unclip();
             p.drawEllipse(box.adjusted(largura / 2, largura / 2, -largura / 2, -largura / 2));
             continue;
         }
@@ -796,8 +807,10 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
             size.transpose();
         const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
 
-        if (fill.isValid())
+        if (fill.isValid()) {
+            unclip();
             p.fillRect(local, fill);
+        }
 
         switch (item.kind) {
         case ObjectKind::Text: {
@@ -833,17 +846,20 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
                 if (clip) {
                     if (callerClips)
                         p.save();
-                    p.setClipRect(local, Qt::IntersectClip);
+                    // The last text's clip, still set, is replaced rather than undone first.
+                    p.setClipRect(local, clipped ? Qt::ReplaceClip : Qt::IntersectClip);
+                    clipped = false;
                 }
                 QTransform textTransform = itemTransform;
                 textTransform.scale(escala, escala);
                 p.setWorldTransform(textTransform);
+                unclip();
                 if (!raster || !LargeTextPainter::draw(p, linhas, texto, fonte, option, colour))
                     p.drawText(linhas, texto, option);
                 if (clip && callerClips)
                     p.restore();
                 else if (clip)
-                    p.setClipping(false);
+                    clipped = true;
                 p.setWorldTransform(itemTransform);
             }
             break;
@@ -858,6 +874,7 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
                 target = QRectF(local.center() - QPointF(s.width() / 2, s.height() / 2), s);
             }
             p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            unclip();
             p.drawImage(target, item.picture);
             break;
         }
@@ -865,6 +882,7 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
             const BarcodeDrawing& d = drawings[i];
             if (inkless)
                 break;
+            unclip();
             if (d.module > 0)
                 Barcode::paint(p, local.adjusted(-d.reachBefore, 0, d.reachAfter, 0), *item.barcode, colour,
                                Distance::mm(1 / k), d.room, d.module, barInset);
@@ -877,7 +895,10 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
         case ObjectKind::Ellipse:
             break;
         }
-        drawFrame(p, local, item.frame, k);
+        if (item.frame.any()) {
+            unclip();
+            drawFrame(p, local, item.frame, k);
+        }
     }
     p.restore();
 }

@@ -107,11 +107,14 @@ void drawPdf(const PreparedReport& report, const JobDrawing& drawing, QIODevice&
                 writer.setPageLayout(exactLayout(paper.paperMm));
                 writer.newPage();
             }
-            // A drawing moved clear of the queue's border moves by whole dots, its bars staying on them.
-            painter.save();
-            painter.translate(std::round(paper.shiftMm.x() * dotsPerMm), std::round(paper.shiftMm.y() * dotsPerMm));
+            // A drawing moved clear of the queue's border moves by whole dots, its bars staying on them. The move is
+            // set rather than saved and restored around the page, and only when it changes: on a PDF each of those
+            // writes the graphics state out again, for nothing drawn.
+            const QTransform shift = QTransform::fromTranslate(std::round(paper.shiftMm.x() * dotsPerMm),
+                                                               std::round(paper.shiftMm.y() * dotsPerMm));
+            if (painter.worldTransform() != shift)
+                painter.setWorldTransform(shift);
             PageRenderer::paint(painter, report.pages[i], dotsPerMm, false, drawing.barInset, paper.printed);
-            painter.restore();
         }
         painter.end();
     }
