@@ -123,11 +123,17 @@ int placed(const report::QueueCapabilities& queue, const QString& printer, const
     const ScopedPrintQuestion yes([&](const QString&) { return ++asked > 0; });
     QElapsedTimer timer;
     timer.start();
-    const JobDrawing drawing = PrintRoad::drawingFor(batch, &queue, printer);
-    const qint64 placed = timer.elapsed();
-    const QByteArray pdf = PrinterOutput::printerPdf(batch, drawing, 1);
-    std::fprintf(stderr, "%d labels of %s: placed in %lld ms (%d asked), the job's PDF %lld ms, %lld bytes\n", labels,
-                 qPrintable(layout), placed, asked, timer.elapsed() - placed, qint64(pdf.size()));
+    try {
+        const JobDrawing drawing = PrintRoad::drawingFor(batch, &queue, printer);
+        const qint64 placed = timer.elapsed();
+        const QByteArray pdf = PrinterOutput::printerPdf(batch, drawing, 1);
+        std::fprintf(stderr, "%d labels of %s: placed in %lld ms (%d asked), the job's PDF %lld ms, %lld bytes\n",
+                     labels, qPrintable(layout), placed, asked, timer.elapsed() - placed, qint64(pdf.size()));
+    } catch (const Error& e) {
+        // A label the printer cannot take is refused before anything is drawn: nothing to measure.
+        std::fprintf(stderr, "%s on %s: %s\n", qPrintable(layout), qPrintable(printer), qPrintable(e.message()));
+        return 1;
+    }
     return 0;
 }
 
