@@ -1359,6 +1359,43 @@ TEST_F(FilaMobileServidoresTest, AFactLearnedOfAClaimsJobIsNeverUnlearned)
     EXPECT_EQ(y->drenar(filaA.queue), 0);
 }
 
+// The facts of a claim's jobs are merged, never rewritten: what one station learned of one job survives the news
+// another settling writes of another job. Here a job another station saw cancelled, now forgotten by a server
+// without history, beside a job of the same claim waiting in a stopped queue, whose creation time is learned: lose
+// the first fact, and once the second job ends the first one's record would count it printed.
+TEST_F(FilaMobileServidoresTest, AFactOfOneJobSurvivesTheNewsOfAnother)
+{
+    const testsupport::ServidorCupsProprio semHistorico(false, QStringLiteral("FilaFatosJuntos"));
+    ASSERT_TRUE(semHistorico.ligado());
+    const testsupport::CupsQueue& s = semHistorico.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    int codigo = -1;
+    const QString saida =
+        reporttest::run(QStringLiteral("cupsdisable"), {QStringLiteral("-h"), s.server, s.queue}, &codigo);
+    ASSERT_EQ(codigo, 0) << saida.toStdString();
+    const QByteArray marca = report::newJobMark();
+    const int esperando = trabalhoCriado(s.server, s.queue, QStringLiteral("etiqueta"), cupsUser(), true, marca);
+    ASSERT_GT(esperando, 0);
+    const QString cancelado =
+        QStringLiteral("%1/%2#%3#999992").arg(s.server, s.queue, QString::fromLatin1(report::newJobMark()));
+    const QString naFila =
+        QStringLiteral("%1/%2#%3#%4").arg(s.server, s.queue, QString::fromLatin1(marca)).arg(esperando);
+    const qint64 pedido = reservaDeixada(QStringLiteral("balcao#7"), chaveNova(), s.server + u'/' + s.queue);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :t, "
+                                    "reservafatos = :f where codimpetiqueta = :c"),
+                     {{"t", cancelado + QStringLiteral(", ") + naFila},
+                      {"f", cancelado + QStringLiteral("=cancelado")},
+                      {"c", pedido}});
+    auto y = estacao(QStringLiteral("balcao"));
+    for (int tick = 0; tick < 3; ++tick)
+        y->acertar();
+    const QString fatos = coluna(pedido, "reservafatos").toString();
+    EXPECT_TRUE(fatos.startsWith(cancelado + QStringLiteral("=cancelado, ") + naFila + QStringLiteral("=criado@")))
+        << fatos.toStdString();
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool()) << logDeErros().toStdString();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+}
+
 // A print server once seen listing a finished job keeps finished jobs: once it lists none (restarted without its
 // spool, or purged), a job it no longer knows was lost or purged there, and the claim's record that it took the
 // job's document does not make the request printed. A person decides, told what is known.
