@@ -7,9 +7,10 @@
 //   bench_lote road LAYOUT [labels]     the labels placed for a Brother QL-570 (its driver's PPD, as the print
 //                                       server hands it), as a job to it is: where its border cuts the 100 x 29 mm
 //                                       label turned along the 29 mm tape, the ink test looks at what lies there
-//                                       ("frxREAN13GondolaMOD2": nothing cut; "frxRSemCBGondolaMOD02", the black
-//                                       gondola: cut). Under callgrind, --toggle-collect='report::PrintRoad::drawingFor*'
-//                                       counts that part alone.
+//                                       ("frxREAN13Gondola"; "frxRSemCBGondolaMOD02", the black gondola, its white
+//                                       texts cut; a label the printer cannot take, as the 100 x 30 mm
+//                                       "frxREAN13GondolaMOD2", is refused, in the refusal's words). Under callgrind,
+//                                       --toggle-collect='report::PrintRoad::drawingFor*' counts that part alone.
 //   bench_lote road LAYOUT labels margem  the same for a 300 dpi printer that leaves 1 mm around each label
 //                                       (frxREAN13Gondola: its frame lies there, nothing else is cut).
 //   bench_lote instrucoes [labels]      both once under callgrind (valgrind on the PATH): the instructions each
@@ -118,19 +119,19 @@ int road(const QString& layout, int labels, bool margins)
 int placed(const report::QueueCapabilities& queue, const QString& printer, const QString& layout, int labels)
 {
     using namespace report;
-    const PreparedReport batch = batchOf(layout, labels);
     int asked = 0;
     const ScopedPrintQuestion yes([&](const QString&) { return ++asked > 0; });
     QElapsedTimer timer;
-    timer.start();
     try {
+        const PreparedReport batch = batchOf(layout, labels);
+        timer.start();
         const JobDrawing drawing = PrintRoad::drawingFor(batch, &queue, printer);
         const qint64 placed = timer.elapsed();
         const QByteArray pdf = PrinterOutput::printerPdf(batch, drawing, 1);
         std::fprintf(stderr, "%d labels of %s: placed in %lld ms (%d asked), the job's PDF %lld ms, %lld bytes\n",
                      labels, qPrintable(layout), placed, asked, timer.elapsed() - placed, qint64(pdf.size()));
     } catch (const Error& e) {
-        // A label the printer cannot take is refused before anything is drawn: nothing to measure.
+        // A layout the program does not have, or a label the printer cannot take: nothing to measure.
         std::fprintf(stderr, "%s on %s: %s\n", qPrintable(layout), qPrintable(printer), qPrintable(e.message()));
         return 1;
     }
