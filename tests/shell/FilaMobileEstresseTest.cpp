@@ -568,30 +568,34 @@ public:
 
     // The labels of the stock run this server printed, by product ("ESTOQUE <código>"), by its page log: a job
     // once, no more than the pages of the document it printed. The log's total is not that alone: a job the server
-    // runs again after it was killed (its files put back) adds its pages to the total it had, as a job listed and
-    // then printed is one job for the phone requests too; what this program sent twice is two jobs, two lines.
+    // runs again after it was stopped or killed while printing adds a line, and its pages to the total it had, as
+    // a job listed and then printed is one job for the phone requests too; what this program sent twice is two
+    // jobs, two numbers.
     std::map<QString, int> etiquetasDoEstoque() const
     {
-        std::vector<std::tuple<int, QString, int>> linhas; // number, product, total
-        std::map<int, int> vezes;
+        // Each job by its number, once however many lines: its product and the largest total a line gave it (a
+        // job the server ran again, stopped or killed while it printed, has a line for each run).
+        std::map<int, std::pair<QString, int>> linhas;
         QFile log(m_pasta + QStringLiteral("/cups/log/page_log"));
         static const QRegularExpression linha(
             QStringLiteral("^\\S+ \\S+ (\\d+) \\[[^]]*\\] total (\\d+) .*(ESTOQUE \\d+)"));
         if (log.open(QIODevice::ReadOnly))
             for (const QString& l : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
                 if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch()) {
-                    linhas.emplace_back(m.captured(1).toInt(), m.captured(3), m.captured(2).toInt());
-                    ++vezes[m.captured(1).toInt()];
+                    auto& [produto, total] = linhas[m.captured(1).toInt()];
+                    produto = m.captured(3);
+                    total = std::max(total, m.captured(2).toInt());
                 }
         static const QRegularExpression folhas(QStringLiteral("^Pages:\\s+(\\d+)"),
                                                QRegularExpression::MultilineOption);
         std::map<QString, int> n;
-        for (const auto& [numero, produto, total] : linhas) {
+        for (const auto& [numero, linhaDele] : linhas) {
+            const auto& [produto, total] = linhaDele;
             int paginas = total;
-            // A number given to two jobs (the server lost the first) leaves one document for both: totals then.
+            // No more than the pages of its document (the first of two jobs given one number was lost unprinted).
             const QStringList documentos = QDir(m_pasta + QStringLiteral("/pdf"))
                                                .entryList({QStringLiteral("*-job_%1.pdf").arg(numero)}, QDir::Files);
-            if (vezes[numero] == 1 && documentos.size() == 1) {
+            if (documentos.size() == 1) {
                 QProcess info;
                 info.start(QStringLiteral("pdfinfo"), {m_pasta + QStringLiteral("/pdf/") + documentos.front()});
                 if (info.waitForFinished(30000) && info.exitCode() == 0)
