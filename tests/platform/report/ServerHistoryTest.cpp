@@ -41,8 +41,10 @@ bool reaches(const testsupport::CupsQueue& queue, int jobId, int state, int limi
     return true;
 }
 
-// What the one rule says of job `jobId` (`mark`), sent at `sent` and recorded as taken whole.
-report::JobOutcome judged(const testsupport::CupsQueue& queue, int jobId, const QByteArray& mark, const QDateTime& sent)
+// Job `jobId` (`mark`), sent at `sent` (and created at `createdAt` on the server's clock, where a question learned
+// it) and recorded as taken whole, as the server answers for it now.
+report::JobAccount asked(const testsupport::CupsQueue& queue, int jobId, const QByteArray& mark, const QDateTime& sent,
+                         qint64 createdAt = 0)
 {
     std::vector<report::JobAccount> jobs(1);
     jobs[0].server = queue.server.toUtf8();
@@ -51,10 +53,17 @@ report::JobOutcome judged(const testsupport::CupsQueue& queue, int jobId, const 
     jobs[0].mark = mark;
     jobs[0].recorded = true;
     jobs[0].sent = sent;
+    jobs[0].sentAtServer = createdAt;
     QString failure;
     report::askJobAccounts(jobs, false, &failure);
     EXPECT_TRUE(jobs[0].answered) << failure.toStdString();
-    return report::decideJob(jobs[0]);
+    return jobs[0];
+}
+
+// What the one rule says of it.
+report::JobOutcome judged(const testsupport::CupsQueue& queue, int jobId, const QByteArray& mark, const QDateTime& sent)
+{
+    return report::decideJob(asked(queue, jobId, mark, sent));
 }
 
 // A print server of the test's own, with the history settings given (scripts/servers reads them when it starts).
@@ -170,32 +179,23 @@ TEST_F(ServerHistory, PrintedJobsPurgedAfterAnOlderOne)
     const qint64 createdAt = creation ? ippGetInteger(creation, 0) : 0;
     ippDelete(attributes);
     ASSERT_GT(createdAt, 0);
-    int later = 0;
+    std::vector<int> later;
     for (const char* name : {"etiqueta seguinte", "etiqueta depois"}) {
-        later = reporttest::createJob(queue, name, report::newJobMark(), m_pdf);
-        ASSERT_GT(later, job);
-        ASSERT_TRUE(reaches(queue, later, IPP_JSTATE_COMPLETED));
+        later.push_back(reporttest::createJob(queue, name, report::newJobMark(), m_pdf));
+        ASSERT_GT(later.back(), job);
+        ASSERT_TRUE(reaches(queue, later.back(), IPP_JSTATE_COMPLETED));
     }
-    --later; // the first of the two: the last one stays, as the server's newest number
-    for (const int purged : {job, later})
+    // The job and the next purged; the last one stays, as the server's newest number.
+    for (const int purged : {job, later.front()})
         ASSERT_TRUE(reporttest::purgeJob(queue, purged)) << purged;
     ASSERT_TRUE(reaches(queue, job, 0));
     ASSERT_EQ(reporttest::jobState(queue, older), IPP_JSTATE_COMPLETED);
 
-    std::vector<report::JobAccount> jobs(1);
-    jobs[0].server = queue.server.toUtf8();
-    jobs[0].printer = queue.queue;
-    jobs[0].id = job;
-    jobs[0].mark = mark;
-    jobs[0].recorded = true;
-    jobs[0].sent = m_sent;
-    jobs[0].sentAtServer = createdAt; // learned while the server still showed it
-    QString failure;
-    report::askJobAccounts(jobs, false, &failure);
-    ASSERT_TRUE(jobs[0].answered) << failure.toStdString();
-    ASSERT_GT(jobs[0].keptFinishedEndedAtServer, 0);
-    ASSERT_LT(jobs[0].keptFinishedEndedAtServer, createdAt);
-    EXPECT_EQ(report::decideJob(jobs[0]), report::JobOutcome::Forgotten);
+    // Its creation learned while the server still showed it: the kept job ended before it, on one clock.
+    const report::JobAccount account = asked(queue, job, mark, m_sent, createdAt);
+    ASSERT_GT(account.keptFinishedEndedAtServer, 0);
+    ASSERT_LT(account.keptFinishedEndedAtServer, createdAt);
+    EXPECT_EQ(report::decideJob(account), report::JobOutcome::Forgotten);
 }
 
 } // namespace
