@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <malloc.h>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -86,10 +88,27 @@ QStringList printersBeforeQt(const QString& what)
     return *printers;
 }
 
+// Each page Qt's PDF writer writes takes two 16 MB scratch buffers and a zlib stream's 270 KB, and frees them.
+// glibc, left to itself, moved the buffers onto the heap and then gave the heap's top back to the kernel after
+// nearly every page, so each page faulted its memory in again: half of a long batch's time went to the kernel.
+// Blocks up to 32 MB come from the heap and up to 64 MB of it stays when freed (the ceilings glibc's own
+// adjustment works within): the next page, and the next label's rasters, reuse it.
+void keepPageBuffers()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+#endif
+}
+
 // The pages drawn by Qt as `drawing` says, each on its paper, with the MediaBoxes Qt chose, into `out` as each
 // page is done.
 void drawPdf(const PreparedReport& report, const JobDrawing& drawing, QIODevice& out)
 {
+    keepPageBuffers();
     {
         QPdfWriter writer(&out);
         writer.setCreator(QStringLiteral("ImprimeEtiqueta"));
