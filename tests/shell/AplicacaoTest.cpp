@@ -35,6 +35,59 @@ QLabel* avisoVisivel()
     return nullptr;
 }
 
+// Without XDG_RUNTIME_DIR Qt said "QStandardPaths: XDG_RUNTIME_DIR not set" on every start. The program sets it
+// to a folder of this user's alone, made or closed as needed; a link planted there is not followed.
+// First in the file, as in main(): changing the environment while another thread reads it is undefined, and the
+// silent server's test below leaves the print server lookup it gave up on running (libcups reads the environment).
+TEST(Aplicacao, WithoutXdgRuntimeDirTheStartIsQuietInAPrivateFolder)
+{
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR"), tmp = qgetenv("TMPDIR");
+    const bool tinhaXdg = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const auto devolver = qScopeGuard([&] {
+        if (tinhaXdg)
+            qputenv("XDG_RUNTIME_DIR", xdg);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", tmp);
+    });
+    static QStringList avisos;
+    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        avisos << m;
+    });
+    const auto restaurar = qScopeGuard([&] { qInstallMessageHandler(anterior); });
+
+    enum class Antes { Nada, PastaAberta, Link };
+    for (const Antes antes : {Antes::Nada, Antes::PastaAberta, Antes::Link}) {
+        SCOPED_TRACE(int(antes));
+        QTemporaryDir temp, outra;
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString pasta = temp.filePath(QStringLiteral("runtime-%1").arg(::getuid()));
+        if (antes == Antes::PastaAberta) {
+            ASSERT_EQ(::mkdir(QFile::encodeName(pasta).constData(), 0755), 0);
+        }
+        if (antes == Antes::Link) {
+            ASSERT_TRUE(QFile::link(outra.path(), pasta));
+        }
+        avisos.clear();
+        PrepararPastaDeExecucao();
+        if (antes == Antes::Link) {
+            EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
+            continue;
+        }
+        EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), pasta);
+        struct stat dados {};
+        ASSERT_EQ(::stat(QFile::encodeName(pasta).constData(), &dados), 0);
+        EXPECT_EQ(dados.st_mode & 0777, 0700u);
+        EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), pasta);
+        EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+    }
+    // One set by the session stays.
+    qputenv("XDG_RUNTIME_DIR", "/run/user/4321");
+    PrepararPastaDeExecucao();
+    EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QByteArray("/run/user/4321"));
+}
+
 // The copies dialog answered, then the label to a server that takes the connection and never answers: while the
 // program waits for it the window paints once, the dialog gone and the notice up; the failure says what to
 // check, and the notice goes with it.
@@ -123,57 +176,6 @@ TEST(Aplicacao, TheNoticeStaysOutOfRunsWithTheirOwnProgressAndOfQuestions)
         EXPECT_EQ(vistos, (QStringList{"+Fila", "-"}));
     }
     EXPECT_EQ(vistos, (QStringList{"+Fila", "-", "+Fila", "-"}));
-}
-
-// Without XDG_RUNTIME_DIR Qt said "QStandardPaths: XDG_RUNTIME_DIR not set" on every start. The program sets it
-// to a folder of this user's alone, made or closed as needed; a link planted there is not followed.
-TEST(Aplicacao, WithoutXdgRuntimeDirTheStartIsQuietInAPrivateFolder)
-{
-    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR"), tmp = qgetenv("TMPDIR");
-    const bool tinhaXdg = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-    const auto devolver = qScopeGuard([&] {
-        if (tinhaXdg)
-            qputenv("XDG_RUNTIME_DIR", xdg);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", tmp);
-    });
-    static QStringList avisos;
-    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-        avisos << m;
-    });
-    const auto restaurar = qScopeGuard([&] { qInstallMessageHandler(anterior); });
-
-    enum class Antes { Nada, PastaAberta, Link };
-    for (const Antes antes : {Antes::Nada, Antes::PastaAberta, Antes::Link}) {
-        SCOPED_TRACE(int(antes));
-        QTemporaryDir temp, outra;
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        qunsetenv("XDG_RUNTIME_DIR");
-        const QString pasta = temp.filePath(QStringLiteral("runtime-%1").arg(::getuid()));
-        if (antes == Antes::PastaAberta) {
-            ASSERT_EQ(::mkdir(QFile::encodeName(pasta).constData(), 0755), 0);
-        }
-        if (antes == Antes::Link) {
-            ASSERT_TRUE(QFile::link(outra.path(), pasta));
-        }
-        avisos.clear();
-        PrepararPastaDeExecucao();
-        if (antes == Antes::Link) {
-            EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
-            continue;
-        }
-        EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), pasta);
-        struct stat dados {};
-        ASSERT_EQ(::stat(QFile::encodeName(pasta).constData(), &dados), 0);
-        EXPECT_EQ(dados.st_mode & 0777, 0700u);
-        EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), pasta);
-        EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
-    }
-    // One set by the session stays.
-    qputenv("XDG_RUNTIME_DIR", "/run/user/4321");
-    PrepararPastaDeExecucao();
-    EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QByteArray("/run/user/4321"));
 }
 
 } // namespace
