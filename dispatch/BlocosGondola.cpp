@@ -131,13 +131,12 @@ QString RegraContagem(const QString& pedido)
 
 bool CodigoPesadoCabe(TFImprimeEtiqueta& janela, FormatoCodigoPesado formato)
 {
-    const qint64 codigo = CodigoProduto(janela);
-    if (MontarCodigoPesado(formato, codigo, QString()))
+    const std::optional<RecusaCodigoPesado> recusa = RecusarCodigoPesado(formato, CodigoProduto(janela));
+    if (!recusa)
         return true;
     if (janela.mobile)
-        throw PedidoMobileRecusado(QStringLiteral("código do produto %1 não cabe no código de barras de peso")
-                                       .arg(codigo));
-    vcl::showMessage(MotivoCodigoPesadoRecusado(formato, codigo));
+        throw PedidoMobileRecusado(recusa->motivo);
+    vcl::showMessage(recusa->mensagem);
     return false;
 }
 

@@ -111,8 +111,9 @@ bool ContagemValida(const QString& texto);
 // What a refused count is told: `pedido` ("Informe", "Digite o número de peças,") and the range ContagemValida
 // takes, "Informe um número inteiro de 1 a 999999.", true for any number refused.
 QString RegraContagem(const QString& pedido);
-// Whether the current product's code fits the weighed code of `formato`. When not, the user is told why before
-// anything is asked (a request of the mobile queue is refused with that reason) and nothing prints.
+// Whether the current product can have a weighed code of `formato` (RecusarCodigoPesado). When not, the user is
+// told why before anything is asked (a request of the mobile queue is refused with that reason) and nothing
+// prints.
 bool CodigoPesadoCabe(TFImprimeEtiqueta& janela, FormatoCodigoPesado formato);
 // The weight typed for a weighed product's code, as PerguntarAteValido asks it (`exemplo`: a weight as the prompt
 // shows one, "21,58"). The code carries it with as many decimal places as the example shows (CampoPesoCodigo):
