@@ -370,7 +370,12 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
         Digitar(d, "0,29");
         imprimir("6cm Largura x 4cm Altura = 1 Etiqueta MOD3", Modo::Direta, 101);
         EXPECT_TRUE(d.done());
-        EXPECT_EQ(d.shown().at(1).windowTitle, L("Peso Produto"));
+        // Each prompt says which label of the run it asks for.
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(d.shown().at(k).windowTitle, L("Peso Produto"));
+            EXPECT_EQ(d.shown().at(k).text.toStdString(),
+                      L("Digite o peso do produto (etiqueta %1 de 3):  \nEx: 21,580").arg(k).toStdString());
+        }
     }
     ASSERT_EQ(gravador().jobs().size(), 3u);
     // The prompt's example shows three places: the code's weight field has them, however the weight was typed.
@@ -396,18 +401,34 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
     EXPECT_DOUBLE_EQ(QString(linhas.value(0)).section(u'/', 0, 0).replace(u',', u'.').toDouble(), 21.58);
     EXPECT_DOUBLE_EQ(QString(linhas.value(2)).section(u'/', 0, 0).replace(u',', u'.').toDouble(), 0.29);
 
-    // A 7-digit code fills the product's place; a cancelled second weight keeps the first label and its row only.
+    // A 7-digit code fills the product's place. A run of three ended at the second weight (a slip there said
+    // of that label, not of the job) keeps the first label and its row only, and says what did not print.
     loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
-    {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "Cancelar");
+        gravador().clear();
+        loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
         ModalAnswerer d;
-        Copias(d, "2");
+        Copias(d, "3");
         Digitar(d, "2,5");
-        d.expect().clickButton(L("Cancelar"));
+        Digitar(d, "0");
+        d.expect().clickButton(L("OK"));
+        if (escape)
+            d.expect().expectName(L("InputBox")).pressKey(Qt::Key_Escape);
+        else
+            d.expect().expectName(L("InputBox")).clickButton(L("Cancelar"));
+        d.expect().clickButton(L("OK"));
         imprimir("6cm Largura x 4cm Altura = 1 Etiqueta MOD3", Modo::Direta, 1234567);
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(d.shown().at(3).text.toStdString(),
+                  "Peso inválido: \"0\". A etiqueta 2 de 3 não foi impressa ainda. Digite um peso maior que zero e "
+                  "até 999,999, só números, com vírgula e no máximo 3 casas decimais. Ex: 21,580");
+        EXPECT_EQ(d.shown().at(5).text.toStdString(),
+                  "Impressão interrompida na etiqueta 2 de 3: 1 etiqueta foi impressa e 2 não foram impressas.");
+        ASSERT_EQ(gravador().jobs().size(), 1u);
+        EXPECT_EQ(texto("BarCode1"), L("1234567002500"));
+        EXPECT_EQ(linhasLog(), 1);
     }
-    ASSERT_EQ(gravador().jobs().size(), 1u);
-    EXPECT_EQ(texto("BarCode1"), L("1234567002500"));
-    EXPECT_EQ(linhasLog(), 1);
 
     // A weight the code cannot carry, 0 included, is said where it is typed and asked again: the label goes out
     // with the weight then typed, and only that one is logged.
