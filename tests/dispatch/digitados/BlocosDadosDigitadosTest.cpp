@@ -9,8 +9,10 @@
 #include "dispatch/Imprimir.h"
 #include "dispatch/rules/TextosDigitados.h"
 #include "platform/db/Query.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/RecordingSink.h"
+#include "platform/report/ReportError.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -51,6 +53,19 @@ void Digitar(ModalAnswerer& d, const char* texto)
 void Copias(ModalAnswerer& d, const char* n)
 {
     d.expect().expectName(L("FQtdEtiqueta")).typeText(L(n)).clickButton(L("OK"));
+}
+
+// A logo picture in `pasta`; its path, empty when it could not be written (a failure then).
+QString LogoEm(const QTemporaryDir& pasta)
+{
+    const QString logo = pasta.filePath(L("logo.png"));
+    QImage imagem(40, 20, QImage::Format_RGB32);
+    imagem.fill(Qt::darkBlue);
+    if (!imagem.save(logo)) {
+        ADD_FAILURE() << "logo não gravado em " << logo.toStdString();
+        return {};
+    }
+    return logo;
 }
 
 class BlocosDadosDigitadosTest : public ::testing::Test {
@@ -608,11 +623,7 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
 {
     QTemporaryDir pasta;
     const auto comLogo = [this, &pasta] {
-        const QString logo = pasta.filePath(L("logo.png"));
-        QImage imagem(40, 20, QImage::Format_RGB32);
-        imagem.fill(Qt::darkBlue);
-        ASSERT_TRUE(imagem.save(logo));
-        loja->configurar(QStringLiteral("imagemproduto"), logo);
+        loja->configurar(QStringLiteral("imagemproduto"), LogoEm(pasta));
     };
     const struct {
         const char* modelo;
@@ -620,7 +631,8 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
         const char* assunto;
     } casos[] = {
         {"3cm Largura x 2cm Altura = 3 Mensagem c. Logo",
-         [](ModalAnswerer& d) {
+         [&comLogo](ModalAnswerer& d) {
+             comLogo();
              d.expect()
                  .expectName(L("FMensagemEtiqueta"))
                  .run([](QWidget* w) {
@@ -646,7 +658,8 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
          "MARIA DAS DORES, ZULEICA PRADO"},
         {"10,8cm Largura x 2,4cm Altura = 3 Etq. Razaosoc", [](ModalAnswerer&) {}, "LOJA SILVA LTDA"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta MOD9",
-         [](ModalAnswerer& d) {
+         [&comLogo](ModalAnswerer& d) {
+             comLogo();
              Digitar(d, "QUEIJO COALHO");
              Digitar(d, "ARTESANAL");
          },
@@ -669,6 +682,7 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modelo);
+        loja->configurar(QStringLiteral("imagemproduto"), QString());
         {
             ModalAnswerer d;
             c.responder(d);
@@ -680,13 +694,95 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
     }
 }
 
+// A label made around the shop's logo, in a shop with none set, asks once per print whether to print without it,
+// before anything else is asked: "Sim" prints every copy with the logo's place empty, "Não" prints nothing and
+// says nothing more. With a logo set nothing is asked and every copy carries it.
+TEST_F(BlocosDadosDigitadosTest, LabelsMadeAroundTheLogoAskOncePerPrintWhenTheShopHasNone)
+{
+    const auto mensagem = [](ModalAnswerer& d) {
+        d.expect()
+            .expectName(L("FMensagemEtiqueta"))
+            .run([](QWidget* w) { w->findChild<QPlainTextEdit*>(L("edtMensagem"))->setPlainText(L("OFERTA")); })
+            .clickButton(L("Confirmar"));
+        Copias(d, "2");
+    };
+    const auto textos = [](ModalAnswerer& d) {
+        Digitar(d, "QUEIJO COALHO");
+        Digitar(d, "ARTESANAL");
+    };
+    const auto fornecedor = [](ModalAnswerer& d) {
+        Digitar(d, "LATICINIOS SERRA");
+        Copias(d, "2");
+    };
+    const auto copias = [](ModalAnswerer& d) { Copias(d, "2"); };
+    const struct {
+        const char* modelo;
+        std::function<void(ModalAnswerer&)> dialogos;
+        std::vector<const char*> figuras;
+        int copias;
+    } casos[] = {
+        {"3cm Largura x 2cm Altura = 3 Mensagem c. Logo", mensagem, {"Picture1", "Picture2", "Picture3"}, 2},
+        {"3cm Largura x 2cm Altura = 3 Descrição Logo", copias, {"Picture1", "Picture2", "Picture3"}, 2},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD2", copias, {"Picture1"}, 2},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD6", copias, {"Picture1"}, 2},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD9", textos, {"Picture1"}, 1},
+        {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 18", fornecedor, {"Picture1"}, 2},
+    };
+    QTemporaryDir pasta;
+    const QString logo = LogoEm(pasta);
+
+    QStringList perguntas;
+    bool sim = true;
+    const report::ScopedPrintQuestion responder([&](const QString& p) {
+        perguntas << p;
+        return sim;
+    });
+    for (const auto& c : casos) {
+        for (const char* situacao : {"sem logo, Sim", "sem logo, Não", "com logo"}) {
+            SCOPED_TRACE(std::string(c.modelo) + " / " + situacao);
+            const bool semLogo = QLatin1String(situacao).startsWith(QLatin1String("sem"));
+            sim = QLatin1String(situacao).endsWith(QLatin1String("Sim"));
+            loja->configurar(QStringLiteral("imagemproduto"), semLogo ? QString() : logo);
+            perguntas.clear();
+            {
+                ModalAnswerer d;
+                if (!semLogo || sim) {
+                    c.dialogos(d);
+                    imprimir(c.modelo, Modo::Direta);
+                } else {
+                    // The user's own answer: the window shows nothing more for it.
+                    EXPECT_THROW(imprimir(c.modelo, Modo::Direta), report::DeclinedLabel);
+                }
+                ASSERT_TRUE(d.done());
+            }
+            if (!semLogo) {
+                EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join(u'|').toStdString();
+            } else {
+                EXPECT_EQ(perguntas, QStringList{L("O modelo \"%1\" imprime o logotipo da loja, e nenhum está "
+                                                   "configurado (Configuração, aba \"Geral\", \"Logomarca\"): o "
+                                                   "lugar dele sairá em branco.\n\nImprimir sem o logotipo?")
+                                                     .arg(L(c.modelo))});
+            }
+            if (semLogo && !sim) {
+                EXPECT_TRUE(gravador().jobs().empty());
+                continue;
+            }
+            ASSERT_FALSE(gravador().jobs().empty());
+            EXPECT_EQ(gravador().copiesPrinted(), c.copias);
+            for (const report::RecordedJob& j : gravador().jobs())
+                for (const char* figura : c.figuras) {
+                    const report::RecordedObject* o = j.pages.at(0).find(L(figura));
+                    ASSERT_TRUE(o) << figura;
+                    EXPECT_EQ(o->hasPicture, !semLogo) << figura;
+                }
+        }
+    }
+}
+
 TEST_F(BlocosDadosDigitadosTest, LogoDialogKeepsTheSavedLogoWhenNoneIsChosenAndLabelsCarryIt)
 {
     QTemporaryDir pasta;
-    const QString logo = pasta.filePath(L("logo.png"));
-    QImage imagem(40, 20, QImage::Format_RGB32);
-    imagem.fill(Qt::darkBlue);
-    ASSERT_TRUE(imagem.save(logo));
+    const QString logo = LogoEm(pasta);
     loja->configurar(QStringLiteral("imagemproduto"), logo);
     {
         ModalAnswerer d;
