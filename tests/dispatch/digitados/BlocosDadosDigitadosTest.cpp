@@ -1,7 +1,9 @@
 // The models with data typed at print time, through the dispatcher on a real main window over a small shop:
 // each model in direct, preview and mobile mode with its dialogs answered in order (layout, copies, what the
-// label shows), every dialog and prompt cancelled or closed (nothing printed), the weighed label's codes and
-// print log rows, both loyalty-card blocks, the logo dialog and the strips chosen by barcode length.
+// label shows), every dialog and prompt cancelled, escaped or closed (nothing printed, and the same word for each),
+// the weighed label's codes, prompts and print log rows and a run of them ended midway, both loyalty-card
+// blocks, the logo dialog, the labels made around the shop's logo in a shop without one, and the strips chosen
+// by barcode length.
 #include "dialogs/TFDetalhesEtiquetaLogomarca.h"
 #include "dialogs/TFValoresProdutosEtiqueta.h"
 #include "controls/TDBLookupComboBoxC.h"
@@ -308,17 +310,19 @@ TEST_F(BlocosDadosDigitadosTest, EachModelAsksItsDialogsInOrderAndPrintsItsLayou
     }
 }
 
-// Every way out of every dialog and prompt of these models, in each mode that shows it: nothing prints.
-TEST_F(BlocosDadosDigitadosTest, CancelOrCloseBoxInAnyDialogPrintsNothing)
+// Every way out of every dialog and prompt of these models, in each mode that shows it: nothing prints, and a
+// dialog whose "Cancelar" says "Cancelado com Sucesso" says it whichever way it was left.
+TEST_F(BlocosDadosDigitadosTest, CancelEscapeOrCloseBoxInAnyDialogPrintsNothing)
 {
     using Saida = std::function<void(testsupport::ModalAnswer&)>;
     const Saida cancelar = [](testsupport::ModalAnswer& a) { a.clickButton(L("Cancelar")); };
+    const Saida escape = [](testsupport::ModalAnswer& a) { a.pressKey(Qt::Key_Escape); };
     const Saida fechar = [](testsupport::ModalAnswer& a) { a.close(); };
     const struct {
         const char* modelo;
         std::function<void(ModalAnswerer&)> antes; // dialogs answered before the one left
         const char* dialogo;
-        bool mensagem; // its Cancel shows "Cancelado com Sucesso" / "Operação cancelada!"
+        bool mensagem; // its Cancel shows "Cancelado com Sucesso"
         int codproduto = 101;
     } casos[] = {
         {"10cm Largura x 6cm Altura = 3 Etiqueta", {}, "InputBox", false},
@@ -338,20 +342,23 @@ TEST_F(BlocosDadosDigitadosTest, CancelOrCloseBoxInAnyDialogPrintsNothing)
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 10", {}, "FSelecionaCliente", true},
     };
     for (const auto& c : casos) {
-        for (const Saida* saida : {&cancelar, &fechar}) {
-            SCOPED_TRACE(std::string(c.modelo) + " / " + c.dialogo + (saida == &cancelar ? " / Cancelar" : " / fechar"));
+        for (const Saida* saida : {&cancelar, &escape, &fechar}) {
+            SCOPED_TRACE(std::string(c.modelo) + " / " + c.dialogo +
+                         (saida == &cancelar ? " / Cancelar" : saida == &escape ? " / Esc" : " / fechar"));
             {
                 ModalAnswerer d;
                 if (c.antes)
                     c.antes(d);
                 (*saida)(d.expect().expectName(L(c.dialogo)));
-                const bool comMensagem = c.mensagem && saida == &cancelar;
-                if (comMensagem || (std::string(c.dialogo) == "FSelecionaCliente"))
+                if (c.mensagem)
                     d.expect().clickButton(L("OK"));
                 if (std::string(c.modelo).find("MOD 8") != std::string::npos)
                     d.expect().clickButton(L("OK")); // "Operação cancelada!"
                 imprimir(c.modelo, Modo::Direta, c.codproduto);
-                EXPECT_TRUE(d.done());
+                ASSERT_TRUE(d.done());
+                if (c.mensagem) {
+                    EXPECT_EQ(d.shown().back().text, L("Cancelado com Sucesso"));
+                }
             }
             EXPECT_TRUE(gravador().jobs().empty());
             EXPECT_EQ(linhasLog(), 0);
