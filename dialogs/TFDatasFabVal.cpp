@@ -4,6 +4,7 @@
 #include "controls/TEnterTabC.h"
 #include "platform/db/Query.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CancelKeys.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -114,6 +114,7 @@ TFDatasFabVal::TFDatasFabVal(QWidget* parent, db::Connection* conexao)
 
     vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFDatasFabVal::Btn_QtdEtOkClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDatasFabVal::Btn_QtdCancelClick);
+    vcl::cancelAsButton(*this, *Btn_QtdCancel);
 }
 
 TFDatasFabVal::~TFDatasFabVal()
@@ -160,15 +161,6 @@ void TFDatasFabVal::FormShow()
         DBLookupComboBox1->setKeyValue(QVariant());
     DBLookupComboBox1->setEnabled(!QListaLoteProduto->isEmpty());
     DateEdit1->setFocus();
-}
-
-void TFDatasFabVal::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        Btn_QtdCancelClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFDatasFabVal::Btn_QtdEtOkClick()

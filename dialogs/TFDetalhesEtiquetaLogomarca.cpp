@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Table.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CancelKeys.h"
 #include "platform/vcl/DateEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -56,6 +57,7 @@ TFDetalhesEtiquetaLogomarca::TFDetalhesEtiquetaLogomarca(QWidget* parent)
     vcl::connect(Button3, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Button3Click);
     vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Btn_QtdEtOkClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFDetalhesEtiquetaLogomarca::Btn_QtdCancelClick);
+    vcl::cancelAsButton(*this, *Btn_QtdCancel);
 }
 
 TFDetalhesEtiquetaLogomarca::~TFDetalhesEtiquetaLogomarca()

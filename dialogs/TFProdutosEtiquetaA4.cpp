@@ -165,9 +165,22 @@ bool TFProdutosEtiquetaA4::slotUtilizavel(int slot) const
 
 void TFProdutosEtiquetaA4::AjustarExtras()
 {
+    // A grey slot says why, in its title and when pointed at.
+    const QString porque = QStringLiteral("O modelo \"%1\" imprime 16 etiquetas por folha: as posições 17 e 18 "
+                                          "não são impressas.")
+                               .arg(QLatin1String(modeloA4Mod1));
     for (int k = 17; k <= Slots; ++k) {
-        codigo(k)->setEnabled(slotUtilizavel(k));
-        lookup(k)->setEnabled(slotUtilizavel(k));
+        const bool usado = slotUtilizavel(k);
+        codigo(k)->setEnabled(usado);
+        lookup(k)->setEnabled(usado);
+        if (auto* grupo = qobject_cast<QGroupBox*>(codigo(k)->parentWidget())) {
+            grupo->setTitle(
+                usado ? QStringLiteral(" Produto %1 ").arg(k)
+                      : QStringLiteral(" Produto %1 (não impresso: o modelo MOD 1 tem 16 etiquetas) ").arg(k));
+            grupo->setToolTip(usado ? QString() : porque);
+        }
+        for (QWidget* w : {static_cast<QWidget*>(codigo(k)), static_cast<QWidget*>(lookup(k))})
+            w->setToolTip(usado ? QString() : porque);
     }
     // The typed instalments follow the setting at every show, so a shop that turns it off types none.
     const bool digitadas = ConfiguracaoLigada(QStringLiteral("utilizarparcelasetiquetaa4"));

@@ -2,6 +2,7 @@
 
 #include "controls/TEnterTabC.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CancelKeys.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KeptEntries.h"
@@ -32,6 +33,7 @@ TFQtdEtiqueta::TFQtdEtiqueta(QWidget* parent)
 
     vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFQtdEtiqueta::Btn_QtdEtOkClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFQtdEtiqueta::Btn_QtdCancelClick);
+    vcl::cancelAsButton(*this, *Btn_QtdCancel);
     // A cancelled count is not offered to the next job: the last printed one is.
     vcl::keepAcceptedEntries(*this, {Edt_QtdEtiqueta});
 }

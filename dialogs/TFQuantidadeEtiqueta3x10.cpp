@@ -3,6 +3,7 @@
 #include "controls/TEnterTabC.h"
 #include "dialogs/TFQtdEtiqueta.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CancelKeys.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -38,6 +39,7 @@ TFQuantidadeEtiqueta3x10::TFQuantidadeEtiqueta3x10(QWidget* parent)
 
     vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFQuantidadeEtiqueta3x10::Btn_QtdEtOkClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFQuantidadeEtiqueta3x10::Btn_QtdCancelClick);
+    vcl::cancelAsButton(*this, *Btn_QtdCancel);
     vcl::keepAcceptedEntries(*this, {Edt_QtdEtiqueta, EdtObsEtiqueta, EditQtdParcelas, CurrencyEdit1});
 }
 

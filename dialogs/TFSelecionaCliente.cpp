@@ -4,6 +4,7 @@
 #include "controls/TEnterTabC.h"
 #include "platform/db/Query.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CancelKeys.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ContextoAplicacao.h"
@@ -64,6 +65,7 @@ TFSelecionaCliente::TFSelecionaCliente(QWidget* parent, db::Connection* conexao)
 
     vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFSelecionaCliente::Btn_QtdEtOkClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFSelecionaCliente::Btn_QtdCancelClick);
+    vcl::cancelAsButton(*this, *Btn_QtdCancel);
 }
 
 TFSelecionaCliente::~TFSelecionaCliente()
@@ -145,10 +147,5 @@ void TFSelecionaCliente::Btn_QtdCancelClick()
     vcl::showMessage(QStringLiteral("Cancelado com Sucesso"));
     if (FImprimeEtiqueta)
         FImprimeEtiqueta->cancelado = true;
-    QDialog::reject();
-}
-
-void TFSelecionaCliente::reject()
-{
-    Btn_QtdCancelClick();
+    reject();
 }

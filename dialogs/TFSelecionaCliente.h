@@ -47,8 +47,6 @@ public Q_SLOTS:
     void FormShow();
     void Btn_QtdEtOkClick();
     void Btn_QtdCancelClick();
-    // Escape and the close box answer as "Cancelar".
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "controls/TEnterTabC.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CancelKeys.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -27,6 +28,7 @@ TFValorEtiqueta::TFValorEtiqueta(QWidget* parent)
 
     vcl::connect(Btn_QtdEtOk, &QPushButton::clicked, this, &TFValorEtiqueta::Btn_QtdEtOkClick);
     vcl::connect(Btn_QtdCancel, &QPushButton::clicked, this, &TFValorEtiqueta::Btn_QtdCancelClick);
+    vcl::cancelAsButton(*this, *Btn_QtdCancel);
 }
 
 TFValorEtiqueta::~TFValorEtiqueta()

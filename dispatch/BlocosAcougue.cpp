@@ -8,6 +8,7 @@
 #include "dialogs/TFInfoProdutosMod21.h"
 #include "dialogs/TFInformacoesFabricante.h"
 #include "dispatch/BlocosGondola.h"
+#include "dispatch/BlocosUmLayout.h"
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/CodigoPesado.h"
 #include "dispatch/rules/EscolhaLayout.h"
@@ -245,7 +246,8 @@ Seguir BlocoIngredientes6x4MOD8(TFImprimeEtiqueta& janela)
 Seguir BlocoTexto6x4MOD9(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frxReport6x4EmBranco"));
-    acougue::PassoLogo(R);
+    if (!LogoDaEtiqueta(R, {"Picture1"}))
+        return Seguir::Sair;
     QString texto;
     if (!vcl::inputQuery(QStringLiteral("Informe o texto"), QStringLiteral("PRINCIPAL"), texto))
         return Seguir::Sair;
@@ -473,13 +475,15 @@ Seguir Bloco4x4MOD16(TFImprimeEtiqueta& janela)
 
 Seguir Bloco4x4MOD18(TFImprimeEtiqueta& janela)
 {
+    ConfirmarEtiquetaSemLogo();
     if (!vcl::inputQuery(QStringLiteral("Fornecedor"), QStringLiteral("Digite o Fornecedor:"),
                          janela.campolivreetiqueta))
         return Seguir::Sair;
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx4x4MOD18"));
     R.setVariable(QStringLiteral("fornecedor"), janela.campolivreetiqueta);
     R.setVariable(QStringLiteral("preco"), PrecoComMoeda(janela));
-    acougue::PassoLogo(R);
+    if (!CarregarLogoConfiguracao(R, {"Picture1"}))
+        return Seguir::Sair;
     PassoSemLimparAposVisualizar(janela, R);
     return Seguir::Continuar;
 }

@@ -3,6 +3,7 @@
 #include "a4/TFProdutosA4MOD4.h"
 #include "dialogs/TFProdutosParaEtiquetaA4ComPeso.h"
 #include "dispatch/BlocosGondola.h"
+#include "dispatch/BlocosUmLayout.h"
 #include "dispatch/PassoImpressao.h"
 #include "jobs/ConfiguracaoImpressao.h"
 #include "platform/report/Layout.h"
@@ -10,6 +11,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "shell/TFImprimeEtiqueta.h"
+
+#include <algorithm>
+#include <iterator>
 
 Seguir BlocoA47EtiqMOD1(TFImprimeEtiqueta& janela)
 {
@@ -27,6 +31,9 @@ Seguir BlocoA47EtiqMOD1(TFImprimeEtiqueta& janela)
     };
     static const char* const nomes[5] = {"produto", "preco", "peso", "codigo", "validade"};
     const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed();
+    // Each strip used carries the shop's logo.
+    if (std::any_of(std::begin(campos), std::end(campos), [](const auto& faixa) { return !faixa[0]->isEmpty(); }))
+        ConfirmarEtiquetaSemLogo();
     for (int n = 1; n <= 7; ++n) {
         for (int c = 0; c < 5; ++c)
             R.setVariable(QLatin1String(nomes[c]) + QString::number(n), *campos[n - 1][c]);

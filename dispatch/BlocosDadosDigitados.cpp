@@ -355,14 +355,15 @@ Seguir BlocoTira3x2PrecosDigitados(TFImprimeEtiqueta& janela)
 
 // Asks the weight of one label (again after a slip) and sets its code and texts; false (nothing to print) when
 // the prompt was not confirmed.
-static bool PrepararEtiquetaPesada6x4(TFImprimeEtiqueta& janela, report::Layout& R)
+static bool PrepararEtiquetaPesada6x4(TFImprimeEtiqueta& janela, report::Layout& R,
+                                      const blocos::EtiquetaDaSerie& etiqueta = {})
 {
     TContextoImpressao& c = ContextoImpressao;
     c.QtdDigitos = 0;
     c.CodigoMontado.clear();
     c.PrefixoCodigo.clear();
     janela.pesoproduto.clear();
-    const std::optional<blocos::PesoDoCodigo> peso = blocos::PerguntarPesoDoCodigo(QStringLiteral("21,580"));
+    const std::optional<blocos::PesoDoCodigo> peso = blocos::PerguntarPesoDoCodigo(QStringLiteral("21,580"), etiqueta);
     if (!peso)
         return false;
     janela.pesoproduto = peso->digitado;
@@ -379,8 +380,9 @@ static bool PrepararEtiquetaPesada6x4(TFImprimeEtiqueta& janela, report::Layout&
     return true;
 }
 
-// Each label asks its own weight and gets its own code; each label printed is one print log row with its
-// weight. A prompt not confirmed ends the job (the labels already printed stay logged).
+// Each label asks its own weight, saying which label of the run it is, and gets its own code; each label printed
+// is one print log row with its weight. A prompt not confirmed ends the job, saying how many of its labels
+// printed (they stay logged) and how many did not.
 Seguir BlocoEtiquetaPesada6x4(TFImprimeEtiqueta& janela)
 {
     TContextoImpressao& c = ContextoImpressao;
@@ -399,16 +401,23 @@ Seguir BlocoEtiquetaPesada6x4(TFImprimeEtiqueta& janela)
     if (c.TipoImpressaoAtual != ImpressaoDireta)
         return Seguir::Continuar;
     const int codproduto = blocos::CodigoProduto(janela);
-    for (int restantes = PerguntarCopiasPadrao(janela); restantes > 0; restantes = c.QuantidadeImpressao) {
-        if (!PrepararEtiquetaPesada6x4(janela, R))
+    blocos::EtiquetaDaSerie etiqueta;
+    etiqueta.total = PerguntarCopiasPadrao(janela);
+    for (int restantes = etiqueta.total; restantes > 0; restantes = c.QuantidadeImpressao) {
+        etiqueta.numero = etiqueta.total - restantes + 1;
+        if (!PrepararEtiquetaPesada6x4(janela, R, etiqueta)) {
+            blocos::AvisarSerieInterrompida(etiqueta);
             return Seguir::Sair;
+        }
         R.printOptions().showDialog = false;
         R.printOptions().printerName = c.ImpressoraImpressao;
         const int impressas = R.printCopies(1);
         janela.LimpaCampos();
         c.QuantidadeImpressao = restantes - 1;
-        if (impressas > 0)
+        if (impressas > 0) {
+            etiqueta.impressas += impressas;
             janela.relatorioimprssao(rtl::strToFloat(janela.pesoproduto), codproduto, rtl::toQDateTime(rtl::now()));
+        }
     }
     return Seguir::Continuar;
 }

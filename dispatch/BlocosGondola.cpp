@@ -96,15 +96,16 @@ void FiguraConfigurada(report::Layout& R, std::initializer_list<const char*> obj
 
 std::optional<QString> PerguntarAteValido(const QString& titulo, const QString& prompt, QString texto,
                                           const std::function<bool(const QString&)>& valido, const QString& erro,
-                                          const QString& regra)
+                                          const QString& regra, const QString& ainda)
 {
+    const QString naoImpresso = ainda.isEmpty() ? QStringLiteral("Nada foi impresso ainda.") : ainda;
     for (;;) {
         if (!vcl::inputQuery(titulo, prompt, texto))
             return std::nullopt;
         texto = texto.trimmed();
         if (valido(texto))
             return texto;
-        vcl::showMessage(QStringLiteral("%1: \"%2\". Nada foi impresso ainda. %3").arg(erro, texto, regra));
+        vcl::showMessage(QStringLiteral("%1: \"%2\". %3 %4").arg(erro, texto, naoImpresso, regra));
     }
 }
 
@@ -131,30 +132,54 @@ QString RegraContagem(const QString& pedido)
 
 bool CodigoPesadoCabe(TFImprimeEtiqueta& janela, FormatoCodigoPesado formato)
 {
-    const qint64 codigo = CodigoProduto(janela);
-    if (MontarCodigoPesado(formato, codigo, QString()))
+    const std::optional<RecusaCodigoPesado> recusa = RecusarCodigoPesado(formato, CodigoProduto(janela));
+    if (!recusa)
         return true;
     if (janela.mobile)
-        throw PedidoMobileRecusado(QStringLiteral("código do produto %1 não cabe no código de barras de peso")
-                                       .arg(codigo));
-    vcl::showMessage(MotivoCodigoPesadoRecusado(formato, codigo));
+        throw PedidoMobileRecusado(recusa->motivo);
+    vcl::showMessage(recusa->mensagem);
     return false;
 }
 
-std::optional<PesoDoCodigo> PerguntarPesoDoCodigo(const QString& exemplo)
+std::optional<PesoDoCodigo> PerguntarPesoDoCodigo(const QString& exemplo, const EtiquetaDaSerie& etiqueta)
 {
     const int casas = CasasDecimaisDoExemplo(exemplo);
+    const bool serie = etiqueta.total > 1;
+    const QString qual =
+        serie ? QStringLiteral(" (etiqueta %1 de %2)").arg(etiqueta.numero).arg(etiqueta.total) : QString();
+    QString ainda;
+    if (etiqueta.impressas > 0)
+        ainda = QStringLiteral("A etiqueta %1 de %2 não foi impressa ainda.").arg(etiqueta.numero).arg(etiqueta.total);
     const std::optional<QString> texto = PerguntarAteValido(
-        QStringLiteral("Peso Produto"), QStringLiteral("Digite o peso do produto:  \nEx: ") + exemplo, QString(),
-        [casas](const QString& t) { return CampoPesoCodigo(t, casas).has_value(); }, QStringLiteral("Peso inválido"),
+        QStringLiteral("Peso Produto"), QStringLiteral("Digite o peso do produto%1:  \nEx: ").arg(qual) + exemplo,
+        QString(), [casas](const QString& t) { return CampoPesoCodigo(t, casas).has_value(); },
+        QStringLiteral("Peso inválido"),
         QStringLiteral("Digite um peso maior que zero e até %1, só números, com vírgula e no máximo %2 casas "
                        "decimais. Ex: %3")
             .arg(PesoMaximoCodigo(casas))
             .arg(casas)
-            .arg(exemplo));
+            .arg(exemplo),
+        ainda);
     if (!texto)
         return std::nullopt;
     return PesoDoCodigo{*texto, *CampoPesoCodigo(*texto, casas)};
+}
+
+void AvisarSerieInterrompida(const EtiquetaDaSerie& etiqueta)
+{
+    if (etiqueta.total < 2 || etiqueta.numero < 2)
+        return;
+    const int p = etiqueta.impressas;
+    const int resto = etiqueta.total - p;
+    const QString impressas = p == 0   ? QStringLiteral("nenhuma etiqueta foi impressa")
+                              : p == 1 ? QStringLiteral("1 etiqueta foi impressa")
+                                       : QStringLiteral("%1 etiquetas foram impressas").arg(p);
+    const QString naoImpressas =
+        resto == 1 ? QStringLiteral("1 não foi impressa") : QStringLiteral("%1 não foram impressas").arg(resto);
+    vcl::showMessage(QStringLiteral("Impressão interrompida na etiqueta %1 de %2: %3 e %4.")
+                         .arg(etiqueta.numero)
+                         .arg(etiqueta.total)
+                         .arg(impressas, naoImpressas));
 }
 
 bool Escolher(TFImprimeEtiqueta& janela, QDialog& seletor)

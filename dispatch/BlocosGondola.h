@@ -98,10 +98,11 @@ bool TemPrecos(TFImprimeEtiqueta& janela, std::initializer_list<PrecoDaEtiqueta>
 // A value typed at a prompt that the label's price or code is made of (a weight, a quantity): `valido` says
 // whether it is one. A slip, 0 included, is said ("<erro>: "<texto>". Nada foi impresso ainda. <regra>") and the
 // prompt asked again with what was typed, so no job ends on it and nothing typed for the job is lost. Nothing
-// only when the prompt was closed without confirming; the text as typed, trimmed, otherwise.
+// only when the prompt was closed without confirming; the text as typed, trimmed, otherwise. `ainda` replaces
+// "Nada foi impresso ainda." where part of the job has printed already.
 std::optional<QString> PerguntarAteValido(const QString& titulo, const QString& prompt, QString texto,
                                           const std::function<bool(const QString&)>& valido, const QString& erro,
-                                          const QString& regra);
+                                          const QString& regra, const QString& ainda = {});
 // Two sentences of a message as one text: a full stop ends the first where it has no ending of its own
 // ("Ex: 1,250" + "Nada foi impresso ainda." -> "Ex: 1,250. Nada foi impresso ainda.").
 QString Frases(const QString& primeira, const QString& segunda);
@@ -111,8 +112,9 @@ bool ContagemValida(const QString& texto);
 // What a refused count is told: `pedido` ("Informe", "Digite o número de peças,") and the range ContagemValida
 // takes, "Informe um número inteiro de 1 a 999999.", true for any number refused.
 QString RegraContagem(const QString& pedido);
-// Whether the current product's code fits the weighed code of `formato`. When not, the user is told why before
-// anything is asked (a request of the mobile queue is refused with that reason) and nothing prints.
+// Whether the current product can have a weighed code of `formato` (RecusarCodigoPesado). When not, the user is
+// told why before anything is asked (a request of the mobile queue is refused with that reason) and nothing
+// prints.
 bool CodigoPesadoCabe(TFImprimeEtiqueta& janela, FormatoCodigoPesado formato);
 // The weight typed for a weighed product's code, as PerguntarAteValido asks it (`exemplo`: a weight as the prompt
 // shows one, "21,58"). The code carries it with as many decimal places as the example shows (CampoPesoCodigo):
@@ -121,5 +123,17 @@ struct PesoDoCodigo {
     QString digitado; // as typed, trimmed: what the label prints
     QString campo;    // the code's weight field
 };
-std::optional<PesoDoCodigo> PerguntarPesoDoCodigo(const QString& exemplo);
+// A label of a run that asks each label's weight: its place in the run ("etiqueta 2 de 3") and how many of the
+// run's labels have printed before it.
+struct EtiquetaDaSerie {
+    int numero = 1;
+    int total = 1;
+    int impressas = 0;
+};
+// In a run of more than one label the prompt says which label it asks for ("Digite o peso do produto (etiqueta 2
+// de 3):").
+std::optional<PesoDoCodigo> PerguntarPesoDoCodigo(const QString& exemplo, const EtiquetaDaSerie& etiqueta = {});
+// What a run of labels asked one by one says when it ends at label `etiqueta.numero`, not confirmed: how many of
+// its labels printed and how many did not. Nothing for a run of one label or one ended at its first.
+void AvisarSerieInterrompida(const EtiquetaDaSerie& etiqueta);
 } // namespace blocos

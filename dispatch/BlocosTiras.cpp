@@ -3,6 +3,7 @@
 #include "dialogs/TFMensagemEtiqueta.h"
 #include "dialogs/Tfdatahora.h"
 #include "dispatch/BlocosGondola.h"
+#include "dispatch/BlocosUmLayout.h"
 #include "dispatch/PassoImpressao.h"
 #include "dispatch/rules/EscolhaLayout.h"
 #include "jobs/ConfiguracaoImpressao.h"
@@ -21,14 +22,6 @@ Seguir TiraPorTamanho(TFImprimeEtiqueta& janela, const char* ean8, const char* u
     return blocos::ImprimirSeHouver(janela, LayoutPorTamanho(ContextoImpressao.TamanhoCodigoBarras, CasoCurto::Nenhum,
                                                      {QString(), QLatin1String(ean8), QLatin1String(upca),
                                                       QLatin1String(ean13), QLatin1String(code128c)}));
-}
-
-// The shop's logo on the three labels; no logo configured prints them without one.
-void CarregarLogos(report::Layout& R)
-{
-    const QString logo = ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed();
-    for (const char* nome : {"Picture1", "Picture2", "Picture3"})
-        R.object(QLatin1String(nome)).setPictureFile(logo);
 }
 
 } // namespace
@@ -80,13 +73,16 @@ Seguir BlocoTira3x1MOD1(TFImprimeEtiqueta& janela)
 Seguir BlocoTira3x2DescricaoLogo(TFImprimeEtiqueta& janela)
 {
     report::Layout& R = blocos::LayoutJanela(QStringLiteral("frx3x2DescricaoLogo"));
-    CarregarLogos(R);
+    if (!LogoDaEtiqueta(R, {"Picture1", "Picture2", "Picture3"}))
+        return Seguir::Sair;
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }
 
 Seguir BlocoTira3x2MensagemLogo(TFImprimeEtiqueta& janela)
 {
+    // Half of each label is the logo: a shop without one is asked before it types the message.
+    ConfirmarEtiquetaSemLogo();
     TFMensagemEtiqueta& dialogo = CaixaMensagemEtiqueta(&janela);
     dialogo.exec();
     janela.cancelado = dialogo.cancelado;
@@ -104,7 +100,8 @@ Seguir BlocoTira3x2MensagemLogo(TFImprimeEtiqueta& janela)
         R.object(QLatin1String(nome)).setFontSize(tamanhoFonte);
         R.setVariable(QLatin1String(nome), janela.mensagem);
     }
-    CarregarLogos(R);
+    if (!CarregarLogoConfiguracao(R, {"Picture1", "Picture2", "Picture3"}))
+        return Seguir::Sair;
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
 }

@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/Layout.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/ReportError.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Dialogs.h"
@@ -114,7 +115,7 @@ Seguir BlocoEtiquetaLogo(TFImprimeEtiqueta& janela)
     const bool mod6 = ContextoImpressao.ModeloImpressao.endsWith(QLatin1String("MOD6"));
     report::Layout& R = blocos::LayoutJanela(mod6 ? QStringLiteral("frxREtiqueta60x40AplicacaoMod6")
                                                   : QStringLiteral("frxREtiqueta60x40Aplicacao"));
-    if (!CarregarLogoConfiguracao(R, {"Picture1"}))
+    if (!LogoDaEtiqueta(R, {"Picture1"}))
         return Seguir::Sair;
     PassoImpressaoPadrao(janela, R);
     return Seguir::Continuar;
@@ -224,6 +225,26 @@ bool CarregarLogoConfiguracao(report::Layout& R, std::initializer_list<const cha
         return false;
     }
     return true;
+}
+
+void ConfirmarEtiquetaSemLogo()
+{
+    if (!ConfiguracaoTexto(QStringLiteral("imagemproduto")).trimmed().isEmpty())
+        return;
+    const QString semLogo = QStringLiteral("O modelo \"%1\" imprime o logotipo da loja, e nenhum está configurado "
+                                           "(Configuração, aba \"Geral\", \"Logomarca\")")
+                                .arg(ContextoImpressao.ModeloImpressao.trimmed());
+    if (!report::askToPrintOnce(QStringLiteral("sem logotipo"),
+                                semLogo +
+                                    QStringLiteral(": o lugar dele sairá em branco.\n\nImprimir sem o logotipo?")))
+        throw report::DeclinedLabel(semLogo + QStringLiteral(". Nada foi impresso."),
+                                    QStringLiteral("sem o logotipo da loja, que não está configurado"));
+}
+
+bool LogoDaEtiqueta(report::Layout& R, std::initializer_list<const char*> figuras)
+{
+    ConfirmarEtiquetaSemLogo();
+    return CarregarLogoConfiguracao(R, figuras);
 }
 
 QList<QPair<int, BlocoModelo>> BlocosUmLayout()

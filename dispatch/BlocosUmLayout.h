@@ -39,6 +39,12 @@ QList<PrecoPorQuantidade> LerPrecosPorQuantidade(db::Query& consulta, qint64 cod
 // The shop's logo (`imagemproduto`) into the layout's named pictures; an empty path clears them. A file that
 // cannot be read is told, naming it: false then, and nothing should print.
 bool CarregarLogoConfiguracao(report::Layout& R, std::initializer_list<const char*> figuras);
+// For a label made around the shop's logo: with no logo set its place would print blank, so that is asked once
+// per print, naming the model and where the logo is set ("Sim" prints without it). "Não", or the phone queue,
+// where nobody answers, ends the job with nothing printed (report::DeclinedLabel).
+void ConfirmarEtiquetaSemLogo();
+// ConfirmarEtiquetaSemLogo, then CarregarLogoConfiguracao.
+bool LogoDaEtiqueta(report::Layout& R, std::initializer_list<const char*> figuras);
 // Every model whose block is the standard print step on its own layout, by the print context's model name.
 Seguir BlocoUmLayoutPadrao(TFImprimeEtiqueta& janela);
 Seguir BlocoTira3x2MOD7(TFImprimeEtiqueta& janela);

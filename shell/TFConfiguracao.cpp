@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CancelKeys.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/IniFile.h"
@@ -140,6 +141,7 @@ TFConfiguracao::TFConfiguracao(QWidget* parent)
 
     vcl::connect(ui->BitBtn1, &QPushButton::clicked, this, &TFConfiguracao::BitBtn1Click);
     vcl::connect(ui->BitBtn2, &QPushButton::clicked, this, &TFConfiguracao::BitBtn2Click);
+    vcl::cancelAsButton(*this, *ui->BitBtn2);
     vcl::connect(ui->btn1, &QPushButton::clicked, this, &TFConfiguracao::btn1Click);
     vcl::connect(ui->btn2, &QPushButton::clicked, this, &TFConfiguracao::btn2Click);
     vcl::connect(ui->btn3, &QPushButton::clicked, this, &TFConfiguracao::btn3Click);

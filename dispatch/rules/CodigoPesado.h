@@ -27,6 +27,9 @@ QString PesoMaximoCodigo(int casas);
 // left as shops' scales and checkouts read weighed-item codes, so no two products share a code at any weight:
 // - Etiqueta4x4: "9", the product in 6 digits, the weight field (9000080 + 001500 for product 80);
 // - Etiqueta6x4: the product in 7 digits, the weight field (0000080 + 001500 for product 80).
+// Both codes are 13 digits and checkouts read them alike, so the formats share one set of codes: a 6 x 4 code
+// that begins with the 4 x 4's "9" (products 9000001 to 9999999) would read as a 4 x 4 product's (9000080 at
+// 1,5 kg as 80 at 15 kg). The 4 x 4's "9" came first, so the 6 x 4 leaves those codes to it.
 enum class FormatoCodigoPesado { Etiqueta4x4, Etiqueta6x4 };
 
 struct CodigoPesado {
@@ -35,13 +38,20 @@ struct CodigoPesado {
     QString codigo;    // prefix + product code + weight field, 13 digits
 };
 
+// The label model that prints a format's codes, as the user chooses it.
+QString ModeloCodigoPesado(FormatoCodigoPesado formato);
+
 // The product code's digits in a format: 6 on the 4 x 4 label, 7 on the 6 x 4.
 int DigitosProdutoCodigo(FormatoCodigoPesado formato);
 
-// The code of a product and weight field; nothing for a product code the format cannot hold (0, negative, or
-// more digits than its place: a longer code would read as another product's, 9000080 as 80's on the 4 x 4).
+// Why a product cannot have a code in a format; nothing when it can.
+struct RecusaCodigoPesado {
+    QString mensagem; // for the user: why, and which label takes the product or its code; nothing printed
+    QString motivo;   // the same in a few words, for the phone queue's log
+};
+std::optional<RecusaCodigoPesado> RecusarCodigoPesado(FormatoCodigoPesado formato, qint64 codproduto);
+
+// The code of a product and weight field; nothing for a product RecusarCodigoPesado refuses (0, negative, more
+// digits than its place, or a code that would read as another product's on the other label).
 std::optional<CodigoPesado> MontarCodigoPesado(FormatoCodigoPesado formato, qint64 codproduto,
                                                const QString& campoPeso);
-
-// Why a product's code cannot be made (the message for the user, nothing printed).
-QString MotivoCodigoPesadoRecusado(FormatoCodigoPesado formato, qint64 codproduto);

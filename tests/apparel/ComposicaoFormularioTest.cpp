@@ -347,9 +347,11 @@ TEST_F(ComposicaoFormularioTest, CancelledDialogsAndUnreadablePicturesPrintNothi
     abrir(modeloscomposicao::Tag33(), [&](TFEtiquetasComComposicao& f) {
         fibra(f, 0, composicao::Poliester, 60);
         ModalAnswerer dialogos;
-        // The copies dialog closed by its window button prints nothing (no count of an earlier job).
+        // The copies dialog closed by its window button, as "Cancelar", prints nothing (no count of an earlier
+        // job).
         ContextoImpressao.QuantidadeImpressao = 5;
         dialogos.expect().expectName(U("FQtdEtiqueta")).close();
+        dialogos.expect().clickButton(U("OK")); // "Cancelado com Sucesso"
         f.btnBtn_QtdEtOkClick();
         dialogos.waitDone();
         EXPECT_TRUE(jobs().empty());

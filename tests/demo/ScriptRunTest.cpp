@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -301,6 +302,16 @@ TEST_F(DemoRun, PrimeiraVezSobeBancoImpressoraEConfiguracao)
     ASSERT_TRUE(banco.aberto()) << banco.erro().toStdString();
     EXPECT_EQ(banco.linha(QStringLiteral("SELECT count(*) FROM produto")).value(0).toInt(), 300);
     confereConfiguracao(banco, Fila);
+    // The labels made around the shop's logo print the demo shop's, drawn into the demo's folder.
+    const QString logo = banco
+                             .linha(QStringLiteral("SELECT imagemproduto FROM imprimeetiqueta "
+                                                   "ORDER BY codimprimeetiqueta LIMIT 1"))
+                             .value(0)
+                             .toString();
+    EXPECT_EQ(logo, demoDir() + QStringLiteral("/logo-loja.png"));
+    const QImage imagem(logo);
+    EXPECT_FALSE(imagem.isNull()) << logo.toStdString();
+    EXPECT_GT(imagem.width(), 2 * imagem.height());
 
     filaAceitaTrabalho(a->cups, Fila, a->pastaPdf, QStringLiteral("aceita-trabalho"));
 

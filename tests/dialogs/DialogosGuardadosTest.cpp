@@ -58,6 +58,7 @@ struct Caso {
     std::function<void(QDialog&)> completar = {}; // the other fields its "OK" requires
     QString mostrado = {};                        // how the entry shows `primeiro` (a mask adds its marks)
     bool mascara = false;                         // a masked entry: typing overwrites from its start, selected or not
+    bool avisaCancelado = false;                  // Escape answers as its "Cancelar": "Cancelado com Sucesso"
 };
 
 template <class T>
@@ -74,7 +75,7 @@ TEST(DialogosGuardados, CadaAberturaOfereceOQueOUltimoTrabalhoDeixouSelecionado)
 {
     const Caso casos[] = {
         {"quantidade", criar<TFQtdEtiqueta>(), [](QDialog& d) -> QWidget* { return static_cast<TFQtdEtiqueta&>(d).Edt_QtdEtiqueta; },
-         QStringLiteral("Btn_QtdEtOk"), QStringLiteral("5"), QStringLiteral("7")},
+         QStringLiteral("Btn_QtdEtOk"), QStringLiteral("5"), QStringLiteral("7"), true, {}, {}, false, true},
         {"mensagem", criar<TFMensagemEtiqueta>(), [](QDialog& d) -> QWidget* { return static_cast<TFMensagemEtiqueta&>(d).edtMensagem; },
          QStringLiteral("BtnConfirmar"), QStringLiteral("PROMOCAO DA SEMANA"), QStringLiteral("LEVE 3")},
         {"número do pedido", criar<TFNumeroPedido>(), [](QDialog& d) -> QWidget* { return static_cast<TFNumeroPedido&>(d).edtnumeropedido; },
@@ -83,14 +84,14 @@ TEST(DialogosGuardados, CadaAberturaOfereceOQueOUltimoTrabalhoDeixouSelecionado)
          QStringLiteral("Btn_QtdEtOk"), QStringLiteral("GG"), QStringLiteral("P")},
         {"quantidade 3x10", criar<TFQuantidadeEtiqueta3x10>(),
          [](QDialog& d) -> QWidget* { return static_cast<TFQuantidadeEtiqueta3x10&>(d).Edt_QtdEtiqueta; },
-         QStringLiteral("Btn_QtdEtOk"), QStringLiteral("3"), QStringLiteral("8")},
+         QStringLiteral("Btn_QtdEtOk"), QStringLiteral("3"), QStringLiteral("8"), true, {}, {}, false, true},
         {"etiqueta 10x5", criar<TFEtiqueta10x5Mod3>(), [](QDialog& d) -> QWidget* { return static_cast<TFEtiqueta10x5Mod3&>(d).EdtRef; },
          QStringLiteral("btnBtn_QtdEtOk"), QStringLiteral("REF22"), QStringLiteral("X")},
         {"peças", criar<TFPecasParaEtiqueta>(), [](QDialog& d) -> QWidget* { return static_cast<TFPecasParaEtiqueta&>(d).EditNumeroPecas; },
          QStringLiteral("Btn_QtdEtOk"), QStringLiteral("4"), QStringLiteral("2"), true,
          [](QDialog& d) { static_cast<TFPecasParaEtiqueta&>(d).Memo1->setPlainText(QStringLiteral("CALCA")); }},
         {"valor", criar<TFValorEtiqueta>(), [](QDialog& d) -> QWidget* { return static_cast<TFValorEtiqueta&>(d).CurrencyEdit1; },
-         QStringLiteral("Btn_QtdEtOk"), QStringLiteral("12"), QStringLiteral("3"), false},
+         QStringLiteral("Btn_QtdEtOk"), QStringLiteral("12"), QStringLiteral("3"), false, {}, {}, false, true},
         {"data de embalagem", criar<TFInfoProdutos>(), [](QDialog& d) -> QWidget* { return static_cast<TFInfoProdutos&>(d).edtDataFabricacao; },
          QStringLiteral("BitBtn1"), QStringLiteral("01022025"), QStringLiteral("15032025"), true, {}, QStringLiteral("01/02/2025"), true},
     };
@@ -119,6 +120,8 @@ TEST(DialogosGuardados, CadaAberturaOfereceOQueOUltimoTrabalhoDeixouSelecionado)
             (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
             segunda = ver(entrada);
         }).run(teclar(caso.outro)).pressKey(Qt::Key_Escape);
+        if (caso.avisaCancelado)
+            dialogos.expect().clickButton(QStringLiteral("OK"));
         dialogos.expect()
             .run([&](QWidget*) {
                 (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);

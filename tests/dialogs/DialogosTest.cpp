@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::ModalAnswerer;
@@ -103,23 +104,26 @@ TEST_F(CopiasTest, ZeroIsToldAndOneOfferedInItsPlace)
     EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 1);
 }
 
-TEST_F(CopiasTest, CancelStoresZeroAndTheCloseBoxStoresNothing)
+// A cancel answers the same whichever key made it: the message, and no copies.
+TEST_F(CopiasTest, CancelEscapeAndTheCloseBoxStoreZeroAndSaySo)
 {
-    ContextoImpressao.QuantidadeImpressao = 1; // single printing had preset one copy
-    {
+    using Saida = std::function<void(testsupport::ModalAnswer&)>;
+    const std::pair<const char*, Saida> saidas[] = {
+        {"Cancelar", [](testsupport::ModalAnswer& a) { a.clickButton(QStringLiteral("Cancelar")); }},
+        {"Esc", [](testsupport::ModalAnswer& a) { a.pressKey(Qt::Key_Escape); }},
+        {"fechar", [](testsupport::ModalAnswer& a) { a.close(); }},
+    };
+    for (const auto& [nome, sair] : saidas) {
+        SCOPED_TRACE(nome);
+        ContextoImpressao.QuantidadeImpressao = 1; // single printing had preset one copy
         ModalAnswerer dialogos;
-        dialogos.expect().typeText(QStringLiteral("4")).clickButton(QStringLiteral("Cancelar"));
+        sair(dialogos.expect().typeText(QStringLiteral("4")));
         dialogos.expect().clickButton(QStringLiteral("OK"));
-        dialogo->exec();
+        EXPECT_EQ(dialogo->exec(), QDialog::Rejected);
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(dialogos.shown().at(1).text, QStringLiteral("Cancelado com Sucesso"));
         EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
     }
-    ContextoImpressao.QuantidadeImpressao = 5;
-    ModalAnswerer dialogos;
-    dialogos.expect().typeText(QStringLiteral("8")).close();
-    dialogo->exec();
-    EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 5);
 }
 
 TEST_F(CopiasTest, CustomerFormCounterIsWrittenInsteadOfTheContext)

@@ -4,6 +4,7 @@
 #include "dispatch/CatalogoModelos.h"
 #include "dispatch/Imprimir.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/vcl/Forms.h"
 #include "shell/ConfiguracaoEtiqueta.h"
@@ -144,6 +145,7 @@ protected:
         ContextoImpressao.ImpressoraImpressao = impressora;
         ContextoImpressao.QuantidadeImpressao = 1;
         ConfirmaDialogos confirma;
+        const report::ScopedPrintQuestion sim([](const QString&) { return true; }); // a logo label without one
         try {
             ImprimirEtiqueta(*janela, int(produto.codigobarra.size()));
         } catch (const std::exception&) {

@@ -1,7 +1,7 @@
 // Both labels that build a weighed-product code, printed through the dispatcher for products whose codes differ
-// by trailing zeros or by a leading 9, at two weights each: every code read back from the printed page (zbar)
-// belongs to one product and one weight, and a product whose code the format cannot hold apart from another is
-// refused before anything is asked or sent.
+// by trailing zeros or by a leading 9, at three weights each: every code read back from the printed page (zbar),
+// on either label, belongs to one product and one weight, and a product whose code the format cannot hold apart
+// from another's is refused, naming the label, before anything is asked or sent.
 #include "dispatch/Imprimir.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/RecordingSink.h"
@@ -11,7 +11,6 @@
 #include "tests/support/Modal.h"
 
 #include <QMap>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 using lojateste::Loja;
@@ -44,31 +43,45 @@ protected:
 
 } // namespace
 
-TEST_F(CodigoPesadoTest, EveryWeighedCodeIsOneProductAndOneWeight)
+// One map of codes for both labels: 80 at 15 kg on the 4 x 4 and 9000080 at 1,5 kg on the 6 x 4 would both be
+// 9000080001500. A refusal names the label whose code it is, or the one that takes the product.
+TEST_F(CodigoPesadoTest, EveryWeighedCodeIsOneProductAndOneWeightAcrossBothLabels)
 {
+    const QString mod16 = L("4cm Largura x 4cm Altura = 1 Etiqueta MOD 16");
+    const QString mod3 = L("6cm Largura x 4cm Altura = 1 Etiqueta MOD3");
+    const QString naoCabe = L("O código do produto %1 não cabe no código de barras de peso da etiqueta \"%2\", que "
+                              "leva códigos de produto de 1 a %3 (até %4 dígitos). %5 Nada foi impresso.");
+    const QString nenhuma = L("Nenhuma etiqueta com código de peso leva este produto.");
     const struct {
-        const char* modelo;
-        const char* digitos; // the product codes' range in the refusal
-        std::initializer_list<int> recusados;
-        const char* codigo80; // product 80 at 1,5
+        QString modelo;
+        QMap<int, QString> recusas; // product -> what the user is told
+        const char* codigo80;       // product 80 at 1,5
     } etiquetas[] = {
-        {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 16", "de 1 a 999999 (até 6 dígitos)", {1234567, 9000080},
+        {mod16,
+         {{1234567,
+           naoCabe.arg(1234567).arg(mod16, L("999999")).arg(6).arg(L("Ele cabe na etiqueta \"%1\".").arg(mod3))},
+          {9000080, naoCabe.arg(9000080).arg(mod16, L("999999")).arg(6).arg(nenhuma)}},
          "9000080000150"},
-        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD3", "de 1 a 9999999 (até 7 dígitos)", {}, "0000080001500"},
+        {mod3,
+         {{9000080, L("O código do produto 9000080 não pode ir no código de barras de peso da etiqueta \"%1\": o "
+                      "código começaria por 9000080, como os do produto 80 na etiqueta \"%2\", e a balança e o caixa "
+                      "leriam um produto pelo outro. %3 Nada foi impresso.")
+                        .arg(mod3, mod16, nenhuma)}},
+         "0000080001500"},
     };
     const int produtos[] = {8, 80, 800, 123456, 1234567, 9000080};
-    const char* const pesos[] = {"1,5", "2,25"};
+    const char* const pesos[] = {"1,5", "15", "2,25"};
 
+    QMap<QString, QString> deQuem; // code read -> label, product and weight
     for (const auto& e : etiquetas) {
-        SCOPED_TRACE(e.modelo);
-        QMap<QString, QString> deQuem; // code read -> product and weight
+        SCOPED_TRACE(e.modelo.toStdString());
         for (const int codproduto : produtos) {
-            const bool recusado = std::find(e.recusados.begin(), e.recusados.end(), codproduto) != e.recusados.end();
             for (const char* peso : pesos) {
                 SCOPED_TRACE(testing::Message() << codproduto << " " << peso);
                 loja->novoTrabalho();
-                ContextoImpressao.ModeloImpressao = L(e.modelo);
+                ContextoImpressao.ModeloImpressao = e.modelo;
                 ASSERT_TRUE(loja->irPara(codproduto));
+                const bool recusado = e.recusas.contains(codproduto);
                 ModalAnswerer d;
                 if (recusado)
                     d.expect().clickButton(L("OK"));
@@ -79,11 +92,7 @@ TEST_F(CodigoPesadoTest, EveryWeighedCodeIsOneProductAndOneWeight)
                 const auto& jobs = loja->gravador().jobs();
                 if (recusado) {
                     EXPECT_TRUE(jobs.empty());
-                    EXPECT_EQ(d.shown().at(0).text,
-                              L("O código do produto %1 não cabe no código de barras de peso desta etiqueta, que "
-                                "leva códigos de produto %2. Nada foi impresso.")
-                                  .arg(codproduto)
-                                  .arg(L(e.digitos)));
+                    EXPECT_EQ(d.shown().at(0).text.toStdString(), e.recusas.value(codproduto).toStdString());
                     continue;
                 }
                 ASSERT_EQ(jobs.size(), 1u);
@@ -94,7 +103,8 @@ TEST_F(CodigoPesadoTest, EveryWeighedCodeIsOneProductAndOneWeight)
                 ASSERT_TRUE(lidos[0].startsWith(L("CODE-128:"))) << lidos[0].toStdString();
                 const QString codigo = lidos[0].section(u':', 1);
                 EXPECT_EQ(codigo.size(), 13) << codigo.toStdString();
-                const QString quem = QStringLiteral("%1 a %2").arg(codproduto).arg(L(peso));
+                const QString quem =
+                    QStringLiteral("%1 a %2 na etiqueta \"%3\"").arg(codproduto).arg(L(peso), e.modelo);
                 EXPECT_FALSE(deQuem.contains(codigo))
                     << codigo.toStdString() << " de " << quem.toStdString() << " e de "
                     << deQuem.value(codigo).toStdString();
@@ -104,6 +114,5 @@ TEST_F(CodigoPesadoTest, EveryWeighedCodeIsOneProductAndOneWeight)
                 }
             }
         }
-        EXPECT_EQ(deQuem.size(), 2 * (6 - int(e.recusados.size())));
     }
 }

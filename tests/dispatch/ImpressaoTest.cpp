@@ -92,8 +92,11 @@ TEST_F(ImpressaoTest, PrintButtonsFillTheContextFromTheSettingsAndReachTheDispat
         janela().campopesquisa = QStringLiteral("descricao");
 
         ModalAnswerer dialogos;
-        if (caso.configurarAntes)
+        if (caso.configurarAntes) {
+            // Closed as "Cancelar": its message, and the job goes on with the saved settings.
             dialogos.expect().expectName(QStringLiteral("FConfiguracao")).close();
+            dialogos.expect().clickButton(QStringLiteral("OK"));
+        }
         // The Black Friday model asks which poster to print; "Não" to each prints nothing.
         const bool perguntas = caso.modelo == Modelo::BlackFriday();
         if (perguntas) {
@@ -251,11 +254,12 @@ TEST_F(ImpressaoTest, CopiesBelowOneOrCancelledPrintNothingAndKeepTheSearch)
     ASSERT_TRUE(loja->irPara(lojateste::CodCafe));
     janela().Edit4->setText(QStringLiteral("CAFE"));
     {
-        // 0 is refused; the dialog closed by its window then prints nothing.
+        // 0 is refused; the dialog closed by its window (as "Cancelar") then prints nothing.
         ModalAnswerer dialogos;
         dialogos.expect().typeText(QStringLiteral("0")).clickButton(QStringLiteral("OK"));
         dialogos.expect().clickButton(QStringLiteral("OK")); // "Informe uma quantidade de 1 a 9.999."
         dialogos.expect().close();
+        dialogos.expect().clickButton(QStringLiteral("OK")); // "Cancelado com Sucesso"
         janela().BitBtn2Click();
         EXPECT_TRUE(dialogos.done());
     }

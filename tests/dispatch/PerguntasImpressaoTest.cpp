@@ -44,7 +44,8 @@ TEST_F(PerguntasImpressaoTest, EscapeOrTheCloseBoxOnAPrintQuestionPrintsNothing)
         int produto;
         Botao botao;
         const char* pergunta; // the question's text, or the dialog's object name
-        bool avisaCancelado;  // Escape answers the dialog's own "Cancelar", which says "Cancelado com Sucesso"
+        bool avisaCancelado;  // Escape and the close box answer as the dialog's own "Cancelar", which says
+                              // "Cancelado com Sucesso"
     };
     const Caso casos[] = {
         {"preço da promoção", 50, false, true, lojateste::CodCafe, &TFImprimeEtiqueta::BitBtn2Click,
@@ -52,7 +53,7 @@ TEST_F(PerguntasImpressaoTest, EscapeOrTheCloseBoxOnAPrintQuestionPrintsNothing)
         {"fundo preto", 50, true, true, lojateste::CodArroz, &TFImprimeEtiqueta::BitBtn2Click,
          "Deseja imprimir com fundo preto?", false},
         // "Ofertas" keeps the copies count it finds: one left by an earlier job must not print.
-        {"cópias", 50, false, false, lojateste::CodArroz, &TFImprimeEtiqueta::BitBtn4Click, "FQtdEtiqueta", false},
+        {"cópias", 50, false, false, lojateste::CodArroz, &TFImprimeEtiqueta::BitBtn4Click, "FQtdEtiqueta", true},
         {"como imprimir", 3, false, true, lojateste::CodArroz, &TFImprimeEtiqueta::BitBtn2Click,
          "Como Deseja Imprimir", false},
         {"datas", 165, false, true, lojateste::CodCafe, &TFImprimeEtiqueta::BitBtn2Click, "FDatasFabVal", true},
@@ -81,11 +82,11 @@ TEST_F(PerguntasImpressaoTest, EscapeOrTheCloseBoxOnAPrintQuestionPrintsNothing)
                 dialogos.expect().pressKey(Qt::Key_Escape);
             else
                 dialogos.expect().close();
-            if (escape && caso.avisaCancelado)
+            if (caso.avisaCancelado)
                 dialogos.expect().clickButton(QStringLiteral("OK"));
             (loja->janela().*caso.botao)();
             ASSERT_TRUE(dialogos.done());
-            ASSERT_EQ(dialogos.shown().size(), escape && caso.avisaCancelado ? 2 : 1);
+            ASSERT_EQ(dialogos.shown().size(), caso.avisaCancelado ? 2 : 1);
             const testsupport::ShownDialog& pergunta = dialogos.shown().at(0);
             const QString esperado = QString::fromUtf8(caso.pergunta);
             EXPECT_TRUE(pergunta.text == esperado || pergunta.objectName == esperado)

@@ -128,6 +128,7 @@ TEST_F(ImprimirLayoutTest, AModelNotConfiguredIsRefusedWithTheQuestion)
             .expectName(QStringLiteral("FConfiguracao"))
             .run([this](QWidget*) { loja->configurar(QStringLiteral("modelo"), modeloExigido); })
             .close();
+        dialogos.expect().clickButton(QStringLiteral("OK")); // closed as "Cancelar": "Cancelado com Sucesso"
         EXPECT_EQ(ImprimirLayout(*layout, o), 0);
         EXPECT_TRUE(dialogos.done());
     }
@@ -214,6 +215,7 @@ TEST_F(ImprimirLayoutTest, EscapeOrTheCloseBoxOnTheCopiesQuestionPrintsNothing)
             dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).close();
         else
             dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).pressKey(Qt::Key_Escape);
+        dialogos.expect().clickButton(QStringLiteral("OK")); // as "Cancelar": "Cancelado com Sucesso"
         EXPECT_EQ(ImprimirLayout(*layout, o), 0);
         EXPECT_TRUE(dialogos.done());
     }

@@ -1104,8 +1104,10 @@ TEST_F(JanelaEstoqueTest, OtherModelsAndThreeAcrossPreviewAreRefused)
         dialogos.expect().clickButton(L(c.resposta));
         if (QString::fromUtf8(c.resposta) == QStringLiteral("Não"))
             dialogos.expect().clickButton(QStringLiteral("OK"));
-        else
+        else {
             dialogos.expect().expectName(QStringLiteral("FConfiguracao")).close();
+            dialogos.expect().clickButton(QStringLiteral("OK")); // closed as "Cancelar": "Cancelado com Sucesso"
+        }
         janela().BitBtnImprimirEstoqueClick();
         ASSERT_TRUE(dialogos.done());
         EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Impressora não configurada para o modelo ") + c.modelo +

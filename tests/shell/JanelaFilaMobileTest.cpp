@@ -401,6 +401,7 @@ TEST_F(JanelaFilaMobileTest, RequestsAddedWhileATickPrintsWaitForTheNextTick)
             .expectName(QStringLiteral("FConfiguracao"))
             .run([&](QWidget*) { depois = pedir(lojateste::CodArroz, 1, QStringLiteral("BitBtn2")); })
             .close();
+        dialogos.expect().clickButton(QStringLiteral("OK")); // closed as "Cancelar": "Cancelado com Sucesso"
         janela().Timer1Timer();
         ASSERT_TRUE(dialogos.done());
     }
@@ -443,9 +444,10 @@ TEST_F(JanelaFilaMobileTest, AClaimTakenWhileTheUserAnswersPrintsNothingHere)
                 }
             })
             .close();
+        dialogos.expect().clickButton(QStringLiteral("OK")); // "Cancelado com Sucesso"
         janela().Timer1Timer();
         ASSERT_TRUE(dialogos.done());
-        EXPECT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.shown().size(), 2u);
     }
     EXPECT_EQ(impressoNaOutra, 1);
     EXPECT_TRUE(trabalhos().empty());

@@ -429,34 +429,44 @@ TEST_F(TFConfiguracaoTest, ListSettingsMatchTheListCaseBlindAndTakeNoFreeText)
     EXPECT_EQ(noBanco("modelo").toString(), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
 }
 
-TEST_F(TFConfiguracaoTest, CancelarWritesNothing)
+// "Cancelar", Escape and the close box alike: the same message, nothing written, nothing left pending.
+TEST_F(TFConfiguracaoTest, CancelarEscapeOrCloseBoxWritesNothing)
 {
     form->setListaImpressoras([] { return QStringList{QStringLiteral("Zebra")}; });
-    form->show();
-    Ui::TFConfiguracao& ui = *form->ui;
-    ui.ComboBox1->setCurrentIndex(0);
-    ui.ComboBox3->setCurrentIndex(0);
-    ui.DBCheckBox11->setChecked(true);
-    ui.cbEtiquetaMobile->setChecked(true);
-    ui.Edit3->setText(QStringLiteral("Rodapé"));
+    for (const char* saida : {"Cancelar", "Esc", "fechar"}) {
+        SCOPED_TRACE(saida);
+        form->show();
+        Ui::TFConfiguracao& ui = *form->ui;
+        ui.ComboBox1->setCurrentIndex(0);
+        ui.ComboBox3->setCurrentIndex(0);
+        ui.DBCheckBox11->setChecked(true);
+        ui.cbEtiquetaMobile->setChecked(true);
+        ui.Edit3->setText(QStringLiteral("Rodapé"));
 
-    QSignalSpy gravada(form.get(), &TFConfiguracao::configuracaoGravada);
-    testsupport::ModalAnswerer dialogos;
-    dialogos.expect().clickButton(QStringLiteral("OK"));
-    QTest::mouseClick(ui.BitBtn2, Qt::LeftButton);
-    ASSERT_TRUE(dialogos.waitDone());
-    EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Cancelado com Sucesso"));
-    EXPECT_EQ(gravada.count(), 0);
+        QSignalSpy gravada(form.get(), &TFConfiguracao::configuracaoGravada);
+        testsupport::ModalAnswerer dialogos;
+        dialogos.expect().clickButton(QStringLiteral("OK"));
+        if (QLatin1String(saida) == QLatin1String("Cancelar"))
+            QTest::mouseClick(ui.BitBtn2, Qt::LeftButton);
+        else if (QLatin1String(saida) == QLatin1String("Esc"))
+            QTest::keyClick(form.get(), Qt::Key_Escape);
+        else
+            form->close();
+        ASSERT_TRUE(dialogos.waitDone());
+        EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Cancelado com Sucesso"));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(gravada.count(), 0);
 
-    EXPECT_EQ(noBanco("modelo").toString(), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
-    EXPECT_TRUE(noBanco("selecaoimpressora").isNull());
-    EXPECT_FALSE(noBanco("impressaounica").toBool());
-    EXPECT_TRUE(noBanco("rodapeetiquetas").isNull());
-    EXPECT_FALSE(QFile::exists(caminhoIni));
-    // Nothing is left pending in the row other readers see, and the model choice is back to the stored one.
-    EXPECT_FALSE(tabela->updatesPending());
-    EXPECT_FALSE(tabela->fieldByName(QStringLiteral("impressaounica")).asBoolean());
-    EXPECT_EQ(ui.ComboBox1->currentText(), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
+        EXPECT_EQ(noBanco("modelo").toString(), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
+        EXPECT_TRUE(noBanco("selecaoimpressora").isNull());
+        EXPECT_FALSE(noBanco("impressaounica").toBool());
+        EXPECT_TRUE(noBanco("rodapeetiquetas").isNull());
+        EXPECT_FALSE(QFile::exists(caminhoIni));
+        // Nothing is left pending in the row other readers see, and the model choice is back to the stored one.
+        EXPECT_FALSE(tabela->updatesPending());
+        EXPECT_FALSE(tabela->fieldByName(QStringLiteral("impressaounica")).asBoolean());
+        EXPECT_EQ(ui.ComboBox1->currentText(), QStringLiteral("10cm Largura x 3cm  Altura = 1 Etiqueta"));
+    }
 }
 
 TEST_F(TFConfiguracaoTest, PrinterNoLongerInstalledKeepsItsNameWithAWarning)

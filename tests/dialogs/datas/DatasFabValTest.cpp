@@ -100,6 +100,7 @@ TEST_F(DatasFabValTest, EachModelOpensItsFieldsAndTheLotListFollowsTheProduct)
                 EXPECT_EQ(d->DBLookupComboBox1->count(), 2);
             })
             .close();
+        r.expect().clickButton(QStringLiteral("OK")); // "Cancelado com Sucesso"
         EXPECT_FALSE(PerguntarDatasFabVal(janela()));
     }
 
@@ -108,6 +109,7 @@ TEST_F(DatasFabValTest, EachModelOpensItsFieldsAndTheLotListFollowsTheProduct)
     modelo(Mod7);
     ModalAnswerer r;
     r.expect().run([](QWidget* w) { EXPECT_FALSE(dialogo(w)->DBLookupComboBox1->isEnabled()); }).close();
+    r.expect().clickButton(QStringLiteral("OK"));
     EXPECT_FALSE(PerguntarDatasFabVal(janela()));
 }
 
@@ -147,6 +149,7 @@ TEST_F(DatasFabValTest, OkRefusesAMissingOrImpossibleDateWhereTheModelNeedsIt)
         if (c.mensagem) {
             r.expect().clickButton(QStringLiteral("OK"));
             r.expect().run([](QWidget* w) { EXPECT_TRUE(dialogo(w)->cancelado); }).close();
+            r.expect().clickButton(QStringLiteral("OK")); // "Cancelado com Sucesso"
         }
         EXPECT_EQ(PerguntarDatasFabVal(janela()), c.mensagem == nullptr);
         if (c.mensagem) {
@@ -231,7 +234,7 @@ TEST_F(DatasFabValTest, OkFormsTheExpiryTextOfTheModelAndHandsBackPortionAndWeig
     EXPECT_EQ(janela().pesoembaladoproduto, QStringLiteral("0"));
 }
 
-TEST_F(DatasFabValTest, CancelAndTheCloseBoxEndTheJobAndKeepTheOtherFields)
+TEST_F(DatasFabValTest, CancelEscapeAndTheCloseBoxEndTheJobAndKeepTheOtherFields)
 {
     modelo(Mod7);
     janela().validade = QStringLiteral("31/12/2026");
@@ -247,18 +250,22 @@ TEST_F(DatasFabValTest, CancelAndTheCloseBoxEndTheJobAndKeepTheOtherFields)
     EXPECT_TRUE(janela().cancelado);
     EXPECT_TRUE(janela().fabricacao.isEmpty());
     EXPECT_EQ(janela().validade, QStringLiteral("31/12/2026"));
-    {
+    // Escape and the close box are "Cancelar".
+    for (const bool escape : {true, false}) {
+        janela().fabricacao = QStringLiteral("01/12/2026");
         ModalAnswerer r;
-        r.expect().close(); // no message
+        if (escape)
+            r.expect().pressKey(Qt::Key_Escape);
+        else
+            r.expect().close();
+        r.expect().clickButton(QStringLiteral("OK"));
         EXPECT_FALSE(PerguntarDatasFabVal(janela()));
-        EXPECT_EQ(r.shown().size(), 1);
+        ASSERT_EQ(r.shown().size(), 2);
+        EXPECT_EQ(r.shown().at(1).text, QStringLiteral("Cancelado com Sucesso"));
+        EXPECT_TRUE(janela().cancelado);
+        EXPECT_TRUE(janela().fabricacao.isEmpty());
+        EXPECT_EQ(janela().validade, QStringLiteral("31/12/2026"));
     }
-    EXPECT_TRUE(janela().cancelado);
-    // Escape is "Cancelar".
-    ModalAnswerer r;
-    r.expect().pressKey(Qt::Key_Escape);
-    r.expect().clickButton(QStringLiteral("OK"));
-    EXPECT_FALSE(PerguntarDatasFabVal(janela()));
 }
 
 TEST_F(DatasFabValTest, TheLotChosenIsTheOneTheLotListStandsOn)

@@ -68,18 +68,26 @@ TEST(QuantidadeEtiqueta3x10Test, OkStoresCountAndTextsCancelAndCloseBoxLeaveTheT
         EXPECT_EQ(d.shown().at(1).text, *digitado ? L("A quantidade máxima é de 9.999 etiquetas por vez.")
                                                   : L("Informe o número de etiquetas que deseja imprimir."));
     }
-    // Cancel: the message, the count 0, the texts as they were; the close box writes nothing.
+    // Cancel: the message, the count 0, the texts as they were; Escape and the close box the same.
     EXPECT_TRUE(dialogo.cancelado);
     EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
     EXPECT_EQ(ContextoImpressao.ObsEtiqueta, L("SEM JUROS"));
-    ContextoImpressao.QuantidadeImpressao = 1;
-    {
+    for (const bool escape : {true, false}) {
+        ContextoImpressao.QuantidadeImpressao = 1;
         ModalAnswerer d;
-        d.expect().typeText(L("5"), L("Edt_QtdEtiqueta")).close();
+        auto& resposta = d.expect().typeText(L("5"), L("Edt_QtdEtiqueta")).typeText(L("OUTRA"), L("EdtObsEtiqueta"));
+        if (escape)
+            resposta.pressKey(Qt::Key_Escape);
+        else
+            resposta.close();
+        d.expect().clickButton(L("OK"));
         dialogo.exec();
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(d.shown().at(1).text, L("Cancelado com Sucesso"));
+        EXPECT_TRUE(dialogo.cancelado);
+        EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 0);
+        EXPECT_EQ(ContextoImpressao.ObsEtiqueta, L("SEM JUROS"));
     }
-    EXPECT_TRUE(dialogo.cancelado);
-    EXPECT_EQ(ContextoImpressao.QuantidadeImpressao, 1);
     ContextoImpressao = {};
 }
 
@@ -235,7 +243,10 @@ TEST_F(DetalhesLogomarcaTest, ShowingWritesNothingOkKeepsTheSavedLogoAndStoresTh
                 EXPECT_EQ(f->Edit2->text(), L("antigo.png"));
             })
             .close();
+        d.expect().clickButton(L("OK")); // "Cancelado com Sucesso", as after "Cancelar"
         dialogo.exec();
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(d.shown().at(1).text, L("Cancelado com Sucesso"));
     }
     EXPECT_TRUE(dialogo.cancelado);
 }

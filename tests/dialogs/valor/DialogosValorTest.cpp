@@ -50,12 +50,22 @@ TEST(TFValorEtiqueta, OkHandsBackTheValueCancelZeroAndEveryShowStartsEmpty)
     }
     EXPECT_EQ(d.valoretiquetacb, 0);
     EXPECT_TRUE(d.cancelado);
-    {
+    // Escape and the window's button answer as "Cancelar".
+    for (const bool escape : {true, false}) {
+        d.valoretiquetacb = 5;
         ModalAnswerer dialogos;
-        dialogos.expect().typeText(L("3")).close();
+        auto& resposta = dialogos.expect().typeText(L("3"));
+        if (escape)
+            resposta.pressKey(Qt::Key_Escape);
+        else
+            resposta.close();
+        dialogos.expect().clickButton(L("OK"));
         d.exec();
+        ASSERT_TRUE(dialogos.done());
+        EXPECT_EQ(dialogos.shown().at(1).text, L("Cancelado com Sucesso"));
+        EXPECT_EQ(d.valoretiquetacb, 0);
+        EXPECT_TRUE(d.cancelado);
     }
-    EXPECT_TRUE(d.cancelado); // closed with the window's button: not a confirmation
     delete FValorEtiqueta;
     EXPECT_EQ(FValorEtiqueta, nullptr);
 }

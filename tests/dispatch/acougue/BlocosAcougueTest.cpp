@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
+#include "platform/report/PrintQuestion.h"
 #include "shell/ContextoImpressao.h"
 #include "tests/dispatch/acougue/LojaAcougue.h"
 
@@ -126,6 +127,7 @@ void responderPerguntas(ModalAnswerer& r, Pergunta p)
 
 TEST_F(BlocosAcougueTest, EachModelAsksPrintsAndEndsAsItsModelDoesInEveryMode)
 {
+    comLogo(true); // MOD9 and MOD 18 are made around it
     for (const ModeloAcougue& m : Modelos) {
         for (Modo md : {Modo::Direto, Modo::Visualizar, Modo::Mobile}) {
             SCOPED_TRACE(testing::Message() << m.nome << " modo " << int(md));
@@ -156,6 +158,7 @@ TEST_F(BlocosAcougueTest, EachModelAsksPrintsAndEndsAsItsModelDoesInEveryMode)
 
 TEST_F(BlocosAcougueTest, ClosingAnyDialogOrPromptPrintsNothing)
 {
+    comLogo(true);
     const struct {
         const char* modelo;
         BlocoModelo bloco;
@@ -628,24 +631,27 @@ TEST_F(BlocosAcougueTest, SupplierAndWholesaleTextsAndTheirChecks)
     janela().campolivreetiqueta = L("SITIO ANTERIOR");
     produto(CodLinguica, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 18");
     {
+        // No logo: asked (a "Sim" here), printed without one.
+        const report::ScopedPrintQuestion sim([](const QString&) { return true; });
         ModalAnswerer respostas;
         respostas.expect().typeText(L("SITIO BOA VISTA")).clickButton(L("OK"));
         Bloco4x4MOD18(janela());
         EXPECT_EQ(respostas.shown().at(0).inputText, L("SITIO ANTERIOR"));
     }
     EXPECT_EQ(texto("MemoPrecoFornecedor"), L("R$ 30,00 - SITIO BOA VISTA"));
-    EXPECT_TRUE(Janela("frx4x4MOD18").object(L("Picture1")).picture().isNull()); // no logo: none, no error
+    EXPECT_TRUE(Janela("frx4x4MOD18").object(L("Picture1")).picture().isNull());
 
-    // An unreadable logo is a clear error naming the file.
+    // An unreadable logo is a clear message naming the file, and nothing prints.
     loja->configurar(QStringLiteral("imagemproduto"), L("/nao/existe/logo.png"));
     produto(CodLinguica, "4cm Largura x 4cm Altura = 1 Etiqueta MOD 18");
-    try {
+    {
         ModalAnswerer respostas;
         respostas.expect().clickButton(L("OK"));
-        Bloco4x4MOD18(janela());
-        ADD_FAILURE() << "no error";
-    } catch (const std::exception& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(L("/nao/existe/logo.png")), -1) << e.what();
+        respostas.expect().clickButton(L("OK"));
+        EXPECT_EQ(Bloco4x4MOD18(janela()), Seguir::Sair);
+        ASSERT_TRUE(respostas.done());
+        EXPECT_NE(respostas.shown().at(1).text.indexOf(L("/nao/existe/logo.png")), -1)
+            << respostas.shown().at(1).text.toStdString();
     }
     EXPECT_TRUE(impressos().isEmpty());
     comLogo(false);
@@ -723,6 +729,7 @@ TEST_F(BlocosAcougueTest, PriceLabelByTheCallersBarcodeLengthWithTheLogo)
 
 TEST_F(BlocosAcougueTest, FreeTextLabelAndIngredientsLabel)
 {
+    comLogo(true);
     produto(CodLinguica, "6cm Largura x 4cm Altura = 1 Etiqueta MOD9");
     {
         ModalAnswerer respostas;

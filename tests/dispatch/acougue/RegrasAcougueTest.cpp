@@ -1,6 +1,7 @@
 // The butcher and 4 x 4 rules without windows: the weighed-product codes, the quantity each label prints in
 // the unit chosen, and the price of that quantity to the cent.
 #include "dispatch/BlocosEscolha.h"
+#include "dispatch/CatalogoModelos.h"
 #include "dispatch/rules/CodigoPesado.h"
 #include "dispatch/rules/QuantidadeAcougue.h"
 #include "platform/rtl/Numbers.h"
@@ -52,7 +53,8 @@ TEST(CodigoPesado, TheWeightFieldHasThePromptsDecimalsWhateverWasTyped)
 }
 
 // The product in a fixed number of digits, zero-padded on the left, then the weight field: codes that differ by
-// trailing zeros stay apart, and a code the format has no room for (or none at all) is refused.
+// trailing zeros stay apart, and a code the format has no room for (or none at all) is refused, as is a 6 x 4
+// code that begins as a 4 x 4 product's (a "9" and a product from 1 up).
 TEST(CodigoPesado, EachLabelPutsTheProductCodePaddedOnTheLeftBeforeTheWeightField)
 {
     using F = FormatoCodigoPesado;
@@ -68,19 +70,25 @@ TEST(CodigoPesado, EachLabelPutsTheProductCodePaddedOnTheLeftBeforeTheWeightFiel
         {F::Etiqueta4x4, 0, "", ""},                        {F::Etiqueta4x4, -5, "", ""},
         {F::Etiqueta6x4, 123, "0000", "0000123002158"},     {F::Etiqueta6x4, 8, "000000", "0000008002158"},
         {F::Etiqueta6x4, 80, "00000", "0000080002158"},     {F::Etiqueta6x4, 1234567, "", "1234567002158"},
-        {F::Etiqueta6x4, 9000080, "", "9000080002158"},     {F::Etiqueta6x4, 12345678, "", ""},
+        {F::Etiqueta6x4, 8999999, "", "8999999002158"},     {F::Etiqueta6x4, 9000000, "", "9000000002158"},
+        {F::Etiqueta6x4, 9000001, "", ""},                  {F::Etiqueta6x4, 9000080, "", ""},
+        {F::Etiqueta6x4, 9999999, "", ""},                  {F::Etiqueta6x4, 12345678, "", ""},
         {F::Etiqueta6x4, 0, "", ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << int(c.formato) << " " << c.codigo);
         const std::optional<CodigoPesado> r = MontarCodigoPesado(c.formato, c.codigo, L("002158"));
         ASSERT_EQ(r.has_value(), *c.montado != 0);
+        EXPECT_EQ(RecusarCodigoPesado(c.formato, c.codigo).has_value(), !r.has_value());
         if (r) {
             EXPECT_EQ(r->prefixo, L(c.prefixo));
             EXPECT_EQ(r->campoPeso, L("002158"));
             EXPECT_EQ(r->codigo, L(c.montado));
         }
     }
+    // The refusals name the labels as the user chooses them.
+    for (F f : {F::Etiqueta4x4, F::Etiqueta6x4})
+        EXPECT_TRUE(ModeloConhecido(ModeloCodigoPesado(f))) << ModeloCodigoPesado(f).toStdString();
 }
 
 TEST(QuantidadeAcougue, EachLabelWritesTheQuantityInTheUnitChosen)

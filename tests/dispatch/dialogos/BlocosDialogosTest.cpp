@@ -229,7 +229,7 @@ TEST_F(BlocosDialogosTest, CancelOrCloseInAnyDialogOrPromptPrintsNothing)
              entrada(r, "");
              entrada(r, "1,5");
          },
-         cancelar("FQtdEtiqueta"), nullptr},
+         cancelar("FQtdEtiqueta"), ok}, // closed as "Cancelar": "Cancelado com Sucesso"
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 19", &BlocoTiraMOD19, nullptr, cancelar("FValoresProdutosEtiqueta"),
          ok},
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 20", &BlocoTiraMOD20, nullptr, cancelar("InputBox"), nullptr},
@@ -249,7 +249,7 @@ TEST_F(BlocosDialogosTest, CancelOrCloseInAnyDialogOrPromptPrintsNothing)
          cancelar("FVerificaPrecoProdutoEtiqueta"), nullptr},
         {"8cm Largura x 5,5cm Altura = 2 Etiquetas MOD4", &BlocoDoisProdutos2x1MOD4, nullptr,
          cancelar("FProdutosParaEtiqueta2x1"), nullptr},
-        {"6cm Largura x 9cm Altura = 1 Etiqueta MOD2", &BlocoDatado6x9MOD2, nullptr, cancelar("FDatasFabVal"), nullptr},
+        {"6cm Largura x 9cm Altura = 1 Etiqueta MOD2", &BlocoDatado6x9MOD2, nullptr, cancelar("FDatasFabVal"), ok},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modelo);

@@ -1,7 +1,9 @@
 // The models with data typed at print time, through the dispatcher on a real main window over a small shop:
 // each model in direct, preview and mobile mode with its dialogs answered in order (layout, copies, what the
-// label shows), every dialog and prompt cancelled or closed (nothing printed), the weighed label's codes and
-// print log rows, both loyalty-card blocks, the logo dialog and the strips chosen by barcode length.
+// label shows), every dialog and prompt cancelled, escaped or closed (nothing printed, and the same word for each),
+// the weighed label's codes, prompts and print log rows and a run of them ended midway, both loyalty-card
+// blocks, the logo dialog, the labels made around the shop's logo in a shop without one, and the strips chosen
+// by barcode length.
 #include "dialogs/TFDetalhesEtiquetaLogomarca.h"
 #include "dialogs/TFValoresProdutosEtiqueta.h"
 #include "controls/TDBLookupComboBoxC.h"
@@ -9,8 +11,10 @@
 #include "dispatch/Imprimir.h"
 #include "dispatch/rules/TextosDigitados.h"
 #include "platform/db/Query.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/RecordingSink.h"
+#include "platform/report/ReportError.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "shell/ContextoImpressao.h"
 #include "shell/ModelosEtiqueta.h"
@@ -51,6 +55,19 @@ void Digitar(ModalAnswerer& d, const char* texto)
 void Copias(ModalAnswerer& d, const char* n)
 {
     d.expect().expectName(L("FQtdEtiqueta")).typeText(L(n)).clickButton(L("OK"));
+}
+
+// A logo picture in `pasta`; its path, empty when it could not be written (a failure then).
+QString LogoEm(const QTemporaryDir& pasta)
+{
+    const QString logo = pasta.filePath(L("logo.png"));
+    QImage imagem(40, 20, QImage::Format_RGB32);
+    imagem.fill(Qt::darkBlue);
+    if (!imagem.save(logo)) {
+        ADD_FAILURE() << "logo não gravado em " << logo.toStdString();
+        return {};
+    }
+    return logo;
 }
 
 class BlocosDadosDigitadosTest : public ::testing::Test {
@@ -293,17 +310,19 @@ TEST_F(BlocosDadosDigitadosTest, EachModelAsksItsDialogsInOrderAndPrintsItsLayou
     }
 }
 
-// Every way out of every dialog and prompt of these models, in each mode that shows it: nothing prints.
-TEST_F(BlocosDadosDigitadosTest, CancelOrCloseBoxInAnyDialogPrintsNothing)
+// Every way out of every dialog and prompt of these models, in each mode that shows it: nothing prints, and a
+// dialog whose "Cancelar" says "Cancelado com Sucesso" says it whichever way it was left.
+TEST_F(BlocosDadosDigitadosTest, CancelEscapeOrCloseBoxInAnyDialogPrintsNothing)
 {
     using Saida = std::function<void(testsupport::ModalAnswer&)>;
     const Saida cancelar = [](testsupport::ModalAnswer& a) { a.clickButton(L("Cancelar")); };
+    const Saida escape = [](testsupport::ModalAnswer& a) { a.pressKey(Qt::Key_Escape); };
     const Saida fechar = [](testsupport::ModalAnswer& a) { a.close(); };
     const struct {
         const char* modelo;
         std::function<void(ModalAnswerer&)> antes; // dialogs answered before the one left
         const char* dialogo;
-        bool mensagem; // its Cancel shows "Cancelado com Sucesso" / "Operação cancelada!"
+        bool mensagem; // its Cancel shows "Cancelado com Sucesso"
         int codproduto = 101;
     } casos[] = {
         {"10cm Largura x 6cm Altura = 3 Etiqueta", {}, "InputBox", false},
@@ -323,20 +342,23 @@ TEST_F(BlocosDadosDigitadosTest, CancelOrCloseBoxInAnyDialogPrintsNothing)
         {"3cm Largura x 2cm Altura = 3 Etiquetas MOD 10", {}, "FSelecionaCliente", true},
     };
     for (const auto& c : casos) {
-        for (const Saida* saida : {&cancelar, &fechar}) {
-            SCOPED_TRACE(std::string(c.modelo) + " / " + c.dialogo + (saida == &cancelar ? " / Cancelar" : " / fechar"));
+        for (const Saida* saida : {&cancelar, &escape, &fechar}) {
+            SCOPED_TRACE(std::string(c.modelo) + " / " + c.dialogo +
+                         (saida == &cancelar ? " / Cancelar" : saida == &escape ? " / Esc" : " / fechar"));
             {
                 ModalAnswerer d;
                 if (c.antes)
                     c.antes(d);
                 (*saida)(d.expect().expectName(L(c.dialogo)));
-                const bool comMensagem = c.mensagem && saida == &cancelar;
-                if (comMensagem || (std::string(c.dialogo) == "FSelecionaCliente"))
+                if (c.mensagem)
                     d.expect().clickButton(L("OK"));
                 if (std::string(c.modelo).find("MOD 8") != std::string::npos)
                     d.expect().clickButton(L("OK")); // "Operação cancelada!"
                 imprimir(c.modelo, Modo::Direta, c.codproduto);
-                EXPECT_TRUE(d.done());
+                ASSERT_TRUE(d.done());
+                if (c.mensagem) {
+                    EXPECT_EQ(d.shown().back().text, L("Cancelado com Sucesso"));
+                }
             }
             EXPECT_TRUE(gravador().jobs().empty());
             EXPECT_EQ(linhasLog(), 0);
@@ -370,7 +392,12 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
         Digitar(d, "0,29");
         imprimir("6cm Largura x 4cm Altura = 1 Etiqueta MOD3", Modo::Direta, 101);
         EXPECT_TRUE(d.done());
-        EXPECT_EQ(d.shown().at(1).windowTitle, L("Peso Produto"));
+        // Each prompt says which label of the run it asks for.
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(d.shown().at(k).windowTitle, L("Peso Produto"));
+            EXPECT_EQ(d.shown().at(k).text.toStdString(),
+                      L("Digite o peso do produto (etiqueta %1 de 3):  \nEx: 21,580").arg(k).toStdString());
+        }
     }
     ASSERT_EQ(gravador().jobs().size(), 3u);
     // The prompt's example shows three places: the code's weight field has them, however the weight was typed.
@@ -396,18 +423,34 @@ TEST_F(BlocosDadosDigitadosTest, WeighedLabelsEachGetTheirOwnCodeAndOneLogRowPer
     EXPECT_DOUBLE_EQ(QString(linhas.value(0)).section(u'/', 0, 0).replace(u',', u'.').toDouble(), 21.58);
     EXPECT_DOUBLE_EQ(QString(linhas.value(2)).section(u'/', 0, 0).replace(u',', u'.').toDouble(), 0.29);
 
-    // A 7-digit code fills the product's place; a cancelled second weight keeps the first label and its row only.
+    // A 7-digit code fills the product's place. A run of three ended at the second weight (a slip there said
+    // of that label, not of the job) keeps the first label and its row only, and says what did not print.
     loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
-    {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "Cancelar");
+        gravador().clear();
+        loja->conexao().execute(L("DELETE FROM relimpressaoetiqueta"));
         ModalAnswerer d;
-        Copias(d, "2");
+        Copias(d, "3");
         Digitar(d, "2,5");
-        d.expect().clickButton(L("Cancelar"));
+        Digitar(d, "0");
+        d.expect().clickButton(L("OK"));
+        if (escape)
+            d.expect().expectName(L("InputBox")).pressKey(Qt::Key_Escape);
+        else
+            d.expect().expectName(L("InputBox")).clickButton(L("Cancelar"));
+        d.expect().clickButton(L("OK"));
         imprimir("6cm Largura x 4cm Altura = 1 Etiqueta MOD3", Modo::Direta, 1234567);
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(d.shown().at(3).text.toStdString(),
+                  "Peso inválido: \"0\". A etiqueta 2 de 3 não foi impressa ainda. Digite um peso maior que zero e "
+                  "até 999,999, só números, com vírgula e no máximo 3 casas decimais. Ex: 21,580");
+        EXPECT_EQ(d.shown().at(5).text.toStdString(),
+                  "Impressão interrompida na etiqueta 2 de 3: 1 etiqueta foi impressa e 2 não foram impressas.");
+        ASSERT_EQ(gravador().jobs().size(), 1u);
+        EXPECT_EQ(texto("BarCode1"), L("1234567002500"));
+        EXPECT_EQ(linhasLog(), 1);
     }
-    ASSERT_EQ(gravador().jobs().size(), 1u);
-    EXPECT_EQ(texto("BarCode1"), L("1234567002500"));
-    EXPECT_EQ(linhasLog(), 1);
 
     // A weight the code cannot carry, 0 included, is said where it is typed and asked again: the label goes out
     // with the weight then typed, and only that one is logged.
@@ -587,11 +630,7 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
 {
     QTemporaryDir pasta;
     const auto comLogo = [this, &pasta] {
-        const QString logo = pasta.filePath(L("logo.png"));
-        QImage imagem(40, 20, QImage::Format_RGB32);
-        imagem.fill(Qt::darkBlue);
-        ASSERT_TRUE(imagem.save(logo));
-        loja->configurar(QStringLiteral("imagemproduto"), logo);
+        loja->configurar(QStringLiteral("imagemproduto"), LogoEm(pasta));
     };
     const struct {
         const char* modelo;
@@ -599,7 +638,8 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
         const char* assunto;
     } casos[] = {
         {"3cm Largura x 2cm Altura = 3 Mensagem c. Logo",
-         [](ModalAnswerer& d) {
+         [&comLogo](ModalAnswerer& d) {
+             comLogo();
              d.expect()
                  .expectName(L("FMensagemEtiqueta"))
                  .run([](QWidget* w) {
@@ -625,7 +665,8 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
          "MARIA DAS DORES, ZULEICA PRADO"},
         {"10,8cm Largura x 2,4cm Altura = 3 Etq. Razaosoc", [](ModalAnswerer&) {}, "LOJA SILVA LTDA"},
         {"6cm Largura x 4cm Altura = 1 Etiqueta MOD9",
-         [](ModalAnswerer& d) {
+         [&comLogo](ModalAnswerer& d) {
+             comLogo();
              Digitar(d, "QUEIJO COALHO");
              Digitar(d, "ARTESANAL");
          },
@@ -648,6 +689,7 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modelo);
+        loja->configurar(QStringLiteral("imagemproduto"), QString());
         {
             ModalAnswerer d;
             c.responder(d);
@@ -659,13 +701,95 @@ TEST_F(BlocosDadosDigitadosTest, JobsOfLabelsWithoutTheProductAreNamedAfterWhatT
     }
 }
 
+// A label made around the shop's logo, in a shop with none set, asks once per print whether to print without it,
+// before anything else is asked: "Sim" prints every copy with the logo's place empty, "Não" prints nothing and
+// says nothing more. With a logo set nothing is asked and every copy carries it.
+TEST_F(BlocosDadosDigitadosTest, LabelsMadeAroundTheLogoAskOncePerPrintWhenTheShopHasNone)
+{
+    const auto mensagem = [](ModalAnswerer& d) {
+        d.expect()
+            .expectName(L("FMensagemEtiqueta"))
+            .run([](QWidget* w) { w->findChild<QPlainTextEdit*>(L("edtMensagem"))->setPlainText(L("OFERTA")); })
+            .clickButton(L("Confirmar"));
+        Copias(d, "2");
+    };
+    const auto textos = [](ModalAnswerer& d) {
+        Digitar(d, "QUEIJO COALHO");
+        Digitar(d, "ARTESANAL");
+    };
+    const auto fornecedor = [](ModalAnswerer& d) {
+        Digitar(d, "LATICINIOS SERRA");
+        Copias(d, "2");
+    };
+    const auto copias = [](ModalAnswerer& d) { Copias(d, "2"); };
+    const struct {
+        const char* modelo;
+        std::function<void(ModalAnswerer&)> dialogos;
+        std::vector<const char*> figuras;
+        int copias;
+    } casos[] = {
+        {"3cm Largura x 2cm Altura = 3 Mensagem c. Logo", mensagem, {"Picture1", "Picture2", "Picture3"}, 2},
+        {"3cm Largura x 2cm Altura = 3 Descrição Logo", copias, {"Picture1", "Picture2", "Picture3"}, 2},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD2", copias, {"Picture1"}, 2},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD6", copias, {"Picture1"}, 2},
+        {"6cm Largura x 4cm Altura = 1 Etiqueta MOD9", textos, {"Picture1"}, 1},
+        {"4cm Largura x 4cm Altura = 1 Etiqueta MOD 18", fornecedor, {"Picture1"}, 2},
+    };
+    QTemporaryDir pasta;
+    const QString logo = LogoEm(pasta);
+
+    QStringList perguntas;
+    bool sim = true;
+    const report::ScopedPrintQuestion responder([&](const QString& p) {
+        perguntas << p;
+        return sim;
+    });
+    for (const auto& c : casos) {
+        for (const char* situacao : {"sem logo, Sim", "sem logo, Não", "com logo"}) {
+            SCOPED_TRACE(std::string(c.modelo) + " / " + situacao);
+            const bool semLogo = QLatin1String(situacao).startsWith(QLatin1String("sem"));
+            sim = QLatin1String(situacao).endsWith(QLatin1String("Sim"));
+            loja->configurar(QStringLiteral("imagemproduto"), semLogo ? QString() : logo);
+            perguntas.clear();
+            {
+                ModalAnswerer d;
+                if (!semLogo || sim) {
+                    c.dialogos(d);
+                    imprimir(c.modelo, Modo::Direta);
+                } else {
+                    // The user's own answer: the window shows nothing more for it.
+                    EXPECT_THROW(imprimir(c.modelo, Modo::Direta), report::DeclinedLabel);
+                }
+                ASSERT_TRUE(d.done());
+            }
+            if (!semLogo) {
+                EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join(u'|').toStdString();
+            } else {
+                EXPECT_EQ(perguntas, QStringList{L("O modelo \"%1\" imprime o logotipo da loja, e nenhum está "
+                                                   "configurado (Configuração, aba \"Geral\", \"Logomarca\"): o "
+                                                   "lugar dele sairá em branco.\n\nImprimir sem o logotipo?")
+                                                     .arg(L(c.modelo))});
+            }
+            if (semLogo && !sim) {
+                EXPECT_TRUE(gravador().jobs().empty());
+                continue;
+            }
+            ASSERT_FALSE(gravador().jobs().empty());
+            EXPECT_EQ(gravador().copiesPrinted(), c.copias);
+            for (const report::RecordedJob& j : gravador().jobs())
+                for (const char* figura : c.figuras) {
+                    const report::RecordedObject* o = j.pages.at(0).find(L(figura));
+                    ASSERT_TRUE(o) << figura;
+                    EXPECT_EQ(o->hasPicture, !semLogo) << figura;
+                }
+        }
+    }
+}
+
 TEST_F(BlocosDadosDigitadosTest, LogoDialogKeepsTheSavedLogoWhenNoneIsChosenAndLabelsCarryIt)
 {
     QTemporaryDir pasta;
-    const QString logo = pasta.filePath(L("logo.png"));
-    QImage imagem(40, 20, QImage::Format_RGB32);
-    imagem.fill(Qt::darkBlue);
-    ASSERT_TRUE(imagem.save(logo));
+    const QString logo = LogoEm(pasta);
     loja->configurar(QStringLiteral("imagemproduto"), logo);
     {
         ModalAnswerer d;

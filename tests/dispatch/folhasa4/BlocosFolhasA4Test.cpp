@@ -16,6 +16,7 @@
 #include "tests/support/Modal.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <functional>
 #include <gtest/gtest.h>
@@ -268,6 +269,18 @@ TEST_F(BlocosFolhasA4Test, PickerOfEighteenFindsByBarcodePrefixAndClosesSlotsSev
             EXPECT_FALSE(f->codigo(17)->isEnabled());
             EXPECT_FALSE(f->lookup(18)->isEnabled());
             EXPECT_FALSE(f->parcelas(1)->isEnabled());
+            // The grey slots say why, in their titles and when pointed at.
+            const QString porque = L("O modelo \"21cm Largura x 29,7cm Altura = 18 Etiq. MOD 1\" imprime 16 "
+                                     "etiquetas por folha: as posições 17 e 18 não são impressas.");
+            for (int k : {17, 18}) {
+                const auto* grupo = qobject_cast<QGroupBox*>(f->codigo(k)->parentWidget());
+                ASSERT_NE(grupo, nullptr);
+                EXPECT_EQ(grupo->title(), L(" Produto %1 (não impresso: o modelo MOD 1 tem 16 etiquetas) ").arg(k));
+                EXPECT_EQ(grupo->toolTip(), porque);
+                EXPECT_EQ(f->codigo(k)->toolTip(), porque);
+                EXPECT_EQ(f->lookup(k)->toolTip(), porque);
+            }
+            EXPECT_TRUE(f->codigo(16)->toolTip().isEmpty());
             Digitar(f->codigo(1), L("78910000000"));   // the first product whose barcode begins so
             Digitar(f->codigo(2), L("202"));           // no barcode begins so: the product code
             PassarPor(f->lookup(2));
@@ -284,6 +297,20 @@ TEST_F(BlocosFolhasA4Test, PickerOfEighteenFindsByBarcodePrefixAndClosesSlotsSev
     EXPECT_EQ(texto(jobs().front(), L("MemoPreco2")), L("R$ 149,90"));
     EXPECT_EQ(texto(jobs().front(), L("MemoDescricao3")), L("-"));
     EXPECT_EQ(produtoDe(janela().Produto17EtiquetaA4), 0);
+
+    // The sheet of 18 opens them again, without the word.
+    modelo(Folha18);
+    ModalAnswerer folha18;
+    folha18.expect()
+        .run([](QWidget* s) {
+            auto* f = static_cast<TFProdutosEtiquetaA4*>(s);
+            EXPECT_TRUE(f->codigo(17)->isEnabled());
+            EXPECT_EQ(qobject_cast<QGroupBox*>(f->codigo(17)->parentWidget())->title(), L(" Produto 17 "));
+            EXPECT_TRUE(f->codigo(18)->toolTip().isEmpty());
+        })
+        .clickButton(L("Cancelar"));
+    EXPECT_EQ(BlocoFolhaA4Parcelas(janela()), Seguir::Sair);
+    EXPECT_TRUE(folha18.done());
 }
 
 // Printed from the main window on another product, a sheet's job is named by what it holds: its products, each

@@ -6,6 +6,7 @@
 #include "dialogs/Tfdatahora.h"
 #include "dispatch/CatalogoModelos.h"
 #include "platform/report/Layout.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/vcl/CurrencyEdit.h"
@@ -406,6 +407,8 @@ TEST_F(BlocosGondolaTest, StripsRefuseOrSkipBarcodesOfTheWrongLength)
 
 TEST_F(BlocosGondolaTest, MessageLabelsFontSizeByLengthAndCancel)
 {
+    // The shop has no logo: the labels print without it, at a "Sim" to the question.
+    const report::ScopedPrintQuestion sim([](const QString&) { return true; });
     const std::pair<const char*, int> casos[] = {
         {"OFERTA", 14}, {"PROMOCAO DIA", 11}, {"Promocao dia", 14}, {"LEVE 3 PAGUE 2 HOJE!", 7}};
     for (const auto& [texto, tamanho] : casos) {

@@ -267,8 +267,8 @@ TEST_F(BlocosNutricaoTest, ClosingAnyDialogOrPromptPrintsNothing)
                     a.close();
                 else
                     a.clickButton(L("Cancelar"));
-                if ((d == D::Datas || d == D::Copias) && !fechar)
-                    r.expect().clickButton(L("OK")); // "Cancelado com Sucesso"
+                if (d == D::Datas || d == D::Copias)
+                    r.expect().clickButton(L("OK")); // "Cancelado com Sucesso", closed or cancelled
                 ASSERT_TRUE(ImprimirEtiqueta(janela(), 13));
                 EXPECT_TRUE(impressos().isEmpty());
             }

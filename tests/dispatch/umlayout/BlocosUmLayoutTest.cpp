@@ -7,6 +7,7 @@
 #include "dispatch/Imprimir.h"
 #include "platform/report/Layout.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/PrintQuestion.h"
 #include "platform/report/RecordingSink.h"
 #include "platform/vcl/CurrencyEdit.h"
 #include "shell/AtualizacaoBanco.h"
@@ -185,6 +186,12 @@ void responder(ModalAnswerer& dialogos, Resposta r)
 
 TEST_F(BlocosUmLayoutTest, EveryModelPrintsItsLayoutOnceOnTheJobPrinterAndPreviewsIt)
 {
+    // The shop has a logo: the labels made around it print without a question.
+    QTemporaryDir pasta;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(pasta.filePath(L("logo.png"))));
+    configurar(L("imagemproduto = '%1'").arg(pasta.filePath(L("logo.png"))));
     const struct {
         const char* modelo;
         const char* layout;
@@ -601,11 +608,17 @@ TEST_F(BlocosUmLayoutTest, LogoFromTheSettingsOnEveryCopyAndAnUnreadableFileStop
         const char* modelo;
         int posicao; // catalogue position of its block
         int figuras;
-    } casos[] = {{"6cm Largura x 4cm Altura = 1 Etiqueta MOD2", 139, 1},
-                 {"6cm Largura x 4cm Altura = 1 Etiqueta MOD6", 140, 1},
-                 {"6cm Largura x 3cm Altura = 1 Etiqueta MOD3", 177, 1},
-                 {"8cm Largura x 6cm Altura = 2 Etiquetas MOD2", 179, 2},
-                 {"4cm Largura x 7cm Altura = 2 Etiquetas", 217, 2}};
+        bool feitaDoLogo; // the label is made around the logo: printing without one is asked first
+    } casos[] = {{"6cm Largura x 4cm Altura = 1 Etiqueta MOD2", 139, 1, true},
+                 {"6cm Largura x 4cm Altura = 1 Etiqueta MOD6", 140, 1, true},
+                 {"6cm Largura x 3cm Altura = 1 Etiqueta MOD3", 177, 1, false},
+                 {"8cm Largura x 6cm Altura = 2 Etiquetas MOD2", 179, 2, false},
+                 {"4cm Largura x 7cm Altura = 2 Etiquetas", 217, 2, false}};
+    QStringList perguntas;
+    const report::ScopedPrintQuestion sim([&perguntas](const QString& p) {
+        perguntas << p;
+        return true;
+    });
     for (const auto& c : casos) {
         const char* const modelo = c.modelo;
         SCOPED_TRACE(modelo);
@@ -621,11 +634,13 @@ TEST_F(BlocosUmLayoutTest, LogoFromTheSettingsOnEveryCopyAndAnUnreadableFileStop
         ASSERT_EQ(sink.jobsPerCopy().size(), 2u);
         for (const report::RecordedJob& j : sink.jobsPerCopy())
             EXPECT_EQ(figuras(j), c.figuras);
-        // No logo configured: printed without picture.
+        // No logo configured: printed without picture (asked first, with a "Sim" here, where it is made around it).
         configurar(L("imagemproduto = ''"));
+        perguntas.clear();
         imprimir(103, modelo);
         ASSERT_EQ(sink.jobs().size(), 1u);
         EXPECT_EQ(figuras(sink.jobs()[0]), 0);
+        EXPECT_EQ(perguntas.size(), c.feitaDoLogo ? 1 : 0);
         // An unreadable file: told, naming it, and nothing printed.
         for (const QString& caminho : {quebrado, pasta.filePath(L("nao-existe.png"))}) {
             configurar(L("imagemproduto = '%1'").arg(caminho));

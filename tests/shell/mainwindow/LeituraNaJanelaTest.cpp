@@ -137,6 +137,7 @@ TEST_F(LeituraNaJanela, EscNaPerguntaDeCopiasEDepoisUmaLeitura)
         {
             ModalAnswerer dialogos;
             dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).pressKey(Qt::Key_Escape);
+            dialogos.expect().pressKey(Qt::Key_Return); // "Cancelado com Sucesso", as after "Cancelar"
             caso.primeira();
             ASSERT_TRUE(dialogos.done());
         }
@@ -257,6 +258,7 @@ TEST_F(LeituraNaJanela, UmaLeituraDepoisDeUmCliqueNoCodigoLidoEOutroCodigo)
     {
         ModalAnswerer dialogos;
         dialogos.expect().expectName(QStringLiteral("FQtdEtiqueta")).pressKey(Qt::Key_Escape);
+        dialogos.expect().pressKey(Qt::Key_Return); // "Cancelado com Sucesso"
         ler(BarrasDoisCodigos);
         ASSERT_TRUE(dialogos.done());
     }
@@ -367,11 +369,7 @@ TEST_F(LeituraNaJanela, UmPedidoDoCelularDeixaAPesquisaDoUsuario)
 // copies question) or Esc, by the draw; counts the messages and the questions answered with Esc.
 class Balconista : public QObject {
 public:
-    explicit Balconista(QRandomGenerator& sorte) : m_sorte(sorte)
-    {
-        connect(&m_relogio, &QTimer::timeout, this, [this] { responder(); });
-        m_relogio.start(5);
-    }
+    explicit Balconista(QRandomGenerator& sorte) : m_sorte(sorte) { agendar(); }
     int mensagens = 0;
     int dispensadas = 0;
     QStringList textos;
@@ -382,6 +380,16 @@ public:
     }
 
 private:
+    // A timer of its own for each look: one still answering a dialog (the copies' Esc, whose "Cancelar" shows its
+    // message) would not fire again while it waits.
+    void agendar()
+    {
+        QTimer::singleShot(5, this, [this] {
+            agendar();
+            responder();
+        });
+    }
+
     void responder()
     {
         QWidget* modal = QApplication::activeModalWidget();
@@ -411,6 +419,8 @@ private:
         } else if (modal->objectName() == QLatin1String("FQtdEtiqueta")) {
             ++dispensadas;
             tecla(Qt::Key_Escape);
+        } else if (ModalAnswerer::describe(modal).text == QLatin1String("Cancelado com Sucesso")) {
+            tecla(enter ? Qt::Key_Return : Qt::Key_Escape); // what the copies' Esc says: no refusal
         } else {
             ++mensagens;
             textos << ModalAnswerer::describe(modal).text;
@@ -421,7 +431,6 @@ private:
     }
 
     QRandomGenerator& m_sorte;
-    QTimer m_relogio;
     QList<QPointer<QWidget>> m_respondendo;
 };
 
