@@ -295,6 +295,8 @@ private:
         // keys wait for it. Sent to the closed dialog's window meanwhile they never came back from the server, and
         // the next scan, typed right after the count's Enter, was lost.
         QWindow* focus = QGuiApplication::focusWindow();
+        if (focus && !focus->isVisible())
+            focus = nullptr;
         if (!focus && !overdue)
             return;
         for (xcb_key_press_event_t key : m_held) {

@@ -280,6 +280,29 @@ TEST_F(TeclasAntecipadas, CadaDialogoEntreALeituraEAQuantidadeDeixaAQuantidadeDi
     }
 }
 
+// The next product scanned right after the count's last Enter, while the count's dialog is closing and its label
+// printing: its code reaches the main window's scan field, whole and in order, instead of the dialog just closed.
+TEST_F(TeclasAntecipadas, ALeituraLogoAposAQuantidadeChegaAJanelaPrincipal)
+{
+    abrirGondola(false);
+    const auto [barras, produto] = produtoSemPromocao();
+    ASSERT_FALSE(barras.isEmpty());
+    QStringList teclas = leitura(barras);
+    teclas << QStringLiteral("5") << QStringLiteral("Return") << QStringLiteral("Return");
+    QStringList seguinte = leitura(BarrasPromocao);
+    seguinte.removeLast(); // its Enter not yet: the field shows what arrived
+    teclas << seguinte;
+    const size_t antes = gravador.jobs().size();
+    QStringList aberturas;
+    QString esperando;
+    ASSERT_TRUE(digitar(teclas, [](QWidget*) { return 0; }, aberturas, esperando));
+    EXPECT_TRUE(esperando.isEmpty()) << esperando.toStdString();
+    ASSERT_EQ(gravador.jobs().size(), antes + 1);
+    EXPECT_EQ(gravador.jobs().back().copies, 5);
+    EXPECT_EQ(produtoDe(gravador.jobs().back()), produto);
+    EXPECT_EQ(janela->Edit3->text(), BarrasPromocao) << "a leitura seguinte não chegou inteira à janela principal";
+}
+
 // The promise, over random runs of a counter's work: products scanned with and without a promotion, a count typed
 // at once, before or after the question's answer, each question answered by a key (Enter, Tab and Enter for its
 // second button, Esc), the count confirmed or dropped with Esc, the print's own question and notice now and then,
