@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -171,6 +172,19 @@ protected:
                 QThread::msleep(ulong(ms));
         });
         ChegadaDaSentinela sentinela;
+        // "Quantidade" takes the keyboard with its count focused and selected: the first digit replaces the last
+        // job's count, and Enter is never one press away from printing it.
+        QString semFoco;
+        QObject aoReceberOTeclado;
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &aoReceberOTeclado, [&](QWindow* w) {
+            if (!FQtdEtiqueta || !w || FQtdEtiqueta->windowHandle() != w)
+                return;
+            const QLineEdit* campo = FQtdEtiqueta->Edt_QtdEtiqueta;
+            if (QApplication::focusWidget() != campo || campo->selectedText() != campo->text())
+                semFoco += QStringLiteral("foco em %1, \"%2\" de \"%3\" selecionado; ")
+                               .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                                    campo->selectedText(), campo->text());
+        });
         QStringList argumentos = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("15")};
         argumentos << teclas << QLatin1String(SentinelaX);
         QProcess xdotool;
@@ -196,6 +210,7 @@ protected:
             120000);
         vigia.stop();
         vcl::setDialogOpeningHook({});
+        EXPECT_TRUE(semFoco.isEmpty()) << "\"Quantidade\" abriu sem o campo pronto: " << semFoco.toStdString();
         if (!fim)
             ADD_FAILURE() << "as teclas não terminaram de chegar (aberto: "
                           << (QApplication::activeModalWidget() ? descrever(QApplication::activeModalWidget()).toStdString()
