@@ -123,15 +123,15 @@ protected:
         JanelaPrincipal::TearDown();
     }
 
-    // The shop's default label, the gondola, printed at once on a scan with its count asked; with the question
-    // about a black background when `fundoPreto`. The last job's count was 3.
-    void abrirGondola(bool fundoPreto)
+    // `modelo` (the shop's default label, the gondola, when not given) printed at once on a scan with its count
+    // asked; with the question about a black background when `fundoPreto`. The last job's count was 3.
+    void abrirGondola(bool fundoPreto, const QString& modelo = Modelo::Gondola10x3())
     {
         configurar(QStringLiteral("modelo = %1, tipoimpressao = %2, selecaoimpressora = 'Termica-Caixa', "
                                   "impressaounica = false, exibirconfiguracoesantesdeimprimir = false, "
                                   "etiquetacomfundopreto = %3, naoimprimirprodutoetiquetapromocao = false, "
                                   "ultimapesquisa = NULL, ultimaposicaoradiogroup = 0")
-                       .arg(rtl::quotedStr(Modelo::Gondola10x3()), rtl::quotedStr(ImpressaoDireta),
+                       .arg(rtl::quotedStr(modelo), rtl::quotedStr(ImpressaoDireta),
                             fundoPreto ? QStringLiteral("true") : QStringLiteral("false")));
         abrir();
         gravando.emplace(&saida);
@@ -242,31 +242,38 @@ protected:
     SaidaComAvisos saida{gravador};
 };
 
-enum class Dialogo { Promocao, FundoPreto, BarrasFinas, FilaParada };
+enum class Dialogo { Promocao, FundoPreto, ComoImprimir, BarrasFinas, FilaParada };
 
 // "scan, Enter, 7, Enter, Enter, Enter" typed at once, as for every other product: whichever dialog comes between
 // the scan and its printed count, quiet or opening 1,5 s late, the label prints 7 times (the last count was 3) and
 // the dialog is answered by the Enter the person meant for it (the first for a question before "Quantidade", the
-// last for one after it): the promotion's price, the black background, printing the thin bars, the notice read.
+// last for one after it): the promotion's price, the black background, the price-only label, printing the thin
+// bars, the notice read.
 TEST_F(TeclasAntecipadas, CadaDialogoEntreALeituraEAQuantidadeDeixaAQuantidadeDigitada)
 {
     struct Caso {
         const char* nome;
         Dialogo dialogo;
-        QString texto; // the first line of the dialog
+        QString texto;  // the first line of the dialog
+        QString layout; // printed once the dialog's first button is chosen
+        QString modelo = Modelo::Gondola10x3();
     };
     const Caso casos[] = {
-        {"promoção", Dialogo::Promocao, QStringLiteral("Esse Produto está em Promoção, Escolha o preço que será Impresso!")},
-        {"fundo preto", Dialogo::FundoPreto, QStringLiteral("Deseja imprimir com fundo preto?")},
-        {"barras finas", Dialogo::BarrasFinas, TextoBarrasFinas},
-        {"fila parada", Dialogo::FilaParada, TextoFilaParada.section(u'\n', 0, 0)},
+        {"promoção", Dialogo::Promocao, QStringLiteral("Esse Produto está em Promoção, Escolha o preço que será Impresso!"),
+         QStringLiteral("frxREAN13Gondola")},
+        {"fundo preto", Dialogo::FundoPreto, QStringLiteral("Deseja imprimir com fundo preto?"),
+         QStringLiteral("frxREAN13GondolaMOD2")},
+        {"como imprimir", Dialogo::ComoImprimir, QStringLiteral("Como Deseja Imprimir"),
+         QStringLiteral("frxMod10Lx75ASomentePreco"), QStringLiteral("10cm Largura x 7,5cm Altura = 1 Etiquetas")},
+        {"barras finas", Dialogo::BarrasFinas, TextoBarrasFinas, QStringLiteral("frxREAN13Gondola")},
+        {"fila parada", Dialogo::FilaParada, TextoFilaParada.section(u'\n', 0, 0), QStringLiteral("frxREAN13Gondola")},
     };
     const auto [barrasComum, produtoComum] = produtoSemPromocao();
     ASSERT_FALSE(barrasComum.isEmpty());
     for (const Caso& caso : casos) {
         for (const int atraso : {0, 1500}) {
             SCOPED_TRACE(QStringLiteral("%1, abertura %2 ms").arg(QLatin1String(caso.nome)).arg(atraso).toStdString());
-            abrirGondola(caso.dialogo == Dialogo::FundoPreto);
+            abrirGondola(caso.dialogo == Dialogo::FundoPreto, caso.modelo);
             saida.barrasFinas = caso.dialogo == Dialogo::BarrasFinas;
             saida.filaParada = caso.dialogo == Dialogo::FilaParada;
             const bool promocao = caso.dialogo == Dialogo::Promocao;
@@ -283,12 +290,13 @@ TEST_F(TeclasAntecipadas, CadaDialogoEntreALeituraEAQuantidadeDeixaAQuantidadeDi
             ASSERT_EQ(gravador.jobs().size(), antes + 1) << aberturas.join(QStringLiteral(" | ")).toStdString();
             const report::RecordedJob& job = gravador.jobs().back();
             EXPECT_EQ(job.copies, 7) << "a quantidade digitada não foi a impressa";
-            EXPECT_EQ(produtoDe(job), promocao ? ProdutoPromocao : produtoComum);
+            EXPECT_EQ(job.layoutName, caso.layout);
+            if (caso.dialogo != Dialogo::ComoImprimir) { // the price-only label prints no code
+                EXPECT_EQ(produtoDe(job), promocao ? ProdutoPromocao : produtoComum);
+            }
             if (promocao) {
                 EXPECT_FALSE(precoAntigo(job)) << "o Enter escolheu o preço antigo";
             }
-            EXPECT_EQ(job.layoutName, caso.dialogo == Dialogo::FundoPreto ? QStringLiteral("frxREAN13GondolaMOD2")
-                                                                         : QStringLiteral("frxREAN13Gondola"));
             gravando.reset();
             janela.reset();
         }
