@@ -193,8 +193,7 @@ private:
         if (!question || !question->isModal() || questionTakes(*question, *key) || key->nativeScanCode() == 0 ||
             !qApp->nativeInterface<QNativeInterface::QX11Application>())
             return false;
-        if (m_parked.empty())
-            m_parking.start();
+        m_parking.start();
         xcb_key_press_event_t press{};
         press.response_type = XCB_KEY_PRESS;
         press.detail = xcb_keycode_t(key->nativeScanCode());
@@ -212,12 +211,17 @@ private:
 
     // The parked keys go ahead of every held key once a window that is no question has the keyboard, modal as the
     // print's dialogs are. A print over without such a window (the question cancelled it, or was its last word)
-    // leaves them to nobody: they were typed for it. Never kept past `heldKeysBoundMs`.
+    // leaves them to nobody: they were typed for it. While a question is open its reader takes the time they need;
+    // after it, the keys wait `heldKeysBoundMs` at most.
     void handOverParked()
     {
         if (m_parked.empty())
             return;
         QWindow* modal = QGuiApplication::modalWindow();
+        if (modal && questionOf(modal)) {
+            m_parking.start();
+            return;
+        }
         if (m_parking.elapsed() > heldKeysBoundMs) {
             qCWarning(lcTypeAhead, "%d tecla(s) digitada(s) numa pergunta descartada(s): nenhum diálogo a(s) recebeu em "
                                    "%d ms", int(m_parked.size() / 2), heldKeysBoundMs);
@@ -241,7 +245,7 @@ private:
                     Qt::QueuedConnection);
             return;
         }
-        if (questionOf(modal) || !within(QGuiApplication::focusWindow(), modal))
+        if (!within(QGuiApplication::focusWindow(), modal))
             return;
         if (m_held.empty())
             m_holding.start();
@@ -319,7 +323,7 @@ private:
     std::deque<xcb_key_press_event_t> m_held;
     std::deque<xcb_key_press_event_t> m_parked; // typed at a question that could not take them (see parkAtQuestion)
     bool m_parkedCheck = false;                 // whether the print that parked them is over: asked on the next turn
-    QElapsedTimer m_parking;
+    QElapsedTimer m_parking; // since no question holds the parked keys
     xcb_window_t m_root = XCB_NONE;
     int m_inFlight = 0;
     std::size_t m_back = 0;    // of the held keys, how many at the front are ours, back from the server

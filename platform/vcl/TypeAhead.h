@@ -28,7 +28,7 @@ class QWidget;
 namespace vcl {
 
 // Held keys are given up to their first window after this long (a dialog that never takes the keyboard); keys
-// parked at a question are dropped.
+// parked at a question are dropped this long after the question closed without a dialog that took them.
 inline constexpr int heldKeysBoundMs = 10000;
 
 // From now on keys typed ahead of a modal dialog reach it (see above). Nothing without widgets.
