@@ -1,8 +1,8 @@
 // Keys typed at once after a scan, through every dialog that comes between the scan and its printed count, under a
-// real X server and window manager (see ServidorX.h): the promotion's price question and the black-background
-// question before "Quantidade", the print's question about thin bars and the notice of a paused queue after it. The
-// count typed is the count printed whichever of them comes first and however long each takes to open; Esc at a
-// question prints nothing.
+// real X server and window manager (see ServidorX.h): the questions before "Quantidade" (the promotion's price, the
+// black background, the price-only label) and, after it, the print's question about thin bars and the notice of a
+// paused queue. The count typed is the count printed whichever of them comes and however long each takes to open;
+// Esc at a question prints nothing; the next scan, typed right after the count's Enter, reaches the scan field.
 #include "dialogs/TFQtdEtiqueta.h"
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/ReportError.h"
