@@ -1,9 +1,9 @@
 #include "platform/vcl/TypeAhead.h"
 
+#include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -223,8 +223,8 @@ private:
             return;
         }
         if (m_parking.elapsed() > heldKeysBoundMs) {
-            qCWarning(lcTypeAhead, "%d tecla(s) digitada(s) numa pergunta descartada(s): nenhum diálogo a(s) recebeu em "
-                                   "%d ms", int(m_parked.size() / 2), heldKeysBoundMs);
+            qCWarning(lcTypeAhead, "%d tecla(s) digitada(s) numa pergunta descartada(s): nenhum diálogo em %d ms",
+                      int(m_parked.size() / 2), heldKeysBoundMs);
             m_parked.clear();
             return;
         }
@@ -236,8 +236,8 @@ private:
                     [this] {
                         m_parkedCheck = false;
                         if (!m_parked.empty() && !QGuiApplication::modalWindow()) {
-                            qCInfo(lcTypeAhead, "%d tecla(s) digitada(s) numa pergunta descartada(s): a impressão "
-                                                "terminou sem outro diálogo", int(m_parked.size() / 2));
+                            qCInfo(lcTypeAhead, "%d tecla(s) digitada(s) numa pergunta descartada(s): fim da impressão",
+                                   int(m_parked.size() / 2));
                             m_parked.clear();
                         }
                         release();
@@ -323,10 +323,10 @@ private:
     std::deque<xcb_key_press_event_t> m_held;
     std::deque<xcb_key_press_event_t> m_parked; // typed at a question that could not take them (see parkAtQuestion)
     bool m_parkedCheck = false;                 // whether the print that parked them is over: asked on the next turn
-    QElapsedTimer m_parking; // since no question holds the parked keys
+    QElapsedTimer m_parking;                    // since no question holds the parked keys
     xcb_window_t m_root = XCB_NONE;
     int m_inFlight = 0;
-    std::size_t m_back = 0;    // of the held keys, how many at the front are ours, back from the server
+    std::size_t m_back = 0;     // of the held keys, how many at the front are ours, back from the server
     bool m_undelivered = false; // a key went on to Qt and its delivery has not begun
     bool m_recheck = false;     // the keys on their way are overdue: given up on the next turn if still away
     QElapsedTimer m_holding;
@@ -344,6 +344,9 @@ void installTypeAhead(QCoreApplication& app)
         installed = new TypeAhead(*widgets);
 }
 
-DialogOpeningHook setDialogOpeningHook(DialogOpeningHook hook) { return std::exchange(openingHook(), std::move(hook)); }
+DialogOpeningHook setDialogOpeningHook(DialogOpeningHook hook)
+{
+    return std::exchange(openingHook(), std::move(hook));
+}
 
 } // namespace vcl

@@ -73,14 +73,16 @@ public:
     {
         if (!falta_.isEmpty())
             return QStringLiteral("faltam %1 (scripts/deps os instala)").arg(falta_.join(QStringLiteral(", ")));
-        return display_.isEmpty() ? QStringLiteral("o Xvfb não iniciou") : QStringLiteral("o openbox não iniciou em %1").arg(display_);
+        return display_.isEmpty() ? QStringLiteral("o Xvfb não iniciou")
+                                  : QStringLiteral("o openbox não iniciou em %1").arg(display_);
     }
 
 private:
     // Starts `argv` with `fd` as its descriptor 3 (none when negative); its messages go to a file of the folder.
     pid_t iniciar(std::initializer_list<QByteArray> argv, int fd)
     {
-        const QByteArray registro = QFile::encodeName(pasta_.filePath(QString::fromLatin1(*argv.begin()) + QStringLiteral(".log")));
+        const QByteArray registro =
+            QFile::encodeName(pasta_.filePath(QString::fromLatin1(*argv.begin()) + QStringLiteral(".log")));
         std::vector<QByteArray> copia(argv);
         std::vector<char*> args;
         for (QByteArray& a : copia)

@@ -143,10 +143,11 @@ protected:
     std::pair<QString, qint64> produtoSemPromocao()
     {
         db::Query q(conexao.get());
-        q.setSql(QStringLiteral("SELECT cb.codigobarra, p.codproduto FROM codigobarra cb JOIN produto p ON p.codproduto = "
-                                "cb.codproduto WHERE p.preco > 0 AND cb.codigobarra ~ '^789[0-9]{10}$' AND NOT EXISTS "
-                                "(SELECT 1 FROM promocaoproduto pp WHERE pp.codproduto = p.codproduto) "
-                                "ORDER BY p.codproduto LIMIT 1"));
+        q.setSql(
+            QStringLiteral("SELECT cb.codigobarra, p.codproduto FROM codigobarra cb JOIN produto p ON p.codproduto = "
+                           "cb.codproduto WHERE p.preco > 0 AND cb.codigobarra ~ '^789[0-9]{10}$' AND NOT EXISTS "
+                           "(SELECT 1 FROM promocaoproduto pp WHERE pp.codproduto = p.codproduto) "
+                           "ORDER BY p.codproduto LIMIT 1"));
         q.open();
         return {q.field(0).asString(), q.field(1).asInteger()};
     }
@@ -206,15 +207,19 @@ protected:
         });
         vigia.start(100);
         const bool fim = QTest::qWaitFor(
-            [&] { return xdotool.state() == QProcess::NotRunning && sentinela.chegou && !QApplication::activeModalWidget(); },
+            [&] {
+                return xdotool.state() == QProcess::NotRunning && sentinela.chegou &&
+                       !QApplication::activeModalWidget();
+            },
             120000);
         vigia.stop();
         vcl::setDialogOpeningHook({});
         EXPECT_TRUE(semFoco.isEmpty()) << "\"Quantidade\" abriu sem o campo pronto: " << semFoco.toStdString();
         if (!fim)
             ADD_FAILURE() << "as teclas não terminaram de chegar (aberto: "
-                          << (QApplication::activeModalWidget() ? descrever(QApplication::activeModalWidget()).toStdString()
-                                                                 : std::string("nada"))
+                          << (QApplication::activeModalWidget()
+                                  ? descrever(QApplication::activeModalWidget()).toStdString()
+                                  : std::string("nada"))
                           << ")";
         return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0 && fim;
     }
@@ -259,7 +264,8 @@ TEST_F(TeclasAntecipadas, CadaDialogoEntreALeituraEAQuantidadeDeixaAQuantidadeDi
         QString modelo = Modelo::Gondola10x3();
     };
     const Caso casos[] = {
-        {"promoção", Dialogo::Promocao, QStringLiteral("Esse Produto está em Promoção, Escolha o preço que será Impresso!"),
+        {"promoção", Dialogo::Promocao,
+         QStringLiteral("Esse Produto está em Promoção, Escolha o preço que será Impresso!"),
          QStringLiteral("frxREAN13Gondola")},
         {"fundo preto", Dialogo::FundoPreto, QStringLiteral("Deseja imprimir com fundo preto?"),
          QStringLiteral("frxREAN13GondolaMOD2")},
@@ -281,12 +287,15 @@ TEST_F(TeclasAntecipadas, CadaDialogoEntreALeituraEAQuantidadeDeixaAQuantidadeDi
             QStringList aberturas;
             QString esperando;
             QStringList teclas = leitura(promocao ? BarrasPromocao : barrasComum);
-            teclas << QStringLiteral("7") << QStringLiteral("Return") << QStringLiteral("Return") << QStringLiteral("Return");
+            teclas << QStringLiteral("7") << QStringLiteral("Return") << QStringLiteral("Return")
+                   << QStringLiteral("Return");
             ASSERT_TRUE(digitar(
-                teclas, [&](QWidget* d) { return descrever(d).startsWith(caso.texto) ? atraso : 0; }, aberturas, esperando));
+                teclas, [&](QWidget* d) { return descrever(d).startsWith(caso.texto) ? atraso : 0; }, aberturas,
+                esperando));
             EXPECT_TRUE(esperando.isEmpty()) << "ficou aberto à espera: " << esperando.toStdString();
             EXPECT_EQ(aberturas.count(caso.texto), 1) << aberturas.join(QStringLiteral(" | ")).toStdString();
-            EXPECT_EQ(aberturas.count(QStringLiteral("FQtdEtiqueta")), 1) << aberturas.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(aberturas.count(QStringLiteral("FQtdEtiqueta")), 1)
+                << aberturas.join(QStringLiteral(" | ")).toStdString();
             ASSERT_EQ(gravador.jobs().size(), antes + 1) << aberturas.join(QStringLiteral(" | ")).toStdString();
             const report::RecordedJob& job = gravador.jobs().back();
             EXPECT_EQ(job.copies, 7) << "a quantidade digitada não foi a impressa";
@@ -318,7 +327,8 @@ TEST_F(TeclasAntecipadas, ALeituraLogoAposAQuantidadeChegaAJanelaPrincipal)
     const size_t antes = gravador.jobs().size();
     QStringList aberturas;
     QString esperando;
-    ASSERT_TRUE(digitar(teclas, [](QWidget*) { return 0; }, aberturas, esperando));
+    ASSERT_TRUE(digitar(
+        teclas, [](QWidget*) { return 0; }, aberturas, esperando));
     EXPECT_TRUE(esperando.isEmpty()) << esperando.toStdString();
     ASSERT_EQ(gravador.jobs().size(), antes + 1);
     EXPECT_EQ(gravador.jobs().back().copies, 5);
@@ -372,7 +382,7 @@ TEST_F(TeclasAntecipadas, AQuantidadeDigitadaEAImpressaPorEntreAsPerguntas)
             if (antes)
                 teclas << contagem;
             if (pergunta)
-                teclas << (resposta == Primeiro ? QStringList{QStringLiteral("Return")}
+                teclas << (resposta == Primeiro  ? QStringList{QStringLiteral("Return")}
                            : resposta == Segundo ? QStringList{QStringLiteral("Tab"), QStringLiteral("Return")}
                                                  : QStringList{QStringLiteral("Escape")});
             const bool imprime = resposta != Esc && !cancelaQuantidade;
@@ -388,13 +398,12 @@ TEST_F(TeclasAntecipadas, AQuantidadeDigitadaEAImpressaPorEntreAsPerguntas)
             if (impresso && saida.filaParada)
                 teclas << QStringLiteral("Return");
 
-            passos << teclas.join(u' ') + QStringLiteral(" (aberturas atrasadas %1 ms)").arg(
-                                                 [&] {
-                                                     QStringList t;
-                                                     for (int a : atrasos)
-                                                         t << QString::number(a);
-                                                     return t.join(u'/');
-                                                 }());
+            passos << teclas.join(u' ') + QStringLiteral(" (aberturas atrasadas %1 ms)").arg([&] {
+                QStringList t;
+                for (int a : atrasos)
+                    t << QString::number(a);
+                return t.join(u'/');
+            }());
             const std::string historico = passos.join(QStringLiteral("\n  ")).toStdString();
             const size_t antesDoPasso = gravador.jobs().size();
             QStringList aberturas;
@@ -407,10 +416,11 @@ TEST_F(TeclasAntecipadas, AQuantidadeDigitadaEAImpressaPorEntreAsPerguntas)
             // A cancelled count may say so ("Cancelado com Sucesso"), which no key of the step was typed for.
             if (cancelaQuantidade)
                 esperando.remove(QStringLiteral("Cancelado com Sucesso "));
-            EXPECT_TRUE(esperando.isEmpty()) << "ficou aberto à espera: " << esperando.toStdString() << "\n  " << historico;
+            EXPECT_TRUE(esperando.isEmpty())
+                << "ficou aberto à espera: " << esperando.toStdString() << "\n  " << historico;
             if (!impresso) {
-                EXPECT_EQ(gravador.jobs().size(), antesDoPasso) << "imprimiu o que foi cancelado (" << visto << ")\n  "
-                                                                << historico;
+                EXPECT_EQ(gravador.jobs().size(), antesDoPasso)
+                    << "imprimiu o que foi cancelado (" << visto << ")\n  " << historico;
                 continue;
             }
             ASSERT_EQ(gravador.jobs().size(), antesDoPasso + 1)
