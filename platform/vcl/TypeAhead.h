@@ -10,8 +10,14 @@
 // server sent them. Nothing is held longer than `heldKeysBoundMs`: then the keys go their way as before. Qt reads
 // every key waiting at the server before it delivers the first, so on a busy machine the count's keys are read
 // before the scan's Enter has opened the dialog: a key read while an earlier one is still undelivered goes round
-// the server again once that one's delivery has begun, and is judged then. Other platforms than X deliver as
-// they did.
+// the server again once that one's delivery has begun, and is judged then. Keys held for no window in particular
+// wait while no window of the program has the keyboard (a dialog just closed): sent to the closed dialog they
+// were lost.
+//
+// A question asked before the count (a message box: "Promoção"/"Antigo", "Sim"/"Não") takes only the keys that
+// answer it; the digits and letters typed ahead at it wait for the next modal window of the print that is no
+// question and has the keyboard ("Quantidade"), ahead of the keys typed after them. A print that ends without
+// such a window drops them (they were typed for it). Other platforms than X deliver as they did.
 #pragma once
 
 #include <functional>
@@ -21,7 +27,8 @@ class QWidget;
 
 namespace vcl {
 
-// Held keys are given up to their first window after this long (a dialog that never takes the keyboard).
+// Held keys are given up to their first window after this long (a dialog that never takes the keyboard); keys
+// parked at a question are dropped this long after the question closed without a dialog that took them.
 inline constexpr int heldKeysBoundMs = 10000;
 
 // From now on keys typed ahead of a modal dialog reach it (see above). Nothing without widgets.
