@@ -139,12 +139,12 @@ void drawPdf(const PreparedPages& pages, const JobDrawing& drawing, QIODevice& o
     writer.setCreator(QStringLiteral("ImprimeEtiqueta"));
     writer.setTitle(jobTitle());
     writer.setResolution(drawing.dpi);
-    const QSizeF first = asTheyAre ? pages.firstSizeMm() : drawing.pages.front().paperMm;
-    if (!first.isEmpty())
-        writer.setPageLayout(exactLayout(first));
+    // The painter begins on the first page, once its paper is known: nothing of the job is made twice for it.
     QPainter painter;
-    if (!painter.begin(&writer))
-        throw Error(QStringLiteral("Não foi possível gerar o PDF de \"%1\".").arg(pages.layoutName()));
+    auto begin = [&] {
+        if (!painter.begin(&writer))
+            throw Error(QStringLiteral("Não foi possível gerar o PDF de \"%1\".").arg(pages.layoutName()));
+    };
     const double dotsPerMm = writer.resolution() / 25.4;
     size_t i = 0;
     pages.forEach([&](const PreparedPage& page) {
@@ -153,10 +153,11 @@ void drawPdf(const PreparedPages& pages, const JobDrawing& drawing, QIODevice& o
         if (!asTheyAre && i >= drawing.pages.size())
             return;
         const JobDrawing::Page placed = asTheyAre ? JobDrawing::Page{page.sizeMm, {}, {}} : drawing.pages[i];
-        if (i > 0) {
-            writer.setPageLayout(exactLayout(placed.paperMm));
+        writer.setPageLayout(exactLayout(placed.paperMm));
+        if (i == 0)
+            begin();
+        else
             writer.newPage();
-        }
         if (paper)
             paper(paperPoints(drawing, placed.paperMm));
         // A drawing moved clear of the queue's border moves by whole dots, its bars staying on them. The move is
@@ -169,6 +170,8 @@ void drawPdf(const PreparedPages& pages, const JobDrawing& drawing, QIODevice& o
         PageRenderer::paint(painter, page, dotsPerMm, false, drawing.barInset, placed.printed);
         ++i;
     });
+    if (i == 0)
+        begin();
     painter.end();
 }
 
