@@ -318,9 +318,13 @@ const PreparedReport& Layout::prepare()
 PreparedPages Layout::jobPages()
 {
     auto logged = std::make_shared<bool>(false);
-    return PreparedPages(m_def.name, [this, logged](const std::function<bool(PreparedPage&)>& take,
-                                                    QStringList& problems) {
+    // Every pass prints the moment the job began: a page made again a second later is the same page.
+    const rtl::TDateTime now = rtl::now();
+    return PreparedPages(m_def.name, [this, logged, now](const std::function<bool(PreparedPage&)>& take,
+                                                         QStringList& problems) {
         loadPictures();
+        m_moment = now;
+        const auto clock = qScopeGuard([this] { m_moment.reset(); });
         makePages(take, problems);
         // Said once for the job, not at each pass.
         if (!std::exchange(*logged, true))
@@ -432,6 +436,7 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
         scope.bandRow = row;
     }
     scope.problems = &problems;
+    scope.now = m_moment;
 
     // Rules decide visibility and font sizes for this band at these rows, on top of what code has set.
     QHash<QString, Override> overrides;

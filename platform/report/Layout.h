@@ -11,12 +11,14 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/Variables.h"
+#include "platform/rtl/DateTime.h"
 
 #include <QHash>
 #include <QImage>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -131,6 +133,7 @@ private:
     PrintOptions m_options;
     PrintSink* m_sink = nullptr;
     std::shared_ptr<const PreparedReport> m_prepared;
+    std::optional<rtl::TDateTime> m_moment; // while a job's pages are made: the moment they print
     bool m_preparedForJob = false; // m_prepared was prepared in the job under way
 };
 

@@ -8,8 +8,11 @@
 #include "platform/report/PrintQuestion.h"
 #include "platform/report/PrintRoad.h"
 #include "platform/report/ReportError.h"
+#include "platform/rtl/DateTime.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,7 +25,8 @@ using namespace reporttest;
 
 namespace {
 
-// One 60 x 30 mm label a product: its description, its Code 128 and six rules, eight items a page.
+// One 60 x 30 mm label a product: its description, its Code 128, the time it is printed and five rules, eight
+// items a page.
 const QByteArray kBatchLayout = R"({
   "format": "etiqueta-layout/1", "name": "Lote", "datasets": ["Produtos"],
   "pages": [ { "width": 60, "height": 30, "bands": [
@@ -36,7 +40,8 @@ const QByteArray kBatchLayout = R"({
       { "type": "line", "name": "L3", "left": 1, "top": 26, "width": 58, "height": 0 },
       { "type": "line", "name": "L4", "left": 1, "top": 27, "width": 58, "height": 0 },
       { "type": "line", "name": "L5", "left": 1, "top": 28, "width": 58, "height": 0 },
-      { "type": "line", "name": "L6", "left": 1, "top": 29, "width": 58, "height": 0 }
+      { "type": "text", "name": "Hora", "left": 44, "top": 8, "width": 15, "height": 4, "text": "[Time]",
+        "font": { "size": 6 } }
     ] } ] } ] })";
 
 // More pages than a job keeps between its passes.
@@ -125,34 +130,41 @@ TEST(BatchPages, ABatchHoldsNoPageLongerThanItIsLookedAt)
 // The last product's code does not fit its box on a 203-dpi label printer: the question names it, once, before
 // anything is written, and a "Não" leaves the whole job out. A "Sim" writes the pages the question was about: a
 // job made again for its drawing whose products changed meanwhile is refused, as a job kept whole prints as it
-// was asked about.
+// was asked about; the clock moving on meanwhile changes no page (each prints the time the job began).
 TEST(BatchPages, EveryPageIsLookedAtBeforeTheQuestionAndTheAnsweredPagesAreWritten)
 {
     const QString longCode = QStringLiteral("CODIGO-LONGO-DEMAIS-PARA-A-CAIXA-0123456789");
+    const QDateTime began(QDate(2026, 3, 2), QTime(10, 20, 30));
+    const auto realClock = qScopeGuard([] { rtl::setFixedNow(QDateTime()); });
     const struct {
         const char* name;
         int rows;
         bool answer;
-        bool changed; // the products are renamed while the question is answered
+        bool renamed; // the products are renamed while the question is answered
+        bool later;   // the clock moves on a minute while it is answered
         const char* outcome; // "declined", "written", "refused"
     } cases[] = {
-        {"a short job, Não", 3, false, false, "declined"},
-        {"a long job, Não", kLongBatch, false, false, "declined"},
-        {"a long job, Sim", kLongBatch, true, false, "written"},
-        {"a short job, Sim, renamed meanwhile", 3, true, true, "written"},
-        {"a long job, Sim, renamed meanwhile", kLongBatch, true, true, "refused"},
+        {"a short job, Não", 3, false, false, false, "declined"},
+        {"a long job, Não", kLongBatch, false, false, false, "declined"},
+        {"a long job, Sim", kLongBatch, true, false, false, "written"},
+        {"a short job, Sim, renamed meanwhile", 3, true, true, false, "written"},
+        {"a long job, Sim, renamed meanwhile", kLongBatch, true, true, false, "refused"},
+        {"a long job, Sim, a minute later", kLongBatch, true, false, true, "written"},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        rtl::setFixedNow(began);
         Batch batch;
         batch.products.rows = c.rows;
         batch.products.lastCode = longCode;
         QStringList asked;
         const ScopedPrintQuestion answer([&](const QString& question) {
             asked << question;
-            if (c.changed)
+            if (c.renamed)
                 batch.products.prefix = QStringLiteral("OUTRO");
+            if (c.later)
+                rtl::setFixedNow(began.addSecs(60));
             return c.answer;
         });
         const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
@@ -174,6 +186,7 @@ TEST(BatchPages, EveryPageIsLookedAtBeforeTheQuestionAndTheAnsweredPagesAreWritt
             const QString text = pdfText(path);
             EXPECT_TRUE(text.contains(QStringLiteral("PRODUTO %1").arg(c.rows))) << text.left(200).toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("OUTRO")));
+            EXPECT_EQ(text.count(QStringLiteral("10:20:30")), c.rows);
         }
     }
 }
