@@ -16,7 +16,8 @@
 //                                       texts cut; a label the printer cannot take, as the 100 x 30 mm
 //                                       "frxREAN13GondolaMOD2", is refused, in the refusal's words); then every
 //                                       label made again and drawn into the job's PDF. Under callgrind,
-//                                       --toggle-collect='report::PrintRoad::drawingFor*' counts the placing alone.
+//                                       --toggle-collect='report::PrintRoad::drawingFor*' counts the placing (with
+//                                       the making of each page, which its pass does).
 //   bench_lote road LAYOUT labels margem  the same for a 300 dpi printer that leaves 1 mm around each label
 //                                       (frxREAN13Gondola: its frame lies there, nothing else is cut).
 //   bench_lote instrucoes [labels]      both once under callgrind (valgrind on the PATH): the instructions each
