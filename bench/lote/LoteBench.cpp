@@ -1,16 +1,23 @@
-// 1,000 distinct 100 x 29 mm shelf labels into one PDF: the engine (each product prepared on the catalogue's
-// EAN-13 gondola label, all pages written by PrinterOutput::writePdf) against the bare Qt + zint loop of
-// ETIQUETA_BARE_LOOP, on the same descriptions, price and codes ("ARROZ TIPO 1 5KG i", R$ 24,90, 7891234 and
-// i in five digits). Each side runs in a process of its own, in turns, so that each one's peak memory is its own:
-//   bench_lote [runs] [labels]          both, `runs` times each (default 5, 1,000 labels), then the medians
+// Distinct 100 x 29 mm shelf labels into one PDF, 1,000 and 10,000 of them: the engine (one job of the catalogue's
+// EAN-13 gondola label whose page band runs over the batch's products, each label made, drawn and written in turn
+// by Layout::exportPdf) against the bare Qt + zint loop of ETIQUETA_BARE_LOOP, on the same descriptions, price and
+// codes ("ARROZ TIPO 1 5KG i", R$ 24,90, 7891234 and i in five digits). Each side runs in a process of its own,
+// in turns, so that each one's peak memory is its own, and both with the allocator setting the engine puts in
+// force at its first PDF (PrinterOutput::kMmapThresholdBytes, kTrimThresholdBytes, given to both as
+// GLIBC_TUNABLES), so the time compares like with like:
+//   bench_lote [runs] [labels]          both, `runs` times each (default 5) at `labels` (default 1,000 and then
+//                                       10,000), then the medians, and how the peak memory grows from the first
+//                                       count to the last
 //   bench_lote engine out.pdf [labels]  the engine alone (what the turns run; under callgrind too)
 //   bench_lote road LAYOUT [labels]     the labels placed for a Brother QL-570 (its driver's PPD, as the print
 //                                       server hands it), as a job to it is: where its border cuts the 100 x 29 mm
 //                                       label turned along the 29 mm tape, the ink test looks at what lies there
 //                                       ("frxREAN13Gondola"; "frxRSemCBGondolaMOD02", the black gondola, its white
 //                                       texts cut; a label the printer cannot take, as the 100 x 30 mm
-//                                       "frxREAN13GondolaMOD2", is refused, in the refusal's words). Under callgrind,
-//                                       --toggle-collect='report::PrintRoad::drawingFor*' counts that part alone.
+//                                       "frxREAN13GondolaMOD2", is refused, in the refusal's words); then every
+//                                       label made again and drawn into the job's PDF. Under callgrind,
+//                                       --toggle-collect='report::PrintRoad::drawingFor*' counts the placing (with
+//                                       the making of each page, which its pass does).
 //   bench_lote road LAYOUT labels margem  the same for a 300 dpi printer that leaves 1 mm around each label
 //                                       (frxREAN13Gondola: its frame lies there, nothing else is cut).
 //   bench_lote instrucoes [labels]      both once under callgrind (valgrind on the PATH): the instructions each
@@ -18,10 +25,12 @@
 //   bench_lote saida DIR [labels [NAME]]  every layout of the program (those whose name holds NAME) filled with
 //                                       the batch's products (default 12), written to DIR as a PDF, a printer's PDF
 //                                       at 203 dpi and images of its first pages at 203, 300 and 600 dpi: what a
-//                                       change to the drawing is compared on. Run with QT_HASH_SEED=0, or the order
-//                                       of a PDF's fonts changes from run to run; layouts printing the time differ
-//                                       anyway.
+//                                       change to the drawing is compared on; "NAME-lote.pdf", the same batch as one
+//                                       job made page by page, for comparing the two ways. Run with QT_HASH_SEED=0,
+//                                       or the order of a PDF's fonts changes from run to run; layouts printing the
+//                                       time differ anyway.
 // The machine's other work moves the times: compare the two sides of one run, not runs of different days.
+#include "platform/report/DataSource.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
 #include "platform/report/MemoryDataSource.h"
@@ -61,6 +70,46 @@ QString ean13(int i)
     return twelve + QString::number((10 - sum % 10) % 10);
 }
 
+// The batch's products, each row's values made when it is read (as the bare loop makes its texts): the data
+// takes no memory that grows with the batch.
+class Products : public report::DataSource {
+public:
+    explicit Products(int rows) : m_rows(rows) {}
+    QString name() const override { return QStringLiteral("frxDBDataset1"); }
+    bool isOpen() const override { return true; }
+    int rowCount() const override { return m_rows; }
+    int currentRow() const override { return m_rows > 0 ? 0 : -1; }
+    int fieldIndex(const QString& field) const override { return int(fields().indexOf(field.toLower())); }
+    QVariant value(int row, int field) const override
+    {
+        switch (field) {
+        case 0:
+            return QStringLiteral("ARROZ TIPO 1 5KG %1").arg(row);
+        case 1:
+            return 24.90;
+        case 3:
+            return row + 1;
+        case 4:
+            return QStringLiteral("UN");
+        case 5:
+            return ean13(row);
+        default:
+            return {};
+        }
+    }
+    static const QStringList& fields()
+    {
+        static const QStringList names{QStringLiteral("descricao"),     QStringLiteral("preco"),
+                                       QStringLiteral("precoantigo"),   QStringLiteral("codproduto"),
+                                       QStringLiteral("unidademedida"), QStringLiteral("codigobarra")};
+        return names;
+    }
+
+private:
+    int m_rows;
+};
+
+// Each label of the batch prepared on its own, its pages put together: what each layout's output is compared on.
 report::PreparedReport batchOf(const QString& layout, int labels,
                                const QString& owner = QStringLiteral("TFImprimeEtiqueta"))
 {
@@ -69,12 +118,12 @@ report::PreparedReport batchOf(const QString& layout, int labels,
     PreparedReport batch;
     batch.layoutName = gondola.name();
     for (int i = 0; i < labels; ++i) {
-        MemoryDataSource produto(QStringLiteral("frxDBDataset1"),
-                                 {QStringLiteral("descricao"), QStringLiteral("preco"), QStringLiteral("precoantigo"),
-                                  QStringLiteral("codproduto"), QStringLiteral("unidademedida"),
-                                  QStringLiteral("codigobarra")});
-        produto.addRow({QStringLiteral("ARROZ TIPO 1 5KG %1").arg(i), 24.90, QVariant(), i + 1, QStringLiteral("UN"),
-                        ean13(i)});
+        MemoryDataSource produto(QStringLiteral("frxDBDataset1"), Products::fields());
+        const Products all(labels);
+        QVariantList row;
+        for (int f = 0; f < int(Products::fields().size()); ++f)
+            row << all.value(i, f);
+        produto.addRow(row);
         gondola.setDataSource(QStringLiteral("frxDBDataset1"), &produto);
         const PreparedReport& one = gondola.prepare();
         batch.pages.insert(batch.pages.end(), one.pages.begin(), one.pages.end());
@@ -83,11 +132,34 @@ report::PreparedReport batchOf(const QString& layout, int labels,
     return batch;
 }
 
+// The batch as one job of the engine: the label's design with its page band running over the products (one
+// label a page), so the job's pages are made as its print reaches them.
+struct BatchJob {
+    BatchJob(const QString& layout, int labels, const QString& owner = QStringLiteral("TFImprimeEtiqueta"))
+        : products(labels)
+    {
+        using namespace report;
+        LayoutDefinition design = *LayoutRegistry::instance().definition(owner, layout);
+        for (PageDefinition& page : design.pages)
+            for (Band& band : page.bands)
+                if (band.kind == BandKind::Page) {
+                    band.kind = BandKind::Data;
+                    band.dataset = products.name();
+                    band.height = page.height;
+                }
+        job = std::make_unique<Layout>(std::move(design));
+        job->setDataSource(products.name(), &products);
+    }
+    Products products;
+    std::unique_ptr<report::Layout> job;
+};
+
 int engine(const QString& path, int labels)
 {
     QElapsedTimer timer;
     timer.start();
-    report::PrinterOutput::writePdf(batchOf(QStringLiteral("frxREAN13Gondola"), labels), path);
+    BatchJob batch(QStringLiteral("frxREAN13Gondola"), labels);
+    batch.job->exportPdf(path);
     std::fprintf(stderr, "%d labels in %lld ms\n", labels, timer.elapsed());
     return 0;
 }
@@ -123,11 +195,12 @@ int placed(const report::QueueCapabilities& queue, const QString& printer, const
     const ScopedPrintQuestion yes([&](const QString&) { return ++asked > 0; });
     QElapsedTimer timer;
     try {
-        const PreparedReport batch = batchOf(layout, labels);
+        BatchJob batch(layout, labels);
+        const PreparedPages pages = batch.job->jobPages();
         timer.start();
-        const JobDrawing drawing = PrintRoad::drawingFor(batch, &queue, printer);
+        const JobDrawing drawing = PrintRoad::drawingFor(pages, &queue, printer);
         const qint64 placed = timer.elapsed();
-        const QByteArray pdf = PrinterOutput::printerPdf(batch, drawing, 1);
+        const QByteArray pdf = PrinterOutput::printerPdf(pages, drawing, 1);
         std::fprintf(stderr, "%d labels of %s: placed in %lld ms (%d asked), the job's PDF %lld ms, %lld bytes\n",
                      labels, qPrintable(layout), placed, asked, timer.elapsed() - placed, qint64(pdf.size()));
     } catch (const Error& e) {
@@ -153,6 +226,7 @@ int saida(const QString& dir, int labels, const QString& only)
             if (batch.pages.empty())
                 continue;
             PrinterOutput::writePdf(batch, base + QStringLiteral(".pdf"));
+            BatchJob(name, labels, owner).job->exportPdf(base + QStringLiteral("-lote.pdf"));
             QFile printer(base + QStringLiteral("-203.pdf"));
             if (!printer.open(QIODevice::WriteOnly) || printer.write(PrinterOutput::printerPdf(batch, 203, 1)) < 0)
                 ++failed;
@@ -174,17 +248,34 @@ struct Run {
     bool ok = false;
 };
 
-// A program run to its end, its time and peak memory.
+// The allocator setting the engine puts in force at its first PDF, as glibc takes it from the environment: each
+// side starts with it, so neither pays for page faults the other is spared.
+std::string allocatorSetting()
+{
+    return "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=" +
+           std::to_string(report::PrinterOutput::kMmapThresholdBytes) +
+           ":glibc.malloc.trim_threshold=" + std::to_string(report::PrinterOutput::kTrimThresholdBytes);
+}
+
+// A program run to its end with the allocator setting, its time and peak memory.
 Run timed(const std::vector<std::string>& argv)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<std::string> settings{allocatorSetting()};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("GLIBC_TUNABLES=", 0) != 0)
+            settings.emplace_back(*e);
+    std::vector<char*> env;
+    for (std::string& e : settings)
+        env.push_back(e.data());
+    env.push_back(nullptr);
     QElapsedTimer timer;
     timer.start();
     pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) != 0)
         return {};
     int status = 0;
     rusage usage{};
@@ -197,6 +288,10 @@ Run timed(const std::vector<std::string>& argv)
 qint64 instructions(const QString& program, const QStringList& args)
 {
     QProcess valgrind;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString setting = QString::fromStdString(allocatorSetting());
+    environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    valgrind.setProcessEnvironment(environment);
     valgrind.start(QStringLiteral("valgrind"),
                    QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
                                program} +
@@ -239,7 +334,8 @@ int main(int argc, char** argv)
                      argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string labels = argc > 2 ? argv[2] : "1000";
+    const std::vector<std::string> counts =
+        argc > 2 ? std::vector<std::string>{argv[2]} : std::vector<std::string>{"1000", "10000"};
     const std::string bare = qEnvironmentVariableIsSet("ETIQUETA_BARE_LOOP")
                                  ? qEnvironmentVariable("ETIQUETA_BARE_LOOP").toStdString()
                                  : std::string(ETIQUETA_BARE_LOOP);
@@ -265,24 +361,38 @@ int main(int argc, char** argv)
                     qPrintable(count), e / 1e9, b / 1e9, double(e) / double(b));
         return 0;
     }
-    std::vector<double> engineS, bareS, engineKb, bareKb;
-    for (int i = 0; i < runs; ++i) {
-        const Run e = timed({argv[0], "engine", out, labels});
-        const Run b = timed({bare, out, labels});
-        if (!e.ok || !b.ok) {
-            std::fprintf(stderr, "A run failed (engine %d, bare loop %d).\n", e.ok, b.ok);
-            return 1;
+    struct Medians {
+        double engineS, bareS, engineKb, bareKb;
+    };
+    std::vector<Medians> at;
+    for (const std::string& labels : counts) {
+        std::vector<double> engineS, bareS, engineKb, bareKb;
+        for (int i = 0; i < runs; ++i) {
+            const Run e = timed({argv[0], "engine", out, labels});
+            const Run b = timed({bare, out, labels});
+            if (!e.ok || !b.ok) {
+                std::fprintf(stderr, "A run failed (engine %d, bare loop %d).\n", e.ok, b.ok);
+                return 1;
+            }
+            std::printf("%s labels, run %d: engine %.3f s %ld KB   bare loop %.3f s %ld KB\n", labels.c_str(), i + 1,
+                        e.seconds, e.peakKb, b.seconds, b.peakKb);
+            std::fflush(stdout);
+            engineS.push_back(e.seconds);
+            bareS.push_back(b.seconds);
+            engineKb.push_back(double(e.peakKb));
+            bareKb.push_back(double(b.peakKb));
         }
-        std::printf("run %d: engine %.3f s %ld KB   bare loop %.3f s %ld KB\n", i + 1, e.seconds, e.peakKb, b.seconds,
-                    b.peakKb);
-        engineS.push_back(e.seconds);
-        bareS.push_back(b.seconds);
-        engineKb.push_back(double(e.peakKb));
-        bareKb.push_back(double(b.peakKb));
+        at.push_back({median(engineS), median(bareS), median(engineKb), median(bareKb)});
     }
-    std::printf("%s labels, medians: engine %.3f s %.0f KB, bare loop %.3f s %.0f KB, engine / loop %.2fx time "
-                "%.2fx memory\n",
-                labels.c_str(), median(engineS), median(engineKb), median(bareS), median(bareKb),
-                median(engineS) / median(bareS), median(engineKb) / median(bareKb));
+    std::printf("both with %s\n", allocatorSetting().c_str());
+    for (size_t i = 0; i < at.size(); ++i)
+        std::printf("%s labels, medians: engine %.3f s %.0f KB, bare loop %.3f s %.0f KB, engine / loop %.2fx time "
+                    "%.2fx memory\n",
+                    counts[i].c_str(), at[i].engineS, at[i].engineKb, at[i].bareS, at[i].bareKb,
+                    at[i].engineS / at[i].bareS, at[i].engineKb / at[i].bareKb);
+    if (at.size() > 1)
+        std::printf("peak memory, %s labels / %s: engine %.2fx, bare loop %.2fx\n", counts.back().c_str(),
+                    counts.front().c_str(), at.back().engineKb / at.front().engineKb,
+                    at.back().bareKb / at.front().bareKb);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,12 +65,17 @@ BarcodeCache& barcodeCache()
 }
 
 // A label whose barcode holds data its symbology cannot encode is wrong: it is neither printed nor previewed.
-void refuseInvalidBarcodes(const PreparedReport& pages)
+// Every page is looked at first, so that pages few enough to keep are kept by this pass for the print's next.
+void refuseInvalidBarcodes(const PreparedPages& pages)
 {
-    for (const PreparedPage& page : pages.pages)
+    std::optional<BarcodeError> refused;
+    pages.forEach([&refused](const PreparedPage& page) {
         for (const PreparedItem& item : page.items)
-            if (item.barcodeInvalid)
-                throw BarcodeError(item.name, item.barcodeData, item.barcodeError);
+            if (item.barcodeInvalid && !refused)
+                refused.emplace(item.name, item.barcodeData, item.barcodeError);
+    });
+    if (refused)
+        throw *refused;
 }
 
 struct Override {
@@ -276,7 +282,7 @@ std::vector<LayoutObject*> Layout::objects()
     return out;
 }
 
-const PreparedReport& Layout::prepare()
+void Layout::loadPictures()
 {
     for (const auto& [working, design] : m_twins) {
         if (working->kind() != ObjectKind::Picture || !working->picturePending())
@@ -289,10 +295,19 @@ const PreparedReport& Layout::prepare()
             working->loadPendingPicture();
         }
     }
+}
+
+const PreparedReport& Layout::prepare()
+{
+    loadPictures();
     auto out = std::make_shared<PreparedReport>();
     out->layoutName = m_def.name;
-    for (const PageDefinition& page : m_def.pages)
-        preparePage(page, *out);
+    makePages(
+        [&out](PreparedPage& page) {
+            out->pages.push_back(std::move(page));
+            return true;
+        },
+        out->problems);
     for (const QString& problem : std::as_const(out->problems))
         qCWarning(lcReport).noquote() << m_def.name << ":" << problem;
     m_prepared = std::move(out);
@@ -300,15 +315,55 @@ const PreparedReport& Layout::prepare()
     return *m_prepared;
 }
 
-void Layout::preparePage(const PageDefinition& page, PreparedReport& out)
+PreparedPages Layout::jobPages()
 {
-    const size_t firstPage = out.pages.size();
-    auto newPage = [&]() -> PreparedPage& {
-        out.pages.emplace_back();
-        out.pages.back().sizeMm = QSizeF(page.width.toMm(), page.height.toMm());
-        return out.pages.back();
+    auto logged = std::make_shared<bool>(false);
+    // Every pass prints the moment the job began: a page made again a second later is the same page.
+    const rtl::TDateTime now = rtl::now();
+    return PreparedPages(m_def.name, [this, logged, now](const std::function<bool(PreparedPage&)>& take,
+                                                         QStringList& problems) {
+        loadPictures();
+        m_moment = now;
+        const auto clock = qScopeGuard([this] { m_moment.reset(); });
+        makePages(take, problems);
+        // Said once for the job, not at each pass.
+        if (!std::exchange(*logged, true))
+            for (const QString& problem : std::as_const(problems))
+                qCWarning(lcReport).noquote() << m_def.name << ":" << problem;
+    });
+}
+
+void Layout::makePages(const std::function<bool(PreparedPage&)>& take, QStringList& problems)
+{
+    for (const PageDefinition& page : m_def.pages)
+        if (!makePagesOf(page, take, problems))
+            return;
+}
+
+bool Layout::makePagesOf(const PageDefinition& page, const std::function<bool(PreparedPage&)>& take,
+                         QStringList& problems)
+{
+    // One page at a time: the page under way is handed over whole, its page band on it, as soon as the rows
+    // move on to the next.
+    PreparedPage current;
+    current.sizeMm = QSizeF(page.width.toMm(), page.height.toMm());
+    int number = 1;
+    // Page bands go under the rows, on every page of this page's run.
+    auto finish = [&]() {
+        PreparedPage pageBand;
+        pageBand.sizeMm = current.sizeMm;
+        for (const Band& band : page.bands)
+            if (band.kind == BandKind::Page)
+                emitObjects(band, Distance(), band.top, number, -1, pageBand, problems);
+        auto& items = current.items;
+        items.insert(items.begin(), std::make_move_iterator(pageBand.items.begin()),
+                     std::make_move_iterator(pageBand.items.end()));
+        const bool more = take(current);
+        current = PreparedPage();
+        current.sizeMm = pageBand.sizeMm;
+        ++number;
+        return more;
     };
-    newPage();
 
     const Distance bottom = page.dataBottom.toMm() > 0 ? page.dataBottom : page.height;
     const int columns = std::max(1, page.columns);
@@ -324,7 +379,7 @@ void Layout::preparePage(const PageDefinition& page, PreparedReport& out)
             continue;
         DataSource* ds = dataSource(band.dataset);
         if (!ds) {
-            out.problems << QStringLiteral("dataset \"%1\" não ligado ao layout").arg(band.dataset);
+            problems << QStringLiteral("dataset \"%1\" não ligado ao layout").arg(band.dataset);
             continue;
         }
         if (!ds->isOpen())
@@ -336,11 +391,12 @@ void Layout::preparePage(const PageDefinition& page, PreparedReport& out)
         column = 0;
         for (int row = 0, rows = ds->rowCount(); row < rows; ++row) {
             if (column == 0 && y + band.height > bottom + Distance::mm(0.001) && y > band.top) {
-                newPage();
+                if (!finish())
+                    return false;
                 y = band.top;
             }
             const Distance x = (columnWidth + page.columnGap) * column;
-            emitObjects(band, x, y, int(out.pages.size() - firstPage), row, out.pages.back(), out);
+            emitObjects(band, x, y, number, row, current, problems);
             if (++column == columns) {
                 column = 0;
                 y += band.height;
@@ -357,28 +413,18 @@ void Layout::preparePage(const PageDefinition& page, PreparedReport& out)
             continue;
         Distance top = flowStarted ? std::max(y, band.top) : band.top;
         if (top + band.height > bottom + Distance::mm(0.001) && top > band.top) {
-            newPage();
+            if (!finish())
+                return false;
             top = band.top;
         }
-        emitObjects(band, Distance(), top, int(out.pages.size() - firstPage), -1, out.pages.back(), out);
+        emitObjects(band, Distance(), top, number, -1, current, problems);
         y = top + band.height;
     }
-
-    // Page bands go under the rows, on every page of this page's run.
-    for (size_t i = firstPage; i < out.pages.size(); ++i) {
-        PreparedPage pageBand;
-        pageBand.sizeMm = out.pages[i].sizeMm;
-        for (const Band& band : page.bands)
-            if (band.kind == BandKind::Page)
-                emitObjects(band, Distance(), band.top, int(i - firstPage + 1), -1, pageBand, out);
-        auto& items = out.pages[i].items;
-        items.insert(items.begin(), std::make_move_iterator(pageBand.items.begin()),
-                     std::make_move_iterator(pageBand.items.end()));
-    }
+    return finish();
 }
 
 void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, int row, PreparedPage& target,
-                         PreparedReport& out)
+                         QStringList& problems)
 {
     TemplateScope scope;
     scope.variables = &m_variables;
@@ -389,7 +435,8 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
         scope.bandDataset = band.dataset;
         scope.bandRow = row;
     }
-    scope.problems = &out.problems;
+    scope.problems = &problems;
+    scope.now = m_moment;
 
     // Rules decide visibility and font sizes for this band at these rows, on top of what code has set.
     QHash<QString, Override> overrides;
@@ -490,7 +537,7 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
             if (!item.barcode && item.barcodeData.isEmpty()) {
                 qCDebug(lcReport).noquote() << obj.name() << ":" << item.barcodeError;
             } else if (!item.barcode) {
-                out.problems << QStringLiteral("%1: %2").arg(obj.name(), item.barcodeError);
+                problems << QStringLiteral("%1: %2").arg(obj.name(), item.barcodeError);
                 // Data the symbology refuses makes the label wrong (room for the bars is the printer's to say).
                 item.barcodeInvalid = true;
             }
@@ -544,8 +591,16 @@ bool Layout::print()
 {
     // However the job leaves, the layout goes back to its design for the next one.
     const auto fim = qScopeGuard([this] { restoreDesign(); });
-    ensurePrepared();
-    return printPrepared(m_prepared, m_options.copies);
+    // Pages prepared for this job print as they are; a recording sink takes them whole.
+    if ((m_prepared && m_preparedForJob) || sink() || m_options.copies < 1) {
+        ensurePrepared();
+        return printPrepared(m_prepared, m_options.copies);
+    }
+    // Otherwise they are made as the print goes through them, so a batch never lies whole in memory.
+    const PreparedPages pages = jobPages();
+    const auto kept = qScopeGuard([&] { m_prepared = pages.kept(); });
+    refuseInvalidBarcodes(pages);
+    return PrinterOutput::print(pages, m_options);
 }
 
 bool Layout::printPrepared(const std::shared_ptr<const PreparedReport>& pages, int copies)
@@ -640,8 +695,14 @@ void Layout::exportPdf(const QString& path)
 {
     // However the job leaves, the layout goes back to its design for the next one.
     const auto fim = qScopeGuard([this] { restoreDesign(); });
-    ensurePrepared();
-    PrinterOutput::writePdf(*m_prepared, path);
+    if (m_prepared && m_preparedForJob) {
+        PrinterOutput::writePdf(*m_prepared, path);
+        return;
+    }
+    // Each page written as it is made: a batch of thousands of labels never lies whole in memory.
+    const PreparedPages pages = jobPages();
+    const auto kept = qScopeGuard([&] { m_prepared = pages.kept(); });
+    PrinterOutput::writePdf(pages, path);
 }
 
 QImage Layout::renderPage(int pageIndex, double dpi)

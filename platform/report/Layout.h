@@ -7,15 +7,18 @@
 
 #include "platform/report/DataSource.h"
 #include "platform/report/LayoutDefinition.h"
+#include "platform/report/PreparedPages.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/Variables.h"
+#include "platform/rtl/DateTime.h"
 
 #include <QHash>
 #include <QImage>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -68,9 +71,15 @@ public:
 
     // Fills the pages afresh, dropping the pages prepared before.
     const PreparedReport& prepare();
-    // The pages of the last prepare() (also once its job ended); nullptr before the first.
+    // The pages of the last prepare(), or of the last print or export that made its own where they were few
+    // enough to keep whole (also once its job ended); nullptr before the first and after a job too large to
+    // keep.
     const PreparedReport* preparedReport() const { return m_prepared.get(); }
-    // Prints the pages prepared in this job (preparing first when there are none) with the print options.
+    // The job's pages made afresh as a print goes through them, from the layout and its datasets as they are
+    // at each pass (see PreparedPages); the layout must outlive them and stay as it is meanwhile.
+    PreparedPages jobPages();
+    // Prints the pages prepared in this job (without them, each page made as the print reaches it, none held
+    // longer than it is looked at) with the print options.
     // False when nothing was printed: copies below 1, or the print dialog cancelled.
     // Throws report::Error for an unknown printer, report::BarcodeError (nothing sent) for a barcode whose data
     // its symbology cannot encode; a barcode without data draws nothing and prints.
@@ -91,8 +100,8 @@ public:
     // Prepares afresh and shows the modal print preview. True when the user printed from it. An invalid
     // barcode shows nothing (report::BarcodeError).
     bool showPreview();
-    // The pages prepared in this job (preparing first when there are none) as a PDF file; a page of the last
-    // pages prepared as an image at `dpi`.
+    // The pages prepared in this job (without them, each page made and written in turn) as a PDF file; a page
+    // of the last pages prepared as an image at `dpi`.
     void exportPdf(const QString& path);
     QImage renderPage(int pageIndex, double dpi);
 
@@ -102,9 +111,13 @@ private:
         DataSource* source = nullptr;
     };
 
-    void preparePage(const PageDefinition& page, PreparedReport& out);
+    void loadPictures();
+    // Every page of the job in order, each handed whole to `take` (false: no more pages wanted).
+    void makePages(const std::function<bool(PreparedPage&)>& take, QStringList& problems);
+    bool makePagesOf(const PageDefinition& page, const std::function<bool(PreparedPage&)>& take,
+                     QStringList& problems);
     void emitObjects(const Band& band, Distance dx, Distance dy, int page, int row, PreparedPage& target,
-                     PreparedReport& out);
+                     QStringList& problems);
     PrintSink* sink() const;
     void ensurePrepared();
     bool printPrepared(const std::shared_ptr<const PreparedReport>& pages, int copies);
@@ -120,6 +133,7 @@ private:
     PrintOptions m_options;
     PrintSink* m_sink = nullptr;
     std::shared_ptr<const PreparedReport> m_prepared;
+    std::optional<rtl::TDateTime> m_moment; // while a job's pages are made: the moment they print
     bool m_preparedForJob = false; // m_prepared was prepared in the job under way
 };
 

@@ -290,9 +290,16 @@ double wholePointsText(QByteArrayView text)
 
 } // namespace
 
-ExactPageSizes::ExactPageSizes(QIODevice& out, std::vector<QSizeF> pagesPt)
-    : m_out(out), m_pagesPt(std::move(pagesPt))
+ExactPageSizes::ExactPageSizes(QIODevice& out, std::vector<QSizeF> pagesPt) : m_out(out)
 {
+    for (const QSizeF& pt : pagesPt)
+        expectPage(pt);
+}
+
+void ExactPageSizes::expectPage(const QSizeF& pt)
+{
+    m_pending.push_back(pt);
+    ++m_given;
 }
 
 qint64 ExactPageSizes::writeData(const char* data, qint64 length)
@@ -301,14 +308,14 @@ qint64 ExactPageSizes::writeData(const char* data, qint64 length)
     // Qt writes a page's dictionary, up to its box, in one piece; a content stream never begins so.
     static constexpr QByteArrayView pageHead("<<\n/Type /Page\n");
     static constexpr QByteArrayView boxHead("/MediaBox [0 0 ");
-    if (!m_stopped && m_set < m_pagesPt.size() && chunk.startsWith(pageHead)) {
+    if (!m_stopped && !m_pending.empty() && chunk.startsWith(pageHead)) {
         m_stopped = true; // until this page's box is set
         const qsizetype at = chunk.indexOf(boxHead);
         const qsizetype from = at + boxHead.size();
         const qsizetype end = at < 0 ? -1 : chunk.indexOf(']', from);
         const QByteArrayView field = end < 0 ? QByteArrayView() : chunk.sliced(from, end - from);
         const qsizetype blank = field.indexOf(' ');
-        const QSizeF exact = m_pagesPt[m_set];
+        const QSizeF exact = m_pending.front();
         const double qtWidth = blank < 0 ? -1 : wholePointsText(field.first(blank));
         const double qtHeight = blank < 0 ? -1 : wholePointsText(field.sliced(blank + 1));
         const QByteArray box = coordinateText(exact.width()) + ' ' + coordinateText(exact.height());
@@ -318,6 +325,7 @@ qint64 ExactPageSizes::writeData(const char* data, qint64 length)
             m_edited = chunk.toByteArray();
             m_edited.replace(from, field.size(), box.leftJustified(field.size(), ' '));
             chunk = m_edited;
+            m_pending.pop_front();
             ++m_set;
             m_stopped = false;
         }

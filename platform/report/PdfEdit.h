@@ -18,6 +18,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <deque>
 #include <vector>
 
 namespace report::pdf {
@@ -45,12 +46,15 @@ std::vector<QRectF> pageBoxes(const QByteArray& pdf);
 // numbers (as withPageBoxes writes them, origin kept) take their place in as many bytes, padded with blanks, so
 // the offsets Qt counts for its cross-reference table stay true and the file needs no second pass. A box worded
 // otherwise, or far from the size given for its page, is passed on untouched and the count of pages set stops
-// there: allSet() false leaves the caller to set the boxes by withPageBoxes.
+// there: allSet() false leaves the caller to set the boxes by withPageBoxes. The sizes may be given all at once
+// or each as its page is drawn (expectPage), so a batch's sizes are never held together.
 class ExactPageSizes : public QIODevice {
 public:
-    ExactPageSizes(QIODevice& out, std::vector<QSizeF> pagesPt);
+    explicit ExactPageSizes(QIODevice& out, std::vector<QSizeF> pagesPt = {});
+    // The size of the next page Qt will write, after those given before it.
+    void expectPage(const QSizeF& pt);
     // Every page given was set, in order, and every write reached `out`.
-    bool allSet() const { return !m_failed && m_set == m_pagesPt.size(); }
+    bool allSet() const { return !m_failed && m_set == m_given; }
     bool failed() const { return m_failed; }
     bool isSequential() const override { return true; }
 
@@ -60,7 +64,8 @@ protected:
 
 private:
     QIODevice& m_out;
-    std::vector<QSizeF> m_pagesPt;
+    std::deque<QSizeF> m_pending; // given, not yet written
+    size_t m_given = 0;
     size_t m_set = 0;
     bool m_stopped = false;
     bool m_failed = false;

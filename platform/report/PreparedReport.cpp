@@ -1,5 +1,7 @@
 #include "platform/report/PreparedReport.h"
 
+#include <QHashFunctions>
+
 namespace report {
 
 namespace {
@@ -34,7 +36,40 @@ bool samePreparedItem(const PreparedItem& a, const PreparedItem& b)
            a.lineWidthMm == b.lineWidthMm;
 }
 
+size_t digestOf(const QRectF& r, size_t seed)
+{
+    return qHashMulti(seed, r.x(), r.y(), r.width(), r.height());
+}
+
+size_t digestOf(const FontSpec& f, size_t seed)
+{
+    return qHashMulti(seed, f.family, f.size, f.bold, f.italic, f.underline);
+}
+
+size_t digestOf(const FrameSpec& f, size_t seed)
+{
+    return qHashMulti(seed, f.left, f.top, f.right, f.bottom, f.width.toMm(), f.color.rgba());
+}
+
+// The fields samePreparedItem compares; a picture by its image (shared from the layout, not copied).
+size_t digestOf(const PreparedItem& i, size_t seed)
+{
+    seed = qHashMulti(seed, int(i.kind), i.name, i.rotation, i.color.rgba(), i.fill.rgba(), i.fill.isValid(), i.text,
+                      int(i.hAlign), int(i.vAlign), i.wordWrap, int(i.symbology), i.barcodeData, i.barcodeError,
+                      i.showText, bool(i.barcode), i.keepAspect, i.picture.cacheKey(), i.lineWidthMm);
+    seed = qHashMulti(seed, i.lineMm.x1(), i.lineMm.y1(), i.lineMm.x2(), i.lineMm.y2());
+    return digestOf(i.frame, digestOf(i.font, digestOf(i.rectMm, seed)));
+}
+
 } // namespace
+
+size_t pageDigest(const PreparedPage& page, size_t seed)
+{
+    seed = qHashMulti(seed, page.sizeMm.width(), page.sizeMm.height(), page.items.size());
+    for (const PreparedItem& item : page.items)
+        seed = digestOf(item, seed);
+    return seed;
+}
 
 bool samePages(const PreparedReport& a, const PreparedReport& b)
 {

@@ -66,4 +66,8 @@ struct PreparedReport {
 // compare equal may go to the printer as one job.
 bool samePages(const PreparedReport& a, const PreparedReport& b);
 
+// A digest of what a page prints (every field samePages compares), for telling a page made again from the one
+// made before without keeping it.
+size_t pageDigest(const PreparedPage& page, size_t seed = 0);
+
 } // namespace report

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -47,34 +48,131 @@ void checkCopies(const QString& printerName, int copies)
     }
 }
 
-// A barcode no readable module fits is asked about (the label prints without it, or nothing prints), and so is
-// one whose bars would print narrower than 0.25 mm, on what the queue prints across each page.
-void checkBarcodes(const PreparedReport& report, const QueueCapabilities* queue)
-{
-    const int dpi = queue && queue->resolution() > 0 ? queue->resolution() : kCoarsestDpi;
-    askAboutMissingBarcodes(report, dpi, queue);
-    askAboutNarrowBarcodes(report, dpi, queue);
-}
-
 // The queue a job to `printerName` is drawn for; none for no printer named.
 std::shared_ptr<const CupsQueue> queueFor(const QString& printerName)
 {
     return printerName.isEmpty() ? nullptr : CupsQueue::find(printerName);
 }
 
-// The pages placed and the barcodes judged for the queue (or for no printer), as a job to it would be. What
-// cannot print at all (a page wider than the printer takes, a code its symbology cannot hold) is refused before
-// anything is asked; then the border or the width that would cut a page, then its barcodes.
-JobDrawing checkedDrawing(const PreparedReport& report, const CupsQueue* queue, const QString& printerName)
+// How the pages are drawn for a queue (nullptr: no queue known): at the printer's own dots, each bar inside its
+// dots; where they are not known, on a label printer's coarsest dots without the inset.
+JobDrawing drawingOn(const QueueCapabilities* queue)
+{
+    JobDrawing drawing;
+    const int dpi = queue ? queue->resolution() : 0;
+    drawing.dpi = dpi > 0 ? dpi : kFileDpi;
+    drawing.barInset = dpi > 0;
+    drawing.wholePoints = queue != nullptr;
+    return drawing;
+}
+
+// A job's pages placed one by one on the queue's paper (each where it is, for no queue), into `drawing`; what the
+// border or the head would cut on any of them is asked about once every page is placed.
+class Placing {
+public:
+    Placing(const QueueCapabilities* queue, const QString& printerName, JobDrawing& drawing)
+        : m_queue(queue), m_printerName(printerName), m_drawing(drawing)
+    {
+    }
+
+    // The page placed; why the queue cannot take it, when it cannot.
+    QString place(const PreparedPage& page)
+    {
+        if (m_pages++ == 0)
+            m_firstMm = page.sizeMm;
+        if (!m_queue) {
+            m_drawing.pages.push_back({page.sizeMm, {}, {}});
+            return {};
+        }
+        const int inkDpi = inkDpiFor(page.sizeMm);
+        const PrintedSpan printed = m_queue->printedAcross(page.sizeMm);
+        const QueueCapabilities::PageDrawing drawn{
+            [&] { return PrintRoad::drawnMm(page, inkDpi, printed); },
+            [&](const std::vector<QRectF>& areas) { return PrintRoad::contentIn(page, areas, inkDpi, printed); }};
+        const QueueCapabilities::Placement placed = m_queue->place(page.sizeMm, drawn, m_printerName, m_drawing.dpi);
+        if (!placed.refusal.isEmpty())
+            return placed.refusal;
+        if (!placed.cut.things.isEmpty()) {
+            ++m_cutPages;
+            QueueCapabilities::addCut(m_cuts, placed.cut);
+        }
+        m_drawing.pages.push_back({placed.paperMm, placed.shiftMm, printed});
+        return {};
+    }
+
+    // A border that would cut a text or bars is asked about once for the job, naming every thing it cuts on any
+    // page (and once for the print the user started: report::askToPrintOnce).
+    void askAboutCuts() const
+    {
+        QString fault = QueueCapabilities::cutSaid(m_cuts);
+        if (m_cutPages > 1)
+            fault.insert(fault.size() - 1,
+                         QStringLiteral(" (em %1 das %2 páginas deste trabalho)").arg(m_cutPages).arg(m_pages));
+        if (fault.isEmpty())
+            return;
+        const QString question = fault + QStringLiteral(" Imprimir assim mesmo?");
+        const QString declined = fault + QStringLiteral(" Nada foi impresso.");
+        // The same printer cutting the same size of page is one cause for the whole print the user started.
+        const QString cause =
+            QStringLiteral("borda %1 %2x%3").arg(m_printerName).arg(m_firstMm.width()).arg(m_firstMm.height());
+        if (!askToPrintOnce(cause, question))
+            throw DeclinedLabel(declined, QStringLiteral("a impressora cortaria parte da etiqueta"));
+    }
+
+private:
+    // The ink is looked for at the printer's own dots, where each barcode takes the module it prints with (a
+    // finer grid gives wider modules, whose bars reach further); a page larger than a label (an A4 sheet at 600
+    // dpi) is looked at on at most 300 dots an inch, so it stays a few megabytes.
+    int inkDpiFor(const QSizeF& sizeMm) const
+    {
+        const int dpi = m_queue->resolution();
+        const int fine = dpi > 0 ? dpi : 300;
+        const double dots = sizeMm.width() / 25.4 * fine * (sizeMm.height() / 25.4 * fine);
+        return dots <= kMostInkDots ? std::max(fine, 150) : std::clamp(fine, 150, 300);
+    }
+
+    const QueueCapabilities* m_queue;
+    const QString& m_printerName;
+    JobDrawing& m_drawing;
+    size_t m_pages = 0, m_cutPages = 0;
+    QSizeF m_firstMm;
+    std::vector<QueueCapabilities::Cut> m_cuts; // merged: one a page size
+};
+
+// The pages placed and the barcodes judged for the queue (or for no printer), as a job to it would be, every page
+// looked at in one pass before anything is asked. What cannot print at all (a page wider than the printer takes,
+// a code its symbology cannot hold) is refused before anything is asked; then the border or the width that would
+// cut a page, then its barcodes: a barcode no readable module fits (the label prints without it, or nothing
+// prints), and one whose bars would print narrower than 0.25 mm, on what the queue prints across each page.
+JobDrawing checkedDrawing(const PreparedPages& pages, const CupsQueue* queue, const QString& printerName)
 {
     const QueueCapabilities* capabilities = queue ? &queue->capabilities() : nullptr;
-    if (capabilities)
-        for (const PreparedPage& page : report.pages)
-            if (const QString refused = capabilities->refusal(page.sizeMm, printerName); !refused.isEmpty())
-                throw RefusedLabel(refused);
-    refuseUnencodableBarcodes(report);
-    JobDrawing drawing = PrintRoad::drawingFor(report, capabilities, printerName);
-    checkBarcodes(report, capabilities);
+    JobDrawing drawing = drawingOn(capabilities);
+    Placing placing(capabilities, printerName, drawing);
+    JobBarcodes barcodes(capabilities && capabilities->resolution() > 0 ? capabilities->resolution() : kCoarsestDpi,
+                         capabilities);
+    QString refused, unplaced;
+    std::optional<BarcodeError> unencodable;
+    pages.forEach([&](const PreparedPage& page) {
+        if (capabilities && refused.isEmpty())
+            refused = capabilities->refusal(page.sizeMm, printerName);
+        if (const PreparedItem* item = unencodableBarcode(page); item && !unencodable)
+            unencodable.emplace(item->name, item->barcodeData, item->barcodeError);
+        // A job refused whatever is answered is looked at no further.
+        if (!refused.isEmpty() || unencodable || !unplaced.isEmpty())
+            return;
+        unplaced = placing.place(page);
+        barcodes.look(page);
+    });
+    if (!refused.isEmpty())
+        throw RefusedLabel(refused);
+    if (unencodable)
+        throw *unencodable;
+    if (!unplaced.isEmpty())
+        throw RefusedLabel(unplaced);
+    placing.askAboutCuts();
+    barcodes.askAboutMissing();
+    barcodes.askAboutNarrow();
     return drawing;
 }
 
@@ -363,62 +461,22 @@ QStringList PrintRoad::contentIn(const PreparedPage& page, const std::vector<QRe
     return content;
 }
 
-JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabilities* queue,
+JobDrawing PrintRoad::drawingFor(const PreparedPages& pages, const QueueCapabilities* queue,
                                  const QString& printerName)
 {
-    JobDrawing drawing;
-    const int dpi = queue ? queue->resolution() : 0;
-    // At the printer's own dots, each bar inside its dots; where they are not known, on a fine grid as drawn.
-    drawing.dpi = dpi > 0 ? dpi : kFileDpi;
-    drawing.barInset = dpi > 0;
-    drawing.wholePoints = queue != nullptr;
-    // The ink is looked for at the printer's own dots, where each barcode takes the module it prints with (a
-    // finer grid gives wider modules, whose bars reach further); a page larger than a label (an A4 sheet at 600
-    // dpi) is looked at on at most 300 dots an inch, so it stays a few megabytes.
-    const auto inkDpiFor = [dpi](const QSizeF& sizeMm) {
-        const int fine = dpi > 0 ? dpi : 300;
-        const double dots = sizeMm.width() / 25.4 * fine * (sizeMm.height() / 25.4 * fine);
-        return dots <= kMostInkDots ? std::max(fine, 150) : std::clamp(fine, 150, 300);
-    };
-    // A border that would cut a text or bars is asked about once for the job, naming every thing it cuts on any
-    // page (and once for the print the user started: report::askToPrintOnce).
-    std::vector<QueueCapabilities::Cut> cuts;
-    for (const PreparedPage& page : report.pages) {
-        if (!queue) {
-            drawing.pages.push_back({page.sizeMm, {}, {}});
-            continue;
-        }
-        const int inkDpi = inkDpiFor(page.sizeMm);
-        const PrintedSpan printed = queue->printedAcross(page.sizeMm);
-        const QueueCapabilities::PageDrawing drawn{
-            [&] { return drawnMm(page, inkDpi, printed); },
-            [&](const std::vector<QRectF>& areas) { return contentIn(page, areas, inkDpi, printed); }};
-        const QueueCapabilities::Placement placed = queue->place(page.sizeMm, drawn, printerName, drawing.dpi);
-        if (!placed.refusal.isEmpty())
-            throw RefusedLabel(placed.refusal);
-        if (!placed.cut.things.isEmpty())
-            cuts.push_back(placed.cut);
-        drawing.pages.push_back({placed.paperMm, placed.shiftMm, printed});
-    }
-    QString fault = QueueCapabilities::cutSaid(cuts);
-    if (cuts.size() > 1)
-        fault.insert(fault.size() - 1,
-                     QStringLiteral(" (em %1 das %2 páginas deste trabalho)").arg(cuts.size()).arg(report.pages.size()));
-    const QString question = fault.isEmpty() ? QString() : fault + QStringLiteral(" Imprimir assim mesmo?");
-    const QString declined = fault + QStringLiteral(" Nada foi impresso.");
-    // The same printer cutting the same size of page is one cause for the whole print the user started.
-    const QString cause = QStringLiteral("borda %1 %2x%3")
-                              .arg(printerName)
-                              .arg(report.pages.front().sizeMm.width())
-                              .arg(report.pages.front().sizeMm.height());
-    if (!question.isEmpty() && !askToPrintOnce(cause, question))
-        throw DeclinedLabel(declined, QStringLiteral("a impressora cortaria parte da etiqueta"));
+    JobDrawing drawing = drawingOn(queue);
+    Placing placing(queue, printerName, drawing);
+    pages.forEach([&](const PreparedPage& page) {
+        if (const QString refusal = placing.place(page); !refusal.isEmpty())
+            throw RefusedLabel(refusal);
+    });
+    placing.askAboutCuts();
     return drawing;
 }
 
-void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerName, int copies)
+void PrintRoad::toPrinter(const PreparedPages& pages, const QString& printerName, int copies)
 {
-    if (copies < 1 || report.pages.empty())
+    if (copies < 1 || pages.empty())
         return;
     checkCopies(printerName, copies);
     // The server may take seconds to answer, or never: meanwhile the user sees the label is being sent.
@@ -431,14 +489,15 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
             throw ServerUnanswered(told);
         throw;
     }
-    const JobDrawing drawing = checkedDrawing(report, queue.get(), printerName);
-    const QByteArray pdf = PrinterOutput::printerPdf(report, drawing, copies);
+    // The pages looked at once for what to ask, then made again, drawn and dropped one by one.
+    const JobDrawing drawing = checkedDrawing(pages, queue.get(), printerName);
+    const QByteArray pdf = PrinterOutput::printerPdf(pages, drawing, copies);
     const QString title = jobTitle();
     const CupsQueue::Sent sent = queue->send(pdf, title, drawing.pages.front().paperMm);
     if (sent.failure.isEmpty()) {
-        const int pages = int(report.pages.size()) * copies;
-        noteSentJob({printerName, sent.jobId, pages});
-        tellIfQueueStopped(printerName, pages);
+        const int sheets = int(drawing.pages.size()) * copies;
+        noteSentJob({printerName, sent.jobId, sheets});
+        tellIfQueueStopped(printerName, sheets);
         return;
     }
     CupsQueue::forget(printerName);
@@ -452,22 +511,23 @@ void PrintRoad::toPrinter(const PreparedReport& report, const QString& printerNa
     throw Error(failed);
 }
 
-void PrintRoad::toFile(const PreparedReport& report, const QString& printerName, int copies, const QString& path)
+void PrintRoad::toFile(const PreparedPages& pages, const QString& printerName, int copies, const QString& path)
 {
-    if (copies < 1 || report.pages.empty())
+    if (copies < 1 || pages.empty())
         return;
     checkCopies(printerName, copies);
     const std::shared_ptr<const CupsQueue> queue = queueFor(printerName);
-    const QByteArray pdf = PrinterOutput::printerPdf(report, checkedDrawing(report, queue.get(), printerName), copies);
+    const JobDrawing drawing = checkedDrawing(pages, queue.get(), printerName);
+    const QByteArray pdf = PrinterOutput::printerPdf(pages, drawing, copies);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         throw Error(QStringLiteral("Não foi possível gravar o PDF \"%1\".").arg(path));
-    noteWrittenJob({path, printerName, int(report.pages.size()) * copies});
+    noteWrittenJob({path, printerName, int(drawing.pages.size()) * copies});
 }
 
-int PrintRoad::forPreview(const PreparedReport& report, const QString& printerName)
+int PrintRoad::forPreview(const PreparedPages& pages, const QString& printerName)
 {
-    if (report.pages.empty())
+    if (pages.empty())
         return kFileDpi;
     // A printer not found now (a server that refuses the connection) is the print's to report: the preview
     // still shows the label, as for no printer.
@@ -476,7 +536,7 @@ int PrintRoad::forPreview(const PreparedReport& report, const QString& printerNa
         queue = queueFor(printerName);
     } catch (const Error&) {
     }
-    return checkedDrawing(report, queue.get(), printerName).dpi;
+    return checkedDrawing(pages, queue.get(), printerName).dpi;
 }
 
 } // namespace report

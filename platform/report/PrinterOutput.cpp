@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <malloc.h>
 #include <mutex>
 #include <optional>
@@ -63,16 +64,6 @@ QSizeF serverPoints(const QSizeF& mm)
     return {std::round(pt.width()), std::round(pt.height())};
 }
 
-// Each page in the given whole sizes (points), Qt's drawing kept at its top-left corner as before.
-QByteArray withPaperSizes(const QByteArray& pdf, const std::vector<QSizeF>& pagesPt)
-{
-    std::vector<QRectF> boxes;
-    boxes.reserve(pagesPt.size());
-    for (const QSizeF& pt : pagesPt)
-        boxes.emplace_back(QPointF(0, 0), pt);
-    return pdf::withPageBoxes(pdf, boxes);
-}
-
 // Qt's printer, print dialog and preview ask the print server on the window's thread, on libcups's own
 // connection, which waits minutes for a server that accepts connections and never answers. The server is
 // asked first within the time limit, and those are made only when it did not stay silent (one that refuses
@@ -98,95 +89,129 @@ void keepPageBuffers()
 #ifdef __GLIBC__
     static std::once_flag once;
     std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, PrinterOutput::kMmapThresholdBytes);
+        mallopt(M_TRIM_THRESHOLD, PrinterOutput::kTrimThresholdBytes);
     });
 #endif
 }
 
-// The pages drawn by Qt as `drawing` says, each on its paper, with the MediaBoxes Qt chose, into `out` as each
-// page is done.
-void drawPdf(const PreparedReport& report, const JobDrawing& drawing, QIODevice& out)
+// A page's paper as the document gives it to the print server: in the whole points the server makes of it, but
+// a standard sheet, which is asked by its name and made by the server at its exact size, as it is drawn.
+QSizeF paperPoints(const JobDrawing& drawing, const QSizeF& paperMm)
 {
-    keepPageBuffers();
-    {
-        QPdfWriter writer(&out);
-        writer.setCreator(QStringLiteral("ImprimeEtiqueta"));
-        writer.setTitle(jobTitle());
-        writer.setResolution(drawing.dpi);
-        if (!drawing.pages.empty())
-            writer.setPageLayout(exactLayout(drawing.pages.front().paperMm));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw Error(QStringLiteral("Não foi possível gerar o PDF de \"%1\".").arg(report.layoutName));
-        const double dotsPerMm = writer.resolution() / 25.4;
-        for (size_t i = 0; i < report.pages.size() && i < drawing.pages.size(); ++i) {
-            const JobDrawing::Page& paper = drawing.pages[i];
-            if (i > 0) {
-                writer.setPageLayout(exactLayout(paper.paperMm));
-                writer.newPage();
-            }
-            // A drawing moved clear of the queue's border moves by whole dots, its bars staying on them. The move is
-            // set rather than saved and restored around the page, and only when it changes: on a PDF each of those
-            // writes the graphics state out again, for nothing drawn.
-            const QTransform shift = QTransform::fromTranslate(std::round(paper.shiftMm.x() * dotsPerMm),
-                                                               std::round(paper.shiftMm.y() * dotsPerMm));
-            if (painter.worldTransform() != shift)
-                painter.setWorldTransform(shift);
-            PageRenderer::paint(painter, report.pages[i], dotsPerMm, false, drawing.barInset, paper.printed);
-        }
-        painter.end();
-    }
+    return drawing.wholePoints && QueueCapabilities::standardSheet(paperMm).isEmpty() ? serverPoints(paperMm)
+                                                                                     : exactPoints(paperMm);
 }
 
+// The papers of a job's pages in points, in order, a run of pages on one paper kept once (a batch's thousands of
+// labels of one size are one entry).
+class PaperRuns {
+public:
+    void add(const QSizeF& pt)
+    {
+        if (m_runs.empty() || m_runs.back().first != pt)
+            m_runs.emplace_back(pt, 0);
+        ++m_runs.back().second;
+    }
+    // Each page's box, Qt's drawing kept at its top-left corner as before.
+    std::vector<QRectF> boxes() const
+    {
+        std::vector<QRectF> out;
+        for (const auto& [pt, pages] : m_runs)
+            out.insert(out.end(), pages, QRectF(QPointF(0, 0), pt));
+        return out;
+    }
+
+private:
+    std::vector<std::pair<QSizeF, size_t>> m_runs;
+};
+
+// The pages drawn by Qt as `drawing` says, each on its paper, with the MediaBoxes Qt chose, into `out` as each
+// page is done; `paper` hears each page's paper (points) before the page is drawn. Each page is made, drawn and
+// dropped in turn.
+void drawPdf(const PreparedPages& pages, const JobDrawing& drawing, QIODevice& out,
+             const std::function<void(const QSizeF& pt)>& paper = {})
+{
+    keepPageBuffers();
+    // Each page on its own paper where it is, unless the drawing places it.
+    const bool asTheyAre = drawing.pages.empty();
+    QPdfWriter writer(&out);
+    writer.setCreator(QStringLiteral("ImprimeEtiqueta"));
+    writer.setTitle(jobTitle());
+    writer.setResolution(drawing.dpi);
+    // The painter begins on the first page, once its paper is known: nothing of the job is made twice for it.
+    QPainter painter;
+    auto begin = [&] {
+        if (!painter.begin(&writer))
+            throw Error(QStringLiteral("Não foi possível gerar o PDF de \"%1\".").arg(pages.layoutName()));
+    };
+    const double dotsPerMm = writer.resolution() / 25.4;
+    size_t i = 0;
+    pages.forEach([&](const PreparedPage& page) {
+        // A page beyond those placed is not drawn (pages that changed under the print are refused when the pass
+        // ends).
+        if (!asTheyAre && i >= drawing.pages.size())
+            return;
+        const JobDrawing::Page placed = asTheyAre ? JobDrawing::Page{page.sizeMm, {}, {}} : drawing.pages[i];
+        writer.setPageLayout(exactLayout(placed.paperMm));
+        if (i == 0)
+            begin();
+        else
+            writer.newPage();
+        if (paper)
+            paper(paperPoints(drawing, placed.paperMm));
+        // A drawing moved clear of the queue's border moves by whole dots, its bars staying on them. The move is
+        // set rather than saved and restored around the page, and only when it changes: on a PDF each of those
+        // writes the graphics state out again, for nothing drawn.
+        const QTransform shift = QTransform::fromTranslate(std::round(placed.shiftMm.x() * dotsPerMm),
+                                                           std::round(placed.shiftMm.y() * dotsPerMm));
+        if (painter.worldTransform() != shift)
+            painter.setWorldTransform(shift);
+        PageRenderer::paint(painter, page, dotsPerMm, false, drawing.barInset, placed.printed);
+        ++i;
+    });
+    if (i == 0)
+        begin();
+    painter.end();
+}
 
 // Each page on its own paper where it is, drawn at `dpi`.
-JobDrawing pagesAsTheyAre(const PreparedReport& report, int dpi, bool barInset)
+JobDrawing pagesAsTheyAre(int dpi, bool barInset)
 {
     JobDrawing drawing;
     drawing.dpi = dpi;
     drawing.barInset = barInset;
-    for (const PreparedPage& page : report.pages)
-        drawing.pages.push_back({page.sizeMm, {}, {}});
     return drawing;
-}
-
-std::vector<QSizeF> paperSizes(const JobDrawing& drawing)
-{
-    std::vector<QSizeF> sizes;
-    // A standard sheet is asked by its name and made by the server at its exact size, as it is drawn.
-    for (const JobDrawing::Page& page : drawing.pages)
-        sizes.push_back(drawing.wholePoints && QueueCapabilities::standardSheet(page.paperMm).isEmpty()
-                            ? serverPoints(page.paperMm)
-                            : exactPoints(page.paperMm));
-    return sizes;
 }
 
 // The pages drawn into `out` as `drawing` says, each page's MediaBox set to its paper's size as Qt writes it
 // (see pdf::ExactPageSizes). False when Qt's writer worded a page so that its box could not be set on the way:
-// what reached `out` then has Qt's boxes, for the caller to set afterwards. A write to `out` that fails throws
-// report::Error saying `writeFailed`.
-bool drawnAtPaperSizes(const PreparedReport& report, const JobDrawing& drawing, QIODevice& out,
-                       const QString& writeFailed)
+// what reached `out` then has Qt's boxes, and `papers` each page's paper for the caller to set afterwards. A
+// write to `out` that fails throws report::Error saying `writeFailed`.
+bool drawnAtPaperSizes(const PreparedPages& pages, const JobDrawing& drawing, QIODevice& out,
+                       const QString& writeFailed, PaperRuns& papers)
 {
-    std::vector<QSizeF> sizes = paperSizes(drawing);
-    sizes.resize(std::min(report.pages.size(), sizes.size()));
-    pdf::ExactPageSizes exact(out, std::move(sizes));
+    pdf::ExactPageSizes exact(out);
     exact.open(QIODevice::WriteOnly);
-    drawPdf(report, drawing, exact);
+    drawPdf(pages, drawing, exact, [&](const QSizeF& pt) {
+        exact.expectPage(pt);
+        papers.add(pt);
+    });
     if (exact.failed())
         throw Error(writeFailed);
     return exact.allSet();
 }
 
 // The pages drawn as `drawing` says, in memory, each on its paper's size.
-QByteArray drawnPdf(const PreparedReport& report, const JobDrawing& drawing)
+QByteArray drawnPdf(const PreparedPages& pages, const JobDrawing& drawing)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (drawnAtPaperSizes(report, drawing, buffer, QStringLiteral("Não foi possível gerar o PDF de \"%1\".").arg(report.layoutName)))
+    PaperRuns papers;
+    if (drawnAtPaperSizes(pages, drawing, buffer,
+                          QStringLiteral("Não foi possível gerar o PDF de \"%1\".").arg(pages.layoutName()), papers))
         return buffer.data();
-    return withPaperSizes(buffer.data(), paperSizes(drawing));
+    return pdf::withPageBoxes(buffer.data(), papers.boxes());
 }
 
 } // namespace
@@ -250,9 +275,9 @@ void PrinterOutput::paintAll(QPrinter& printer, const PreparedReport& report, in
     painter.end();
 }
 
-bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& options)
+bool PrinterOutput::print(const PreparedPages& pages, const PrintOptions& options)
 {
-    if (options.copies < 1 || report.pages.empty())
+    if (options.copies < 1 || pages.empty())
         return false;
     QString printerName = options.printerName;
     int copies = options.copies;
@@ -267,7 +292,7 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
             printerName.clear();
         printer.setDocName(jobTitle());
         printer.setCopyCount(copies);
-        setExactPage(printer, report.pages.front().sizeMm);
+        setExactPage(printer, pages.firstSizeMm());
         QPrintDialog dialog(&printer);
         giveCopiesAKey(dialog);
         // The last printer shown in the dialog: "print to file" is drawn for it.
@@ -283,12 +308,12 @@ bool PrinterOutput::print(const PreparedReport& report, const PrintOptions& opti
             return false;
         copies = std::max(1, printer.copyCount());
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-            PrintRoad::toFile(report, printerName, copies, printer.outputFileName());
+            PrintRoad::toFile(pages, printerName, copies, printer.outputFileName());
             return true;
         }
         printerName = printer.printerName();
     }
-    PrintRoad::toPrinter(report, printerName, copies);
+    PrintRoad::toPrinter(pages, printerName, copies);
     return true;
 }
 
@@ -399,34 +424,35 @@ bool PrinterOutput::preview(const PreparedReport& report, const PrintOptions& op
     return printed;
 }
 
-QByteArray PrinterOutput::pdfBytes(const PreparedReport& report, int dpi)
+QByteArray PrinterOutput::pdfBytes(const PreparedPages& pages, int dpi)
 {
     // A file for no printer in particular: no bar inset, whose size depends on a printer's dots.
-    return drawnPdf(report, pagesAsTheyAre(report, dpi, false));
+    return drawnPdf(pages, pagesAsTheyAre(dpi, false));
 }
 
-QByteArray PrinterOutput::printerPdf(const PreparedReport& report, const JobDrawing& drawing, int copies)
+QByteArray PrinterOutput::printerPdf(const PreparedPages& pages, const JobDrawing& drawing, int copies)
 {
-    return pdf::withCopies(drawnPdf(report, drawing), std::max(1, copies));
+    return pdf::withCopies(drawnPdf(pages, drawing), std::max(1, copies));
 }
 
-QByteArray PrinterOutput::printerPdf(const PreparedReport& report, int dpi, int copies)
+QByteArray PrinterOutput::printerPdf(const PreparedPages& pages, int dpi, int copies)
 {
-    JobDrawing drawing = pagesAsTheyAre(report, dpi, true);
+    JobDrawing drawing = pagesAsTheyAre(dpi, true);
     drawing.wholePoints = true;
-    return printerPdf(report, drawing, copies);
+    return printerPdf(pages, drawing, copies);
 }
 
-void PrinterOutput::writePdf(const PreparedReport& report, const QString& path)
+void PrinterOutput::writePdf(const PreparedPages& pages, const QString& path)
 {
-    // Written to its file as it is drawn, each page's size set on the way: a batch of thousands of labels never
-    // lies whole in memory, nor is it read and written again.
+    // Written to its file as each page is made and drawn, each page's size set on the way: a batch of thousands
+    // of labels never lies whole in memory, nor is it read and written again.
     const QString failed = QStringLiteral("Não foi possível gravar o PDF \"%1\".").arg(path);
-    const JobDrawing drawing = pagesAsTheyAre(report, 1200, false);
+    const JobDrawing drawing = pagesAsTheyAre(1200, false);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(failed);
-    if (drawnAtPaperSizes(report, drawing, file, failed)) {
+    PaperRuns papers;
+    if (drawnAtPaperSizes(pages, drawing, file, failed, papers)) {
         if (!file.commit())
             throw Error(failed);
         return;
@@ -437,17 +463,14 @@ void PrinterOutput::writePdf(const PreparedReport& report, const QString& path)
     QTemporaryFile drawn(QDir::temp().filePath(QStringLiteral("etiquetas-XXXXXX.pdf")));
     if (!drawn.open())
         throw Error(failed);
-    drawPdf(report, drawing, drawn);
+    drawPdf(pages, drawing, drawn);
     if (!drawn.flush())
         throw Error(failed);
     QSaveFile again(path);
     if (!again.open(QIODevice::WriteOnly))
         throw Error(failed);
-    std::vector<QRectF> boxes;
-    for (const QSizeF& pt : paperSizes(drawing))
-        boxes.emplace_back(QPointF(0, 0), pt);
     try {
-        pdf::writeWithPageBoxes(drawn.fileName(), again, boxes);
+        pdf::writeWithPageBoxes(drawn.fileName(), again, papers.boxes());
     } catch (const Error&) {
         throw Error(failed);
     }

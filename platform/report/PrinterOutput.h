@@ -3,6 +3,7 @@
 // that media: Qt's own print path rounds page sizes to whole points, which is 0.2 mm off on a 100 x 29 mm label.
 #pragma once
 
+#include "platform/report/PreparedPages.h"
 #include "platform/report/PrintSink.h"
 #include "platform/report/QueueCapabilities.h"
 
@@ -20,7 +21,8 @@ namespace report {
 // How a job's pages are drawn for where they go: on a grid of `dpi` dots per inch, each bar a fraction of a dot
 // inside its dots (`barInset`, only where the dots are a printer's own), each page on its paper moved by its
 // shift (see QueueCapabilities::place), its barcodes kept on what the printer prints across it (`printed`), in
-// the whole points the print server makes of the paper (`wholePoints`).
+// the whole points the print server makes of the paper (`wholePoints`). Without `pages`, each page is drawn on a
+// paper of its own size, where it is.
 struct JobDrawing {
     int dpi = 1200;
     bool barInset = false;
@@ -35,6 +37,11 @@ struct JobDrawing {
 
 class PrinterOutput {
 public:
+    // The allocator setting the first PDF a process draws puts in force (glibc's mmap and trim thresholds): a
+    // page's scratch buffers stay on the heap for the next page instead of being faulted in again.
+    static constexpr int kMmapThresholdBytes = 32 << 20;
+    static constexpr int kTrimThresholdBytes = 64 << 20;
+
     // "Impressora \"X\" não encontrada. Verifique a configuração da impressora."
     static QString unknownPrinterMessage(const QString& printerName);
     // Throws report::Error when CUPS does not know the printer (or no server answers), so a job never goes to
@@ -54,24 +61,25 @@ public:
     // options.showDialog the print dialog opens first (that printer preselected); returns false when the user
     // cancels it; its "print to file" writes what the job to the printer chosen there would be. Neither the
     // dialog nor the preview opens for a print server that does not answer: report::Error says so.
-    static bool print(const PreparedReport& report, const PrintOptions& options);
+    static bool print(const PreparedPages& pages, const PrintOptions& options);
     // The modal print preview; its print button prints as print() with the dialog does. True when the user
     // printed from it; an error of that print closes it and is thrown.
     static bool preview(const PreparedReport& report, const PrintOptions& options);
-    // Writes the pages to a PDF file, each page at its own size; throws report::Error when it cannot.
-    static void writePdf(const PreparedReport& report, const QString& path);
+    // Writes the pages to a PDF file, each page at its own size, each written as it is made; throws
+    // report::Error when it cannot.
+    static void writePdf(const PreparedPages& pages, const QString& path);
     // The same PDF in memory, drawn on a grid of `dpi` dots per inch: barcode modules and quiet zones are whole
     // dots of a printer of that resolution.
-    static QByteArray pdfBytes(const PreparedReport& report, int dpi = 1200);
+    static QByteArray pdfBytes(const PreparedPages& pages, int dpi = 1200);
     // The resolution of a CUPS queue in dots per inch (see QueueCapabilities::resolution); 0 when the queue
     // does not say. Throws report::Error as requirePrinter.
     static int printerResolution(const QString& printerName);
     // What a label printer gets: the pages drawn as `drawing` says, and `copies` times over, each copy pages of
     // its own sharing the first one's content: every driver prints every page, where some print one label for
     // a job's copies attribute.
-    static QByteArray printerPdf(const PreparedReport& report, const JobDrawing& drawing, int copies);
+    static QByteArray printerPdf(const PreparedPages& pages, const JobDrawing& drawing, int copies);
     // The same for a printer of `dpi` that prints each page whole where it is.
-    static QByteArray printerPdf(const PreparedReport& report, int dpi, int copies);
+    static QByteArray printerPdf(const PreparedPages& pages, int dpi, int copies);
 
     // Page size in millimetres, no margins, full page: what every output of ours uses.
     static void setExactPage(QPrinter& printer, const QSizeF& sizeMm);

@@ -752,30 +752,33 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     return placement;
 }
 
-QString QueueCapabilities::cutSaid(const std::vector<Cut>& cuts)
+void QueueCapabilities::addCut(std::vector<Cut>& cuts, const Cut& cut)
 {
     // Pages of one size on one printer are said once: the most either way any of them loses, every thing any of
     // them loses there, every reason.
-    std::vector<Cut> merged;
-    for (const Cut& cut : cuts) {
-        if (cut.things.isEmpty())
-            continue;
-        auto same = std::find_if(merged.begin(), merged.end(), [&](const Cut& m) {
-            return m.page == cut.page && m.printer == cut.printer;
-        });
-        if (same == merged.end()) {
-            merged.push_back(cut);
-            continue;
-        }
-        same->acrossMm = std::max(same->acrossMm, cut.acrossMm);
-        same->alongMm = std::max(same->alongMm, cut.alongMm);
-        for (const QString& thing : cut.things)
-            if (!same->things.contains(thing))
-                same->things << thing;
-        for (QString Cut::*why : {&Cut::acrossRoom, &Cut::alongRoom, &Cut::acrossBorder, &Cut::alongBorder})
-            if (((*same).*why).isEmpty())
-                (*same).*why = cut.*why;
+    if (cut.things.isEmpty())
+        return;
+    auto same = std::find_if(cuts.begin(), cuts.end(),
+                             [&](const Cut& m) { return m.page == cut.page && m.printer == cut.printer; });
+    if (same == cuts.end()) {
+        cuts.push_back(cut);
+        return;
     }
+    same->acrossMm = std::max(same->acrossMm, cut.acrossMm);
+    same->alongMm = std::max(same->alongMm, cut.alongMm);
+    for (const QString& thing : cut.things)
+        if (!same->things.contains(thing))
+            same->things << thing;
+    for (QString Cut::*why : {&Cut::acrossRoom, &Cut::alongRoom, &Cut::acrossBorder, &Cut::alongBorder})
+        if (((*same).*why).isEmpty())
+            (*same).*why = cut.*why;
+}
+
+QString QueueCapabilities::cutSaid(const std::vector<Cut>& cuts)
+{
+    std::vector<Cut> merged;
+    for (const Cut& cut : cuts)
+        addCut(merged, cut);
     QStringList said;
     for (const Cut& cut : merged) {
         QStringList room;

@@ -94,6 +94,9 @@ public:
     // \"PT9600\": ficariam de fora 7 mm na largura, onde há ..., porque a impressora imprime até 27,09 mm de
     // largura."); empty when none loses anything.
     static QString cutSaid(const std::vector<Cut>& cuts);
+    // `cut` added to `cuts` as cutSaid merges it: a page size cut alike on the same printer is one entry, so a
+    // job's cuts are gathered page by page without growing with its pages.
+    static void addCut(std::vector<Cut>& cuts, const Cut& cut);
 
     // Where a page of `pageMm` goes: the paper size sent (the page, less the blank beyond what the queue prints,
     // as a label driver clips it) and how far the drawing moves, by whole dots of `dpi`, to keep clear of the

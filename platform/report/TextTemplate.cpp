@@ -114,9 +114,9 @@ std::optional<QVariant> resolve(const Reference& r, const TemplateScope& scope)
     case Reference::Kind::Invalid:
         return std::nullopt;
     case Reference::Kind::Date:
-        return QVariant(rtl::toQDate(rtl::date()));
+        return QVariant(rtl::toQDate(scope.now ? rtl::dateOf(*scope.now) : rtl::date()));
     case Reference::Kind::Time:
-        return QVariant(rtl::toQTime(rtl::time()));
+        return QVariant(rtl::toQTime(scope.now ? rtl::timeOf(*scope.now) : rtl::time()));
     case Reference::Kind::Page:
         return QVariant(scope.page);
     case Reference::Kind::Line:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/report/Variables.h"
+#include "platform/rtl/DateTime.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ struct TemplateScope {
     QString bandDataset;
     int bandRow = -1;
     QStringList* problems = nullptr; // unknown names are reported here
+    // The moment [Date] and [Time] print; none: the clock's when each is read. A job's pages made again for each
+    // pass of its print print the same moment every time.
+    std::optional<rtl::TDateTime> now;
 };
 
 // The text with every reference replaced by its value's display text (`format` applied to each value).
