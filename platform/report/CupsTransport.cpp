@@ -304,6 +304,10 @@ QueueFacts queueFacts(ServerConnection& connection, cups_dest_t* dest, cups_dinf
         mediaFacts(facts, connection.http(), dest, info);
     }
     facts.ppd = ppdText(connection, dest->name);
+    // The queue's own settings (lpoptions), which its jobs carry to its driver.
+    for (int i = 0; i < dest->num_options; ++i)
+        facts.settings.insert(QString::fromUtf8(dest->options[i].name).toLower(),
+                              QString::fromUtf8(dest->options[i].value));
     return facts;
 }
 

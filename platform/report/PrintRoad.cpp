@@ -398,7 +398,7 @@ JobDrawing PrintRoad::drawingFor(const PreparedReport& report, const QueueCapabi
             throw RefusedLabel(placed.refusal);
         if (!placed.cut.things.isEmpty())
             cuts.push_back(placed.cut);
-        drawing.pages.push_back({placed.paperMm, placed.shiftMm, printed});
+        drawing.pages.push_back({placed.paperMm, placed.shiftMm, printed, placed.turned});
     }
     QString fault = QueueCapabilities::cutSaid(cuts);
     if (cuts.size() > 1)
