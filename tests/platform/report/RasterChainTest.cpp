@@ -1137,6 +1137,156 @@ TEST_F(RasterChain, WhatABorderCutsDecidesAndAWideRollIsRefused)
     }
 }
 
+namespace {
+
+// A queue the test makes on the server from the PPD `ppd` (a driver's file, edited), removed when it goes.
+struct OwnQueue {
+    QString server, name;
+    ~OwnQueue() { run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), server, QStringLiteral("-x"), name}); }
+};
+
+// The driver's PPD with `from` replaced by `to`, written to `path`.
+bool editedPpd(const char* model, const QByteArray& from, const QByteArray& to, const QString& path)
+{
+    QByteArray ppd = driverPpd(QString::fromLatin1(model));
+    if (!ppd.contains(from))
+        return false;
+    ppd.replace(from, to);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(ppd) == ppd.size();
+}
+
+} // namespace
+
+// On the Brother QL-570's 62 mm continuous roll (its PPD's media "Tape"), a 100 x 30 mm label, too wide for the
+// head and no taller than it, prints turned along the roll on a page of its own size: whole, its barcode read,
+// where its drawing keeps clear of the 2,96 mm the driver leaves at its ends; asked about once, naming the text
+// it loses, where its title runs to its ends. The same queue set to die-cut labels refuses it before anything
+// is sent, as wider than its roll.
+TEST_F(RasterChain, AContinuousRollTakesALabelTurnedAndADieCutRollRefusesIt)
+{
+    const Queue& ql = queueNamed("BrotherQL570");
+    const QString code = barcode("ean13", "7891234567895", {5, 10, 40, 16});
+    const QString price = text("P", {48, 10, 47, 12}, QStringLiteral("R$ 15,49"), 28, "right");
+    const PreparedReport clear =
+        label({100, 30}, text("T", {5, 3, 90, 6}, QStringLiteral("CAFE TORRADO 500G"), 12, "left") + u',' + code +
+                             u',' + price)
+            ->prepare();
+    const PreparedReport ends =
+        label({100, 30}, text("T", {0.5, 3, 99, 6}, QStringLiteral("CAFE TORRADO E MOIDO EXTRA FORTE 500G"), 12,
+                              "left") +
+                             u',' + code + u',' + price)
+            ->prepare();
+    std::vector<QStringList> asked(2);
+    std::vector<Job> jobs;
+    for (const PreparedReport* report : {&clear, &ends}) {
+        QStringList& questions = asked[jobs.size()];
+        const ScopedPrintQuestion yes([&](const QString& question) {
+            questions << question;
+            return true;
+        });
+        jobs.push_back(submit(ql, *report, 1, QStringLiteral("Rolo")));
+    }
+    filter(jobs);
+    EXPECT_TRUE(asked[0].isEmpty()) << asked[0].join(u'\n').toStdString();
+    ASSERT_EQ(asked[1].size(), 1);
+    EXPECT_TRUE(asked[1].front().contains(QStringLiteral("deixa sem imprimir 2,96 mm à esquerda e 2,96 mm à direita")))
+        << asked[1].front().toStdString();
+    EXPECT_TRUE(asked[1].front().contains(QStringLiteral("o texto \"CAFE TORRADO E MOIDO")))
+        << asked[1].front().toStdString();
+    EXPECT_FALSE(asked[1].front().contains(QStringLiteral("código de barras"))) << asked[1].front().toStdString();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "clear of its ends" : "its title at its ends");
+        ASSERT_TRUE(jobs[i].refusal.isEmpty()) << jobs[i].refusal.toStdString();
+        ASSERT_EQ(jobs[i].pages.size(), 1u);
+        const QImage& dots = jobs[i].pages.front().dots;
+        // What the driver prints of its 30 mm across the roll and 100 mm along it: all but the 1,52 mm at the roll's
+        // sides and the 2,96 mm at its cut ends (a dot or two of whole points either way).
+        EXPECT_NEAR(dots.width(), (30 - 2 * 1.524) * 300 / 25.4, 3);
+        EXPECT_NEAR(dots.height(), (100 - 2 * 2.963) * 300 / 25.4, 3);
+        const QImage drawn = drawnAt(i == 0 ? clear : ends, 300).transformed(QTransform().rotate(90));
+        if (i == 0)
+            EXPECT_EQ(wholeProblem(drawn, dots, ql.kind, {QStringLiteral("EAN-13:7891234567895")}).toStdString(), "");
+        else
+            EXPECT_TRUE(decode(dots).contains(QStringLiteral("EAN-13:7891234567895")));
+        // Turned clockwise: the price, at the label's right, prints at the bottom of the page along the roll.
+        const QRect ink = inkBox(dots);
+        EXPECT_GT(ink.height(), ink.width());
+    }
+
+    // The same printer set to die-cut labels.
+    const Queue dieCut{ql.kind, QStringLiteral("EtiquetasQL_%1").arg(QCoreApplication::applicationPid()),
+                       s_dir->filePath(QStringLiteral("EtiquetasQL.ppd"))};
+    const OwnQueue removed{s_server, dieCut.name};
+    ASSERT_EQ(makeQueue(dieCut,
+                        {QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
+                         QLatin1String(ql.kind.model), QStringLiteral("-o"), QStringLiteral("MediaType=Labels")},
+                        0)
+                  .toStdString(),
+              "");
+    const ScopedPrintQuestion no([](const QString&) { return false; });
+    const Job refused = submit(dieCut, clear, 1, QStringLiteral("Recortada"));
+    EXPECT_TRUE(refused.refusal.contains(QStringLiteral("A etiqueta de 100 x 30 mm não cabe na impressora \"%1\", que "
+                                                        "imprime até 59,04 mm de largura e leva rolos de até 62,09 mm")
+                                             .arg(dieCut.name)))
+        << refused.refusal.toStdString();
+}
+
+// A driver file whose driver would act on what the program cannot trust refuses its queue before anything is
+// sent, naming the queue and the file's line: the QL-570's PPD sending 1 byte a raster line (a blank label) or
+// 300000000 (its driver stops the job), the EPL2 driver's with a default resolution it does not list (600 dpi
+// beside 203 and 300: three times the label on a 203 dpi printer).
+TEST_F(RasterChain, AQueueWhoseDriverFileCannotBeTrustedIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* model;
+        QByteArray from, to;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"UmByte", "ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd", "BytesPerLine=90: \" BytesPerLine=90 \"",
+         "BytesPerLine=90: \" BytesPerLine=1 \"", "manda o driver enviar 1 byte em cada linha de pontos"},
+        {"MuitosBytes", "ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd",
+         "BytesPerLine=90: \" BytesPerLine=90 \"", "BytesPerLine=90: \" BytesPerLine=300000000 \"",
+         "enviar 300000000 bytes em cada linha de pontos, e o driver aceita de 1 a 255"},
+        {"Resolucao", "drv:///sample.drv/zebraep2.ppd",
+         "*DefaultResolution: 203dpi\n*Resolution 203dpi/203dpi:",
+         "*DefaultResolution: 600dpi\n*Resolution 203dpi/203dpi:",
+         "dá 600 dpi como a resolução de cada trabalho, e ela não está entre as que o arquivo lista (203 e 300 dpi)"},
+    };
+    const PreparedReport shelf = shelfLabel(true)->prepare();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Queue q{{c.name, nullptr, c.model, nullptr, 203, 101.6, 0},
+                      QStringLiteral("%1_%2").arg(QLatin1String(c.name)).arg(QCoreApplication::applicationPid()),
+                      s_dir->filePath(QLatin1String(c.name) + QStringLiteral(".ppd"))};
+        const QString source = s_dir->filePath(QLatin1String(c.name) + QStringLiteral("-origem.ppd"));
+        ASSERT_TRUE(editedPpd(c.model, c.from, c.to, source));
+        if (qstrcmp(c.name, "Resolucao") == 0) { // the 600 dpi choice gone from its list
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray ppd = file.readAll();
+            const qsizetype choice = ppd.indexOf("*Resolution 600dpi/");
+            ASSERT_GE(choice, 0);
+            ppd.remove(choice, ppd.indexOf('\n', choice) + 1 - choice);
+            file.resize(0);
+            ASSERT_EQ(file.write(ppd), ppd.size());
+        }
+        const OwnQueue removed{s_server, q.name};
+        ASSERT_EQ(makeQueue(q, {QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-P"), source}, 0)
+                      .toStdString(),
+                  "");
+        const Job job = submit(q, shelf, 1, QStringLiteral("Arquivo"));
+        EXPECT_TRUE(job.refusal.startsWith(QStringLiteral("A fila \"%1\" não pode imprimir: o arquivo do driver (PPD) "
+                                                          "dela, na linha ")
+                                               .arg(q.name)))
+            << job.refusal.toStdString();
+        EXPECT_TRUE(job.refusal.contains(QString::fromUtf8(c.said))) << job.refusal.toStdString();
+        EXPECT_FALSE(job.refusal.contains(QStringLiteral("rolos"))) << job.refusal.toStdString();
+    }
+}
+
 // A queue changed at the server (its resolution, from 203 to 300 dpi) is seen by the next job, drawn and checked
 // at the new dots: its bars come out in whole dots of 300 dpi.
 TEST_F(RasterChain, AQueueChangedAtTheServerIsSeenByTheNextJob)
@@ -1253,15 +1403,16 @@ TEST_F(RasterChain, ALabelOnAnOfficeLaserIsNotJudgedByTheSheetsBorder)
 
 namespace {
 
-// A 60 x 40 mm label whose EAN-8 digits end, on the program's own raster at 300 dpi, on the last dot row above
-// a border of `borderMm` at the page's bottom; no pages when no position gives that.
+// A 56 x 40 mm label (upright on every head: the QL takes a wider one turned along its roll) whose EAN-8 digits
+// end, on the program's own raster at 300 dpi, on the last dot row above a border of `borderMm` at the page's
+// bottom; no pages when no position gives that.
 PreparedReport digitsOnTheBorder(double borderMm)
 {
     const double dot = 25.4 / 300;
     const double target = std::floor((40 - borderMm) / dot + 1e-6) * dot;
     double top = 20;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        PreparedReport report = label({60, 40}, barcode("ean8", "96385074", {10, top, 40, 14}))->prepare();
+        PreparedReport report = label({56, 40}, barcode("ean8", "96385074", {10, top, 40, 14}))->prepare();
         const double bottom = PrintRoad::drawnMm(report.pages.front(), 300).bottom();
         if (std::abs(bottom - target) < dot / 2)
             return report;
