@@ -7,6 +7,7 @@
 #include "platform/report/PrintSteps.h"
 #include "platform/report/ReportError.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -745,6 +746,31 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
                              .arg(jobId)
                              .arg(QString::fromUtf8(server)),
                          m_name, name, jobId);
+}
+
+CupsQueue::Watched CupsQueue::watch(int jobId) const
+{
+    Watched watched;
+    constexpr auto kEveryMoment = std::chrono::milliseconds(200);
+    ServerConnection connection;
+    QElapsedTimer watching;
+    watching.start();
+    while (connection.http() && watching.elapsed() < kWatchMs) {
+        const JobStatus job = jobStatus(connection, m_name, jobId);
+        // Not told, or forgotten: nothing proves the job went wrong.
+        if (!job.answered)
+            return watched;
+        if (job.stopped || job.fate == JobFate::Cancelled) {
+            watched.outcome = job.stopped ? Watched::Outcome::Stopped : Watched::Outcome::Cancelled;
+            watched.message = job.message;
+            return watched;
+        }
+        if (job.fate == JobFate::Finished || job.fate == JobFate::Gone || job.held ||
+            (job.fate == JobFate::Waiting && (job.started || watching.elapsed() >= kWatchStartMs)))
+            return watched;
+        std::this_thread::sleep_for(kEveryMoment);
+    }
+    return watched;
 }
 
 } // namespace report

@@ -117,6 +117,14 @@ FoomaticSetting foomaticSetting(const QString& ppd, const QString& option, const
     return choices.size() == 1 ? choices.front().second : FoomaticSetting{};
 }
 
+// "a", "a e b", "a, b e c".
+QString andList(const QStringList& list)
+{
+    if (list.size() <= 1)
+        return list.value(0);
+    return list.mid(0, list.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + list.back();
+}
+
 // The line of `text` at `offset`: its number, from 1, and the line itself as the file has it (a value continued
 // on further lines, to its first one).
 int lineNumber(const QString& text, qsizetype offset)
@@ -251,10 +259,7 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
                                             "opções da fila a resolução da impressora, ou instale a impressora de "
                                             "novo no servidor de impressão (CUPS), escolhendo o driver dela.")
                                  .arg(lineNumber(ppd, m.capturedStart(0)))
-                                 .arg(lineAt(ppd, m.capturedStart(0)), m.captured(1),
-                                      listedNames.size() > 1 ? listedNames.mid(0, listedNames.size() - 1).join(QStringLiteral(", ")) +
-                                                                   QStringLiteral(" e ") + listedNames.back()
-                                                             : listedNames.value(0));
+                                 .arg(lineAt(ppd, m.capturedStart(0)), m.captured(1), andList(listedNames));
         }
         static const QRegularExpression entry(
             QStringLiteral("^\\*(PaperDimension|ImageableArea)\\s+([^/:\\s]+)[^:]*:\\s*\"([^\"]*)\""),
@@ -304,7 +309,7 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
         // the server reports, and its last filter sends at most BytesPerLine bytes of each raster line.
         const qint64 rendered = foomaticSetting(ppd, QStringLiteral("Resolution"),
                                                 QStringLiteral("-r(\\d+)(?:x\\d+)?")).number;
-        if (rendered <= 2400 && plausibleDpi(int(rendered)))
+        if (rendered <= std::numeric_limits<int>::max() && plausibleDpi(int(rendered)))
             driverDpi = int(rendered);
         // A line narrower than a head or far wider than the widest paper the file lists is not the head. One its
         // driver does not take (over 255 bytes: 300000000 stops every job), or narrower than any printer's (1 byte,
@@ -675,14 +680,6 @@ const ThingKind& thingKind(int kind)
 }
 constexpr int kBarsAndDigitsThing = 0, kBarsThing = 1, kDigitsThing = 2, kBarcodeThing = 3, kTextThing = 4,
               kPictureThing = 5, kThingKinds = 6;
-
-// "a", "a e b", "a, b e c".
-QString andList(const QStringList& list)
-{
-    if (list.size() <= 1)
-        return list.value(0);
-    return list.mid(0, list.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + list.back();
-}
 
 // "A etiqueta de 60 x 40 mm", named by the model the user chose when the print under way has one.
 QString pageNamed(const QSizeF& pageMm)

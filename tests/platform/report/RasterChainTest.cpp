@@ -1287,6 +1287,60 @@ TEST_F(RasterChain, AQueueWhoseDriverFileCannotBeTrustedIsRefused)
     }
 }
 
+// A job the server stops while its sender waits is said to the person who printed, with the server's own reason,
+// as the server wrote it: the print does not return as sent, leaving it for the next print to find. The QL-570's
+// driver set up with its last filter alone (rastertoptch, which takes foomatic-rip's arguments, not a filter's
+// from the server: "Unknown option 7") stops every job at the server.
+TEST_F(RasterChain, AJobItsDriverStopsIsSaidWithTheServersReason)
+{
+    const Queue& ql = queueNamed("BrotherQL570");
+    const Queue q{ql.kind, QStringLiteral("Parada_%1").arg(QCoreApplication::applicationPid()),
+                  s_dir->filePath(QStringLiteral("Parada.ppd"))};
+    const QString source = s_dir->filePath(QStringLiteral("Parada-origem.ppd"));
+    ASSERT_TRUE(editedPpd(ql.kind.model, "*cupsFilter:\t\"application/vnd.cups-pdf 0 foomatic-rip\"",
+                          "*cupsFilter2: \"application/vnd.cups-raster application/vnd.brother-ptouch 0 rastertoptch\"",
+                          source));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray ppd = file.readAll();
+        ppd.replace("*cupsFilter:\t\"application/vnd.cups-postscript 100 foomatic-rip\"\n", "");
+        file.resize(0);
+        ASSERT_EQ(file.write(ppd), ppd.size());
+    }
+    const OwnQueue removed{s_server, q.name};
+    ASSERT_EQ(makeQueue(q, {QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-P"), source}, 0)
+                  .toStdString(),
+              "");
+    // Its jobs go to the driver at once.
+    run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), s_server, QStringLiteral("-p"), q.name,
+                                              QStringLiteral("-o"), QStringLiteral("job-hold-until-default=no-hold")});
+    const QString title = QStringLiteral("Parada_%1").arg(QCoreApplication::applicationPid());
+    const ScopedJobTitle named(title);
+    QString said;
+    try {
+        PrinterOutput::print(shelfLabel(true)->prepare(), PrintOptions{q.name, 1, false});
+    } catch (const Error& e) {
+        said = e.message();
+    }
+    const ServerJob stopped = serverJob(serverQueue(q), title);
+    ASSERT_NE(stopped.id, 0) << said.toStdString();
+    EXPECT_EQ(stopped.state, int(IPP_JSTATE_STOPPED));
+    const QStringList lines = said.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << said.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Não foi possível imprimir em \"%1\": o servidor de impressão parou o trabalho %2, "
+                                       "e nada foi impresso.")
+                            .arg(q.name)
+                            .arg(stopped.id));
+    // The reason the server gives the job: its driver's words as it wrote them, or, where the server's own came
+    // last, those in Portuguese.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Texto do servidor, como ele o escreveu: \"Unknown option ")) ||
+                lines[1] == QStringLiteral("O servidor diz: falhou no servidor o programa que prepara o trabalho para "
+                                           "a impressora."))
+        << lines[1].toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("cancele lá o trabalho parado e imprima de novo."))) << said.toStdString();
+}
+
 // A queue changed at the server (its resolution, from 203 to 300 dpi) is seen by the next job, drawn and checked
 // at the new dots: its bars come out in whole dots of 300 dpi.
 TEST_F(RasterChain, AQueueChangedAtTheServerIsSeenByTheNextJob)
@@ -2041,13 +2095,15 @@ TEST_F(RasterChain, WideLabelsOnADymo4XLLoseNoInkUnasked)
         static int n = 0;
         const QString title = QStringLiteral("Dymo4XL%1_%2").arg(++n).arg(QCoreApplication::applicationPid());
         const ScopedJobTitle named(title);
+        // Its number as the server gave it: the job may be done, and gone from the queue, once the print returns.
+        const ScopedSentJobs sent;
         try {
             PrinterOutput::print(c.report, PrintOptions{queue, 1, false});
         } catch (const Error& e) {
             c.refusal = e.message();
             continue;
         }
-        const int id = serverJob(server, title).id;
+        const int id = sent.jobs().empty() ? 0 : sent.jobs().back().id;
         if (id == 0)
             c.problem = QStringLiteral("the job is not on the server");
         else
