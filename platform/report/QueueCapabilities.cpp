@@ -189,7 +189,8 @@ QString cutShort(const QString& ppd)
         const bool closesUi = keyword == QLatin1String("CloseUI") || keyword == QLatin1String("JCLCloseUI");
         const bool closesGroup = keyword == QLatin1String("CloseGroup") || keyword == QLatin1String("CloseSubGroup");
         if (closesUi || closesGroup) {
-            const auto innermost = std::find_if(open.rbegin(), open.rend(), [&](const Open& o) { return o.group == closesGroup; });
+            const auto innermost =
+                std::find_if(open.rbegin(), open.rend(), [&](const Open& o) { return o.group == closesGroup; });
             if (innermost != open.rend())
                 open.erase(std::next(innermost).base());
         }
@@ -225,10 +226,10 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
         // Its default resolution, when it is one it lists. A default naming none of its choices (600 dpi on a
         // printer listing 203 and 300) is a broken file's, which its driver renders at all the same: the queue is
         // refused, unless the queue's own settings choose one of the listed ones for every job.
-        static const QRegularExpression resolution(
-            QStringLiteral("^\\*DefaultResolution:\\s*((\\d+)(?:x(\\d+))?)dpi"), QRegularExpression::MultilineOption);
-        static const QRegularExpression listedResolution(
-            QStringLiteral("^\\*Resolution\\s+((\\d+)(?:x(\\d+))?)dpi"), QRegularExpression::MultilineOption);
+        static const QRegularExpression resolution(QStringLiteral("^\\*DefaultResolution:\\s*((\\d+)(?:x(\\d+))?)dpi"),
+                                                   QRegularExpression::MultilineOption);
+        static const QRegularExpression listedResolution(QStringLiteral("^\\*Resolution\\s+((\\d+)(?:x(\\d+))?)dpi"),
+                                                         QRegularExpression::MultilineOption);
         // A resolution as its keyword gives it, across and down ("300dpi" is "300x300dpi").
         auto dots = [](const QRegularExpressionMatch& m) {
             const int x = m.captured(2).toInt();
@@ -307,8 +308,8 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
         }
         // A Foomatic driver renders at the resolution its command line gives Ghostscript ("-r360x360"), whatever
         // the server reports, and its last filter sends at most BytesPerLine bytes of each raster line.
-        const qint64 rendered = foomaticSetting(ppd, QStringLiteral("Resolution"),
-                                                QStringLiteral("-r(\\d+)(?:x\\d+)?")).number;
+        const qint64 rendered =
+            foomaticSetting(ppd, QStringLiteral("Resolution"), QStringLiteral("-r(\\d+)(?:x\\d+)?")).number;
         if (rendered <= std::numeric_limits<int>::max() && plausibleDpi(int(rendered)))
             driverDpi = int(rendered);
         // A line narrower than a head or far wider than the widest paper the file lists is not the head. One its
@@ -325,14 +326,15 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
             lineFault = QStringLiteral("uma linha de %1 de largura, onde etiqueta nenhuma cabe")
                             .arg(length(std::max(0.0, lineMm)));
         if (!lineFault.isEmpty() && m_ppdFault.isEmpty())
-            m_ppdFault = QStringLiteral("o arquivo do driver (PPD) dela, na linha %1 (\"%2\"), manda o driver enviar %3 "
-                                        "em cada linha de pontos, %4. Instale a impressora de novo no servidor de "
-                                        "impressão (CUPS), escolhendo o driver dela, ou corrija essa linha.")
-                             .arg(lineNumber(ppd, bytesPerLine.at))
-                             .arg(lineAt(ppd, bytesPerLine.at),
-                                  bytesPerLine.number == 1 ? QStringLiteral("1 byte")
-                                                           : QStringLiteral("%1 bytes").arg(bytesPerLine.number),
-                                  lineFault);
+            m_ppdFault =
+                QStringLiteral("o arquivo do driver (PPD) dela, na linha %1 (\"%2\"), manda o driver enviar %3 "
+                               "em cada linha de pontos, %4. Instale a impressora de novo no servidor de "
+                               "impressão (CUPS), escolhendo o driver dela, ou corrija essa linha.")
+                    .arg(lineNumber(ppd, bytesPerLine.at))
+                    .arg(lineAt(ppd, bytesPerLine.at),
+                         bytesPerLine.number == 1 ? QStringLiteral("1 byte")
+                                                  : QStringLiteral("%1 bytes").arg(bytesPerLine.number),
+                         lineFault);
         if (lineFault.isEmpty() && lineMm >= kNarrowestHeadMm) {
             double widest = 0;
             for (const auto& [paper, area] : ppdPrintable)
@@ -387,7 +389,8 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
                                                   QRegularExpression::MultilineOption);
         static const QRegularExpression defaultMediaType(QStringLiteral("^\\*DefaultMediaType:\\s*(\\S+)"),
                                                          QRegularExpression::MultilineOption);
-        QString chosen = facts.settings.value(QStringLiteral("mediatype"), facts.settings.value(QStringLiteral("media-type")));
+        QString chosen =
+            facts.settings.value(QStringLiteral("mediatype"), facts.settings.value(QStringLiteral("media-type")));
         if (const auto m = defaultMediaType.match(ppd); chosen.isEmpty() && m.hasMatch())
             chosen = m.captured(1);
         QString said = chosen;
@@ -506,8 +509,9 @@ bool QueueCapabilities::turnsAlongRoll(const QSizeF& pageMm) const
     // the head would leave most of it out. Die-cut labels are as long as they are: the page stays as it is.
     const double head = m_head > 0 ? m_head : m_widest;
     return m_continuous && (m_custom || m_ppdCustom) && head > 0 && pageMm.width() > head + sizeToleranceMm &&
-           pageMm.height() <= head + sizeToleranceMm && (m_longest <= 0 || pageMm.width() <= m_longest + sizeToleranceMm) &&
-           standardSheet(pageMm).isEmpty() && !turnedOnto(pageMm);
+           pageMm.height() <= head + sizeToleranceMm &&
+           (m_longest <= 0 || pageMm.width() <= m_longest + sizeToleranceMm) && standardSheet(pageMm).isEmpty() &&
+           !turnedOnto(pageMm);
 }
 
 PaperMargins QueueCapabilities::marginsFor(const QSizeF& paperMm) const

@@ -175,18 +175,21 @@ TEST(QueuePpd, AContinuousRollTakesALabelTurnedAndADieCutOneDoesNot)
     const Case cases[] = {
         {"100 x 30, clear of its ends", ql, {}, {100, 30}, {3.5, 2, 93, 26}, true, "", false},
         {"100 x 30, its title at its ends", ql, {}, {100, 30}, {1, 2, 98, 26}, true,
-         "A etiqueta de 100 x 30 mm sairia cortada na impressora \"QL570\": ficariam de fora 4,3 mm na largura, onde há "
-         "o texto \"CAFE\", porque a impressora deixa sem imprimir 2,96 mm à esquerda e 2,96 mm à direita.",
+         "A etiqueta de 100 x 30 mm sairia cortada na impressora \"QL570\": ficariam de fora 4,3 mm na largura, "
+         "onde há o texto \"CAFE\", porque a impressora deixa sem imprimir 2,96 mm à esquerda e 2,96 mm à direita.",
          false},
         {"80 x 55", ql, {}, {80, 55}, {4, 3, 72, 49}, true, "", false},
         {"the gondola's 100 x 29, which the driver turns", ql, {}, {100, 29}, {3.5, 2, 93, 25}, false, "", false},
-        {"100 x 61, taller than the head", ql, {}, {100, 61}, {4, 4, 92, 53}, false, "leva rolos de até 62,09 mm", true},
-        {"on die-cut labels chosen in the queue's settings", ql, labels, {100, 30}, {3.5, 2, 93, 26}, false,
-         "A etiqueta de 100 x 30 mm não cabe na impressora \"QL570\", que imprime até 59,04 mm de largura e leva rolos de "
-         "até 62,09 mm. Nada foi impresso.",
+        {"100 x 61, taller than the head", ql, {}, {100, 61}, {4, 4, 92, 53}, false, "leva rolos de até 62,09 mm",
          true},
-        {"on die-cut labels the PPD's default", qlDieCut, {}, {100, 30}, {3.5, 2, 93, 26}, false, "leva rolos de até 62,09 mm", true},
-        {"on a P-touch, whose PPD names no media", pt9600, {}, {40, 20}, {1, 1, 38, 18}, false, "imprime até 27,09 mm de largura", false},
+        {"on die-cut labels chosen in the queue's settings", ql, labels, {100, 30}, {3.5, 2, 93, 26}, false,
+         "A etiqueta de 100 x 30 mm não cabe na impressora \"QL570\", que imprime até 59,04 mm de largura e leva "
+         "rolos de até 62,09 mm. Nada foi impresso.",
+         true},
+        {"on die-cut labels the PPD's default", qlDieCut, {}, {100, 30}, {3.5, 2, 93, 26}, false,
+         "leva rolos de até 62,09 mm", true},
+        {"on a P-touch, whose PPD names no media", pt9600, {}, {40, 20}, {1, 1, 38, 18}, false,
+         "imprime até 27,09 mm de largura", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,10 +197,10 @@ TEST(QueuePpd, AContinuousRollTakesALabelTurnedAndADieCutOneDoesNot)
         facts.ppd = c.ppd;
         facts.settings = c.settings;
         const QueueCapabilities queue(facts);
-        const auto placed = queue.place(c.pageMm, {[&] { return c.inkMm; }, [](const std::vector<QRectF>&) {
-                                                       return QStringList{QueueCapabilities::textNamed(QStringLiteral("CAFE"))};
-                                                   }},
-                                        QStringLiteral("QL570"), queue.resolution());
+        const QueueCapabilities::PageDrawing drawing{[&] { return c.inkMm; }, [](const std::vector<QRectF>&) {
+                                                         return QStringList{QueueCapabilities::textNamed(QStringLiteral("CAFE"))};
+                                                     }};
+        const auto placed = queue.place(c.pageMm, drawing, QStringLiteral("QL570"), queue.resolution());
         EXPECT_EQ(placed.refusal.isEmpty(), !c.refused) << placed.refusal.toStdString();
         EXPECT_EQ(placed.turned, c.turned);
         if (c.turned) {
@@ -275,8 +278,10 @@ TEST(QueuePpd, ADriverFileTheProgramCannotTrustRefusesTheQueue)
                bytesPerLine + "\"\n";
     };
     const QByteArray listing = "*PPD-Adobe: \"4.3\"\n*OpenUI *Resolution: PickOne\n*DefaultResolution: 600dpi\n"
-                               "*Resolution 203dpi/203 dpi: \"\"\n*Resolution 300dpi/300 dpi: \"\"\n*CloseUI: *Resolution\n"
-                               "*PaperDimension w288h432/4 x 6: \"288 432\"\n*ImageableArea w288h432/4 x 6: \"0 0 288 432\"\n";
+                               "*Resolution 203dpi/203 dpi: \"\"\n*Resolution 300dpi/300 dpi: \"\"\n"
+                               "*CloseUI: *Resolution\n*PaperDimension w288h432/4 x 6: \"288 432\"\n"
+                               "*ImageableArea w288h432/4 x 6: \"0 0 288 432\"\n";
+    const QByteArray sound = QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 203dpi");
     // The P-touch's own file, cut short where its raster line was still to come.
     const QByteArray pt9600 = driverPpd(QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-PT-9600-ptouch-pt.ppd"));
     const QByteArray cut = pt9600.left(pt9600.indexOf("*FoomaticRIPOption BytesPerLine"));
@@ -294,7 +299,8 @@ TEST(QueuePpd, ADriverFileTheProgramCannotTrustRefusesTheQueue)
          "na linha 7 (\"*FoomaticRIPOptionSetting BytesPerLine=B: \" BytesPerLine=1\"\"), manda o driver enviar 1 byte "
          "em cada linha de pontos, uma linha de 0,68 mm de largura",
          0, 0},
-        {"a line of 300000000 bytes", foomatic("300000000"), {}, {}, "enviar 300000000 bytes em cada linha de pontos, e o driver aceita de 1 a 255", 0, 0},
+        {"a line of 300000000 bytes", foomatic("300000000"), {}, {},
+         "enviar 300000000 bytes em cada linha de pontos, e o driver aceita de 1 a 255", 0, 0},
         {"a line whose bits wrap to 8", foomatic("536870913"), {}, {}, "e o driver aceita de 1 a 255", 0, 0},
         {"a line beyond any count", foomatic("99999999999999999999"), {}, {}, "e o driver aceita de 1 a 255", 0, 0},
         {"a line of no byte", foomatic("0"), {}, {}, "uma linha de 0 mm de largura", 0, 0},
@@ -305,17 +311,17 @@ TEST(QueuePpd, ADriverFileTheProgramCannotTrustRefusesTheQueue)
          "entre as que o arquivo lista (203 e 300 dpi)",
          0, 0},
         {"... the server supporting one", listing, {203}, {}, "na linha 3", 0, 0},
-        {"... the queue's settings choosing one", listing, {}, {{QStringLiteral("resolution"), QStringLiteral("203dpi")}}, "", 203, 101.6},
-        {"a listed default", QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 300dpi"), {}, {}, "", 300, 101.6},
+        {"... the queue's settings choosing one", listing, {}, {{QStringLiteral("resolution"), QStringLiteral("203dpi")}},
+         "", 203, 101.6},
+        {"a listed default", QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 300dpi"), {}, {}, "", 300,
+         101.6},
         {"a file cut short", cut, {}, {},
          "termina na linha 238 sem fechar o grupo \"Finishing\" aberto na linha 146: está incompleto", 0, 0},
         {"a value cut short", listing + "*FoomaticRIPCommandLine: \"gs -q -dBATCH&&\n-sDEVICE=cups", {203}, {},
          "termina na linha 10 sem fechar o valor de \"*FoomaticRIPCommandLine\" aberto na linha 9", 0, 0},
         {"the same file whole", pt9600, {}, {}, "", 360, 27.09},
-        {"a custom width of 1 point", QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 203dpi") + "*MaxMediaWidth: \"1\"\n",
-         {}, {}, "", 203, 101.6},
-        {"a custom width of 3 inches", QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 203dpi") + "*MaxMediaWidth: \"216\"\n",
-         {}, {}, "", 203, 76.2},
+        {"a custom width of 1 point", sound + "*MaxMediaWidth: \"1\"\n", {}, {}, "", 203, 101.6},
+        {"a custom width of 3 inches", sound + "*MaxMediaWidth: \"216\"\n", {}, {}, "", 203, 76.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -331,18 +337,19 @@ TEST(QueuePpd, ADriverFileTheProgramCannotTrustRefusesTheQueue)
             EXPECT_NEAR(queue.headMm(), c.headMm, 0.01);
             continue;
         }
-        EXPECT_TRUE(refused.startsWith(QStringLiteral("A fila \"Etiquetas\" não pode imprimir: o arquivo do driver (PPD) dela")))
+        EXPECT_TRUE(refused.startsWith(
+            QStringLiteral("A fila \"Etiquetas\" não pode imprimir: o arquivo do driver (PPD) dela")))
             << refused.toStdString();
         EXPECT_TRUE(refused.contains(QString::fromUtf8(c.refusal))) << refused.toStdString();
         EXPECT_TRUE(refused.contains(QStringLiteral("no servidor de impressão (CUPS), escolhendo o driver dela")))
             << refused.toStdString();
         EXPECT_FALSE(refused.contains(QStringLiteral("rolos"))) << refused.toStdString();
         // Whatever is asked of it, the queue is refused first.
-        const auto placed = queue.place({24, 20}, {[] { return QRectF(1, 1, 22, 18); }, {}}, QStringLiteral("Etiquetas"), 203);
+        const auto placed =
+            queue.place({24, 20}, {[] { return QRectF(1, 1, 22, 18); }, {}}, QStringLiteral("Etiquetas"), 203);
         EXPECT_EQ(placed.refusal, refused);
     }
     // A border below nothing or of a foot is not the border of the custom sizes; one of a few points is.
-    const QByteArray sound = QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 203dpi");
     for (const auto& [border, left] : {std::pair{"-20 0 -20 0", 0.0}, {"900 0 900 0", 0.0}, {"5.76 0 5.76 0", 2.03}}) {
         SCOPED_TRACE(border);
         QueueFacts facts;
@@ -385,9 +392,10 @@ TEST(QueuePpd, NoDriverFileThisMachineShipsIsRefused)
             finish();
         auto process = std::make_unique<QProcess>();
         process->setStandardErrorFile(QProcess::nullDevice());
-        process->start(name.startsWith(QLatin1String("drv:///")) ? QStringLiteral("/usr/lib/cups/daemon/cups-driverd")
-                                                                 : QStringLiteral("/usr/lib/cups/driver/") + name.section(u':', 0, 0),
-                       {QStringLiteral("cat"), name});
+        const QString driver = name.startsWith(QLatin1String("drv:///"))
+                                   ? QStringLiteral("/usr/lib/cups/daemon/cups-driverd")
+                                   : QStringLiteral("/usr/lib/cups/driver/") + name.section(u':', 0, 0);
+        process->start(driver, {QStringLiteral("cat"), name});
         making.emplace_back(name, std::move(process));
     }
     while (!making.empty())

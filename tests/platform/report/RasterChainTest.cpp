@@ -1142,7 +1142,10 @@ namespace {
 // A queue the test makes on the server from the PPD `ppd` (a driver's file, edited), removed when it goes.
 struct OwnQueue {
     QString server, name;
-    ~OwnQueue() { run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), server, QStringLiteral("-x"), name}); }
+    ~OwnQueue()
+    {
+        run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), server, QStringLiteral("-x"), name});
+    }
 };
 
 // The driver's PPD with `from` replaced by `to`, written to `path`.
@@ -1274,9 +1277,8 @@ TEST_F(RasterChain, AQueueWhoseDriverFileCannotBeTrustedIsRefused)
             ASSERT_EQ(file.write(ppd), ppd.size());
         }
         const OwnQueue removed{s_server, q.name};
-        ASSERT_EQ(makeQueue(q, {QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-P"), source}, 0)
-                      .toStdString(),
-                  "");
+        const QStringList device{QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-P"), source};
+        ASSERT_EQ(makeQueue(q, device, 0).toStdString(), "");
         const Job job = submit(q, shelf, 1, QStringLiteral("Arquivo"));
         EXPECT_TRUE(job.refusal.startsWith(QStringLiteral("A fila \"%1\" não pode imprimir: o arquivo do driver (PPD) "
                                                           "dela, na linha ")
@@ -1309,9 +1311,8 @@ TEST_F(RasterChain, AJobItsDriverStopsIsSaidWithTheServersReason)
         ASSERT_EQ(file.write(ppd), ppd.size());
     }
     const OwnQueue removed{s_server, q.name};
-    ASSERT_EQ(makeQueue(q, {QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-P"), source}, 0)
-                  .toStdString(),
-              "");
+    const QStringList device{QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-P"), source};
+    ASSERT_EQ(makeQueue(q, device, 0).toStdString(), "");
     // Its jobs go to the driver at once.
     run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), s_server, QStringLiteral("-p"), q.name,
                                               QStringLiteral("-o"), QStringLiteral("job-hold-until-default=no-hold")});
@@ -1328,8 +1329,8 @@ TEST_F(RasterChain, AJobItsDriverStopsIsSaidWithTheServersReason)
     EXPECT_EQ(stopped.state, int(IPP_JSTATE_STOPPED));
     const QStringList lines = said.split(u'\n');
     ASSERT_EQ(lines.size(), 3) << said.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("Não foi possível imprimir em \"%1\": o servidor de impressão parou o trabalho %2, "
-                                       "e nada foi impresso.")
+    EXPECT_EQ(lines[0], QStringLiteral("Não foi possível imprimir em \"%1\": o servidor de impressão parou o "
+                                       "trabalho %2, e nada foi impresso.")
                             .arg(q.name)
                             .arg(stopped.id));
     // The reason the server gives the job: its driver's words as it wrote them, or, where the server's own came
