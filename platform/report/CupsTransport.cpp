@@ -755,6 +755,7 @@ CupsQueue::Watched CupsQueue::watch(int jobId) const
     ServerConnection connection;
     QElapsedTimer watching;
     watching.start();
+    bool queueAsked = false;
     while (connection.http() && watching.elapsed() < kWatchMs) {
         const JobStatus job = jobStatus(connection, m_name, jobId);
         // Not told, or forgotten: nothing proves the job went wrong.
@@ -768,6 +769,13 @@ CupsQueue::Watched CupsQueue::watch(int jobId) const
         if (job.fate == JobFate::Finished || job.fate == JobFate::Gone || job.held ||
             (job.fate == JobFate::Waiting && (job.started || watching.elapsed() >= kWatchStartMs)))
             return watched;
+        // Still waiting a moment later: in a queue paused at the server it waits until someone resumes it (said
+        // once the print is over), not for the watch to end.
+        if (job.fate == JobFate::Waiting && !queueAsked && watching.elapsed() >= kEveryMoment.count()) {
+            queueAsked = true;
+            if (queueState(m_name).stopped)
+                return watched;
+        }
         std::this_thread::sleep_for(kEveryMoment);
     }
     return watched;

@@ -63,9 +63,9 @@ public:
     static constexpr int kWatchMs = 15000;
     static constexpr int kWatchStartMs = 3000;
     // What the server did with job `jobId` while its sender watched: asked every moment until the job ended,
-    // stopped, was withdrawn or held, went back to wait (its printer stopped), or had not started within
-    // kWatchStartMs; at most kWatchMs, each question within its own limit. A server that goes silent meanwhile
-    // ends the watch: the job it took is as sent.
+    // stopped, was withdrawn or held, went back to wait (its printer stopped), waits in a queue paused at the
+    // server, or had not started within kWatchStartMs; at most kWatchMs, each question within its own limit. A
+    // server that goes silent meanwhile ends the watch: the job it took is as sent.
     struct Watched {
         enum class Outcome { AsSent, Stopped, Cancelled };
         Outcome outcome = Outcome::AsSent;
