@@ -7,6 +7,7 @@
 #include "platform/report/PrintSteps.h"
 #include "platform/report/ReportError.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -304,6 +305,10 @@ QueueFacts queueFacts(ServerConnection& connection, cups_dest_t* dest, cups_dinf
         mediaFacts(facts, connection.http(), dest, info);
     }
     facts.ppd = ppdText(connection, dest->name);
+    // The queue's own settings (lpoptions), which its jobs carry to its driver.
+    for (int i = 0; i < dest->num_options; ++i)
+        facts.settings.insert(QString::fromUtf8(dest->options[i].name).toLower(),
+                              QString::fromUtf8(dest->options[i].value));
     return facts;
 }
 
@@ -741,6 +746,39 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
                              .arg(jobId)
                              .arg(QString::fromUtf8(server)),
                          m_name, name, jobId);
+}
+
+CupsQueue::Watched CupsQueue::watch(int jobId) const
+{
+    Watched watched;
+    constexpr auto kEveryMoment = std::chrono::milliseconds(200);
+    ServerConnection connection;
+    QElapsedTimer watching;
+    watching.start();
+    bool queueAsked = false;
+    while (connection.http() && watching.elapsed() < kWatchMs) {
+        const JobStatus job = jobStatus(connection, m_name, jobId);
+        // Not told, or forgotten: nothing proves the job went wrong.
+        if (!job.answered)
+            return watched;
+        if (job.stopped || job.fate == JobFate::Cancelled) {
+            watched.outcome = job.stopped ? Watched::Outcome::Stopped : Watched::Outcome::Cancelled;
+            watched.message = job.message;
+            return watched;
+        }
+        if (job.fate == JobFate::Finished || job.fate == JobFate::Gone || job.held ||
+            (job.fate == JobFate::Waiting && (job.started || watching.elapsed() >= kWatchStartMs)))
+            return watched;
+        // Still waiting a moment later: in a queue paused at the server it waits until someone resumes it (said
+        // once the print is over), not for the watch to end.
+        if (job.fate == JobFate::Waiting && !queueAsked && watching.elapsed() >= kEveryMoment.count()) {
+            queueAsked = true;
+            if (queueState(m_name).stopped)
+                return watched;
+        }
+        std::this_thread::sleep_for(kEveryMoment);
+    }
+    return watched;
 }
 
 } // namespace report

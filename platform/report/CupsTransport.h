@@ -56,6 +56,23 @@ public:
     };
     Sent send(const QByteArray& pdf, const QString& title, const QSizeF& paperMm) const;
 
+    // How long the sender of a job the server took whole waits to see what became of it: the server stopping it
+    // (its driver's filters failing) or withdrawing it is said to the person who waits for the label, not left
+    // for the next print to find. A job that does not start this soon waits behind others, or in a queue that
+    // does not print (said as such once the print is over).
+    static constexpr int kWatchMs = 15000;
+    static constexpr int kWatchStartMs = 3000;
+    // What the server did with job `jobId` while its sender watched: asked every moment until the job ended,
+    // stopped, was withdrawn or held, went back to wait (its printer stopped), waits in a queue paused at the
+    // server, or had not started within kWatchStartMs; at most kWatchMs, each question within its own limit. A
+    // server that goes silent meanwhile ends the watch: the job it took is as sent.
+    struct Watched {
+        enum class Outcome { AsSent, Stopped, Cancelled };
+        Outcome outcome = Outcome::AsSent;
+        QString message; // the server's reason for the job, as it wrote it (job-printer-state-message)
+    };
+    Watched watch(int jobId) const;
+
 private:
     struct Handle;
     CupsQueue(QString name, std::unique_ptr<Handle> handle, const QueueCapabilities& capabilities);

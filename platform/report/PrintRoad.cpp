@@ -96,7 +96,7 @@ public:
             ++m_cutPages;
             QueueCapabilities::addCut(m_cuts, placed.cut);
         }
-        m_drawing.pages.push_back({placed.paperMm, placed.shiftMm, printed});
+        m_drawing.pages.push_back({placed.paperMm, placed.shiftMm, printed, placed.turned});
         return {};
     }
 
@@ -231,6 +231,31 @@ void tellIfQueueStopped(const QString& printerName, int labels)
     const QueueState state = queueState(printerName);
     if (!state.waitingLabels(printerName, labels).isEmpty())
         queues->emplace(printerName, Waiting{state, labels});
+}
+
+// A job its server stopped (its driver's filters failed) or withdrew while its sender waited printed nothing: said
+// now to the person waiting for the label, with the server's reason, rather than left for the next print to
+// find. A run that follows its own jobs (the stock run, the phone queue) tells their fate in its own way.
+void refuseIfStoppedAtServer(const CupsQueue& queue, int jobId, const QString& printerName)
+{
+    if (followingSentJobs())
+        return;
+    using Outcome = CupsQueue::Watched::Outcome;
+    const CupsQueue::Watched watched = queue.watch(jobId);
+    if (watched.outcome == Outcome::AsSent)
+        return;
+    const QString reason = serverSays(watched.message);
+    const bool stopped = watched.outcome == Outcome::Stopped;
+    throw Error(QStringLiteral("Não foi possível imprimir em \"%1\": o servidor de impressão %2 o trabalho %3, e nada "
+                               "foi impresso.%4\n%5")
+                    .arg(printerName, stopped ? QStringLiteral("parou") : QStringLiteral("cancelou"))
+                    .arg(jobId)
+                    .arg(reason.isEmpty() ? QString() : u'\n' + reason,
+                         stopped ? QStringLiteral("O trabalho ficou parado na fila do servidor. Confira a impressora e "
+                                                  "o driver dela no servidor de impressão (CUPS), cancele lá o "
+                                                  "trabalho parado e imprima de novo.")
+                                 : QStringLiteral("Confira a impressora e o driver dela no servidor de impressão "
+                                                  "(CUPS) e imprima de novo.")));
 }
 
 // Where a barcode lies among the page's others of the same digits (`same`, their boxes), for a question to tell
@@ -497,6 +522,7 @@ void PrintRoad::toPrinter(const PreparedPages& pages, const QString& printerName
     if (sent.failure.isEmpty()) {
         const int sheets = int(drawing.pages.size()) * copies;
         noteSentJob({printerName, sent.jobId, sheets});
+        refuseIfStoppedAtServer(*queue, sent.jobId, printerName);
         tellIfQueueStopped(printerName, sheets);
         return;
     }

@@ -163,8 +163,11 @@ void drawPdf(const PreparedPages& pages, const JobDrawing& drawing, QIODevice& o
         // A drawing moved clear of the queue's border moves by whole dots, its bars staying on them. The move is
         // set rather than saved and restored around the page, and only when it changes: on a PDF each of those
         // writes the graphics state out again, for nothing drawn.
-        const QTransform shift = QTransform::fromTranslate(std::round(placed.shiftMm.x() * dotsPerMm),
-                                                           std::round(placed.shiftMm.y() * dotsPerMm));
+        QTransform shift = QTransform::fromTranslate(std::round(placed.shiftMm.x() * dotsPerMm),
+                                                     std::round(placed.shiftMm.y() * dotsPerMm));
+        // Turned about the paper's top right corner, whole dots from its left edge: the bars stay on them.
+        if (placed.turned)
+            shift *= QTransform(0, 1, -1, 0, std::round(placed.paperMm.width() * dotsPerMm), 0);
         if (painter.worldTransform() != shift)
             painter.setWorldTransform(shift);
         PageRenderer::paint(painter, page, dotsPerMm, false, drawing.barInset, placed.printed);

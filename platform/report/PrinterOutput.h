@@ -21,8 +21,9 @@ namespace report {
 // How a job's pages are drawn for where they go: on a grid of `dpi` dots per inch, each bar a fraction of a dot
 // inside its dots (`barInset`, only where the dots are a printer's own), each page on its paper moved by its
 // shift (see QueueCapabilities::place), its barcodes kept on what the printer prints across it (`printed`), in
-// the whole points the print server makes of the paper (`wholePoints`). Without `pages`, each page is drawn on a
-// paper of its own size, where it is.
+// the whole points the print server makes of the paper (`wholePoints`); a page `turned` along a roll is drawn a
+// quarter turn clockwise onto its paper (which is its size turned), its left end at the paper's top. Without
+// `pages`, each page is drawn on a paper of its own size, where it is.
 struct JobDrawing {
     int dpi = 1200;
     bool barInset = false;
@@ -31,6 +32,7 @@ struct JobDrawing {
         QSizeF paperMm;
         QPointF shiftMm;
         PrintedSpan printed;
+        bool turned = false;
     };
     std::vector<Page> pages;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -86,27 +87,122 @@ bool isHead(double limitMm, double listedWidthMm)
 }
 
 // The number a Foomatic option of the PPD passes its driver, as `value` captures it from the option's setting
-// ("-r(\\d+)" of " -r360x360"): the setting the PPD's default names, else its only one; 0 when it states none, or
-// several and no default among them.
-int foomaticSetting(const QString& ppd, const QString& option, const QString& value)
+// ("-r(\\d+)" of " -r360x360"): the setting the PPD's default names, else its only one; `number` 0 when it
+// states none, or several and no default among them. `at` is where that setting's line starts.
+struct FoomaticSetting {
+    qint64 number = 0;
+    qsizetype at = -1;
+};
+FoomaticSetting foomaticSetting(const QString& ppd, const QString& option, const QString& value)
 {
     const QRegularExpression setting(
         QStringLiteral("^\\*FoomaticRIPOptionSetting\\s+%1=([^:\\s]+)\\s*:\\s*\"[^\"]*?%2")
             .arg(QRegularExpression::escape(option), value),
         QRegularExpression::MultilineOption);
-    std::vector<std::pair<QString, int>> choices;
+    std::vector<std::pair<QString, FoomaticSetting>> choices;
     for (auto it = setting.globalMatch(ppd); it.hasNext();) {
         const auto m = it.next();
-        choices.emplace_back(m.captured(1), m.captured(2).toInt());
+        // A number too large to count is as much beyond what a driver takes as the largest one.
+        bool counted = false;
+        const qint64 number = m.captured(2).toLongLong(&counted);
+        choices.push_back({m.captured(1), {counted ? number : std::numeric_limits<qint64>::max(), m.capturedStart(0)}});
     }
     const QRegularExpression chosen(
         QStringLiteral("^\\*Default%1:\\s*(\\S+)").arg(QRegularExpression::escape(option)),
         QRegularExpression::MultilineOption);
     if (const auto m = chosen.match(ppd); m.hasMatch())
-        for (const auto& [name, number] : choices)
+        for (const auto& [name, choice] : choices)
             if (name == m.captured(1))
-                return number;
-    return choices.size() == 1 ? choices.front().second : 0;
+                return choice;
+    return choices.size() == 1 ? choices.front().second : FoomaticSetting{};
+}
+
+// "a", "a e b", "a, b e c".
+QString andList(const QStringList& list)
+{
+    if (list.size() <= 1)
+        return list.value(0);
+    return list.mid(0, list.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + list.back();
+}
+
+// The line of `text` at `offset`: its number, from 1, and the line itself as the file has it (a value continued
+// on further lines, to its first one).
+int lineNumber(const QString& text, qsizetype offset)
+{
+    return int(QStringView(text).left(offset).count(u'\n')) + 1;
+}
+QString lineAt(const QString& text, qsizetype offset)
+{
+    const qsizetype start = text.lastIndexOf(u'\n', offset > 0 ? offset - 1 : 0) + 1;
+    const qsizetype end = text.indexOf(u'\n', offset);
+    return QStringView(text).mid(start, end < 0 ? -1 : end - start).trimmed().toString();
+}
+
+// The most bytes of a raster line the P-touch and QL driver (rastertoptch) takes: it stops any job given more. The
+// fewest any printer of it has: the PT-PC's 3 (24 dots, 3,39 mm).
+constexpr qint64 kMostBytesPerLine = 255;
+constexpr qint64 kFewestBytesPerLine = 3;
+
+// Where a PPD ends before closing what it opened (an option, a group, a quoted value): the file was cut short,
+// and its driver would act without the rest of it. Said as the fault's words; empty for a file that closes all.
+QString cutShort(const QString& ppd)
+{
+    struct Open {
+        QString what;
+        int line;
+        bool group;
+    };
+    std::vector<Open> open; // innermost last
+    Open quoted{{}, 0, false};
+    const QStringList lines = ppd.split(u'\n');
+    int last = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (!line.trimmed().isEmpty())
+            last = i + 1;
+        if (quoted.line > 0) {
+            if (line.contains(u'"'))
+                quoted.line = 0;
+            continue;
+        }
+        if (!line.startsWith(u'*') || line.startsWith(QLatin1String("*%")))
+            continue;
+        const qsizetype colon = line.indexOf(u':');
+        const QString head = line.mid(1, colon < 0 ? -1 : colon - 1);
+        const QString keyword = head.section(QRegularExpression(QStringLiteral("[\\s/]")), 0, 0);
+        const QString value = colon < 0 ? QString() : line.mid(colon + 1).trimmed();
+        if (value.startsWith(u'"') && value.indexOf(u'"', 1) < 0)
+            quoted = {QStringLiteral("o valor de \"*%1\" aberto na linha %2").arg(head.trimmed()).arg(i + 1), i + 1,
+                      false};
+        // "*OpenUI *PageSize/Page Size: PickOne", "*OpenGroup: General/General".
+        const bool ui = keyword == QLatin1String("OpenUI") || keyword == QLatin1String("JCLOpenUI");
+        const bool group = keyword == QLatin1String("OpenGroup") || keyword == QLatin1String("OpenSubGroup");
+        if (ui)
+            open.push_back({QStringLiteral("a opção \"%1\" aberta na linha %2")
+                                .arg(head.section(u' ', 1).section(u'/', 0, 0).trimmed())
+                                .arg(i + 1),
+                            i + 1, false});
+        else if (group)
+            open.push_back(
+                {QStringLiteral("o grupo \"%1\" aberto na linha %2").arg(value.section(u'/', 0, 0)).arg(i + 1), i + 1,
+                 true});
+        const bool closesUi = keyword == QLatin1String("CloseUI") || keyword == QLatin1String("JCLCloseUI");
+        const bool closesGroup = keyword == QLatin1String("CloseGroup") || keyword == QLatin1String("CloseSubGroup");
+        if (closesUi || closesGroup) {
+            const auto innermost =
+                std::find_if(open.rbegin(), open.rend(), [&](const Open& o) { return o.group == closesGroup; });
+            if (innermost != open.rend())
+                open.erase(std::next(innermost).base());
+        }
+    }
+    const QString unclosed = quoted.line > 0 ? quoted.what : open.empty() ? QString() : open.back().what;
+    if (unclosed.isEmpty())
+        return {};
+    return QStringLiteral("o arquivo do driver (PPD) dela termina na linha %1 sem fechar %2: está incompleto, e o "
+                          "driver imprimiria sem o que falta. Instale a impressora de novo no servidor de impressão "
+                          "(CUPS), escolhendo o driver dela.")
+        .arg(last)
+        .arg(unclosed);
 }
 
 } // namespace
@@ -116,7 +212,9 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
 {
     // The PPD: its default resolution, its papers with their printable areas, and the border of custom sizes.
     const QString ppd = QString::fromLatin1(facts.ppd);
-    int ppdDpi = 0, driverDpi = 0;
+    // The resolution its PPD gives every job, the one its settings choose (lpoptions' Resolution, which the job
+    // carries) and the one its Foomatic driver renders at.
+    int ppdDpi = 0, settingsDpi = 0, driverDpi = 0;
     double ppdMaxWidth = 0, ppdMaxLength = 0;
     // What the PPD says its driver prints across: the custom sizes' limit, its papers' printable widths (paper
     // width, printable width), and the raster line its driver sends (Foomatic's BytesPerLine at the resolution
@@ -124,19 +222,45 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
     std::vector<std::pair<double, double>> ppdPrintable;
     double driverLineMm = 0, ppdCustomWidth = 0;
     if (!ppd.isEmpty()) {
-        // Its default resolution, when it is one it lists: a default naming none of its choices (600 dpi on a
-        // printer listing 203 and 300) is a broken file's, and the server's own word decides.
-        static const QRegularExpression resolution(
-            QStringLiteral("^\\*DefaultResolution:\\s*(\\d+)(?:x\\d+)?dpi"), QRegularExpression::MultilineOption);
-        static const QRegularExpression listedResolution(
-            QStringLiteral("^\\*Resolution\\s+(\\d+)(?:x\\d+)?dpi"), QRegularExpression::MultilineOption);
-        std::vector<int> listedDpi;
-        for (auto it = listedResolution.globalMatch(ppd); it.hasNext();)
-            listedDpi.push_back(it.next().captured(1).toInt());
+        m_ppdFault = cutShort(ppd);
+        // Its default resolution, when it is one it lists. A default naming none of its choices (600 dpi on a
+        // printer listing 203 and 300) is a broken file's, which its driver renders at all the same: the queue is
+        // refused, unless the queue's own settings choose one of the listed ones for every job.
+        static const QRegularExpression resolution(QStringLiteral("^\\*DefaultResolution:\\s*((\\d+)(?:x(\\d+))?)dpi"),
+                                                   QRegularExpression::MultilineOption);
+        static const QRegularExpression listedResolution(QStringLiteral("^\\*Resolution\\s+((\\d+)(?:x(\\d+))?)dpi"),
+                                                         QRegularExpression::MultilineOption);
+        // A resolution as its keyword gives it, across and down ("300dpi" is "300x300dpi").
+        auto dots = [](const QRegularExpressionMatch& m) {
+            const int x = m.captured(2).toInt();
+            return std::pair{x, m.captured(3).isEmpty() ? x : m.captured(3).toInt()};
+        };
+        std::vector<std::pair<int, int>> listedDpi;
+        QStringList listedNames;
+        for (auto it = listedResolution.globalMatch(ppd); it.hasNext();) {
+            const auto m = it.next();
+            listedDpi.push_back(dots(m));
+            listedNames << m.captured(1);
+        }
+        auto listed = [&](const std::pair<int, int>& dpi) {
+            return std::find(listedDpi.begin(), listedDpi.end(), dpi) != listedDpi.end();
+        };
+        static const QRegularExpression chosenDpi(QStringLiteral("^((\\d+)(?:x(\\d+))?)dpi$"));
+        if (const auto chosen = chosenDpi.match(facts.settings.value(QStringLiteral("resolution")));
+            chosen.hasMatch() && (listedDpi.empty() || listed(dots(chosen))))
+            settingsDpi = dots(chosen).first;
         if (const auto m = resolution.match(ppd); m.hasMatch()) {
-            const int named = m.captured(1).toInt();
-            if (listedDpi.empty() || std::find(listedDpi.begin(), listedDpi.end(), named) != listedDpi.end())
-                ppdDpi = named;
+            if (listedDpi.empty() || listed(dots(m)))
+                ppdDpi = dots(m).first;
+            else if (settingsDpi == 0 && m_ppdFault.isEmpty())
+                m_ppdFault = QStringLiteral("o arquivo do driver (PPD) dela, na linha %1 (\"%2\"), dá %3 dpi como a "
+                                            "resolução de cada trabalho, e ela não está entre as que o arquivo lista "
+                                            "(%4 dpi): o driver desenharia a etiqueta em %3 dpi, e uma impressora de "
+                                            "outra resolução a imprimiria em outro tamanho, cortada. Escolha nas "
+                                            "opções da fila a resolução da impressora, ou instale a impressora de "
+                                            "novo no servidor de impressão (CUPS), escolhendo o driver dela.")
+                                 .arg(lineNumber(ppd, m.capturedStart(0)))
+                                 .arg(lineAt(ppd, m.capturedStart(0)), m.captured(1), andList(listedNames));
         }
         static const QRegularExpression entry(
             QStringLiteral("^\\*(PaperDimension|ImageableArea)\\s+([^/:\\s]+)[^:]*:\\s*\"([^\"]*)\""),
@@ -184,19 +308,38 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
         }
         // A Foomatic driver renders at the resolution its command line gives Ghostscript ("-r360x360"), whatever
         // the server reports, and its last filter sends at most BytesPerLine bytes of each raster line.
-        const int rendered = foomaticSetting(ppd, QStringLiteral("Resolution"),
-                                             QStringLiteral("-r(\\d+)(?:x\\d+)?"));
-        if (plausibleDpi(rendered))
-            driverDpi = rendered;
-        // A line narrower than any head, or far wider than the widest paper the file lists, is a broken file's
-        // number (a line of 1 byte: a head of 0,68 mm; of 300000000: 85 km), and is not the head.
-        const int bytesPerLine = foomaticSetting(ppd, QStringLiteral("BytesPerLine"), QStringLiteral("(\\d+)"));
-        if (const int lineDpi = driverDpi > 0 ? driverDpi : ppdDpi; bytesPerLine > 0 && plausibleDpi(lineDpi)) {
-            const double lineMm = double(bytesPerLine) * 8 * 25.4 / lineDpi;
+        const qint64 rendered =
+            foomaticSetting(ppd, QStringLiteral("Resolution"), QStringLiteral("-r(\\d+)(?:x\\d+)?")).number;
+        if (rendered <= std::numeric_limits<int>::max() && plausibleDpi(int(rendered)))
+            driverDpi = int(rendered);
+        // A line narrower than a head or far wider than the widest paper the file lists is not the head. One its
+        // driver does not take (over 255 bytes: 300000000 stops every job), or narrower than any printer's (1 byte,
+        // 0,68 mm: a blank label), is a broken file's number the driver would act on: the queue is refused.
+        const FoomaticSetting bytesPerLine =
+            foomaticSetting(ppd, QStringLiteral("BytesPerLine"), QStringLiteral("(\\d+)"));
+        const int lineDpi = driverDpi > 0 ? driverDpi : ppdDpi;
+        const double lineMm = plausibleDpi(lineDpi) ? double(bytesPerLine.number) * 8 * 25.4 / lineDpi : 0;
+        QString lineFault;
+        if (bytesPerLine.number > kMostBytesPerLine)
+            lineFault = QStringLiteral("e o driver aceita de 1 a %1").arg(kMostBytesPerLine);
+        else if (bytesPerLine.at >= 0 && bytesPerLine.number < kFewestBytesPerLine)
+            lineFault = QStringLiteral("uma linha de %1 de largura, onde etiqueta nenhuma cabe")
+                            .arg(length(std::max(0.0, lineMm)));
+        if (!lineFault.isEmpty() && m_ppdFault.isEmpty())
+            m_ppdFault =
+                QStringLiteral("o arquivo do driver (PPD) dela, na linha %1 (\"%2\"), manda o driver enviar %3 "
+                               "em cada linha de pontos, %4. Instale a impressora de novo no servidor de "
+                               "impressão (CUPS), escolhendo o driver dela, ou corrija essa linha.")
+                    .arg(lineNumber(ppd, bytesPerLine.at))
+                    .arg(lineAt(ppd, bytesPerLine.at),
+                         bytesPerLine.number == 1 ? QStringLiteral("1 byte")
+                                                  : QStringLiteral("%1 bytes").arg(bytesPerLine.number),
+                         lineFault);
+        if (lineFault.isEmpty() && lineMm >= kNarrowestHeadMm) {
             double widest = 0;
             for (const auto& [paper, area] : ppdPrintable)
                 widest = std::max(widest, paper);
-            if (lineMm >= kNarrowestHeadMm && isHead(lineMm, widest))
+            if (isHead(lineMm, widest))
                 driverLineMm = lineMm;
         }
         static const QRegularExpression hwMargins(QStringLiteral("^\\*HWMargins:\\s*([^\\n]*)"),
@@ -238,8 +381,29 @@ QueueCapabilities::QueueCapabilities(const QueueFacts& facts)
             ppdMaxWidth = ppdCustomWidth;
     }
 
+    // Its media: the one its settings choose, else its PPD's default; a continuous roll where that choice, by its
+    // keyword or its text, says so ("*MediaType Tape/Continuous-Length Tape" on a Brother QL, IPP's
+    // "labels-continuous"); die-cut labels ("Labels/Die-Cut Labels") and anything else are not.
+    {
+        static const QRegularExpression mediaType(QStringLiteral("^\\*MediaType\\s+([^/:\\s]+)(?:/([^:]*))?:"),
+                                                  QRegularExpression::MultilineOption);
+        static const QRegularExpression defaultMediaType(QStringLiteral("^\\*DefaultMediaType:\\s*(\\S+)"),
+                                                         QRegularExpression::MultilineOption);
+        QString chosen =
+            facts.settings.value(QStringLiteral("mediatype"), facts.settings.value(QStringLiteral("media-type")));
+        if (const auto m = defaultMediaType.match(ppd); chosen.isEmpty() && m.hasMatch())
+            chosen = m.captured(1);
+        QString said = chosen;
+        for (auto it = mediaType.globalMatch(ppd); it.hasNext();)
+            if (const auto m = it.next(); m.captured(1) == chosen)
+                said += u' ' + m.captured(2);
+        m_continuous = !chosen.isEmpty() && said.contains(QLatin1String("continuous"), Qt::CaseInsensitive);
+    }
+
     if (plausibleDpi(driverDpi))
         m_dpi = driverDpi;
+    else if (plausibleDpi(settingsDpi))
+        m_dpi = settingsDpi;
     else if (plausibleDpi(facts.defaultDpi))
         m_dpi = facts.defaultDpi;
     else if (plausibleDpi(ppdDpi))
@@ -338,8 +502,26 @@ const QueueCapabilities::PpdSize* QueueCapabilities::turnedOnto(const QSizeF& pa
     return best;
 }
 
+bool QueueCapabilities::turnsAlongRoll(const QSizeF& pageMm) const
+{
+    // A label across a continuous roll goes out its short side across the head: on tape cut to length, a label
+    // wider than the head but no taller prints whole turned (30 x 100 mm across a QL's 62 mm roll), where upright
+    // the head would leave most of it out. Die-cut labels are as long as they are: the page stays as it is.
+    const double head = m_head > 0 ? m_head : m_widest;
+    return m_continuous && (m_custom || m_ppdCustom) && head > 0 && pageMm.width() > head + sizeToleranceMm &&
+           pageMm.height() <= head + sizeToleranceMm &&
+           (m_longest <= 0 || pageMm.width() <= m_longest + sizeToleranceMm) && standardSheet(pageMm).isEmpty() &&
+           !turnedOnto(pageMm);
+}
+
 PaperMargins QueueCapabilities::marginsFor(const QSizeF& paperMm) const
 {
+    // A page the program turns along the roll has the border of the paper it is drawn on, turned as the driver
+    // turns one (below): the roll's sides at the page's top and bottom, the cut ends at its left and right.
+    if (turnsAlongRoll(paperMm)) {
+        const PaperMargins m = marginsFor(paperMm.transposed());
+        return {m.top, m.bottom, m.right, m.left};
+    }
     // A page the driver turns lies along the paper: the paper's top at the page's left end, its left edge at the
     // page's bottom (as Ghostscript turns it); what the page has beyond the paper is lost at its far ends.
     if (const PpdSize* paper = turnedOnto(paperMm)) {
@@ -428,8 +610,9 @@ QByteArray QueueCapabilities::standardSheet(const QSizeF& pageMm)
 
 QSizeF QueueCapabilities::paperFor(const QSizeF& pageMm) const
 {
-    // A page the driver turns onto a paper it lists is sent as it is: along the roll, not across the head.
-    if (turnedOnto(pageMm))
+    // A page the driver turns onto a paper it lists is sent as it is: along the roll, not across the head; so is
+    // one the program turns, in its own millimetres (place() gives the paper turned).
+    if (turnedOnto(pageMm) || turnsAlongRoll(pageMm))
         return pageMm;
     const bool sized = m_widest > 0 && m_longest > 0;
     // Cut to the head, the paper is sent in whole points (as every size is), none of them beyond it: the
@@ -456,8 +639,8 @@ QSizeF QueueCapabilities::paperFor(const QSizeF& pageMm) const
 
 double QueueCapabilities::headStop(const QSizeF& paperMm, const PaperMargins& margins, double edge) const
 {
-    // A page its driver turns lies along a paper the head spans.
-    if (m_head <= 0 || turnedOnto(paperMm))
+    // A page turned lies along a paper the head spans.
+    if (m_head <= 0 || turnedOnto(paperMm) || turnsAlongRoll(paperMm))
         return edge;
     const double stop = margins.left + m_head;
     return stop < edge - sizeToleranceMm ? stop : edge;
@@ -502,14 +685,6 @@ const ThingKind& thingKind(int kind)
 constexpr int kBarsAndDigitsThing = 0, kBarsThing = 1, kDigitsThing = 2, kBarcodeThing = 3, kTextThing = 4,
               kPictureThing = 5, kThingKinds = 6;
 
-// "a", "a e b", "a, b e c".
-QString andList(const QStringList& list)
-{
-    if (list.size() <= 1)
-        return list.value(0);
-    return list.mid(0, list.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + list.back();
-}
-
 // "A etiqueta de 60 x 40 mm", named by the model the user chose when the print under way has one.
 QString pageNamed(const QSizeF& pageMm)
 {
@@ -537,10 +712,14 @@ double QueueCapabilities::widestRollMm() const
 
 QString QueueCapabilities::refusal(const QSizeF& pageMm, const QString& printerName) const
 {
+    // A driver file that cannot be trusted prints no page right: said as such, with no roll of it invented.
+    if (!m_ppdFault.isEmpty())
+        return QStringLiteral("A fila \"%1\" não pode imprimir: %2 Nada foi impresso.").arg(printerName, m_ppdFault);
     // A page wider than the widest paper the printer takes, by more than a roll's liner, is no label of it: it
     // cannot be loaded at all. A narrower one is its label cut, and asked about where its ink is lost.
     const bool sized = m_widest > 0 && m_longest > 0;
-    if (!sized || pageMm.width() <= m_widest + kRollBeyondHeadMm + sizeToleranceMm || turnedOnto(pageMm))
+    if (!sized || pageMm.width() <= m_widest + kRollBeyondHeadMm + sizeToleranceMm || turnedOnto(pageMm) ||
+        turnsAlongRoll(pageMm))
         return {};
     // In the numbers its questions use: what it prints across the paper the page would go on (its head, or the
     // paper less its border), and the roll it takes.
@@ -629,15 +808,18 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     placement.refusal = refusal(pageMm, printerName);
     if (!placement.refusal.isEmpty())
         return placement;
-    placement.paperMm = paperFor(pageMm);
-    const double paperW = placement.paperMm.width(), paperH = placement.paperMm.height();
-    const PaperMargins margins = marginsFor(placement.paperMm);
+    // The paper in the page's own millimetres; sent turned where the program turns the page along the roll.
+    const QSizeF paper = paperFor(pageMm);
+    placement.turned = turnsAlongRoll(pageMm);
+    placement.paperMm = placement.turned ? paper.transposed() : paper;
+    const double paperW = paper.width(), paperH = paper.height();
+    const PaperMargins margins = marginsFor(paper);
     // The rounding of paper sizes is forgiven at the paper's own edges only (a border of less than half a dot is
     // the rounding of one): where the queue leaves a border, ink a single dot into it is ink it does not print,
     // and that border lies where the server's paper ends.
     const double halfDot = 25.4 / (dpi > 0 ? dpi : 1200) / 2;
-    const QSizeF sent = asSent(placement.paperMm);
-    const Across printed = across(placement.paperMm, margins, dpi);
+    const QSizeF sent = asSent(paper);
+    const Across printed = across(paper, margins, dpi);
     const bool headCuts = printed.headCuts;
     const QRectF printable(QPointF(margins.left, margins.top),
                            QPointF(printed.right, margins.bottom >= halfDot ? sent.height() - margins.bottom
@@ -736,7 +918,7 @@ QueueCapabilities::Placement QueueCapabilities::place(const QSizeF& pageMm, cons
     lost.acrossMm = cutX;
     lost.alongMm = cutY;
     if (cutX > 0) {
-        lost.acrossRoom = acrossSaid(pageMm, placement.paperMm, printed);
+        lost.acrossRoom = acrossSaid(pageMm, paper, printed);
         if (margins.left > 0 || margins.right > 0)
             lost.acrossBorder = QStringLiteral("%1 à esquerda e %2 à direita").arg(length(margins.left), length(margins.right));
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -42,6 +43,9 @@ struct QueueFacts {
     QSizeF customMaxMm;          // the largest custom size (media-size-supported ranges); empty without one
     PaperMargins customMargins;  // the narrowest margins the queue offers (media-*-margin-supported)
     QByteArray ppd;              // the queue's PPD; empty without one
+    // The queue's own settings for its jobs (lpoptions), by their names in lower case: a PPD option they set
+    // ("mediatype", "resolution") is what its driver acts on, not the PPD's default.
+    QHash<QString, QString> settings;
 };
 
 class QueueCapabilities {
@@ -49,9 +53,9 @@ public:
     QueueCapabilities() = default;
     explicit QueueCapabilities(const QueueFacts& facts);
 
-    // Dots per inch: the one its PPD's Foomatic driver renders at (Ghostscript's "-r"), else
-    // printer-resolution-default, else the PPD's DefaultResolution, else the one resolution the queue supports
-    // (for documents or rasters); 0 when none of them says.
+    // Dots per inch: the one its PPD's Foomatic driver renders at (Ghostscript's "-r"), else the one of the PPD's
+    // its settings choose, else printer-resolution-default, else the PPD's DefaultResolution, else the one
+    // resolution the queue supports (for documents or rasters); 0 when none of them says.
     int resolution() const { return m_dpi; }
     // The widest and longest it prints (papers and custom sizes; a paper wider than the custom sizes by its
     // printable width; custom widths far beyond every paper it lists, a tape driver's "any size", not at all),
@@ -104,20 +108,26 @@ public:
     // are cut in place). What the border or the queue's width would cut is printed without a word when it is
     // blank or frame lines; when it holds text, bars or a picture, `cut` says what and why, `question` asks (declined:
     // `declined` is the message). `refusal` says why it cannot print at all (a roll wider than the printer takes).
+    // A label too wide for a continuous roll's head whose short side fits it is `turned`: drawn a quarter turn
+    // clockwise (its left end first out of the printer, its bottom at the paper's left edge) on a paper of its
+    // own size along the roll, `paperMm` its size turned; its shift and cut stay in the label's own millimetres.
     struct Placement {
         QSizeF paperMm;
         QPointF shiftMm;
+        bool turned = false;
         QString refusal;
         Cut cut; // no things when nothing is lost
         QString question;
         QString declined;
     };
     Placement place(const QSizeF& pageMm, const PageDrawing& drawing, const QString& printerName, int dpi) const;
-    // Why a page of `pageMm` cannot print at all on the queue (wider than the widest paper it takes by more than
-    // a roll's liner, unless its driver turns the page along a paper it lists), said before anything is asked
-    // about it in the numbers its questions use: what it prints across the paper the page would go on (its
-    // head, or that paper less its border) and the widest roll it takes; empty when it can. A page less wide is
-    // its label cut, asked about where its ink is lost.
+    // Why a page of `pageMm` cannot print at all on the queue, said before anything is asked about it: a PPD
+    // its driver acts on that cannot be trusted (a number outside what the driver takes, a default resolution
+    // the file does not list, a file cut short: its line and what to do); a page wider than the widest paper
+    // it takes by more than a roll's liner, unless it goes turned along the roll (its driver turns it onto a
+    // paper it lists, or the program onto a continuous roll), in the numbers its questions use: what it prints
+    // across the paper the page would go on (its head, or that paper less its border) and the widest roll it
+    // takes. Empty when it can. A page less wide is its label cut, asked about where its ink is lost.
     QString refusal(const QSizeF& pageMm, const QString& printerName) const;
 
     // What it prints across a page of `pageMm` drawn where it is: from its border on the left to its width or
@@ -167,6 +177,10 @@ private:
     // The PPD's paper the driver prints a page of `pageMm` on turned a quarter, the page's length along it (a
     // 100 x 29 mm label on a QL's 29 mm tape); nullptr where it prints the page upright.
     const PpdSize* turnedOnto(const QSizeF& pageMm) const;
+    // Whether the program turns a page of `pageMm` along the roll itself: a continuous roll whose driver takes
+    // custom sizes, the page wider than the head prints and its height within it, and no listed paper the
+    // driver turns it onto.
+    bool turnsAlongRoll(const QSizeF& pageMm) const;
     // Where the head stops printing on a paper of `paperMm` with `margins` whose printed part ends at `edge`
     // (paper millimetres): `edge` where the head spans it.
     double headStop(const QSizeF& paperMm, const PaperMargins& margins, double edge) const;
@@ -192,6 +206,11 @@ private:
     PaperMargins m_ppdHwMargins;
     bool m_ppdStatesHwMargins = false;
     bool m_ppdCustom = false; // the PPD takes custom sizes
+    // The queue's media is a continuous roll (its settings' media type, else its PPD's default, names one), not
+    // die-cut labels.
+    bool m_continuous = false;
+    // What of the PPD cannot be trusted, its line and what to do; empty for a sound file.
+    QString m_ppdFault;
 };
 
 } // namespace report

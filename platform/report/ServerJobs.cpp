@@ -639,8 +639,11 @@ JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jo
     }
     status.answered = true;
     status.fate = JobFate::Finished;
-    if (ipp_attribute_t* a = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM)) {
         status.fate = fateOfState(ippGetInteger(a, 0));
+        status.stopped = ippGetInteger(a, 0) == IPP_JSTATE_STOPPED;
+        status.held = ippGetInteger(a, 0) == IPP_JSTATE_HELD;
+    }
     if (ipp_attribute_t* a = ippFindAttribute(answer, "job-name", IPP_TAG_ZERO))
         status.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
     if (ipp_attribute_t* a = ippFindAttribute(answer, "job-k-octets", IPP_TAG_INTEGER))
@@ -914,18 +917,23 @@ QString QueueState::describe(const QString& printer, bool cancelable) const
     QString text = stopped ? QStringLiteral("A fila \"%1\" está parada no servidor").arg(printer)
                            : QStringLiteral("A fila \"%1\" informa").arg(printer);
     text += said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said.join(QStringLiteral("; ")) + u'.';
-    // The queue's message: in plain words when it is one of the print server's own (unless the reasons said it
-    // already); any other as the server has it, marked so, for it may be the administrator's or the driver's.
-    if (const MessageText* m = messageText(message)) {
-        bool said = false;
+    // The queue's message, unless the reasons said it already.
+    bool told = false;
+    if (const MessageText* m = messageText(message))
         for (const QString& reason : reasons)
-            said = said || (m->reason && withoutSeverity(reason) == QLatin1String(m->reason));
-        if (!said)
-            text += QStringLiteral("\nO servidor diz: %1.").arg(QString::fromUtf8(m->says));
-    } else if (!message.isEmpty()) {
-        text += QStringLiteral("\nTexto do servidor, como ele o escreveu: \"%1\".").arg(message);
-    }
+            told = told || (m->reason && withoutSeverity(reason) == QLatin1String(m->reason));
+    if (const QString words = serverSays(message); !told && !words.isEmpty())
+        text += u'\n' + words;
     return text + u'\n' + todo;
+}
+
+QString serverSays(const QString& message)
+{
+    if (const MessageText* m = messageText(message))
+        return QStringLiteral("O servidor diz: %1.").arg(QString::fromUtf8(m->says));
+    if (!message.trimmed().isEmpty())
+        return QStringLiteral("Texto do servidor, como ele o escreveu: \"%1\".").arg(message.trimmed());
+    return {};
 }
 
 QString QueueState::waitingLabels(const QString& printer, int labels) const

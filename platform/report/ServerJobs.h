@@ -132,6 +132,12 @@ struct QueueState {
     // wait in the queue, why, and what to do; empty when the queue is not stopped.
     QString waitingLabels(const QString& printer, int labels) const;
 };
+// A message of the print server's (a queue's or a job's), as its reader takes it: one of CUPS's own English
+// messages in Portuguese ("O servidor diz: a impressora não está respondendo."), any other as the server has it,
+// marked so ("Texto do servidor, como ele o escreveu: \"...\"."), for it may be the administrator's or the
+// driver's; empty for none.
+QString serverSays(const QString& message);
+
 // The state of the queue of `printer` ("Fila" or "Fila/instancia"). `failure` (when given) hears why it is
 // not known.
 QueueState queueState(const QString& printer, QString* failure = nullptr);
@@ -146,6 +152,8 @@ struct JobStatus {
     bool gone = false;     // the server's own answer: it has no such job (no longer)
     JobFate fate = JobFate::Unknown;
     bool started = false; // the printer started it
+    bool stopped = false; // the server stopped it (processing-stopped: its filters failed, or someone stopped it)
+    bool held = false;    // held in its queue (pending-held): it starts only once released
     int kOctets = -1;     // the bytes of its document it holds, in KiB
     QString name;         // empty when the server does not show it to this user
     QString message;      // why it stopped, as the printer or its driver says

@@ -7,13 +7,16 @@
 
 #include "platform/report/QueueCapabilities.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
+#include <deque>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 
 using namespace report;
 using reporttest::driverPpd;
@@ -122,7 +125,7 @@ TEST(QueuePpd, ARefusalSaysWhatTheHeadPrintsAndTheRollItTakes)
         {"ptouch:0/ppd/ptouch-driver/Brother-PT-9600-ptouch-pt.ppd", {40, 40}, ""},
         {"ptouch:0/ppd/ptouch-driver/Brother-PT-2430PC-ptouch-pt.ppd", {40, 30},
          "imprime até 18,06 mm de largura e leva rolos de até 23,99 mm."},
-        {"ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd", {75, 40},
+        {"ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd", {75, 70},
          "imprime até 59,04 mm de largura e leva rolos de até 62,09 mm."},
         {"dymo:0/cups/model/lw4xl.ppd", {120, 50}, "imprime até 105,66 mm de largura e leva rolos de até 108,66 mm."},
         {"dymo:0/cups/model/lw4xl.ppd", {110, 24}, ""},
@@ -147,6 +150,70 @@ TEST(QueuePpd, ARefusalSaysWhatTheHeadPrintsAndTheRollItTakes)
     }
 }
 
+// On a continuous roll whose driver takes custom sizes, a label wider than the head whose short side fits it goes
+// turned along the roll, on a paper of its own size turned, and what the border the driver leaves at the cut ends
+// would take (2,96 mm on the QL-570) is asked about as on the 100 x 29 gondola the driver turns itself. A die-cut
+// roll (the queue's settings or its PPD's default say "Labels") and a tape printer whose PPD says nothing of its
+// media keep the rule of a page upright: refused wider than the roll, asked about what the head cuts.
+TEST(QueuePpd, AContinuousRollTakesALabelTurnedAndADieCutOneDoesNot)
+{
+    const QByteArray ql = driverPpd(QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd"));
+    const QByteArray qlDieCut = QByteArray(ql).replace("*DefaultMediaType: Tape", "*DefaultMediaType: Labels");
+    ASSERT_NE(qlDieCut, ql);
+    const QByteArray pt9600 = driverPpd(QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-PT-9600-ptouch-pt.ppd"));
+    const QHash<QString, QString> labels{{QStringLiteral("mediatype"), QStringLiteral("Labels")}};
+    struct Case {
+        const char* what;
+        QByteArray ppd;
+        QHash<QString, QString> settings;
+        QSizeF pageMm;
+        QRectF inkMm;
+        bool turned;
+        const char* said; // what its refusal or question says; empty for neither
+        bool refused;
+    };
+    const Case cases[] = {
+        {"100 x 30, clear of its ends", ql, {}, {100, 30}, {3.5, 2, 93, 26}, true, "", false},
+        {"100 x 30, its title at its ends", ql, {}, {100, 30}, {1, 2, 98, 26}, true,
+         "A etiqueta de 100 x 30 mm sairia cortada na impressora \"QL570\": ficariam de fora 4,3 mm na largura, "
+         "onde há o texto \"CAFE\", porque a impressora deixa sem imprimir 2,96 mm à esquerda e 2,96 mm à direita.",
+         false},
+        {"80 x 55", ql, {}, {80, 55}, {4, 3, 72, 49}, true, "", false},
+        {"the gondola's 100 x 29, which the driver turns", ql, {}, {100, 29}, {3.5, 2, 93, 25}, false, "", false},
+        {"100 x 61, taller than the head", ql, {}, {100, 61}, {4, 4, 92, 53}, false, "leva rolos de até 62,09 mm",
+         true},
+        {"on die-cut labels chosen in the queue's settings", ql, labels, {100, 30}, {3.5, 2, 93, 26}, false,
+         "A etiqueta de 100 x 30 mm não cabe na impressora \"QL570\", que imprime até 59,04 mm de largura e leva "
+         "rolos de até 62,09 mm. Nada foi impresso.",
+         true},
+        {"on die-cut labels the PPD's default", qlDieCut, {}, {100, 30}, {3.5, 2, 93, 26}, false,
+         "leva rolos de até 62,09 mm", true},
+        {"on a P-touch, whose PPD names no media", pt9600, {}, {40, 20}, {1, 1, 38, 18}, false,
+         "imprime até 27,09 mm de largura", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QueueFacts facts;
+        facts.ppd = c.ppd;
+        facts.settings = c.settings;
+        const QueueCapabilities queue(facts);
+        const QueueCapabilities::PageDrawing drawing{[&] { return c.inkMm; }, [](const std::vector<QRectF>&) {
+                                                         return QStringList{QueueCapabilities::textNamed(QStringLiteral("CAFE"))};
+                                                     }};
+        const auto placed = queue.place(c.pageMm, drawing, QStringLiteral("QL570"), queue.resolution());
+        EXPECT_EQ(placed.refusal.isEmpty(), !c.refused) << placed.refusal.toStdString();
+        EXPECT_EQ(placed.turned, c.turned);
+        if (c.turned) {
+            EXPECT_EQ(placed.paperMm, c.pageMm.transposed());
+        }
+        const QString said = c.refused ? placed.refusal : placed.question;
+        if (*c.said == 0)
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+        else
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+    }
+}
+
 // A refusal and a question over a page a little wider than the printer say the same width, what it prints
 // across the paper the page goes on: a DYMO 450's head in whole points (56,8 mm), a QL's 62 mm roll less its
 // border, a P-touch's head.
@@ -158,8 +225,9 @@ TEST(QueuePpd, ARefusalAndAQuestionSayOneWidth)
             continue;
         SCOPED_TRACE(c.ppd);
         const QueueCapabilities queue = fromPpd(driverPpd(QString::fromLatin1(c.ppd)));
-        const QString refused = queue.refusal({c.widestMm + 20, 30}, QStringLiteral("Etiquetas"));
-        const QSizeF wider(c.widestMm + 2, 30);
+        // As tall as the table's page: taller than a roll's head, which would take it turned.
+        const QString refused = queue.refusal({c.widestMm + 20, c.pageMm.height()}, QStringLiteral("Etiquetas"));
+        const QSizeF wider(c.widestMm + 2, c.pageMm.height());
         const auto placed = queue.place(wider, {[&] { return QRectF(QPointF(0, 0), wider); },
                                                 [](const std::vector<QRectF>&) { return QStringList{"o texto \"X\""}; }},
                                         QStringLiteral("Etiquetas"), queue.resolution());
@@ -194,11 +262,13 @@ TEST(QueuePpd, AQuestionNamesEveryThingItCuts)
               QStringLiteral("o código de barras 7891234567895 e o texto \"R$ 4,99\""));
 }
 
-// Numbers of a broken driver file are not the printer's: a raster line of 1 byte (a head of 0,68 mm) or of
-// 300000000 bytes (beyond what an int counts in bits) is no head, and a default resolution the file does not
-// list is not the resolution, a custom width of a point no head, a negative or foot-wide border no border; the
-// server's own word decides, and the file's sound numbers stand.
-TEST(QueuePpd, ABrokenDriverFilesNumbersAreNotTaken)
+// A driver file that states what its driver will act on and the program cannot trust refuses the queue before
+// anything is sent, naming the queue, the file's line and what to do, and inventing no roll: a raster line of 1
+// byte (a head of 0,68 mm: a blank label) or of 300000000 bytes (the driver stops the job), a default resolution
+// the file does not list (the driver renders at 600 dpi for a printer of 203 or 300), a file cut short (its driver
+// would print without the rest). Its sound numbers stand: a sound line is the head, a listed default the
+// resolution, and a default the queue's own settings override is no fault.
+TEST(QueuePpd, ADriverFileTheProgramCannotTrustRefusesTheQueue)
 {
     auto foomatic = [](const char* bytesPerLine) {
         return QByteArray("*PPD-Adobe: \"4.3\"\n*DefaultResolution: 300dpi\n"
@@ -207,43 +277,143 @@ TEST(QueuePpd, ABrokenDriverFilesNumbersAreNotTaken)
                           "*DefaultBytesPerLine: B\n*FoomaticRIPOptionSetting BytesPerLine=B: \" BytesPerLine=") +
                bytesPerLine + "\"\n";
     };
+    const QByteArray listing = "*PPD-Adobe: \"4.3\"\n*OpenUI *Resolution: PickOne\n*DefaultResolution: 600dpi\n"
+                               "*Resolution 203dpi/203 dpi: \"\"\n*Resolution 300dpi/300 dpi: \"\"\n"
+                               "*CloseUI: *Resolution\n*PaperDimension w288h432/4 x 6: \"288 432\"\n"
+                               "*ImageableArea w288h432/4 x 6: \"0 0 288 432\"\n";
+    const QByteArray sound = QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 203dpi");
+    // The P-touch's own file, cut short where its raster line was still to come.
+    const QByteArray pt9600 = driverPpd(QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-PT-9600-ptouch-pt.ppd"));
+    const QByteArray cut = pt9600.left(pt9600.indexOf("*FoomaticRIPOption BytesPerLine"));
     struct Case {
         const char* what;
         QByteArray ppd;
         std::vector<int> serverDpi; // printer-resolution-supported
+        QHash<QString, QString> settings;
+        const char* refusal; // empty: not refused; then its resolution and head
         int dpi;
         double headMm;
     };
-    const QByteArray listing = "*PPD-Adobe: \"4.3\"\n*OpenUI *Resolution: PickOne\n*DefaultResolution: 600dpi\n"
-                               "*Resolution 203dpi/203 dpi: \"\"\n*Resolution 300dpi/300 dpi: \"\"\n*CloseUI: *Resolution\n"
-                               "*PaperDimension w288h432/4 x 6: \"288 432\"\n*ImageableArea w288h432/4 x 6: \"0 0 288 432\"\n";
     const Case cases[] = {
-        {"a line of 1 byte", foomatic("1"), {}, 300, 59.04},
-        {"a line of 300000000 bytes", foomatic("300000000"), {}, 300, 59.04},
-        {"a line whose bits wrap to 8", foomatic("536870913"), {}, 300, 59.04},
-        {"a sound line", foomatic("90"), {}, 300, 59.04},
-        {"a narrower sound line", foomatic("64"), {}, 300, 43.35},
-        {"a default resolution it does not list", listing, {}, 0, 101.6},
-        {"... the server supporting one", listing, {203}, 203, 101.6},
-        {"a listed default", QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 300dpi"), {}, 300, 101.6},
-        {"a custom width of 1 point", listing + "*MaxMediaWidth: \"1\"\n", {203}, 203, 101.6},
-        {"a custom width of 3 inches", listing + "*MaxMediaWidth: \"216\"\n", {203}, 203, 76.2},
+        {"a line of 1 byte", foomatic("1"), {}, {},
+         "na linha 7 (\"*FoomaticRIPOptionSetting BytesPerLine=B: \" BytesPerLine=1\"\"), manda o driver enviar 1 byte "
+         "em cada linha de pontos, uma linha de 0,68 mm de largura",
+         0, 0},
+        {"a line of 300000000 bytes", foomatic("300000000"), {}, {},
+         "enviar 300000000 bytes em cada linha de pontos, e o driver aceita de 1 a 255", 0, 0},
+        {"a line whose bits wrap to 8", foomatic("536870913"), {}, {}, "e o driver aceita de 1 a 255", 0, 0},
+        {"a line beyond any count", foomatic("99999999999999999999"), {}, {}, "e o driver aceita de 1 a 255", 0, 0},
+        {"a line of no byte", foomatic("0"), {}, {}, "uma linha de 0 mm de largura", 0, 0},
+        {"a sound line", foomatic("90"), {}, {}, "", 300, 59.04},
+        {"a narrower sound line", foomatic("64"), {}, {}, "", 300, 43.35},
+        {"a default resolution it does not list", listing, {}, {},
+         "na linha 3 (\"*DefaultResolution: 600dpi\"), dá 600 dpi como a resolução de cada trabalho, e ela não está "
+         "entre as que o arquivo lista (203 e 300 dpi)",
+         0, 0},
+        {"... the server supporting one", listing, {203}, {}, "na linha 3", 0, 0},
+        {"... the queue's settings choosing one", listing, {}, {{QStringLiteral("resolution"), QStringLiteral("203dpi")}},
+         "", 203, 101.6},
+        {"a listed default", QByteArray(listing).replace("Resolution: 600dpi", "Resolution: 300dpi"), {}, {}, "", 300,
+         101.6},
+        {"a file cut short", cut, {}, {},
+         "termina na linha 238 sem fechar o grupo \"Finishing\" aberto na linha 146: está incompleto", 0, 0},
+        {"a value cut short", listing + "*FoomaticRIPCommandLine: \"gs -q -dBATCH&&\n-sDEVICE=cups", {203}, {},
+         "termina na linha 10 sem fechar o valor de \"*FoomaticRIPCommandLine\" aberto na linha 9", 0, 0},
+        {"the same file whole", pt9600, {}, {}, "", 360, 27.09},
+        {"a custom width of 1 point", sound + "*MaxMediaWidth: \"1\"\n", {}, {}, "", 203, 101.6},
+        {"a custom width of 3 inches", sound + "*MaxMediaWidth: \"216\"\n", {}, {}, "", 203, 76.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QueueFacts facts;
         facts.ppd = c.ppd;
         facts.supportedDpi = c.serverDpi;
+        facts.settings = c.settings;
         const QueueCapabilities queue(facts);
-        EXPECT_EQ(queue.resolution(), c.dpi);
-        EXPECT_NEAR(queue.headMm(), c.headMm, 0.01);
+        const QString refused = queue.refusal({24, 20}, QStringLiteral("Etiquetas"));
+        if (*c.refusal == 0) {
+            EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+            EXPECT_EQ(queue.resolution(), c.dpi);
+            EXPECT_NEAR(queue.headMm(), c.headMm, 0.01);
+            continue;
+        }
+        EXPECT_TRUE(refused.startsWith(
+            QStringLiteral("A fila \"Etiquetas\" não pode imprimir: o arquivo do driver (PPD) dela")))
+            << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QString::fromUtf8(c.refusal))) << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QStringLiteral("no servidor de impressão (CUPS), escolhendo o driver dela")))
+            << refused.toStdString();
+        EXPECT_FALSE(refused.contains(QStringLiteral("rolos"))) << refused.toStdString();
+        // Whatever is asked of it, the queue is refused first.
+        const auto placed =
+            queue.place({24, 20}, {[] { return QRectF(1, 1, 22, 18); }, {}}, QStringLiteral("Etiquetas"), 203);
+        EXPECT_EQ(placed.refusal, refused);
     }
     // A border below nothing or of a foot is not the border of the custom sizes; one of a few points is.
     for (const auto& [border, left] : {std::pair{"-20 0 -20 0", 0.0}, {"900 0 900 0", 0.0}, {"5.76 0 5.76 0", 2.03}}) {
         SCOPED_TRACE(border);
         QueueFacts facts;
-        facts.ppd = listing + "*CustomPageSize True: \"pop pop pop\"\n*HWMargins: " + border + "\n";
+        facts.ppd = sound + "*CustomPageSize True: \"pop pop pop\"\n*HWMargins: " + border + "\n";
         EXPECT_NEAR(QueueCapabilities(facts).marginsFor({50, 30}).left, left, 0.01);
+    }
+}
+
+// No driver file this machine's drivers ship is taken for a broken one: every Brother P-touch and QL, DYMO, CUPS
+// sample and installed PPD opens and closes what it opens, lists its default resolution and states a raster line
+// its driver takes.
+TEST(QueuePpd, NoDriverFileThisMachineShipsIsRefused)
+{
+    QStringList names;
+    for (const char* driver : {"ptouch", "dymo"}) {
+        QProcess list;
+        list.start(QStringLiteral("/usr/lib/cups/driver/") + QLatin1String(driver), {QStringLiteral("list")});
+        ASSERT_TRUE(list.waitForFinished(60000) && list.exitCode() == 0) << driver;
+        static const QRegularExpression name(QStringLiteral("^\"([^\"]+)\""), QRegularExpression::MultilineOption);
+        for (auto it = name.globalMatch(QString::fromUtf8(list.readAllStandardOutput())); it.hasNext();)
+            names << it.next().captured(1);
+    }
+    QFile sample(QStringLiteral("/usr/share/cups/drv/sample.drv"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    static const QRegularExpression pcFile(QStringLiteral("PCFileName\\s+\"([^\"]+)\""));
+    for (auto it = pcFile.globalMatch(QString::fromLatin1(sample.readAll())); it.hasNext();)
+        names << QStringLiteral("drv:///sample.drv/") + it.next().captured(1).toLower();
+    ASSERT_GT(names.size(), 40);
+    // Each made by its driver, a few at a time.
+    std::vector<std::pair<QString, QByteArray>> ppds;
+    std::deque<std::pair<QString, std::unique_ptr<QProcess>>> making;
+    auto finish = [&] {
+        auto& [name, process] = making.front();
+        EXPECT_TRUE(process->waitForFinished(180000) && process->exitCode() == 0) << name.toStdString();
+        ppds.emplace_back(name, process->readAllStandardOutput());
+        making.pop_front();
+    };
+    for (const QString& name : names) {
+        if (making.size() == 4)
+            finish();
+        auto process = std::make_unique<QProcess>();
+        process->setStandardErrorFile(QProcess::nullDevice());
+        const QString driver = name.startsWith(QLatin1String("drv:///"))
+                                   ? QStringLiteral("/usr/lib/cups/daemon/cups-driverd")
+                                   : QStringLiteral("/usr/lib/cups/driver/") + name.section(u':', 0, 0);
+        process->start(driver, {QStringLiteral("cat"), name});
+        making.emplace_back(name, std::move(process));
+    }
+    while (!making.empty())
+        finish();
+    QDirIterator installed(QStringLiteral("/usr/share/ppd"), {QStringLiteral("*.ppd")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+    while (installed.hasNext()) {
+        QFile file(installed.next());
+        if (file.open(QIODevice::ReadOnly))
+            ppds.emplace_back(file.fileName(), file.readAll());
+    }
+    for (const auto& [name, ppd] : ppds) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(ppd.isEmpty());
+        QueueFacts facts;
+        facts.ppd = ppd;
+        const QString refused = QueueCapabilities(facts).refusal({10, 10}, QStringLiteral("Etiquetas"));
+        EXPECT_FALSE(refused.contains(QStringLiteral("arquivo do driver"))) << refused.toStdString();
     }
 }
 
@@ -330,8 +500,9 @@ TEST(QueuePpd, ABrotherDriverPrintsTheHeadAndResolutionTheProgramTakes)
         QFile ppdFile(ppdPath);
         ASSERT_TRUE(ppdFile.open(QIODevice::WriteOnly) && ppdFile.write(ppd) == ppd.size());
         ppdFile.close();
-        // The widest paper it lists, all black, 40 mm long.
-        const double widthPt = std::round(c.widestMm / kPoint), lengthPt = std::round(40 / kPoint);
+        // The widest paper it lists, all black, 70 mm long: longer than a roll's head, which takes a shorter page
+        // turned.
+        const double widthPt = std::round(c.widestMm / kPoint), lengthPt = std::round(70 / kPoint);
         const QString ps = dir.filePath(QStringLiteral("page.ps"));
         QFile psFile(ps);
         ASSERT_TRUE(psFile.open(QIODevice::WriteOnly));

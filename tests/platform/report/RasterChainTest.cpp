@@ -1137,6 +1137,211 @@ TEST_F(RasterChain, WhatABorderCutsDecidesAndAWideRollIsRefused)
     }
 }
 
+namespace {
+
+// A queue the test makes on the server from the PPD `ppd` (a driver's file, edited), removed when it goes.
+struct OwnQueue {
+    QString server, name;
+    ~OwnQueue()
+    {
+        run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), server, QStringLiteral("-x"), name});
+    }
+};
+
+// The driver's PPD with `from` replaced by `to`, written to `path`.
+bool editedPpd(const char* model, const QByteArray& from, const QByteArray& to, const QString& path)
+{
+    QByteArray ppd = driverPpd(QString::fromLatin1(model));
+    if (!ppd.contains(from))
+        return false;
+    ppd.replace(from, to);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(ppd) == ppd.size();
+}
+
+} // namespace
+
+// On the Brother QL-570's 62 mm continuous roll (its PPD's media "Tape"), a 100 x 30 mm label, too wide for the
+// head and no taller than it, prints turned along the roll on a page of its own size: whole, its barcode read,
+// where its drawing keeps clear of the 2,96 mm the driver leaves at its ends; asked about once, naming the text
+// it loses, where its title runs to its ends. The same queue set to die-cut labels refuses it before anything
+// is sent, as wider than its roll.
+TEST_F(RasterChain, AContinuousRollTakesALabelTurnedAndADieCutRollRefusesIt)
+{
+    const Queue& ql = queueNamed("BrotherQL570");
+    const QString code = barcode("ean13", "7891234567895", {5, 10, 40, 16});
+    const QString price = text("P", {48, 10, 47, 12}, QStringLiteral("R$ 15,49"), 28, "right");
+    const PreparedReport clear =
+        label({100, 30}, text("T", {5, 3, 90, 6}, QStringLiteral("CAFE TORRADO 500G"), 12, "left") + u',' + code +
+                             u',' + price)
+            ->prepare();
+    const PreparedReport ends =
+        label({100, 30}, text("T", {0.5, 3, 99, 6}, QStringLiteral("CAFE TORRADO E MOIDO EXTRA FORTE 500G"), 12,
+                              "left") +
+                             u',' + code + u',' + price)
+            ->prepare();
+    std::vector<QStringList> asked(2);
+    std::vector<Job> jobs;
+    for (const PreparedReport* report : {&clear, &ends}) {
+        QStringList& questions = asked[jobs.size()];
+        const ScopedPrintQuestion yes([&](const QString& question) {
+            questions << question;
+            return true;
+        });
+        jobs.push_back(submit(ql, *report, 1, QStringLiteral("Rolo")));
+    }
+    filter(jobs);
+    EXPECT_TRUE(asked[0].isEmpty()) << asked[0].join(u'\n').toStdString();
+    ASSERT_EQ(asked[1].size(), 1);
+    EXPECT_TRUE(asked[1].front().contains(QStringLiteral("deixa sem imprimir 2,96 mm à esquerda e 2,96 mm à direita")))
+        << asked[1].front().toStdString();
+    EXPECT_TRUE(asked[1].front().contains(QStringLiteral("o texto \"CAFE TORRADO E MOIDO")))
+        << asked[1].front().toStdString();
+    EXPECT_FALSE(asked[1].front().contains(QStringLiteral("código de barras"))) << asked[1].front().toStdString();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "clear of its ends" : "its title at its ends");
+        ASSERT_TRUE(jobs[i].refusal.isEmpty()) << jobs[i].refusal.toStdString();
+        ASSERT_EQ(jobs[i].pages.size(), 1u);
+        const QImage& dots = jobs[i].pages.front().dots;
+        // What the driver prints of its 30 mm across the roll and 100 mm along it: all but the 1,52 mm at the roll's
+        // sides and the 2,96 mm at its cut ends (a dot or two of whole points either way).
+        EXPECT_NEAR(dots.width(), (30 - 2 * 1.524) * 300 / 25.4, 3);
+        EXPECT_NEAR(dots.height(), (100 - 2 * 2.963) * 300 / 25.4, 3);
+        const QImage drawn = drawnAt(i == 0 ? clear : ends, 300).transformed(QTransform().rotate(90));
+        if (i == 0)
+            EXPECT_EQ(wholeProblem(drawn, dots, ql.kind, {QStringLiteral("EAN-13:7891234567895")}).toStdString(), "");
+        else
+            EXPECT_TRUE(decode(dots).contains(QStringLiteral("EAN-13:7891234567895")));
+        // Turned clockwise: the price, at the label's right, prints at the bottom of the page along the roll.
+        const QRect ink = inkBox(dots);
+        EXPECT_GT(ink.height(), ink.width());
+    }
+
+    // The same printer set to die-cut labels.
+    const Queue dieCut{ql.kind, QStringLiteral("EtiquetasQL_%1").arg(QCoreApplication::applicationPid()),
+                       s_dir->filePath(QStringLiteral("EtiquetasQL.ppd"))};
+    const OwnQueue removed{s_server, dieCut.name};
+    ASSERT_EQ(makeQueue(dieCut,
+                        {QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
+                         QLatin1String(ql.kind.model), QStringLiteral("-o"), QStringLiteral("MediaType=Labels")},
+                        0)
+                  .toStdString(),
+              "");
+    const ScopedPrintQuestion no([](const QString&) { return false; });
+    const Job refused = submit(dieCut, clear, 1, QStringLiteral("Recortada"));
+    EXPECT_TRUE(refused.refusal.contains(QStringLiteral("A etiqueta de 100 x 30 mm não cabe na impressora \"%1\", que "
+                                                        "imprime até 59,04 mm de largura e leva rolos de até 62,09 mm")
+                                             .arg(dieCut.name)))
+        << refused.refusal.toStdString();
+}
+
+// A driver file whose driver would act on what the program cannot trust refuses its queue before anything is
+// sent, naming the queue and the file's line: the QL-570's PPD sending 1 byte a raster line (a blank label) or
+// 300000000 (its driver stops the job), the EPL2 driver's with a default resolution it does not list (600 dpi
+// beside 203 and 300: three times the label on a 203 dpi printer).
+TEST_F(RasterChain, AQueueWhoseDriverFileCannotBeTrustedIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* model;
+        QByteArray from, to;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"UmByte", "ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd", "BytesPerLine=90: \" BytesPerLine=90 \"",
+         "BytesPerLine=90: \" BytesPerLine=1 \"", "manda o driver enviar 1 byte em cada linha de pontos"},
+        {"MuitosBytes", "ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd",
+         "BytesPerLine=90: \" BytesPerLine=90 \"", "BytesPerLine=90: \" BytesPerLine=300000000 \"",
+         "enviar 300000000 bytes em cada linha de pontos, e o driver aceita de 1 a 255"},
+        {"Resolucao", "drv:///sample.drv/zebraep2.ppd",
+         "*DefaultResolution: 203dpi\n*Resolution 203dpi/203dpi:",
+         "*DefaultResolution: 600dpi\n*Resolution 203dpi/203dpi:",
+         "dá 600 dpi como a resolução de cada trabalho, e ela não está entre as que o arquivo lista (203 e 300 dpi)"},
+    };
+    const PreparedReport shelf = shelfLabel(true)->prepare();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Queue q{{c.name, nullptr, c.model, nullptr, 203, 101.6, 0},
+                      QStringLiteral("%1_%2").arg(QLatin1String(c.name)).arg(QCoreApplication::applicationPid()),
+                      s_dir->filePath(QLatin1String(c.name) + QStringLiteral(".ppd"))};
+        const QString source = s_dir->filePath(QLatin1String(c.name) + QStringLiteral("-origem.ppd"));
+        ASSERT_TRUE(editedPpd(c.model, c.from, c.to, source));
+        if (qstrcmp(c.name, "Resolucao") == 0) { // the 600 dpi choice gone from its list
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray ppd = file.readAll();
+            const qsizetype choice = ppd.indexOf("*Resolution 600dpi/");
+            ASSERT_GE(choice, 0);
+            ppd.remove(choice, ppd.indexOf('\n', choice) + 1 - choice);
+            file.resize(0);
+            ASSERT_EQ(file.write(ppd), ppd.size());
+        }
+        const OwnQueue removed{s_server, q.name};
+        const QStringList device{QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-P"), source};
+        ASSERT_EQ(makeQueue(q, device, 0).toStdString(), "");
+        const Job job = submit(q, shelf, 1, QStringLiteral("Arquivo"));
+        EXPECT_TRUE(job.refusal.startsWith(QStringLiteral("A fila \"%1\" não pode imprimir: o arquivo do driver (PPD) "
+                                                          "dela, na linha ")
+                                               .arg(q.name)))
+            << job.refusal.toStdString();
+        EXPECT_TRUE(job.refusal.contains(QString::fromUtf8(c.said))) << job.refusal.toStdString();
+        EXPECT_FALSE(job.refusal.contains(QStringLiteral("rolos"))) << job.refusal.toStdString();
+    }
+}
+
+// A job the server stops while its sender waits is said to the person who printed, with the server's own reason,
+// as the server wrote it: the print does not return as sent, leaving it for the next print to find. The QL-570's
+// driver set up with its last filter alone (rastertoptch, which takes foomatic-rip's arguments, not a filter's
+// from the server: "Unknown option 7") stops every job at the server.
+TEST_F(RasterChain, AJobItsDriverStopsIsSaidWithTheServersReason)
+{
+    const Queue& ql = queueNamed("BrotherQL570");
+    const Queue q{ql.kind, QStringLiteral("Parada_%1").arg(QCoreApplication::applicationPid()),
+                  s_dir->filePath(QStringLiteral("Parada.ppd"))};
+    const QString source = s_dir->filePath(QStringLiteral("Parada-origem.ppd"));
+    ASSERT_TRUE(editedPpd(ql.kind.model, "*cupsFilter:\t\"application/vnd.cups-pdf 0 foomatic-rip\"",
+                          "*cupsFilter2: \"application/vnd.cups-raster application/vnd.brother-ptouch 0 rastertoptch\"",
+                          source));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray ppd = file.readAll();
+        ppd.replace("*cupsFilter:\t\"application/vnd.cups-postscript 100 foomatic-rip\"\n", "");
+        file.resize(0);
+        ASSERT_EQ(file.write(ppd), ppd.size());
+    }
+    const OwnQueue removed{s_server, q.name};
+    const QStringList device{QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-P"), source};
+    ASSERT_EQ(makeQueue(q, device, 0).toStdString(), "");
+    // Its jobs go to the driver at once.
+    run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), s_server, QStringLiteral("-p"), q.name,
+                                              QStringLiteral("-o"), QStringLiteral("job-hold-until-default=no-hold")});
+    const QString title = QStringLiteral("Parada_%1").arg(QCoreApplication::applicationPid());
+    const ScopedJobTitle named(title);
+    QString said;
+    try {
+        PrinterOutput::print(shelfLabel(true)->prepare(), PrintOptions{q.name, 1, false});
+    } catch (const Error& e) {
+        said = e.message();
+    }
+    const ServerJob stopped = serverJob(serverQueue(q), title);
+    ASSERT_NE(stopped.id, 0) << said.toStdString();
+    EXPECT_EQ(stopped.state, int(IPP_JSTATE_STOPPED));
+    const QStringList lines = said.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << said.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Não foi possível imprimir em \"%1\": o servidor de impressão parou o "
+                                       "trabalho %2, e nada foi impresso.")
+                            .arg(q.name)
+                            .arg(stopped.id));
+    // The reason the server gives the job: its driver's words as it wrote them, or, where the server's own came
+    // last, those in Portuguese.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Texto do servidor, como ele o escreveu: \"Unknown option ")) ||
+                lines[1] == QStringLiteral("O servidor diz: falhou no servidor o programa que prepara o trabalho para "
+                                           "a impressora."))
+        << lines[1].toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("cancele lá o trabalho parado e imprima de novo."))) << said.toStdString();
+}
+
 // A queue changed at the server (its resolution, from 203 to 300 dpi) is seen by the next job, drawn and checked
 // at the new dots: its bars come out in whole dots of 300 dpi.
 TEST_F(RasterChain, AQueueChangedAtTheServerIsSeenByTheNextJob)
@@ -1253,15 +1458,16 @@ TEST_F(RasterChain, ALabelOnAnOfficeLaserIsNotJudgedByTheSheetsBorder)
 
 namespace {
 
-// A 60 x 40 mm label whose EAN-8 digits end, on the program's own raster at 300 dpi, on the last dot row above
-// a border of `borderMm` at the page's bottom; no pages when no position gives that.
+// A 56 x 40 mm label (upright on every head: the QL takes a wider one turned along its roll) whose EAN-8 digits
+// end, on the program's own raster at 300 dpi, on the last dot row above a border of `borderMm` at the page's
+// bottom; no pages when no position gives that.
 PreparedReport digitsOnTheBorder(double borderMm)
 {
     const double dot = 25.4 / 300;
     const double target = std::floor((40 - borderMm) / dot + 1e-6) * dot;
     double top = 20;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        PreparedReport report = label({60, 40}, barcode("ean8", "96385074", {10, top, 40, 14}))->prepare();
+        PreparedReport report = label({56, 40}, barcode("ean8", "96385074", {10, top, 40, 14}))->prepare();
         const double bottom = PrintRoad::drawnMm(report.pages.front(), 300).bottom();
         if (std::abs(bottom - target) < dot / 2)
             return report;
@@ -1890,13 +2096,15 @@ TEST_F(RasterChain, WideLabelsOnADymo4XLLoseNoInkUnasked)
         static int n = 0;
         const QString title = QStringLiteral("Dymo4XL%1_%2").arg(++n).arg(QCoreApplication::applicationPid());
         const ScopedJobTitle named(title);
+        // Its number as the server gave it: the job may be done, and gone from the queue, once the print returns.
+        const ScopedSentJobs sent;
         try {
             PrinterOutput::print(c.report, PrintOptions{queue, 1, false});
         } catch (const Error& e) {
             c.refusal = e.message();
             continue;
         }
-        const int id = serverJob(server, title).id;
+        const int id = sent.jobs().empty() ? 0 : sent.jobs().back().id;
         if (id == 0)
             c.problem = QStringLiteral("the job is not on the server");
         else
