@@ -79,6 +79,7 @@ class Query;
 } // namespace db
 
 class PerguntasServidorMobile;
+class SeguidorTrabalhosMobile;
 
 // This station's destination (arquivo.ini's [Etiqueta] destino) as the queue reads it: an integer of 1 or
 // more; anything else (empty, "0", not a number) means no particular destination, which takes only the
@@ -99,6 +100,11 @@ struct PedidoEtiquetaMobile {
 
 // How old the claim of a station that is gone must be before another station settles it.
 inline constexpr std::chrono::seconds PrazoReservaMobile{10 * 60};
+// How long after its claim's last check a station whose database session ended (and no session holds its name)
+// may still hold the record of a document its print server took, not written yet: a print server waits that long
+// at most for a job's document (CUPS ends one that waits more than 15 minutes), and the station writes the record
+// once it is back. Until then no other station reads that record's absence as "not printed".
+inline constexpr std::chrono::seconds PrazoRegistroMobile{20 * 60};
 // How long after its last check a claim may still be sending its job: a claim whose key the print server does
 // not know is given back only once its check is older than this, so a job on its way is found first.
 inline constexpr std::chrono::seconds PrazoEnvioMobile{2 * 60};
@@ -190,9 +196,12 @@ struct EstacaoFilaMobile {
     // Waits, at most `limite`, until the questions asked have their answers (taken at the next settling).
     bool aguardarServidor(std::chrono::milliseconds limite);
     PerguntasServidorMobile& perguntas();
+    // Follows the jobs of this station's claims to their end, apart from the ticks.
+    SeguidorTrabalhosMobile& seguidor();
 
 private:
     std::unique_ptr<PerguntasServidorMobile> m_perguntas;
+    std::unique_ptr<SeguidorTrabalhosMobile> m_seguidor;
 };
 
 // The claim columns are not in the table yet (another session held it at start-up, or the user may not alter
@@ -305,9 +314,10 @@ private:
     void conferirColunas();
     qint64 executar(const QString& sql, const QVariantMap& params);
     // `viva`: another station's claim whose station's session still holds its name (it may hold a record it has
-    // not written yet).
+    // not written yet); `semSessaoAte`: until when (ms, the database server's clock) a station whose session ended
+    // may still come back with such a record (0: none).
     void acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria, std::chrono::seconds envio,
-                        bool viva = false);
+                        bool viva = false, qint64 semSessaoAte = 0);
     // The claim `params` names (codimpetiqueta, identidade), its jobs withdrawn where they wait without their
     // document.
     struct RetiradaReserva {
@@ -320,7 +330,8 @@ private:
         QString recusa;             // why it is kept: a withdrawal the server refused, and what settles it
         QStringList semRetirar;     // jobs that could not be asked about, with why
         QStringList calados;        // its jobs whose server told nothing, as the list names them
-        QString recusados;          // `reservarecusados` and `reservafatos` as they stand now
+        QString documentos;         // `reservadocumentos`, `reservarecusados` and `reservafatos` as they stand now
+        QString recusados;
         QString fatos;
     };
     RetiradaReserva retirarTrabalhos(const QVariantMap& params);
