@@ -130,8 +130,8 @@ const QString sqlHistorico = QStringLiteral(
 // record, a refusal or a fact written since keeps it, for the next settling to read.
 const QString sqlLiberaNumerada =
     sqlLibera + QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos and coalesce(reservadocumentos, "
-                               "'') = :documentos and coalesce(reservarecusados, '') = :recusados and "
-                               "coalesce(reservafatos, '') = :fatos");
+                               "'') = coalesce(:documentos, '') and coalesce(reservarecusados, '') = "
+                               "coalesce(:recusados, '') and coalesce(reservafatos, '') = coalesce(:fatos, '')");
 
 QString identidade(const EstacaoFilaMobile::Reserva& r)
 {
