@@ -1712,6 +1712,59 @@ TEST_F(FilaMobileServidoresTest, AStationWhoseSessionEndedAMomentAgoKeepsItsClai
     EXPECT_EQ(y->drenar(filaA.queue), 0);
 }
 
+// A record the station kept for its settling (neither connection could write it as the server took the document)
+// goes with the job's creation time on its server's clock, in one write: one is never kept without the other.
+TEST_F(FilaMobileServidoresTest, ARecordKeptForTheSettlingIsWrittenWithTheJobsCreationTime)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("CUPS_JOB_HISTORY", "Yes");
+    const testsupport::ServidorCupsProprio parada(true, QStringLiteral("FilaRegistroGuardado"));
+    qunsetenv("CUPS_JOB_HISTORY");
+    ASSERT_TRUE(parada.ligado());
+    const testsupport::CupsQueue& s = parada.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    // The queue stopped: the job waits with its document, and nothing settles the claim meanwhile.
+    int codigo = -1;
+    const QString saida = reporttest::run(QStringLiteral("cupsdisable"), {QStringLiteral("-h"), s.server, s.queue}, &codigo);
+    ASSERT_EQ(codigo, 0) << saida.toStdString();
+    // A write of the facts alone fails as the server takes the document (the link lost between two writes): the
+    // record and the creation time land together.
+    conexao->execute(QStringLiteral(
+        "create function so_com_registro() returns trigger language plpgsql as $$ begin "
+        "if new.reservafatos is distinct from old.reservafatos and new.reservadocumentos is not distinct from "
+        "old.reservadocumentos then raise exception 'conexão perdida'; end if; return new; end $$"));
+    conexao->execute(QStringLiteral("create trigger so_com_registro before update on imprimiretiquetamobile for each "
+                                    "row execute function so_com_registro()"));
+    auto y = estacao(QStringLiteral("balcao"));
+    const qint64 pedido = pedir();
+    const std::optional<PedidoEtiquetaMobile> p = y->fila->reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    y->fila->imprimirReservado([&] { return Estacao::imprimir(s.queue, p->codimpetiqueta); });
+    conexao->execute(QStringLiteral("drop trigger so_com_registro on imprimiretiquetamobile"));
+    const auto it = y->estado.naoMarcados.find(pedido);
+    ASSERT_NE(it, y->estado.naoMarcados.end());
+    const QString documentos = it->second.documentos;
+    const QString fatos = it->second.fatos;
+    ASSERT_TRUE(fatos.contains(QStringLiteral("=criado@"))) << fatos.toStdString();
+    EXPECT_EQ(coluna(pedido, "reservadocumentos").toString(), documentos);
+    EXPECT_EQ(coluna(pedido, "reservafatos").toString(), fatos);
+
+    // Kept for the settling instead (neither write went), it goes the same way.
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservadocumentos = '', reservafatos = '' "
+                                    "where codimpetiqueta = :c"),
+                     {{"c", pedido}});
+    it->second.documentosPorGravar = true;
+    y->fila->acertar(0s, 0s);
+    EXPECT_EQ(coluna(pedido, "reservadocumentos").toString(), documentos);
+    EXPECT_TRUE(coluna(pedido, "reservafatos").toString().contains(fatos)) << coluna(pedido, "reservafatos").toString().toStdString();
+    reporttest::run(QStringLiteral("cupsenable"), {QStringLiteral("-h"), s.server, s.queue});
+    for (int tick = 0; tick < 60 && !coluna(pedido, "impresso").toBool(); ++tick) {
+        y->acertar();
+        QThread::msleep(250);
+    }
+    EXPECT_TRUE(coluna(pedido, "impresso").toBool()) << logDeErros().toStdString();
+}
+
 // A station that writes the record of its job's document and finds its claim no longer its own (settled by another
 // station while it could not write) writes nothing, takes nothing as done, and says in the log what became of the
 // request: as the print server says it took the document, and when it writes a record it kept at its settling.
