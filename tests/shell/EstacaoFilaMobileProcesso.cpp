@@ -571,7 +571,10 @@ int main(int argc, char** argv)
     s.applicationName = QStringLiteral("estacao estresse");
     DefinirPrazosFila({std::chrono::seconds(qEnvironmentVariableIntValue("FILA_PRAZO")),
                        std::chrono::seconds(qEnvironmentVariableIntValue("FILA_ENVIO")),
-                       std::chrono::seconds(qEnvironmentVariableIntValue("FILA_AVISO"))});
+                       std::chrono::seconds(qEnvironmentVariableIntValue("FILA_AVISO")),
+                       qEnvironmentVariableIsSet("FILA_REGISTRO")
+                           ? std::chrono::seconds(qEnvironmentVariableIntValue("FILA_REGISTRO"))
+                           : std::chrono::seconds(PrazoRegistroMobile)});
 
     // The program's start as the shop's tests make it: the connection, the settings row, the product list.
     ContextoAplicacao contexto;

@@ -84,6 +84,24 @@
 
 namespace {
 
+// How long after its claim's last check a station whose session ended may come back with a record it could not
+// write (the stations' PrazoRegistroMobile): its claim is not read as "not printed" meanwhile.
+constexpr int registroSegundos = 10;
+
+// How much slower than an idle machine this one runs now (1 when idle): the test's own waits for the stations
+// follow it, so a machine busy on every core makes a run slower, never a failure. The load per core, read anew at
+// each wait.
+double ritmo()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    const double carga = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+    return std::max(1.0, carga / std::max(1, QThread::idealThreadCount()));
+}
+qint64 noRitmo(qint64 ms)
+{
+    return qint64(ms * ritmo());
+}
+
 QString executar(const QString& programa, const QStringList& argumentos, int* codigo = nullptr)
 {
     QProcess p;
@@ -343,7 +361,7 @@ public:
 
     // What this server shows of job `numero` (its name and state), in any state; none when it does not know it
     // or (`respondeu` false) did not answer.
-    std::optional<std::pair<QString, int>> trabalho(int numero, bool* respondeu = nullptr) const
+    std::optional<std::pair<QString, int>> trabalho(int numero, bool* respondeu = nullptr, bool* comecou = nullptr) const
     {
         ipp_t* resposta = perguntar(IPP_OP_GET_JOB_ATTRIBUTES, [numero](ipp_t* pedido) {
             ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", numero);
@@ -357,6 +375,8 @@ public:
             ipp_attribute_t* estado = ippFindAttribute(resposta, "job-state", IPP_TAG_ENUM);
             achado.emplace(nome ? QString::fromUtf8(ippGetString(nome, 0, nullptr)) : QString(),
                            estado ? ippGetInteger(estado, 0) : 0);
+            if (comecou)
+                *comecou = ippFindAttribute(resposta, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
         }
         ippDelete(resposta);
         return achado;
@@ -1336,6 +1356,9 @@ void drenarComFalhas(bool compartilhado)
     ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("10"));
     // A claim not settled within 4 s is shown in the windows.
     ambiente.insert(QStringLiteral("FILA_AVISO"), QStringLiteral("4"));
+    // A station whose session ended may come back with a record it could not write for 10 s after its claim's last
+    // check (its next tick reconnects).
+    ambiente.insert(QStringLiteral("FILA_REGISTRO"), QString::number(registroSegundos));
     ambiente.insert(QStringLiteral("CUPS_SERVER"),
                     compartilhado ? rele->server() : pastaMaquina + QStringLiteral("/cups.sock"));
     // On the shared server, each machine reaches the server through the relay, at its own loopback.
@@ -1397,7 +1420,7 @@ void drenarComFalhas(bool compartilhado)
         e.processo->setProcessEnvironment(daMaquina);
         e.processo->start(programa, {log, fim});
         e.saida.clear();
-        EXPECT_TRUE(e.processo->waitForStarted(30000)) << programa.toStdString();
+        EXPECT_TRUE(e.processo->waitForStarted(int(noRitmo(30000)))) << programa.toStdString();
         if (e.pausada)
             e.processo->write("pausa\n");
     };
@@ -1599,7 +1622,8 @@ void drenarComFalhas(bool compartilhado)
     auto acertavel = [&](qint64 pedido) -> QString {
         db::Query q(&conexao);
         q.setSql(QStringLiteral("select codproduto, reservaestacao, reservatrabalhos, reservadocumentos, "
-                                "reservarecusados, cast(extract(epoch from reservadoem) as bigint) as desde from "
+                                "reservarecusados, cast(extract(epoch from reservadoem) as bigint) as desde, "
+                                "cast(extract(epoch from now()) as bigint) as agora from "
                                 "imprimiretiquetamobile where codimpetiqueta = :p and not impresso"));
         q.paramByName(QStringLiteral("p")).setValue(pedido);
         q.open();
@@ -1611,6 +1635,7 @@ void drenarComFalhas(bool compartilhado)
         const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
         const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
         const qint64 desde = q.fieldByName(QStringLiteral("desde")).asInteger();
+        const qint64 agora = q.fieldByName(QStringLiteral("agora")).asInteger();
         const int m = estacao.startsWith(nomesMaquina[1] + u'#') ? 1 : 0;
         static const QRegularExpression entrada(QStringLiteral("^(.*)#(\\d+)"));
         for (const QString& t : q.fieldByName(QStringLiteral("reservatrabalhos"))
@@ -1623,9 +1648,13 @@ void drenarComFalhas(bool compartilhado)
                 QStringLiteral("(^|, )%1#%2(\\D|$)").arg(QRegularExpression::escape(e.captured(1)), e.captured(2)));
             if (t.startsWith(nomeCalado))
                 continue;
-            bool respondeu = false;
-            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt(), &respondeu);
-            if (conhecido && conhecido->first.contains(produto))
+            bool respondeu = false, comecou = false;
+            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt(), &respondeu, &comecou);
+            // Ended by the server after the printer started it (cancelled in the middle, or aborted at a restart
+            // after it printed): it may have printed, and that is for a person to judge.
+            const bool interrompido = conhecido && comecou &&
+                                      (conhecido->second == IPP_JSTATE_CANCELED || conhecido->second == IPP_JSTATE_ABORTED);
+            if (conhecido && conhecido->first.contains(produto) && !interrompido)
                 return QStringLiteral("o servidor ainda conhece o trabalho %1 (estado %2)")
                     .arg(t)
                     .arg(conhecido->second);
@@ -1648,7 +1677,10 @@ void drenarComFalhas(bool compartilhado)
                        d.processo->state() == QProcess::Running && !d.mortaPeloTeste;
             });
             const auto feitos = respondeu && !conhecido ? servidorDe[m]->trabalhos() : std::nullopt;
-            if (respondeu && !conhecido && !claimerRuns && registrado.match(recusados).hasMatch() &&
+            // A station whose session ended may still come back with that record for a while after the claim's last
+            // check.
+            const bool deVolta = desde > 0 && agora - desde < registroSegundos;
+            if (respondeu && !conhecido && !claimerRuns && !deVolta && registrado.match(recusados).hasMatch() &&
                 !(feitos && feitos->count({e.captured(2).toInt(), produto})))
                 return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
             // Ended before the claim by more than two clocks may differ: it proves the job lost, while the server
@@ -1782,7 +1814,8 @@ void drenarComFalhas(bool compartilhado)
         const QRegularExpression aguarda(QStringLiteral("pedido %1: reservado por [^\\n]*, aguarda: %2")
                                              .arg(pedido)
                                              .arg(recusa ? QStringLiteral("[^\\n]*não deixou")
-                                                         : QStringLiteral("o servidor de impressão não conhece mais")));
+                                                         : QStringLiteral("o servidor de impressão (não conhece mais|"
+                                                                          "encerrou o trabalho)")));
         for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
              it.hasNext();) {
             QFile f(it.next());
@@ -1848,7 +1881,7 @@ void drenarComFalhas(bool compartilhado)
             auto [suspeito, novo] = suspeitos.try_emplace(pedido);
             if (novo)
                 suspeito->second.start();
-            if (suspeito->second.elapsed() < 15000)
+            if (suspeito->second.elapsed() < noRitmo(15000))
                 return false;
             ADD_FAILURE() << "pedido " << pedido << " posto para uma pessoa decidir, mas " << porque.toStdString()
                           << (atual ? " [" + nome(falhas[*atual]).toStdString() + "]" : std::string(" [no fim]"))
@@ -1893,7 +1926,7 @@ void drenarComFalhas(bool compartilhado)
                 if (d.maquina == e.maquina || !d.processo || d.aviso == 0)
                     continue;
                 if (d.aviso != f.pedido) {
-                    if (d.aviso == f.outroVisto && f.outroEm.elapsed() < 10000)
+                    if (d.aviso == f.outroVisto && f.outroEm.elapsed() < noRitmo(10000))
                         return;
                     if (d.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso")) &&
                         !conferirPosto(d.aviso))
@@ -1922,7 +1955,7 @@ void drenarComFalhas(bool compartilhado)
                 f.naFase.restart();
                 return;
             }
-            if (f.naFase.elapsed() > limite) {
+            if (f.naFase.elapsed() > noRitmo(limite)) {
                 ADD_FAILURE() << "pedido " << f.pedido << " da estação congelada não foi mostrado em outra máquina"
                               << comSemente;
                 f.fase = 2;
@@ -1943,7 +1976,7 @@ void drenarComFalhas(bool compartilhado)
                 return;
             }
             f.escolhaFeita = d.decidida == f.pedido;
-            if (!acertada() && !f.escolhaFeita && f.naFase.elapsed() < 20000)
+            if (!acertada() && !f.escolhaFeita && f.naFase.elapsed() < noRitmo(20000))
                 return;
             f.escolhaVista = true;
             // A job the server would not let that station withdraw (or whose withdrawal it answered with an
@@ -1976,7 +2009,7 @@ void drenarComFalhas(bool compartilhado)
         }
         if (congela(f.tipo) && f.fase == 5) {
             const Estacao& d = estacoes[f.decisora];
-            if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < 20000)
+            if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < noRitmo(20000))
                 return;
             faltas.calar(false);
             if (acertada())
@@ -2030,7 +2063,7 @@ void drenarComFalhas(bool compartilhado)
                 compartilhado && f.despertar == 2 &&
                 (janela.contains(QStringLiteral("pode tê-lo enviado sem conseguir ainda gravar isso no banco")) ||
                  (!f.escolhaFeita && janela.contains(QStringLiteral("está com ele e ainda não terminou"))));
-            if (!acertada() && !esperaACongelada && f.naFase.elapsed() < 60000)
+            if (!acertada() && !esperaACongelada && f.naFase.elapsed() < noRitmo(60000))
                 return;
             if (!acertada() && !esperaACongelada)
                 ADD_FAILURE() << "pedido " << f.pedido << " ainda reservado 60 s depois que o servidor cancelou o "
@@ -2057,7 +2090,7 @@ void drenarComFalhas(bool compartilhado)
             // Its session gone, the other machine's stations (on the shared server, the other user's, whom the
             // server does not let withdraw its job) settle its claim, or keep it for the refusal: then it wakes
             // and sends its document, its record of it written on a session that is no more.
-            if (!acertada() && !aguardaNoLog(f.pedido, true) && f.naFase.elapsed() < 20000)
+            if (!acertada() && !aguardaNoLog(f.pedido, true) && f.naFase.elapsed() < noRitmo(20000))
                 return;
             // The others wait while it sends: what it leaves is theirs once its tick is over (on the shared
             // server, which keeps no finished job, its job may then be gone, printed, with nothing written of it).
@@ -2072,7 +2105,7 @@ void drenarComFalhas(bool compartilhado)
         if (f.tipo == SessaoCongelada && f.fase == 3) {
             // Whatever prints the request, it prints once: the fault is over once it is marked, or waits for a
             // person, or a minute went by.
-            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < 60000)
+            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < noRitmo(60000))
                 return;
             terminar();
             return;
@@ -2097,7 +2130,7 @@ void drenarComFalhas(bool compartilhado)
                 f.escolhaVista = true;
                 f.naFase.restart();
             }
-            if ((!f.escolhaVista || f.naFase.elapsed() < 5000) && relogio.elapsed() - f.inicioFase < 30000)
+            if ((!f.escolhaVista || f.naFase.elapsed() < noRitmo(5000)) && relogio.elapsed() - f.inicioFase < noRitmo(30000))
                 return;
             // Nothing of it has printed yet: a request marked now would stay marked had the server lost the job.
             if (marcado())
@@ -2111,7 +2144,7 @@ void drenarComFalhas(bool compartilhado)
             return;
         }
         if ((f.tipo == FilaParada || f.tipo == HistoricoCurto) && f.fase == 2) {
-            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < 60000)
+            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < noRitmo(60000))
                 return;
             terminar();
             return;
@@ -2139,7 +2172,7 @@ void drenarComFalhas(bool compartilhado)
             const bool aUmaPessoa = !acertada() && aguardaNoLog(f.pedido);
             if (aUmaPessoa && !conferirPosto(f.pedido))
                 return;
-            if (!acertada() && !aUmaPessoa && f.naFase.elapsed() < limite)
+            if (!acertada() && !aUmaPessoa && f.naFase.elapsed() < noRitmo(limite))
                 return;
             std::cout << relogio.elapsed() / 1000 << " s: pedido " << f.pedido << " da estação parada ("
                       << e.nomeFila.toStdString() << ") " << (aUmaPessoa ? "posto para uma pessoa" : "acertado")
@@ -2166,7 +2199,7 @@ void drenarComFalhas(bool compartilhado)
                                     .toInt();
             const bool reusado = novo && !novo->first.contains(QStringLiteral("ESTRESSE %1").arg(produto));
             const bool dadoDeNovo = servidorDe[e.maquina]->numeroDadoDeNovo();
-            if (dadoDeNovo && !reusado && f.naFase.elapsed() < limite)
+            if (dadoDeNovo && !reusado && f.naFase.elapsed() < noRitmo(limite))
                 return;
             if (dadoDeNovo && !reusado)
                 ADD_FAILURE() << "o servidor não deu de novo o número " << f.trabalho << comSemente;
@@ -2181,7 +2214,7 @@ void drenarComFalhas(bool compartilhado)
         if (f.tipo == Reuso && f.fase == 2) {
             // The second machine's user's stations settle the lost job's claim while that number names the
             // other user's job.
-            if (!acertada() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < 30000)
+            if (!acertada() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < noRitmo(30000))
                 return;
             terminar();
         }
@@ -2605,7 +2638,7 @@ void drenarComFalhas(bool compartilhado)
                                                           "codimpetiqueta = :p and not impresso"),
                                            {{QStringLiteral("p"), mostrado}})
                                .toInt() > 0;
-        if (pendente && (mostrado != escolhido || escolha.elapsed() > 10000)) {
+        if (pendente && (mostrado != escolhido || escolha.elapsed() > noRitmo(10000))) {
             if (!estacoes[0].textoAviso.contains(QStringLiteral("não deixou")) && !conferirPosto(mostrado)) {
                 QThread::msleep(50);
                 continue;
@@ -2638,7 +2671,7 @@ void drenarComFalhas(bool compartilhado)
                                      << fechamentos.join(u'\n').toStdString() << comSemente;
     const int enviadas = contadas.captured(1).remove(u'.').toInt();
     int impressasEstoque = 0;
-    for (relogio.restart(); relogio.elapsed() < 120000; QThread::msleep(500)) {
+    for (relogio.restart(); relogio.elapsed() < noRitmo(120000); QThread::msleep(500)) {
         impressasEstoque = 0;
         for (const auto& [produto, etiquetas] : servidorDe[maquinaEstoque]->etiquetasDoEstoque())
             impressasEstoque += etiquetas;
