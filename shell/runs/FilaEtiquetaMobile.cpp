@@ -730,6 +730,17 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     }
 }
 
+qint64 FilaEtiquetaMobile::ateRegistro(const EstacaoFilaMobile::Reserva& r, bool viva)
+{
+    if (viva) {
+        m_estacao.semSessaoDesde.erase(r.estacao);
+        return 0;
+    }
+    const qint64 desde = m_estacao.semSessaoDesde.try_emplace(r.estacao, m_agoraMs).first->second;
+    const qint64 ate = std::max(r.reservadoemMs, desde) + qint64(prazosFila().registro.count()) * 1000;
+    return ate > m_agoraMs ? ate : 0;
+}
+
 void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::seconds envio)
 {
     tomarNome();
@@ -844,6 +855,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     for (const auto& [codigo, r] : m_estacao.naoMarcados)
         vistos.insert(codigo);
     std::map<QString, bool> presentes;
+    std::set<QString> semSessao;
     for (auto& [codigo, r, incompleta] : deixadas) {
         vistos.insert(codigo);
         // A claim without its key or its time is none of a running station's: this program writes both. One with a
@@ -855,14 +867,13 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
             if (novo)
                 it->second = estacaoPresente(m_conexao, r.estacao);
             viva = it->second;
+            if (!viva)
+                semSessao.insert(r.estacao);
             if (viva && r.recusados.isEmpty())
                 continue; // still at work on it, however long a person takes over a dialog
             // A station whose session ended (a Wi-Fi that dropped) is not gone yet: it may have sent a document and
-            // hold its record, which it writes once it is back, for as long as a print server waits for a job's
-            // document after its check.
-            const qint64 ate = r.reservadoemMs + qint64(prazosFila().registro.count()) * 1000;
-            if (!viva && ate > m_agoraMs)
-                semSessaoAte = ate;
+            // hold its record, which it writes once it is back.
+            semSessaoAte = ateRegistro(r, viva);
         }
         // Made by an instance before this one under this station's name (its jobs followed from here on, as this
         // instance's own are), or by a station that is gone: a job of it may still be on its way.
@@ -873,6 +884,8 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         acertarReserva(codigo, r, false, envio, viva, semSessaoAte);
     }
     m_estacao.seguidor().manter(seguidas);
+    // Stations seen with their session again, or holding no claim any more.
+    std::erase_if(m_estacao.semSessaoDesde, [&](const auto& e) { return !semSessao.count(e.first); });
     // What was told of claims settled elsewhere since.
     std::erase_if(m_estacao.ditos, [&](const auto& d) { return !vistos.count(d.first); });
     std::erase_if(m_estacao.motivosEspera, [&](const auto& d) { return !vistos.count(d.first); });

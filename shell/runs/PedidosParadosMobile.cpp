@@ -6,7 +6,6 @@
 #include "platform/report/JobAccount.h"
 #include "shell/runs/ColunasReservaMobile.h"
 #include "shell/runs/FilaEtiquetaMobile.h"
-#include "shell/runs/PassosFila.h"
 #include "shell/runs/TrabalhosReservaMobile.h"
 
 #include <QDateTime>
@@ -264,9 +263,15 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
         return retirada;
     // Another station's session holding its name may hold a record it has not written yet, and so may a station
     // whose session ended a moment ago (PrazoRegistroMobile); this station's own records are in its memory.
-    const bool viva = estacao != m_estacao.nome &&
-                      (estacaoPresente(m_conexao, estacao) ||
-                       conferidaEm + qint64(prazosFila().registro.count()) * 1000 > agora);
+    bool viva = false;
+    if (estacao != m_estacao.nome) {
+        EstacaoFilaMobile::Reserva r;
+        r.estacao = estacao;
+        r.reservadoemMs = conferidaEm;
+        m_agoraMs = agora;
+        const bool presente = estacaoPresente(m_conexao, estacao);
+        viva = presente || ateRegistro(r, presente) > 0;
+    }
     QString documentosConhecidos = documentos;
     if (const auto it = m_estacao.naoMarcados.find(params.value(QStringLiteral("codimpetiqueta")).toLongLong());
         it != m_estacao.naoMarcados.end() && it->second.documentosPorGravar)

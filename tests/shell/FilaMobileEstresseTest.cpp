@@ -895,6 +895,9 @@ struct Falha {
     // A lost job's number given to another system user's job, sent by another program (unmarked), rather than to
     // one of this program's.
     bool outroPrograma = false;
+    // A station frozen with its session ended that, woken, reaches no database until its print ended: the record
+    // of its job's document unwritten, while the other stations settle its claim.
+    bool semRegistro = false;
 };
 
 QString nome(const Falha& f)
@@ -912,7 +915,9 @@ QString nome(const Falha& f)
                                      .at(f.despertar)
              : f.tipo == Reuso && f.outroPrograma ? QStringLiteral(", número dado a um trabalho de outro programa")
              : f.tipo == FilaParada && f.despertar == 1 ? QStringLiteral(", e a estação morta")
-                                                        : QString());
+             : f.tipo == SessaoCongelada && f.semRegistro
+                 ? QStringLiteral(", e acordada sem alcançar o banco até o fim da impressão")
+                 : QString());
 }
 
 // What the fault relay in front of the shared print server answers: with a fault drawn from the seed (not from a
@@ -1162,6 +1167,7 @@ void drenarComFalhas(bool compartilhado)
             f.respostaAvulsa = FaltasDoRele::sortear(sorte);
         }
         f.calarDepois = sorte.bounded(2) == 0;
+        f.semRegistro = sorte.bounded(2) == 0;
     }
     for (Falha& f : falhas) {
         // On the shared server, a station of the first machine's user killed at a step leaves a claim that the
@@ -1804,7 +1810,11 @@ void drenarComFalhas(bool compartilhado)
         for (int i = 0; i < 4; ++i)
             pausar(i, i != f.estacao);
         estacoes[f.estacao].processo->write(
-            QStringLiteral("armar %1 %2 %3\n").arg(*atual).arg(int(f.passo)).arg(int(f.tipo)).toUtf8());
+            QStringLiteral("armar %1 %2 %3\n")
+                .arg(*atual)
+                .arg(int(f.passo))
+                .arg(f.tipo == SessaoCongelada && f.semRegistro ? 16 : int(f.tipo))
+                .toUtf8());
     };
     // Whether a station's log says the claim of `pedido` waits: nobody can tell whether it printed, or
     // (`recusa`) the server did not let this station withdraw its job (only the job's owner or an administrator
@@ -2099,6 +2109,18 @@ void drenarComFalhas(bool compartilhado)
             for (int j = 0; j < 4; ++j)
                 pausar(j, j != f.estacao);
             ::kill(pid_t(e.processo->processId()), SIGCONT);
+            f.fase = 2;
+            return;
+        }
+        if (f.tipo == SessaoCongelada && f.fase == 5) {
+            // Awake without its link, it sent its document and could not write that down: the others settle its
+            // claim meanwhile (a station without its session, that may come back with the record), then its link
+            // comes back.
+            if (f.naFase.elapsed() < noRitmo(6000))
+                return;
+            std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " volta a alcançar o banco"
+                      << std::endl;
+            e.processo->write("ok\n");
             f.fase = 2;
             return;
         }
@@ -2404,6 +2426,13 @@ void drenarComFalhas(bool compartilhado)
                     std::cout << relogio.elapsed() / 1000 << " s: a sessão da estação " << i << " congelada encerrada"
                               << std::endl;
                     f.fase = 1;
+                    f.naFase.restart();
+                } else if (p[0] == QLatin1String("semregistro")) {
+                    std::cout << relogio.elapsed() / 1000 << " s: a estação " << i << " enviou o documento do pedido "
+                              << f.pedido << " sem alcançar o banco para registrá-lo" << std::endl;
+                    for (int j = 0; j < 4; ++j)
+                        pausar(j, j == f.estacao);
+                    f.fase = 5;
                     f.naFase.restart();
                 } else if (p[0] == QLatin1String("parar")) {
                     servidorDe[e.maquina]->pararFila(true);
