@@ -6,6 +6,7 @@
 #include "shell/runs/TrabalhosReservaMobile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -56,18 +57,22 @@ using namespace seguidormobile;
 struct SeguidorTrabalhosMobile::Estado {
     mutable std::mutex trava;
     std::condition_variable acordar;
+    std::condition_variable terminou; // the thread ended (rodando false)
     std::map<qint64, Seguido> seguidos;
     bool rodando = false;
-    bool parar = false;
+    std::atomic<bool> parar = false;
 };
 
 SeguidorTrabalhosMobile::SeguidorTrabalhosMobile() : m(std::make_shared<Estado>()) {}
 
 SeguidorTrabalhosMobile::~SeguidorTrabalhosMobile()
 {
-    const std::lock_guard trava(m->trava);
+    // Its thread ends at the next question or write, each bounded: waited for (bounded too), so that its database
+    // connection is gone before the program's are.
+    std::unique_lock trava(m->trava);
     m->parar = true;
     m->acordar.notify_all();
+    m->terminou.wait_for(trava, LimiteFimSeguidorMobile, [this] { return !m->rodando; });
 }
 
 void SeguidorTrabalhosMobile::seguir(qint64 codigo, const EstacaoFilaMobile::Reserva& r, const QString& maquina,
@@ -142,7 +147,9 @@ void SeguidorTrabalhosMobile::trabalhar(std::shared_ptr<Estado> e)
                     std::all_of(x.trabalhos.begin(), x.trabalhos.end(), [&](const Trabalho& t) { return acabou(t, agora); }));
         });
         if (e->parar || e->seguidos.empty()) {
+            conexao.reset();
             e->rodando = false;
+            e->terminou.notify_all();
             return;
         }
         // Asked without the lock: a copy of each claim's jobs, its findings merged back after.
@@ -159,7 +166,9 @@ void SeguidorTrabalhosMobile::trabalhar(std::shared_ptr<Estado> e)
                 destinosDosTrabalhos(criados, s.estacao, s.maquina, semConsulta, &ondeCada);
             std::vector<report::KeyAnswer> respostas;
             for (const DestinoReservaMobile& d : destinos)
-                respostas.push_back(report::askJobsByNumber(d.servidor, d.fila, d.numeros, s.chave, false, d.marcas));
+                respostas.push_back(e->parar ? report::KeyAnswer{}
+                                             : report::askJobsByNumber(d.servidor, d.fila, d.numeros, s.chave, false,
+                                                                       d.marcas));
             std::map<size_t, size_t> vistos;
             for (size_t k = 0; k < s.trabalhos.size(); ++k) {
                 Trabalho& t = s.trabalhos[k];
@@ -193,7 +202,7 @@ void SeguidorTrabalhosMobile::trabalhar(std::shared_ptr<Estado> e)
             for (const QString& f : s.fatos)
                 if (!s.gravados.contains(f))
                     novos << f;
-            if (novos.isEmpty() && historicos.isEmpty())
+            if ((novos.isEmpty() && historicos.isEmpty()) || e->parar)
                 continue;
             try {
                 if (!conexao || !conexao->isOpen()) {
@@ -224,6 +233,6 @@ void SeguidorTrabalhosMobile::trabalhar(std::shared_ptr<Estado> e)
             it->second.fatos = s.fatos;
             it->second.gravados = s.gravados;
         }
-        e->acordar.wait_for(trava, IntervaloSeguidorMobile, [&] { return e->parar; });
+        e->acordar.wait_for(trava, IntervaloSeguidorMobile, [&] { return e->parar.load(); });
     }
 }

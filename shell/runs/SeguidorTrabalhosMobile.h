@@ -23,11 +23,15 @@
 inline constexpr std::chrono::milliseconds IntervaloSeguidorMobile{2000};
 // How long a claim's jobs are followed at most: a print server waits no longer for a job's document.
 inline constexpr std::chrono::minutes LimiteSeguidorMobile{20};
+// How long a station that ends waits for its follower's thread to end: a question or a write under way ends within
+// its own bound (5 s each).
+inline constexpr std::chrono::seconds LimiteFimSeguidorMobile{12};
 
 class SeguidorTrabalhosMobile {
 public:
     SeguidorTrabalhosMobile();
-    // Its thread ends at its next round; it holds nothing of the station's.
+    // Its thread ends at its next question or write (waited for, at most LimiteFimSeguidorMobile); it holds nothing
+    // of the station's.
     ~SeguidorTrabalhosMobile();
     SeguidorTrabalhosMobile(const SeguidorTrabalhosMobile&) = delete;
     SeguidorTrabalhosMobile& operator=(const SeguidorTrabalhosMobile&) = delete;

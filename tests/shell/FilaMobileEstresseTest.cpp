@@ -771,7 +771,8 @@ struct DescricaoClasse {
 constexpr DescricaoClasse classes[] = {
     {"relogio", true, "o relógio de uma máquina adiantado ou atrasado minutos ou horas (o seu fuso errado)"},
     {"historico-curto", true, "um servidor que guarda terminados 30 s morto sem lembrar um trabalho recebido"},
-    {"sessao-congelada", true, "a sessão do banco de uma estação encerrada enquanto ela dorme antes do documento"},
+    {"sessao-congelada", true, "a sessão do banco de uma estação encerrada enquanto ela dorme antes do documento "
+                               "(e, outra vez, ela acorda sem alcançar o banco até imprimir)"},
     {"retirada-sem-resposta", true, "a retirada do trabalho de uma estação congelada derrubada ou sem resposta"},
     {"fila-parada", true, "a fila parada no servidor com o documento de um trabalho"},
 };
@@ -1237,6 +1238,18 @@ void drenarComFalhas(bool compartilhado)
             falhas.insert(falhas.begin() + qsizetype(em), f);
             if (em <= estoqueEm)
                 ++estoqueEm;
+            // The frozen station whose session ended comes again, woken without reaching the database until its
+            // print ended: its record unwritten while the others settle its claim. On the shared server the first
+            // machine's user's, whose job the other user's stations may not withdraw.
+            if (f.tipo == SessaoCongelada && !f.semRegistro) {
+                Falha g = f;
+                g.semRegistro = true;
+                g.estacao = int(sorteClasses.bounded(compartilhado ? 2 : 4));
+                const size_t outraEm = sorteClasses.bounded(quint32(falhas.size() + 1));
+                falhas.insert(falhas.begin() + qsizetype(outraEm), g);
+                if (outraEm <= estoqueEm)
+                    ++estoqueEm;
+            }
         }
 
     if (::geteuid() != 0) {
