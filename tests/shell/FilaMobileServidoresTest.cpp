@@ -1672,6 +1672,76 @@ TEST_F(FilaMobileServidoresTest, AClaimSettledByItsKeyWaitsForAJobInAStoppedQueu
     EXPECT_TRUE(coluna(pedido, "impresso").toBool()) << logDeErros().toStdString();
 }
 
+// A claim whose job the print server ended after the printer had started it (cancelled in the middle; or aborted by
+// a server started again after it printed, which found its files gone) may have printed: it is neither given back
+// nor marked, whatever the station's record says, and the window says what the server did, for a person to judge.
+TEST_F(FilaMobileServidoresTest, AClaimWhoseJobTheServerEndedAfterItStartedWaitsForAPerson)
+{
+    const testsupport::ServidorCupsProprio proprio(true, QStringLiteral("FilaInterrompida"));
+    ASSERT_TRUE(proprio.ligado());
+    const testsupport::CupsQueue& s = proprio.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    // A printer on the network that takes the job's connection and never reads it through.
+    const int impressora = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto fechar = qScopeGuard([impressora] { ::close(impressora); });
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(impressora, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco), 0);
+    ASSERT_EQ(::listen(impressora, 4), 0);
+    socklen_t tamanho = sizeof endereco;
+    ASSERT_EQ(::getsockname(impressora, reinterpret_cast<sockaddr*>(&endereco), &tamanho), 0);
+    int codigo = -1;
+    const QString saida = reporttest::run(
+        QStringLiteral("/usr/sbin/lpadmin"),
+        {QStringLiteral("-h"), s.server, QStringLiteral("-p"), s.queue, QStringLiteral("-v"),
+         QStringLiteral("socket://127.0.0.1:%1").arg(ntohs(endereco.sin_port))},
+        &codigo);
+    ASSERT_EQ(codigo, 0) << saida.toStdString();
+    const QString chave = chaveNova();
+    const QByteArray marca = report::newJobMark();
+    const int trabalho = trabalhoCriado(s.server, s.queue, QStringLiteral("pedido ") + chave, cupsUser(), true, marca);
+    ASSERT_GT(trabalho, 0);
+    const auto estado = [&] {
+        const report::KeyAnswer r = report::askJobsByNumber(s.server.toUtf8(), s.queue, {trabalho}, chave, false, {marca});
+        return r.answered() && r.jobs.size() == 1 ? r.jobs[0].state : report::JobFate::Unknown;
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    while (estado() != report::JobFate::Printing && relogio.elapsed() < 60000)
+        QThread::msleep(100);
+    ASSERT_EQ(estado(), report::JobFate::Printing);
+    const QString cancelado = reporttest::run(
+        QStringLiteral("cancel"), {QStringLiteral("-h"), s.server, s.queue + u'-' + QString::number(trabalho)}, &codigo);
+    ASSERT_EQ(codigo, 0) << cancelado.toStdString();
+    relogio.restart();
+    while (estado() != report::JobFate::Cancelled && relogio.elapsed() < 60000)
+        QThread::msleep(100);
+    ASSERT_EQ(estado(), report::JobFate::Cancelled);
+
+    const QString destino = s.server + u'/' + s.queue;
+    const QString entrada = QStringLiteral("%1#%2#%3").arg(destino, QString::fromLatin1(marca)).arg(trabalho);
+    const qint64 pedido = reservaDeixada(QStringLiteral("balcao#7"), chave, destino);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :t "
+                                    "where codimpetiqueta = :c"),
+                     {{"t", entrada}, {"c", pedido}});
+    auto y = estacao(QStringLiteral("balcao"));
+    for (int tick = 0; tick < 3; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_TRUE(coluna(pedido, "reservafatos").toString().contains(entrada + QStringLiteral("=interrompido")))
+        << coluna(pedido, "reservafatos").toString().toStdString();
+    const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+    const auto p = std::find_if(parados.begin(), parados.end(),
+                                [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+    ASSERT_NE(p, parados.end());
+    EXPECT_TRUE(p->motivo.contains(QStringLiteral("encerrou o trabalho %1 (cancelado ou abortado lá) depois que a "
+                                                  "impressora começou a imprimi-lo").arg(entrada)))
+        << p->motivo.toStdString();
+    marcar(pedido);
+}
+
 // A station whose database session ended a moment ago (a Wi-Fi that dropped) is not gone: it may have sent its job's
 // document after the server refused another station its withdrawal, and hold the record it could not write yet.
 // Another station leaves the claim, saying until when that station may come back with it, and the record, once
