@@ -42,7 +42,7 @@
 //    in the stopped queue until the test starts it again.
 //  - 16, as 12, and woken, the station reaches no database (its link down, a fresh connection too) until its print
 //    ended: the record of its job's document is not written; it then says "semregistro <id> <pedido>" and, once it
-//    reads "ok", reaches the database again (its next statement connects anew).
+//    reads "ok", connects to the database again.
 // A fault at the claim that lets the station go on (the print server silent) must land on a request this
 // station goes on to print: "devolvida <id> <pedido>" when its tick gave that request back before its check.
 // "falha <id> <pedido>" says a fault happened, "feito <id>" that it is over, once the tick it hit ended (the
@@ -220,7 +220,9 @@ public:
                 const int id = std::exchange(m_semRegistro, std::nullopt)->first;
                 dizer(QStringLiteral("semregistro %1 %2").arg(id).arg(pedido));
                 aguardarOk();
+                // Its link back: connected anew, as a station whose network came back.
                 m_janela.ConexaoFilaMobile->setSettings(m_fila);
+                m_janela.ConexaoFilaMobile->open();
                 return;
             }
             // A request refused as it stands reaches no job: the fault waits for one that prints.

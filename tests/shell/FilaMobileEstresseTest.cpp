@@ -86,7 +86,7 @@ namespace {
 
 // How long after its claim's last check a station whose session ended may come back with a record it could not
 // write (the stations' PrazoRegistroMobile): its claim is not read as "not printed" meanwhile.
-constexpr int registroSegundos = 10;
+constexpr int registroSegundos = 60;
 
 // How much slower than an idle machine this one runs now (1 when idle): the test's own waits for the stations
 // follow it, so a machine busy on every core makes a run slower, never a failure. The load per core, read anew at
@@ -1375,8 +1375,8 @@ void drenarComFalhas(bool compartilhado)
     ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("10"));
     // A claim not settled within 4 s is shown in the windows.
     ambiente.insert(QStringLiteral("FILA_AVISO"), QStringLiteral("4"));
-    // A station whose session ended may come back with a record it could not write for 10 s after its claim's last
-    // check (its next tick reconnects).
+    // A station whose session ended may come back with a record it could not write for a minute after its claim's
+    // last check, or after another station first found its session gone (a frozen station sleeps less).
     ambiente.insert(QStringLiteral("FILA_REGISTRO"), QString::number(registroSegundos));
     ambiente.insert(QStringLiteral("CUPS_SERVER"),
                     compartilhado ? rele->server() : pastaMaquina + QStringLiteral("/cups.sock"));
@@ -2126,9 +2126,30 @@ void drenarComFalhas(bool compartilhado)
             return;
         }
         if (f.tipo == SessaoCongelada && f.fase == 5) {
-            // Awake without its link, it sent its document and could not write that down: the others settle its
-            // claim meanwhile (a station without its session, that may come back with the record), then its link
-            // comes back.
+            // Awake without its link, it sent its document and could not write that down. Once its job printed and
+            // a server that keeps no finished job forgot it (or a while went by), the others settle its claim (a
+            // station without its session, that may come back with the record), then its link comes back.
+            if (!f.escolhaVista) {
+                const int numero = chaveDe(f.pedido).isEmpty()
+                                       ? 0
+                                       : conexao
+                                             .selectValue(QStringLiteral("select coalesce(reservatrabalhos, '') from "
+                                                                         "imprimiretiquetamobile where codimpetiqueta "
+                                                                         "= :p"),
+                                                          {{QStringLiteral("p"), f.pedido}})
+                                             .toString()
+                                             .section(u'#', -1)
+                                             .toInt();
+                bool respondeu = false;
+                const bool conhecido = numero > 0 && servidorDe[e.maquina]->trabalho(numero, &respondeu).has_value();
+                if ((conhecido || !respondeu) && f.naFase.elapsed() < noRitmo(5000))
+                    return;
+                for (int j = 0; j < 4; ++j)
+                    pausar(j, j == f.estacao);
+                f.escolhaVista = true;
+                f.naFase.restart();
+                return;
+            }
             if (f.naFase.elapsed() < noRitmo(6000))
                 return;
             std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " volta a alcançar o banco"
@@ -2443,8 +2464,7 @@ void drenarComFalhas(bool compartilhado)
                 } else if (p[0] == QLatin1String("semregistro")) {
                     std::cout << relogio.elapsed() / 1000 << " s: a estação " << i << " enviou o documento do pedido "
                               << f.pedido << " sem alcançar o banco para registrá-lo" << std::endl;
-                    for (int j = 0; j < 4; ++j)
-                        pausar(j, j == f.estacao);
+                    f.escolhaVista = false;
                     f.fase = 5;
                     f.naFase.restart();
                 } else if (p[0] == QLatin1String("parar")) {
