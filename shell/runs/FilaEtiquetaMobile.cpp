@@ -730,14 +730,11 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     }
 }
 
-qint64 FilaEtiquetaMobile::ateRegistro(const EstacaoFilaMobile::Reserva& r, bool viva)
+qint64 FilaEtiquetaMobile::ateRegistro(const EstacaoFilaMobile::Reserva& r, bool viva) const
 {
-    if (viva) {
-        m_estacao.semSessaoDesde.erase(r.estacao);
+    if (viva)
         return 0;
-    }
-    const qint64 desde = m_estacao.semSessaoDesde.try_emplace(r.estacao, m_agoraMs).first->second;
-    const qint64 ate = std::max(r.reservadoemMs, desde) + qint64(prazosFila().registro.count()) * 1000;
+    const qint64 ate = r.reservadoemMs + qint64(prazosFila().registro.count()) * 1000;
     return ate > m_agoraMs ? ate : 0;
 }
 
@@ -855,7 +852,6 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
     for (const auto& [codigo, r] : m_estacao.naoMarcados)
         vistos.insert(codigo);
     std::map<QString, bool> presentes;
-    std::set<QString> semSessao;
     for (auto& [codigo, r, incompleta] : deixadas) {
         vistos.insert(codigo);
         // A claim without its key or its time is none of a running station's: this program writes both. One with a
@@ -867,8 +863,6 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
             if (novo)
                 it->second = estacaoPresente(m_conexao, r.estacao);
             viva = it->second;
-            if (!viva)
-                semSessao.insert(r.estacao);
             if (viva && r.recusados.isEmpty())
                 continue; // still at work on it, however long a person takes over a dialog
             // A station whose session ended (a Wi-Fi that dropped) is not gone yet: it may have sent a document and
@@ -884,8 +878,6 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         acertarReserva(codigo, r, false, envio, viva, semSessaoAte);
     }
     m_estacao.seguidor().manter(seguidas);
-    // Stations seen with their session again, or holding no claim any more.
-    std::erase_if(m_estacao.semSessaoDesde, [&](const auto& e) { return !semSessao.count(e.first); });
     // What was told of claims settled elsewhere since.
     std::erase_if(m_estacao.ditos, [&](const auto& d) { return !vistos.count(d.first); });
     std::erase_if(m_estacao.motivosEspera, [&](const auto& d) { return !vistos.count(d.first); });

@@ -100,11 +100,10 @@ struct PedidoEtiquetaMobile {
 
 // How old the claim of a station that is gone must be before another station settles it.
 inline constexpr std::chrono::seconds PrazoReservaMobile{10 * 60};
-// How long a station whose database session ended (and no session holds its name) may still hold the record of a
-// document its print server took, not written yet, counted from its claim's last check or from when another
-// station first found its session gone, whichever is later: a print server waits that long at most for a job's
-// document (CUPS ends one that waits more than 15 minutes), and the station writes the record once it is back.
-// Until then no other station reads that record's absence as "not printed".
+// How long after its claim's last check a station whose database session ended (and no session holds its name)
+// may still hold the record of a document its print server took, not written yet: a print server waits less for a
+// job's document (CUPS ends one that waits more than 15 minutes), and the station writes the record once it is
+// back. Until then no other station reads that record's absence as "not printed".
 inline constexpr std::chrono::seconds PrazoRegistroMobile{20 * 60};
 // How long after its last check a claim may still be sending its job: a claim whose key the print server does
 // not know is given back only once its check is older than this, so a job on its way is found first.
@@ -191,10 +190,6 @@ struct EstacaoFilaMobile {
     // servers to print.
     std::map<qint64, QString> motivosEspera;
     std::set<qint64> naFila;
-    // When (ms, the database server's clock) this station first found no session holding another station's name,
-    // while that station holds claims: such a station may be coming back with a record it could not write, for
-    // PrazoRegistroMobile from then (or from its claim's last check, if later). Forgotten once a session holds it.
-    std::map<QString, qint64> semSessaoDesde;
 
     // Whether a question to a print server is still waiting for its answer.
     bool perguntandoAoServidor() const;
@@ -326,7 +321,7 @@ private:
     // Until when (ms, the database server's clock) the station of claim `r`, whose session `viva` holds its name or
     // not, may still come back with a record it could not write (PrazoRegistroMobile); 0 when it cannot any more,
     // or holds its session.
-    qint64 ateRegistro(const EstacaoFilaMobile::Reserva& r, bool viva);
+    qint64 ateRegistro(const EstacaoFilaMobile::Reserva& r, bool viva) const;
     // The claim `params` names (codimpetiqueta, identidade), its jobs withdrawn where they wait without their
     // document.
     struct RetiradaReserva {

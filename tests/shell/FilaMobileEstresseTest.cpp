@@ -1376,7 +1376,7 @@ void drenarComFalhas(bool compartilhado)
     // A claim not settled within 4 s is shown in the windows.
     ambiente.insert(QStringLiteral("FILA_AVISO"), QStringLiteral("4"));
     // A station whose session ended may come back with a record it could not write for a minute after its claim's
-    // last check, or after another station first found its session gone (a frozen station sleeps less).
+    // last check (a frozen station sleeps less).
     ambiente.insert(QStringLiteral("FILA_REGISTRO"), QString::number(registroSegundos));
     ambiente.insert(QStringLiteral("CUPS_SERVER"),
                     compartilhado ? rele->server() : pastaMaquina + QStringLiteral("/cups.sock"));
