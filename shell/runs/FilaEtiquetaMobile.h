@@ -19,8 +19,9 @@
 // settled by the state of the jobs it lists, asked by number of the server that created them (a server tells
 // every host that, whatever names it hides, and by the job's own mark written beside its number, which tells it
 // from a job the server gave the number again): a job printed or holding its document means it printed, and it
-// is marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
-// process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job whose
+// is marked; jobs cancelled before the printer started them, without their document once a job's way has passed
+// (withdrawn), or withdrawn by this process, printed nothing, and a claim that lists no job sent nothing: given back,
+// it prints (one ended after the printer started it may have printed: a person decides). A job whose
 // withdrawal the server refused (only its owner or an administrator may cancel it) may still get its document:
 // the claim waits until the job is cancelled there or the server ends it, whatever its other jobs' servers say and
 // however long its own server is silent, and the refusal is merged into `reservarecusados` (only ever added to;
@@ -34,7 +35,10 @@
 // history, which forgets printed and cancelled jobs alike, a job it no longer knows counts as printed only where
 // `reservadocumentos` records it (and no station saw the server keep finished jobs, nor its number taken), and as
 // not printed where `reservarecusados` does while no session of its station may hold an unwritten record;
-// otherwise nobody can tell, and the claim waits for a person. A server that
+// otherwise nobody can tell, and the claim waits for a person. Every give-back is one statement that checks the
+// claim's jobs, record, refusals and facts are still as the decision read them. A station whose session ended keeps
+// its claim, and the record it may hold, for PrazoRegistroMobile after its claim's last check; the station that sent
+// a claim's jobs follows them to their end on a thread of its own (SeguidorTrabalhosMobile.h). A server that
 // does not answer this station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or
 // another station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
 // settled by the claim's key as before, and wait while the server hides job names from this station. The check writes
