@@ -305,7 +305,41 @@ EstacaoFilaMobile::EstacaoFilaMobile()
         maquina = QStringLiteral("estacao");
 }
 
-EstacaoFilaMobile::~EstacaoFilaMobile() = default;
+EstacaoFilaMobile::~EstacaoFilaMobile()
+{
+    // A record of a document its print server took that this station could not write yet is written as it ends (the
+    // program closed), on a connection of its own, each step bounded: else no station could ever tell that the job
+    // printed. What it cannot write it says in the log.
+    for (const auto& [codigo, r] : naoMarcados) {
+        if (!r.documentosPorGravar || !banco)
+            continue;
+        const QString pedido =
+            QStringLiteral("Pedido %1 do %2").arg(QString::number(codigo), DescricaoPedidoMobile(r.pedido));
+        try {
+            db::ConnectionSettings s = *banco;
+            s.connectTimeoutSeconds = std::min(s.connectTimeoutSeconds, 5);
+            db::Connection conexao(s);
+            conexao.open();
+            const db::LockWaitLimit limite(conexao, std::chrono::seconds(5));
+            QVariantMap params = parametrosReserva(codigo, r);
+            params.insert(QStringLiteral("documentos"), r.documentos);
+            params.insert(QStringLiteral("lista"), r.fatos);
+            if (conexao.execute(sqlDocumentos, params) == 0)
+                RegistrarFilaMobile(pedido + QStringLiteral(": o servidor de impressão recebeu o documento inteiro do "
+                                                            "trabalho %1, e esta estação, ao terminar, não tem mais a "
+                                                            "reserva dele: %2")
+                                                 .arg(EscaparParaLog(r.documentos), reservaDeOutro(conexao, codigo)));
+        } catch (...) {
+            try {
+                RegistrarFilaMobile(pedido + QStringLiteral(": o servidor de impressão recebeu o documento inteiro do "
+                                                            "trabalho %1, e esta estação terminou sem conseguir gravar "
+                                                            "isso no banco")
+                                                 .arg(EscaparParaLog(r.documentos)));
+            } catch (...) {
+            }
+        }
+    }
+}
 
 PerguntasServidorMobile& EstacaoFilaMobile::perguntas()
 {
@@ -339,6 +373,7 @@ FilaEtiquetaMobile::FilaEtiquetaMobile(db::Connection& conexao, db::Query& verif
         }
     }
     m_marca.setSql(sqlMarca);
+    m_estacao.banco = m_conexao.settings();
 }
 
 qint64 FilaEtiquetaMobile::executar(const QString& sql, const QVariantMap& params)

@@ -60,6 +60,7 @@
 #pragma once
 
 #include "dispatch/BotoesImpressao.h"
+#include "platform/db/Connection.h"
 #include "platform/report/JobAccount.h"
 #include "platform/report/ServerJobs.h"
 #include "platform/vcl/Application.h"
@@ -149,6 +150,7 @@ DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QStrin
 // settling no connection took yet.
 struct EstacaoFilaMobile {
     EstacaoFilaMobile();
+    // Writes the records it could not write yet (bounded), then lets its threads go.
     ~EstacaoFilaMobile();
     EstacaoFilaMobile(const EstacaoFilaMobile&) = delete;
     EstacaoFilaMobile& operator=(const EstacaoFilaMobile&) = delete;
@@ -183,6 +185,9 @@ struct EstacaoFilaMobile {
         PedidoEtiquetaMobile pedido;
     };
     std::map<qint64, Reserva> naoMarcados;
+    // The queue's database, as its last connection reached it: a record not written yet is written there as the
+    // station ends.
+    std::optional<db::ConnectionSettings> banco;
     // The claim columns were missing: when the queue last tried to add them, and whether the log was told.
     QDateTime colunasTentadas;
     bool colunasDitas = false;
