@@ -1835,6 +1835,28 @@ TEST_F(FilaMobileServidoresTest, ARecordKeptForTheSettlingIsWrittenWithTheJobsCr
     EXPECT_TRUE(coluna(pedido, "impresso").toBool()) << logDeErros().toStdString();
 }
 
+// A station that ends (its program closed) with a record it could not write yet writes it as it goes: else no station
+// could ever tell that its job printed, and a server that keeps no finished job would leave it to be printed again.
+TEST_F(FilaMobileServidoresTest, AStationThatEndsWritesTheRecordItKept)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    auto y = estacao(QStringLiteral("balcao"));
+    const qint64 pedido = pedir();
+    const std::optional<PedidoEtiquetaMobile> p = y->fila->reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    y->fila->imprimirReservado([&] { return Estacao::imprimir(filaA.queue, p->codimpetiqueta); });
+    const auto it = y->estado.naoMarcados.find(pedido);
+    ASSERT_NE(it, y->estado.naoMarcados.end());
+    const QString documentos = it->second.documentos;
+    ASSERT_FALSE(documentos.isEmpty());
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservadocumentos = '' where codimpetiqueta = :c"),
+                     {{"c", pedido}});
+    it->second.documentosPorGravar = true;
+    y.reset();
+    EXPECT_EQ(coluna(pedido, "reservadocumentos").toString(), documentos);
+    marcar(pedido);
+}
+
 // A station that writes the record of its job's document and finds its claim no longer its own (settled by another
 // station while it could not write) writes nothing, takes nothing as done, and says in the log what became of the
 // request: as the print server says it took the document, and when it writes a record it kept at its settling.
