@@ -45,11 +45,22 @@ JobOutcome decideJob(const JobAccount& job)
             return O::Queued;
         return job.withdrawalRefused ? O::WithdrawalRefused : O::OnItsWay;
     case JobFate::Withdrawn:
-    case JobFate::Cancelled:
         return O::NotPrinted;
+    case JobFate::Cancelled:
+        // Only the server's word that the printer never started it says it printed nothing: one ended after it
+        // started (cancelled in the middle, or aborted at a restart after it printed) may have come out.
+        if (job.withdrawnHere)
+            return O::NotPrinted;
+        return job.started || job.seenInterrupted ? O::Forgotten : O::NotPrinted;
     case JobFate::Gone:
-        // Seen ended without printing (the last state a question saw of it), or withdrawn by this program.
-        if (job.withdrawnHere || job.seenCancelled)
+        // Withdrawn by this program (before the printer started it): nothing of it printed.
+        if (job.withdrawnHere)
+            return O::NotPrinted;
+        // Seen ended after it started: nothing it could say afterwards tells whether it printed.
+        if (job.seenInterrupted)
+            return O::Forgotten;
+        // Seen ended before it started (the last state a question saw of it).
+        if (job.seenCancelled)
             return O::NotPrinted;
         if (job.seenPrinting)
             return O::Printed;
@@ -104,14 +115,16 @@ void takeServerAnswer(JobAccount& job, const KeyedJob& answer)
     job.answered = true;
     job.state = answer.state;
     job.hasDocument = answer.hasDocument;
+    job.started = !answer.otherJob && answer.started;
     job.otherJob = job.otherJob || answer.otherJob;
     job.withdrawalRefused = job.withdrawalRefused || answer.withdrawalRefused;
     job.refusal = answer.refusal;
     const bool ours = !answer.otherJob;
     job.seenPrinting =
         job.seenPrinting || (ours && (answer.state == JobFate::Printing || answer.state == JobFate::Finished));
-    job.seenCancelled =
-        job.seenCancelled || (ours && (answer.state == JobFate::Cancelled || answer.state == JobFate::Withdrawn));
+    job.seenCancelled = job.seenCancelled || (ours && ((answer.state == JobFate::Cancelled && !answer.started) ||
+                                                       answer.state == JobFate::Withdrawn));
+    job.seenInterrupted = job.seenInterrupted || (ours && answer.state == JobFate::Cancelled && answer.started);
     if (ours && answer.createdAt > 0 && job.sentAtServer == 0)
         job.sentAtServer = answer.createdAt;
     job.keepsFinished = job.keepsFinished || answer.listsFinished;

@@ -44,9 +44,13 @@ struct JobAccount {
     // A question once saw it printing or printed (Printing, Finished): callers keep it with the job, for a server
     // that forgets it afterwards.
     bool seenPrinting = false;
-    // A question once saw it cancelled or aborted at its server, or withdrawn: it printed nothing, whatever the
-    // server forgets afterwards.
+    // A question once saw it cancelled or aborted at its server before the printer started it, or withdrawn: it
+    // printed nothing, whatever the server forgets afterwards.
     bool seenCancelled = false;
+    // A question once saw it cancelled or aborted after the printer started it (its `time-at-processing` kept: a
+    // person cancelled it in the middle, or a server restarted after it printed aborted it for want of its files):
+    // it may have printed in whole or in part, and nothing the server keeps tells which.
+    bool seenInterrupted = false;
     // Its server once listed a finished job on its queue (any caller, any job): it keeps finished jobs, so a job
     // it no longer knows while it lists none was purged or lost there, not forgotten as printed.
     bool keepsFinished = false;
@@ -58,6 +62,7 @@ struct JobAccount {
     bool answered = false;
     JobFate state = JobFate::Unknown; // Gone: the server no longer knows it
     bool hasDocument = false;         // the server holds its document, or printed it
+    bool started = false;             // the printer started it (KeyedJob::started)
     // The server holds a job of its number with another mark (or with none, where this one has one), now or
     // when a question once saw it: the number was given again, and this job the server no longer knows. Never
     // un-learned.
@@ -87,7 +92,8 @@ inline constexpr qint64 kClockMarginSecs = 10 * 60;
 enum class JobOutcome {
     Printed,           // its server showed it printing or printed (or keeps no finished job, and the sender's
                        // record says it took the whole document): never sent again
-    NotPrinted,        // cancelled, aborted, withdrawn, never its document: it prints nothing
+    NotPrinted,        // on its server's own word, it never started: withdrawn, cancelled or aborted before the
+                       // printer started it, never its document; it prints nothing
     Lost,              // its server keeps a finished job that ended before this one was created, and not this
                        // one: it lost it (died before writing it down), never seen printing; send again
     Queued,            // waiting with its document: it will print, but has not yet; not counted printed
@@ -95,7 +101,8 @@ enum class JobOutcome {
     WithdrawalRefused, // without its document, which may still come; the server refused to withdraw it (a refusal
                        // stands while its server is silent)
     Silent,            // its server could not be asked
-    Forgotten,         // the server no longer knows it, and nothing tells whether it printed: a person decides
+    Forgotten,         // nothing tells whether it printed (the server no longer knows it, or ended it after the
+                       // printer started it): a person decides
 };
 
 // The one rule for one job.

@@ -283,7 +283,7 @@ std::vector<JobFate> fatesOn(ServerConnection& connection, const std::vector<Sen
 // waits, cutting it in the middle of a label; so the job is held first, and cancelled only when the printer
 // had not started it by then. One that the printer started between the question and the hold is let go again
 // at once: it prints whole, from its start.
-JobFate withdraw(ServerConnection& connection, const SentJob& job, QString& failure)
+JobFate withdraw(ServerConnection& connection, const SentJob& job, const QByteArray& mark, QString& failure)
 {
     const JobStatus before = sentJobNow(connection, job, failure);
     if (before.fate != JobFate::Waiting)
@@ -314,7 +314,7 @@ JobFate withdraw(ServerConnection& connection, const SentJob& job, QString& fail
         failure = released ? refusal(connection) : connection.noServerAnswer(CupsServer::address());
         return released ? JobFate::Waiting : JobFate::Unknown;
     }
-    const std::optional<ipp_status_t> cancelled = cancelAndNote(connection, job.printer, job.id);
+    const std::optional<ipp_status_t> cancelled = cancelAndNote(connection, job.printer, job.id, mark);
     if (cancelled && accepted(*cancelled))
         return JobFate::Withdrawn;
     failure = cancelled ? refusal(connection) : connection.noServerAnswer(CupsServer::address());
@@ -385,7 +385,8 @@ std::vector<JobFate> serverJobFates(const std::vector<SentJob>& jobs, QString* f
     return fates;
 }
 
-std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QString* failure)
+std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QString* failure,
+                                         const std::vector<QByteArray>& marks)
 {
     if (jobs.empty())
         return {};
@@ -401,7 +402,7 @@ std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QStri
             why = connection.noServerAnswer(CupsServer::address());
             continue;
         }
-        fates[i] = withdraw(connection, jobs[i], why);
+        fates[i] = withdraw(connection, jobs[i], i < marks.size() ? marks[i] : QByteArray(), why);
     }
     // The listing's state of a job left at the server is as old as the listing: the one printing then may have
     // ended while the others were withdrawn. Asked again, so that what is still to come is the server's word now.
@@ -482,6 +483,15 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
                                    job.kOctets > 0 || job.state == IPP_JSTATE_PROCESSING ||
                                        job.state == IPP_JSTATE_COMPLETED});
     }
+    // Whether the printer had started each one that ended without printing, asked of the job itself (a listing that
+    // asks for it would make the server read every job whole, and show names it hides otherwise). Unanswered, it is
+    // taken as started: nothing then says it printed nothing.
+    for (KeyedJob& job : answer.jobs)
+        if (job.state == JobFate::Cancelled) {
+            QString failure;
+            const JobStatus status = jobStatus(connection, printer, job.id, &failure);
+            job.started = !status.answered || status.started;
+        }
     return answer;
 }
 
@@ -517,10 +527,12 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
         KeyedJob job{id, status.gone || !ours ? JobFate::Gone : status.fate,
                      status.kOctets > 0 || status.started || status.fate == JobFate::Finished};
         job.otherJob = status.answered && !ours;
-        if (job.otherJob)
+        if (job.otherJob) {
             job.hasDocument = false;
-        else
+        } else {
             job.createdAt = status.createdAt;
+            job.started = status.started;
+        }
         // One this process withdrew, which a server without history forgets at once: it printed nothing.
         if (job.state == JobFate::Gone && withdrawnHere(server, queue, id, mark))
             job = {id, JobFate::Withdrawn, false};
@@ -542,6 +554,7 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
                     job.state = now.gone || job.otherJob ? JobFate::Gone : now.fate;
                     job.hasDocument = job.state != JobFate::Gone &&
                                       (now.kOctets > 0 || now.started || now.fate == JobFate::Finished);
+                    job.started = job.state != JobFate::Gone && now.started;
                     if (job.state == JobFate::Waiting && !job.hasDocument) {
                         job.withdrawalRefused = true;
                         job.refusal = refused;

@@ -24,7 +24,8 @@ enum class JobFate {
     Waiting,   // in the queue, not started (pending or held)
     Withdrawn, // cancelled here before the printer started it
     Cancelled, // cancelled or aborted at the server (someone there, the queue's error policy, a filter or the
-               // printer that failed): not printed
+               // printer that failed, a restart that found its files gone): not printed when the printer had not
+               // started it; one it started (KeyedJob::started) may have printed
     Gone,      // the server no longer knows it: printed, or cancelled there, on a server that keeps no finished
                // job (PreserveJobHistory No) or forgot it already; only what was seen of it before can tell
     Unknown,   // the server did not say (silent, or it refused the question)
@@ -38,7 +39,10 @@ std::vector<JobFate> serverJobFates(const std::vector<SentJob>& jobs, QString* f
 // then: one that starts between the question and the hold is released and prints whole, from its start,
 // instead of being cut in the middle of a label. Each job's fate afterwards (Withdrawn for each one
 // cancelled; the others as the server tells them once the withdrawals are done). `failure` (when given) hears why some are Unknown or still Waiting (the server refused).
-std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QString* failure = nullptr);
+// `marks` (parallel to `jobs`, or empty) are the jobs' kJobMarkAttribute: each withdrawal is noted with its job's
+// mark (withdrawnHere), so that a later job the server gives the same number is not taken for it.
+std::vector<JobFate> withdrawWaitingJobs(const std::vector<SentJob>& jobs, QString* failure = nullptr,
+                                         const std::vector<QByteArray>& marks = {});
 
 // A job found by its key: its number, what became of it (Waiting, Printing, Finished or Cancelled), and
 // whether its document arrived.
@@ -72,6 +76,10 @@ struct KeyedJob {
     bool laterJobForgotten = false;
     // Asked to withdraw it, why the server would not (its words, or what answered instead).
     QString refusal{};
+    // The printer started it: the server keeps its `time-at-processing`. A job cancelled or aborted after that may
+    // have printed in part or whole (a server restarted after it printed aborts it for want of its files), so only
+    // one cancelled before it started is known to have printed nothing.
+    bool started = false;
 };
 
 // What one print server said when asked for the jobs of a key on one of its queues.

@@ -18,6 +18,7 @@
 #include "shell/runs/ColunasReservaMobile.h"
 #include "shell/runs/PassosFila.h"
 #include "shell/runs/PerguntasServidorMobile.h"
+#include "shell/runs/SeguidorTrabalhosMobile.h"
 #include "shell/runs/TrabalhosReservaMobile.h"
 
 #include <QCryptographicHash>
@@ -86,8 +87,21 @@ const QString sqlLibera = QStringLiteral("update imprimiretiquetamobile set ") +
 const QString sqlLiberaParada =
     sqlLibera + QStringLiteral(" and (reservaimpressora is null or reservadoem is null or "
                                "reservadoem < to_timestamp(:desde / 1000.0) - make_interval(secs => :envio))");
-const QString sqlDocumentos =
-    QStringLiteral("update imprimiretiquetamobile set reservadocumentos = :documentos ") + condicaoReserva;
+// `coluna` with the entries of `:lista` it lacks added after its own, each once, in the order first written (never
+// NULL).
+QString mesclado(const QString& coluna)
+{
+    return QStringLiteral("coalesce((select string_agg(e, ', ' order by o) from (select e, min(o) as o from "
+                          "unnest(string_to_array(coalesce(%1, ''), ', ') || string_to_array(:lista, ', ')) with "
+                          "ordinality as t(e, o) where e <> '' group by e) as u), '')")
+        .arg(coluna);
+}
+// The record of the jobs whose whole document the print server took, and with it, in the same write, what the
+// station learned as it took them (`:lista`: each job's creation on its server's own clock): one never lands
+// without the other.
+const QString sqlDocumentos = QStringLiteral("update imprimiretiquetamobile set reservadocumentos = :documentos, "
+                                             "reservafatos = ") +
+                              mesclado(QStringLiteral("reservafatos")) + u' ' + condicaoReserva;
 // The claim's jobs whose withdrawal their server refused while they waited without their document, as
 // `reservatrabalhos` writes them: gone from a server that keeps no finished job, such a job ended there without
 // its document (unless `reservadocumentos` holds it), which any station can then tell. A refusal is only ever
@@ -95,10 +109,7 @@ const QString sqlDocumentos =
 // servers, or two stations writing at once, never drop one another's. The claim's settling alone clears them.
 QString sqlAcrescenta(const QString& coluna)
 {
-    return QStringLiteral("update imprimiretiquetamobile set %1 = (select string_agg(e, ', ' order by o) "
-                          "from (select e, min(o) as o from unnest(string_to_array(coalesce(%1, ''), ', ') || "
-                          "string_to_array(:lista, ', ')) with ordinality as t(e, o) where e <> '' group by e) as u) ")
-               .arg(coluna) +
+    return QStringLiteral("update imprimiretiquetamobile set %1 = ").arg(coluna) + mesclado(coluna) + u' ' +
            condicaoReserva +
            QStringLiteral(" and not string_to_array(:lista, ', ') <@ string_to_array(coalesce(%1, ''), ', ')").arg(coluna);
 }
@@ -114,9 +125,13 @@ const QString sqlFatos = sqlAcrescenta(QStringLiteral("reservafatos"));
 // A print server seen listing a finished job: it keeps finished jobs (a small table of this program's own).
 const QString sqlHistorico = QStringLiteral(
     "insert into servidorhistoricomobile (servidor) values (:servidor) on conflict (servidor) do nothing");
-// Given back by a station that is not printing it, by the jobs its claim lists (none: nothing was sent) as they
-// stood when the print servers were asked: a job written since keeps it.
-const QString sqlLiberaNumerada = sqlLibera + QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos");
+// Given back by what it was decided on, in one compare-and-set: the jobs its claim lists (none: nothing was sent),
+// the record of their documents, the refusals and the facts, as they stood when the decision read them. A job, a
+// record, a refusal or a fact written since keeps it, for the next settling to read.
+const QString sqlLiberaNumerada =
+    sqlLibera + QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos and coalesce(reservadocumentos, "
+                               "'') = coalesce(:documentos, '') and coalesce(reservarecusados, '') = "
+                               "coalesce(:recusados, '') and coalesce(reservafatos, '') = coalesce(:fatos, '')");
 
 QString identidade(const EstacaoFilaMobile::Reserva& r)
 {
@@ -126,6 +141,55 @@ QString identidade(const EstacaoFilaMobile::Reserva& r)
 QVariantMap parametrosReserva(qint64 codimpetiqueta, const EstacaoFilaMobile::Reserva& r)
 {
     return {{QStringLiteral("codimpetiqueta"), codimpetiqueta}, {QStringLiteral("identidade"), identidade(r)}};
+}
+
+QVariantMap parametrosComoLida(qint64 codimpetiqueta, const EstacaoFilaMobile::Reserva& r)
+{
+    QVariantMap params = parametrosReserva(codimpetiqueta, r);
+    params.insert(QStringLiteral("trabalhos"), r.trabalhos);
+    params.insert(QStringLiteral("documentos"), r.documentos);
+    params.insert(QStringLiteral("recusados"), r.recusados);
+    params.insert(QStringLiteral("fatos"), r.fatos);
+    return params;
+}
+
+bool lerColunasReserva(db::Connection& conexao, qint64 codigo, EstacaoFilaMobile::Reserva& r)
+{
+    db::Query q(&conexao);
+    q.setSql(QStringLiteral("select reservatrabalhos, coalesce(reservadocumentos, '') as documentos, "
+                            "coalesce(reservarecusados, '') as recusados, coalesce(reservafatos, '') as fatos "
+                            "from imprimiretiquetamobile ") +
+             condicaoReserva);
+    for (const auto& [nome, valor] : parametrosReserva(codigo, r).asKeyValueRange())
+        q.paramByName(nome).setValue(valor);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    r.trabalhos = q.fieldByName(QStringLiteral("reservatrabalhos")).asString();
+    r.documentos = q.fieldByName(QStringLiteral("documentos")).asString();
+    r.recusados = q.fieldByName(QStringLiteral("recusados")).asString();
+    r.fatos = q.fieldByName(QStringLiteral("fatos")).asString();
+    q.close();
+    return true;
+}
+
+QString reservaDeOutro(db::Connection& conexao, qint64 codigo)
+{
+    db::Query q(&conexao);
+    q.setSql(QStringLiteral("select impresso, coalesce(reservaestacao, '') as estacao from imprimiretiquetamobile "
+                            "where codimpetiqueta = :codimpetiqueta"));
+    q.paramByName(QStringLiteral("codimpetiqueta")).setValue(codigo);
+    q.open();
+    if (q.isEmpty())
+        return QStringLiteral("o pedido não está mais na tabela (banco restaurado ou pedido apagado)");
+    if (q.fieldByName(QStringLiteral("impresso")).asBoolean())
+        return QStringLiteral("outra estação já o marcou como impresso");
+    const QString estacao = q.fieldByName(QStringLiteral("estacao")).asString();
+    return estacao.isEmpty()
+               ? QStringLiteral("outra estação liberou a reserva para imprimi-lo de novo, e ele pode sair mais uma vez")
+               : QStringLiteral("outra estação liberou a reserva para imprimi-lo de novo, e a estação %1 o reservou "
+                                "para imprimir: ele pode sair mais uma vez")
+                     .arg(EscaparParaLog(estacao));
 }
 
 // A station's name is held by a session-level advisory lock whose key comes from the name: the high half
@@ -241,13 +305,54 @@ EstacaoFilaMobile::EstacaoFilaMobile()
         maquina = QStringLiteral("estacao");
 }
 
-EstacaoFilaMobile::~EstacaoFilaMobile() = default;
+EstacaoFilaMobile::~EstacaoFilaMobile()
+{
+    // A record of a document its print server took that this station could not write yet is written as it ends (the
+    // program closed), on a connection of its own, each step bounded: else no station could ever tell that the job
+    // printed. What it cannot write it says in the log.
+    for (const auto& [codigo, r] : naoMarcados) {
+        if (!r.documentosPorGravar || !banco)
+            continue;
+        const QString pedido =
+            QStringLiteral("Pedido %1 do %2").arg(QString::number(codigo), DescricaoPedidoMobile(r.pedido));
+        try {
+            db::ConnectionSettings s = *banco;
+            s.connectTimeoutSeconds = std::min(s.connectTimeoutSeconds, 5);
+            db::Connection conexao(s);
+            conexao.open();
+            const db::LockWaitLimit limite(conexao, std::chrono::seconds(5));
+            QVariantMap params = parametrosReserva(codigo, r);
+            params.insert(QStringLiteral("documentos"), r.documentos);
+            params.insert(QStringLiteral("lista"), r.fatos);
+            if (conexao.execute(sqlDocumentos, params) == 0)
+                RegistrarFilaMobile(pedido + QStringLiteral(": o servidor de impressão recebeu o documento inteiro do "
+                                                            "trabalho %1, e esta estação, ao terminar, não tem mais a "
+                                                            "reserva dele: %2")
+                                                 .arg(EscaparParaLog(r.documentos), reservaDeOutro(conexao, codigo)));
+        } catch (...) {
+            try {
+                RegistrarFilaMobile(pedido + QStringLiteral(": o servidor de impressão recebeu o documento inteiro do "
+                                                            "trabalho %1, e esta estação terminou sem conseguir gravar "
+                                                            "isso no banco")
+                                                 .arg(EscaparParaLog(r.documentos)));
+            } catch (...) {
+            }
+        }
+    }
+}
 
 PerguntasServidorMobile& EstacaoFilaMobile::perguntas()
 {
     if (!m_perguntas)
         m_perguntas = std::make_unique<PerguntasServidorMobile>();
     return *m_perguntas;
+}
+
+SeguidorTrabalhosMobile& EstacaoFilaMobile::seguidor()
+{
+    if (!m_seguidor)
+        m_seguidor = std::make_unique<SeguidorTrabalhosMobile>();
+    return *m_seguidor;
 }
 
 bool EstacaoFilaMobile::perguntandoAoServidor() const { return m_perguntas && m_perguntas->ocupada(); }
@@ -268,6 +373,7 @@ FilaEtiquetaMobile::FilaEtiquetaMobile(db::Connection& conexao, db::Query& verif
         }
     }
     m_marca.setSql(sqlMarca);
+    m_estacao.banco = m_conexao.settings();
 }
 
 qint64 FilaEtiquetaMobile::executar(const QString& sql, const QVariantMap& params)
@@ -349,7 +455,7 @@ void FilaEtiquetaMobile::tomarNome()
 // Settles one claim nobody is printing: `propria` when this instance made it (it knows no job of it is on
 // its way).
 void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria,
-                                        std::chrono::seconds envio, bool viva)
+                                        std::chrono::seconds envio, bool viva, qint64 semSessaoAte)
 {
     // Printed, or refused, here: only the mark is missing.
     if (propria && !r.incerto) {
@@ -404,9 +510,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     if (r.numerada) {
         // Its jobs' numbers were written before their documents went: the jobs the list names are all it sent.
         const auto liberar = [&](const QString& motivo) {
-            QVariantMap params = parametrosReserva(codigo, r);
-            params.insert(QStringLiteral("trabalhos"), r.trabalhos);
-            if (executar(sqlLiberaNumerada, params) > 0) {
+            if (executar(sqlLiberaNumerada, parametrosComoLida(codigo, r)) > 0) {
                 acertado();
                 RegistrarFilaMobile(inicio + QStringLiteral(", liberado (%1)").arg(motivo));
             }
@@ -477,8 +581,8 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         if (!resposta)
             return; // asked off this thread; the answer is taken at a later settling
         const ApuracaoReserva a =
-            apurarReserva(criados, {r.documentos, r.recusados, r.fatos, m_comHistorico, viva}, destinos, ondeCada,
-                          resposta->respostas, semConsulta);
+            apurarReserva(criados, {r.documentos, r.recusados, r.fatos, m_comHistorico, viva || semSessaoAte > 0},
+                          destinos, ondeCada, resposta->respostas, semConsulta);
         anotarNaReserva(sqlRecusados, parametrosReserva(codigo, r), r.recusados, a.registroRecusas);
         anotarNaReserva(sqlFatos, parametrosReserva(codigo, r), r.fatos, a.registroFatos);
         anotarHistorico(a.comHistorico);
@@ -498,13 +602,37 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             return;
         case report::JobOutcome::Forgotten: {
             const QString lista = a.esquecidos.join(QStringLiteral(", "));
-            if (a.registroPendente) {
+            if (!a.interrompidos.isEmpty()) {
+                // The server ended it after the printer started it: it says so itself, and no more.
+                const QString interrompidos = a.interrompidos.join(QStringLiteral(", "));
+                QString motivo = QStringLiteral("o servidor de impressão encerrou o trabalho %1 (cancelado ou "
+                                                "abortado lá) depois que a impressora começou a imprimi-lo: a "
+                                                "etiqueta pode ter saído inteira, em parte ou não ter saído")
+                                     .arg(interrompidos);
+                if (!lista.isEmpty())
+                    motivo += QStringLiteral("; e não conhece mais o trabalho %1, sem nada mostrar que ele começou a "
+                                             "sair na impressora")
+                                  .arg(lista);
+                aguardar(QStringLiteral("interrompido ") + interrompidos + u' ' + lista, motivo);
+                return;
+            }
+            if (a.registroPendente && viva) {
                 // Its station runs and may have sent the document without writing its record yet: it settles it.
                 aguardar(QStringLiteral("pendente ") + lista,
                          QStringLiteral("o servidor de impressão não conhece mais o trabalho %1, que esperava o "
                                         "documento; a estação %2, que o reservou, continua ativa e pode tê-lo enviado "
                                         "sem conseguir ainda gravar isso no banco: ela mesma acerta o pedido")
                              .arg(lista, r.estacao));
+                return;
+            }
+            if (a.registroPendente) {
+                // Its station's session ended a moment ago: it may be back, with the record, before that time.
+                aguardar(QStringLiteral("sem sessão ") + lista,
+                         QStringLiteral("o servidor de impressão não conhece mais o trabalho %1, que esperava o "
+                                        "documento; a estação %2, que o reservou, perdeu a sessão com o banco e pode "
+                                        "tê-lo enviado sem conseguir ainda gravar isso: ela o acerta se voltar até "
+                                        "%3; depois disso, qualquer estação o acerta como de uma estação que parou")
+                             .arg(lista, r.estacao, horaReserva(semSessaoAte)));
                 return;
             }
             // Printed and forgotten, or lost there: neither the server nor the claim can tell.
@@ -637,6 +765,14 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
     }
 }
 
+qint64 FilaEtiquetaMobile::ateRegistro(const EstacaoFilaMobile::Reserva& r, bool viva) const
+{
+    if (viva)
+        return 0;
+    const qint64 ate = r.reservadoemMs + qint64(prazosFila().registro.count()) * 1000;
+    return ate > m_agoraMs ? ate : 0;
+}
+
 void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::seconds envio)
 {
     tomarNome();
@@ -658,20 +794,48 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
             continue;
         }
         lembradas.insert(identidade(it->second));
-        if (it->second.documentosPorGravar) {
-            // A record its print could not write: written before anything else of the claim, else kept.
-            QVariantMap params = parametrosReserva(it->first, it->second);
-            params.insert(QStringLiteral("documentos"), it->second.documentos);
-            executar(sqlDocumentos, params);
-            it->second.documentosPorGravar = false;
+        EstacaoFilaMobile::Reserva& r = it->second;
+        if (r.documentosPorGravar) {
+            // A record its print could not write: written before anything else of the claim (with the facts learned
+            // as the server took the document), else kept. A claim no longer this station's (given back or settled
+            // while its session was gone) takes nothing, and the log says what became of the request.
+            QVariantMap params = parametrosReserva(it->first, r);
+            params.insert(QStringLiteral("documentos"), r.documentos);
+            params.insert(QStringLiteral("lista"), r.fatos);
+            if (executar(sqlDocumentos, params) == 0 && !reservaNaTabela(m_conexao, it->first, identidade(r))) {
+                RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2: o servidor de impressão recebeu o documento "
+                                                   "inteiro do trabalho %3, e esta estação, que não conseguiu gravar "
+                                                   "isso no banco a tempo, não tem mais a reserva dele: %4")
+                                        .arg(QString::number(it->first), DescricaoPedidoMobile(r.pedido),
+                                             EscaparParaLog(r.documentos), reservaDeOutro(m_conexao, it->first)));
+                it = m_estacao.naoMarcados.erase(it);
+                continue;
+            }
+            r.documentosPorGravar = false;
         }
-        acertarReserva(it->first, it->second, true, envio);
+        // What the row holds now (refusals and facts other stations, or this station's follower, wrote): the claim
+        // is decided on it, and given back only while it still holds it.
+        if (r.numerada) {
+            const QString fatosAqui = r.fatos;
+            if (lerColunasReserva(m_conexao, it->first, r)) {
+                QStringList faltam;
+                for (const QString& f : m_estacao.seguidor().fatos(it->first) +
+                                            fatosAqui.split(QStringLiteral(", "), Qt::SkipEmptyParts))
+                    faltam << f;
+                anotarNaReserva(sqlFatos, parametrosReserva(it->first, r), r.fatos, faltam);
+            }
+        }
+        acertarReserva(it->first, r, true, envio);
         // Asked again while the server gives no answer about a job it took.
         if (!reservaNaTabela(m_conexao, it->first, identidade(it->second)))
             it = m_estacao.naoMarcados.erase(it);
         else
             ++it;
     }
+    // Its follower follows the jobs of the claims this station holds, and no others.
+    std::set<qint64> seguidas;
+    for (const auto& [codigo, r] : m_estacao.naoMarcados)
+        seguidas.insert(codigo);
 
     // Claims left: this station's name from before (a crash, a failed release, an instance that lost its
     // connection), those of stations gone, those no station of this program made (no key, no time), and those
@@ -728,6 +892,7 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
         // A claim without its key or its time is none of a running station's: this program writes both. One with a
         // refusal is settled by what its servers tell, whether or not its station is still there.
         bool viva = false;
+        qint64 semSessaoAte = 0;
         if (r.estacao != m_estacao.nome && !incompleta) {
             auto [it, novo] = presentes.try_emplace(r.estacao, false);
             if (novo)
@@ -735,10 +900,19 @@ void FilaEtiquetaMobile::acertar(std::chrono::seconds prazo, std::chrono::second
             viva = it->second;
             if (viva && r.recusados.isEmpty())
                 continue; // still at work on it, however long a person takes over a dialog
+            // A station whose session ended (a Wi-Fi that dropped) is not gone yet: it may have sent a document and
+            // hold its record, which it writes once it is back.
+            semSessaoAte = ateRegistro(r, viva);
         }
-        // Made by an instance before this one: a job of it may still be on its way.
-        acertarReserva(codigo, r, false, envio, viva);
+        // Made by an instance before this one under this station's name (its jobs followed from here on, as this
+        // instance's own are), or by a station that is gone: a job of it may still be on its way.
+        if (r.estacao == m_estacao.nome) {
+            seguidas.insert(codigo);
+            m_estacao.seguidor().seguir(codigo, r, m_estacao.maquina, m_conexao.settings());
+        }
+        acertarReserva(codigo, r, false, envio, viva, semSessaoAte);
     }
+    m_estacao.seguidor().manter(seguidas);
     // What was told of claims settled elsewhere since.
     std::erase_if(m_estacao.ditos, [&](const auto& d) { return !vistos.count(d.first); });
     std::erase_if(m_estacao.motivosEspera, [&](const auto& d) { return !vistos.count(d.first); });

@@ -19,8 +19,9 @@
 // settled by the state of the jobs it lists, asked by number of the server that created them (a server tells
 // every host that, whatever names it hides, and by the job's own mark written beside its number, which tells it
 // from a job the server gave the number again): a job printed or holding its document means it printed, and it
-// is marked; jobs cancelled, without their document once a job's way has passed (withdrawn), or withdrawn by this
-// process, printed nothing, and a claim that lists no job sent nothing: given back, it prints. A job whose
+// is marked; jobs cancelled before the printer started them, without their document once a job's way has passed
+// (withdrawn), or withdrawn by this process, printed nothing, and a claim that lists no job sent nothing: given back,
+// it prints (one ended after the printer started it may have printed: a person decides). A job whose
 // withdrawal the server refused (only its owner or an administrator may cancel it) may still get its document:
 // the claim waits until the job is cancelled there or the server ends it, whatever its other jobs' servers say and
 // however long its own server is silent, and the refusal is merged into `reservarecusados` (only ever added to;
@@ -34,7 +35,10 @@
 // history, which forgets printed and cancelled jobs alike, a job it no longer knows counts as printed only where
 // `reservadocumentos` records it (and no station saw the server keep finished jobs, nor its number taken), and as
 // not printed where `reservarecusados` does while no session of its station may hold an unwritten record;
-// otherwise nobody can tell, and the claim waits for a person. A server that
+// otherwise nobody can tell, and the claim waits for a person. Every give-back is one statement that checks the
+// claim's jobs, record, refusals and facts are still as the decision read them. A station whose session ended keeps
+// its claim, and the record it may hold, for PrazoRegistroMobile after its claim's last check; the station that sent
+// a claim's jobs follows them to their end on a thread of its own (SeguidorTrabalhosMobile.h). A server that
 // does not answer this station, refuses it, or cannot be asked from this machine, leaves the claim for a later tick or
 // another station. Claims of an earlier version, whose ids were written only after the server accepted the jobs, are
 // settled by the claim's key as before, and wait while the server hides job names from this station. The check writes
@@ -56,6 +60,7 @@
 #pragma once
 
 #include "dispatch/BotoesImpressao.h"
+#include "platform/db/Connection.h"
 #include "platform/report/JobAccount.h"
 #include "platform/report/ServerJobs.h"
 #include "platform/vcl/Application.h"
@@ -79,6 +84,7 @@ class Query;
 } // namespace db
 
 class PerguntasServidorMobile;
+class SeguidorTrabalhosMobile;
 
 // This station's destination (arquivo.ini's [Etiqueta] destino) as the queue reads it: an integer of 1 or
 // more; anything else (empty, "0", not a number) means no particular destination, which takes only the
@@ -99,6 +105,11 @@ struct PedidoEtiquetaMobile {
 
 // How old the claim of a station that is gone must be before another station settles it.
 inline constexpr std::chrono::seconds PrazoReservaMobile{10 * 60};
+// How long after its claim's last check a station whose database session ended (and no session holds its name)
+// may still hold the record of a document its print server took, not written yet: a print server waits less for a
+// job's document (CUPS ends one that waits more than 15 minutes), and the station writes the record once it is
+// back. Until then no other station reads that record's absence as "not printed".
+inline constexpr std::chrono::seconds PrazoRegistroMobile{20 * 60};
 // How long after its last check a claim may still be sending its job: a claim whose key the print server does
 // not know is given back only once its check is older than this, so a job on its way is found first.
 inline constexpr std::chrono::seconds PrazoEnvioMobile{2 * 60};
@@ -139,6 +150,7 @@ DestinoReservaMobile DestinoDaReservaMobile(const QString& entrada, const QStrin
 // settling no connection took yet.
 struct EstacaoFilaMobile {
     EstacaoFilaMobile();
+    // Writes the records it could not write yet (bounded), then lets its threads go.
     ~EstacaoFilaMobile();
     EstacaoFilaMobile(const EstacaoFilaMobile&) = delete;
     EstacaoFilaMobile& operator=(const EstacaoFilaMobile&) = delete;
@@ -173,6 +185,9 @@ struct EstacaoFilaMobile {
         PedidoEtiquetaMobile pedido;
     };
     std::map<qint64, Reserva> naoMarcados;
+    // The queue's database, as its last connection reached it: a record not written yet is written there as the
+    // station ends.
+    std::optional<db::ConnectionSettings> banco;
     // The claim columns were missing: when the queue last tried to add them, and whether the log was told.
     QDateTime colunasTentadas;
     bool colunasDitas = false;
@@ -190,9 +205,12 @@ struct EstacaoFilaMobile {
     // Waits, at most `limite`, until the questions asked have their answers (taken at the next settling).
     bool aguardarServidor(std::chrono::milliseconds limite);
     PerguntasServidorMobile& perguntas();
+    // Follows the jobs of this station's claims to their end, apart from the ticks.
+    SeguidorTrabalhosMobile& seguidor();
 
 private:
     std::unique_ptr<PerguntasServidorMobile> m_perguntas;
+    std::unique_ptr<SeguidorTrabalhosMobile> m_seguidor;
 };
 
 // The claim columns are not in the table yet (another session held it at start-up, or the user may not alter
@@ -305,9 +323,14 @@ private:
     void conferirColunas();
     qint64 executar(const QString& sql, const QVariantMap& params);
     // `viva`: another station's claim whose station's session still holds its name (it may hold a record it has
-    // not written yet).
+    // not written yet); `semSessaoAte`: until when (ms, the database server's clock) a station whose session ended
+    // may still come back with such a record (0: none).
     void acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserva& r, bool propria, std::chrono::seconds envio,
-                        bool viva = false);
+                        bool viva = false, qint64 semSessaoAte = 0);
+    // Until when (ms, the database server's clock) the station of claim `r`, whose session `viva` holds its name or
+    // not, may still come back with a record it could not write (PrazoRegistroMobile); 0 when it cannot any more,
+    // or holds its session.
+    qint64 ateRegistro(const EstacaoFilaMobile::Reserva& r, bool viva) const;
     // The claim `params` names (codimpetiqueta, identidade), its jobs withdrawn where they wait without their
     // document.
     struct RetiradaReserva {
@@ -320,7 +343,8 @@ private:
         QString recusa;             // why it is kept: a withdrawal the server refused, and what settles it
         QStringList semRetirar;     // jobs that could not be asked about, with why
         QStringList calados;        // its jobs whose server told nothing, as the list names them
-        QString recusados;          // `reservarecusados` and `reservafatos` as they stand now
+        QString documentos;         // `reservadocumentos`, `reservarecusados` and `reservafatos` as they stand now
+        QString recusados;
         QString fatos;
     };
     RetiradaReserva retirarTrabalhos(const QVariantMap& params);

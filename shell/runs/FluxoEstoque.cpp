@@ -401,13 +401,17 @@ void FluxoEstoque::retirarDaFila()
         falhas << falha;
     // Those still the run's that wait with their document: held, and withdrawn unless the printer starts them
     // meanwhile (one started prints whole).
+    // Each withdrawal noted with its job's mark: a job the server numbers the same later is not this one.
     std::vector<report::SentJob> esperando;
+    std::vector<QByteArray> marcas;
     for (size_t i = 0; i < quais.size(); ++i)
-        if (report::decideJob(contas[i]) == report::JobOutcome::Queued)
+        if (report::decideJob(contas[i]) == report::JobOutcome::Queued) {
             esperando.push_back(quais[i]->job);
+            marcas.push_back(quais[i]->marca);
+        }
     if (!esperando.empty()) {
         QString recusa;
-        report::withdrawWaitingJobs(esperando, &recusa);
+        report::withdrawWaitingJobs(esperando, &recusa, marcas);
         if (!recusa.isEmpty())
             falhas << recusa;
         // What became of them is the server's word after the withdrawals, read by the one rule as a look's.

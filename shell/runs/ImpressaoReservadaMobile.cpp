@@ -13,9 +13,12 @@
 #include "shell/runs/ColunasReservaMobile.h"
 #include "shell/runs/FilaEtiquetaMobile.h"
 #include "shell/runs/PassosFila.h"
+#include "shell/runs/SeguidorTrabalhosMobile.h"
 #include "shell/runs/TrabalhosReservaMobile.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -233,52 +236,69 @@ void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString&
 {
     if (!m_reservado)
         return;
+    // The record, and with it the job's creation on its server's own clock (`reservafatos`: a server that loses
+    // the job before any station asked about it can still be shown to keep a job that ended before it), in one
+    // write: the one never lands without the other.
     QVariantMap params;
-    // The job's creation on its server's own clock, a fact kept with the claim (`reservafatos`): a server that
-    // loses the job before any station asked about it can still be shown to keep a job that ended before it.
-    QVariantMap fato;
     try {
         m_reserva.documentos = comTrabalho(m_reserva.documentos, servidor, impressora, numero, marca);
-        params = parametrosReserva(*m_reservado, m_reserva);
-        params.insert(QStringLiteral("documentos"), m_reserva.documentos);
         if (criadoEm > 0) {
             const QString criado =
                 comTrabalho({}, servidor, impressora, numero, marca) + QStringLiteral("=criado@") + QString::number(criadoEm);
-            if (!m_reserva.fatos.split(QStringLiteral(", "), Qt::SkipEmptyParts).contains(criado)) {
+            if (!m_reserva.fatos.split(QStringLiteral(", "), Qt::SkipEmptyParts).contains(criado))
                 m_reserva.fatos = m_reserva.fatos.isEmpty() ? criado : m_reserva.fatos + QStringLiteral(", ") + criado;
-                fato = parametrosReserva(*m_reservado, m_reserva);
-                fato.insert(QStringLiteral("lista"), criado);
-            }
         }
+        params = parametrosReserva(*m_reservado, m_reserva);
+        params.insert(QStringLiteral("documentos"), m_reserva.documentos);
+        params.insert(QStringLiteral("lista"), m_reserva.fatos);
     } catch (...) {
         m_reserva.documentosPorGravar = true;
         return;
     }
     // Never assumed written: the claim's connection, else a fresh one (its session may have died while the
     // station stood still before the document); else the station keeps the claim with the record and writes it at
-    // its settlings, and the log says so. The fact goes the same way, after the record, and only while the record
-    // could be written (kept in this station's memory of the claim otherwise).
+    // its settlings, and the log says so. No row written means the claim is no longer this station's: said, never
+    // taken as done.
+    std::optional<qint64> escritos;
+    bool naNova = false;
     try {
-        executar(sqlDocumentos, params);
-        if (!fato.isEmpty())
-            executar(sqlFatos, fato);
-        return;
+        escritos = executar(sqlDocumentos, params);
     } catch (...) {
     }
-    try {
-        executarEmConexaoNova(m_conexao.settings(), sqlDocumentos, params);
-        if (!fato.isEmpty())
-            executarEmConexaoNova(m_conexao.settings(), sqlFatos, fato);
-        return;
-    } catch (...) {
-        m_reserva.documentosPorGravar = true;
+    if (!escritos) {
+        try {
+            naNova = true;
+            escritos = executarEmConexaoNova(m_conexao.settings(), sqlDocumentos, params);
+        } catch (...) {
+        }
     }
     try {
-        RegistrarFilaMobile(QStringLiteral("Pedido %1 do %2: o servidor de impressão recebeu o documento inteiro do "
-                                           "trabalho %3, e esta estação não conseguiu gravar isso no banco; ela guarda "
-                                           "a reserva e tenta gravar de novo a cada verificação")
-                                .arg(QString::number(*m_reservado), DescricaoPedidoMobile(m_reserva.pedido),
-                                     QString::number(numero)));
+        const QString pedido = QStringLiteral("Pedido %1 do %2").arg(QString::number(*m_reservado),
+                                                                   DescricaoPedidoMobile(m_reserva.pedido));
+        if (!escritos) {
+            m_reserva.documentosPorGravar = true;
+            RegistrarFilaMobile(pedido + QStringLiteral(": o servidor de impressão recebeu o documento inteiro do "
+                                                        "trabalho %1, e esta estação não conseguiu gravar isso no "
+                                                        "banco; ela guarda a reserva e tenta gravar de novo a cada "
+                                                        "verificação")
+                                             .arg(QString::number(numero)));
+        } else if (*escritos > 0) {
+            // Followed from now on, while the print goes on with its other jobs.
+            m_estacao.seguidor().seguir(*m_reservado, m_reserva, m_estacao.maquina, m_conexao.settings());
+        } else {
+            db::Connection* conexao = &m_conexao;
+            std::unique_ptr<db::Connection> nova;
+            if (naNova) {
+                db::ConnectionSettings s = m_conexao.settings();
+                s.connectTimeoutSeconds = std::min(s.connectTimeoutSeconds, 5);
+                nova = std::make_unique<db::Connection>(s);
+                nova->open();
+                conexao = nova.get();
+            }
+            RegistrarFilaMobile(pedido + QStringLiteral(": o servidor de impressão recebeu o documento inteiro do "
+                                                        "trabalho %1, e esta estação não tem mais a reserva dele: %2")
+                                             .arg(QString::number(numero), reservaDeOutro(*conexao, *m_reservado)));
+        }
     } catch (...) {
     }
 }
@@ -298,6 +318,7 @@ void FilaEtiquetaMobile::concluirEnviado()
     m_reserva.incerto = true;
     m_reserva.enviada = true;
     m_estacao.naoMarcados[*m_reservado] = m_reserva;
+    m_estacao.seguidor().seguir(*m_reservado, m_reserva, m_estacao.maquina, m_conexao.settings());
     m_reservado.reset();
     m_verifica.close();
 }
@@ -338,9 +359,12 @@ void FilaEtiquetaMobile::desistir() noexcept
     try {
         m_verifica.close();
         const std::vector<TrabalhoCriado> criados = trabalhosCriados(m_reserva.trabalhos);
-        QVariantMap params = parametrosReserva(codigo, m_reserva);
-        if (!criados.empty())
-            params.insert(QStringLiteral("trabalhos"), m_reserva.trabalhos);
+        // Decided on the row as it is now (a refusal or a fact another station wrote), this station's record where
+        // it could not write it yet; given back only while the row still holds what was read.
+        EstacaoFilaMobile::Reserva lida = m_reserva;
+        if (!criados.empty() && lerColunasReserva(m_conexao, codigo, lida) && m_reserva.documentosPorGravar)
+            lida.documentos = m_reserva.documentos;
+        const QVariantMap params = criados.empty() ? parametrosReserva(codigo, m_reserva) : parametrosComoLida(codigo, lida);
         // No job: nothing of it prints. Jobs: what became of them decides, asked of their servers now (a job this
         // station withdrew printed nothing; one still without its document is withdrawn).
         const bool retirados = std::all_of(criados.begin(), criados.end(), [](const TrabalhoCriado& t) {
@@ -350,16 +374,20 @@ void FilaEtiquetaMobile::desistir() noexcept
         const report::JobOutcome desfecho =
             retirados ? report::JobOutcome::NotPrinted
                       : perguntarAgora(criados,
-                                       {m_reserva.documentos, m_reserva.recusados, m_reserva.fatos,
-                                        servidoresComHistorico(), false},
+                                       {lida.documentos, lida.recusados, lida.fatos, servidoresComHistorico(), false},
                                        m_reserva.estacao, m_estacao.maquina, m_reserva.chave)
                             .desfecho;
         const QString pedido = QStringLiteral("Pedido %1 do %2")
                                    .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido));
         if (desfecho == report::JobOutcome::NotPrinted || desfecho == report::JobOutcome::Lost) {
-            // A job written since keeps it.
-            m_estacao.naoMarcados.erase(codigo);
-            executar(criados.empty() ? sqlLibera : sqlLiberaNumerada, params);
+            // A job, record, refusal or fact written since keeps it, for this station's next settling.
+            if (executar(criados.empty() ? sqlLibera : sqlLiberaNumerada, params) > 0 ||
+                !reservaNaTabela(m_conexao, codigo, identidade(m_reserva))) {
+                m_estacao.naoMarcados.erase(codigo);
+                return;
+            }
+            m_reserva.incerto = true;
+            m_estacao.naoMarcados[codigo] = m_reserva;
             return;
         }
         if (desfecho == report::JobOutcome::Printed) {

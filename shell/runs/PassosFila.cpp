@@ -14,7 +14,7 @@ std::function<void(PassoFila, qint64)>& tratador()
 // The request the last queue step named: the print road does not know it.
 qint64 ultimoPedido = 0;
 
-PrazosFila prazos{PrazoReservaMobile, PrazoEnvioMobile, PrazoAvisoMobile};
+PrazosFila prazos{PrazoReservaMobile, PrazoEnvioMobile, PrazoAvisoMobile, PrazoRegistroMobile};
 
 } // namespace
 

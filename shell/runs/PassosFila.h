@@ -23,12 +23,14 @@ void passoFila(PassoFila passo, qint64 pedido);
 // Installs `f` (empty: none) for the queue's steps and for the print road's two; set before the queue runs.
 void DefinirPassosFila(std::function<void(PassoFila, qint64)> f);
 
-// The times a window's tick settles claims with (PrazoReservaMobile, PrazoEnvioMobile, PrazoAvisoMobile), which a test process of
+// The times a window's tick settles claims with (PrazoReservaMobile, PrazoEnvioMobile, PrazoAvisoMobile,
+// PrazoRegistroMobile), which a test process of
 // a station shortens.
 struct PrazosFila {
     std::chrono::seconds reserva;
     std::chrono::seconds envio;
-    std::chrono::seconds aviso{5 * 60}; // PrazoAvisoMobile
+    std::chrono::seconds aviso{5 * 60};     // PrazoAvisoMobile
+    std::chrono::seconds registro{20 * 60}; // PrazoRegistroMobile
 };
 PrazosFila prazosFila();
 void DefinirPrazosFila(PrazosFila prazos);

@@ -203,8 +203,16 @@ bool FilaEtiquetaMobile::decidirParado(const PedidoMobileParado& pedido, bool im
     default:
         break;
     }
-    const QString comoLida = QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos");
-    if (executar((liberar ? sqlLibera : sqlMarca) + comoLida, params) == 0) {
+    // Given back only while the claim is as this choice read it (its jobs, record, refusals and facts): one written
+    // since keeps it, and the choice is made again on what it says.
+    if (liberar) {
+        params.insert(QStringLiteral("documentos"), retirada.documentos);
+        params.insert(QStringLiteral("recusados"), retirada.recusados);
+        params.insert(QStringLiteral("fatos"), retirada.fatos);
+    }
+    if (executar(liberar ? sqlLiberaNumerada
+                         : sqlMarca + QStringLiteral(" and reservatrabalhos is not distinct from :trabalhos"),
+                 params) == 0) {
         if (dito)
             dito->clear();
         return false;
@@ -224,8 +232,12 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
 {
     RetiradaReserva retirada;
     db::Query q(&m_conexao);
-    q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos, reservadocumentos, "
-                            "reservarecusados, reservafatos from imprimiretiquetamobile ") +
+    q.setSql(QStringLiteral("select reservaestacao, reservachave, reservatrabalhos, "
+                            "coalesce(reservadocumentos, '') as reservadocumentos, "
+                            "coalesce(reservarecusados, '') as reservarecusados, "
+                            "coalesce(reservafatos, '') as reservafatos, "
+                            "coalesce((extract(epoch from reservadoem) * 1000)::bigint, 0) as conferidaem, "
+                            "(extract(epoch from now()) * 1000)::bigint as agora from imprimiretiquetamobile ") +
              condicaoReserva);
     for (const auto& [nome, valor] : params.asKeyValueRange())
         q.paramByName(nome).setValue(valor);
@@ -239,14 +251,27 @@ FilaEtiquetaMobile::RetiradaReserva FilaEtiquetaMobile::retirarTrabalhos(const Q
     const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
     const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
     QString fatos = q.fieldByName(QStringLiteral("reservafatos")).asString();
+    const qint64 conferidaEm = q.fieldByName(QStringLiteral("conferidaem")).asInteger();
+    const qint64 agora = q.fieldByName(QStringLiteral("agora")).asInteger();
     q.close();
     retirada.trabalhos = lista;
+    retirada.documentos = documentos;
+    retirada.recusados = recusados;
+    retirada.fatos = fatos;
     // An earlier version's list names jobs the server accepted, which no withdrawal undoes.
     if (!listaDeCriados(lista))
         return retirada;
-    // Another station's session holding its name may hold a record it has not written yet; this station's own
-    // records are in its memory.
-    const bool viva = estacao != m_estacao.nome && estacaoPresente(m_conexao, estacao);
+    // Another station's session holding its name may hold a record it has not written yet, and so may a station
+    // whose session ended a moment ago (PrazoRegistroMobile); this station's own records are in its memory.
+    bool viva = false;
+    if (estacao != m_estacao.nome) {
+        EstacaoFilaMobile::Reserva r;
+        r.estacao = estacao;
+        r.reservadoemMs = conferidaEm;
+        m_agoraMs = agora;
+        const bool presente = estacaoPresente(m_conexao, estacao);
+        viva = presente || ateRegistro(r, presente) > 0;
+    }
     QString documentosConhecidos = documentos;
     if (const auto it = m_estacao.naoMarcados.find(params.value(QStringLiteral("codimpetiqueta")).toLongLong());
         it != m_estacao.naoMarcados.end() && it->second.documentosPorGravar)

@@ -173,6 +173,8 @@ void lerFatos(const QString& fatos, const QString& texto, report::JobAccount& f)
             f.seenPrinting = true;
         else if (fato == QLatin1String("cancelado"))
             f.seenCancelled = true;
+        else if (fato == QLatin1String("interrompido"))
+            f.seenInterrupted = true;
         else if (fato.startsWith(QLatin1String("criado@")) && f.sentAtServer == 0)
             f.sentAtServer = fato.mid(7).toLongLong();
     }
@@ -196,6 +198,8 @@ QStringList fatosDe(const QString& texto, const report::JobAccount& f)
         t << texto + QStringLiteral("=imprimindo");
     if (f.seenCancelled)
         t << texto + QStringLiteral("=cancelado");
+    if (f.seenInterrupted)
+        t << texto + QStringLiteral("=interrompido");
     if (f.sentAtServer > 0)
         t << texto + QStringLiteral("=criado@") + QString::number(f.sentAtServer);
     return t;
@@ -269,6 +273,11 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
             }
             break;
         case report::JobOutcome::Forgotten:
+            if (f.seenInterrupted) {
+                // Ended at its server after the printer started it: the server itself says so, and no more.
+                a.interrompidos << c.texto;
+                break;
+            }
             a.registroPendente = a.registroPendente || (f.recordMayBeUnwritten && f.withdrawalRefused && !f.recorded);
             a.esquecidos << c.texto +
                                 (f.otherJob ? QStringLiteral(" (o número dele foi dado a outro trabalho)") : QString()) +

@@ -53,6 +53,9 @@ struct ApuracaoReserva {
     QStringList semConsulta;    // why a job cannot be asked about from here
     QStringList falhas;         // why a server did not answer
     QStringList esquecidos;     // as the list names them
+    // Cancelled or aborted at their server after the printer started them (they may have printed), as the list
+    // names them.
+    QStringList interrompidos;
     QStringList perdidos;       // lost by a server that keeps finished jobs, as the list names them
     QStringList naFila;         // waiting in the queue with their document, as the list names them
     QStringList recusados;      // "<número> da fila <fila> no servidor de impressão <servidor>"
@@ -108,6 +111,10 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
 // print there: the entries merged into `reservarecusados`, where they hold the claim as a refusal does, and into
 // `reservafatos` ("<trabalho>=semresposta"), which tells the words that no server refused them.
 QStringList fatosSemResposta(const QStringList& trabalhos);
+// What the claim's `reservafatos` says of job `texto` (as its list writes it), into `f`.
+void lerFatos(const QString& fatos, const QString& texto, report::JobAccount& f);
+// What `f` holds that a station learned of job `texto` (as its list writes it), as `reservafatos` writes it.
+QStringList fatosDe(const QString& texto, const report::JobAccount& f);
 
 // Why a claim waits while a server refused to withdraw a job of it, and what settles it.
 QString motivoRecusa(const ApuracaoReserva& a);

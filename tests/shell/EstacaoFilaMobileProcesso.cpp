@@ -40,6 +40,9 @@
 //  - 14, the station frozen as 8 (the test answers the withdrawal of its job with no answer at all);
 //  - 15, the print server's queue stopped: "parar <id> <pedido>" at the job's number, so that its document waits
 //    in the stopped queue until the test starts it again.
+//  - 16, as 12, and woken, the station reaches no database (its link down, a fresh connection too) until its print
+//    ended: the record of its job's document is not written; it then says "semregistro <id> <pedido>" and, once it
+//    reads "ok", connects to the database again.
 // A fault at the claim that lets the station go on (the print server silent) must land on a request this
 // station goes on to print: "devolvida <id> <pedido>" when its tick gave that request back before its check.
 // "falha <id> <pedido>" says a fault happened, "feito <id>" that it is over, once the tick it hit ended (the
@@ -212,6 +215,16 @@ public:
                 aguardarOk();
                 return;
             }
+            // Its print ended without the record of its document: its link comes back once the test says so.
+            if (m_semRegistro && passo == PassoFila::Trabalhos && pedido == m_semRegistro->second) {
+                const int id = std::exchange(m_semRegistro, std::nullopt)->first;
+                dizer(QStringLiteral("semregistro %1 %2").arg(id).arg(pedido));
+                aguardarOk();
+                // Its link back: connected anew, as a station whose network came back.
+                m_janela.ConexaoFilaMobile->setSettings(m_fila);
+                m_janela.ConexaoFilaMobile->open();
+                return;
+            }
             // A request refused as it stands reaches no job: the fault waits for one that prints.
             if (!m_armada || m_armada->passo != passo || !imprimivel(pedido))
                 return;
@@ -259,7 +272,18 @@ public:
                 m_aoFimDoTick = a.id;
                 break;
             case 12:
+            case 16:
                 dizer(QStringLiteral("sessao %1 %2").arg(a.id).arg(m_janela.ConexaoFilaMobile->serverProcessId()));
+                if (a.tipo == 16) {
+                    // Its link down when it wakes: every connection fails, as at an address nothing answers.
+                    m_fila = m_janela.ConexaoFilaMobile->settings();
+                    db::ConnectionSettings semRede = m_fila;
+                    semRede.host = QStringLiteral("127.0.0.1");
+                    semRede.port = 1;
+                    semRede.connectTimeoutSeconds = 2;
+                    m_janela.ConexaoFilaMobile->setSettings(semRede);
+                    m_semRegistro = std::pair{a.id, pedido};
+                }
                 [[fallthrough]];
             case 8:
             case 11:
@@ -448,6 +472,8 @@ private:
     std::optional<int> m_calada;
     std::optional<std::pair<int, qint64>> m_naReserva; // a claim-step fault and its request, until its check
     std::optional<std::pair<int, qint64>> m_esquecer;  // a fault's second half and its request, until its document
+    std::optional<std::pair<int, qint64>> m_semRegistro; // a fault that keeps the link down, until its print ended
+    db::ConnectionSettings m_fila;                       // the queue's connection as it was before
     std::optional<int> m_aoFimDoTick;
     std::optional<Copia> m_copia;
     bool m_travada = false;
@@ -571,7 +597,10 @@ int main(int argc, char** argv)
     s.applicationName = QStringLiteral("estacao estresse");
     DefinirPrazosFila({std::chrono::seconds(qEnvironmentVariableIntValue("FILA_PRAZO")),
                        std::chrono::seconds(qEnvironmentVariableIntValue("FILA_ENVIO")),
-                       std::chrono::seconds(qEnvironmentVariableIntValue("FILA_AVISO"))});
+                       std::chrono::seconds(qEnvironmentVariableIntValue("FILA_AVISO")),
+                       qEnvironmentVariableIsSet("FILA_REGISTRO")
+                           ? std::chrono::seconds(qEnvironmentVariableIntValue("FILA_REGISTRO"))
+                           : std::chrono::seconds(PrazoRegistroMobile)});
 
     // The program's start as the shop's tests make it: the connection, the settings row, the product list.
     ContextoAplicacao contexto;

@@ -84,6 +84,24 @@
 
 namespace {
 
+// How long after its claim's last check a station whose session ended may come back with a record it could not
+// write (the stations' PrazoRegistroMobile): its claim is not read as "not printed" meanwhile.
+constexpr int registroSegundos = 60;
+
+// How much slower than an idle machine this one runs now (1 when idle): the test's own waits for the stations
+// follow it, so a machine busy on every core makes a run slower, never a failure. The load per core, read anew at
+// each wait.
+double ritmo()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    const double carga = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+    return std::max(1.0, carga / std::max(1, QThread::idealThreadCount()));
+}
+qint64 noRitmo(qint64 ms)
+{
+    return qint64(ms * ritmo());
+}
+
 QString executar(const QString& programa, const QStringList& argumentos, int* codigo = nullptr)
 {
     QProcess p;
@@ -343,7 +361,7 @@ public:
 
     // What this server shows of job `numero` (its name and state), in any state; none when it does not know it
     // or (`respondeu` false) did not answer.
-    std::optional<std::pair<QString, int>> trabalho(int numero, bool* respondeu = nullptr) const
+    std::optional<std::pair<QString, int>> trabalho(int numero, bool* respondeu = nullptr, bool* comecou = nullptr) const
     {
         ipp_t* resposta = perguntar(IPP_OP_GET_JOB_ATTRIBUTES, [numero](ipp_t* pedido) {
             ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", numero);
@@ -357,6 +375,8 @@ public:
             ipp_attribute_t* estado = ippFindAttribute(resposta, "job-state", IPP_TAG_ENUM);
             achado.emplace(nome ? QString::fromUtf8(ippGetString(nome, 0, nullptr)) : QString(),
                            estado ? ippGetInteger(estado, 0) : 0);
+            if (comecou)
+                *comecou = ippFindAttribute(resposta, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
         }
         ippDelete(resposta);
         return achado;
@@ -751,7 +771,8 @@ struct DescricaoClasse {
 constexpr DescricaoClasse classes[] = {
     {"relogio", true, "o relógio de uma máquina adiantado ou atrasado minutos ou horas (o seu fuso errado)"},
     {"historico-curto", true, "um servidor que guarda terminados 30 s morto sem lembrar um trabalho recebido"},
-    {"sessao-congelada", true, "a sessão do banco de uma estação encerrada enquanto ela dorme antes do documento"},
+    {"sessao-congelada", true, "a sessão do banco de uma estação encerrada enquanto ela dorme antes do documento "
+                               "(e, outra vez, ela acorda sem alcançar o banco até imprimir)"},
     {"retirada-sem-resposta", true, "a retirada do trabalho de uma estação congelada derrubada ou sem resposta"},
     {"fila-parada", true, "a fila parada no servidor com o documento de um trabalho"},
 };
@@ -875,6 +896,9 @@ struct Falha {
     // A lost job's number given to another system user's job, sent by another program (unmarked), rather than to
     // one of this program's.
     bool outroPrograma = false;
+    // A station frozen with its session ended that, woken, reaches no database until its print ended: the record
+    // of its job's document unwritten, while the other stations settle its claim.
+    bool semRegistro = false;
 };
 
 QString nome(const Falha& f)
@@ -892,7 +916,9 @@ QString nome(const Falha& f)
                                      .at(f.despertar)
              : f.tipo == Reuso && f.outroPrograma ? QStringLiteral(", número dado a um trabalho de outro programa")
              : f.tipo == FilaParada && f.despertar == 1 ? QStringLiteral(", e a estação morta")
-                                                        : QString());
+             : f.tipo == SessaoCongelada && f.semRegistro
+                 ? QStringLiteral(", e acordada sem alcançar o banco até o fim da impressão")
+                 : QString());
 }
 
 // What the fault relay in front of the shared print server answers: with a fault drawn from the seed (not from a
@@ -1142,6 +1168,7 @@ void drenarComFalhas(bool compartilhado)
             f.respostaAvulsa = FaltasDoRele::sortear(sorte);
         }
         f.calarDepois = sorte.bounded(2) == 0;
+        f.semRegistro = sorte.bounded(2) == 0;
     }
     for (Falha& f : falhas) {
         // On the shared server, a station of the first machine's user killed at a step leaves a claim that the
@@ -1211,6 +1238,18 @@ void drenarComFalhas(bool compartilhado)
             falhas.insert(falhas.begin() + qsizetype(em), f);
             if (em <= estoqueEm)
                 ++estoqueEm;
+            // The frozen station whose session ended comes again, woken without reaching the database until its
+            // print ended: its record unwritten while the others settle its claim. On the shared server the first
+            // machine's user's, whose job the other user's stations may not withdraw.
+            if (f.tipo == SessaoCongelada && !f.semRegistro) {
+                Falha g = f;
+                g.semRegistro = true;
+                g.estacao = int(sorteClasses.bounded(compartilhado ? 2 : 4));
+                const size_t outraEm = sorteClasses.bounded(quint32(falhas.size() + 1));
+                falhas.insert(falhas.begin() + qsizetype(outraEm), g);
+                if (outraEm <= estoqueEm)
+                    ++estoqueEm;
+            }
         }
 
     if (::geteuid() != 0) {
@@ -1336,6 +1375,9 @@ void drenarComFalhas(bool compartilhado)
     ambiente.insert(QStringLiteral("FILA_ENVIO"), QStringLiteral("10"));
     // A claim not settled within 4 s is shown in the windows.
     ambiente.insert(QStringLiteral("FILA_AVISO"), QStringLiteral("4"));
+    // A station whose session ended may come back with a record it could not write for a minute after its claim's
+    // last check (a frozen station sleeps less).
+    ambiente.insert(QStringLiteral("FILA_REGISTRO"), QString::number(registroSegundos));
     ambiente.insert(QStringLiteral("CUPS_SERVER"),
                     compartilhado ? rele->server() : pastaMaquina + QStringLiteral("/cups.sock"));
     // On the shared server, each machine reaches the server through the relay, at its own loopback.
@@ -1397,7 +1439,7 @@ void drenarComFalhas(bool compartilhado)
         e.processo->setProcessEnvironment(daMaquina);
         e.processo->start(programa, {log, fim});
         e.saida.clear();
-        EXPECT_TRUE(e.processo->waitForStarted(30000)) << programa.toStdString();
+        EXPECT_TRUE(e.processo->waitForStarted(int(noRitmo(30000)))) << programa.toStdString();
         if (e.pausada)
             e.processo->write("pausa\n");
     };
@@ -1599,7 +1641,8 @@ void drenarComFalhas(bool compartilhado)
     auto acertavel = [&](qint64 pedido) -> QString {
         db::Query q(&conexao);
         q.setSql(QStringLiteral("select codproduto, reservaestacao, reservatrabalhos, reservadocumentos, "
-                                "reservarecusados, cast(extract(epoch from reservadoem) as bigint) as desde from "
+                                "reservarecusados, cast(extract(epoch from reservadoem) as bigint) as desde, "
+                                "cast(extract(epoch from now()) as bigint) as agora from "
                                 "imprimiretiquetamobile where codimpetiqueta = :p and not impresso"));
         q.paramByName(QStringLiteral("p")).setValue(pedido);
         q.open();
@@ -1611,6 +1654,7 @@ void drenarComFalhas(bool compartilhado)
         const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
         const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
         const qint64 desde = q.fieldByName(QStringLiteral("desde")).asInteger();
+        const qint64 agora = q.fieldByName(QStringLiteral("agora")).asInteger();
         const int m = estacao.startsWith(nomesMaquina[1] + u'#') ? 1 : 0;
         static const QRegularExpression entrada(QStringLiteral("^(.*)#(\\d+)"));
         for (const QString& t : q.fieldByName(QStringLiteral("reservatrabalhos"))
@@ -1623,9 +1667,13 @@ void drenarComFalhas(bool compartilhado)
                 QStringLiteral("(^|, )%1#%2(\\D|$)").arg(QRegularExpression::escape(e.captured(1)), e.captured(2)));
             if (t.startsWith(nomeCalado))
                 continue;
-            bool respondeu = false;
-            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt(), &respondeu);
-            if (conhecido && conhecido->first.contains(produto))
+            bool respondeu = false, comecou = false;
+            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt(), &respondeu, &comecou);
+            // Ended by the server after the printer started it (cancelled in the middle, or aborted at a restart
+            // after it printed): it may have printed, and that is for a person to judge.
+            const bool interrompido = conhecido && comecou &&
+                                      (conhecido->second == IPP_JSTATE_CANCELED || conhecido->second == IPP_JSTATE_ABORTED);
+            if (conhecido && conhecido->first.contains(produto) && !interrompido)
                 return QStringLiteral("o servidor ainda conhece o trabalho %1 (estado %2)")
                     .arg(t)
                     .arg(conhecido->second);
@@ -1648,7 +1696,10 @@ void drenarComFalhas(bool compartilhado)
                        d.processo->state() == QProcess::Running && !d.mortaPeloTeste;
             });
             const auto feitos = respondeu && !conhecido ? servidorDe[m]->trabalhos() : std::nullopt;
-            if (respondeu && !conhecido && !claimerRuns && registrado.match(recusados).hasMatch() &&
+            // A station whose session ended may still come back with that record for a while after the claim's last
+            // check.
+            const bool deVolta = desde > 0 && agora - desde < registroSegundos;
+            if (respondeu && !conhecido && !claimerRuns && !deVolta && registrado.match(recusados).hasMatch() &&
                 !(feitos && feitos->count({e.captured(2).toInt(), produto})))
                 return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
             // Ended before the claim by more than two clocks may differ: it proves the job lost, while the server
@@ -1772,7 +1823,11 @@ void drenarComFalhas(bool compartilhado)
         for (int i = 0; i < 4; ++i)
             pausar(i, i != f.estacao);
         estacoes[f.estacao].processo->write(
-            QStringLiteral("armar %1 %2 %3\n").arg(*atual).arg(int(f.passo)).arg(int(f.tipo)).toUtf8());
+            QStringLiteral("armar %1 %2 %3\n")
+                .arg(*atual)
+                .arg(int(f.passo))
+                .arg(f.tipo == SessaoCongelada && f.semRegistro ? 16 : int(f.tipo))
+                .toUtf8());
     };
     // Whether a station's log says the claim of `pedido` waits: nobody can tell whether it printed, or
     // (`recusa`) the server did not let this station withdraw its job (only the job's owner or an administrator
@@ -1782,7 +1837,8 @@ void drenarComFalhas(bool compartilhado)
         const QRegularExpression aguarda(QStringLiteral("pedido %1: reservado por [^\\n]*, aguarda: %2")
                                              .arg(pedido)
                                              .arg(recusa ? QStringLiteral("[^\\n]*não deixou")
-                                                         : QStringLiteral("o servidor de impressão não conhece mais")));
+                                                         : QStringLiteral("o servidor de impressão (não conhece mais|"
+                                                                          "encerrou o trabalho)")));
         for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
              it.hasNext();) {
             QFile f(it.next());
@@ -1848,7 +1904,7 @@ void drenarComFalhas(bool compartilhado)
             auto [suspeito, novo] = suspeitos.try_emplace(pedido);
             if (novo)
                 suspeito->second.start();
-            if (suspeito->second.elapsed() < 15000)
+            if (suspeito->second.elapsed() < noRitmo(15000))
                 return false;
             ADD_FAILURE() << "pedido " << pedido << " posto para uma pessoa decidir, mas " << porque.toStdString()
                           << (atual ? " [" + nome(falhas[*atual]).toStdString() + "]" : std::string(" [no fim]"))
@@ -1893,7 +1949,7 @@ void drenarComFalhas(bool compartilhado)
                 if (d.maquina == e.maquina || !d.processo || d.aviso == 0)
                     continue;
                 if (d.aviso != f.pedido) {
-                    if (d.aviso == f.outroVisto && f.outroEm.elapsed() < 10000)
+                    if (d.aviso == f.outroVisto && f.outroEm.elapsed() < noRitmo(10000))
                         return;
                     if (d.textoAviso.contains(QStringLiteral("não se sabe se ele foi impresso")) &&
                         !conferirPosto(d.aviso))
@@ -1922,7 +1978,7 @@ void drenarComFalhas(bool compartilhado)
                 f.naFase.restart();
                 return;
             }
-            if (f.naFase.elapsed() > limite) {
+            if (f.naFase.elapsed() > noRitmo(limite)) {
                 ADD_FAILURE() << "pedido " << f.pedido << " da estação congelada não foi mostrado em outra máquina"
                               << comSemente;
                 f.fase = 2;
@@ -1943,7 +1999,7 @@ void drenarComFalhas(bool compartilhado)
                 return;
             }
             f.escolhaFeita = d.decidida == f.pedido;
-            if (!acertada() && !f.escolhaFeita && f.naFase.elapsed() < 20000)
+            if (!acertada() && !f.escolhaFeita && f.naFase.elapsed() < noRitmo(20000))
                 return;
             f.escolhaVista = true;
             // A job the server would not let that station withdraw (or whose withdrawal it answered with an
@@ -1976,7 +2032,7 @@ void drenarComFalhas(bool compartilhado)
         }
         if (congela(f.tipo) && f.fase == 5) {
             const Estacao& d = estacoes[f.decisora];
-            if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < 20000)
+            if (!acertada() && d.textoAviso == f.avisoAntes && f.naFase.elapsed() < noRitmo(20000))
                 return;
             faltas.calar(false);
             if (acertada())
@@ -2030,7 +2086,7 @@ void drenarComFalhas(bool compartilhado)
                 compartilhado && f.despertar == 2 &&
                 (janela.contains(QStringLiteral("pode tê-lo enviado sem conseguir ainda gravar isso no banco")) ||
                  (!f.escolhaFeita && janela.contains(QStringLiteral("está com ele e ainda não terminou"))));
-            if (!acertada() && !esperaACongelada && f.naFase.elapsed() < 60000)
+            if (!acertada() && !esperaACongelada && f.naFase.elapsed() < noRitmo(60000))
                 return;
             if (!acertada() && !esperaACongelada)
                 ADD_FAILURE() << "pedido " << f.pedido << " ainda reservado 60 s depois que o servidor cancelou o "
@@ -2057,7 +2113,7 @@ void drenarComFalhas(bool compartilhado)
             // Its session gone, the other machine's stations (on the shared server, the other user's, whom the
             // server does not let withdraw its job) settle its claim, or keep it for the refusal: then it wakes
             // and sends its document, its record of it written on a session that is no more.
-            if (!acertada() && !aguardaNoLog(f.pedido, true) && f.naFase.elapsed() < 20000)
+            if (!acertada() && !aguardaNoLog(f.pedido, true) && f.naFase.elapsed() < noRitmo(20000))
                 return;
             // The others wait while it sends: what it leaves is theirs once its tick is over (on the shared
             // server, which keeps no finished job, its job may then be gone, printed, with nothing written of it).
@@ -2069,10 +2125,43 @@ void drenarComFalhas(bool compartilhado)
             f.fase = 2;
             return;
         }
+        if (f.tipo == SessaoCongelada && f.fase == 5) {
+            // Awake without its link, it sent its document and could not write that down. Once its job printed and
+            // a server that keeps no finished job forgot it (or a while went by), the others settle its claim (a
+            // station without its session, that may come back with the record), then its link comes back.
+            if (!f.escolhaVista) {
+                const int numero = chaveDe(f.pedido).isEmpty()
+                                       ? 0
+                                       : conexao
+                                             .selectValue(QStringLiteral("select coalesce(reservatrabalhos, '') from "
+                                                                         "imprimiretiquetamobile where codimpetiqueta "
+                                                                         "= :p"),
+                                                          {{QStringLiteral("p"), f.pedido}})
+                                             .toString()
+                                             .section(u'#', -1)
+                                             .toInt();
+                bool respondeu = false;
+                const bool conhecido = numero > 0 && servidorDe[e.maquina]->trabalho(numero, &respondeu).has_value();
+                if ((conhecido || !respondeu) && f.naFase.elapsed() < noRitmo(5000))
+                    return;
+                for (int j = 0; j < 4; ++j)
+                    pausar(j, j == f.estacao);
+                f.escolhaVista = true;
+                f.naFase.restart();
+                return;
+            }
+            if (f.naFase.elapsed() < noRitmo(6000))
+                return;
+            std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " volta a alcançar o banco"
+                      << std::endl;
+            e.processo->write("ok\n");
+            f.fase = 2;
+            return;
+        }
         if (f.tipo == SessaoCongelada && f.fase == 3) {
             // Whatever prints the request, it prints once: the fault is over once it is marked, or waits for a
             // person, or a minute went by.
-            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < 60000)
+            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < noRitmo(60000))
                 return;
             terminar();
             return;
@@ -2097,7 +2186,7 @@ void drenarComFalhas(bool compartilhado)
                 f.escolhaVista = true;
                 f.naFase.restart();
             }
-            if ((!f.escolhaVista || f.naFase.elapsed() < 5000) && relogio.elapsed() - f.inicioFase < 30000)
+            if ((!f.escolhaVista || f.naFase.elapsed() < noRitmo(5000)) && relogio.elapsed() - f.inicioFase < noRitmo(30000))
                 return;
             // Nothing of it has printed yet: a request marked now would stay marked had the server lost the job.
             if (marcado())
@@ -2111,7 +2200,7 @@ void drenarComFalhas(bool compartilhado)
             return;
         }
         if ((f.tipo == FilaParada || f.tipo == HistoricoCurto) && f.fase == 2) {
-            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < 60000)
+            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < noRitmo(60000))
                 return;
             terminar();
             return;
@@ -2139,7 +2228,7 @@ void drenarComFalhas(bool compartilhado)
             const bool aUmaPessoa = !acertada() && aguardaNoLog(f.pedido);
             if (aUmaPessoa && !conferirPosto(f.pedido))
                 return;
-            if (!acertada() && !aUmaPessoa && f.naFase.elapsed() < limite)
+            if (!acertada() && !aUmaPessoa && f.naFase.elapsed() < noRitmo(limite))
                 return;
             std::cout << relogio.elapsed() / 1000 << " s: pedido " << f.pedido << " da estação parada ("
                       << e.nomeFila.toStdString() << ") " << (aUmaPessoa ? "posto para uma pessoa" : "acertado")
@@ -2166,7 +2255,7 @@ void drenarComFalhas(bool compartilhado)
                                     .toInt();
             const bool reusado = novo && !novo->first.contains(QStringLiteral("ESTRESSE %1").arg(produto));
             const bool dadoDeNovo = servidorDe[e.maquina]->numeroDadoDeNovo();
-            if (dadoDeNovo && !reusado && f.naFase.elapsed() < limite)
+            if (dadoDeNovo && !reusado && f.naFase.elapsed() < noRitmo(limite))
                 return;
             if (dadoDeNovo && !reusado)
                 ADD_FAILURE() << "o servidor não deu de novo o número " << f.trabalho << comSemente;
@@ -2181,7 +2270,7 @@ void drenarComFalhas(bool compartilhado)
         if (f.tipo == Reuso && f.fase == 2) {
             // The second machine's user's stations settle the lost job's claim while that number names the
             // other user's job.
-            if (!acertada() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < 30000)
+            if (!acertada() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < noRitmo(30000))
                 return;
             terminar();
         }
@@ -2371,6 +2460,12 @@ void drenarComFalhas(bool compartilhado)
                     std::cout << relogio.elapsed() / 1000 << " s: a sessão da estação " << i << " congelada encerrada"
                               << std::endl;
                     f.fase = 1;
+                    f.naFase.restart();
+                } else if (p[0] == QLatin1String("semregistro")) {
+                    std::cout << relogio.elapsed() / 1000 << " s: a estação " << i << " enviou o documento do pedido "
+                              << f.pedido << " sem alcançar o banco para registrá-lo" << std::endl;
+                    f.escolhaVista = false;
+                    f.fase = 5;
                     f.naFase.restart();
                 } else if (p[0] == QLatin1String("parar")) {
                     servidorDe[e.maquina]->pararFila(true);
@@ -2605,7 +2700,7 @@ void drenarComFalhas(bool compartilhado)
                                                           "codimpetiqueta = :p and not impresso"),
                                            {{QStringLiteral("p"), mostrado}})
                                .toInt() > 0;
-        if (pendente && (mostrado != escolhido || escolha.elapsed() > 10000)) {
+        if (pendente && (mostrado != escolhido || escolha.elapsed() > noRitmo(10000))) {
             if (!estacoes[0].textoAviso.contains(QStringLiteral("não deixou")) && !conferirPosto(mostrado)) {
                 QThread::msleep(50);
                 continue;
@@ -2638,7 +2733,7 @@ void drenarComFalhas(bool compartilhado)
                                      << fechamentos.join(u'\n').toStdString() << comSemente;
     const int enviadas = contadas.captured(1).remove(u'.').toInt();
     int impressasEstoque = 0;
-    for (relogio.restart(); relogio.elapsed() < 120000; QThread::msleep(500)) {
+    for (relogio.restart(); relogio.elapsed() < noRitmo(120000); QThread::msleep(500)) {
         impressasEstoque = 0;
         for (const auto& [produto, etiquetas] : servidorDe[maquinaEstoque]->etiquetasDoEstoque())
             impressasEstoque += etiquetas;

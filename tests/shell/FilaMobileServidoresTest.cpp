@@ -14,6 +14,8 @@
 #include "shell/AtualizacaoBanco.h"
 #include "shell/runs/FilaEtiquetaMobile.h"
 #include "shell/runs/PassosFila.h"
+#include "shell/runs/TrabalhosReservaMobile.h"
+#include "tests/support/IppFaultRelay.h"
 #include "tests/platform/report/CupsRelay.h"
 #include "tests/platform/report/ReportTestTools.h"
 #include "tests/shell/BancoTeste.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -1233,7 +1236,16 @@ TEST_F(FilaMobileServidoresTest, ARefusalStandsWhileItsServerIsSilentAndAnyStati
         y->acertar();
     EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
     EXPECT_TRUE(logDeErros().contains(QStringLiteral("continua ativa e pode tê-lo enviado"))) << logDeErros().toStdString();
+    // Its session ended: it may be coming back with the record, until its claim's last check is PrazoRegistroMobile
+    // old.
     matar(x);
+    for (int tick = 0; tick < 2; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull());
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("perdeu a sessão com o banco"))) << logDeErros().toStdString();
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservadoem = now() - make_interval(secs => :s) "
+                                    "where codimpetiqueta = :c"),
+                     {{"s", qint64(PrazoRegistroMobile.count()) + 1}, {"c", pedido}});
     for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
         y->acertar();
     EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
@@ -1480,8 +1492,9 @@ TEST_F(FilaMobileServidoresTest, LostIsProvenByThePrintServersOwnClock)
 }
 
 // The print server's own time for a job (its creation there) is written into the claim's facts as the server takes
-// the job's document, before any station asks about it: a server killed before it wrote the job down, which keeps a
-// job that ended earlier, proves the loss by its one clock, and the request prints again, once.
+// the job's document, before any station asks about it: a server killed before it wrote the job down (and before it
+// printed it: its queue stopped), which keeps a job that ended earlier, proves the loss by its one clock, and the
+// request prints again, once.
 TEST_F(FilaMobileServidoresTest, TheServersOwnTimeForAJobIsKeptAsItTakesTheDocument)
 {
     const testsupport::ServidorCupsProprio comHistorico(true, QStringLiteral("FilaHoraAceito"));
@@ -1491,6 +1504,11 @@ TEST_F(FilaMobileServidoresTest, TheServersOwnTimeForAJobIsKeptAsItTakesTheDocum
     ASSERT_TRUE(trabalhoTerminado(s));
     // The server writes its jobs down 30 s after a change: the old one is on its disk before ours comes.
     QThread::msleep(35000);
+    // Its queue stopped: the job waits there with its document, and the server dies before it printed it.
+    int parada = -1;
+    const QString ditoParada =
+        reporttest::run(QStringLiteral("cupsdisable"), {QStringLiteral("-h"), s.server, s.queue}, &parada);
+    ASSERT_EQ(parada, 0) << ditoParada.toStdString();
 
     auto y = estacao(QStringLiteral("balcao"));
     const qint64 pedido = pedir();
@@ -1652,6 +1670,343 @@ TEST_F(FilaMobileServidoresTest, AClaimSettledByItsKeyWaitsForAJobInAStoppedQueu
         QThread::msleep(250);
     }
     EXPECT_TRUE(coluna(pedido, "impresso").toBool()) << logDeErros().toStdString();
+}
+
+// A claim whose job the print server ended after the printer had started it (cancelled in the middle; or aborted by
+// a server started again after it printed, which found its files gone) may have printed: it is neither given back
+// nor marked, whatever the station's record says, and the window says what the server did, for a person to judge.
+TEST_F(FilaMobileServidoresTest, AClaimWhoseJobTheServerEndedAfterItStartedWaitsForAPerson)
+{
+    const testsupport::ServidorCupsProprio proprio(true, QStringLiteral("FilaInterrompida"));
+    ASSERT_TRUE(proprio.ligado());
+    const testsupport::CupsQueue& s = proprio.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    // A printer on the network that takes the job's connection and never reads it through.
+    const int impressora = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto fechar = qScopeGuard([impressora] { ::close(impressora); });
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(impressora, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco), 0);
+    ASSERT_EQ(::listen(impressora, 4), 0);
+    socklen_t tamanho = sizeof endereco;
+    ASSERT_EQ(::getsockname(impressora, reinterpret_cast<sockaddr*>(&endereco), &tamanho), 0);
+    int codigo = -1;
+    const QString saida = reporttest::run(
+        QStringLiteral("/usr/sbin/lpadmin"),
+        {QStringLiteral("-h"), s.server, QStringLiteral("-p"), s.queue, QStringLiteral("-v"),
+         QStringLiteral("socket://127.0.0.1:%1").arg(ntohs(endereco.sin_port))},
+        &codigo);
+    ASSERT_EQ(codigo, 0) << saida.toStdString();
+    const QString chave = chaveNova();
+    const QByteArray marca = report::newJobMark();
+    const int trabalho = trabalhoCriado(s.server, s.queue, QStringLiteral("pedido ") + chave, cupsUser(), true, marca);
+    ASSERT_GT(trabalho, 0);
+    const auto estado = [&] {
+        const report::KeyAnswer r = report::askJobsByNumber(s.server.toUtf8(), s.queue, {trabalho}, chave, false, {marca});
+        return r.answered() && r.jobs.size() == 1 ? r.jobs[0].state : report::JobFate::Unknown;
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    while (estado() != report::JobFate::Printing && relogio.elapsed() < 60000)
+        QThread::msleep(100);
+    ASSERT_EQ(estado(), report::JobFate::Printing);
+    const QString cancelado = reporttest::run(
+        QStringLiteral("cancel"), {QStringLiteral("-h"), s.server, s.queue + u'-' + QString::number(trabalho)}, &codigo);
+    ASSERT_EQ(codigo, 0) << cancelado.toStdString();
+    relogio.restart();
+    while (estado() != report::JobFate::Cancelled && relogio.elapsed() < 60000)
+        QThread::msleep(100);
+    ASSERT_EQ(estado(), report::JobFate::Cancelled);
+
+    const QString destino = s.server + u'/' + s.queue;
+    const QString entrada = QStringLiteral("%1#%2#%3").arg(destino, QString::fromLatin1(marca)).arg(trabalho);
+    const qint64 pedido = reservaDeixada(QStringLiteral("balcao#7"), chave, destino);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :t "
+                                    "where codimpetiqueta = :c"),
+                     {{"t", entrada}, {"c", pedido}});
+    auto y = estacao(QStringLiteral("balcao"));
+    for (int tick = 0; tick < 3; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_TRUE(coluna(pedido, "reservafatos").toString().contains(entrada + QStringLiteral("=interrompido")))
+        << coluna(pedido, "reservafatos").toString().toStdString();
+    const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+    const auto p = std::find_if(parados.begin(), parados.end(),
+                                [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+    ASSERT_NE(p, parados.end());
+    EXPECT_TRUE(p->motivo.contains(QStringLiteral("encerrou o trabalho %1 (cancelado ou abortado lá) depois que a "
+                                                  "impressora começou a imprimi-lo").arg(entrada)))
+        << p->motivo.toStdString();
+    marcar(pedido);
+}
+
+// A station whose database session ended a moment ago (a Wi-Fi that dropped) is not gone: it may have sent its job's
+// document after the server refused another station its withdrawal, and hold the record it could not write yet.
+// Another station leaves the claim, saying until when that station may come back with it, and the record, once
+// written, makes the request printed: it never reads as "not printed" meanwhile. (One whose claim was checked longer
+// ago than that is gone: ARefusedJobGoneFromAServerWithoutHistoryPrintedNothing.)
+TEST_F(FilaMobileServidoresTest, AStationWhoseSessionEndedAMomentAgoKeepsItsClaimAndItsRecord)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
+    const testsupport::ServidorCupsProprio semHistorico(false, QStringLiteral("FilaSemSessao"));
+    ASSERT_TRUE(semHistorico.ligado());
+    const QString destino = semHistorico.fila().server + u'/' + semHistorico.fila().queue;
+    const QString entrada = QStringLiteral("%1#%2#999995").arg(destino, QString::fromLatin1(report::newJobMark()));
+    const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destino);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservadoem = now(), reservatrabalhos = :t, "
+                                    "reservarecusados = :t where codimpetiqueta = :c"),
+                     {{"t", entrada}, {"c", pedido}});
+    auto y = estacao(QStringLiteral("balcao"));
+    for (int tick = 0; tick < 3; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("a estação caixa#7, que o reservou, perdeu a sessão com o banco")))
+        << logDeErros().toStdString();
+    const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+    const auto p = std::find_if(parados.begin(), parados.end(),
+                                [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+    ASSERT_NE(p, parados.end());
+    EXPECT_TRUE(p->motivo.contains(QStringLiteral("perdeu a sessão"))) << p->motivo.toStdString();
+
+    // Back, it writes its record: printed, never printed again.
+    conexao->execute(
+        QStringLiteral("update imprimiretiquetamobile set reservadocumentos = :t where codimpetiqueta = :c"),
+        {{"t", entrada}, {"c", pedido}});
+    for (int tick = 0; tick < 3 && !coluna(pedido, "impresso").toBool(); ++tick)
+        y->acertar();
+    EXPECT_TRUE(coluna(pedido, "impresso").toBool()) << logDeErros().toStdString();
+    EXPECT_EQ(y->drenar(filaA.queue), 0);
+}
+
+// A record the station kept for its settling (neither connection could write it as the server took the document)
+// goes with the job's creation time on its server's clock, in one write: one is never kept without the other.
+TEST_F(FilaMobileServidoresTest, ARecordKeptForTheSettlingIsWrittenWithTheJobsCreationTime)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("CUPS_JOB_HISTORY", "Yes");
+    const testsupport::ServidorCupsProprio parada(true, QStringLiteral("FilaRegistroGuardado"));
+    qunsetenv("CUPS_JOB_HISTORY");
+    ASSERT_TRUE(parada.ligado());
+    const testsupport::CupsQueue& s = parada.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    // The queue stopped: the job waits with its document, and nothing settles the claim meanwhile.
+    int codigo = -1;
+    const QString saida = reporttest::run(QStringLiteral("cupsdisable"), {QStringLiteral("-h"), s.server, s.queue}, &codigo);
+    ASSERT_EQ(codigo, 0) << saida.toStdString();
+    // A write of the facts alone fails as the server takes the document (the link lost between two writes): the
+    // record and the creation time land together.
+    conexao->execute(QStringLiteral(
+        "create function so_com_registro() returns trigger language plpgsql as $$ begin "
+        "if new.reservafatos is distinct from old.reservafatos and new.reservadocumentos is not distinct from "
+        "old.reservadocumentos then raise exception 'conexão perdida'; end if; return new; end $$"));
+    conexao->execute(QStringLiteral("create trigger so_com_registro before update on imprimiretiquetamobile for each "
+                                    "row execute function so_com_registro()"));
+    auto y = estacao(QStringLiteral("balcao"));
+    const qint64 pedido = pedir();
+    const std::optional<PedidoEtiquetaMobile> p = y->fila->reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    y->fila->imprimirReservado([&] { return Estacao::imprimir(s.queue, p->codimpetiqueta); });
+    conexao->execute(QStringLiteral("drop trigger so_com_registro on imprimiretiquetamobile"));
+    const auto it = y->estado.naoMarcados.find(pedido);
+    ASSERT_NE(it, y->estado.naoMarcados.end());
+    const QString documentos = it->second.documentos;
+    const QString fatos = it->second.fatos;
+    ASSERT_TRUE(fatos.contains(QStringLiteral("=criado@"))) << fatos.toStdString();
+    EXPECT_EQ(coluna(pedido, "reservadocumentos").toString(), documentos);
+    EXPECT_EQ(coluna(pedido, "reservafatos").toString(), fatos);
+
+    // Kept for the settling instead (neither write went), it goes the same way.
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservadocumentos = '', reservafatos = '' "
+                                    "where codimpetiqueta = :c"),
+                     {{"c", pedido}});
+    it->second.documentosPorGravar = true;
+    y->fila->acertar(0s, 0s);
+    EXPECT_EQ(coluna(pedido, "reservadocumentos").toString(), documentos);
+    EXPECT_TRUE(coluna(pedido, "reservafatos").toString().contains(fatos)) << coluna(pedido, "reservafatos").toString().toStdString();
+    reporttest::run(QStringLiteral("cupsenable"), {QStringLiteral("-h"), s.server, s.queue});
+    for (int tick = 0; tick < 60 && !coluna(pedido, "impresso").toBool(); ++tick) {
+        y->acertar();
+        QThread::msleep(250);
+    }
+    EXPECT_TRUE(coluna(pedido, "impresso").toBool()) << logDeErros().toStdString();
+}
+
+// A station that ends (its program closed) with a record it could not write yet writes it as it goes: else no station
+// could ever tell that its job printed, and a server that keeps no finished job would leave it to be printed again.
+TEST_F(FilaMobileServidoresTest, AStationThatEndsWritesTheRecordItKept)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    auto y = estacao(QStringLiteral("balcao"));
+    const qint64 pedido = pedir();
+    const std::optional<PedidoEtiquetaMobile> p = y->fila->reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    y->fila->imprimirReservado([&] { return Estacao::imprimir(filaA.queue, p->codimpetiqueta); });
+    const auto it = y->estado.naoMarcados.find(pedido);
+    ASSERT_NE(it, y->estado.naoMarcados.end());
+    const QString documentos = it->second.documentos;
+    ASSERT_FALSE(documentos.isEmpty());
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservadocumentos = '' where codimpetiqueta = :c"),
+                     {{"c", pedido}});
+    it->second.documentosPorGravar = true;
+    y.reset();
+    EXPECT_EQ(coluna(pedido, "reservadocumentos").toString(), documentos);
+    marcar(pedido);
+}
+
+// A station that writes the record of its job's document and finds its claim no longer its own (settled by another
+// station while it could not write) writes nothing, takes nothing as done, and says in the log what became of the
+// request: as the print server says it took the document, and when it writes a record it kept at its settling.
+TEST_F(FilaMobileServidoresTest, ARecordWrittenAfterItsClaimWasSettledElsewhereSaysWhatBecameOfTheRequest)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    auto y = estacao(QStringLiteral("balcao"));
+    const qint64 pedido = pedir();
+    const auto liberar = [&] {
+        conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservaestacao = null, reservadoem = null, "
+                                        "reservachave = null, reservaimpressora = null, reservatrabalhos = null, "
+                                        "reservadocumentos = null, reservarecusados = null, reservafatos = null "
+                                        "where codimpetiqueta = :c"),
+                         {{"c", pedido}});
+    };
+    DefinirPassosFila([&](PassoFila passo, qint64) {
+        if (passo == PassoFila::TrabalhoEnviado)
+            liberar();
+    });
+    const auto semPassos = qScopeGuard([] { DefinirPassosFila({}); });
+    const std::optional<PedidoEtiquetaMobile> p = y->fila->reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    y->fila->imprimirReservado([&] { return Estacao::imprimir(filaA.queue, p->codimpetiqueta); });
+    DefinirPassosFila({});
+    const QString dito = QStringLiteral("Pedido %1 do produto 101, quantidade 1, botão \"BitBtn2\": o servidor de "
+                                        "impressão recebeu o documento inteiro do trabalho")
+                             .arg(pedido);
+    EXPECT_TRUE(logDeErros().contains(QRegularExpression(
+        QRegularExpression::escape(dito) + QStringLiteral(" \\d+, e esta estação não tem mais a reserva dele: outra "
+                                                          "estação liberou a reserva para imprimi-lo de novo"))))
+        << logDeErros().toStdString();
+    EXPECT_TRUE(coluna(pedido, "reservadocumentos").isNull());
+
+    // The same record kept for the station's settling (its writes failed), and the request marked elsewhere since.
+    const auto it = y->estado.naoMarcados.find(pedido);
+    ASSERT_NE(it, y->estado.naoMarcados.end());
+    it->second.documentosPorGravar = true;
+    marcar(pedido);
+    y->acertar();
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("que não conseguiu gravar isso no banco a tempo, não tem mais a "
+                                                     "reserva dele: outra estação já o marcou como impresso")))
+        << logDeErros().toStdString();
+    EXPECT_FALSE(y->estado.naoMarcados.count(pedido));
+}
+
+// A claim is given back in one statement that checks everything it was decided on: a record, a refusal or a fact
+// another station writes while the person's choice asks the print server (after the row was read) keeps the claim,
+// for the next settling to read.
+TEST_F(FilaMobileServidoresTest, AGiveBackStopsAtARecordRefusalOrFactWrittenAfterTheRowWasRead)
+{
+    qputenv("CUPS_SERVER", servidorA.toUtf8());
+    qputenv("ETIQUETA_MAQUINAS", "caixa=127.0.0.1");
+    const auto semMapa = qScopeGuard([] { qunsetenv("ETIQUETA_MAQUINAS"); });
+    testsupport::IppFaultRelay rele(servidorB);
+    const QString destino = rele.server() + u'/' + filaA.queue;
+    auto y = estacao(QStringLiteral("balcao"));
+    const db::ConnectionSettings ajustes = bancoteste::configuracoes(*banco);
+    for (const char* escrito : {"reservadocumentos", "reservarecusados", "reservafatos"}) {
+        SCOPED_TRACE(escrito);
+        const QByteArray marca = report::newJobMark();
+        const QString chave = chaveNova();
+        const int trabalho = trabalhoCriado(servidorB, filaA.queue, QStringLiteral("pedido ") + chave, "outrousuario",
+                                            false, marca);
+        ASSERT_GT(trabalho, 0);
+        const QString entrada = QStringLiteral("%1#%2#%3").arg(destino, QString::fromLatin1(marca)).arg(trabalho);
+        const qint64 pedido = reservaDeixada(QStringLiteral("caixa#7"), chaveNova(), destino);
+        conexao->execute(
+            QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t where codimpetiqueta = :c"),
+            {{"t", entrada}, {"c", pedido}});
+        const std::vector<PedidoMobileParado> parados = y->fila->parados(0s);
+        const auto parado = std::find_if(parados.begin(), parados.end(),
+                                         [&](const PedidoMobileParado& p) { return p.codimpetiqueta == pedido; });
+        ASSERT_NE(parado, parados.end());
+        // Another station writes, as the choice asks the server about the job.
+        std::atomic<bool> escreveu = false;
+        const QString valor = QString::fromLatin1(escrito) == QLatin1String("reservafatos")
+                                  ? entrada + QStringLiteral("=imprimindo")
+                                  : entrada;
+        rele.choose([&](const testsupport::IppFaultRelay::Request& r) {
+            if (r.operation == IPP_OP_GET_JOB_ATTRIBUTES && !escreveu.exchange(true)) {
+                db::Connection outra(ajustes);
+                outra.open();
+                outra.execute(QStringLiteral("update imprimiretiquetamobile set %1 = :v where codimpetiqueta = :c")
+                                  .arg(QLatin1String(escrito)),
+                              {{"v", valor}, {"c", pedido}});
+            }
+            return testsupport::IppFaultRelay::Answer::pass();
+        });
+        QString dito;
+        EXPECT_FALSE(y->fila->decidirParado(*parado, true, &dito)) << dito.toStdString();
+        rele.passAll();
+        EXPECT_TRUE(escreveu);
+        EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << "devolvido apesar do que foi escrito depois";
+        marcar(pedido);
+    }
+}
+
+// The station that sent a job follows it to its end apart from its ticks: a tick that comes late, after a server
+// that keeps finished jobs 10 s forgot the printed job, finds the fact written that the job printed, and the server
+// noted as one that keeps finished jobs (seen listing the job a while after its end). With that noted, a job such a
+// server no longer knows and never was seen printing is not made printed by the station's record alone.
+TEST_F(FilaMobileServidoresTest, TheSendingStationFollowsItsJobToItsEndApartFromItsTicks)
+{
+    qputenv("CUPS_JOB_HISTORY", "10");
+    const testsupport::ServidorCupsProprio curto(true, QStringLiteral("FilaHistoricoCurto"));
+    qunsetenv("CUPS_JOB_HISTORY");
+    ASSERT_TRUE(curto.ligado());
+    const testsupport::CupsQueue& s = curto.fila();
+    qputenv("CUPS_SERVER", s.server.toUtf8());
+    auto y = estacao(QStringLiteral("balcao"));
+    const qint64 pedido = pedir();
+    const std::optional<PedidoEtiquetaMobile> p = y->fila->reservar(std::nullopt);
+    ASSERT_TRUE(p);
+    y->fila->imprimirReservado([&] { return Estacao::imprimir(s.queue, p->codimpetiqueta); });
+    const std::vector<reservamobile::TrabalhoCriado> criados =
+        reservamobile::trabalhosCriados(coluna(pedido, "reservatrabalhos").toString());
+    ASSERT_EQ(criados.size(), 1u);
+    // No tick until the server forgot the job.
+    const auto esquecido = [&] {
+        const report::KeyAnswer r =
+            report::askJobsByNumber(s.server.toUtf8(), s.queue, {criados[0].numero}, QString(), false);
+        return r.answered() && r.jobs.size() == 1 && r.jobs[0].state == report::JobFate::Gone;
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!esquecido() && relogio.elapsed() < 120000)
+        QThread::msleep(200);
+    ASSERT_TRUE(esquecido()) << "o servidor não esqueceu o trabalho";
+    EXPECT_TRUE(coluna(pedido, "reservafatos").toString().contains(criados[0].texto + QStringLiteral("=imprimindo")))
+        << coluna(pedido, "reservafatos").toString().toStdString();
+    EXPECT_EQ(conexao->selectValue(QStringLiteral("select count(*) from servidorhistoricomobile where servidor like :s"),
+                                   {{"s", QStringLiteral("%") + s.server}})
+                  .toInt(),
+              1);
+    for (int tick = 0; tick < 3 && !coluna(pedido, "impresso").toBool(); ++tick)
+        y->acertar();
+    EXPECT_TRUE(coluna(pedido, "impresso").toBool()) << logDeErros().toStdString();
+
+    // A job of a claim that server lost (killed before it wrote it down), recorded as taken whole: a person decides.
+    const QString destino = s.server + u'/' + s.queue;
+    const QString entrada = QStringLiteral("%1#%2#999994").arg(destino, QString::fromLatin1(report::newJobMark()));
+    const qint64 perdido = reservaDeixada(QStringLiteral("balcao#7"), chaveNova(), destino);
+    conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservatrabalhos = :t, reservadocumentos = :t "
+                                    "where codimpetiqueta = :c"),
+                     {{"t", entrada}, {"c", perdido}});
+    for (int tick = 0; tick < 3; ++tick)
+        y->acertar();
+    EXPECT_FALSE(coluna(perdido, "impresso").toBool()) << logDeErros().toStdString();
+    EXPECT_FALSE(coluna(perdido, "reservaestacao").isNull());
+    marcar(perdido);
 }
 
 } // namespace

@@ -27,6 +27,10 @@ enum Fact : unsigned {
     SeenPrinting = 512,
     // The server no longer knows a job it numbered after this one either.
     LaterForgotten = 1024,
+    // The printer started it (the server keeps its time-at-processing).
+    Started = 2048,
+    // A question once saw it cancelled or aborted after the printer started it.
+    SeenInterrupted = 4096,
 };
 
 JobAccount account(JobFate state, unsigned facts)
@@ -47,6 +51,8 @@ JobAccount account(JobFate state, unsigned facts)
     j.keepsNoFinished = facts & KeepsNone;
     j.seenPrinting = facts & SeenPrinting;
     j.laterJobForgotten = facts & LaterForgotten;
+    j.started = facts & Started;
+    j.seenInterrupted = facts & SeenInterrupted;
     return j;
 }
 
@@ -66,6 +72,18 @@ TEST(JobAccount, OneJob)
         {"without its document, withdrawal refused", JobFate::Waiting, Answered | Refused, O::WithdrawalRefused},
         {"withdrawn when asked", JobFate::Withdrawn, Answered, O::NotPrinted},
         {"cancelled at the server", JobFate::Cancelled, Answered, O::NotPrinted},
+        // Ended after the printer started it (cancelled in the middle, aborted at a restart after it printed): it
+        // may have come out, whole or in part; only a person can tell. Seen printing before changes nothing.
+        {"cancelled or aborted after it started", JobFate::Cancelled, Answered | Document | Started, O::Forgotten},
+        {"aborted after it started, seen printing", JobFate::Cancelled, Answered | Document | Started | SeenPrinting,
+         O::Forgotten},
+        {"forgotten, seen ended after it started", JobFate::Gone, Answered | KeepsNone | Recorded | SeenInterrupted,
+         O::Forgotten},
+        {"forgotten, seen printing and then ended after it started", JobFate::Gone,
+         Answered | SeenPrinting | SeenInterrupted, O::Forgotten},
+        {"forgotten beside an older job, seen ended after it started", JobFate::Gone,
+         Answered | KeptFromBefore | SeenInterrupted, O::Forgotten},
+        {"server silent, seen ended after it started", JobFate::Unknown, SeenInterrupted, O::Silent},
         // Gone from a server that keeps no finished job: the sender's record that it took the document is the word.
         {"forgotten by a server without history, recorded", JobFate::Gone, Answered | Recorded | KeepsNone,
          O::Printed},
@@ -218,6 +236,8 @@ TEST(JobAccount, ALaterAnswerNeverUnlearnsAFact)
     report::KeyedJob goneBesideNewer = goneBesideOlder;
     goneBesideNewer.keptFinishedEndedAt = 6000;
     const report::KeyedJob cancelled{7, JobFate::Cancelled, true};
+    report::KeyedJob aborted{7, JobFate::Cancelled, true};
+    aborted.started = true;
     const struct {
         const char* name;
         std::vector<report::KeyedJob> answers;
@@ -228,6 +248,8 @@ TEST(JobAccount, ALaterAnswerNeverUnlearnsAFact)
         // A server seen listing a finished job, which lists none after a restart: purged or lost, not printed.
         {"history seen, then none listed", {listsOne, goneNoHistory}, O::Forgotten},
         {"cancelled, then forgotten", {cancelled, goneNoHistory}, O::NotPrinted},
+        // Ended after it started, then forgotten by a server without history: the record does not make it printed.
+        {"aborted after it started, then forgotten", {aborted, goneNoHistory}, O::Forgotten},
         // One clock: the job's creation and the kept job's end, both the server's.
         {"created after a kept job ended", {listsOne, goneBesideOlder}, O::Lost},
         {"created before the kept job ended", {listsOne, goneBesideNewer}, O::Forgotten},

@@ -14,7 +14,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +90,53 @@ protected:
     QString m_pdf = onePage(m_dir);
     const QDateTime m_sent = QDateTime::currentDateTimeUtc();
 };
+
+// A job the server ended after the printer had started it: cancelled in the middle (here: its printer takes the
+// connection and never ends it, and the job is cancelled while printing), or aborted by a server started again
+// after it printed, which found it written down as printing and its files gone ("Aborting job because it has no
+// files"). Either way the server keeps its time-at-processing: it may have printed, and only a person can tell,
+// whatever the sender's record says.
+TEST_F(ServerHistory, AJobEndedAfterItStartedIsForAPersonToJudge)
+{
+    OwnServer own("Yes", "0");
+    ASSERT_TRUE(own.server->ligado());
+    const testsupport::CupsQueue& queue = own.server->fila();
+    // A printer on the network that takes the job's connection and never reads it through.
+    const int printer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto closePrinter = qScopeGuard([printer] { ::close(printer); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(printer, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(printer, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(printer, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    int exitCode = -1;
+    const QString said = reporttest::run(
+        QStringLiteral("/usr/sbin/lpadmin"),
+        {QStringLiteral("-h"), queue.server, QStringLiteral("-p"), queue.queue, QStringLiteral("-v"),
+         QStringLiteral("socket://127.0.0.1:%1").arg(ntohs(address.sin_port))},
+        &exitCode);
+    ASSERT_EQ(exitCode, 0) << said.toStdString();
+    const QByteArray mark = report::newJobMark();
+    const int job = reporttest::createJob(queue, "etiqueta imprimindo", mark, m_pdf);
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(reaches(queue, job, IPP_JSTATE_PROCESSING));
+    ippDelete(reporttest::askServer(queue, IPP_OP_CANCEL_JOB, job));
+    ASSERT_TRUE(reaches(queue, job, IPP_JSTATE_CANCELED));
+    const report::JobAccount account = asked(queue, job, mark, m_sent);
+    EXPECT_EQ(account.state, report::JobFate::Cancelled);
+    EXPECT_TRUE(account.started);
+    EXPECT_EQ(report::decideJob(account), report::JobOutcome::Forgotten);
+    // Forgotten by the server since (purged, or a server without history): what was seen of it stands.
+    ASSERT_TRUE(reporttest::purgeJob(queue, job));
+    std::vector<report::JobAccount> again{account};
+    QString failure;
+    report::askJobAccounts(again, false, &failure);
+    ASSERT_TRUE(again[0].answered) << failure.toStdString();
+    EXPECT_EQ(again[0].state, report::JobFate::Gone);
+    EXPECT_EQ(report::decideJob(again[0]), report::JobOutcome::Forgotten);
+}
 
 // History kept 15 s from each job's end: the job printed and was purged, while an older job, held until after it
 // ended, is still kept. Ended after this one was sent, it proves nothing.

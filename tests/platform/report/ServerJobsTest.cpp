@@ -11,7 +11,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -151,6 +154,32 @@ TEST_F(ServerJobs, AWithdrawalIsJudgedByItsOwnAnswer)
         EXPECT_FALSE(failure.isEmpty());
         EXPECT_LT(reporttest::jobState(m_queue, job), IPP_JSTATE_PROCESSING);
     }
+}
+
+// The stock run's withdrawal of a job waiting with its document is noted with the job's own mark: a later job the
+// server gives the same number (it lost its jobs) is another one, never taken for one this program withdrew.
+TEST_F(ServerJobs, AWithdrawalIsNotedWithItsJobsMark)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("etiqueta.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("etiqueta"));
+    }
+    const QByteArray mark = report::newJobMark();
+    const int job = reporttest::createJob(m_queue, "etiqueta retida", mark, pdf, true);
+    ASSERT_GT(job, 0);
+    const auto cancel = qScopeGuard([&] { ippDelete(reporttest::askServer(m_queue, IPP_OP_CANCEL_JOB, job)); });
+    QString failure;
+    const std::vector<report::JobFate> fates =
+        report::withdrawWaitingJobs({{m_queue.queue, job, 1}}, &failure, {mark});
+    ASSERT_EQ(fates.size(), 1u);
+    ASSERT_EQ(fates[0], report::JobFate::Withdrawn) << failure.toStdString();
+    const QByteArray server = m_queue.server.toUtf8();
+    EXPECT_TRUE(report::withdrawnHere(server, m_queue.queue, job, mark));
+    EXPECT_FALSE(report::withdrawnHere(server, m_queue.queue, job, report::newJobMark()))
+        << "outro trabalho com o mesmo número contado como retirado";
 }
 
 // A hold answered with an HTTP error is no hold: nothing is cancelled after it.
