@@ -74,8 +74,14 @@ protected:
         gondola.printOptions().copies = 1;
         const QSet<QString> before = pdfs();
         gondola.prepare();
+        ScopedSentJobs sent;
         EXPECT_TRUE(gondola.print());
-        const QString pdf = waitForPdf(before, QStringLiteral("Gondola100x29"));
+        // Known by its number (cups-pdf names the file "<title>-job_<number>.pdf"): the last PDF of the test
+        // before may land after `before` was read.
+        EXPECT_EQ(sent.jobs().size(), 1u);
+        const QString pdf = sent.jobs().empty()
+                                ? QString()
+                                : waitForPdf(before, QStringLiteral("-job_%1.pdf").arg(sent.jobs().front().id));
         EXPECT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
         return pdf;
     }
