@@ -379,7 +379,7 @@ void FilaEtiquetaMobile::desistir() noexcept
                             .desfecho;
         const QString pedido = QStringLiteral("Pedido %1 do %2")
                                    .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido));
-        if (desfecho == report::JobOutcome::NotPrinted || desfecho == report::JobOutcome::Lost) {
+        if (desfecho == report::JobOutcome::NotPrinted) {
             // A job, record, refusal or fact written since keeps it, for this station's next settling.
             if (executar(criados.empty() ? sqlLibera : sqlLiberaNumerada, params) > 0 ||
                 !reservaNaTabela(m_conexao, codigo, identidade(m_reserva))) {
