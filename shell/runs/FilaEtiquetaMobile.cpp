@@ -116,7 +116,9 @@ QString sqlAcrescenta(const QString& coluna)
 const QString sqlRecusados = sqlAcrescenta(QStringLiteral("reservarecusados"));
 // What the stations learned of the claim's jobs from their servers, "<trabalho>=<fato>" with the job as
 // `reservatrabalhos` writes it: "outro" (its number seen taken by another job), "imprimindo" (seen printing or
-// printed), "cancelado" (seen cancelled, aborted or withdrawn), "criado@<s>" (its creation on its server's own
+// printed), "impresso" (seen printed: it printed, whatever its server says afterwards), "cancelado" (seen cancelled
+// before the printer started it, or withdrawn), "interrompido" (seen ended after it started, or aborted with its
+// whole document: it may have printed), "criado@<s>" (its creation on its server's own
 // clock, seconds since the epoch), "semresposta" (a withdrawal of it got no answer, and a person insisted on
 // printing again: the job is in `reservarecusados` too, kept as a refused one). Only ever added, merged as the
 // refusals are: a later, poorer answer of a server never un-learns one, and every station's settling reads them

@@ -1459,7 +1459,7 @@ TEST_F(FilaMobileServidoresTest, AServerKnownToKeepFinishedJobsThatListsNoneSett
 // there. The claim's check time is the database's clock, which may be minutes or hours off the print server's
 // (and a station's): never compared with it. A claim whose check reads 20 minutes ahead, on a server that keeps a
 // job ended a moment ago, is not taken for lost; once the job's creation there is known (a fact a station learned),
-// the same server's times prove it.
+// the same server's times prove it. Lost or not, the server may have printed it first: a person decides, told so.
 TEST_F(FilaMobileServidoresTest, LostIsProvenByThePrintServersOwnClock)
 {
     const testsupport::ServidorCupsProprio comHistorico(true, QStringLiteral("FilaUmRelogio"));
@@ -1479,22 +1479,24 @@ TEST_F(FilaMobileServidoresTest, LostIsProvenByThePrintServersOwnClock)
         y->acertar();
     EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
     EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_FALSE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu o trabalho")));
 
-    // Created there after the kept job ended: lost, given back, printed once.
+    // Created there after the kept job ended: lost, and waits for a person.
     const qint64 criado = QDateTime::currentSecsSinceEpoch() + 5;
     conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservafatos = :f where codimpetiqueta = :c"),
                      {{"f", entrada + QStringLiteral("=criado@") + QString::number(criado)}, {"c", pedido}});
-    for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+    for (int tick = 0; tick < 5; ++tick)
         y->acertar();
-    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
-    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu seus trabalhos")));
-    EXPECT_EQ(y->drenar(s.queue), 1);
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu o trabalho")))
+        << logDeErros().toStdString();
+    EXPECT_EQ(y->drenar(s.queue), 0);
 }
 
 // The print server's own time for a job (its creation there) is written into the claim's facts as the server takes
-// the job's document, before any station asks about it: a server killed before it wrote the job down (and before it
-// printed it: its queue stopped), which keeps a job that ended earlier, proves the loss by its one clock, and the
-// request prints again, once.
+// the job's document, before any station asks about it: a server killed before it wrote the job down (here before it
+// printed it: its queue stopped), which keeps a job that ended earlier, proves the loss by its one clock. Whether it
+// printed the job before it died nothing it keeps tells: the request waits for a person, told so.
 TEST_F(FilaMobileServidoresTest, TheServersOwnTimeForAJobIsKeptAsItTakesTheDocument)
 {
     const testsupport::ServidorCupsProprio comHistorico(true, QStringLiteral("FilaHoraAceito"));
@@ -1536,11 +1538,12 @@ TEST_F(FilaMobileServidoresTest, TheServersOwnTimeForAJobIsKeptAsItTakesTheDocum
     while (!esquecido() && relogio.elapsed() < 30000)
         QThread::msleep(100);
     ASSERT_TRUE(esquecido());
-    for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+    for (int tick = 0; tick < 5; ++tick)
         y->acertar();
-    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
-    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu seus trabalhos")));
-    EXPECT_EQ(y->drenar(s.queue), 1);
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu o trabalho")))
+        << logDeErros().toStdString();
+    EXPECT_EQ(y->drenar(s.queue), 0);
 }
 
 // The record that the server took a job's whole document is never assumed written: the station's session died while

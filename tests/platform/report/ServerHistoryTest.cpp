@@ -175,7 +175,9 @@ TEST_F(ServerHistory, AJobPrintedBeforeItsServerWroteItDownIsNeverSentAgain)
 
     own.server->matar();
     ASSERT_TRUE(own.server->ligar());
-    ASSERT_TRUE(reaches(queue, written, IPP_JSTATE_ABORTED));
+    // Written down held, it is taken up held: released, it finds its files gone.
+    ippDelete(reporttest::askServer(queue, IPP_OP_RELEASE_JOB, written));
+    ASSERT_TRUE(reaches(queue, written, IPP_JSTATE_ABORTED)) << reporttest::jobState(queue, written);
     // Each printed once, by its page log.
     EXPECT_EQ(own.server->impressos().size(), 3) << own.server->impressos().join(u'\n').toStdString();
 
