@@ -229,6 +229,9 @@ void FilaEtiquetaMobile::anotarCriado(const QByteArray& servidor, const QString&
     if (executar(sqlTrabalhos, params) == 0)
         throw reservaPerdida(m_estacao.nome);
     m_reserva.trabalhos = lista;
+    // Followed from its creation: a print held up by a silent server, and a tick that comes late, leave the
+    // follower to see it print while a short history still keeps it.
+    m_estacao.seguidor().seguir(*m_reservado, m_reserva, m_estacao.maquina, m_conexao.settings());
 }
 
 void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString& impressora, int numero,
