@@ -14,6 +14,7 @@
 #include "shell/AtualizacaoBanco.h"
 #include "shell/runs/FilaEtiquetaMobile.h"
 #include "shell/runs/PassosFila.h"
+#include "shell/runs/SeguidorTrabalhosMobile.h"
 #include "shell/runs/TrabalhosReservaMobile.h"
 #include "tests/support/IppFaultRelay.h"
 #include "tests/platform/report/CupsRelay.h"
@@ -1973,7 +1974,16 @@ TEST_F(FilaMobileServidoresTest, TheSendingStationFollowsItsJobToItsEndApartFrom
     const qint64 pedido = pedir();
     const std::optional<PedidoEtiquetaMobile> p = y->fila->reservar(std::nullopt);
     ASSERT_TRUE(p);
+    // Followed from the job's creation, before its document goes: a print a silent server holds up there leaves the
+    // follower asking meanwhile.
+    bool seguidoAoCriar = false;
+    DefinirPassosFila([&](PassoFila passo, qint64 qual) {
+        if (passo == PassoFila::TrabalhoCriado && qual == pedido)
+            seguidoAoCriar = y->estado.seguidor().segue(pedido);
+    });
+    const auto semPassos = qScopeGuard([] { DefinirPassosFila({}); });
     y->fila->imprimirReservado([&] { return Estacao::imprimir(s.queue, p->codimpetiqueta); });
+    EXPECT_TRUE(seguidoAoCriar);
     const std::vector<reservamobile::TrabalhoCriado> criados =
         reservamobile::trabalhosCriados(coluna(pedido, "reservatrabalhos").toString());
     ASSERT_EQ(criados.size(), 1u);
@@ -1988,7 +1998,7 @@ TEST_F(FilaMobileServidoresTest, TheSendingStationFollowsItsJobToItsEndApartFrom
     while (!esquecido() && relogio.elapsed() < 120000)
         QThread::msleep(200);
     ASSERT_TRUE(esquecido()) << "o servidor não esqueceu o trabalho";
-    EXPECT_TRUE(coluna(pedido, "reservafatos").toString().contains(criados[0].texto + QStringLiteral("=imprimindo")))
+    EXPECT_TRUE(coluna(pedido, "reservafatos").toString().contains(criados[0].texto + QStringLiteral("=impresso")))
         << coluna(pedido, "reservafatos").toString().toStdString();
     EXPECT_EQ(conexao->selectValue(QStringLiteral("select count(*) from servidorhistoricomobile where servidor like :s"),
                                    {{"s", QStringLiteral("%") + s.server}})
