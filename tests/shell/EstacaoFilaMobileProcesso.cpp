@@ -45,7 +45,8 @@
 //    reads "ok", connects to the database again.
 //  - 17, the print server killed after it printed the job: "impresso <id> <pedido> <trabalho>" once the server
 //    confirmed the document tells the test the job, which it watches print and then kills the server; the station
-//    goes on at once.
+//    goes on at once; 18, the same, the station then frozen (SIGSTOP, its follower too) until the test wakes it
+//    once the server is back: nobody saw the job print.
 // A fault at the claim that lets the station go on (the print server silent) must land on a request this
 // station goes on to print: "devolvida <id> <pedido>" when its tick gave that request back before its check.
 // "falha <id> <pedido>" says a fault happened, "feito <id>" that it is over, once the tick it hit ended (the
@@ -315,7 +316,10 @@ public:
                 m_aoFimDoTick = a.id;
                 break;
             case 17:
+            case 18:
                 dizer(QStringLiteral("impresso %1 %2 %3").arg(a.id).arg(pedido).arg(ultimoTrabalho(pedido)));
+                if (a.tipo == 18)
+                    std::raise(SIGSTOP);
                 break;
             }
         } catch (const std::exception& e) {

@@ -916,7 +916,8 @@ struct Falha {
     QElapsedTimer outroEm{};
     // After the person's choice, the frozen station: wakes (0); is killed and never wakes, and an administrator
     // then cancels its job at the server (1); or stays frozen while the administrator cancels it, and wakes once
-    // the claim is settled (2).
+    // the claim is settled (2). A server killed after it printed: its station goes on (0), or is frozen from its
+    // document until the server is back (1).
     int despertar = 0;
     int trabalhoCongelado = 0; // the frozen station's job
     bool escolhaVista = false;
@@ -942,7 +943,9 @@ struct Falha {
 // The fault's number for the station process (EstacaoFilaMobileProcesso.cpp).
 int numeroNaEstacao(const Falha& f)
 {
-    return f.tipo == SessaoCongelada && f.semRegistro ? 16 : f.tipo == MortoAposImprimir ? 17 : int(f.tipo);
+    return f.tipo == SessaoCongelada && f.semRegistro ? 16
+           : f.tipo == MortoAposImprimir            ? 17 + f.despertar
+                                                    : int(f.tipo);
 }
 
 QString nome(const Falha& f)
@@ -962,6 +965,8 @@ QString nome(const Falha& f)
              : f.tipo == FilaParada && f.despertar == 1 ? QStringLiteral(", e a estação morta")
              : f.tipo == SessaoCongelada && f.semRegistro
                  ? QStringLiteral(", e acordada sem alcançar o banco até o fim da impressão")
+             : f.tipo == MortoAposImprimir && f.despertar == 1
+                 ? QStringLiteral(", a estação congelada até o servidor voltar")
                  : QString());
 }
 
@@ -1134,14 +1139,12 @@ void drenarComFalhas(bool compartilhado)
     int tickLento[4] = {0, 0, 0, 0};
     std::string lentas;
     if (!compartilhado && ligadas.count(ClasseEstacaoLenta)) {
+        // One slower than the history; the other at the test's pace or every 5 to 15 s, so that the faults that
+        // wait for that machine to settle a claim are not all held up by it.
         QRandomGenerator sorteLentas(semente ^ 0x51ed270bu);
-        for (int i = 2; i < 4; ++i) {
-            const int tipo = int(sorteLentas.bounded(3));
-            tickLento[i] = tipo == 0 ? 0 : tipo == 1 ? 5000 + int(sorteLentas.bounded(10001))
-                                                     : 31000 + int(sorteLentas.bounded(15001));
-        }
-        if (tickLento[2] <= 30000 && tickLento[3] <= 30000)
-            tickLento[2 + sorteLentas.bounded(2)] = 31000 + int(sorteLentas.bounded(15001));
+        const int lenta = 2 + int(sorteLentas.bounded(2));
+        tickLento[lenta] = 31000 + int(sorteLentas.bounded(15001));
+        tickLento[lenta ^ 1] = sorteLentas.bounded(2) == 0 ? 0 : 5000 + int(sorteLentas.bounded(10001));
         for (int i = 2; i < 4; ++i)
             if (tickLento[i] > 0)
                 lentas += "; estação " + std::to_string(i) + " com tick de " + std::to_string(tickLento[i]) + " ms";
@@ -1307,8 +1310,9 @@ void drenarComFalhas(bool compartilhado)
             case FilaParada: // the station that waits for its job in the stopped queue killed, or not
                 f.despertar = int(sorteClasses.bounded(2));
                 break;
-            case MortoAposImprimir: // killed 1 to 6 s after the job printed
+            case MortoAposImprimir: // killed 1 to 6 s after the job printed; its station frozen meanwhile, or not
                 f.silencioMs = 1000 + int(sorteClasses.bounded(5001));
+                f.despertar = int(sorteClasses.bounded(2));
                 break;
             default:
                 break;
@@ -2024,8 +2028,12 @@ void drenarComFalhas(bool compartilhado)
             servidorDe[estacoes[f.estacao].maquina]->pararFila(false);
         if (f.tipo == Reuso && f.fase > 0)
             servidorDe[estacoes[f.estacao].maquina]->pararFila(false);
-        // Not killed (its job never came to print): the server writes its jobs down at once again.
+        // Not killed (its job never came to print): the server writes its jobs down at once again, and its station
+        // wakes.
         if (f.tipo == MortoAposImprimir && f.fase < 3) {
+            if (f.despertar == 1 && f.disparada && estacoes[f.estacao].processo &&
+                estacoes[f.estacao].processo->state() == QProcess::Running)
+                ::kill(pid_t(estacoes[f.estacao].processo->processId()), SIGCONT);
             const QString erro = servidorDe[estacoes[f.estacao].maquina]->anotarComPadrao(false);
             EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << comSemente;
         }
@@ -2243,6 +2251,9 @@ void drenarComFalhas(bool compartilhado)
                                         (comDocumento ? ", com documento" : "") + " (" +
                                         depois->first.toStdString() + ")")
                       << std::endl;
+            // Its station, frozen since its document went, wakes: nobody saw the job print.
+            if (f.despertar == 1 && e.processo && e.processo->state() == QProcess::Running)
+                ::kill(pid_t(e.processo->processId()), SIGCONT);
             f.fase = 3;
             f.naFase.restart();
             return;
