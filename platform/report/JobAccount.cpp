@@ -8,12 +8,22 @@ namespace report {
 
 namespace {
 
+// Ended at its server in a way that may have printed: after the printer started it, or aborted by the server while
+// it held its whole document (a server restarted after it printed aborts it for want of its files, and keeps its
+// `time-at-processing` only where it wrote the job down after the printer started it).
+bool mayHavePrinted(const JobAccount& job)
+{
+    return job.started || (job.aborted && job.hasDocument);
+}
+
+} // namespace
+
 // The server keeps a job that ended before this one was created: it would keep this one too, printed or cancelled,
 // had it written it down. Only that proves it lost, and only while the server still knows every job it numbered
 // after this one (each ended later still): an order of numbers alone does not (a cleared spool starts them again,
 // and the history is purged by each job's end). Both times on the server's own clock where the job's
 // creation there is known; else the sender's clock against the kept job's end turned to it, with a margin.
-bool provenLost(const JobAccount& job)
+bool lostByServer(const JobAccount& job)
 {
     if (job.laterJobForgotten)
         return false;
@@ -23,11 +33,13 @@ bool provenLost(const JobAccount& job)
            job.keptFinishedEnded.secsTo(job.sent) >= kClockMarginSecs;
 }
 
-} // namespace
-
 JobOutcome decideJob(const JobAccount& job)
 {
     using O = JobOutcome;
+    // Seen printed: nothing said of it afterwards un-prints it (a server restarted before it wrote down that it
+    // printed it aborts it, or forgets it).
+    if (job.seenCompleted)
+        return O::Printed;
     // Withdrawn by this program (for a job without its whole document): it printed nothing, whether or not its
     // server can be asked now. A refusal stands while its server cannot say the job ended.
     if (!job.answered) {
@@ -48,10 +60,11 @@ JobOutcome decideJob(const JobAccount& job)
         return O::NotPrinted;
     case JobFate::Cancelled:
         // Only the server's word that the printer never started it says it printed nothing: one ended after it
-        // started (cancelled in the middle, or aborted at a restart after it printed) may have come out.
+        // started (cancelled in the middle), one seen printing before, or one the server aborted with its whole
+        // document (at a restart after it printed) may have come out.
         if (job.withdrawnHere)
             return O::NotPrinted;
-        return job.started || job.seenInterrupted ? O::Forgotten : O::NotPrinted;
+        return mayHavePrinted(job) || job.seenInterrupted || job.seenPrinting ? O::Forgotten : O::NotPrinted;
     case JobFate::Gone:
         // Withdrawn by this program (before the printer started it): nothing of it printed.
         if (job.withdrawnHere)
@@ -64,8 +77,9 @@ JobOutcome decideJob(const JobAccount& job)
             return O::NotPrinted;
         if (job.seenPrinting)
             return O::Printed;
-        if (provenLost(job))
-            return O::Lost;
+        // Lost by its server (lostByServer), which may have printed it before: nothing tells.
+        if (lostByServer(job))
+            return O::Forgotten;
         // A server that keeps no finished job forgets a printed one at once: the sender's record that it took
         // the whole document is the word, unless its number now belongs to another job (the server lost its
         // jobs, and nothing tells whether this one printed before), or the server is known to keep finished jobs
@@ -105,8 +119,6 @@ JobsOutcome decideJobs(const std::vector<JobAccount>& jobs)
         o.asOne = O::Printed;
     else if (o.waiting)
         o.asOne = *o.waiting;
-    else if (o.count(O::Lost))
-        o.asOne = O::Lost;
     return o;
 }
 
@@ -120,11 +132,14 @@ void takeServerAnswer(JobAccount& job, const KeyedJob& answer)
     job.withdrawalRefused = job.withdrawalRefused || answer.withdrawalRefused;
     job.refusal = answer.refusal;
     const bool ours = !answer.otherJob;
+    job.aborted = ours && answer.aborted;
     job.seenPrinting =
         job.seenPrinting || (ours && (answer.state == JobFate::Printing || answer.state == JobFate::Finished));
-    job.seenCancelled = job.seenCancelled || (ours && ((answer.state == JobFate::Cancelled && !answer.started) ||
-                                                       answer.state == JobFate::Withdrawn));
-    job.seenInterrupted = job.seenInterrupted || (ours && answer.state == JobFate::Cancelled && answer.started);
+    job.seenCompleted = job.seenCompleted || (ours && answer.state == JobFate::Finished);
+    const bool ended = ours && answer.state == JobFate::Cancelled;
+    job.seenCancelled = job.seenCancelled || (ended && !mayHavePrinted(job)) ||
+                                        (ours && answer.state == JobFate::Withdrawn);
+    job.seenInterrupted = job.seenInterrupted || (ended && mayHavePrinted(job));
     if (ours && answer.createdAt > 0 && job.sentAtServer == 0)
         job.sentAtServer = answer.createdAt;
     job.keepsFinished = job.keepsFinished || answer.listsFinished;

@@ -44,12 +44,18 @@ struct JobAccount {
     // A question once saw it printing or printed (Printing, Finished): callers keep it with the job, for a server
     // that forgets it afterwards.
     bool seenPrinting = false;
-    // A question once saw it cancelled or aborted at its server before the printer started it, or withdrawn: it
-    // printed nothing, whatever the server forgets afterwards.
+    // A question once saw it printed (Finished): it printed, whatever the server says of it afterwards (a server
+    // killed within its 30 s of writing jobs down aborts a printed job at its restart, for want of its files, or
+    // forgets it and gives its number again).
+    bool seenCompleted = false;
+    // A question once saw it cancelled at its server before the printer started it, or withdrawn: it printed
+    // nothing, whatever the server forgets afterwards.
     bool seenCancelled = false;
-    // A question once saw it cancelled or aborted after the printer started it (its `time-at-processing` kept: a
-    // person cancelled it in the middle, or a server restarted after it printed aborted it for want of its files):
-    // it may have printed in whole or in part, and nothing the server keeps tells which.
+    // A question once saw it ended at its server in a way that may have printed: cancelled or aborted after the
+    // printer started it (its `time-at-processing` kept: a person cancelled it in the middle), or aborted by the
+    // server while it held its whole document (a server restarted after it printed aborts it for want of its
+    // files, its `time-at-processing` kept or not, as it last wrote the job down). Nothing the server keeps tells
+    // whether it came out.
     bool seenInterrupted = false;
     // Its server once listed a finished job on its queue (any caller, any job): it keeps finished jobs, so a job
     // it no longer knows while it lists none was purged or lost there, not forgotten as printed.
@@ -63,6 +69,7 @@ struct JobAccount {
     JobFate state = JobFate::Unknown; // Gone: the server no longer knows it
     bool hasDocument = false;         // the server holds its document, or printed it
     bool started = false;             // the printer started it (KeyedJob::started)
+    bool aborted = false;             // ended by the server itself (KeyedJob::aborted)
     // The server holds a job of its number with another mark (or with none, where this one has one), now or
     // when a question once saw it: the number was given again, and this job the server no longer knows. Never
     // un-learned.
@@ -92,32 +99,37 @@ inline constexpr qint64 kClockMarginSecs = 10 * 60;
 enum class JobOutcome {
     Printed,           // its server showed it printing or printed (or keeps no finished job, and the sender's
                        // record says it took the whole document): never sent again
-    NotPrinted,        // on its server's own word, it never started: withdrawn, cancelled or aborted before the
-                       // printer started it, never its document; it prints nothing
-    Lost,              // its server keeps a finished job that ended before this one was created, and not this
-                       // one: it lost it (died before writing it down), never seen printing; send again
+    NotPrinted,        // on its server's own word, it never started: withdrawn, cancelled before the printer
+                       // started it, never its document; it prints nothing
+    Lost,              // not given any more: a job its server lost (lostByServer) may have printed before it was
+                       // lost, and is Forgotten. Kept for the stock run's switch, which sent such a job again
     Queued,            // waiting with its document: it will print, but has not yet; not counted printed
     OnItsWay,          // waiting without its document, which its sender may still be sending
     WithdrawalRefused, // without its document, which may still come; the server refused to withdraw it (a refusal
                        // stands while its server is silent)
     Silent,            // its server could not be asked
-    Forgotten,         // nothing tells whether it printed (the server no longer knows it, or ended it after the
-                       // printer started it): a person decides
+    Forgotten,         // nothing tells whether it printed (the server no longer knows it, lost it, or ended it
+                       // after the printer started it or with its whole document): a person decides
 };
 
 // The one rule for one job.
 JobOutcome decideJob(const JobAccount& job);
+
+// Whether its server lost the job: it keeps a finished job that ended before this one was created, and not this
+// one (it died before writing it down). Not proof that it printed nothing: a server writes its jobs down only every
+// 30 s by default (DirtyCleanInterval), and prints them meanwhile; the words a person reads say it.
+bool lostByServer(const JobAccount& job);
 
 // What a set of jobs comes to: each job's outcome, why the set cannot be settled yet, and the set taken as one
 // request (a phone-queue claim).
 struct JobsOutcome {
     std::vector<JobOutcome> each; // in the order given
     // Why some job still waits, the first found of WithdrawalRefused, Silent, Forgotten, OnItsWay, Queued (a
-    // refusal outranks silence: it is the one thing a person must act on); none once every job printed, did not,
-    // or was lost.
+    // refusal outranks silence: it is the one thing a person must act on); none once every job printed or did
+    // not.
     std::optional<JobOutcome> waiting;
     // The set as one request: Printed when any of its jobs printed (never printed again); else `waiting`; else
-    // Lost when a job was lost; else NotPrinted (also for no job at all).
+    // NotPrinted (also for no job at all).
     JobOutcome asOne = JobOutcome::NotPrinted;
     bool settled() const { return !waiting; }
     int count(JobOutcome outcome) const;

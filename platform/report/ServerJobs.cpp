@@ -491,6 +491,7 @@ KeyAnswer askJobsWithKey(const QByteArray& server, const QString& printer, const
             QString failure;
             const JobStatus status = jobStatus(connection, printer, job.id, &failure);
             job.started = !status.answered || status.started;
+            job.aborted = status.aborted;
         }
     return answer;
 }
@@ -532,6 +533,7 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
         } else {
             job.createdAt = status.createdAt;
             job.started = status.started;
+            job.aborted = status.aborted;
         }
         // One this process withdrew, which a server without history forgets at once: it printed nothing.
         if (job.state == JobFate::Gone && withdrawnHere(server, queue, id, mark))
@@ -555,6 +557,7 @@ KeyAnswer askJobsByNumber(const QByteArray& server, const QString& printer, cons
                     job.hasDocument = job.state != JobFate::Gone &&
                                       (now.kOctets > 0 || now.started || now.fate == JobFate::Finished);
                     job.started = job.state != JobFate::Gone && now.started;
+                    job.aborted = job.state != JobFate::Gone && now.aborted;
                     if (job.state == JobFate::Waiting && !job.hasDocument) {
                         job.withdrawalRefused = true;
                         job.refusal = refused;
@@ -656,6 +659,7 @@ JobStatus jobStatus(ServerConnection& connection, const QString& printer, int jo
         status.fate = fateOfState(ippGetInteger(a, 0));
         status.stopped = ippGetInteger(a, 0) == IPP_JSTATE_STOPPED;
         status.held = ippGetInteger(a, 0) == IPP_JSTATE_HELD;
+        status.aborted = ippGetInteger(a, 0) == IPP_JSTATE_ABORTED;
     }
     if (ipp_attribute_t* a = ippFindAttribute(answer, "job-name", IPP_TAG_ZERO))
         status.name = QString::fromUtf8(ippGetString(a, 0, nullptr));

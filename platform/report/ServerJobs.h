@@ -80,6 +80,10 @@ struct KeyedJob {
     // have printed in part or whole (a server restarted after it printed aborts it for want of its files), so only
     // one cancelled before it started is known to have printed nothing.
     bool started = false;
+    // Ended by the server itself (job-state aborted: a restart that found its files gone, a filter that failed),
+    // not cancelled by someone. A restarted server aborts a job it printed before it wrote that down, with or
+    // without its `time-at-processing`, as it last wrote the job down.
+    bool aborted = false;
 };
 
 // What one print server said when asked for the jobs of a key on one of its queues.
@@ -160,6 +164,7 @@ struct JobStatus {
     bool gone = false;     // the server's own answer: it has no such job (no longer)
     JobFate fate = JobFate::Unknown;
     bool started = false; // the printer started it
+    bool aborted = false; // ended by the server itself (job-state aborted)
     bool stopped = false; // the server stopped it (processing-stopped: its filters failed, or someone stopped it)
     bool held = false;    // held in its queue (pending-held): it starts only once released
     int kOctets = -1;     // the bytes of its document it holds, in KiB

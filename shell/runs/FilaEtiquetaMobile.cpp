@@ -116,7 +116,9 @@ QString sqlAcrescenta(const QString& coluna)
 const QString sqlRecusados = sqlAcrescenta(QStringLiteral("reservarecusados"));
 // What the stations learned of the claim's jobs from their servers, "<trabalho>=<fato>" with the job as
 // `reservatrabalhos` writes it: "outro" (its number seen taken by another job), "imprimindo" (seen printing or
-// printed), "cancelado" (seen cancelled, aborted or withdrawn), "criado@<s>" (its creation on its server's own
+// printed), "impresso" (seen printed: it printed, whatever its server says afterwards), "cancelado" (seen cancelled
+// before the printer started it, or withdrawn), "interrompido" (seen ended after it started, or aborted with its
+// whole document: it may have printed), "criado@<s>" (its creation on its server's own
 // clock, seconds since the epoch), "semresposta" (a withdrawal of it got no answer, and a person insisted on
 // printing again: the job is in `reservarecusados` too, kept as a refused one). Only ever added, merged as the
 // refusals are: a later, poorer answer of a server never un-learns one, and every station's settling reads them
@@ -603,17 +605,31 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
         case report::JobOutcome::Forgotten: {
             const QString lista = a.esquecidos.join(QStringLiteral(", "));
             if (!a.interrompidos.isEmpty()) {
-                // The server ended it after the printer started it: it says so itself, and no more.
+                // The server ended it after the printer started it, or aborted it with its whole document: it says
+                // so itself, and no more.
                 const QString interrompidos = a.interrompidos.join(QStringLiteral(", "));
                 QString motivo = QStringLiteral("o servidor de impressão encerrou o trabalho %1 (cancelado ou "
-                                                "abortado lá) depois que a impressora começou a imprimi-lo: a "
-                                                "etiqueta pode ter saído inteira, em parte ou não ter saído")
+                                                "abortado lá) depois que a impressora começou a imprimi-lo, ou "
+                                                "abortou-o com o documento inteiro (como faz ao reiniciar com um "
+                                                "trabalho que imprimiu e ainda não tinha anotado): a etiqueta pode "
+                                                "ter saído inteira, em parte ou não ter saído")
                                      .arg(interrompidos);
                 if (!lista.isEmpty())
                     motivo += QStringLiteral("; e não conhece mais o trabalho %1, sem nada mostrar que ele começou a "
                                              "sair na impressora")
                                   .arg(lista);
                 aguardar(QStringLiteral("interrompido ") + interrompidos + u' ' + lista, motivo);
+                return;
+            }
+            if (!a.perdidos.isEmpty() && lista.isEmpty()) {
+                // Lost by its server, which may have printed it first: only the printer's output can tell.
+                const QString perdidos = a.perdidos.join(QStringLiteral(", "));
+                aguardar(QStringLiteral("perdido ") + perdidos,
+                         QStringLiteral("o servidor de impressão perdeu o trabalho %1: não o conhece mais e ainda "
+                                        "guarda um trabalho terminado antes de ele ser criado, o que acontece quando "
+                                        "o servidor é reiniciado antes de anotá-lo (o CUPS anota seus trabalhos a "
+                                        "cada 30 s); ele pode ter sido impresso antes disso")
+                             .arg(perdidos));
                 return;
             }
             if (a.registroPendente && viva) {
@@ -649,11 +665,7 @@ void FilaEtiquetaMobile::acertarReserva(qint64 codigo, EstacaoFilaMobile::Reserv
             // found before (a server that did not answer then) is no longer true.
             naFila(a.naFila.isEmpty() ? QStringList{r.trabalhos} : a.naFila, a.desfecho == report::JobOutcome::Queued);
             return;
-        case report::JobOutcome::Lost:
-            liberar(QStringLiteral("o servidor de impressão perdeu seus trabalhos %1: não os conhece mais e ainda "
-                                   "guarda um trabalho terminado antes de eles serem enviados, que apagaria antes")
-                        .arg(a.perdidos.join(QStringLiteral(", "))));
-            return;
+        case report::JobOutcome::Lost: // not given: a lost job is Forgotten
         case report::JobOutcome::NotPrinted:
             break;
         }

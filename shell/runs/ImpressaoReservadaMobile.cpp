@@ -229,6 +229,9 @@ void FilaEtiquetaMobile::anotarCriado(const QByteArray& servidor, const QString&
     if (executar(sqlTrabalhos, params) == 0)
         throw reservaPerdida(m_estacao.nome);
     m_reserva.trabalhos = lista;
+    // Followed from its creation: a print held up by a silent server, and a tick that comes late, leave the
+    // follower to see it print while a short history still keeps it.
+    m_estacao.seguidor().seguir(*m_reservado, m_reserva, m_estacao.maquina, m_conexao.settings());
 }
 
 void FilaEtiquetaMobile::anotarAceito(const QByteArray& servidor, const QString& impressora, int numero,
@@ -379,7 +382,7 @@ void FilaEtiquetaMobile::desistir() noexcept
                             .desfecho;
         const QString pedido = QStringLiteral("Pedido %1 do %2")
                                    .arg(QString::number(codigo), DescricaoPedidoMobile(m_reserva.pedido));
-        if (desfecho == report::JobOutcome::NotPrinted || desfecho == report::JobOutcome::Lost) {
+        if (desfecho == report::JobOutcome::NotPrinted) {
             // A job, record, refusal or fact written since keeps it, for this station's next settling.
             if (executar(criados.empty() ? sqlLibera : sqlLiberaNumerada, params) > 0 ||
                 !reservaNaTabela(m_conexao, codigo, identidade(m_reserva))) {

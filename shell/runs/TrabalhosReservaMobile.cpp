@@ -170,7 +170,9 @@ void lerFatos(const QString& fatos, const QString& texto, report::JobAccount& f)
         if (fato == QLatin1String("outro"))
             f.otherJob = true;
         else if (fato == QLatin1String("imprimindo"))
-            f.seenPrinting = true;
+            f.seenPrinting = true; // printing, or printed as an earlier build wrote it: not proof it printed whole
+        else if (fato == QLatin1String("impresso"))
+            f.seenPrinting = f.seenCompleted = true;
         else if (fato == QLatin1String("cancelado"))
             f.seenCancelled = true;
         else if (fato == QLatin1String("interrompido"))
@@ -194,8 +196,11 @@ QStringList fatosDe(const QString& texto, const report::JobAccount& f)
     QStringList t;
     if (f.otherJob)
         t << texto + QStringLiteral("=outro");
+    // Printed: "impresso"; and "imprimindo" as well, which an earlier build reads as printing or printed.
     if (f.seenPrinting)
         t << texto + QStringLiteral("=imprimindo");
+    if (f.seenCompleted)
+        t << texto + QStringLiteral("=impresso");
     if (f.seenCancelled)
         t << texto + QStringLiteral("=cancelado");
     if (f.seenInterrupted)
@@ -274,8 +279,13 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
             break;
         case report::JobOutcome::Forgotten:
             if (f.seenInterrupted) {
-                // Ended at its server after the printer started it: the server itself says so, and no more.
+                // Ended at its server after the printer started it, or aborted there with its whole document: the
+                // server itself says so, and no more.
                 a.interrompidos << c.texto;
+                break;
+            }
+            if (report::lostByServer(f)) {
+                a.perdidos << c.texto;
                 break;
             }
             a.registroPendente = a.registroPendente || (f.recordMayBeUnwritten && f.withdrawalRefused && !f.recorded);
@@ -286,9 +296,6 @@ ApuracaoReserva apurarReserva(const std::vector<TrabalhoCriado>& criados, const 
                                      ? QStringLiteral(" (o servidor guarda trabalhos terminados e não guarda este: "
                                                       "perdeu ou apagou o que tinha)")
                                      : QString());
-            break;
-        case report::JobOutcome::Lost:
-            a.perdidos << c.texto;
             break;
         case report::JobOutcome::Queued:
             a.naFila << c.texto;

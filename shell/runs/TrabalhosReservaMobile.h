@@ -53,10 +53,12 @@ struct ApuracaoReserva {
     QStringList semConsulta;    // why a job cannot be asked about from here
     QStringList falhas;         // why a server did not answer
     QStringList esquecidos;     // as the list names them
-    // Cancelled or aborted at their server after the printer started them (they may have printed), as the list
-    // names them.
+    // Cancelled or aborted at their server after the printer started them, or aborted there with their whole
+    // document (they may have printed), as the list names them.
     QStringList interrompidos;
-    QStringList perdidos;       // lost by a server that keeps finished jobs, as the list names them
+    // Lost by a server that keeps finished jobs (it died before writing them down, and may have printed them
+    // before), as the list names them.
+    QStringList perdidos;
     QStringList naFila;         // waiting in the queue with their document, as the list names them
     QStringList recusados;      // "<número> da fila <fila> no servidor de impressão <servidor>"
     // Refused before, on a server that cannot be asked now: each with its server and why it is not asked.

@@ -43,6 +43,10 @@
 //  - 16, as 12, and woken, the station reaches no database (its link down, a fresh connection too) until its print
 //    ended: the record of its job's document is not written; it then says "semregistro <id> <pedido>" and, once it
 //    reads "ok", connects to the database again.
+//  - 17, the print server killed after it printed the job: "impresso <id> <pedido> <trabalho>" once the server
+//    confirmed the document tells the test the job, which it watches print and then kills the server; the station
+//    goes on at once; 18, the same, the station then frozen (SIGSTOP, its follower too) until the test wakes it
+//    once the server is back: nobody saw the job print.
 // A fault at the claim that lets the station go on (the print server silent) must land on a request this
 // station goes on to print: "devolvida <id> <pedido>" when its tick gave that request back before its check.
 // "falha <id> <pedido>" says a fault happened, "feito <id>" that it is over, once the tick it hit ended (the
@@ -61,7 +65,8 @@
 // "Estoque" again, three times at most; then it ends with 0.
 //
 // Arguments: log folder, end file[, "estoque"]. Environment: FILA_PG_HOST, FILA_PG_PORT, FILA_PG_USER, FILA_PG_PASSWORD,
-// FILA_PG_DATABASE, FILA_PRAZO, FILA_ENVIO and FILA_AVISO (seconds), CUPS_SERVER, ETIQUETA_MAQUINA,
+// FILA_PG_DATABASE, FILA_PRAZO, FILA_ENVIO and FILA_AVISO (seconds), FILA_TICK (ms between ticks while no fault is
+// armed on it, until the test's line "depressa": a slow, busy station; 150 when not set), CUPS_SERVER, ETIQUETA_MAQUINA,
 // ETIQUETA_MAQUINAS, and FILA_RELOGIO: seconds this machine's clock is off (a shop PC set wrong, or with the
 // right local time in a wrong time zone), which every clock reading of the process takes, Qt's and libcups'
 // alike (the clocks that measure intervals stay as they are). "pronta <segundos>" says the time it reads.
@@ -83,6 +88,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -184,6 +190,10 @@ public:
     }
 
     bool pausada() const { return m_pausada; }
+    // A fault waits for its step here: the station ticks at the test's pace, however slow it is otherwise.
+    bool armada() const { return m_armada.has_value(); }
+    // "depressa": the station ticks at the test's pace from now on.
+    bool depressa() const { return m_depressa; }
     // "sair": the program ends as a person closes it, to be started again.
     bool sair() const { return m_sair; }
     // The polling stopped after a fault that leaves the program open: it stays, without ticks, until
@@ -192,6 +202,7 @@ public:
 
     // A person's choices the test sent, taken between ticks: the request and whether to print it again.
     std::vector<std::pair<qint64, bool>> decisoes() { return std::exchange(m_decisoes, {}); }
+    bool decisoesEsperando() const { return !m_decisoes.empty(); }
 
     // The test's lines that came; "ok" is waited for where a fault needs it.
     void ler()
@@ -304,6 +315,12 @@ public:
                 aguardarOk();
                 m_aoFimDoTick = a.id;
                 break;
+            case 17:
+            case 18:
+                dizer(QStringLiteral("impresso %1 %2 %3").arg(a.id).arg(pedido).arg(ultimoTrabalho(pedido)));
+                if (a.tipo == 18)
+                    std::raise(SIGSTOP);
+                break;
             }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "falha no passo %d: %s\n", int(passo), e.what());
@@ -384,6 +401,8 @@ private:
             m_reabrir = true;
         else if (linha == QLatin1String("sair"))
             m_sair = true;
+        else if (linha == QLatin1String("depressa"))
+            m_depressa = true;
     }
 
     // A session of the test's own, which the faults do not end.
@@ -478,6 +497,7 @@ private:
     std::optional<Copia> m_copia;
     bool m_travada = false;
     bool m_pausada = false;
+    bool m_depressa = false;
     bool m_ficaAberta = false;
     bool m_reabrir = false;
     bool m_sair = false;
@@ -651,8 +671,16 @@ int main(int argc, char** argv)
     };
     QTimer ticks;
     ticks.setInterval(150);
+    const qint64 intervalo = qEnvironmentVariableIsSet("FILA_TICK") ? qEnvironmentVariableIntValue("FILA_TICK") : 150;
+    QElapsedTimer desdeTick;
     QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
         if (noTick)
+            return;
+        // A slow station ticks at its own interval, its first tick too (a station started again settles its old
+        // claims late), unless a fault waits for its step here, a person's choice waits for its click, or its end
+        // was asked for.
+        if (!QFile::exists(fim) && !falhas.sair() && !falhas.armada() && !falhas.decisoesEsperando() &&
+            !falhas.depressa() && polling.isActive() && desdeTick.isValid() && desdeTick.elapsed() < intervalo)
             return;
         // The polling stopped: the program has to start again (unless it is left open).
         if (!QFile::exists(fim) && !polling.isActive() && falhas.ficaAberta())
@@ -664,6 +692,7 @@ int main(int argc, char** argv)
         if (falhas.pausada())
             return;
         noTick = true;
+        desdeTick.start();
         janela.Timer1Timer();
         noTick = false;
         falhas.tickTerminado(!polling.isActive());
@@ -690,6 +719,8 @@ int main(int argc, char** argv)
             responder(modal);
     });
     dialogos.start();
+    if (intervalo > 150)
+        desdeTick.start();
     ticks.start();
     dizer(QStringLiteral("pronta %1").arg(QDateTime::currentSecsSinceEpoch()));
     const int codigo = app.exec();

@@ -327,6 +327,13 @@ private:
 public:
     // Whether it keeps finished jobs (for good or for a time).
     bool guardaTerminados() const { return m_historico != "No"; }
+    // Its kind, as the run's summary names it.
+    std::string historico() const
+    {
+        return m_historico == "No"    ? "sem histórico"
+               : m_historico == "Yes" ? "com histórico"
+                                      : "histórico de " + m_historico.toStdString() + " s";
+    }
     // Whether the last lost job's number is given to the next job (no later job stood in the way).
     bool numeroDadoDeNovo() const { return m_numeroDadoDeNovo; }
     // A job of another program, which marks nothing, sent by another system user (daemon) with `lp`: what takes
@@ -361,7 +368,8 @@ public:
 
     // What this server shows of job `numero` (its name and state), in any state; none when it does not know it
     // or (`respondeu` false) did not answer.
-    std::optional<std::pair<QString, int>> trabalho(int numero, bool* respondeu = nullptr, bool* comecou = nullptr) const
+    std::optional<std::pair<QString, int>> trabalho(int numero, bool* respondeu = nullptr, bool* comecou = nullptr,
+                                                    bool* comDocumento = nullptr) const
     {
         ipp_t* resposta = perguntar(IPP_OP_GET_JOB_ATTRIBUTES, [numero](ipp_t* pedido) {
             ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", numero);
@@ -377,6 +385,10 @@ public:
                            estado ? ippGetInteger(estado, 0) : 0);
             if (comecou)
                 *comecou = ippFindAttribute(resposta, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
+            if (comDocumento) {
+                ipp_attribute_t* k = ippFindAttribute(resposta, "job-k-octets", IPP_TAG_INTEGER);
+                *comDocumento = k && ippGetInteger(k, 0) > 0;
+            }
         }
         ippDelete(resposta);
         return achado;
@@ -423,6 +435,38 @@ public:
     }
     QString levantar() { return m_cupsd.state() == QProcess::NotRunning ? ligar() : QString(); }
 
+    // The scheduler stopped (it writes down what it has) and started again writing its jobs down as a shop's does,
+    // at most every 30 s (CUPS' default DirtyCleanInterval), or (`padrao` false) at once, as the test's others.
+    QString anotarComPadrao(bool padrao)
+    {
+        falar();
+        m_cupsd.terminate();
+        if (!m_cupsd.waitForFinished(30000))
+            m_cupsd.kill();
+        m_cupsd.waitForFinished(30000);
+        return limpezaPadrao(padrao) ? ligar() : QStringLiteral("sem cupsd.conf de ") + m_nome;
+    }
+    // The scheduler killed (SIGKILL) before it wrote down what it did in its last seconds, and started again writing
+    // its jobs down at once: it takes up each job as it last wrote it (one it printed since, its files gone, it
+    // aborts), and knows nothing of one it never wrote down.
+    QString matarSemAnotar()
+    {
+        falar();
+        m_cupsd.kill();
+        m_cupsd.waitForFinished(30000);
+        return limpezaPadrao(false) ? ligar() : QStringLiteral("sem cupsd.conf de ") + m_nome;
+    }
+    // Whether job `numero` printed here: the server shows it completed, or its page log has it (a server that keeps
+    // no finished job forgets it at once).
+    bool imprimiu(int numero) const
+    {
+        if (const auto t = trabalho(numero); t && t->second == IPP_JSTATE_COMPLETED)
+            return true;
+        QFile log(m_pasta + QStringLiteral("/cups/log/page_log"));
+        const QRegularExpression linha(QStringLiteral("^\\S+ \\S+ %1 ").arg(numero), QRegularExpression::MultilineOption);
+        return log.open(QIODevice::ReadOnly) && linha.match(QString::fromUtf8(log.readAll())).hasMatch();
+    }
+
     // The finished jobs it lists now, each with its creation and end on its own clock, for a promise broken.
     std::string terminados() const
     {
@@ -462,33 +506,6 @@ public:
         ippDelete(resposta);
         return texto.empty() ? " nenhum" : texto;
     }
-    // Whether a job it numbered after `numero` is gone from it too (of any queue, any user); nullopt when it did
-    // not answer.
-    std::optional<bool> esqueceuDepoisDe(int numero) const
-    {
-        ipp_t* resposta = perguntar(
-            IPP_OP_GET_JOBS,
-            [](ipp_t* pedido) {
-                ippDeleteAttribute(pedido, ippFindAttribute(pedido, "printer-uri", IPP_TAG_URI));
-                ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
-                ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-                ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
-            });
-        if (!resposta || ippGetStatusCode(resposta) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-            ippDelete(resposta);
-            return std::nullopt;
-        }
-        std::set<int> numeros;
-        for (ipp_attribute_t* a = ippFindAttribute(resposta, "job-id", IPP_TAG_INTEGER); a;
-             a = ippFindNextAttribute(resposta, "job-id", IPP_TAG_INTEGER))
-            numeros.insert(ippGetInteger(a, 0));
-        ippDelete(resposta);
-        for (int n = numero + 1; !numeros.empty() && n <= *numeros.rbegin(); ++n)
-            if (!numeros.count(n))
-                return true;
-        return false;
-    }
-
     // Jobs purged at this server (cancel -x): gone from its list, as if never sent; or, `expurgo` false,
     // cancelled there by an administrator (root).
     bool expurgar(int trabalho, bool expurgo = true)
@@ -647,6 +664,18 @@ private:
         httpClose(http);
         return resposta;
     }
+    bool limpezaPadrao(bool padrao)
+    {
+        QFile f(m_pasta + QStringLiteral("/cups/etc/cupsd.conf"));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray texto = f.readAll();
+        f.close();
+        texto.replace("DirtyCleanInterval 0\n", "");
+        if (!padrao)
+            texto.prepend("DirtyCleanInterval 0\n");
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(texto) == texto.size();
+    }
     int porta() const
     {
         QFile f(m_pasta + QStringLiteral("/cups/etc/cupsd.conf"));
@@ -714,7 +743,8 @@ std::function<void()> prepararEstacao(const QString& origem, const QString& dest
     };
 }
 
-// The faults, as the station process numbers them (EstacaoFilaMobileProcesso.cpp), and the steps they hit.
+// The faults, as the station process numbers them (EstacaoFilaMobileProcesso.cpp; numeroNaEstacao() for those after
+// its 15), and the steps they hit.
 enum Tipo {
     Conexao,
     Morte,
@@ -733,6 +763,7 @@ enum Tipo {
     HistoricoCurto,
     CongeladaSemResposta,
     FilaParada,
+    MortoAposImprimir,
     Tipos
 };
 // The kinds every run puts at each step they fit; those after them come with their classes.
@@ -755,14 +786,15 @@ const char* const nomesTipo[] = {"sessão encerrada",
                                  "trabalho nem listar terminados",
                                  "estação congelada antes do documento, a retirada do seu trabalho sem resposta, e "
                                  "\"Imprimir de novo\" em outra",
-                                 "fila parada no servidor com o documento do trabalho"};
+                                 "fila parada no servidor com o documento do trabalho",
+                                 "servidor morto segundos depois de imprimir o trabalho, antes de anotá-lo"};
 static_assert(std::size(nomesTipo) == Tipos);
 
 // The classes of faults that reach rules of the queue a fix may still have to meet: each switched on or off here
 // and nowhere else. FILA_MOBILE_FALHAS replaces the list of those on by default: their names separated by commas,
 // "todas" for every one, empty for none.
 enum Classe { ClasseRelogio, ClasseHistoricoCurto, ClasseSessaoCongelada, ClasseRetiradaSemResposta, ClasseFilaParada,
-              Classes };
+              ClasseMortoAposImprimir, ClasseEstacaoLenta, Classes };
 struct DescricaoClasse {
     const char* nome;
     bool padrao;
@@ -775,6 +807,10 @@ constexpr DescricaoClasse classes[] = {
                                "(e, outra vez, ela acorda sem alcançar o banco até imprimir)"},
     {"retirada-sem-resposta", true, "a retirada do trabalho de uma estação congelada derrubada ou sem resposta"},
     {"fila-parada", true, "a fila parada no servidor com o documento de um trabalho"},
+    {"morto-apos-imprimir", true, "um servidor que anota seus trabalhos a cada 30 s (o padrão do CUPS) morto segundos "
+                                  "depois de imprimir um trabalho"},
+    {"estacao-lenta", true, "estações da máquina cujo servidor guarda terminados 30 s com ticks lentos, alguns mais "
+                            "lentos que esse histórico"},
 };
 static_assert(std::size(classes) == Classes);
 // The class a kind belongs to (none: Classes, a kind every run has).
@@ -789,6 +825,8 @@ Classe classeDe(Tipo t)
         return ClasseRetiradaSemResposta;
     case FilaParada:
         return ClasseFilaParada;
+    case MortoAposImprimir:
+        return ClasseMortoAposImprimir;
     default:
         return Classes;
     }
@@ -851,7 +889,7 @@ bool paraFila(Tipo t)
 // again.
 bool seguePorFases(Tipo t)
 {
-    return t == Reuso || t == SessaoCongelada || t == FilaParada || t == HistoricoCurto;
+    return t == Reuso || t == SessaoCongelada || t == FilaParada || t == HistoricoCurto || t == MortoAposImprimir;
 }
 constexpr int Passos = int(PassoFila::Marca) + 1;
 
@@ -878,7 +916,8 @@ struct Falha {
     QElapsedTimer outroEm{};
     // After the person's choice, the frozen station: wakes (0); is killed and never wakes, and an administrator
     // then cancels its job at the server (1); or stays frozen while the administrator cancels it, and wakes once
-    // the claim is settled (2).
+    // the claim is settled (2). A server killed after it printed: its station goes on (0), or is frozen from its
+    // document until the server is back (1).
     int despertar = 0;
     int trabalhoCongelado = 0; // the frozen station's job
     bool escolhaVista = false;
@@ -901,6 +940,14 @@ struct Falha {
     bool semRegistro = false;
 };
 
+// The fault's number for the station process (EstacaoFilaMobileProcesso.cpp).
+int numeroNaEstacao(const Falha& f)
+{
+    return f.tipo == SessaoCongelada && f.semRegistro ? 16
+           : f.tipo == MortoAposImprimir            ? 17 + f.despertar
+                                                    : int(f.tipo);
+}
+
 QString nome(const Falha& f)
 {
     return QStringLiteral("%1 em %2 (estação %3%4)")
@@ -918,6 +965,8 @@ QString nome(const Falha& f)
              : f.tipo == FilaParada && f.despertar == 1 ? QStringLiteral(", e a estação morta")
              : f.tipo == SessaoCongelada && f.semRegistro
                  ? QStringLiteral(", e acordada sem alcançar o banco até o fim da impressão")
+             : f.tipo == MortoAposImprimir && f.despertar == 1
+                 ? QStringLiteral(", a estação congelada até o servidor voltar")
                  : QString());
 }
 
@@ -1084,6 +1133,34 @@ void drenarComFalhas(bool compartilhado)
             relogios += "; relógio da máquina " + std::to_string(m) + " " +
                         (desvioRelogio[m] < 0 ? "atrasado " : "adiantado ") +
                         std::to_string(std::abs(desvioRelogio[m]) / 60) + " min";
+    // Stations of the machine whose server keeps finished jobs 30 s that tick slowly (a busy shop PC), each at an
+    // interval drawn from the seed, one at least slower than that history: the claims they print are settled
+    // late, their jobs forgotten by then. 0: the test's own pace.
+    int tickLento[4] = {0, 0, 0, 0};
+    std::string lentas;
+    if (!compartilhado && ligadas.count(ClasseEstacaoLenta)) {
+        // One slower than the history; the other at the test's pace or every 5 to 15 s, so that the faults that
+        // wait for that machine to settle a claim are not all held up by it.
+        QRandomGenerator sorteLentas(semente ^ 0x51ed270bu);
+        const int lenta = 2 + int(sorteLentas.bounded(2));
+        tickLento[lenta] = 31000 + int(sorteLentas.bounded(15001));
+        tickLento[lenta ^ 1] = sorteLentas.bounded(2) == 0 ? 0 : 5000 + int(sorteLentas.bounded(10001));
+        for (int i = 2; i < 4; ++i)
+            if (tickLento[i] > 0)
+                lentas += "; estação " + std::to_string(i) + " com tick de " + std::to_string(tickLento[i]) + " ms";
+    }
+    // FILA_MOBILE_PEDIDOS: at least this many requests in the run (the faults' own, and more between and after
+    // them, with no fault of their own); not set, the faults' own.
+    int pedidosAlvo = 0;
+    if (qEnvironmentVariableIsSet("FILA_MOBILE_PEDIDOS")) {
+        bool numero = false;
+        pedidosAlvo = qEnvironmentVariable("FILA_MOBILE_PEDIDOS").trimmed().toInt(&numero);
+        ASSERT_TRUE(numero && pedidosAlvo >= 0) << "FILA_MOBILE_PEDIDOS não é um número de pedidos: \""
+                                                << qEnvironmentVariable("FILA_MOBILE_PEDIDOS").toStdString() << "\"";
+    }
+    relogios += lentas;
+    if (pedidosAlvo > 0)
+        relogios += " FILA_MOBILE_PEDIDOS=" + std::to_string(pedidosAlvo);
     std::cout << "FILA_MOBILE_SEED=" << semente << " FILA_MOBILE_FALHAS=" << nomesClasses(ligadas).toStdString()
               << relogios << std::endl;
     testing::Test::RecordProperty("FILA_MOBILE_SEED", std::to_string(semente));
@@ -1126,6 +1203,8 @@ void drenarComFalhas(bool compartilhado)
         case SessaoCongelada:
         case FilaParada:
             return passo == PassoFila::TrabalhoCriado;
+        case MortoAposImprimir:
+            return passo == PassoFila::DocumentoConfirmado;
         case Morte:
             return true;
         default:
@@ -1229,6 +1308,10 @@ void drenarComFalhas(bool compartilhado)
                                                                   : testsupport::IppFaultRelay::Answer::silence();
                 break;
             case FilaParada: // the station that waits for its job in the stopped queue killed, or not
+                f.despertar = int(sorteClasses.bounded(2));
+                break;
+            case MortoAposImprimir: // killed 1 to 6 s after the job printed; its station frozen meanwhile, or not
+                f.silencioMs = 1000 + int(sorteClasses.bounded(5001));
                 f.despertar = int(sorteClasses.bounded(2));
                 break;
             default:
@@ -1415,6 +1498,9 @@ void drenarComFalhas(bool compartilhado)
     for (int i = 0; i < 4; ++i)
         estacoes[i].maquina = i / 2;
     int inicios = 0;
+    // Once the faults are over, slow stations tick at the test's pace: the people who settle what waits are not
+    // kept waiting for them.
+    bool fimDasFalhas = false;
     auto iniciar = [&](int i) {
         Estacao& e = estacoes[i];
         const QString log = pasta.filePath(QStringLiteral("log%1").arg(inicios++));
@@ -1427,6 +1513,8 @@ void drenarComFalhas(bool compartilhado)
         QProcessEnvironment daMaquina = ambiente;
         daMaquina.insert(QStringLiteral("ETIQUETA_MAQUINA"), nomesMaquina[e.maquina]);
         daMaquina.insert(QStringLiteral("FILA_RELOGIO"), QString::number(desvioRelogio[e.maquina]));
+        if (tickLento[i] > 0 && !fimDasFalhas)
+            daMaquina.insert(QStringLiteral("FILA_TICK"), QString::number(tickLento[i]));
         e.processo = std::make_unique<QProcess>();
         e.processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const bool outroUsuario = compartilhado && e.maquina == 1;
@@ -1636,12 +1724,13 @@ void drenarComFalhas(bool compartilhado)
     // of the claim (by its number and the request's product: printed, printing, waiting or withdrawn, it tells);
     // or a job is gone from the server, which answers, and the station's record says the server took its whole
     // document while the server keeps no finished job (it counts as printed), or the server had refused its
-    // withdrawal (it ended there without its document: it did not print), or the server still keeps a job that
-    // ended well before the claim (it lost the claim's).
+    // withdrawal (it ended there without its document: it did not print); or a station saw its job printed. A job
+    // its server lost (it still keeps one that ended before the claim) may have printed before: a person's.
     auto acertavel = [&](qint64 pedido) -> QString {
         db::Query q(&conexao);
         q.setSql(QStringLiteral("select codproduto, reservaestacao, reservatrabalhos, reservadocumentos, "
-                                "reservarecusados, cast(extract(epoch from reservadoem) as bigint) as desde, "
+                                "reservarecusados, coalesce(reservafatos, '') as fatos, "
+                                "cast(extract(epoch from reservadoem) as bigint) as desde, "
                                 "cast(extract(epoch from now()) as bigint) as agora from "
                                 "imprimiretiquetamobile where codimpetiqueta = :p and not impresso"));
         q.paramByName(QStringLiteral("p")).setValue(pedido);
@@ -1653,6 +1742,7 @@ void drenarComFalhas(bool compartilhado)
         const QString estacao = q.fieldByName(QStringLiteral("reservaestacao")).asString();
         const QString documentos = q.fieldByName(QStringLiteral("reservadocumentos")).asString();
         const QString recusados = q.fieldByName(QStringLiteral("reservarecusados")).asString();
+        const QStringList fatos = q.fieldByName(QStringLiteral("fatos")).asString().split(QStringLiteral(", "));
         const qint64 desde = q.fieldByName(QStringLiteral("desde")).asInteger();
         const qint64 agora = q.fieldByName(QStringLiteral("agora")).asInteger();
         const int m = estacao.startsWith(nomesMaquina[1] + u'#') ? 1 : 0;
@@ -1667,12 +1757,22 @@ void drenarComFalhas(bool compartilhado)
                 QStringLiteral("(^|, )%1#%2(\\D|$)").arg(QRegularExpression::escape(e.captured(1)), e.captured(2)));
             if (t.startsWith(nomeCalado))
                 continue;
-            bool respondeu = false, comecou = false;
-            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt(), &respondeu, &comecou);
-            // Ended by the server after the printer started it (cancelled in the middle, or aborted at a restart
-            // after it printed): it may have printed, and that is for a person to judge.
-            const bool interrompido = conhecido && comecou &&
-                                      (conhecido->second == IPP_JSTATE_CANCELED || conhecido->second == IPP_JSTATE_ABORTED);
+            // A station saw it printed: printed, whatever its server says since.
+            if (fatos.contains(t + QStringLiteral("=impresso")))
+                return QStringLiteral("uma estação viu o trabalho %1 impresso").arg(t);
+            // A station saw it ended after it started, or aborted with its whole document: a person's, whatever its
+            // server says since (a server without history forgets it at once, as one that printed).
+            if (fatos.contains(t + QStringLiteral("=interrompido")))
+                continue;
+            bool respondeu = false, comecou = false, comDocumento = false;
+            const auto conhecido = servidorDe[m]->trabalho(e.captured(2).toInt(), &respondeu, &comecou, &comDocumento);
+            // Ended by the server after the printer started it (cancelled in the middle), or aborted by it with its
+            // whole document (at a restart after it printed, its time-at-processing kept or not): it may have
+            // printed, and that is for a person to judge.
+            const bool interrompido =
+                conhecido && ((comecou && (conhecido->second == IPP_JSTATE_CANCELED ||
+                                           conhecido->second == IPP_JSTATE_ABORTED)) ||
+                              (comDocumento && conhecido->second == IPP_JSTATE_ABORTED));
             if (conhecido && conhecido->first.contains(produto) && !interrompido)
                 return QStringLiteral("o servidor ainda conhece o trabalho %1 (estado %2)")
                     .arg(t)
@@ -1702,16 +1802,6 @@ void drenarComFalhas(bool compartilhado)
             if (respondeu && !conhecido && !claimerRuns && !deVolta && registrado.match(recusados).hasMatch() &&
                 !(feitos && feitos->count({e.captured(2).toInt(), produto})))
                 return QStringLiteral("o servidor, que recusou retirar o trabalho %1, já não o conhece").arg(t);
-            // Ended before the claim by more than two clocks may differ: it proves the job lost, while the server
-            // knows every job it numbered after it (a server that took jobs up again at its start keeps them past
-            // its history, and lets later ones go first). Never one that printed.
-            if (respondeu && !conhecido && desde > 0 &&
-                servidorDe[m]->terminouAntes(desde - report::kClockMarginSecs) &&
-                servidorDe[m]->esqueceuDepoisDe(e.captured(2).toInt()) == false &&
-                !(feitos && feitos->count({e.captured(2).toInt(), produto})))
-                return QStringLiteral("o servidor já não conhece o trabalho %1 e ainda guarda um que terminou bem antes "
-                                      "da reserva (perdeu-o)")
-                    .arg(t);
         }
         return {};
     };
@@ -1752,16 +1842,19 @@ void drenarComFalhas(bool compartilhado)
         }
         return texto;
     };
+    // The requests marked printed.
+    auto marcadosAgora = [&] {
+        std::set<qint64> marcados;
+        db::Query q(&conexao);
+        q.setSql(QStringLiteral("select codimpetiqueta from imprimiretiquetamobile where impresso"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            marcados.insert(q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger());
+        return marcados;
+    };
     auto verificar = [&](bool final, const QString& depois) {
         SCOPED_TRACE(depois.toStdString() + comSemente);
-        std::set<qint64> marcados;
-        {
-            db::Query q(&conexao);
-            q.setSql(QStringLiteral("select codimpetiqueta from imprimiretiquetamobile where impresso"));
-            q.open();
-            for (q.first(); !q.eof(); q.next())
-                marcados.insert(q.fieldByName(QStringLiteral("codimpetiqueta")).asInteger());
-        }
+        const std::set<qint64> marcados = marcadosAgora();
         const std::optional<std::map<qint64, int>> contadas = impressoes();
         ASSERT_TRUE(contadas.has_value());
         std::map<qint64, int> impressoes = *contadas;
@@ -1826,7 +1919,7 @@ void drenarComFalhas(bool compartilhado)
             QStringLiteral("armar %1 %2 %3\n")
                 .arg(*atual)
                 .arg(int(f.passo))
-                .arg(f.tipo == SessaoCongelada && f.semRegistro ? 16 : int(f.tipo))
+                .arg(numeroNaEstacao(f))
                 .toUtf8());
     };
     // Whether a station's log says the claim of `pedido` waits: nobody can tell whether it printed, or
@@ -1838,7 +1931,7 @@ void drenarComFalhas(bool compartilhado)
                                              .arg(pedido)
                                              .arg(recusa ? QStringLiteral("[^\\n]*não deixou")
                                                          : QStringLiteral("o servidor de impressão (não conhece mais|"
-                                                                          "encerrou o trabalho)")));
+                                                                          "encerrou o trabalho|perdeu o trabalho)")));
         for (QDirIterator it(pasta.path(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
              it.hasNext();) {
             QFile f(it.next());
@@ -1893,6 +1986,7 @@ void drenarComFalhas(bool compartilhado)
     };
     // A claim put to a person: a failure where the server or the station's record could settle it.
     std::set<qint64> postos;
+    std::map<qint64, const Maquina*> postoEm; // the server of the claim put to the person
     // A window's word may come from a tick before what settles the claim reached the table: the person waits
     // (false) while the stations have a few ticks to settle it; one still put to the person then fails.
     std::map<qint64, QElapsedTimer> suspeitos;
@@ -1911,6 +2005,15 @@ void drenarComFalhas(bool compartilhado)
                           << comSemente;
         }
         postos.insert(pedido);
+        const QString estacao =
+            conexao
+                .selectValue(QStringLiteral("select coalesce(reservaestacao, '') from imprimiretiquetamobile where "
+                                            "codimpetiqueta = :p"),
+                             {{QStringLiteral("p"), pedido}})
+                .toString();
+        postoEm[pedido] = servidorDe[estacao.startsWith(nomesMaquina[1] + u'#') ? 1 : 0];
+        std::cout << relogio.elapsed() / 1000 << " s: pedido " << pedido << " posto para uma pessoa ("
+                  << postoEm[pedido]->historico() << ", reservado por " << estacao.toStdString() << ")" << std::endl;
         return true;
     };
     auto terminar = [&] {
@@ -1925,6 +2028,15 @@ void drenarComFalhas(bool compartilhado)
             servidorDe[estacoes[f.estacao].maquina]->pararFila(false);
         if (f.tipo == Reuso && f.fase > 0)
             servidorDe[estacoes[f.estacao].maquina]->pararFila(false);
+        // Not killed (its job never came to print): the server writes its jobs down at once again, and its station
+        // wakes.
+        if (f.tipo == MortoAposImprimir && f.fase < 3) {
+            if (f.despertar == 1 && f.disparada && estacoes[f.estacao].processo &&
+                estacoes[f.estacao].processo->state() == QProcess::Running)
+                ::kill(pid_t(estacoes[f.estacao].processo->processId()), SIGCONT);
+            const QString erro = servidorDe[estacoes[f.estacao].maquina]->anotarComPadrao(false);
+            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << comSemente;
+        }
         if (f.tipo == FalhaAberta) {
             EXPECT_EQ(servidorDe[estacoes[f.estacao].maquina]->levantar().toStdString(), "");
         }
@@ -2109,6 +2221,52 @@ void drenarComFalhas(bool compartilhado)
                                     {{QStringLiteral("p"), f.pedido}})
                        .toInt() > 0;
         };
+        if (f.tipo == MortoAposImprimir && f.fase == 1) {
+            // Its job prints on a server that writes its jobs down every 30 s: once the server shows it printed,
+            // the server is killed the drawn seconds later.
+            if (!servidorDe[e.maquina]->imprimiu(f.trabalho)) {
+                if (f.naFase.elapsed() < noRitmo(limite))
+                    return;
+                ADD_FAILURE() << "o trabalho " << f.trabalho << " do pedido " << f.pedido << " não foi impresso em "
+                              << servidorDe[e.maquina]->nome().toStdString() << comSemente;
+                terminar();
+                return;
+            }
+            f.fase = 2;
+            f.naFase.restart();
+            return;
+        }
+        if (f.tipo == MortoAposImprimir && f.fase == 2) {
+            if (f.naFase.elapsed() < f.silencioMs)
+                return;
+            const QString erro = servidorDe[e.maquina]->matarSemAnotar();
+            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << comSemente;
+            bool comecou = false, comDocumento = false;
+            const auto depois = servidorDe[e.maquina]->trabalho(f.trabalho, nullptr, &comecou, &comDocumento);
+            std::cout << relogio.elapsed() / 1000 << " s: " << servidorDe[e.maquina]->nome().toStdString()
+                      << " morto " << f.naFase.elapsed() << " ms depois de imprimir o trabalho " << f.trabalho
+                      << " do pedido " << f.pedido << "; de volta, diz dele: "
+                      << (!depois ? std::string("não o conhece")
+                                  : "estado " + std::to_string(depois->second) + (comecou ? ", começado" : "") +
+                                        (comDocumento ? ", com documento" : "") + " (" +
+                                        depois->first.toStdString() + ")")
+                      << std::endl;
+            // Its station, frozen since its document went, wakes: nobody saw the job print.
+            if (f.despertar == 1 && e.processo && e.processo->state() == QProcess::Running)
+                ::kill(pid_t(e.processo->processId()), SIGCONT);
+            f.fase = 3;
+            f.naFase.restart();
+            return;
+        }
+        if (f.tipo == MortoAposImprimir && f.fase == 3) {
+            // Printed once: marked where a station saw it printed, else put to a person (who sees it printed).
+            if (!marcado() && !aguardaNoLog(f.pedido) && f.naFase.elapsed() < noRitmo(60000))
+                return;
+            if (!marcado() && aguardaNoLog(f.pedido) && !conferirPosto(f.pedido))
+                return;
+            terminar();
+            return;
+        }
         if (f.tipo == SessaoCongelada && f.fase == 1) {
             // Its session gone, the other machine's stations (on the shared server, the other user's, whom the
             // server does not let withdraw its job) settle its claim, or keep it for the refusal: then it wakes
@@ -2470,6 +2628,11 @@ void drenarComFalhas(bool compartilhado)
                 } else if (p[0] == QLatin1String("parar")) {
                     servidorDe[e.maquina]->pararFila(true);
                     e.processo->write("ok\n");
+                } else if (p[0] == QLatin1String("impresso")) {
+                    // Its document taken: the test watches it print, then kills the server.
+                    f.trabalho = p.value(3).toInt();
+                    f.fase = 1;
+                    f.naFase.restart();
                 } else if (p[0] == QLatin1String("esquecer")) {
                     const int trabalho = p.value(3).toInt();
                     bool listaTerminados = false;
@@ -2563,9 +2726,9 @@ void drenarComFalhas(bool compartilhado)
     constexpr qint64 semProgresso = 5 * 60 * 1000;
     ultimoPasso.start();
     size_t proxima = 0;
-    QElapsedTimer historicoAntes;
+    QElapsedTimer historicoAntes, semPedido;
     // A promise broken ends the run there, with what broke it.
-    while ((proxima < falhas.size() || atual) && !testing::Test::HasFailure()) {
+    while ((proxima < falhas.size() || atual || int(pedidos.size()) < pedidosAlvo) && !testing::Test::HasFailure()) {
         servir();
         // Requests come with each fault, and while a station waits for one to reach its step (the fault's, or
         // its next claim, where it restores a row).
@@ -2653,9 +2816,30 @@ void drenarComFalhas(bool compartilhado)
             ADD_FAILURE() << "nenhuma estação soube em 5 min que o servidor de " << nomesMaquina[1].toStdString()
                           << " guarda trabalhos terminados" << comSemente;
         }
+        // Requests of their own between the faults, and after the last one, as many as FILA_MOBILE_PEDIDOS asks,
+        // spread over the run.
+        if (!atual && qint64(pedidos.size()) * qint64(falhas.size()) < qint64(pedidosAlvo) * qint64(proxima + 1)) {
+            if (!semPedido.isValid())
+                semPedido.start();
+            if (pendentes(true) == 0 && aImprimir() < maisQueAImpressora) {
+                pedir();
+                semPedido.restart();
+            } else if (semPedido.elapsed() > noRitmo(semProgresso)) {
+                ADD_FAILURE() << "os pedidos não andam há " << semPedido.elapsed() / 1000 << " s (" << pendentes(true)
+                              << " livres, " << aImprimir() << " na fila dos servidores)" << comSemente;
+                break;
+            }
+            QThread::msleep(20);
+            continue;
+        }
         if (!atual && proxima < falhas.size()) {
             atual = proxima++;
             ultimoPasso.restart();
+            // A server that writes its jobs down as a shop's does, every 30 s, from the job's creation to its kill.
+            if (falhas[*atual].tipo == MortoAposImprimir) {
+                const QString erro = servidorDe[estacoes[falhas[*atual].estacao].maquina]->anotarComPadrao(true);
+                EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << comSemente;
+            }
             pedir();
             armar();
             if (*atual == estoqueEm)
@@ -2665,6 +2849,11 @@ void drenarComFalhas(bool compartilhado)
         }
         QThread::msleep(20);
     }
+    // The people who settle what waits are not kept waiting for slow stations.
+    fimDasFalhas = true;
+    for (const Estacao& e : estacoes)
+        if (e.processo && e.processo->state() == QProcess::Running)
+            e.processo->write("depressa\n");
     std::cout << pedidos.size() << " pedidos, " << falhas.size() << " falhas em " << relogio.elapsed() / 1000 << " s"
               << (compartilhado ? QStringLiteral(", %1 respostas do relé").arg(faltas.dadas()).toStdString() : "")
               << std::endl;
@@ -2744,6 +2933,41 @@ void drenarComFalhas(bool compartilhado)
                                           << fechamentos.join(u'\n').toStdString() << comSemente;
     parar();
     verificar(true, QStringLiteral("no fim"));
+
+    // What became of the requests on each kind of print server (where it printed, or whose claim was put to a
+    // person): printed once, more than once, marked printed without printing, put to a person.
+    const std::optional<std::map<qint64, int>> vezes = impressoes();
+    const std::set<qint64> marcados = marcadosAgora();
+    std::map<qint64, const Maquina*> ondeImprimiu;
+    for (const auto& m : maquinas)
+        for (const auto& [numero, t] : m->trabalhos().value_or(std::set<std::pair<int, QString>>()))
+            if (const QRegularExpressionMatch r = nomeTrabalho.match(t); r.hasMatch() && doProduto.count(r.captured(1).toLongLong()))
+                ondeImprimiu.try_emplace(doProduto[r.captured(1).toLongLong()], m.get());
+    struct Resumo {
+        int pedidos = 0, umaVez = 0, maisVezes = 0, marcadosSemImprimir = 0, aUmaPessoa = 0;
+    };
+    std::map<const Maquina*, Resumo> resumo;
+    for (const auto& [pedido, motivo] : pedidos) {
+        if (!motivo.isEmpty())
+            continue;
+        const Maquina* m = ondeImprimiu.count(pedido) ? ondeImprimiu[pedido]
+                           : postoEm.count(pedido)    ? postoEm[pedido]
+                                                      : nullptr;
+        Resumo& r = resumo[m];
+        const int n = vezes && vezes->count(pedido) ? vezes->at(pedido) : 0;
+        ++r.pedidos;
+        r.umaVez += n == 1;
+        r.maisVezes += n > 1;
+        r.marcadosSemImprimir += n == 0 && marcados.count(pedido);
+        r.aUmaPessoa += postos.count(pedido) > 0;
+    }
+    for (const auto& [m, r] : resumo)
+        std::cout << "resumo " << (m ? m->nome().toStdString() + " (" + m->historico() + ")" : std::string("sem servidor"))
+                  << ": " << r.pedidos << " pedidos, " << r.umaVez << " impressos uma vez, " << r.maisVezes
+                  << " impressos mais de uma vez, " << r.marcadosSemImprimir << " marcados sem imprimir, "
+                  << r.aUmaPessoa << " postos para uma pessoa ("
+                  << QString::number(r.pedidos ? 100.0 * r.aUmaPessoa / r.pedidos : 0.0, 'f', 1).toStdString()
+                  << " %)" << std::endl;
 }
 
 TEST(FilaMobileEstresse, FourStationsOnTwoMachinesPrintEveryRequestExactlyOnceWhateverFailsAtEachStep)

@@ -14,6 +14,7 @@
 #include "shell/AtualizacaoBanco.h"
 #include "shell/runs/FilaEtiquetaMobile.h"
 #include "shell/runs/PassosFila.h"
+#include "shell/runs/SeguidorTrabalhosMobile.h"
 #include "shell/runs/TrabalhosReservaMobile.h"
 #include "tests/support/IppFaultRelay.h"
 #include "tests/platform/report/CupsRelay.h"
@@ -1459,7 +1460,7 @@ TEST_F(FilaMobileServidoresTest, AServerKnownToKeepFinishedJobsThatListsNoneSett
 // there. The claim's check time is the database's clock, which may be minutes or hours off the print server's
 // (and a station's): never compared with it. A claim whose check reads 20 minutes ahead, on a server that keeps a
 // job ended a moment ago, is not taken for lost; once the job's creation there is known (a fact a station learned),
-// the same server's times prove it.
+// the same server's times prove it. Lost or not, the server may have printed it first: a person decides, told so.
 TEST_F(FilaMobileServidoresTest, LostIsProvenByThePrintServersOwnClock)
 {
     const testsupport::ServidorCupsProprio comHistorico(true, QStringLiteral("FilaUmRelogio"));
@@ -1479,22 +1480,24 @@ TEST_F(FilaMobileServidoresTest, LostIsProvenByThePrintServersOwnClock)
         y->acertar();
     EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
     EXPECT_FALSE(coluna(pedido, "impresso").toBool());
+    EXPECT_FALSE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu o trabalho")));
 
-    // Created there after the kept job ended: lost, given back, printed once.
+    // Created there after the kept job ended: lost, and waits for a person.
     const qint64 criado = QDateTime::currentSecsSinceEpoch() + 5;
     conexao->execute(QStringLiteral("update imprimiretiquetamobile set reservafatos = :f where codimpetiqueta = :c"),
                      {{"f", entrada + QStringLiteral("=criado@") + QString::number(criado)}, {"c", pedido}});
-    for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+    for (int tick = 0; tick < 5; ++tick)
         y->acertar();
-    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
-    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu seus trabalhos")));
-    EXPECT_EQ(y->drenar(s.queue), 1);
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu o trabalho")))
+        << logDeErros().toStdString();
+    EXPECT_EQ(y->drenar(s.queue), 0);
 }
 
 // The print server's own time for a job (its creation there) is written into the claim's facts as the server takes
-// the job's document, before any station asks about it: a server killed before it wrote the job down (and before it
-// printed it: its queue stopped), which keeps a job that ended earlier, proves the loss by its one clock, and the
-// request prints again, once.
+// the job's document, before any station asks about it: a server killed before it wrote the job down (here before it
+// printed it: its queue stopped), which keeps a job that ended earlier, proves the loss by its one clock. Whether it
+// printed the job before it died nothing it keeps tells: the request waits for a person, told so.
 TEST_F(FilaMobileServidoresTest, TheServersOwnTimeForAJobIsKeptAsItTakesTheDocument)
 {
     const testsupport::ServidorCupsProprio comHistorico(true, QStringLiteral("FilaHoraAceito"));
@@ -1536,11 +1539,12 @@ TEST_F(FilaMobileServidoresTest, TheServersOwnTimeForAJobIsKeptAsItTakesTheDocum
     while (!esquecido() && relogio.elapsed() < 30000)
         QThread::msleep(100);
     ASSERT_TRUE(esquecido());
-    for (int tick = 0; tick < 5 && !coluna(pedido, "reservaestacao").isNull(); ++tick)
+    for (int tick = 0; tick < 5; ++tick)
         y->acertar();
-    EXPECT_TRUE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
-    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu seus trabalhos")));
-    EXPECT_EQ(y->drenar(s.queue), 1);
+    EXPECT_FALSE(coluna(pedido, "reservaestacao").isNull()) << logDeErros().toStdString();
+    EXPECT_TRUE(logDeErros().contains(QStringLiteral("o servidor de impressão perdeu o trabalho")))
+        << logDeErros().toStdString();
+    EXPECT_EQ(y->drenar(s.queue), 0);
 }
 
 // The record that the server took a job's whole document is never assumed written: the station's session died while
@@ -1970,7 +1974,16 @@ TEST_F(FilaMobileServidoresTest, TheSendingStationFollowsItsJobToItsEndApartFrom
     const qint64 pedido = pedir();
     const std::optional<PedidoEtiquetaMobile> p = y->fila->reservar(std::nullopt);
     ASSERT_TRUE(p);
+    // Followed from the job's creation, before its document goes: a print a silent server holds up there leaves the
+    // follower asking meanwhile.
+    bool seguidoAoCriar = false;
+    DefinirPassosFila([&](PassoFila passo, qint64 qual) {
+        if (passo == PassoFila::TrabalhoCriado && qual == pedido)
+            seguidoAoCriar = y->estado.seguidor().segue(pedido);
+    });
+    const auto semPassos = qScopeGuard([] { DefinirPassosFila({}); });
     y->fila->imprimirReservado([&] { return Estacao::imprimir(s.queue, p->codimpetiqueta); });
+    EXPECT_TRUE(seguidoAoCriar);
     const std::vector<reservamobile::TrabalhoCriado> criados =
         reservamobile::trabalhosCriados(coluna(pedido, "reservatrabalhos").toString());
     ASSERT_EQ(criados.size(), 1u);
@@ -1985,7 +1998,7 @@ TEST_F(FilaMobileServidoresTest, TheSendingStationFollowsItsJobToItsEndApartFrom
     while (!esquecido() && relogio.elapsed() < 120000)
         QThread::msleep(200);
     ASSERT_TRUE(esquecido()) << "o servidor não esqueceu o trabalho";
-    EXPECT_TRUE(coluna(pedido, "reservafatos").toString().contains(criados[0].texto + QStringLiteral("=imprimindo")))
+    EXPECT_TRUE(coluna(pedido, "reservafatos").toString().contains(criados[0].texto + QStringLiteral("=impresso")))
         << coluna(pedido, "reservafatos").toString().toStdString();
     EXPECT_EQ(conexao->selectValue(QStringLiteral("select count(*) from servidorhistoricomobile where servidor like :s"),
                                    {{"s", QStringLiteral("%") + s.server}})

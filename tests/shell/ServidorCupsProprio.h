@@ -53,6 +53,13 @@ public:
                                              : QStringList();
     }
 
+    // Whether the scheduler wrote job `trabalho` down (its control file in the spool): it does so 30 s after a change,
+    // by default.
+    bool anotou(int trabalho) const
+    {
+        return QFile::exists(m_pasta.filePath(QStringLiteral("cups/spool/c%1").arg(trabalho, 5, 10, QLatin1Char('0'))));
+    }
+
     // Stops the scheduler: once this returns, its port refuses every connection.
     void parar() const
     {

@@ -31,6 +31,10 @@ enum Fact : unsigned {
     Started = 2048,
     // A question once saw it cancelled or aborted after the printer started it.
     SeenInterrupted = 4096,
+    // A question once saw it printed.
+    SeenCompleted = 8192,
+    // Ended by the server itself (aborted), not cancelled by someone.
+    Aborted = 16384,
 };
 
 JobAccount account(JobFate state, unsigned facts)
@@ -53,6 +57,8 @@ JobAccount account(JobFate state, unsigned facts)
     j.laterJobForgotten = facts & LaterForgotten;
     j.started = facts & Started;
     j.seenInterrupted = facts & SeenInterrupted;
+    j.seenCompleted = facts & SeenCompleted;
+    j.aborted = facts & Aborted;
     return j;
 }
 
@@ -84,6 +90,25 @@ TEST(JobAccount, OneJob)
         {"forgotten beside an older job, seen ended after it started", JobFate::Gone,
          Answered | KeptFromBefore | SeenInterrupted, O::Forgotten},
         {"server silent, seen ended after it started", JobFate::Unknown, SeenInterrupted, O::Silent},
+        // Aborted by the server with its whole document and no time-at-processing: a server restarted within its
+        // 30 s of writing jobs down does so to a job it printed. Cancelled by someone before it started, or aborted
+        // without its document, it printed nothing.
+        {"aborted with its document, not started", JobFate::Cancelled, Answered | Document | Aborted, O::Forgotten},
+        {"aborted without its document", JobFate::Cancelled, Answered | Aborted, O::NotPrinted},
+        {"cancelled with its document, not started", JobFate::Cancelled, Answered | Document, O::NotPrinted},
+        {"cancelled before it started, seen printing before", JobFate::Cancelled, Answered | Document | SeenPrinting,
+         O::Forgotten},
+        // Seen printed: printed, whatever the server says afterwards (aborted at its restart, forgotten, its
+        // number given again, silent).
+        {"seen printed, then aborted after it started", JobFate::Cancelled,
+         Answered | Document | Started | Aborted | SeenCompleted | SeenPrinting, O::Printed},
+        {"seen printed, then aborted before it started", JobFate::Cancelled,
+         Answered | Document | Aborted | SeenCompleted | SeenPrinting, O::Printed},
+        {"seen printed, then forgotten beside an older job", JobFate::Gone,
+         Answered | KeptFromBefore | SeenCompleted | SeenPrinting | SeenInterrupted, O::Printed},
+        {"seen printed, its number given again", JobFate::Waiting, Answered | OtherJob | SeenCompleted | SeenPrinting,
+         O::Printed},
+        {"seen printed, server silent", JobFate::Unknown, SeenCompleted | SeenPrinting, O::Printed},
         // Gone from a server that keeps no finished job: the sender's record that it took the document is the word.
         {"forgotten by a server without history, recorded", JobFate::Gone, Answered | Recorded | KeepsNone,
          O::Printed},
@@ -98,10 +123,11 @@ TEST(JobAccount, OneJob)
         // sender recorded the document as taken.
         {"refused, then forgotten", JobFate::Gone, Answered | Refused, O::NotPrinted},
         {"refused, then forgotten, recorded", JobFate::Gone, Answered | Refused | Recorded | KeepsNone, O::Printed},
-        // Lost only where the server keeps a job that ended before this one was sent: it would keep this one too.
-        {"gone beside a job that ended before it was sent", JobFate::Gone, Answered | KeptFromBefore, O::Lost},
-        {"lost, though recorded", JobFate::Gone, Answered | KeptFromBefore | Recorded, O::Lost},
-        {"lost, though refused", JobFate::Gone, Answered | KeptFromBefore | Refused, O::Lost},
+        // Lost by a server that keeps a job that ended before this one was sent (it died before writing it down):
+        // it may have printed it first, as a server writes jobs down only every 30 s. A person decides.
+        {"gone beside a job that ended before it was sent", JobFate::Gone, Answered | KeptFromBefore, O::Forgotten},
+        {"lost, though recorded", JobFate::Gone, Answered | KeptFromBefore | Recorded, O::Forgotten},
+        {"lost, though refused", JobFate::Gone, Answered | KeptFromBefore | Refused, O::Forgotten},
         {"gone beside a job that ended after it was sent", JobFate::Gone, Answered | KeptFromAfter, O::Forgotten},
         // A later job gone too: the server does not let its finished jobs go by their end alone.
         {"gone beside an older job, a later one gone too", JobFate::Gone, Answered | KeptFromBefore | LaterForgotten,
@@ -118,7 +144,7 @@ TEST(JobAccount, OneJob)
         {"number of another job, withdrawn here", JobFate::Printing, Answered | OtherJob | WithdrawnHere,
          O::NotPrinted},
         {"number of another job, one from before kept", JobFate::Finished,
-         Answered | Document | OtherJob | KeptFromBefore, O::Lost},
+         Answered | Document | OtherJob | KeptFromBefore, O::Forgotten},
         {"server silent", JobFate::Unknown, 0, O::Silent},
         {"server silent, recorded", JobFate::Unknown, Recorded, O::Silent},
         // A refusal stands until the job's server says the job ended: its silence changes nothing.
@@ -162,8 +188,8 @@ TEST(JobAccount, SetOfJobs)
         {"refused and silent", {refused, silent}, O::WithdrawalRefused, O::WithdrawalRefused},
         {"forgotten and on its way", {onItsWay, forgotten}, O::Forgotten, O::Forgotten},
         {"cancelled and on its way", {cancelled, onItsWay}, O::OnItsWay, O::OnItsWay},
-        {"lost and cancelled", {cancelled, lost}, O::Lost, std::nullopt},
-        {"lost and printed", {lost, printed}, O::Printed, std::nullopt},
+        {"lost and cancelled", {cancelled, lost}, O::Forgotten, O::Forgotten},
+        {"lost and printed", {lost, printed}, O::Printed, O::Forgotten},
         {"lost and silent", {lost, silent}, O::Silent, O::Silent},
         {"queued and cancelled", {cancelled, queued}, O::Queued, O::Queued},
         {"queued and on its way", {queued, onItsWay}, O::OnItsWay, O::OnItsWay},
@@ -194,7 +220,8 @@ TEST(JobAccount, TakesTheServersAnswer)
     report::takeServerAnswer(j, gone);
     EXPECT_TRUE(j.answered);
     EXPECT_TRUE(j.withdrawalRefused);
-    EXPECT_EQ(report::decideJob(j), O::Lost);
+    EXPECT_TRUE(report::lostByServer(j));
+    EXPECT_EQ(report::decideJob(j), O::Forgotten);
 
     JobAccount w;
     report::takeServerAnswer(w, {7, JobFate::Withdrawn, false});
@@ -238,11 +265,30 @@ TEST(JobAccount, ALaterAnswerNeverUnlearnsAFact)
     const report::KeyedJob cancelled{7, JobFate::Cancelled, true};
     report::KeyedJob aborted{7, JobFate::Cancelled, true};
     aborted.started = true;
+    // A server restarted within its 30 s of writing jobs down, after it printed the job: aborted for want of its
+    // files, with or without its time-at-processing, as it last wrote the job down.
+    report::KeyedJob abortedAtRestart = aborted;
+    abortedAtRestart.aborted = true;
+    report::KeyedJob abortedAtRestartUnstarted = abortedAtRestart;
+    abortedAtRestartUnstarted.started = false;
+    const report::KeyedJob printing{7, JobFate::Printing, true};
+    const report::KeyedJob printed{7, JobFate::Finished, true};
+    const report::KeyedJob queued{7, JobFate::Waiting, true};
     const struct {
         const char* name;
         std::vector<report::KeyedJob> answers;
         O outcome;
+        bool lost = false;
     } cases[] = {
+        {"printed, then aborted at a restart", {printing, printed, abortedAtRestart}, O::Printed},
+        {"printed, then aborted unstarted at a restart", {printed, abortedAtRestartUnstarted}, O::Printed},
+        {"printed, then aborted at a restart and forgotten", {printed, abortedAtRestart, goneNoHistory}, O::Printed},
+        {"printed, then lost beside an older job", {listsOne, printed, goneBesideOlder}, O::Printed, true},
+        {"printed, then its number taken", {printed, otherJob}, O::Printed},
+        // Seen printing only: ended after it started, it may have come out in part.
+        {"printing, then aborted unstarted at a restart", {printing, abortedAtRestartUnstarted}, O::Forgotten},
+        {"waiting with its document, then aborted at a restart", {queued, abortedAtRestartUnstarted}, O::Forgotten},
+        {"aborted at a restart, then forgotten", {abortedAtRestartUnstarted, goneNoHistory}, O::Forgotten},
         // Its number seen taken, then the other job printed and forgotten: still not known to be ours.
         {"number taken, then nothing at it", {otherJob, goneNoHistory}, O::Forgotten},
         // A server seen listing a finished job, which lists none after a restart: purged or lost, not printed.
@@ -251,7 +297,7 @@ TEST(JobAccount, ALaterAnswerNeverUnlearnsAFact)
         // Ended after it started, then forgotten by a server without history: the record does not make it printed.
         {"aborted after it started, then forgotten", {aborted, goneNoHistory}, O::Forgotten},
         // One clock: the job's creation and the kept job's end, both the server's.
-        {"created after a kept job ended", {listsOne, goneBesideOlder}, O::Lost},
+        {"created after a kept job ended", {listsOne, goneBesideOlder}, O::Forgotten, true},
         {"created before the kept job ended", {listsOne, goneBesideNewer}, O::Forgotten},
     };
     for (const auto& c : cases) {
@@ -261,6 +307,7 @@ TEST(JobAccount, ALaterAnswerNeverUnlearnsAFact)
         for (const report::KeyedJob& a : c.answers)
             report::takeServerAnswer(j, a);
         EXPECT_EQ(report::decideJob(j), c.outcome);
+        EXPECT_EQ(report::lostByServer(j), c.lost);
     }
 }
 
@@ -278,10 +325,11 @@ TEST(JobAccount, LostComparesTheServersOwnTimes)
         j.sent = QDateTime::fromSecsSinceEpoch(100000 + off, Qt::UTC);
         j.keptFinishedEnded = QDateTime::fromSecsSinceEpoch(99990, Qt::UTC);
         j.keptFinishedEndedAtServer = 100010; // ended after this one was created: proves nothing
-        EXPECT_EQ(report::decideJob(j), O::Forgotten);
+        EXPECT_FALSE(report::lostByServer(j));
         j.keptFinishedEndedAtServer = 99990; // ended before: lost
         j.keptFinishedEnded = QDateTime::fromSecsSinceEpoch(100010, Qt::UTC);
-        EXPECT_EQ(report::decideJob(j), O::Lost);
+        EXPECT_TRUE(report::lostByServer(j));
+        EXPECT_EQ(report::decideJob(j), O::Forgotten); // it may have printed before the server lost it
     }
 }
 

@@ -138,6 +138,69 @@ TEST_F(ServerHistory, AJobEndedAfterItStartedIsForAPersonToJudge)
     EXPECT_EQ(report::decideJob(again[0]), report::JobOutcome::Forgotten);
 }
 
+// A print server writes its jobs down at most every 30 s (CUPS' default DirtyCleanInterval) and prints them meanwhile.
+// Killed seconds after it printed two jobs and started again, it aborts the one it had written down while it waited
+// (held, here), for want of its files ("Aborting job because it has no files", without a time-at-processing), and
+// knows nothing of the one it never wrote down, though it keeps an older finished job. Both printed: a question that
+// saw them printed before settles them as printed; nothing else tells, and neither is ever sent again on the
+// server's word.
+TEST_F(ServerHistory, AJobPrintedBeforeItsServerWroteItDownIsNeverSentAgain)
+{
+    OwnServer own("Yes", "0");
+    ASSERT_TRUE(own.server->ligado());
+    const testsupport::CupsQueue& queue = own.server->fila();
+    const int older = reporttest::createJob(queue, "etiqueta anterior", report::newJobMark(), m_pdf);
+    ASSERT_GT(older, 0);
+    ASSERT_TRUE(reaches(queue, older, IPP_JSTATE_COMPLETED));
+    const QByteArray writtenMark = report::newJobMark();
+    const int written = reporttest::createJob(queue, "etiqueta anotada", writtenMark, m_pdf, true);
+    ASSERT_GT(written, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (!own.server->anotou(written) && clock.elapsed() < 120000)
+        QThread::msleep(200);
+    ASSERT_TRUE(own.server->anotou(written));
+    ippDelete(reporttest::askServer(queue, IPP_OP_RELEASE_JOB, written));
+    ASSERT_TRUE(reaches(queue, written, IPP_JSTATE_COMPLETED));
+    const QByteArray unwrittenMark = report::newJobMark();
+    const int unwritten = reporttest::createJob(queue, "etiqueta não anotada", unwrittenMark, m_pdf);
+    ASSERT_GT(unwritten, 0);
+    ASSERT_TRUE(reaches(queue, unwritten, IPP_JSTATE_COMPLETED));
+    ASSERT_FALSE(own.server->anotou(unwritten)) << "escrito antes de 30 s: nada a provar";
+    // Seen printed by a question (the sending station's follower), as both are now.
+    const report::JobAccount seenWritten = asked(queue, written, writtenMark, m_sent);
+    const report::JobAccount seenUnwritten = asked(queue, unwritten, unwrittenMark, m_sent);
+    const qint64 createdAt = seenUnwritten.sentAtServer;
+    ASSERT_GT(createdAt, 0);
+
+    own.server->matar();
+    ASSERT_TRUE(own.server->ligar());
+    // Written down held, it is taken up held: released, it finds its files gone.
+    ippDelete(reporttest::askServer(queue, IPP_OP_RELEASE_JOB, written));
+    ASSERT_TRUE(reaches(queue, written, IPP_JSTATE_ABORTED)) << reporttest::jobState(queue, written);
+    // Each printed once, by its page log.
+    EXPECT_EQ(own.server->impressos().size(), 3) << own.server->impressos().join(u'\n').toStdString();
+
+    const report::JobAccount abortedFresh = asked(queue, written, writtenMark, m_sent);
+    EXPECT_EQ(abortedFresh.state, report::JobFate::Cancelled);
+    EXPECT_FALSE(abortedFresh.started);
+    EXPECT_TRUE(abortedFresh.aborted);
+    EXPECT_TRUE(abortedFresh.seenInterrupted);
+    EXPECT_EQ(report::decideJob(abortedFresh), report::JobOutcome::Forgotten);
+    const report::JobAccount lostFresh = asked(queue, unwritten, unwrittenMark, m_sent, createdAt);
+    EXPECT_EQ(lostFresh.state, report::JobFate::Gone);
+    EXPECT_TRUE(report::lostByServer(lostFresh));
+    EXPECT_EQ(report::decideJob(lostFresh), report::JobOutcome::Forgotten);
+    for (report::JobAccount seen : {seenWritten, seenUnwritten}) {
+        std::vector<report::JobAccount> again{seen};
+        QString failure;
+        report::askJobAccounts(again, false, &failure);
+        ASSERT_TRUE(again[0].answered) << failure.toStdString();
+        EXPECT_TRUE(again[0].state == report::JobFate::Cancelled || again[0].state == report::JobFate::Gone);
+        EXPECT_EQ(report::decideJob(again[0]), report::JobOutcome::Printed) << again[0].id;
+    }
+}
+
 // History kept 15 s from each job's end: the job printed and was purged, while an older job, held until after it
 // ended, is still kept. Ended after this one was sent, it proves nothing.
 TEST_F(ServerHistory, KeptForATime)

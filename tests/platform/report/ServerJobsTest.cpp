@@ -72,8 +72,8 @@ TEST_F(ServerJobs, AJobForgottenBesideOneThatEndedBeforeItWasSentWasLost)
     ippDelete(reporttest::askServer(own, IPP_OP_CANCEL_JOB, older));
     ASSERT_EQ(reporttest::jobState(own, older), IPP_JSTATE_CANCELED);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const auto& [sent, outcome] : {std::pair(now.addSecs(report::kClockMarginSecs + 120), report::JobOutcome::Lost),
-                                        std::pair(created.addSecs(-3600), report::JobOutcome::Forgotten)}) {
+    for (const auto& [sent, lost] : {std::pair(now.addSecs(report::kClockMarginSecs + 120), true),
+                                     std::pair(created.addSecs(-3600), false)}) {
         std::vector<report::JobAccount> jobs(1);
         jobs[0].server = own.server.toUtf8();
         jobs[0].printer = own.queue;
@@ -90,7 +90,9 @@ TEST_F(ServerJobs, AJobForgottenBesideOneThatEndedBeforeItWasSentWasLost)
         ASSERT_TRUE(jobs[0].keptFinishedEnded.isValid());
         EXPECT_GE(jobs[0].keptFinishedEnded, created.addSecs(-2));
         EXPECT_LE(jobs[0].keptFinishedEnded, QDateTime::currentDateTimeUtc().addSecs(5));
-        EXPECT_EQ(report::decideJob(jobs[0]), outcome);
+        EXPECT_EQ(report::lostByServer(jobs[0]), lost);
+        // Lost or not, it may have printed: a person decides.
+        EXPECT_EQ(report::decideJob(jobs[0]), report::JobOutcome::Forgotten);
     }
 }
 
