@@ -9,6 +9,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -384,10 +385,20 @@ Placement placement(const BarcodeGeometry& g, int module, double width, const Ba
     return {};
 }
 
-QFont digitsFont()
+// The digits' font at `px` pixels: one object a size, kept (per thread, a few dozen at most), so that measuring and
+// drawing a batch's digits find the font's engine where they left it rather than looking it up each time.
+QFont digitsFont(int px)
 {
+    thread_local std::vector<std::pair<int, QFont>> kept;
+    for (const auto& [size, font] : kept)
+        if (size == px)
+            return font;
+    if (kept.size() >= 64)
+        kept.clear();
     QFont font(QStringLiteral("Arial"));
     font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(px);
+    kept.emplace_back(px, font);
     return font;
 }
 
@@ -396,17 +407,27 @@ QFont digitsFont()
 // and shaping them was a fifth of a batch's work: each answer is kept (per thread, a few thousand at most).
 double digitsAdvance(int px, const QString& text)
 {
+    // The last answers are looked at first, without hashing: a label asks the same few of them again and again.
+    struct Recent {
+        int px = 0;
+        QString text;
+        double advance = 0;
+    };
+    thread_local std::array<Recent, 16> recent;
+    thread_local size_t next = 0;
+    for (const Recent& r : recent)
+        if (r.px == px && r.text == text)
+            return r.advance;
     thread_local QHash<std::pair<int, QString>, double> known;
     const std::pair<int, QString> key{px, text};
-    if (const auto it = known.constFind(key); it != known.constEnd())
-        return *it;
-    if (known.size() >= 4096)
-        known.clear();
-    QFont font = digitsFont();
-    font.setPixelSize(px);
-    const double advance = QFontMetricsF(font).horizontalAdvance(text);
-    known.insert(key, advance);
-    return advance;
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) {
+        if (known.size() >= 4096)
+            known.clear();
+        it = known.insert(key, QFontMetricsF(digitsFont(px)).horizontalAdvance(text));
+    }
+    recent[next++ % recent.size()] = {px, text, *it};
+    return *it;
 }
 
 double largestFontSize(const BarcodeGeometry& g)
@@ -632,7 +653,6 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
 
     // The digits at the size the box gives them, or as large as their rooms let them (the module was chosen to
     // keep that size wherever a module does).
-    QFont font = digitsFont();
     const double maxFs = largestFontSize(g);
     const std::vector<DigitRoom> rooms = digitRooms(g, module, start, target.width(), room);
     int px = 0;
@@ -640,8 +660,7 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     double descent = 0;
     if (!g.texts.empty() && !g.fixedRatio) {
         px = fittingDigitsPx(g, rooms, fullPx, 0);
-        font.setPixelSize(px);
-        const QFontMetricsF fm(font, painter.device());
+        const QFontMetricsF fm(digitsFont(px), painter.device());
         capHeight = fm.capHeight();
         // Digits sit on the baseline; letters such as Q and J reach below it.
         for (const auto& t : g.texts)
@@ -707,9 +726,7 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
         for (size_t i = 0; i < g.texts.size(); ++i) {
             const auto& t = g.texts[i];
             const int linePx = std::max(1, int(std::floor(px * t.fontSize / maxFs)));
-            QFont f = font;
-            f.setPixelSize(linePx);
-            painter.setFont(f);
+            painter.setFont(digitsFont(linePx));
             // Measured as the module and the digits' size were chosen: the same texts at the same sizes.
             const double tw = digitsAdvance(linePx, t.text);
             double x = x0 + t.baseline.x() * sx;

@@ -110,6 +110,28 @@ void drawCodeAlone(QPainter& p, const QRectF& box, const QString& code, const QC
     p.restore();
 }
 
+// The font a text is drawn with, at `points`: one object a font, kept (per thread, a few dozen at most), so that
+// each text of a batch finds its font's engine where the last one left it rather than looking it up again.
+QFont drawingFont(const FontSpec& spec, double points)
+{
+    struct Kept {
+        FontSpec spec;
+        double points;
+        QFont font;
+    };
+    thread_local std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.points == points && k.spec.size == spec.size && k.spec.bold == spec.bold &&
+            k.spec.italic == spec.italic && k.spec.underline == spec.underline && k.spec.family == spec.family)
+            return k.font;
+    if (kept.size() >= 64)
+        kept.clear();
+    QFont font = TextFitting::font(spec);
+    font.setPointSizeF(points);
+    kept.push_back({spec, points, font});
+    return kept.back().font;
+}
+
 // The rectangles of a page item that may hold ink, in page millimetres.
 std::vector<QRectF> inkRects(const PreparedItem& item)
 {
@@ -819,9 +841,7 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
                 // pixel sizes, so a text laid out at 203 dpi runs wider than measured and lost its last letters.
                 const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
                 const double escala = k / TextFitting::unitsPerMm;
-                QFont fonte = TextFitting::font(item.font);
-                if (dpi > 0)
-                    fonte.setPointSizeF(item.font.size * 600 / dpi);
+                const QFont fonte = drawingFont(item.font, dpi > 0 ? item.font.size * 600 / dpi : item.font.size);
                 p.setFont(fonte);
                 p.setPen(colour);
                 // Lines break between words only: preparing shrank or shortened the text until every word fits

@@ -290,6 +290,13 @@ QRectF TextFitting::oneLineInk(const QString& text, const FontSpec& font, double
 
 QString TextFitting::wrappedAtBlanks(const QString& text)
 {
+    // Letters, digits and blanks alone break at the blanks only (most descriptions): nothing to join.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u == u' ' || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+                   (u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7);
+        }))
+        return text;
     // Qt also breaks lines after "/", "-" and the like ("C/" over "3 UND"); a word joiner at every such place
     // leaves the blanks as the only places a line may end.
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
