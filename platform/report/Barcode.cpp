@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace report {
@@ -322,6 +323,10 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
         symbology == Symbology::Ean13 || symbology == Symbology::Ean8 || symbology == Symbology::UpcA;
     // The bottom most bars share is the ordinary bars' (guard bars and bearers reach further down).
     std::map<double, int> bottoms;
+    size_t rectangles = 0;
+    for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next)
+        ++rectangles;
+    g->bars.reserve(rectangles);
     for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next)
         if (r->colour == -1 || r->colour == 7) {
             g->bars.emplace_back(r->x, r->y, r->width, r->height);
@@ -405,8 +410,60 @@ QFont digitsFont(int px)
 // The advance of `text` in the digits' font at `px` pixels, as QFontMetricsF measures it on no device. Choosing a
 // barcode's module and its digits' size asks it of the same few texts at the same sizes dozens of times a label,
 // and shaping them was a fifth of a batch's work: each answer is kept (per thread, a few thousand at most).
+// The digits' widths in the digits' font at `px`: each digit's, and what each pair of them gives or takes beside
+// each other (fonts kern "11"). Where a few runs shaped whole come out as those add up, a run of digits is added
+// up rather than shaped. Worked out once a size (per thread, a few dozen sizes at most).
+struct DigitWidths {
+    std::array<double, 10> each{};
+    std::array<std::array<double, 10>, 10> kerned{};
+    bool additive = true;
+
+    double of(const QString& digits) const
+    {
+        double width = 0;
+        int before = -1;
+        for (const QChar c : digits) {
+            const int d = c.unicode() - u'0';
+            width += each[size_t(d)] + (before < 0 ? 0.0 : kerned[size_t(before)][size_t(d)]);
+            before = d;
+        }
+        return width;
+    }
+};
+
+const DigitWidths& digitWidths(int px)
+{
+    thread_local std::vector<std::pair<int, std::unique_ptr<DigitWidths>>> known;
+    for (const auto& [size, widths] : known)
+        if (size == px)
+            return *widths;
+    if (known.size() >= 64)
+        known.clear();
+    auto widths = std::make_unique<DigitWidths>();
+    const QFontMetricsF metrics(digitsFont(px));
+    auto digit = [](int d) { return QChar(u'0' + d); };
+    for (int d = 0; d < 10; ++d)
+        widths->each[size_t(d)] = metrics.horizontalAdvance(QString(digit(d)));
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b)
+            widths->kerned[size_t(a)][size_t(b)] = metrics.horizontalAdvance(QString(digit(a)) + digit(b)) -
+                                                   widths->each[size_t(a)] - widths->each[size_t(b)];
+    for (const QString& run : {QStringLiteral("111"), QStringLiteral("1111111111111"), QStringLiteral("0123456789"),
+                               QStringLiteral("9876543210"), QStringLiteral("7891234567895"), QStringLiteral("1011101")})
+        widths->additive = widths->additive && metrics.horizontalAdvance(run) == widths->of(run);
+    known.emplace_back(px, std::move(widths));
+    return *known.back().second;
+}
+
 double digitsAdvance(int px, const QString& text)
 {
+    // A run of digits (a barcode's digits, new at every label of a batch) is added up from its digits and their
+    // pairs: shaping it each time was most of choosing a label's module.
+    if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        const DigitWidths& widths = digitWidths(px);
+        if (widths.additive)
+            return widths.of(text);
+    }
     // The last answers are looked at first, without hashing: a label asks the same few of them again and again.
     struct Recent {
         int px = 0;
@@ -500,6 +557,7 @@ std::vector<DigitRoom> digitRooms(const BarcodeGeometry& g, int module, double s
     const double from = -room.digitsBefore, to = width + room.digitsAfter;
     const double guardMargin = std::max(1.0, module / 2.0);
     std::vector<DigitRoom> rooms;
+    rooms.reserve(g.texts.size());
     for (const auto& t : g.texts) {
         if (!g.digitsBetweenGuards) {
             rooms.push_back({std::max(0.0, from), std::min(width, to)});
@@ -562,8 +620,9 @@ int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, 
     const int readable = readableUnits(unit);
     // The modules whose bars fit, widest first.
     std::vector<int> fitting;
-    for (int module = int(std::floor((width - room.lostBefore - room.lostAfter) / ink + kSlack)); module >= readable;
-         --module)
+    const int widest = int(std::floor((width - room.lostBefore - room.lostAfter) / ink + kSlack));
+    fitting.reserve(size_t(std::max(0, widest - readable + 1)));
+    for (int module = widest; module >= readable; --module)
         if (placement(g, module, width, room).fits() &&
             (!g.fixedRatio || double(g.modulesHigh) * module <= height + kSlack))
             fitting.push_back(module);

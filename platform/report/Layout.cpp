@@ -547,6 +547,8 @@ void Layout::emitObjects(const Band& band, BandRules& rules, Distance dx, Distan
         Override ov;
     };
     std::vector<Texto> textos;
+    textos.reserve(band.objects.size());
+    target.items.reserve(target.items.size() + band.objects.size());
     const size_t primeiro = target.items.size();
 
     for (size_t index = 0; index < band.objects.size(); ++index) {

@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -132,10 +133,23 @@ QFont drawingFont(const FontSpec& spec, double points)
     return kept.back().font;
 }
 
+// At most five rectangles, held in place: asked of every item beside every barcode, on every label of a batch.
+class InkRects {
+public:
+    void push_back(const QRectF& r) { m_rects[m_count++] = r; }
+    template <typename... Args> void emplace_back(Args... args) { push_back(QRectF(args...)); }
+    const QRectF* begin() const { return m_rects.data(); }
+    const QRectF* end() const { return m_rects.data() + m_count; }
+
+private:
+    std::array<QRectF, 5> m_rects;
+    size_t m_count = 0;
+};
+
 // The rectangles of a page item that may hold ink, in page millimetres.
-std::vector<QRectF> inkRects(const PreparedItem& item)
+InkRects inkRects(const PreparedItem& item)
 {
-    std::vector<QRectF> rects;
+    InkRects rects;
     const QRectF& r = item.rectMm;
     if (item.kind == ObjectKind::Line) {
         const double half = item.lineWidthMm / 2;

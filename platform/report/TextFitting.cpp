@@ -174,6 +174,9 @@ double TextFitting::fittingSize(const QString& text, const FontSpec& font, QSize
     if (text.isEmpty())
         return font.size;
     minimum = std::min(minimum, font.size);
+    // Most texts fit at their own size: asked first, before the smaller sizes are listed.
+    if (font.size > minimum && fits(text, font, box, wordWrap))
+        return font.size;
     // Whole points above 12, half points below: the sizes a person would pick.
     std::vector<double> sizes;
     for (double s = font.size; s > minimum; s = std::max(minimum, s - (s > 12 ? 1.0 : 0.5)))
@@ -247,8 +250,9 @@ QRectF TextFitting::oneLineInk(const QString& text, const FontSpec& font, double
     // last one past its end; any other lies at least half the first glyph's advance after the start (half the
     // last one's before the end: room for kerning) and reaches only by what it reaches beyond its own advance.
     double above = 0, below = 0;
-    std::vector<std::pair<QRectF, double>> glyphs; // ink, advance
-    glyphs.reserve(size_t(text.size()));
+    // Kept between texts (per thread): asked of every text drawn.
+    thread_local std::vector<std::pair<QRectF, double>> glyphs; // ink, advance
+    glyphs.clear();
     for (const QChar c : text) {
         if (c.isSurrogate() || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph ||
             c.category() == QChar::Other_Control)
