@@ -28,7 +28,7 @@ class BarcodeCache {
 public:
     std::shared_ptr<const BarcodeGeometry> get(Symbology s, const QString& data, bool text, QString* why)
     {
-        const QString key = QStringLiteral("%1|%2|%3").arg(int(s)).arg(text).arg(data);
+        const Key key{int(s), text, data};
         {
             QMutexLocker lock(&m_mutex);
             const auto it = m_entries.constFind(key);
@@ -50,12 +50,19 @@ public:
     }
 
 private:
+    struct Key {
+        int symbology;
+        bool text;
+        QString data;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& k, size_t seed = 0) { return qHashMulti(seed, k.symbology, k.text, k.data); }
+    };
     struct Entry {
         std::shared_ptr<const BarcodeGeometry> geometry;
         QString reason;
     };
     QMutex m_mutex;
-    QHash<QString, Entry> m_entries;
+    QHash<Key, Entry> m_entries;
 };
 
 BarcodeCache& barcodeCache()

@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -123,28 +124,52 @@ struct FontInk {
     }
     const GlyphInk& glyph(QChar c)
     {
-        auto it = glyphs.find(c.unicode());
+        // Latin letters, digits and signs by their place, the rest by a look-up.
+        const char16_t u = c.unicode();
+        if (u < latin.size()) {
+            if (!latinKnown[u]) {
+                latin[u] = measured(c);
+                latinKnown[u] = true;
+            }
+            return latin[u];
+        }
+        auto it = glyphs.find(u);
         if (it == glyphs.end())
-            it = glyphs.insert(c.unicode(), {metrics.inFont(c), metrics.boundingRect(c), metrics.horizontalAdvance(c)});
+            it = glyphs.insert(u, measured(c));
         return *it;
     }
     QFontMetricsF metrics;
     double height = 0, ascent = 0;
+
+private:
+    GlyphInk measured(QChar c) const
+    {
+        return {metrics.inFont(c), metrics.boundingRect(c), metrics.horizontalAdvance(c)};
+    }
+    std::array<GlyphInk, 256> latin{};
+    std::array<bool, 256> latinKnown{};
     QHash<char16_t, GlyphInk> glyphs;
 };
 
 FontInk& fontInk(const FontSpec& face)
 {
+    const int style = (face.bold ? 1 : 0) | (face.italic ? 2 : 0) | (face.underline ? 4 : 0);
+    // The last font asked, without hashing: a label's texts ask theirs a few times each.
+    thread_local std::shared_ptr<FontInk> last;
+    thread_local MeasureKey lastKey;
+    if (last && lastKey.size == face.size && lastKey.style == style && lastKey.family == face.family)
+        return *last;
     thread_local QHash<MeasureKey, std::shared_ptr<FontInk>> fonts;
-    const MeasureKey key{QString(), face.family, face.size,
-                         (face.bold ? 1 : 0) | (face.italic ? 2 : 0) | (face.underline ? 4 : 0), 0};
+    const MeasureKey key{QString(), face.family, face.size, style, 0};
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         if (fonts.size() >= 256)
             fonts.clear();
         it = fonts.insert(key, std::make_shared<FontInk>(face));
     }
-    return **it;
+    last = *it;
+    lastKey = key;
+    return *last;
 }
 
 } // namespace
