@@ -4,13 +4,13 @@
 // its three groups of digits, the price in bold 30 pt, the unit in bold 9 pt, "Cod: N" and the day in 8 pt, each
 // in the box and with the alignment the layout gives it, on a 1200 dpi grid as the engine's file is drawn. What the
 // engine does beyond it (reading the layout, filling and fitting the texts, choosing each barcode's module, keeping
-// its digits clear) is what the bench weighs.
+// its digits clear) is what the bench weighs. A QApplication, as the program and its bench have.
 //   lote_same_label out.pdf [labels]
+#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s out.pdf [labels]\n", argv[0]);
         return 2;
