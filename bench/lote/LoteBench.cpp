@@ -1,13 +1,17 @@
 // Distinct 100 x 29 mm shelf labels into one PDF, 1,000 and 10,000 of them: the engine (one job of the catalogue's
 // EAN-13 gondola label whose page band runs over the batch's products, each label made, drawn and written in turn
-// by Layout::exportPdf) against the bare Qt + zint loop of ETIQUETA_BARE_LOOP, on the same descriptions, price and
-// codes ("ARROZ TIPO 1 5KG i", R$ 24,90, 7891234 and i in five digits). Each side runs in a process of its own,
-// in turns, so that each one's peak memory is its own, and both with the allocator setting the engine puts in
-// force at its first PDF (PrinterOutput::kMmapThresholdBytes, kTrimThresholdBytes, given to both as
-// GLIBC_TUNABLES), so the time compares like with like:
-//   bench_lote [runs] [labels]          both, `runs` times each (default 5) at `labels` (default 1,000 and then
-//                                       10,000), then the medians, and how the peak memory grows from the first
-//                                       count to the last
+// by Layout::exportPdf) against plain Qt + zint loops on the same descriptions, price and codes ("ARROZ TIPO 1 5KG
+// i", R$ 24,90, 7891234 and i in five digits): lote_same_label (bench/lote/SameLabelLoop.cpp), which draws the very
+// label the engine draws (its five texts in their fonts and boxes, the rule, the bars and the three groups of
+// digits), the like-for-like yardstick; and the bare loop of ETIQUETA_BARE_LOOP (two texts, the digits, the bars),
+// a smaller label, when it is built. Each side runs in a process of its own, in turns, so that each one's peak
+// memory is its own, and all with the allocator setting the engine puts in force at its first PDF
+// (PrinterOutput::kMmapThresholdBytes, kTrimThresholdBytes, given to each as GLIBC_TUNABLES):
+//   bench_lote [runs] [labels]          the sides `runs` times each (default 5) at `labels` (default 1,000 and
+//                                       then 10,000), then the medians, how the peak memory grows from the first
+//                                       count to the last, and the peak memory of the print road's job (road,
+//                                       below) at each count; with ETIQUETA_FILA=<queue>, also that of the batch
+//                                       printed to that queue of the print server (fila, below)
 //   bench_lote engine out.pdf [labels]  the engine alone (what the turns run; under callgrind too)
 //   bench_lote road LAYOUT [labels]     the labels placed for a Brother QL-570 (its driver's PPD, as the print
 //                                       server hands it), as a job to it is: where its border cuts the 100 x 29 mm
@@ -15,13 +19,16 @@
 //                                       ("frxREAN13Gondola"; "frxRSemCBGondolaMOD02", the black gondola, its white
 //                                       texts cut; a label the printer cannot take, as the 100 x 30 mm
 //                                       "frxREAN13GondolaMOD2", is refused, in the refusal's words); then every
-//                                       label made again and drawn into the job's PDF. Under callgrind,
+//                                       label made again and drawn into the job's document, the temporary file
+//                                       the print road sends. Under callgrind,
 //                                       --toggle-collect='report::PrintRoad::drawingFor*' counts the placing (with
 //                                       the making of each page, which its pass does).
 //   bench_lote road LAYOUT labels margem  the same for a 300 dpi printer that leaves 1 mm around each label
 //                                       (frxREAN13Gondola: its frame lies there, nothing else is cut).
-//   bench_lote instrucoes [labels]      both once under callgrind (valgrind on the PATH): the instructions each
-//                                       side runs, which the machine's other work does not move; takes minutes.
+//   bench_lote fila QUEUE [labels]      the batch printed to QUEUE of the print server (CUPS_SERVER), by the
+//                                       print road, as Layout::print sends it.
+//   bench_lote instrucoes [labels]      each side once under callgrind (valgrind on the PATH): the instructions
+//                                       it runs, which the machine's other work does not move; takes minutes.
 //   bench_lote saida DIR [labels [NAME]]  every layout of the program (those whose name holds NAME) filled with
 //                                       the batch's products (default 12), written to DIR as a PDF, a printer's PDF
 //                                       at 203 dpi and images of its first pages at 203, 300 and 600 dpi: what a
@@ -29,7 +36,7 @@
 //                                       job made page by page, for comparing the two ways. Run with QT_HASH_SEED=0,
 //                                       or the order of a PDF's fonts changes from run to run; layouts printing the
 //                                       time differ anyway.
-// The machine's other work moves the times: compare the two sides of one run, not runs of different days.
+// The machine's other work moves the times: compare the sides of one run, not runs of different days.
 #include "platform/report/DataSource.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutRegistry.h"
@@ -47,6 +54,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -200,14 +208,33 @@ int placed(const report::QueueCapabilities& queue, const QString& printer, const
         timer.start();
         const JobDrawing drawing = PrintRoad::drawingFor(pages, &queue, printer);
         const qint64 placed = timer.elapsed();
-        const QByteArray pdf = PrinterOutput::printerPdf(pages, drawing, 1);
+        const std::unique_ptr<QTemporaryFile> pdf = PrinterOutput::printerDocument(pages, drawing, 1);
         std::fprintf(stderr, "%d labels of %s: placed in %lld ms (%d asked), the job's PDF %lld ms, %lld bytes\n",
-                     labels, qPrintable(layout), placed, asked, timer.elapsed() - placed, qint64(pdf.size()));
+                     labels, qPrintable(layout), placed, asked, timer.elapsed() - placed, pdf->size());
     } catch (const Error& e) {
         // A layout the program does not have, or a label the printer cannot take: nothing to measure.
         std::fprintf(stderr, "%s on %s: %s\n", qPrintable(layout), qPrintable(printer), qPrintable(e.message()));
         return 1;
     }
+    return 0;
+}
+
+// The batch printed to `queue` of the print server, as Layout::print sends it.
+int fila(const QString& queue, int labels)
+{
+    using namespace report;
+    const ScopedPrintQuestion yes([](const QString&) { return true; });
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        BatchJob batch(QStringLiteral("frxREAN13Gondola"), labels);
+        batch.job->printOptions().printerName = queue;
+        batch.job->print();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(queue), qPrintable(e.message()));
+        return 1;
+    }
+    std::fprintf(stderr, "%d labels to %s in %lld ms\n", labels, qPrintable(queue), timer.elapsed());
     return 0;
 }
 
@@ -319,80 +346,139 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc >= 3 && std::string(argv[1]) == "engine") {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc >= 3 && mode == "engine") {
         QApplication app(argc, argv);
         return engine(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1000);
     }
-    if (argc >= 3 && std::string(argv[1]) == "road") {
+    if (argc >= 3 && mode == "road") {
         QApplication app(argc, argv);
         return road(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1000,
                     argc > 4 && std::string(argv[4]) == "margem");
     }
-    if (argc >= 3 && std::string(argv[1]) == "saida") {
+    if (argc >= 3 && mode == "fila") {
+        QApplication app(argc, argv);
+        return fila(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1000);
+    }
+    if (argc >= 3 && mode == "saida") {
         QApplication app(argc, argv);
         return saida(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 12,
                      argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::vector<std::string> counts =
-        argc > 2 ? std::vector<std::string>{argv[2]} : std::vector<std::string>{"1000", "10000"};
+    const std::string same = qEnvironmentVariableIsSet("ETIQUETA_SAME_LABEL_LOOP")
+                                 ? qEnvironmentVariable("ETIQUETA_SAME_LABEL_LOOP").toStdString()
+                                 : std::string(ETIQUETA_SAME_LABEL_LOOP);
     const std::string bare = qEnvironmentVariableIsSet("ETIQUETA_BARE_LOOP")
                                  ? qEnvironmentVariable("ETIQUETA_BARE_LOOP").toStdString()
                                  : std::string(ETIQUETA_BARE_LOOP);
-    if (bare.empty()) {
-        std::fprintf(stderr, "No bare loop to measure against: set ETIQUETA_BARE_LOOP to its program.\n");
-        return 2;
-    }
+    // The sides, the engine first and the like-for-like loop second: the ratios are against that one.
+    struct Side {
+        const char* name;
+        std::vector<std::string> argv; // the output and the count follow
+    };
+    std::vector<Side> sides{{"engine", {argv[0], "engine"}}, {"same-label loop", {same}}};
+    if (!bare.empty() && QFile::exists(QString::fromStdString(bare)))
+        sides.push_back({"bare loop", {bare}});
     QTemporaryDir dir;
     const std::string out = dir.filePath(QStringLiteral("lote.pdf")).toStdString();
-    if (std::string(argv[1] ? argv[1] : "") == "instrucoes") {
+    if (mode == "instrucoes") {
         QCoreApplication app(argc, argv);
         const QString count = QString::fromStdString(argc > 2 ? argv[2] : "1000");
-        const QString pdf = QString::fromStdString(out);
         std::printf("under callgrind, %s labels...\n", qPrintable(count));
         std::fflush(stdout);
-        const qint64 e = instructions(QString::fromLocal8Bit(argv[0]), {QStringLiteral("engine"), pdf, count});
-        const qint64 b = instructions(QString::fromStdString(bare), {pdf, count});
-        if (e <= 0 || b <= 0) {
-            std::fprintf(stderr, "Callgrind did not count a side (engine %lld, bare loop %lld).\n", e, b);
-            return 1;
-        }
-        std::printf("%s labels: engine %.3f G instructions, bare loop %.3f G, engine / loop %.2fx\n",
-                    qPrintable(count), e / 1e9, b / 1e9, double(e) / double(b));
-        return 0;
-    }
-    struct Medians {
-        double engineS, bareS, engineKb, bareKb;
-    };
-    std::vector<Medians> at;
-    for (const std::string& labels : counts) {
-        std::vector<double> engineS, bareS, engineKb, bareKb;
-        for (int i = 0; i < runs; ++i) {
-            const Run e = timed({argv[0], "engine", out, labels});
-            const Run b = timed({bare, out, labels});
-            if (!e.ok || !b.ok) {
-                std::fprintf(stderr, "A run failed (engine %d, bare loop %d).\n", e.ok, b.ok);
+        std::vector<qint64> counted;
+        for (const Side& side : sides) {
+            QStringList args;
+            for (size_t i = 1; i < side.argv.size(); ++i)
+                args << QString::fromStdString(side.argv[i]);
+            counted.push_back(instructions(QString::fromStdString(side.argv[0]),
+                                           args << QString::fromStdString(out) << count));
+            if (counted.back() <= 0) {
+                std::fprintf(stderr, "Callgrind did not count the %s.\n", side.name);
                 return 1;
             }
-            std::printf("%s labels, run %d: engine %.3f s %ld KB   bare loop %.3f s %ld KB\n", labels.c_str(), i + 1,
-                        e.seconds, e.peakKb, b.seconds, b.peakKb);
-            std::fflush(stdout);
-            engineS.push_back(e.seconds);
-            bareS.push_back(b.seconds);
-            engineKb.push_back(double(e.peakKb));
-            bareKb.push_back(double(b.peakKb));
         }
-        at.push_back({median(engineS), median(bareS), median(engineKb), median(bareKb)});
+        for (size_t i = 0; i < sides.size(); ++i) {
+            std::printf("%s labels: %s %.3f G instructions", qPrintable(count), sides[i].name, counted[i] / 1e9);
+            if (i > 0)
+                std::printf(", engine / %s %.2fx", sides[i].name, double(counted[0]) / double(counted[i]));
+            std::printf("\n");
+        }
+        return 0;
     }
-    std::printf("both with %s\n", allocatorSetting().c_str());
-    for (size_t i = 0; i < at.size(); ++i)
-        std::printf("%s labels, medians: engine %.3f s %.0f KB, bare loop %.3f s %.0f KB, engine / loop %.2fx time "
-                    "%.2fx memory\n",
-                    counts[i].c_str(), at[i].engineS, at[i].engineKb, at[i].bareS, at[i].bareKb,
-                    at[i].engineS / at[i].bareS, at[i].engineKb / at[i].bareKb);
-    if (at.size() > 1)
-        std::printf("peak memory, %s labels / %s: engine %.2fx, bare loop %.2fx\n", counts.back().c_str(),
-                    counts.front().c_str(), at.back().engineKb / at.front().engineKb,
-                    at.back().bareKb / at.front().bareKb);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::vector<std::string> counts =
+        argc > 2 ? std::vector<std::string>{argv[2]} : std::vector<std::string>{"1000", "10000"};
+    struct Medians {
+        std::vector<double> seconds, kb; // a side each
+        double roadKb = 0, queueKb = 0;
+    };
+    std::vector<Medians> at;
+    const QString queue = qEnvironmentVariable("ETIQUETA_FILA");
+    for (const std::string& labels : counts) {
+        std::vector<std::vector<double>> seconds(sides.size()), kb(sides.size());
+        for (int i = 0; i < runs; ++i) {
+            std::printf("%s labels, run %d:", labels.c_str(), i + 1);
+            for (size_t s = 0; s < sides.size(); ++s) {
+                std::vector<std::string> args = sides[s].argv;
+                args.push_back(out);
+                args.push_back(labels);
+                const Run r = timed(args);
+                if (!r.ok) {
+                    std::fprintf(stderr, "\nThe %s failed.\n", sides[s].name);
+                    return 1;
+                }
+                std::printf("   %s %.3f s %ld KB", sides[s].name, r.seconds, r.peakKb);
+                std::fflush(stdout);
+                seconds[s].push_back(r.seconds);
+                kb[s].push_back(double(r.peakKb));
+            }
+            std::printf("\n");
+        }
+        Medians m;
+        for (size_t s = 0; s < sides.size(); ++s) {
+            m.seconds.push_back(median(seconds[s]));
+            m.kb.push_back(median(kb[s]));
+        }
+        // The print road's job: its memory, which the machine's load does not move.
+        const Run road = timed({argv[0], "road", "frxREAN13Gondola", labels});
+        if (!road.ok) {
+            std::fprintf(stderr, "The print road's job failed.\n");
+            return 1;
+        }
+        m.roadKb = double(road.peakKb);
+        std::printf("%s labels, the print road's job (QL-570): %.3f s %ld KB\n", labels.c_str(), road.seconds,
+                    road.peakKb);
+        if (!queue.isEmpty()) {
+            const Run printed = timed({argv[0], "fila", queue.toStdString(), labels});
+            if (!printed.ok) {
+                std::fprintf(stderr, "The print to %s failed.\n", qPrintable(queue));
+                return 1;
+            }
+            m.queueKb = double(printed.peakKb);
+            std::printf("%s labels, printed to %s: %.3f s %ld KB\n", labels.c_str(), qPrintable(queue),
+                        printed.seconds, printed.peakKb);
+        }
+        at.push_back(m);
+    }
+    std::printf("all with %s\n", allocatorSetting().c_str());
+    for (size_t i = 0; i < at.size(); ++i) {
+        std::printf("%s labels, medians:", counts[i].c_str());
+        for (size_t s = 0; s < sides.size(); ++s)
+            std::printf(" %s %.3f s %.0f KB;", sides[s].name, at[i].seconds[s], at[i].kb[s]);
+        std::printf("\n");
+        for (size_t s = 1; s < sides.size(); ++s)
+            std::printf("  engine / %s: %.2fx time, %.2fx memory\n", sides[s].name, at[i].seconds[0] / at[i].seconds[s],
+                        at[i].kb[0] / at[i].kb[s]);
+    }
+    if (at.size() > 1) {
+        std::printf("peak memory, %s labels / %s:", counts.back().c_str(), counts.front().c_str());
+        for (size_t s = 0; s < sides.size(); ++s)
+            std::printf(" %s %.2fx;", sides[s].name, at.back().kb[s] / at.front().kb[s]);
+        std::printf(" the print road's job %.2fx", at.back().roadKb / at.front().roadKb);
+        if (!queue.isEmpty())
+            std::printf("; printed to %s %.2fx", qPrintable(queue), at.back().queueKb / at.front().queueKb);
+        std::printf("\n");
+    }
     return 0;
 }

@@ -9,8 +9,10 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace report {
@@ -321,6 +323,10 @@ std::shared_ptr<const BarcodeGeometry> Barcode::encode(Symbology symbology, cons
         symbology == Symbology::Ean13 || symbology == Symbology::Ean8 || symbology == Symbology::UpcA;
     // The bottom most bars share is the ordinary bars' (guard bars and bearers reach further down).
     std::map<double, int> bottoms;
+    size_t rectangles = 0;
+    for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next)
+        ++rectangles;
+    g->bars.reserve(rectangles);
     for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next)
         if (r->colour == -1 || r->colour == 7) {
             g->bars.emplace_back(r->x, r->y, r->width, r->height);
@@ -384,29 +390,101 @@ Placement placement(const BarcodeGeometry& g, int module, double width, const Ba
     return {};
 }
 
-QFont digitsFont()
+// The digits' font at `px` pixels: one object a size, kept (per thread, a few dozen at most), so that measuring and
+// drawing a batch's digits find the font's engine where they left it rather than looking it up each time.
+QFont digitsFont(int px)
 {
+    thread_local std::vector<std::pair<int, QFont>> kept;
+    for (const auto& [size, font] : kept)
+        if (size == px)
+            return font;
+    if (kept.size() >= 64)
+        kept.clear();
     QFont font(QStringLiteral("Arial"));
     font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(px);
+    kept.emplace_back(px, font);
     return font;
 }
 
 // The advance of `text` in the digits' font at `px` pixels, as QFontMetricsF measures it on no device. Choosing a
 // barcode's module and its digits' size asks it of the same few texts at the same sizes dozens of times a label,
 // and shaping them was a fifth of a batch's work: each answer is kept (per thread, a few thousand at most).
+// The digits' widths in the digits' font at `px`: each digit's, and what each pair of them gives or takes beside
+// each other (fonts kern "11"). Where a few runs shaped whole come out as those add up, a run of digits is added
+// up rather than shaped. Worked out once a size (per thread, a few dozen sizes at most).
+struct DigitWidths {
+    std::array<double, 10> each{};
+    std::array<std::array<double, 10>, 10> kerned{};
+    bool additive = true;
+
+    double of(const QString& digits) const
+    {
+        double width = 0;
+        int before = -1;
+        for (const QChar c : digits) {
+            const int d = c.unicode() - u'0';
+            width += each[size_t(d)] + (before < 0 ? 0.0 : kerned[size_t(before)][size_t(d)]);
+            before = d;
+        }
+        return width;
+    }
+};
+
+const DigitWidths& digitWidths(int px)
+{
+    thread_local std::vector<std::pair<int, std::unique_ptr<DigitWidths>>> known;
+    for (const auto& [size, widths] : known)
+        if (size == px)
+            return *widths;
+    if (known.size() >= 64)
+        known.clear();
+    auto widths = std::make_unique<DigitWidths>();
+    const QFontMetricsF metrics(digitsFont(px));
+    auto digit = [](int d) { return QChar(u'0' + d); };
+    for (int d = 0; d < 10; ++d)
+        widths->each[size_t(d)] = metrics.horizontalAdvance(QString(digit(d)));
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b)
+            widths->kerned[size_t(a)][size_t(b)] = metrics.horizontalAdvance(QString(digit(a)) + digit(b)) -
+                                                   widths->each[size_t(a)] - widths->each[size_t(b)];
+    for (const QString& run : {QStringLiteral("111"), QStringLiteral("1111111111111"), QStringLiteral("0123456789"),
+                               QStringLiteral("9876543210"), QStringLiteral("7891234567895"), QStringLiteral("1011101")})
+        widths->additive = widths->additive && metrics.horizontalAdvance(run) == widths->of(run);
+    known.emplace_back(px, std::move(widths));
+    return *known.back().second;
+}
+
 double digitsAdvance(int px, const QString& text)
 {
+    // A run of digits (a barcode's digits, new at every label of a batch) is added up from its digits and their
+    // pairs: shaping it each time was most of choosing a label's module.
+    if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        const DigitWidths& widths = digitWidths(px);
+        if (widths.additive)
+            return widths.of(text);
+    }
+    // The last answers are looked at first, without hashing: a label asks the same few of them again and again.
+    struct Recent {
+        int px = 0;
+        QString text;
+        double advance = 0;
+    };
+    thread_local std::array<Recent, 16> recent;
+    thread_local size_t next = 0;
+    for (const Recent& r : recent)
+        if (r.px == px && r.text == text)
+            return r.advance;
     thread_local QHash<std::pair<int, QString>, double> known;
     const std::pair<int, QString> key{px, text};
-    if (const auto it = known.constFind(key); it != known.constEnd())
-        return *it;
-    if (known.size() >= 4096)
-        known.clear();
-    QFont font = digitsFont();
-    font.setPixelSize(px);
-    const double advance = QFontMetricsF(font).horizontalAdvance(text);
-    known.insert(key, advance);
-    return advance;
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) {
+        if (known.size() >= 4096)
+            known.clear();
+        it = known.insert(key, QFontMetricsF(digitsFont(px)).horizontalAdvance(text));
+    }
+    recent[next++ % recent.size()] = {px, text, *it};
+    return *it;
 }
 
 double largestFontSize(const BarcodeGeometry& g)
@@ -479,6 +557,7 @@ std::vector<DigitRoom> digitRooms(const BarcodeGeometry& g, int module, double s
     const double from = -room.digitsBefore, to = width + room.digitsAfter;
     const double guardMargin = std::max(1.0, module / 2.0);
     std::vector<DigitRoom> rooms;
+    rooms.reserve(g.texts.size());
     for (const auto& t : g.texts) {
         if (!g.digitsBetweenGuards) {
             rooms.push_back({std::max(0.0, from), std::min(width, to)});
@@ -541,8 +620,9 @@ int Barcode::moduleUnits(const BarcodeGeometry& g, double width, double height, 
     const int readable = readableUnits(unit);
     // The modules whose bars fit, widest first.
     std::vector<int> fitting;
-    for (int module = int(std::floor((width - room.lostBefore - room.lostAfter) / ink + kSlack)); module >= readable;
-         --module)
+    const int widest = int(std::floor((width - room.lostBefore - room.lostAfter) / ink + kSlack));
+    fitting.reserve(size_t(std::max(0, widest - readable + 1)));
+    for (int module = widest; module >= readable; --module)
         if (placement(g, module, width, room).fits() &&
             (!g.fixedRatio || double(g.modulesHigh) * module <= height + kSlack))
             fitting.push_back(module);
@@ -632,7 +712,6 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
 
     // The digits at the size the box gives them, or as large as their rooms let them (the module was chosen to
     // keep that size wherever a module does).
-    QFont font = digitsFont();
     const double maxFs = largestFontSize(g);
     const std::vector<DigitRoom> rooms = digitRooms(g, module, start, target.width(), room);
     int px = 0;
@@ -640,8 +719,7 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
     double descent = 0;
     if (!g.texts.empty() && !g.fixedRatio) {
         px = fittingDigitsPx(g, rooms, fullPx, 0);
-        font.setPixelSize(px);
-        const QFontMetricsF fm(font, painter.device());
+        const QFontMetricsF fm(digitsFont(px), painter.device());
         capHeight = fm.capHeight();
         // Digits sit on the baseline; letters such as Q and J reach below it.
         for (const auto& t : g.texts)
@@ -707,9 +785,7 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
         for (size_t i = 0; i < g.texts.size(); ++i) {
             const auto& t = g.texts[i];
             const int linePx = std::max(1, int(std::floor(px * t.fontSize / maxFs)));
-            QFont f = font;
-            f.setPixelSize(linePx);
-            painter.setFont(f);
+            painter.setFont(digitsFont(linePx));
             // Measured as the module and the digits' size were chosen: the same texts at the same sizes.
             const double tw = digitsAdvance(linePx, t.text);
             double x = x0 + t.baseline.x() * sx;

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIODevice>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -449,6 +450,9 @@ QString cancelledByServer(int jobId, const JobStatus& job)
 // for each answer: the print waits for a silent server about as long as its limit says, not twice as long.
 constexpr int kLastQuestionLimitMs = 1000;
 
+// A job's document goes to the server from its file this much at a time.
+constexpr qsizetype kDocumentPiece = 256 * 1024;
+
 } // namespace
 
 std::optional<QStringList> CupsQueue::names(const QByteArray& server, QString& failure)
@@ -552,7 +556,7 @@ void CupsQueue::forget(const QString& name)
     knownQueues().erase(name);
 }
 
-CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, const QSizeF& paperMm) const
+CupsQueue::Sent CupsQueue::send(QIODevice& pdf, const QString& title, const QSizeF& paperMm) const
 {
     Sent sent;
     cups_dest_t* const dest = m_handle->dest.get();
@@ -665,13 +669,28 @@ CupsQueue::Sent CupsQueue::send(const QByteArray& pdf, const QString& title, con
         const ServerConnection::Question asking(connection);
         started = cupsStartDestDocument(http, dest, info, jobId, jobTitle.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1);
     }
-    // The document's bytes go at the pace the server takes them, each wait bounded by the limit.
-    if (started != HTTP_STATUS_CONTINUE ||
-        cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
-        sent.failure = why();
+    // The document's bytes go at the pace the server takes them, each wait bounded by the limit, read from their
+    // file a piece at a time.
+    bool wrote = started == HTTP_STATUS_CONTINUE;
+    QString unread; // why the file could not be read to its end
+    if (wrote && !pdf.seek(0))
+        unread = pdf.errorString();
+    for (QByteArray piece(kDocumentPiece, Qt::Uninitialized); wrote && unread.isEmpty() && !pdf.atEnd();) {
+        const qint64 n = pdf.read(piece.data(), piece.size());
+        if (n <= 0)
+            unread = n < 0 ? pdf.errorString() : QStringLiteral("o arquivo terminou antes do esperado");
+        else
+            wrote = cupsWriteRequestData(http, piece.constData(), size_t(n)) == HTTP_STATUS_CONTINUE;
+    }
+    if (!wrote || !unread.isEmpty()) {
+        sent.failure = unread.isEmpty() ? why()
+                                        : QStringLiteral("não foi possível ler o documento das etiquetas no arquivo "
+                                                         "temporário (%1); nada foi impresso")
+                                              .arg(unread);
         // A job left without its document would wait in the queue: withdrawn now, or at the next contact with a
-        // server that does not answer now (a document cut short never reaches the job).
-        if (connection.unanswered()) {
+        // server that does not answer now (a document cut short never reaches the job, nor one whose file could
+        // not be read: its end is never sent).
+        if (connection.unanswered() || !unread.isEmpty()) {
             abandonJob(server, m_name, name, jobId, mark);
         } else {
             {

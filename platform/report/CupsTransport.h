@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QIODevice;
+
 namespace report {
 
 // A queue as the server knows it, with the user's and the system's settings for it (lpoptions) and what it can
@@ -41,7 +43,8 @@ public:
     const QString& name() const { return m_name; }
     const QueueCapabilities& capabilities() const { return m_capabilities; }
 
-    // One job holding the PDF, on paper of `paperMm`, named at the server for `title` and this thread's job key
+    // One job holding the PDF in `pdf` (a file, sent from its start a piece at a time, so that it never lies whole
+    // in memory), on paper of `paperMm`, named at the server for `title` and this thread's job key
     // (report::jobName). The job counts only once the server has answered for its whole document, or holds it
     // when asked again after a silence; `jobId` is the server's number for it. Throws report::UnconfirmedJob
     // when the whole document went out and the server confirmed nothing (asked again, it did not answer):
@@ -54,7 +57,7 @@ public:
         // it prints, and it may go again once the server answers.
         bool unanswered = false;
     };
-    Sent send(const QByteArray& pdf, const QString& title, const QSizeF& paperMm) const;
+    Sent send(QIODevice& pdf, const QString& title, const QSizeF& paperMm) const;
 
     // How long the sender of a job the server took whole waits to see what became of it: the server stopping it
     // (its driver's filters failing) or withdrawing it is said to the person who waits for the label, not left

@@ -28,7 +28,7 @@ class BarcodeCache {
 public:
     std::shared_ptr<const BarcodeGeometry> get(Symbology s, const QString& data, bool text, QString* why)
     {
-        const QString key = QStringLiteral("%1|%2|%3").arg(int(s)).arg(text).arg(data);
+        const Key key{int(s), text, data};
         {
             QMutexLocker lock(&m_mutex);
             const auto it = m_entries.constFind(key);
@@ -50,12 +50,19 @@ public:
     }
 
 private:
+    struct Key {
+        int symbology;
+        bool text;
+        QString data;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& k, size_t seed = 0) { return qHashMulti(seed, k.symbology, k.text, k.data); }
+    };
     struct Entry {
         std::shared_ptr<const BarcodeGeometry> geometry;
         QString reason;
     };
     QMutex m_mutex;
-    QHash<QString, Entry> m_entries;
+    QHash<Key, Entry> m_entries;
 };
 
 BarcodeCache& barcodeCache()
@@ -333,15 +340,84 @@ PreparedPages Layout::jobPages()
     });
 }
 
+struct Layout::BandRules {
+    // What an outcome of a rule sets: on the band's objects of that name (lower-cased, as code names them).
+    struct Sets {
+        std::vector<size_t> objects;
+        std::optional<bool> visible;
+        std::optional<double> fontSize;
+    };
+    struct Touching {
+        const Condition* when = nullptr;
+        std::vector<Sets> then, otherwise;
+        // A condition on the layout's variables alone holds or not for the whole pass: asked once.
+        bool onVariables = false;
+        std::optional<bool> holds;
+    };
+    std::vector<Touching> rules;
+};
+
+namespace {
+
+// Whether a condition reads the layout's variables and nothing else (no field, text or page): it comes out the
+// same for every row of a pass, as nothing sets a variable while pages are made.
+bool onVariablesAlone(const Condition& c)
+{
+    switch (c.subject) {
+    case Condition::Subject::Variable:
+        return true;
+    case Condition::Subject::All:
+    case Condition::Subject::Any:
+    case Condition::Subject::Not:
+        return std::all_of(c.children.begin(), c.children.end(), onVariablesAlone);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Layout::BandRules& Layout::rulesOf(const Band& band, RulesOfBands& rules) const
+{
+    if (const auto known = rules.find(&band); known != rules.end())
+        return known->second;
+    BandRules& made = rules[&band];
+    for (const Rule& rule : m_def.rules) {
+        bool touchesBand = false;
+        for (const auto* list : {&rule.then, &rule.otherwise})
+            for (const RuleAction& a : *list)
+                for (const LayoutObject& o : band.objects)
+                    touchesBand = touchesBand || o.name().compare(a.object, Qt::CaseInsensitive) == 0;
+        if (!touchesBand)
+            continue;
+        BandRules::Touching touching;
+        touching.when = &rule.when;
+        touching.onVariables = onVariablesAlone(rule.when);
+        for (const auto& [actions, sets] : {std::pair{&rule.then, &touching.then},
+                                            std::pair{&rule.otherwise, &touching.otherwise}})
+            for (const RuleAction& a : *actions) {
+                BandRules::Sets set{{}, a.visible, a.fontSize};
+                const QString named = a.object.toLower();
+                for (size_t i = 0; i < band.objects.size(); ++i)
+                    if (band.objects[i].name().toLower() == named)
+                        set.objects.push_back(i);
+                sets->push_back(std::move(set));
+            }
+        made.rules.push_back(std::move(touching));
+    }
+    return made;
+}
+
 void Layout::makePages(const std::function<bool(PreparedPage&)>& take, QStringList& problems)
 {
+    RulesOfBands rules;
     for (const PageDefinition& page : m_def.pages)
-        if (!makePagesOf(page, take, problems))
+        if (!makePagesOf(page, take, problems, rules))
             return;
 }
 
 bool Layout::makePagesOf(const PageDefinition& page, const std::function<bool(PreparedPage&)>& take,
-                         QStringList& problems)
+                         QStringList& problems, RulesOfBands& rules)
 {
     // One page at a time: the page under way is handed over whole, its page band on it, as soon as the rows
     // move on to the next.
@@ -354,7 +430,7 @@ bool Layout::makePagesOf(const PageDefinition& page, const std::function<bool(Pr
         pageBand.sizeMm = current.sizeMm;
         for (const Band& band : page.bands)
             if (band.kind == BandKind::Page)
-                emitObjects(band, Distance(), band.top, number, -1, pageBand, problems);
+                emitObjects(band, rulesOf(band, rules), Distance(), band.top, number, -1, pageBand, problems);
         auto& items = current.items;
         items.insert(items.begin(), std::make_move_iterator(pageBand.items.begin()),
                      std::make_move_iterator(pageBand.items.end()));
@@ -396,7 +472,7 @@ bool Layout::makePagesOf(const PageDefinition& page, const std::function<bool(Pr
                 y = band.top;
             }
             const Distance x = (columnWidth + page.columnGap) * column;
-            emitObjects(band, x, y, number, row, current, problems);
+            emitObjects(band, rulesOf(band, rules), x, y, number, row, current, problems);
             if (++column == columns) {
                 column = 0;
                 y += band.height;
@@ -417,18 +493,27 @@ bool Layout::makePagesOf(const PageDefinition& page, const std::function<bool(Pr
                 return false;
             top = band.top;
         }
-        emitObjects(band, Distance(), top, number, -1, current, problems);
+        emitObjects(band, rulesOf(band, rules), Distance(), top, number, -1, current, problems);
         y = top + band.height;
     }
     return finish();
 }
 
-void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, int row, PreparedPage& target,
-                         QStringList& problems)
+void Layout::emitObjects(const Band& band, BandRules& rules, Distance dx, Distance dy, int page, int row,
+                         PreparedPage& target, QStringList& problems)
 {
     TemplateScope scope;
     scope.variables = &m_variables;
-    scope.dataSource = [this](const QString& name) { return dataSource(name); };
+    // A band's references name one or two datasets: the last one found is not looked up again.
+    scope.dataSource = [this, lastName = QString(), last = static_cast<DataSource*>(nullptr),
+                        found = false](const QString& name) mutable {
+        if (!found || name != lastName) {
+            last = dataSource(name);
+            lastName = name;
+            found = true;
+        }
+        return last;
+    };
     scope.page = page;
     scope.line = row + 1;
     if (row >= 0) {
@@ -438,24 +523,20 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
     scope.problems = &problems;
     scope.now = m_moment;
 
-    // Rules decide visibility and font sizes for this band at these rows, on top of what code has set.
-    QHash<QString, Override> overrides;
-    for (const Rule& rule : m_def.rules) {
-        bool touchesBand = false;
-        for (const auto* list : {&rule.then, &rule.otherwise})
-            for (const RuleAction& a : *list)
-                for (const LayoutObject& o : band.objects)
-                    touchesBand = touchesBand || o.name().compare(a.object, Qt::CaseInsensitive) == 0;
-        if (!touchesBand)
-            continue;
-        const auto& actions = evaluate(rule.when, scope) ? rule.then : rule.otherwise;
-        for (const RuleAction& a : actions) {
-            Override& o = overrides[a.object.toLower()];
-            if (a.visible)
-                o.visible = a.visible;
-            if (a.fontSize)
-                o.fontSize = a.fontSize;
-        }
+    // Rules decide visibility and font sizes for this band at these rows, on top of what code has set: each
+    // object's, by its place in the band.
+    std::vector<Override> overrides(rules.rules.empty() ? 0 : band.objects.size());
+    for (BandRules::Touching& rule : rules.rules) {
+        const bool holds = rule.holds ? *rule.holds : evaluate(*rule.when, scope);
+        if (rule.onVariables)
+            rule.holds = holds;
+        for (const BandRules::Sets& set : holds ? rule.then : rule.otherwise)
+            for (const size_t i : set.objects) {
+                if (set.visible)
+                    overrides[i].visible = set.visible;
+                if (set.fontSize)
+                    overrides[i].fontSize = set.fontSize;
+            }
     }
 
     // Texts that grew: their box as laid out and how much they grew; objects under them move down as much.
@@ -473,12 +554,13 @@ void Layout::emitObjects(const Band& band, Distance dx, Distance dy, int page, i
         Override ov;
     };
     std::vector<Texto> textos;
+    textos.reserve(band.objects.size());
+    target.items.reserve(target.items.size() + band.objects.size());
     const size_t primeiro = target.items.size();
 
-    for (const LayoutObject& obj : band.objects) {
-        Override ov;
-        if (!overrides.isEmpty())
-            ov = overrides.value(obj.name().toLower());
+    for (size_t index = 0; index < band.objects.size(); ++index) {
+        const LayoutObject& obj = band.objects[index];
+        const Override ov = overrides.empty() ? Override() : overrides[index];
         if (!ov.visible.value_or(obj.isVisible()))
             continue;
 

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -111,13 +112,18 @@ private:
         DataSource* source = nullptr;
     };
 
+    // The rules that touch a band and the objects each sets, worked out once a pass of a job.
+    struct BandRules;
+    using RulesOfBands = std::map<const Band*, BandRules>;
+
     void loadPictures();
     // Every page of the job in order, each handed whole to `take` (false: no more pages wanted).
     void makePages(const std::function<bool(PreparedPage&)>& take, QStringList& problems);
     bool makePagesOf(const PageDefinition& page, const std::function<bool(PreparedPage&)>& take,
-                     QStringList& problems);
-    void emitObjects(const Band& band, Distance dx, Distance dy, int page, int row, PreparedPage& target,
-                     QStringList& problems);
+                     QStringList& problems, RulesOfBands& rules);
+    BandRules& rulesOf(const Band& band, RulesOfBands& rules) const;
+    void emitObjects(const Band& band, BandRules& rules, Distance dx, Distance dy, int page, int row,
+                     PreparedPage& target, QStringList& problems);
     PrintSink* sink() const;
     void ensurePrepared();
     bool printPrepared(const std::shared_ptr<const PreparedReport>& pages, int copies);

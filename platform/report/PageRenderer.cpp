@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -110,10 +111,45 @@ void drawCodeAlone(QPainter& p, const QRectF& box, const QString& code, const QC
     p.restore();
 }
 
-// The rectangles of a page item that may hold ink, in page millimetres.
-std::vector<QRectF> inkRects(const PreparedItem& item)
+// The font a text is drawn with, at `points`: one object a font, kept (per thread, a few dozen at most), so that
+// each text of a batch finds its font's engine where the last one left it rather than looking it up again.
+QFont drawingFont(const FontSpec& spec, double points)
 {
-    std::vector<QRectF> rects;
+    struct Kept {
+        FontSpec spec;
+        double points;
+        QFont font;
+    };
+    thread_local std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.points == points && k.spec.size == spec.size && k.spec.bold == spec.bold &&
+            k.spec.italic == spec.italic && k.spec.underline == spec.underline && k.spec.family == spec.family)
+            return k.font;
+    if (kept.size() >= 64)
+        kept.clear();
+    QFont font = TextFitting::font(spec);
+    font.setPointSizeF(points);
+    kept.push_back({spec, points, font});
+    return kept.back().font;
+}
+
+// At most five rectangles, held in place: asked of every item beside every barcode, on every label of a batch.
+class InkRects {
+public:
+    void push_back(const QRectF& r) { m_rects[m_count++] = r; }
+    template <typename... Args> void emplace_back(Args... args) { push_back(QRectF(args...)); }
+    const QRectF* begin() const { return m_rects.data(); }
+    const QRectF* end() const { return m_rects.data() + m_count; }
+
+private:
+    std::array<QRectF, 5> m_rects;
+    size_t m_count = 0;
+};
+
+// The rectangles of a page item that may hold ink, in page millimetres.
+InkRects inkRects(const PreparedItem& item)
+{
+    InkRects rects;
     const QRectF& r = item.rectMm;
     if (item.kind == ObjectKind::Line) {
         const double half = item.lineWidthMm / 2;
@@ -819,9 +855,7 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
                 // pixel sizes, so a text laid out at 203 dpi runs wider than measured and lost its last letters.
                 const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
                 const double escala = k / TextFitting::unitsPerMm;
-                QFont fonte = TextFitting::font(item.font);
-                if (dpi > 0)
-                    fonte.setPointSizeF(item.font.size * 600 / dpi);
+                const QFont fonte = drawingFont(item.font, dpi > 0 ? item.font.size * 600 / dpi : item.font.size);
                 p.setFont(fonte);
                 p.setPen(colour);
                 // Lines break between words only: preparing shrank or shortened the text until every word fits

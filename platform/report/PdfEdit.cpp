@@ -2,19 +2,26 @@
 
 #include "platform/report/ReportError.h"
 
+#include <qpdf/InputSource.hh>
 #include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QFile>
 #include <QIODevice>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -33,6 +40,99 @@ void readPdf(QPDF& document, const QByteArray& pdf)
 {
     document.setSuppressWarnings(true);
     document.processMemoryFile("etiquetas.pdf", pdf.constData(), size_t(pdf.size()));
+}
+
+// A document in a file, read by qpdf as it needs it through a window of the file, as qpdf reads one in memory:
+// qpdf seeks before nearly every read, which on a file is a call to the kernel each time; here only a read
+// outside the window is. The device must stay open and unread by others while qpdf reads it.
+class FileWindow : public InputSource {
+public:
+    explicit FileWindow(QIODevice& file) : m_file(file), m_size(file.size()) {}
+
+    std::string const& getName() const override { return m_name; }
+    qpdf_offset_t tell() override { return m_at; }
+    void seek(qpdf_offset_t offset, int whence) override
+    {
+        const qpdf_offset_t from = whence == SEEK_END ? m_size : whence == SEEK_CUR ? m_at : 0;
+        if (from + offset < 0)
+            throw std::runtime_error(m_name + ": seek before the beginning of the file");
+        m_at = from + offset;
+    }
+    void rewind() override { m_at = 0; }
+    size_t read(char* buffer, size_t length) override
+    {
+        if (m_at >= m_size) {
+            last_offset = m_size;
+            return 0;
+        }
+        last_offset = m_at;
+        const size_t wanted = size_t(std::min<qpdf_offset_t>(qpdf_offset_t(length), m_size - m_at));
+        for (size_t done = 0; done < wanted;) {
+            window(m_at);
+            const size_t n = std::min(wanted - done, size_t(m_from + m_window.size() - m_at));
+            std::memcpy(buffer + done, m_window.constData() + (m_at - m_from), n);
+            done += n;
+            m_at += qpdf_offset_t(n);
+        }
+        return wanted;
+    }
+    void unreadCh(char) override
+    {
+        if (m_at == 0)
+            throw std::logic_error(m_name + ": unread before the beginning of the file");
+        --m_at;
+    }
+    // The end of the line the reader is on; the reader is left past it and the blank lines after it.
+    qpdf_offset_t findAndSkipNextEOL() override
+    {
+        auto eol = [this](qpdf_offset_t at) {
+            window(at);
+            const char c = m_window.at(at - m_from);
+            return c == '\r' || c == '\n';
+        };
+        if (m_at >= m_size) {
+            last_offset = m_size;
+            m_at = m_size;
+            return m_size;
+        }
+        while (m_at < m_size && !eol(m_at))
+            ++m_at;
+        if (m_at >= m_size)
+            return m_size;
+        const qpdf_offset_t end = m_at++;
+        while (m_at < m_size && eol(m_at))
+            ++m_at;
+        return end;
+    }
+
+private:
+    static constexpr qint64 kWindow = 64 * 1024;
+
+    // The window holding `at`, read from the file where it does not.
+    void window(qpdf_offset_t at)
+    {
+        if (at >= m_from && at < m_from + m_window.size())
+            return;
+        m_window.resize(qsizetype(std::min<qint64>(kWindow, m_size - at)));
+        if (!m_file.seek(at) || m_file.read(m_window.data(), m_window.size()) != m_window.size()) {
+            m_window.clear();
+            throw std::runtime_error(m_file.errorString().toStdString());
+        }
+        m_from = at;
+    }
+
+    QIODevice& m_file;
+    const std::string m_name = "etiquetas.pdf";
+    const qpdf_offset_t m_size;
+    qpdf_offset_t m_at = 0;
+    qpdf_offset_t m_from = 0;
+    QByteArray m_window;
+};
+
+void readPdf(QPDF& document, QIODevice& file)
+{
+    document.setSuppressWarnings(true);
+    document.processInputSource(std::make_shared<FileWindow>(file));
 }
 
 // A PDF that qpdf had to repair to read (a wrong offset, a lost end) is refused rather than printed as qpdf
@@ -132,6 +232,11 @@ template <typename Edit> auto edited(const QByteArray& pdf, Edit edit)
     return editedAs([&pdf](QPDF& document) { readPdf(document, pdf); }, edit);
 }
 
+template <typename Edit> auto edited(QIODevice& file, Edit edit)
+{
+    return editedAs([&file](QPDF& document) { readPdf(document, file); }, edit);
+}
+
 // A coordinate as short as it can be written: whole points as integers, others to 1/10000 of a point.
 QPDFObjectHandle coordinate(double pt)
 {
@@ -201,62 +306,251 @@ QByteArray withPageBoxes(const QByteArray& pdf, const std::vector<QRectF>& boxes
     });
 }
 
-void writeWithPageBoxes(const QString& pdfPath, QIODevice& out, const std::vector<QRectF>& boxesPt)
+
+namespace {
+
+// The pages `copies` times over, as withCopies says; `copies` more than 1.
+void makeCopies(QPDF& document, int copies)
 {
-    checkBoxes(boxesPt);
-    const QByteArray path = pdfPath.toLocal8Bit();
-    editedAs([&path](QPDF& document) { document.processFile(path.constData()); },
-             [&](QPDF& document) {
-                 setBoxes(document, boxesPt);
-                 ToDevice into(out);
-                 writeTo(document, into);
-                 if (into.failed())
-                     throw Error(QStringLiteral("Não foi possível gravar o PDF das etiquetas: %1.").arg(out.errorString()));
-                 return 0;
-             });
+    const std::vector<QPDFObjectHandle> pages = pagesOf(document);
+    // Every page holds what it inherited, so that the copies hang from the root of a flat page tree.
+    document.pushInheritedAttributesToPage();
+    QPDFObjectHandle tree = document.getRoot().getKey("/Pages");
+    std::vector<QPDFObjectHandle> kids;
+    kids.reserve(pages.size() * size_t(copies));
+    for (QPDFObjectHandle page : pages) {
+        // Resources written inside the page would be copied into each copy; shared by reference they are not.
+        QPDFObjectHandle resources = page.getKey("/Resources");
+        if (resources.isDictionary() && !resources.isIndirect())
+            page.replaceKey("/Resources", document.makeIndirectObject(resources));
+        page.replaceKey("/Parent", tree);
+        kids.push_back(page);
+    }
+    // Each copy is a new dictionary holding the first one's entries; the references in it (content,
+    // resources) point at the same objects. Built from a map rather than by qpdf's shallowCopy, which costs
+    // ten times as much a page.
+    std::vector<std::map<std::string, QPDFObjectHandle>> entries;
+    for (QPDFObjectHandle page : pages) {
+        std::map<std::string, QPDFObjectHandle> dictionary = page.getDictAsMap();
+        // What belongs to one page only: its annotations (each names its page), its place in the document's
+        // structure, its article beads.
+        for (const char* own : {"/Annots", "/StructParents", "/B"})
+            dictionary.erase(own);
+        entries.push_back(std::move(dictionary));
+    }
+    for (int copy = 1; copy < copies; ++copy)
+        for (const auto& dictionary : entries)
+            kids.push_back(document.makeIndirectObject(QPDFObjectHandle::newDictionary(dictionary)));
+    tree.replaceKey("/Kids", QPDFObjectHandle::newArray(kids));
+    tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(kids.size())));
+    document.updateAllPagesCache();
 }
+
+} // namespace
 
 QByteArray withCopies(const QByteArray& pdf, int copies)
 {
     return edited(pdf, [&](QPDF& document) {
-        const std::vector<QPDFObjectHandle> pages = pagesOf(document);
         if (copies <= 1) {
+            pagesOf(document);
             written(document, pdf.size()); // read through, so a damaged document is refused whatever the count
             return pdf;
         }
-        // Every page holds what it inherited, so that the copies hang from the root of a flat page tree.
-        document.pushInheritedAttributesToPage();
-        QPDFObjectHandle tree = document.getRoot().getKey("/Pages");
-        std::vector<QPDFObjectHandle> kids;
-        kids.reserve(pages.size() * size_t(copies));
-        for (QPDFObjectHandle page : pages) {
-            // Resources written inside the page would be copied into each copy; shared by reference they are not.
-            QPDFObjectHandle resources = page.getKey("/Resources");
-            if (resources.isDictionary() && !resources.isIndirect())
-                page.replaceKey("/Resources", document.makeIndirectObject(resources));
-            page.replaceKey("/Parent", tree);
-            kids.push_back(page);
-        }
-        // Each copy is a new dictionary holding the first one's entries; the references in it (content,
-        // resources) point at the same objects. Built from a map rather than by qpdf's shallowCopy, which costs
-        // ten times as much a page.
-        std::vector<std::map<std::string, QPDFObjectHandle>> entries;
-        for (QPDFObjectHandle page : pages) {
-            std::map<std::string, QPDFObjectHandle> dictionary = page.getDictAsMap();
-            // What belongs to one page only: its annotations (each names its page), its place in the document's
-            // structure, its article beads.
-            for (const char* own : {"/Annots", "/StructParents", "/B"})
-                dictionary.erase(own);
-            entries.push_back(std::move(dictionary));
-        }
-        for (int copy = 1; copy < copies; ++copy)
-            for (const auto& dictionary : entries)
-                kids.push_back(document.makeIndirectObject(QPDFObjectHandle::newDictionary(dictionary)));
-        tree.replaceKey("/Kids", QPDFObjectHandle::newArray(kids));
-        tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(kids.size())));
-        document.updateAllPagesCache();
+        makeCopies(document, copies);
         // About 140 bytes a copy: its dictionary, its entry in the cross-reference table and in /Kids.
-        return written(document, pdf.size() + 160 * qsizetype(kids.size()));
+        return written(document, pdf.size() + 160 * qsizetype(document.getAllPages().size()));
+    });
+}
+
+namespace {
+
+[[noreturn]] void unreadable(const QString& why)
+{
+    throw Error(QStringLiteral("Não foi possível ler o PDF das etiquetas (%1).").arg(why));
+}
+
+// Up to `length` bytes of the file from `at`.
+QByteArray bytesAt(FileWindow& file, qpdf_offset_t at, qint64 length)
+{
+    QByteArray out(qsizetype(length), Qt::Uninitialized);
+    file.seek(at, SEEK_SET);
+    out.resize(qsizetype(file.read(out.data(), size_t(out.size()))));
+    return out;
+}
+
+// The line from `at` (without its end), `at` moved past the end.
+QByteArray lineAt(FileWindow& file, qpdf_offset_t& at)
+{
+    file.seek(at, SEEK_SET);
+    const qpdf_offset_t end = file.findAndSkipNextEOL();
+    const qpdf_offset_t next = file.tell();
+    const QByteArray line = bytesAt(file, at, end - at);
+    at = next;
+    return line;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+// The whole number `text` begins with (after blanks), and where it ends; -1 for none.
+qint64 numberIn(const QByteArray& text, qsizetype& at)
+{
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    qint64 value = -1;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        value = std::max<qint64>(value, 0) * 10 + (text[at] - '0');
+    return value;
+}
+
+// A reference "12 0 R" (or an object's head "12 0 obj" with `word` "obj") at the start of `text`: its number, or
+// -1.
+qint64 referenceIn(const QByteArray& text, QByteArrayView word = "R")
+{
+    qsizetype at = 0;
+    const qint64 id = numberIn(text, at);
+    const qint64 generation = numberIn(text, at);
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    return id >= 0 && generation >= 0 && QByteArrayView(text).sliced(at).startsWith(word) ? id : -1;
+}
+
+// A document's cross-reference sections, from the last one back: where each lists which objects.
+struct CrossReferences {
+    struct Part {
+        qint64 first = 0, count = 0;
+        qpdf_offset_t entries = 0; // where its first entry lies
+    };
+    std::vector<Part> parts;
+    qint64 root = -1;
+
+    // Where the table says object `id` begins; -1 for an object it does not list in use.
+    qpdf_offset_t offsetOf(FileWindow& file, qint64 id) const
+    {
+        for (const Part& part : parts)
+            if (id >= part.first && id < part.first + part.count) {
+                const QByteArray entry = bytesAt(file, part.entries + (id - part.first) * 20, 20);
+                return entry.size() == 20 && entry[17] == 'n' ? entry.left(10).toLongLong() : -1;
+            }
+        return -1;
+    }
+};
+
+// The text of object `id` after `key` (its value begins there), read a window at a time up to the object's end;
+// empty when the object does not hold the key.
+QByteArray valueIn(FileWindow& file, const CrossReferences& table, qint64 id, QByteArrayView key)
+{
+    const qpdf_offset_t from = table.offsetOf(file, id);
+    if (from < 0)
+        return {};
+    constexpr qint64 kPiece = 64 * 1024;
+    QByteArray seen;
+    for (qpdf_offset_t at = from;; at += kPiece) {
+        const QByteArray piece = bytesAt(file, at, kPiece);
+        // What ends the last piece stays, for a key cut in two.
+        seen = seen.right(32) + piece;
+        const qsizetype end = seen.indexOf("endobj");
+        const qsizetype found = seen.indexOf(key.toByteArray());
+        if (found >= 0 && (end < 0 || found < end))
+            return seen.mid(found + key.size(), 32).append(bytesAt(file, at + piece.size(), 32));
+        if (end >= 0 || piece.size() < kPiece)
+            return {};
+    }
+}
+
+} // namespace
+
+void checkWhole(QIODevice& in)
+{
+    FileWindow file(in);
+    const qpdf_offset_t size = in.size();
+    try {
+        if (!bytesAt(file, 0, 5).startsWith("%PDF-"))
+            unreadable(QStringLiteral("não começa como um PDF"));
+        // The end: "startxref", the table's offset and "%%EOF", then blanks at most.
+        const QByteArray tail = bytesAt(file, std::max<qpdf_offset_t>(0, size - 1024), 1024);
+        qsizetype last = tail.size();
+        while (last > 0 && isBlank(tail[last - 1]))
+            --last;
+        const qsizetype start = tail.lastIndexOf("startxref");
+        if (!tail.first(last).endsWith("%%EOF") || start < 0)
+            unreadable(QStringLiteral("falta o fim do arquivo"));
+        qsizetype at = start + 9;
+        qpdf_offset_t section = numberIn(tail, at);
+        CrossReferences table;
+        std::set<qpdf_offset_t> sections;
+        while (section >= 0) {
+            if (section >= size || !sections.insert(section).second)
+                unreadable(QStringLiteral("a tabela de referências cruzadas não está onde o fim do arquivo diz"));
+            qpdf_offset_t line = section;
+            if (lineAt(file, line).trimmed() != "xref")
+                unreadable(QStringLiteral("a tabela de referências cruzadas não está onde o fim do arquivo diz"));
+            for (;;) {
+                const qpdf_offset_t head = line;
+                const QByteArray text = lineAt(file, line);
+                if (text.trimmed().startsWith("trailer")) {
+                    line = head;
+                    break;
+                }
+                qsizetype i = 0;
+                const qint64 first = numberIn(text, i), count = numberIn(text, i);
+                if (first < 0 || count < 0 || line + count * 20 > size)
+                    unreadable(QStringLiteral("a tabela de referências cruzadas está incompleta"));
+                table.parts.push_back({first, count, line});
+                line += count * 20;
+            }
+            // The trailer's dictionary, up to where the file or the next section goes on.
+            const QByteArray trailer = bytesAt(file, line, 4096);
+            const qsizetype root = trailer.indexOf("/Root");
+            if (table.root < 0 && root >= 0)
+                table.root = referenceIn(trailer.mid(root + 5));
+            const qsizetype previous = trailer.indexOf("/Prev");
+            qsizetype p = previous + 5;
+            section = previous >= 0 && previous < trailer.indexOf(">>") ? numberIn(trailer, p) : -1;
+        }
+        // Every object in use where its entry says, each entry 20 bytes; the table and the objects read through
+        // windows of their own, each moving on as they are read.
+        FileWindow entries(in);
+        for (const CrossReferences::Part& part : table.parts)
+            for (qint64 i = 0; i < part.count; ++i) {
+                const QByteArray entry = bytesAt(entries, part.entries + i * 20, 20);
+                if (entry.size() != 20 || (entry[17] != 'n' && entry[17] != 'f'))
+                    unreadable(QStringLiteral("a tabela de referências cruzadas está danificada"));
+                if (entry[17] == 'f')
+                    continue;
+                const qpdf_offset_t offset = entry.left(10).toLongLong();
+                if (offset <= 0 || offset >= size || referenceIn(bytesAt(file, offset, 48), "obj") != part.first + i)
+                    unreadable(QStringLiteral("o objeto %1 não está onde a tabela de referências cruzadas diz")
+                                   .arg(part.first + i));
+            }
+        const qint64 pages = referenceIn(valueIn(file, table, table.root, "/Pages"));
+        const QByteArray count = pages < 0 ? QByteArray() : valueIn(file, table, pages, "/Count");
+        qsizetype c = 0;
+        if (table.root < 0 || pages < 0 || count.isEmpty())
+            unreadable(QStringLiteral("falta a árvore de páginas"));
+        if (numberIn(count, c) <= 0)
+            throw Error(QStringLiteral("O PDF das etiquetas não tem páginas."));
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        unreadable(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void writeEdited(QIODevice& in, QIODevice& out, const std::vector<QRectF>& boxesPt, int copies)
+{
+    checkBoxes(boxesPt);
+    edited(in, [&](QPDF& document) {
+        setBoxes(document, boxesPt);
+        if (copies > 1)
+            makeCopies(document, copies);
+        ToDevice into(out);
+        writeTo(document, into);
+        if (into.failed())
+            throw Error(QStringLiteral("Não foi possível gravar o PDF das etiquetas: %1.").arg(out.errorString()));
+        return 0;
     });
 }
 

@@ -27,15 +27,23 @@ namespace report::pdf {
 // untouched. One rectangle per page; an empty list leaves every page as it is. Throws report::Error for a PDF
 // it cannot read, a count of rectangles other than the pages', or an empty or non-finite rectangle.
 QByteArray withPageBoxes(const QByteArray& pdf, const std::vector<QRectF>& boxesPt);
-// The same edit of the document in the file `pdfPath`, written to `out` as it is made: the document is read from
-// its file as it is needed and never held whole in memory. Throws report::Error as above, and for a write to
-// `out` that fails.
-void writeWithPageBoxes(const QString& pdfPath, QIODevice& out, const std::vector<QRectF>& boxesPt);
+// Both edits (withPageBoxes, then withCopies) of the document in `in`, a file read as it is needed, written to
+// `out` as they are made. qpdf keeps every object it reads until the end (about 1.4 KB a label of a batch): a
+// document of thousands of pages takes memory with its pages here. Throws report::Error as those do, and for a
+// read of `in` or a write to `out` that fails.
+void writeEdited(QIODevice& in, QIODevice& out, const std::vector<QRectF>& boxesPt, int copies);
+// Whether a reader finds the document in `in` whole, where qpdf would have to repair it to read it (which the
+// edits refuse): it begins as a PDF and ends in "startxref" and "%%EOF", the cross-reference table that points at
+// lists every object where the object begins ("12 0 obj"), and the trailer's root leads to a page tree of one
+// page or more. Read a window at a time, never whole, keeping nothing of each object: a batch of thousands of
+// labels takes no more memory than one. Throws report::Error ("Não foi possível ler o PDF das etiquetas (…).", or
+// that it has no pages).
+void checkWhole(QIODevice& in);
 
 // The document's pages `copies` times over, collated (1..n, 1..n, ...): every copy a page object of its own
 // that shares the first one's content streams and resources, so thousands of copies add a small dictionary each
-// (links stay on the first copy: an annotation belongs to one page). One copy or fewer: the document as it is.
-// Throws report::Error for a PDF it cannot read or one without pages.
+// (links stay on the first copy: an annotation belongs to one page). One copy or fewer: the document as it is,
+// read through all the same. Throws report::Error for a PDF it cannot read or one without pages.
 QByteArray withCopies(const QByteArray& pdf, int copies);
 
 // Each page's MediaBox (inherited ones included), as withPageBoxes takes them. Throws report::Error as above.

@@ -9,8 +9,10 @@ namespace report {
 struct PreparedPages::Made {
     QString layoutName;
     Maker make;
-    // What the first whole pass made: how many pages, their digest, and the pages themselves while few.
+    // What the first whole pass made: how many pages, their digest (when taken), and the pages themselves while
+    // few.
     bool passed = false;
+    bool digested = false;
     size_t count = 0;
     size_t digest = 0;
     std::shared_ptr<const PreparedReport> kept;
@@ -33,7 +35,7 @@ const QString& PreparedPages::layoutName() const
     return m_report ? m_report->layoutName : m_made->layoutName;
 }
 
-bool PreparedPages::goThrough(const std::function<bool(const PreparedPage&)>& visit) const
+bool PreparedPages::goThrough(const std::function<bool(const PreparedPage&)>& visit, bool only) const
 {
     auto each = [&visit](const PreparedReport& report) {
         for (const PreparedPage& page : report.pages)
@@ -53,11 +55,14 @@ bool PreparedPages::goThrough(const std::function<bool(const PreparedPage&)>& vi
         keep->layoutName = made.layoutName;
     }
     size_t items = 0, count = 0, digest = 0;
+    // Hashing every text of a batch's pages is a tenth of its making: not done where nothing will be compared.
+    const bool digesting = !(only && !made.passed);
     bool whole = true;
     QStringList problems;
     made.make(
         [&](PreparedPage& page) {
-            digest = pageDigest(page, digest);
+            if (digesting)
+                digest = pageDigest(page, digest);
             ++count;
             items += page.items.size();
             if (keep && items > kKeptItems)
@@ -77,6 +82,7 @@ bool PreparedPages::goThrough(const std::function<bool(const PreparedPage&)>& vi
         made.passed = true;
         made.count = count;
         made.digest = digest;
+        made.digested = digesting;
         if (keep) {
             keep->problems = std::move(problems);
             made.kept = std::move(keep);
@@ -84,7 +90,10 @@ bool PreparedPages::goThrough(const std::function<bool(const PreparedPage&)>& vi
         return true;
     }
     // Drawn from pages other than those the print looked at and asked about: nothing of it may go.
-    if (count != made.count || digest != made.digest)
+    const bool otherDigest = made.digested && digest != made.digest;
+    made.digest = digest;
+    made.digested = true;
+    if (count != made.count || otherDigest)
         throw Error(QStringLiteral("Os dados das etiquetas de \"%1\" mudaram enquanto eram impressas: nada foi "
                                    "impresso. Imprima de novo.")
                         .arg(made.layoutName));
@@ -97,6 +106,16 @@ void PreparedPages::forEach(const std::function<void(const PreparedPage&)>& visi
         visit(page);
         return true;
     });
+}
+
+void PreparedPages::forEachOnlyPass(const std::function<void(const PreparedPage&)>& visit) const
+{
+    goThrough(
+        [&visit](const PreparedPage& page) {
+            visit(page);
+            return true;
+        },
+        true);
 }
 
 size_t PreparedPages::size() const

@@ -41,6 +41,10 @@ public:
     const QString& layoutName() const;
     // Each page in order; the page lives until `visit` returns.
     void forEach(const std::function<void(const PreparedPage&)>& visit) const;
+    // The same, on the one pass a job makes (a file written from its pages, nothing asked of them first): a first
+    // pass made so keeps no digest of its pages, as no later one is compared with it (one that comes all the same
+    // is compared by its count of pages, and kept as the one the next are compared with).
+    void forEachOnlyPass(const std::function<void(const PreparedPage&)>& visit) const;
     // The count of pages (made once when no pass went through yet).
     size_t size() const;
     bool empty() const;
@@ -52,8 +56,9 @@ public:
     std::shared_ptr<const PreparedReport> kept() const;
 
 private:
-    // Goes through the pages until `visit` returns false; true when it went through all of them.
-    bool goThrough(const std::function<bool(const PreparedPage&)>& visit) const;
+    // Goes through the pages until `visit` returns false; true when it went through all of them. `only`: the job's
+    // one pass (forEachOnlyPass).
+    bool goThrough(const std::function<bool(const PreparedPage&)>& visit, bool only = false) const;
 
     const PreparedReport* m_report = nullptr;
     struct Made;

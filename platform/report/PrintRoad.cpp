@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -514,11 +515,12 @@ void PrintRoad::toPrinter(const PreparedPages& pages, const QString& printerName
             throw ServerUnanswered(told);
         throw;
     }
-    // The pages looked at once for what to ask, then made again, drawn and dropped one by one.
+    // The pages looked at once for what to ask, then made again, drawn and dropped one by one into the job's
+    // document, a file sent from there.
     const JobDrawing drawing = checkedDrawing(pages, queue.get(), printerName);
-    const QByteArray pdf = PrinterOutput::printerPdf(pages, drawing, copies);
+    const std::unique_ptr<QTemporaryFile> pdf = PrinterOutput::printerDocument(pages, drawing, copies);
     const QString title = jobTitle();
-    const CupsQueue::Sent sent = queue->send(pdf, title, drawing.pages.front().paperMm);
+    const CupsQueue::Sent sent = queue->send(*pdf, title, drawing.pages.front().paperMm);
     if (sent.failure.isEmpty()) {
         const int sheets = int(drawing.pages.size()) * copies;
         noteSentJob({printerName, sent.jobId, sheets});
@@ -544,9 +546,15 @@ void PrintRoad::toFile(const PreparedPages& pages, const QString& printerName, i
     checkCopies(printerName, copies);
     const std::shared_ptr<const CupsQueue> queue = queueFor(printerName);
     const JobDrawing drawing = checkedDrawing(pages, queue.get(), printerName);
-    const QByteArray pdf = PrinterOutput::printerPdf(pages, drawing, copies);
+    const std::unique_ptr<QTemporaryFile> pdf = PrinterOutput::printerDocument(pages, drawing, copies);
+    // Copied a piece at a time: the document never lies whole in memory.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+    bool written = file.open(QIODevice::WriteOnly);
+    for (QByteArray piece(256 * 1024, Qt::Uninitialized); written && !pdf->atEnd();) {
+        const qint64 n = pdf->read(piece.data(), piece.size());
+        written = n > 0 && file.write(piece.constData(), n) == n;
+    }
+    if (!written || !file.commit())
         throw Error(QStringLiteral("Não foi possível gravar o PDF \"%1\".").arg(path));
     noteWrittenJob({path, printerName, int(drawing.pages.size()) * copies});
 }

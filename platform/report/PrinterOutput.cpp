@@ -128,9 +128,9 @@ private:
 
 // The pages drawn by Qt as `drawing` says, each on its paper, with the MediaBoxes Qt chose, into `out` as each
 // page is done; `paper` hears each page's paper (points) before the page is drawn. Each page is made, drawn and
-// dropped in turn.
+// dropped in turn. `onlyPass`: the job's one pass over its pages (PreparedPages::forEachOnlyPass).
 void drawPdf(const PreparedPages& pages, const JobDrawing& drawing, QIODevice& out,
-             const std::function<void(const QSizeF& pt)>& paper = {})
+             const std::function<void(const QSizeF& pt)>& paper, bool onlyPass = false)
 {
     keepPageBuffers();
     // Each page on its own paper where it is, unless the drawing places it.
@@ -147,13 +147,18 @@ void drawPdf(const PreparedPages& pages, const JobDrawing& drawing, QIODevice& o
     };
     const double dotsPerMm = writer.resolution() / 25.4;
     size_t i = 0;
-    pages.forEach([&](const PreparedPage& page) {
+    // The paper the writer is set to: a batch's thousands of labels of one size set it once.
+    QSizeF paperSet;
+    const std::function<void(const PreparedPage&)> drawPage = [&](const PreparedPage& page) {
         // A page beyond those placed is not drawn (pages that changed under the print are refused when the pass
         // ends).
         if (!asTheyAre && i >= drawing.pages.size())
             return;
         const JobDrawing::Page placed = asTheyAre ? JobDrawing::Page{page.sizeMm, {}, {}} : drawing.pages[i];
-        writer.setPageLayout(exactLayout(placed.paperMm));
+        if (i == 0 || placed.paperMm.width() != paperSet.width() || placed.paperMm.height() != paperSet.height()) {
+            writer.setPageLayout(exactLayout(placed.paperMm));
+            paperSet = placed.paperMm;
+        }
         if (i == 0)
             begin();
         else
@@ -172,7 +177,11 @@ void drawPdf(const PreparedPages& pages, const JobDrawing& drawing, QIODevice& o
             painter.setWorldTransform(shift);
         PageRenderer::paint(painter, page, dotsPerMm, false, drawing.barInset, placed.printed);
         ++i;
-    });
+    };
+    if (onlyPass)
+        pages.forEachOnlyPass(drawPage);
+    else
+        pages.forEach(drawPage);
     if (i == 0)
         begin();
     painter.end();
@@ -192,14 +201,17 @@ JobDrawing pagesAsTheyAre(int dpi, bool barInset)
 // what reached `out` then has Qt's boxes, and `papers` each page's paper for the caller to set afterwards. A
 // write to `out` that fails throws report::Error saying `writeFailed`.
 bool drawnAtPaperSizes(const PreparedPages& pages, const JobDrawing& drawing, QIODevice& out,
-                       const QString& writeFailed, PaperRuns& papers)
+                       const QString& writeFailed, PaperRuns& papers, bool onlyPass = false)
 {
     pdf::ExactPageSizes exact(out);
     exact.open(QIODevice::WriteOnly);
-    drawPdf(pages, drawing, exact, [&](const QSizeF& pt) {
-        exact.expectPage(pt);
-        papers.add(pt);
-    });
+    drawPdf(
+        pages, drawing, exact,
+        [&](const QSizeF& pt) {
+            exact.expectPage(pt);
+            papers.add(pt);
+        },
+        onlyPass);
     if (exact.failed())
         throw Error(writeFailed);
     return exact.allSet();
@@ -433,9 +445,60 @@ QByteArray PrinterOutput::pdfBytes(const PreparedPages& pages, int dpi)
     return drawnPdf(pages, pagesAsTheyAre(dpi, false));
 }
 
+namespace {
+
+// A private file for a job's document, removed with it (its name is never asked for: Linux gives it none, and
+// removes it even should the program die).
+std::unique_ptr<QTemporaryFile> scratchFile()
+{
+    return std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("etiquetas-XXXXXX.pdf")));
+}
+
+} // namespace
+
+std::unique_ptr<QTemporaryFile> PrinterOutput::printerDocument(const PreparedPages& pages, const JobDrawing& drawing,
+                                                               int copies)
+{
+    const QString failed = QStringLiteral("Não foi possível gerar o PDF de \"%1\"").arg(pages.layoutName());
+    // What the temporary folder refused, with the system's reason (a full disk).
+    auto refused = [&](const QFileDevice& file) {
+        return Error(QStringLiteral("%1: a pasta temporária \"%2\" não o aceitou (%3).")
+                         .arg(failed, QDir::toNativeSeparators(QDir::tempPath()), file.errorString()));
+    };
+    std::unique_ptr<QTemporaryFile> drawn = scratchFile();
+    if (!drawn->open())
+        throw refused(*drawn);
+    PaperRuns papers;
+    bool set = false;
+    try {
+        set = drawnAtPaperSizes(pages, drawing, *drawn, failed + u'.', papers);
+    } catch (const Error&) {
+        if (drawn->error() != QFileDevice::NoError)
+            throw refused(*drawn);
+        throw;
+    }
+    if (!drawn->flush())
+        throw refused(*drawn);
+    // As drawn, its pages' sizes set on the way: looked through once, so that nothing a reader would have to guess
+    // at reaches a printer.
+    if (set && copies <= 1) {
+        pdf::checkWhole(*drawn);
+        if (!drawn->seek(0))
+            throw refused(*drawn);
+        return drawn;
+    }
+    std::unique_ptr<QTemporaryFile> edited = scratchFile();
+    if (!edited->open())
+        throw refused(*edited);
+    pdf::writeEdited(*drawn, *edited, set ? std::vector<QRectF>() : papers.boxes(), copies);
+    if (!edited->flush() || !edited->seek(0))
+        throw refused(*edited);
+    return edited;
+}
+
 QByteArray PrinterOutput::printerPdf(const PreparedPages& pages, const JobDrawing& drawing, int copies)
 {
-    return pdf::withCopies(drawnPdf(pages, drawing), std::max(1, copies));
+    return printerDocument(pages, drawing, copies)->readAll();
 }
 
 QByteArray PrinterOutput::printerPdf(const PreparedPages& pages, int dpi, int copies)
@@ -455,29 +518,30 @@ void PrinterOutput::writePdf(const PreparedPages& pages, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         throw Error(failed);
     PaperRuns papers;
-    if (drawnAtPaperSizes(pages, drawing, file, failed, papers)) {
+    if (drawnAtPaperSizes(pages, drawing, file, failed, papers, true)) {
         if (!file.commit())
             throw Error(failed);
         return;
     }
     file.cancelWriting();
     // A writer whose pages could not be set on the way: drawn to a scratch file, then copied to its own with
-    // the sizes set.
-    QTemporaryFile drawn(QDir::temp().filePath(QStringLiteral("etiquetas-XXXXXX.pdf")));
-    if (!drawn.open())
+    // the sizes set, those of the pages of that pass.
+    const std::unique_ptr<QTemporaryFile> drawn = scratchFile();
+    if (!drawn->open())
         throw Error(failed);
-    drawPdf(pages, drawing, drawn);
-    if (!drawn.flush())
+    PaperRuns again;
+    drawPdf(pages, drawing, *drawn, [&](const QSizeF& pt) { again.add(pt); });
+    if (!drawn->flush() || !drawn->seek(0))
         throw Error(failed);
-    QSaveFile again(path);
-    if (!again.open(QIODevice::WriteOnly))
+    QSaveFile edited(path);
+    if (!edited.open(QIODevice::WriteOnly))
         throw Error(failed);
     try {
-        pdf::writeWithPageBoxes(drawn.fileName(), again, papers.boxes());
+        pdf::writeEdited(*drawn, edited, again.boxes(), 1);
     } catch (const Error&) {
         throw Error(failed);
     }
-    if (!again.commit())
+    if (!edited.commit())
         throw Error(failed);
 }
 

@@ -12,9 +12,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QPrinter;
+class QTemporaryFile;
 
 namespace report {
 
@@ -78,7 +80,12 @@ public:
     static int printerResolution(const QString& printerName);
     // What a label printer gets: the pages drawn as `drawing` says, and `copies` times over, each copy pages of
     // its own sharing the first one's content: every driver prints every page, where some print one label for
-    // a job's copies attribute.
+    // a job's copies attribute. In a private temporary file (removed with it, however the job ends), opened and at
+    // its start: each page is written to it as it is made and the document is read through from there, so a job
+    // of thousands of labels never lies whole in memory. Throws report::Error when it cannot be written.
+    static std::unique_ptr<QTemporaryFile> printerDocument(const PreparedPages& pages, const JobDrawing& drawing,
+                                                           int copies);
+    // The same document in memory (a label, a sheet: what is small).
     static QByteArray printerPdf(const PreparedPages& pages, const JobDrawing& drawing, int copies);
     // The same for a printer of `dpi` that prints each page whole where it is.
     static QByteArray printerPdf(const PreparedPages& pages, int dpi, int copies);

@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -123,28 +124,52 @@ struct FontInk {
     }
     const GlyphInk& glyph(QChar c)
     {
-        auto it = glyphs.find(c.unicode());
+        // Latin letters, digits and signs by their place, the rest by a look-up.
+        const char16_t u = c.unicode();
+        if (u < latin.size()) {
+            if (!latinKnown[u]) {
+                latin[u] = measured(c);
+                latinKnown[u] = true;
+            }
+            return latin[u];
+        }
+        auto it = glyphs.find(u);
         if (it == glyphs.end())
-            it = glyphs.insert(c.unicode(), {metrics.inFont(c), metrics.boundingRect(c), metrics.horizontalAdvance(c)});
+            it = glyphs.insert(u, measured(c));
         return *it;
     }
     QFontMetricsF metrics;
     double height = 0, ascent = 0;
+
+private:
+    GlyphInk measured(QChar c) const
+    {
+        return {metrics.inFont(c), metrics.boundingRect(c), metrics.horizontalAdvance(c)};
+    }
+    std::array<GlyphInk, 256> latin{};
+    std::array<bool, 256> latinKnown{};
     QHash<char16_t, GlyphInk> glyphs;
 };
 
 FontInk& fontInk(const FontSpec& face)
 {
+    const int style = (face.bold ? 1 : 0) | (face.italic ? 2 : 0) | (face.underline ? 4 : 0);
+    // The last font asked, without hashing: a label's texts ask theirs a few times each.
+    thread_local std::shared_ptr<FontInk> last;
+    thread_local MeasureKey lastKey;
+    if (last && lastKey.size == face.size && lastKey.style == style && lastKey.family == face.family)
+        return *last;
     thread_local QHash<MeasureKey, std::shared_ptr<FontInk>> fonts;
-    const MeasureKey key{QString(), face.family, face.size,
-                         (face.bold ? 1 : 0) | (face.italic ? 2 : 0) | (face.underline ? 4 : 0), 0};
+    const MeasureKey key{QString(), face.family, face.size, style, 0};
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         if (fonts.size() >= 256)
             fonts.clear();
         it = fonts.insert(key, std::make_shared<FontInk>(face));
     }
-    return **it;
+    last = *it;
+    lastKey = key;
+    return *last;
 }
 
 } // namespace
@@ -174,6 +199,9 @@ double TextFitting::fittingSize(const QString& text, const FontSpec& font, QSize
     if (text.isEmpty())
         return font.size;
     minimum = std::min(minimum, font.size);
+    // Most texts fit at their own size: asked first, before the smaller sizes are listed.
+    if (font.size > minimum && fits(text, font, box, wordWrap))
+        return font.size;
     // Whole points above 12, half points below: the sizes a person would pick.
     std::vector<double> sizes;
     for (double s = font.size; s > minimum; s = std::max(minimum, s - (s > 12 ? 1.0 : 0.5)))
@@ -247,8 +275,9 @@ QRectF TextFitting::oneLineInk(const QString& text, const FontSpec& font, double
     // last one past its end; any other lies at least half the first glyph's advance after the start (half the
     // last one's before the end: room for kerning) and reaches only by what it reaches beyond its own advance.
     double above = 0, below = 0;
-    std::vector<std::pair<QRectF, double>> glyphs; // ink, advance
-    glyphs.reserve(size_t(text.size()));
+    // Kept between texts (per thread): asked of every text drawn.
+    thread_local std::vector<std::pair<QRectF, double>> glyphs; // ink, advance
+    glyphs.clear();
     for (const QChar c : text) {
         if (c.isSurrogate() || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph ||
             c.category() == QChar::Other_Control)
@@ -290,6 +319,13 @@ QRectF TextFitting::oneLineInk(const QString& text, const FontSpec& font, double
 
 QString TextFitting::wrappedAtBlanks(const QString& text)
 {
+    // Letters, digits and blanks alone break at the blanks only (most descriptions): nothing to join.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u == u' ' || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+                   (u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7);
+        }))
+        return text;
     // Qt also breaks lines after "/", "-" and the like ("C/" over "3 UND"); a word joiner at every such place
     // leaves the blanks as the only places a line may end.
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);

@@ -4,7 +4,11 @@
 #include "platform/report/DisplayFormat.h"
 #include "platform/rtl/DateTime.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace report {
 
@@ -167,25 +171,65 @@ std::optional<QVariant> referenceValue(const QString& reference, const TemplateS
     return resolve(parse(reference), scope);
 }
 
-QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope, int* references,
-                       int* filled)
+namespace {
+
+// A template cut into its text and its references, as expandTemplate reads it: each piece of text before a
+// reference, the reference, and what stands for it where it has no value (its own brackets).
+struct Parsed {
+    struct Piece {
+        QString before;
+        Reference reference;
+        QString unresolved;
+    };
+    std::vector<Piece> pieces;
+    QString after;
+};
+
+Parsed parsedTemplate(const QString& templ)
 {
-    const qsizetype firstOpen = templ.indexOf(u'[');
-    if (firstOpen < 0)
-        return templ;
-    QString out;
-    out.reserve(templ.size() + 16);
+    Parsed parsed;
     qsizetype pos = 0;
-    qsizetype open = firstOpen;
+    qsizetype open = templ.indexOf(u'[');
     while (open >= 0) {
         const qsizetype close = templ.indexOf(u']', open + 1);
         if (close < 0)
             break;
         // "[[x]" keeps its first bracket as text: the reference starts at the last '[' before the ']'.
         const qsizetype inner = templ.lastIndexOf(u'[', close);
-        out += QStringView(templ).mid(pos, inner - pos);
-        const Reference r = parse(QStringView(templ).mid(inner + 1, close - inner - 1));
-        if (const auto value = resolve(r, scope)) {
+        parsed.pieces.push_back({templ.mid(pos, inner - pos), parse(QStringView(templ).mid(inner + 1, close - inner - 1)),
+                                 templ.mid(inner, close - inner + 1)});
+        pos = close + 1;
+        open = templ.indexOf(u'[', pos);
+    }
+    parsed.after = templ.mid(pos);
+    return parsed;
+}
+
+// The templates of a batch's labels are the layout's few, read again at every label: each is cut up once (per
+// thread, a few hundred at most).
+std::shared_ptr<const Parsed> parsedOnce(const QString& templ)
+{
+    thread_local QHash<QString, std::shared_ptr<const Parsed>> known;
+    if (const auto it = known.constFind(templ); it != known.constEnd())
+        return *it;
+    if (known.size() >= 512)
+        known.clear();
+    return *known.insert(templ, std::make_shared<const Parsed>(parsedTemplate(templ)));
+}
+
+} // namespace
+
+QString expandTemplate(const QString& templ, const QString& format, const TemplateScope& scope, int* references,
+                       int* filled)
+{
+    if (!templ.contains(u'['))
+        return templ;
+    const std::shared_ptr<const Parsed> parsed = parsedOnce(templ);
+    QString out;
+    out.reserve(templ.size() + 16);
+    for (const Parsed::Piece& piece : parsed->pieces) {
+        out += piece.before;
+        if (const auto value = resolve(piece.reference, scope)) {
             const QString text = displayText(*value, format);
             out += text;
             if (references)
@@ -194,11 +238,9 @@ QString expandTemplate(const QString& templ, const QString& format, const Templa
             if (filled && std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
                 ++*filled;
         } else
-            out += QStringView(templ).mid(inner, close - inner + 1);
-        pos = close + 1;
-        open = templ.indexOf(u'[', pos);
+            out += piece.unresolved;
     }
-    out += QStringView(templ).mid(pos);
+    out += parsed->after;
     return out;
 }
 

@@ -1,6 +1,7 @@
 // A batch of labels as one job (a data band over many products, one label a page): no page is held longer
 // than it is looked at, however long the batch; every page is looked at before anything is asked or written,
-// and what is written is what was asked about.
+// and what is written is what was asked about; the job's document lies in a private temporary file, gone once the
+// job ends, and takes no more memory for ten times the labels.
 #include "ReportTestTools.h"
 
 #include "platform/report/DataSource.h"
@@ -10,8 +11,12 @@
 #include "platform/report/ReportError.h"
 #include "platform/rtl/DateTime.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,6 +24,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace report;
 using namespace reporttest;
@@ -189,4 +198,105 @@ TEST(BatchPages, EveryPageIsLookedAtBeforeTheQuestionAndTheAnsweredPagesAreWritt
             EXPECT_EQ(text.count(QStringLiteral("10:20:30")), c.rows);
         }
     }
+}
+
+namespace {
+
+// The files this process holds open in `folder` (a file without a name there counts too), with their modes.
+std::vector<mode_t> openIn(const QString& folder)
+{
+    std::vector<mode_t> modes;
+    const QByteArray real = QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '/';
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return modes;
+    while (const dirent* fd = ::readdir(fds)) {
+        const QByteArray link = QByteArray("/proc/self/fd/") + fd->d_name;
+        char target[4096] = {};
+        struct stat file {};
+        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && QByteArray(target).startsWith(real) &&
+            ::stat(link.constData(), &file) == 0)
+            modes.push_back(file.st_mode & 07777);
+    }
+    ::closedir(fds);
+    return modes;
+}
+
+} // namespace
+
+// While the print road draws a batch, its document is a file of the temporary folder that only this user reads,
+// not bytes in memory; once the job ends, written or failed, nothing of it is left there.
+TEST(BatchPages, TheJobsDocumentLiesInAPrivateFileGoneOnceTheJobEnds)
+{
+    QTemporaryDir scratch, out;
+    const QByteArray temporary = qgetenv("TMPDIR");
+    const auto back = qScopeGuard([&] { qputenv("TMPDIR", temporary); });
+    qputenv("TMPDIR", QFile::encodeName(scratch.path()));
+    Batch batch;
+    batch.products.rows = kLongBatch;
+    std::vector<mode_t> seen;
+    batch.products.read = [&](int row) {
+        if (row == batch.products.rows - 1)
+            for (const mode_t mode : openIn(scratch.path()))
+                seen.push_back(mode);
+    };
+    PrintRoad::toFile(batch.layout->jobPages(), QString(), 1, out.filePath(QStringLiteral("lote.pdf")));
+    EXPECT_EQ(pdfPageCount(out.filePath(QStringLiteral("lote.pdf"))), kLongBatch);
+    ASSERT_FALSE(seen.empty()) << "the document was not in a file of the temporary folder while it was drawn";
+    for (const mode_t mode : seen)
+        EXPECT_EQ(mode & 077, 0u) << std::oct << mode;
+    EXPECT_TRUE(openIn(scratch.path()).empty());
+    EXPECT_TRUE(QDir(scratch.path()).isEmpty());
+
+    seen.clear();
+    EXPECT_THROW(PrintRoad::toFile(batch.layout->jobPages(), QString(), 1,
+                                   out.filePath(QStringLiteral("sem-pasta/lote.pdf"))),
+                 Error);
+    EXPECT_FALSE(seen.empty());
+    EXPECT_TRUE(openIn(scratch.path()).empty());
+    EXPECT_TRUE(QDir(scratch.path()).isEmpty());
+}
+
+// The print road's job of 4,000 labels takes no more memory than one of 400: the peak of a process of its own that
+// prints each (this program, run for one job), which the machine's other work does not move. Held in memory, the
+// document and qpdf's reading of it took some 40 MB more; the pages' places and the bounded caches, a megabyte or
+// two. Under a sanitizer, whose bookkeeping keeps what is freed, only the jobs' success is looked at.
+TEST(BatchPages, TenTimesTheLabelsTakeNoMoreMemory)
+{
+    if (const QByteArray labels = qgetenv("ETIQUETA_LOTE_ETIQUETAS"); !labels.isEmpty()) {
+        // The job itself, in the process the test started for it.
+        Batch batch;
+        batch.products.rows = labels.toInt();
+        QTemporaryDir out;
+        PrintRoad::toFile(batch.layout->jobPages(), QString(), 1, out.filePath(QStringLiteral("lote.pdf")));
+        ASSERT_EQ(pdfPageCount(out.filePath(QStringLiteral("lote.pdf"))), batch.products.rows);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("pico: %ld KB\n", usage.ru_maxrss);
+        return;
+    }
+    auto peakKb = [](int labels) {
+        QProcess job;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ETIQUETA_LOTE_ETIQUETAS"), QString::number(labels));
+        job.setProcessEnvironment(environment);
+        job.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=BatchPages.TenTimesTheLabelsTakeNoMoreMemory")});
+        // A bound against a hang, not a speed: minutes under a sanitizer on a busy machine.
+        EXPECT_TRUE(job.waitForFinished(20 * 60 * 1000));
+        const QString said = QString::fromLocal8Bit(job.readAllStandardOutput() + job.readAllStandardError());
+        EXPECT_EQ(job.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(job.exitCode(), 0) << said.toStdString();
+        const qsizetype at = said.indexOf(QStringLiteral("pico: "));
+        EXPECT_GE(at, 0) << said.toStdString();
+        return at < 0 ? 0L : said.mid(at + 6).section(u' ', 0, 0).toLong();
+    };
+    const long few = peakKb(400), many = peakKb(4000);
+    RecordProperty("pico_400_kb", int(few));
+    RecordProperty("pico_4000_kb", int(many));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the memory a sanitizer keeps is not the program's";
+#else
+    EXPECT_LT(many - few, 10 * 1024) << few << " KB for 400 labels, " << many << " KB for 4,000";
+#endif
 }

@@ -582,6 +582,30 @@ TEST_F(CupsPrint, CopiesArePagesOfTheJobAndOfThePageLog)
         QFile::remove(pdf);
 }
 
+// A job's document goes to the server from its file a piece at a time: one of several pieces (a batch) arrives
+// whole.
+TEST_F(CupsPrint, ABatchWhoseDocumentGoesInPiecesArrivesWhole)
+{
+    const QString titulo = QStringLiteral("Lote%1").arg(QCoreApplication::applicationPid());
+    constexpr int pages = 1000;
+    PreparedReport batch;
+    batch.layoutName = titulo;
+    for (int i = 1; i <= pages; ++i)
+        batch.pages.push_back(sheet(QStringLiteral("%1 etiqueta %2").arg(titulo).arg(i)).pages.front());
+    ASSERT_GT(PrinterOutput::printerPdf(batch, 300, 1).size(), 2 * 256 * 1024) << "a document of one or two pieces";
+    const QSet<QString> before = pdfs();
+    {
+        const ScopedJobTitle named(titulo);
+        PrinterOutput::print(batch, PrintOptions{m_queue.queue, 1, false});
+    }
+    const QString pdf = waitForPdf(before, titulo, 180000);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << m_queue.outputDir.toStdString();
+    // What the server's filters made of it, every page there (a document cut short is refused by them).
+    EXPECT_EQ(pdfPageCount(pdf), pages);
+    if (!HasFailure())
+        QFile::remove(pdf);
+}
+
 // Qt's preview and print dialog ask the print server on the window's thread with no time limit of ours: for a
 // server that accepts connections and never answers, neither opens, and the message names it within seconds,
 // as the printer lists do. A server that refuses the connection fails Qt at once: the preview still opens

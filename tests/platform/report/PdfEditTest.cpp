@@ -153,6 +153,15 @@ QString errorOf(const std::function<void()>& edit)
 
 const std::vector<QSizeF> threeSizes{{60, 40}, {100, 29}, {106, 20}};
 
+// pdf::checkWhole on a document, as it reads a file.
+void checkWhole(const QByteArray& pdf)
+{
+    QByteArray bytes = pdf;
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    pdf::checkWhole(file);
+}
+
 } // namespace
 
 // Each page takes its own rectangle (whole points, exact points, a crop), a CropBox follows its MediaBox, and
@@ -248,6 +257,7 @@ TEST(PdfPageBoxes, SetAsQtWritesThePagesAsAfterwards)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +283.465 x 82.2047 pts"))))
         << info.toStdString();
     EXPECT_FALSE(info.contains(QStringLiteral("Syntax Error"))) << info.toStdString();
+    EXPECT_EQ(errorOf([&] { checkWhole(buffer.data()); }), QString());
 
     struct Case {
         const char* name;
@@ -357,6 +367,20 @@ TEST(PdfCopies, PagesRepeatCollatedSharingTheirContent)
     // One copy, or a count below one, is the document as it came.
     EXPECT_EQ(pdf::withCopies(source, 1), source);
     EXPECT_EQ(pdf::withCopies(source, 0), source);
+    // qpdf's document is whole to the job's own look, and the same edit from file to file makes the same pages.
+    EXPECT_EQ(errorOf([&] { checkWhole(out); }), QString());
+    {
+        QByteArray in = source, edited;
+        QBuffer from(&in), to(&edited);
+        from.open(QIODevice::ReadOnly);
+        to.open(QIODevice::WriteOnly);
+        pdf::writeEdited(from, to, {}, 4);
+        ReadPdf again(edited);
+        auto copies = again.pages();
+        ASSERT_EQ(copies.size(), pages.size());
+        for (size_t i = 0; i < copies.size(); ++i)
+            EXPECT_EQ(copies[i].getKey("/Contents").getObjGen(), pages[i].getKey("/Contents").getObjGen()) << i;
+    }
 
     // CUPS's first filter for a PDF job, as the scheduler runs it: job, user, title, copies, options, file.
     const QString pdftopdf = QStringLiteral("/usr/lib/cups/filter/pdftopdf");
@@ -433,10 +457,18 @@ TEST(PdfEditErrors, UnreadableInputAndWrongBoxesAreRefused)
         for (const QString& message :
              {errorOf([&] { pdf::withPageBoxes(input.bytes, std::vector<QRectF>(3, QRectF(0, 0, 100, 100))); }),
               errorOf([&] { pdf::withPageBoxes(input.bytes, {}); }), errorOf([&] { pdf::withCopies(input.bytes, 3); }),
-              errorOf([&] { pdf::withCopies(input.bytes, 1); })})
+              errorOf([&] { pdf::withCopies(input.bytes, 1); }), errorOf([&] { checkWhole(input.bytes); }),
+              errorOf([&] {
+                  QByteArray in = input.bytes, out;
+                  QBuffer from(&in), to(&out);
+                  from.open(QIODevice::ReadOnly);
+                  to.open(QIODevice::WriteOnly);
+                  pdf::writeEdited(from, to, {}, 2);
+              })})
             EXPECT_TRUE(message.startsWith(QStringLiteral("Não foi possível ler o PDF das etiquetas (")))
                 << message.toStdString();
     }
+    EXPECT_EQ(errorOf([&] { checkWhole(good); }), QString());
 
     EXPECT_EQ(errorOf([&] {
                   pdf::withPageBoxes(good, {QRectF(0, 0, 10, 10), QRectF(0, 0, 10, 10)});
