@@ -877,16 +877,22 @@ void PageRenderer::Painting::paint(QPainter& p, bool raster, bool barInset, cons
                                                                  item.wordWrap, linhas, option.alignment());
                     clip = tinta.isNull() || !caixa.adjusted(folga, folga, -folga, -folga).contains(tinta);
                 }
+                QTransform textTransform = itemTransform;
+                textTransform.scale(escala, escala);
+                // On a PDF a clip writes out the transform set at once, and setting one writes it again: the text's
+                // goes first, once, and the clip in its units, or the box's own transform was written for nothing.
+                // A raster's clip, on whole dots, stays set in the box's.
+                if (!raster)
+                    p.setWorldTransform(textTransform);
                 if (clip) {
                     if (callerClips)
                         p.save();
                     // The last text's clip, still set, is replaced rather than undone first.
-                    p.setClipRect(local, clipped ? Qt::ReplaceClip : Qt::IntersectClip);
+                    p.setClipRect(raster ? local : caixa, clipped ? Qt::ReplaceClip : Qt::IntersectClip);
                     clipped = false;
                 }
-                QTransform textTransform = itemTransform;
-                textTransform.scale(escala, escala);
-                p.setWorldTransform(textTransform);
+                if (raster)
+                    p.setWorldTransform(textTransform);
                 unclip();
                 if (!raster || !LargeTextPainter::draw(p, linhas, texto, fonte, option, colour))
                     p.drawText(linhas, texto, option);
