@@ -89,19 +89,22 @@ QChar conversion(const QString& format)
     return QChar();
 }
 
-std::optional<QDateTime> dateValue(const QVariant& v)
+// A date or a time without a zone is taken as it is. Made into a QDateTime it was a moment of the local zone: the
+// system worked out its offset (reading the zone's file) at every label of a batch, and a day whose midnight the
+// zone skips (Brazil's summer time began at midnight) was no moment at all, printed as "30/12/1899".
+std::optional<rtl::TDateTime> dateValue(const QVariant& v)
 {
     switch (v.metaType().id()) {
     case QMetaType::QDate:
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return rtl::fromQDate(v.toDate());
     case QMetaType::QDateTime:
-        return v.toDateTime();
+        return rtl::fromQDateTime(v.toDateTime());
     case QMetaType::QTime:
-        return QDateTime(QDate(1899, 12, 30), v.toTime());
+        return rtl::fromQTime(v.toTime());
     case QMetaType::QString: {
         rtl::TDateTime dt = 0;
         if (rtl::tryStrToDateTime(v.toString(), dt) || rtl::tryStrToDate(v.toString(), dt))
-            return rtl::toQDateTime(dt);
+            return dt;
         return std::nullopt;
     }
     default:

@@ -10,7 +10,9 @@
 #include <QDate>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTime>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -94,6 +96,32 @@ TEST(LabelText, ReferencesAndDisplayFormats)
         layout->setVariable(QStringLiteral("variavel"), QStringLiteral("valor"));
         layout->setVariable(QStringLiteral("1localizacao1"), QStringLiteral("Prat: A-1"));
         EXPECT_EQ(printed(*layout), c.expected);
+    }
+}
+
+// A date is the day it says whatever the machine's zone: in Brazil's zone, whose summer time began at midnight
+// (4 Nov 2018), that day's midnight does not exist, and the date printed as "30/12/1899".
+TEST(LabelText, ADateIsPrintedAsItIsInAZoneThatSkipsItsMidnight)
+{
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const auto back = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    MemoryDataSource ds(QStringLiteral("frxDBDataset1"), {QStringLiteral("validade"), QStringLiteral("texto")});
+    ds.addRow({QDate(2018, 11, 4), QStringLiteral("04/11/2018")});
+    for (const char* field : {"validade", "texto"}) {
+        SCOPED_TRACE(field);
+        auto layout = oneText(QStringLiteral("[frxDBDataset1.\"%1\"]").arg(QLatin1String(field)),
+                              QStringLiteral("dd/mm/yyyy"));
+        layout->setDataSource(QStringLiteral("frxDBDataset1"), &ds);
+        EXPECT_EQ(printed(*layout), QStringLiteral("04/11/2018"));
     }
 }
 
