@@ -782,10 +782,15 @@ bool Barcode::paint(QPainter& painter, const QRectF& target, const BarcodeGeomet
         painter.setPen(colour);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         const double baseline = y0 + barH + gap + capHeight;
+        // The font set again only when its size changes: each font a painter is given is looked up again in the
+        // font database, and a symbol's groups of digits mostly share one.
+        int fontPx = 0;
         for (size_t i = 0; i < g.texts.size(); ++i) {
             const auto& t = g.texts[i];
             const int linePx = std::max(1, int(std::floor(px * t.fontSize / maxFs)));
-            painter.setFont(digitsFont(linePx));
+            if (linePx != fontPx)
+                painter.setFont(digitsFont(linePx));
+            fontPx = linePx;
             // Measured as the module and the digits' size were chosen: the same texts at the same sizes.
             const double tw = digitsAdvance(linePx, t.text);
             double x = x0 + t.baseline.x() * sx;
