@@ -382,8 +382,8 @@ void TFReferenciaTamanho::BitBtn1Click()
     j.codigobarra1 = a.edtCodBarra->text();
     j.codigobarra2 = b.edtCodBarra->text();
     // An empty date is no date: the label prints none, never the last job's.
-    j.data1 = a.edtData->isEmpty() ? QDateTime() : QDateTime(a.edtData->date(), QTime(0, 0));
-    j.data2 = b.edtData->isEmpty() ? QDateTime() : QDateTime(b.edtData->date(), QTime(0, 0));
+    j.data1 = a.edtData->isEmpty() ? QDateTime() : a.edtData->date().startOfDay();
+    j.data2 = b.edtData->isEmpty() ? QDateTime() : b.edtData->date().startOfDay();
     // Typed descriptions: the hidden lookups are no part of the labels (a product they kept from a job in the
     // other mode would print its description beside the typed one).
     AbrirConsulta(j.qProd015cm75cm, manual ? 0 : slotProduto(1).codproduto());

@@ -214,8 +214,9 @@ QDateTime Field::asDateTime() const
     const QVariant v = value();
     if (v.isNull())
         return {};
+    // The day's first moment: where summer time begins at midnight (Brazil's did) that is 01:00, as midnight is none.
     if (type() == FieldType::Date)
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return v.toDate().startOfDay();
     if (type() == FieldType::Time)
         return QDateTime(QDate(1899, 12, 30), v.toTime());
     return v.toDateTime();

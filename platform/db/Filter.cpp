@@ -367,7 +367,7 @@ qint64 toStoredTime(const FilterLiteral& v, const FieldDef& def)
     if (!dt.isValid()) {
         const QDate d = QDate::fromString(t, Qt::ISODate);
         if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
+            dt = d.startOfDay();
     }
     if (!dt.isValid()) {
         rtl::TDateTime s = 0;

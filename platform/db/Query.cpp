@@ -335,7 +335,7 @@ QVariant QueryData::convert(int col, const QVariant& v) const
         if (v.metaType().id() == QMetaType::QDateTime)
             return v.toDateTime().toLocalTime();
         if (v.metaType().id() == QMetaType::QDate)
-            return QDateTime(v.toDate(), QTime(0, 0));
+            return v.toDate().startOfDay();
         if (isText) {
             QDateTime dt = QDateTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);
             if (!dt.isValid()) {

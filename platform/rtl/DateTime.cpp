@@ -489,7 +489,13 @@ QTime toQTime(TDateTime value)
 QDateTime toQDateTime(TDateTime value)
 {
     const Split s = split(value);
-    return QDateTime(QDate::fromJulianDay(JulianDayOfZero + s.days), QTime::fromMSecsSinceStartOfDay(int(s.msecs)));
+    const QDate day = QDate::fromJulianDay(JulianDayOfZero + s.days);
+    const QDateTime moment(day, QTime::fromMSecsSinceStartOfDay(int(s.msecs)));
+    // A time the local zone skips (Brazil's summer time began at midnight) is no moment at all, and printed as
+    // 30/12/1899: it is taken as that long after the day's first moment.
+    if (moment.isValid() || !day.isValid())
+        return moment;
+    return day.startOfDay().addMSecs(s.msecs);
 }
 
 // ---- Clock ---------------------------------------------------------------------------------------------------

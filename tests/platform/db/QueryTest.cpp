@@ -175,6 +175,29 @@ TEST_P(QueryTest, CastsCommentsAndUnsetParameters)
     EXPECT_THROW(q.paramByName(QStringLiteral("y")), Error);
 }
 
+// The test runs in Brazil's zone, whose summer time began at midnight on 4 Nov 2018: that day has no midnight, and
+// a day taken as its midnight was no moment at all (read back, and filtered on, as 30/12/1899).
+TEST_P(QueryTest, ADayWhoseMidnightTheZoneSkipsIsThatDay)
+{
+    Query q(conn.get());
+    q.setSql(sql("SELECT DATE '2018-11-04' AS dia, TIMESTAMP '2018-11-04 00:00:00' AS momento",
+                 "SELECT DATE('2018-11-04') AS dia, CAST('2018-11-04 00:00:00' AS DATETIME) AS momento"));
+    q.open();
+    const Field& dia = q.fieldByName(QStringLiteral("dia"));
+    EXPECT_EQ(dia.asDate(), QDate(2018, 11, 4));
+    EXPECT_TRUE(dia.asDateTime().isValid());
+    EXPECT_EQ(dia.asDateTime().date(), QDate(2018, 11, 4));
+    EXPECT_EQ(dia.asString(), QStringLiteral("04/11/2018"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("momento")).asDateTime().date(), QDate(2018, 11, 4));
+    for (const char* filter : {"dia = '04/11/2018'", "dia = '2018-11-04'"}) {
+        SCOPED_TRACE(filter);
+        q.setFilter(QString::fromUtf8(filter));
+        q.setFiltered(true);
+        EXPECT_EQ(q.recordCount(), 1);
+        q.setFiltered(false);
+    }
+}
+
 TEST_P(QueryTest, ServerErrorsKeepTheOpenDataset)
 {
     createProducts(QStringLiteral("prod_err"));

@@ -1,7 +1,10 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Errors.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace rtl;
 
@@ -48,6 +51,30 @@ TEST_F(DateTimeTest, MillisecondRoundingCarriesToTheNextDay)
     EXPECT_EQ(toQDateTime(45356.9999999999), QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
     EXPECT_EQ(toQTime(sample()), QTime(14, 7, 9, 45));
     EXPECT_EQ(dateToStr(45356.9999999999), "06/03/2024");
+}
+
+// In Brazil's zone, whose summer time began at midnight on 4 Nov 2018, that day's first hour does not exist: a
+// date of that day, or a time in that hour, is still a moment of that day, never an invalid one.
+TEST_F(DateTimeTest, ADayWhoseMidnightTheZoneSkipsIsStillThatDay)
+{
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const auto back = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    for (const TDateTime t : {encodeDate(2018, 11, 4), encodeDate(2018, 11, 4) + encodeTime(0, 30, 0, 0)}) {
+        SCOPED_TRACE(t);
+        const QDateTime moment = toQDateTime(t);
+        EXPECT_TRUE(moment.isValid());
+        EXPECT_EQ(moment.date(), QDate(2018, 11, 4));
+    }
+    EXPECT_EQ(toQDateTime(encodeDate(2018, 11, 4) + encodeTime(14, 7, 0, 0)), QDateTime(QDate(2018, 11, 4), QTime(14, 7)));
 }
 
 TEST_F(DateTimeTest, EncodeRefusesImpossibleParts)
