@@ -74,7 +74,8 @@ TEST_F(DateTimeTest, ADayWhoseMidnightTheZoneSkipsIsStillThatDay)
         EXPECT_TRUE(moment.isValid());
         EXPECT_EQ(moment.date(), QDate(2018, 11, 4));
     }
-    EXPECT_EQ(toQDateTime(encodeDate(2018, 11, 4) + encodeTime(14, 7, 0, 0)), QDateTime(QDate(2018, 11, 4), QTime(14, 7)));
+    EXPECT_EQ(toQDateTime(encodeDate(2018, 11, 4) + encodeTime(14, 7, 0, 0)),
+              QDateTime(QDate(2018, 11, 4), QTime(14, 7)));
 }
 
 TEST_F(DateTimeTest, EncodeRefusesImpossibleParts)
