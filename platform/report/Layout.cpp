@@ -104,7 +104,7 @@ void fitText(PreparedItem& item, const LayoutObject& obj, const Override& ov, co
     // A website has no blank to wrap at: rather than cut it, its lines may break after its dots.
     if (item.wordWrap && !PageRenderer::fits(item.text, item.font, item.rectMm, item.wordWrap, item.rotation)) {
         const QString quebravel = TextFitting::breakableAfterDots(item.text);
-        FontSpec fonte = item.font;
+        FontStyle fonte = item.font;
         fonte.size = obj.font().size;
         if (ov.fontSize)
             fonte.size = *ov.fontSize;
@@ -550,7 +550,7 @@ void Layout::emitObjects(const Band& band, BandRules& rules, Distance dx, Distan
         size_t index;
         const LayoutObject* obj;
         QString text;
-        FontSpec font;
+        FontStyle font;
         Override ov;
     };
     std::vector<Texto> textos;

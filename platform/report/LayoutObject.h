@@ -16,7 +16,7 @@ enum class ObjectKind { Text, Picture, Barcode, Line, Rectangle, Ellipse };
 enum class HAlign { Left, Center, Right, Justify };
 enum class VAlign { Top, Center, Bottom };
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Arial");
     double size = 10; // points
     bool bold = false;
@@ -74,8 +74,8 @@ public:
     // "%2.2m", "%2.2n", "dd/mm" ... applied to each number or date the text refers to; empty = none.
     const QString& displayFormat() const { return m_format; }
     void setDisplayFormat(const QString& format) { m_format = format; }
-    const FontSpec& font() const { return m_font; }
-    void setFont(const FontSpec& font) { m_font = font; }
+    const FontStyle& font() const { return m_font; }
+    void setFont(const FontStyle& font) { m_font = font; }
     double fontSize() const { return m_font.size; }
     void setFontSize(double points) { m_font.size = points; }
     HAlign hAlign() const { return m_hAlign; }
@@ -143,7 +143,7 @@ private:
     QString m_text;
     bool m_textIsTemplate = true;
     QString m_format;
-    FontSpec m_font;
+    FontStyle m_font;
     HAlign m_hAlign = HAlign::Left;
     VAlign m_vAlign = VAlign::Top;
     bool m_wordWrap = true;

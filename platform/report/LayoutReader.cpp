@@ -115,7 +115,7 @@ private:
     Band band(const QJsonObject& o, const QString& where);
     LayoutObject layoutObject(const QJsonObject& o, const QString& where);
     FrameSpec frame(const QJsonValue& v, const QString& where) const;
-    FontSpec font(const QJsonValue& v, const QString& where) const;
+    FontStyle font(const QJsonValue& v, const QString& where) const;
     Condition condition(const QJsonValue& v, const QString& where) const;
     std::vector<RuleAction> actions(const QJsonValue& v, const QString& where) const;
 
@@ -308,9 +308,9 @@ FrameSpec Reader::frame(const QJsonValue& v, const QString& where) const
     return f;
 }
 
-FontSpec Reader::font(const QJsonValue& v, const QString& where) const
+FontStyle Reader::font(const QJsonValue& v, const QString& where) const
 {
-    FontSpec f;
+    FontStyle f;
     if (v.isUndefined())
         return f;
     const QJsonObject o = object(v, where);

@@ -113,23 +113,23 @@ void drawCodeAlone(QPainter& p, const QRectF& box, const QString& code, const QC
 
 // The font a text is drawn with, at `points`: one object a font, kept (per thread, a few dozen at most), so that
 // each text of a batch finds its font's engine where the last one left it rather than looking it up again.
-QFont drawingFont(const FontSpec& spec, double points)
+QFont drawingFont(const FontStyle& style, double points)
 {
     struct Kept {
-        FontSpec spec;
+        FontStyle style;
         double points;
         QFont font;
     };
     thread_local std::vector<Kept> kept;
     for (const Kept& k : kept)
-        if (k.points == points && k.spec.size == spec.size && k.spec.bold == spec.bold &&
-            k.spec.italic == spec.italic && k.spec.underline == spec.underline && k.spec.family == spec.family)
+        if (k.points == points && k.style.size == style.size && k.style.bold == style.bold &&
+            k.style.italic == style.italic && k.style.underline == style.underline && k.style.family == style.family)
             return k.font;
     if (kept.size() >= 64)
         kept.clear();
-    QFont font = TextFitting::font(spec);
+    QFont font = TextFitting::font(style);
     font.setPointSizeF(points);
-    kept.push_back({spec, points, font});
+    kept.push_back({style, points, font});
     return kept.back().font;
 }
 
@@ -699,18 +699,18 @@ QSizeF PageRenderer::layoutBox(const QRectF& rectMm, double rotation)
     return box;
 }
 
-bool PageRenderer::fits(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap, double rotation)
+bool PageRenderer::fits(const QString& text, const FontStyle& font, const QRectF& rectMm, bool wordWrap, double rotation)
 {
     return TextFitting::fits(text, font, layoutBox(rectMm, rotation), wordWrap);
 }
 
-double PageRenderer::fittingFontSize(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
+double PageRenderer::fittingFontSize(const QString& text, const FontStyle& font, const QRectF& rectMm, bool wordWrap,
                                      double rotation, double minimum)
 {
     return TextFitting::fittingSize(text, font, layoutBox(rectMm, rotation), wordWrap, minimum);
 }
 
-QString PageRenderer::elidedToFit(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
+QString PageRenderer::elidedToFit(const QString& text, const FontStyle& font, const QRectF& rectMm, bool wordWrap,
                                   double rotation)
 {
     return TextFitting::elided(text, font, layoutBox(rectMm, rotation), wordWrap);

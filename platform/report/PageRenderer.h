@@ -61,12 +61,12 @@ public:
 
     // The fitting used when preparing (see TextFitting), for a box in millimetres turned by `rotation`: the
     // largest size from `font.size` down to `minimum` at which the text fits (`minimum` when none does).
-    static double fittingFontSize(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
+    static double fittingFontSize(const QString& text, const FontStyle& font, const QRectF& rectMm, bool wordWrap,
                                   double rotation, double minimum = 3.0);
     // Whether the whole text fits the box at the font's size.
-    static bool fits(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap, double rotation);
+    static bool fits(const QString& text, const FontStyle& font, const QRectF& rectMm, bool wordWrap, double rotation);
     // The text itself when it fits, else its longest beginning that fits followed by "…".
-    static QString elidedToFit(const QString& text, const FontSpec& font, const QRectF& rectMm, bool wordWrap,
+    static QString elidedToFit(const QString& text, const FontStyle& font, const QRectF& rectMm, bool wordWrap,
                                double rotation);
     // The room a text has in a box: 600 dpi units along its lines and across them.
     static QSizeF layoutBox(const QRectF& rectMm, double rotation);

@@ -419,19 +419,19 @@ qint64 referenceIn(const QByteArray& text, QByteArrayView word = "R")
 
 // A document's cross-reference sections, from the last one back: where each lists which objects.
 struct CrossReferences {
-    struct Part {
+    struct Subsection {
         qint64 first = 0, count = 0;
         qpdf_offset_t entries = 0; // where its first entry lies
     };
-    std::vector<Part> parts;
+    std::vector<Subsection> subsections;
     qint64 root = -1;
 
     // Where the table says object `id` begins; -1 for an object it does not list in use.
     qpdf_offset_t offsetOf(FileWindow& file, qint64 id) const
     {
-        for (const Part& part : parts)
-            if (id >= part.first && id < part.first + part.count) {
-                const QByteArray entry = bytesAt(file, part.entries + (id - part.first) * 20, 20);
+        for (const Subsection& sub : subsections)
+            if (id >= sub.first && id < sub.first + sub.count) {
+                const QByteArray entry = bytesAt(file, sub.entries + (id - sub.first) * 20, 20);
                 return entry.size() == 20 && entry[17] == 'n' ? entry.left(10).toLongLong() : -1;
             }
         return -1;
@@ -498,7 +498,7 @@ void checkWhole(QIODevice& in)
                 const qint64 first = numberIn(text, i), count = numberIn(text, i);
                 if (first < 0 || count < 0 || line + count * 20 > size)
                     unreadable(QStringLiteral("a tabela de referências cruzadas está incompleta"));
-                table.parts.push_back({first, count, line});
+                table.subsections.push_back({first, count, line});
                 line += count * 20;
             }
             // The trailer's dictionary, up to where the file or the next section goes on.
@@ -513,17 +513,17 @@ void checkWhole(QIODevice& in)
         // Every object in use where its entry says, each entry 20 bytes; the table and the objects read through
         // windows of their own, each moving on as they are read.
         FileWindow entries(in);
-        for (const CrossReferences::Part& part : table.parts)
-            for (qint64 i = 0; i < part.count; ++i) {
-                const QByteArray entry = bytesAt(entries, part.entries + i * 20, 20);
+        for (const CrossReferences::Subsection& sub : table.subsections)
+            for (qint64 i = 0; i < sub.count; ++i) {
+                const QByteArray entry = bytesAt(entries, sub.entries + i * 20, 20);
                 if (entry.size() != 20 || (entry[17] != 'n' && entry[17] != 'f'))
                     unreadable(QStringLiteral("a tabela de referências cruzadas está danificada"));
                 if (entry[17] == 'f')
                     continue;
                 const qpdf_offset_t offset = entry.left(10).toLongLong();
-                if (offset <= 0 || offset >= size || referenceIn(bytesAt(file, offset, 48), "obj") != part.first + i)
+                if (offset <= 0 || offset >= size || referenceIn(bytesAt(file, offset, 48), "obj") != sub.first + i)
                     unreadable(QStringLiteral("o objeto %1 não está onde a tabela de referências cruzadas diz")
-                                   .arg(part.first + i));
+                                   .arg(sub.first + i));
             }
         const qint64 pages = referenceIn(valueIn(file, table, table.root, "/Pages"));
         const QByteArray count = pages < 0 ? QByteArray() : valueIn(file, table, pages, "/Count");

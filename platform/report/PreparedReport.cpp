@@ -6,7 +6,7 @@ namespace report {
 
 namespace {
 
-bool samePreparedFont(const FontSpec& a, const FontSpec& b)
+bool samePreparedFont(const FontStyle& a, const FontStyle& b)
 {
     return a.family == b.family && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
            a.underline == b.underline;
@@ -41,7 +41,7 @@ size_t digestOf(const QRectF& r, size_t seed)
     return qHashMulti(seed, r.x(), r.y(), r.width(), r.height());
 }
 
-size_t digestOf(const FontSpec& f, size_t seed)
+size_t digestOf(const FontStyle& f, size_t seed)
 {
     return qHashMulti(seed, f.family, f.size, f.bold, f.italic, f.underline);
 }

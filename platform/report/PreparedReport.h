@@ -26,7 +26,7 @@ struct PreparedItem {
 
     // Text
     QString text;
-    FontSpec font; // size after shrinking to fit
+    FontStyle font; // size after shrinking to fit
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;

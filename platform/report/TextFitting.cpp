@@ -117,7 +117,7 @@ struct GlyphInk {
 };
 
 struct FontInk {
-    explicit FontInk(const FontSpec& face) : metrics(TextFitting::font(face), const_cast<QImage*>(&measuringDevice()))
+    explicit FontInk(const FontStyle& face) : metrics(TextFitting::font(face), const_cast<QImage*>(&measuringDevice()))
     {
         height = metrics.height();
         ascent = metrics.ascent();
@@ -151,7 +151,7 @@ private:
     QHash<char16_t, GlyphInk> glyphs;
 };
 
-FontInk& fontInk(const FontSpec& face)
+FontInk& fontInk(const FontStyle& face)
 {
     const int style = (face.bold ? 1 : 0) | (face.italic ? 2 : 0) | (face.underline ? 4 : 0);
     // The last font asked, without hashing: a label's texts ask theirs a few times each.
@@ -174,7 +174,7 @@ FontInk& fontInk(const FontSpec& face)
 
 } // namespace
 
-QSizeF TextFitting::needed(const QString& text, const FontSpec& font, double width, bool wordWrap)
+QSizeF TextFitting::needed(const QString& text, const FontStyle& font, double width, bool wordWrap)
 {
     MeasureKey key{text, font.family, font.size, (font.bold ? 1 : 0) | (font.italic ? 2 : 0) | (font.underline ? 4 : 0),
                    wordWrap ? std::llround(width * 64) : 0};
@@ -188,13 +188,13 @@ QSizeF TextFitting::needed(const QString& text, const FontSpec& font, double wid
     return size;
 }
 
-bool TextFitting::fits(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap)
+bool TextFitting::fits(const QString& text, const FontStyle& font, QSizeF box, bool wordWrap)
 {
     const QSizeF need = needed(text, font, box.width(), wordWrap);
     return need.width() <= box.width() + slack && need.height() <= box.height() + slack;
 }
 
-double TextFitting::fittingSize(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap, double minimum)
+double TextFitting::fittingSize(const QString& text, const FontStyle& font, QSizeF box, bool wordWrap, double minimum)
 {
     if (text.isEmpty())
         return font.size;
@@ -206,7 +206,7 @@ double TextFitting::fittingSize(const QString& text, const FontSpec& font, QSize
     std::vector<double> sizes;
     for (double s = font.size; s > minimum; s = std::max(minimum, s - (s > 12 ? 1.0 : 0.5)))
         sizes.push_back(s);
-    FontSpec f = font;
+    FontStyle f = font;
     auto fitsAt = [&](size_t i) {
         f.size = sizes[i];
         return fits(text, f, box, wordWrap);
@@ -227,7 +227,7 @@ double TextFitting::fittingSize(const QString& text, const FontSpec& font, QSize
     return low < sizes.size() ? sizes[low] : minimum;
 }
 
-QString TextFitting::elided(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap)
+QString TextFitting::elided(const QString& text, const FontStyle& font, QSizeF box, bool wordWrap)
 {
     if (fits(text, font, box, wordWrap))
         return text;
@@ -262,7 +262,7 @@ QString TextFitting::elided(const QString& text, const FontSpec& font, QSizeF bo
     return text.left(low).trimmed() + ellipsis;
 }
 
-QRectF TextFitting::oneLineInk(const QString& text, const FontSpec& font, double boxWidth, bool wordWrap,
+QRectF TextFitting::oneLineInk(const QString& text, const FontStyle& font, double boxWidth, bool wordWrap,
                               const QRectF& lines, Qt::Alignment align)
 {
     if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
@@ -374,7 +374,7 @@ void TextFitting::clearCache()
     measureCache().clear();
 }
 
-QFont TextFitting::font(const FontSpec& fonte)
+QFont TextFitting::font(const FontStyle& fonte)
 {
     QFont q(fonte.family);
     q.setPointSizeF(fonte.size);

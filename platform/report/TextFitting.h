@@ -25,15 +25,15 @@ public:
 
     // Room the whole text takes at the font's size: wrapped between words within `width` (units), or on its
     // own lines. A word wider than `width` makes the text as wide as that word.
-    static QSizeF needed(const QString& text, const FontSpec& font, double width, bool wordWrap);
+    static QSizeF needed(const QString& text, const FontStyle& font, double width, bool wordWrap);
     // Whether the whole text lies within `box` (units).
-    static bool fits(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap);
+    static bool fits(const QString& text, const FontStyle& font, QSizeF box, bool wordWrap);
     // The largest size from the font's own down to `minimum` (whole points above 12, half points below) at
     // which the text fits; `minimum` when none does.
-    static double fittingSize(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap, double minimum);
+    static double fittingSize(const QString& text, const FontStyle& font, QSizeF box, bool wordWrap, double minimum);
     // The text when it fits, else its longest beginning of whole words that fits followed by "…"; when not
     // even the first word fits, that word's longest beginning that does (only "…" when nothing does).
-    static QString elided(const QString& text, const FontSpec& font, QSizeF box, bool wordWrap);
+    static QString elided(const QString& text, const FontStyle& font, QSizeF box, bool wordWrap);
     // The text as it is measured and drawn: lines may end at blanks only, never inside a word or a token such as
     // "C/3" or "1/2KG" (word joiners where Qt would otherwise break).
     static QString wrappedAtBlanks(const QString& text);
@@ -44,11 +44,11 @@ public:
     // the renderer draws it (`boxWidth`: the width it was fitted to): its line's box widened by whatever its
     // glyphs reach beyond their advances, above the font's ascent or below its descent. Empty where that is not
     // known: a text of more lines, blanks at its ends, a character the font lacks.
-    static QRectF oneLineInk(const QString& text, const FontSpec& font, double boxWidth, bool wordWrap,
+    static QRectF oneLineInk(const QString& text, const FontStyle& font, double boxWidth, bool wordWrap,
                              const QRectF& lines, Qt::Alignment align);
     // The font a text is measured and drawn with: without hinting, so its advances are the same at every
     // resolution and a text that fits at 600 dpi fits on the printer too.
-    static QFont font(const FontSpec& fonte);
+    static QFont font(const FontStyle& fonte);
 
     // The measures kept, at most `capacity()`; for tests.
     static int cachedMeasures();

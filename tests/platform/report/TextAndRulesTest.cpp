@@ -6,13 +6,12 @@
 #include "platform/report/TextFitting.h"
 #include "platform/report/TextTemplate.h"
 #include "platform/report/Variables.h"
+#include "tests/support/ZonaLocal.h"
 
 #include <QDate>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QTime>
-#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -103,17 +102,7 @@ TEST(LabelText, ReferencesAndDisplayFormats)
 // (4 Nov 2018), that day's midnight does not exist, and the date printed as "30/12/1899".
 TEST(LabelText, ADateIsPrintedAsItIsInAZoneThatSkipsItsMidnight)
 {
-    const QByteArray zone = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    qputenv("TZ", "America/Sao_Paulo");
-    tzset();
-    const auto back = qScopeGuard([&] {
-        if (hadZone)
-            qputenv("TZ", zone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
+    const testsupport::ZonaLocal brasil("America/Sao_Paulo");
     MemoryDataSource ds(QStringLiteral("frxDBDataset1"), {QStringLiteral("validade"), QStringLiteral("texto")});
     ds.addRow({QDate(2018, 11, 4), QStringLiteral("04/11/2018")});
     for (const char* field : {"validade", "texto"}) {

@@ -117,7 +117,7 @@ TEST(TextFitting, LongTextsOnRealLabelsShrinkToTheFloorThenEndInAnEllipsis)
 
 TEST(TextFitting, ShortenedAtTheLastWholeWordAndTokensNeverSplit)
 {
-    FontSpec fonte;
+    FontStyle fonte;
     fonte.size = 8;
     const QString descricao = QStringLiteral("CAMISETA BÁSICA GOLA REDONDA MASCULINA ALGODÃO PENTEADO AZUL TAM GG");
     const double uma = TextFitting::needed(descricao, fonte, 1e6, false).width();
@@ -180,14 +180,14 @@ TEST(TextFitting, MeasuresKeptPerTextFontAndWidthAnswerAsAFreshMeasureAndStayBou
 {
     TextFitting::clearCache();
     const QString texto = QStringLiteral("LEITE CONDENSADO MOCOCA 395G");
-    FontSpec normal;
+    FontStyle normal;
     normal.size = 10;
-    FontSpec negrito = normal;
+    FontStyle negrito = normal;
     negrito.bold = true;
-    FontSpec grande = normal;
+    FontStyle grande = normal;
     grande.size = 20;
     const struct {
-        FontSpec fonte;
+        FontStyle fonte;
         double largura;
         bool quebra;
     } casos[] = {{normal, 400, true}, {normal, 2000, true}, {negrito, 2000, true}, {grande, 2000, true},
@@ -213,7 +213,7 @@ TEST(TextFitting, MeasuresKeptPerTextFontAndWidthAnswerAsAFreshMeasureAndStayBou
     // The largest size that fits, found by halving, is the one a size-by-size search finds.
     for (const QSizeF caixa : {QSizeF(900, 300), QSizeF(900, 120), QSizeF(3000, 200), QSizeF(300, 900)}) {
         for (const bool quebra : {true, false}) {
-            FontSpec f = grande;
+            FontStyle f = grande;
             f.size = 30;
             const double achado = TextFitting::fittingSize(texto, f, caixa, quebra, 4);
             double esperado = 4;
@@ -340,7 +340,7 @@ TEST(TextFitting, TheBoundOfALinesInkHoldsEveryDotItInks)
     for (const Caso& c : casos) {
         const QString texto = QString::fromUtf8(c.texto);
         SCOPED_TRACE(texto.toStdString());
-        FontSpec fonte;
+        FontStyle fonte;
         fonte.size = 14;
         fonte.italic = c.italico;
         const QSizeF need = TextFitting::needed(texto, fonte, 1e5, false);
@@ -375,7 +375,7 @@ TEST(TextFitting, TheBoundOfALinesInkHoldsEveryDotItInks)
         // Near enough to the ink to spare the clip of a text that keeps inside its box.
         EXPECT_LT(tinta.width(), pintado.width() + need.height());
     }
-    FontSpec fonte;
+    FontStyle fonte;
     fonte.size = 10;
     const QRectF larga(0, 0, 2000, 400);
     EXPECT_TRUE(TextFitting::oneLineInk(QStringLiteral("ARROZ\nFEIJÃO"), fonte, 2000, true, larga, Qt::AlignLeft).isNull());
@@ -389,7 +389,7 @@ TEST(TextFitting, TheBoundOfALinesInkHoldsEveryDotItInks)
 // same text well inside a larger box prints whole.
 TEST(TextFitting, APdfTextKeepsToItsBoxWhereItsLettersReachPastIt)
 {
-    FontSpec fonte;
+    FontStyle fonte;
     fonte.size = 40;
     fonte.italic = true;
     const QString texto = QStringLiteral("ff");

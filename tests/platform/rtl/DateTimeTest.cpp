@@ -1,10 +1,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Errors.h"
+#include "tests/support/ZonaLocal.h"
 
-#include <QScopeGuard>
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 using namespace rtl;
 
@@ -57,17 +55,7 @@ TEST_F(DateTimeTest, MillisecondRoundingCarriesToTheNextDay)
 // date of that day, or a time in that hour, is still a moment of that day, never an invalid one.
 TEST_F(DateTimeTest, ADayWhoseMidnightTheZoneSkipsIsStillThatDay)
 {
-    const QByteArray zone = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    qputenv("TZ", "America/Sao_Paulo");
-    tzset();
-    const auto back = qScopeGuard([&] {
-        if (hadZone)
-            qputenv("TZ", zone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
+    const testsupport::ZonaLocal brasil("America/Sao_Paulo");
     for (const TDateTime t : {encodeDate(2018, 11, 4), encodeDate(2018, 11, 4) + encodeTime(0, 30, 0, 0)}) {
         SCOPED_TRACE(t);
         const QDateTime moment = toQDateTime(t);
