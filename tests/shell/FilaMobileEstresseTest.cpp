@@ -2267,11 +2267,24 @@ void drenarComFalhas(bool compartilhado)
             terminar();
             return;
         }
+        // What is left, on the database's clock, of the time after the claim's last check in which its station
+        // may come back with a record it could not write: the others keep the claim that long, no longer. A fault
+        // whose station stays away longer than that would print twice by design, whatever the program does.
+        const auto graca = [&] {
+            return conexao
+                .selectValue(QStringLiteral("select (extract(epoch from reservadoem + make_interval(secs => :s) - "
+                                            "now()) * 1000)::bigint from imprimiretiquetamobile where "
+                                            "codimpetiqueta = :p"),
+                             {{QStringLiteral("s"), registroSegundos}, {QStringLiteral("p"), f.pedido}})
+                .toLongLong();
+        };
         if (f.tipo == SessaoCongelada && f.fase == 1) {
             // Its session gone, the other machine's stations (on the shared server, the other user's, whom the
             // server does not let withdraw its job) settle its claim, or keep it for the refusal: then it wakes
-            // and sends its document, its record of it written on a session that is no more.
-            if (!acertada() && !aguardaNoLog(f.pedido, true) && f.naFase.elapsed() < noRitmo(20000))
+            // and sends its document, its record of it written on a session that is no more (a station that will
+            // not reach the database wakes within the first half of that time, on a machine however slow).
+            if (!acertada() && !aguardaNoLog(f.pedido, true) && f.naFase.elapsed() < noRitmo(20000) &&
+                (!f.semRegistro || graca() > registroSegundos * 1000 / 2))
                 return;
             // The others wait while it sends: what it leaves is theirs once its tick is over (on the shared
             // server, which keeps no finished job, its job may then be gone, printed, with nothing written of it).
@@ -2286,7 +2299,10 @@ void drenarComFalhas(bool compartilhado)
         if (f.tipo == SessaoCongelada && f.fase == 5) {
             // Awake without its link, it sent its document and could not write that down. Once its job printed and
             // a server that keeps no finished job forgot it (or a while went by), the others settle its claim (a
-            // station without its session, that may come back with the record), then its link comes back.
+            // station without its session, that may come back with the record), then its link comes back, the
+            // others held from their ticks until it wrote its record: all of it well inside the time they keep its
+            // claim for it.
+            const bool sobraTempo = graca() > registroSegundos * 1000 / 4;
             if (!f.escolhaVista) {
                 const int numero = chaveDe(f.pedido).isEmpty()
                                        ? 0
@@ -2300,7 +2316,7 @@ void drenarComFalhas(bool compartilhado)
                                              .toInt();
                 bool respondeu = false;
                 const bool conhecido = numero > 0 && servidorDe[e.maquina]->trabalho(numero, &respondeu).has_value();
-                if ((conhecido || !respondeu) && f.naFase.elapsed() < noRitmo(5000))
+                if ((conhecido || !respondeu) && f.naFase.elapsed() < noRitmo(5000) && sobraTempo)
                     return;
                 for (int j = 0; j < 4; ++j)
                     pausar(j, j == f.estacao);
@@ -2308,12 +2324,30 @@ void drenarComFalhas(bool compartilhado)
                 f.naFase.restart();
                 return;
             }
-            if (f.naFase.elapsed() < noRitmo(6000))
+            if (f.naFase.elapsed() < noRitmo(6000) && sobraTempo)
                 return;
             std::cout << relogio.elapsed() / 1000 << " s: a estação " << f.estacao << " volta a alcançar o banco"
                       << std::endl;
+            for (int j = 0; j < 4; ++j)
+                pausar(j, j != f.estacao);
             e.processo->write("ok\n");
             f.fase = 2;
+            return;
+        }
+        if (f.tipo == SessaoCongelada && f.fase == 6) {
+            // Back on the database, its record written at its next settling (or its claim settled by it): the
+            // others go on.
+            const QString documentos =
+                conexao
+                    .selectValue(QStringLiteral("select coalesce(reservadocumentos, '') from imprimiretiquetamobile "
+                                                "where codimpetiqueta = :p"),
+                                 {{QStringLiteral("p"), f.pedido}})
+                    .toString();
+            if (documentos.isEmpty() && !acertada() && f.naFase.elapsed() < noRitmo(30000))
+                return;
+            todas(false);
+            f.fase = 3;
+            f.naFase.restart();
             return;
         }
         if (f.tipo == SessaoCongelada && f.fase == 3) {
@@ -2553,9 +2587,11 @@ void drenarComFalhas(bool compartilhado)
                         f.naFase.restart();
                         f.inicioFase = relogio.elapsed();
                     } else if (f.tipo == SessaoCongelada && f.fase == 2) {
-                        // Awake, its tick over: the others settle what it left.
-                        todas(false);
-                        f.fase = 3;
+                        // Awake, its tick over: the others settle what it left (once it wrote the record it could
+                        // not write before).
+                        if (!f.semRegistro)
+                            todas(false);
+                        f.fase = f.semRegistro ? 6 : 3;
                         f.naFase.restart();
                     } else if (f.tipo == HistoricoCurto) {
                         // Its claim is settled by a later look at the server: the fault is over then.
