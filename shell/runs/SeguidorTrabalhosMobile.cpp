@@ -72,7 +72,15 @@ SeguidorTrabalhosMobile::~SeguidorTrabalhosMobile()
     std::unique_lock trava(m->trava);
     m->parar = true;
     m->acordar.notify_all();
-    m->terminou.wait_for(trava, LimiteFimSeguidorMobile, [this] { return !m->rodando; });
+    const bool acabou = m->terminou.wait_for(trava, LimiteFimSeguidorMobile, [this] { return !m->rodando; });
+    trava.unlock();
+    if (!m_fio.joinable())
+        return;
+    // Ended: only its return is left. Still at a question past every bound: left to end on its own.
+    if (acabou)
+        m_fio.join();
+    else
+        m_fio.detach();
 }
 
 void SeguidorTrabalhosMobile::seguir(qint64 codigo, const EstacaoFilaMobile::Reserva& r, const QString& maquina,
@@ -107,7 +115,10 @@ void SeguidorTrabalhosMobile::seguir(qint64 codigo, const EstacaoFilaMobile::Res
     if (m->rodando)
         return;
     try {
-        std::thread(trabalhar, m).detach();
+        // The one before has ended (it said so under this lock, which it no longer needs): only its return is left.
+        if (m_fio.joinable())
+            m_fio.join();
+        m_fio = std::thread(trabalhar, m);
         m->rodando = true;
     } catch (...) {
         // No thread to be had now: the ticks ask as before, and the next claim sent tries again.

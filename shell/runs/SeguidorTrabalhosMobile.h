@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 #include <set>
+#include <thread>
 
 // How often the follower asks: well inside a short history (a server that keeps finished jobs 30 s), apart from
 // the tick.
@@ -51,4 +52,7 @@ private:
     struct Estado;
     static void trabalhar(std::shared_ptr<Estado> e);
     std::shared_ptr<Estado> m;
+    // The last thread started: joined once it ended, so that its own ending (its libraries' per-thread state
+    // freed) is over before another starts or the program goes.
+    std::thread m_fio;
 };
