@@ -20,9 +20,8 @@ constexpr qint64 TamanhoBuffer = 1024 * 1024;
 } // namespace
 
 TCDownload::TCDownload(QObject* AOwner)
-    : QObject(AOwner), FClient(new QNetworkAccessManager(this)), FVigia(new QTimer(this))
+    : QObject(AOwner), FVigia(new QTimer(this))
 {
-    FClient->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     vcl::connect(FVigia, &QTimer::timeout, this, &TCDownload::vigiar);
 }
 
@@ -38,7 +37,8 @@ void TCDownload::SetConfiguracaoSsl(const QSslConfiguration& c)
 {
     FSsl = c;
     // Open connections keep the trust they were made with.
-    FClient->clearConnectionCache();
+    if (FClient)
+        FClient->clearConnectionCache();
 }
 
 QString TCDownload::PastaBase() const
@@ -108,6 +108,13 @@ bool TCDownload::Baixar(const QString& url)
         return false;
     }
 
+    // A manager of its own for each download: after a transfer was cut short (an answer over the limit), the next
+    // one through the same manager sometimes ran without its read buffer's bound, and a window held up by a busy
+    // machine then found the whole answer in memory.
+    if (FClient)
+        FClient->deleteLater();
+    FClient = new QNetworkAccessManager(this);
+    FClient->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     FEmAndamento = true;
     FCancelado = false;
     FErroEscrita = false;

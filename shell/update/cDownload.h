@@ -88,7 +88,7 @@ private:
     void vigiar();
     void desistir(const QString& erro);
 
-    QNetworkAccessManager* FClient;
+    QNetworkAccessManager* FClient = nullptr; // made anew for each download
     QElapsedTimer FGlobalStart;
     QPointer<QNetworkReply> FAsyncResult;
     std::unique_ptr<QSaveFile> FDownloadStream;
